@@ -1,0 +1,98 @@
+#include "settings/JsonFile.h"
+
+#include "settings/ProgramVersion.h"  // kVersionString
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+JsonReadStatus readJsonFile(const std::string& path, nlohmann::json& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open())
+        return JsonReadStatus::Missing;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    nlohmann::json parsed = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_discarded())
+        return JsonReadStatus::Unparsable;
+    out = std::move(parsed);
+    return JsonReadStatus::Ok;
+}
+
+bool writeTextFileAtomically(const std::string& path, const std::string& text)
+{
+    const fs::path target(path);
+    std::error_code ec;
+    if (target.has_parent_path()) {
+        fs::create_directories(target.parent_path(), ec);
+        if (ec)
+            return false;
+    }
+    fs::path temporary = target;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out.is_open())
+            return false;
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.flush();
+        if (!out.good()) {
+            out.close();
+            fs::remove(temporary, ec);
+            return false;
+        }
+    }
+    fs::rename(temporary, target, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return false;
+    }
+    return true;
+}
+
+bool backupFile(const std::string& path)
+{
+    std::error_code ec;
+    fs::path backup(path);
+    backup += ".bak";
+    if (fs::exists(backup, ec))
+        return true;
+    return fs::copy_file(path, backup, ec) && !ec;
+}
+
+nlohmann::json settingsFileHeader()
+{
+    return nlohmann::json{{"format", "1.0"}, {"program", "Quorvin"}, {"version", std::string(kVersionString)}};
+}
+
+void JsonFileGuard::loaded(const std::string& serialised, bool fileWasUnreadable)
+{
+    snapshot_ = serialised;
+    hasSnapshot_ = true;
+    unreadable_ = fileWasUnreadable;
+}
+
+bool JsonFileGuard::needsWrite(const std::string& path, const std::string& serialised) const
+{
+    std::error_code ec;
+    if (!fs::exists(path, ec))
+        return true;
+    return !hasSnapshot_ || serialised != snapshot_;
+}
+
+bool JsonFileGuard::write(const std::string& path, const std::string& text)
+{
+    std::error_code ec;
+    if (unreadable_ && fs::exists(path, ec))
+        backupFile(path);
+    if (!writeTextFileAtomically(path, text))
+        return false;
+    unreadable_ = false;
+    snapshot_ = text;
+    hasSnapshot_ = true;
+    return true;
+}

@@ -1,0 +1,219 @@
+// Themes: "Themes.toml" loading, the choice of the current theme and its copy into
+// the GUI style. The GUI library installed here (Dear ImGui 1.86) has fewer style
+// slots than the theme ids assume, so ids are mapped to slots by name; colours of ids
+// without a slot are kept in the theme but not applied.
+#include "settings/ThemeList.h"
+
+#include "settings/SettingsLog.h"  // logUiWarning
+#include "settings/TomlSection.h"  // parseHexColor, skipUtf8Bom
+
+#include <fmt/format.h>
+#include <imgui.h>                 // ImGui::GetCurrentContext, ImGuiCol_
+#include <toml++/toml.h>
+
+#include <array>
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+constexpr std::array<std::string_view, kThemeColorCount> kColorKeys = {
+    "Text", "TextDisabled", "WindowBg", "ChildBg", "PopupBg", "Border", "BorderShadow", "FrameBg",
+    "FrameBgHovered", "FrameBgActive", "TitleBg", "TitleBgActive", "TitleBgCollapsed", "MenuBarBg",
+    "ScrollbarBg", "ScrollbarGrab", "ScrollbarGrabHovered", "ScrollbarGrabActive", "CheckMark",
+    "CheckboxSelectedBg", "SliderGrab", "SliderGrabActive", "Button", "ButtonHovered", "ButtonActive",
+    "Header", "HeaderHovered", "HeaderActive", "Separator", "SeparatorHovered", "SeparatorActive",
+    "ResizeGrip", "ResizeGripHovered", "ResizeGripActive",
+    "", // 34: not themable
+    "TabHovered", "Tab", "TabSelected", "TabSelectedOverline", "TabDimmed", "TabDimmedSelected",
+    "TabDimmedSelectedOverline", "DockingPreview", "DockingEmptyBg", "PlotLines", "PlotLinesHovered",
+    "PlotHistogram", "PlotHistogramHovered", "TableHeaderBg", "TableBorderStrong", "TableBorderLight",
+    "TableRowBg", "TableRowBgAlt", "TextLink", "TextSelectedBg", "TreeLines", "DragDropTarget",
+    "DragDropTargetBg", "UnsavedMarker", "NavHighlight", "NavWindowingHighlight", "NavWindowingDimBg",
+    "ModalWindowDimBg",
+    "PlotFrameBg", "PlotBg", "PlotBorder", "LegendBg", "LegendBorder", "LegendText", "TitleText",
+    "InlayText", "AxisText", "AxisGrid", "AxisTick", "AxisBg", "AxisBgHovered", "AxisBgActive",
+    "Selection", "Crosshairs",
+    "SidebarBackground", "SidebarBackgroundHover", "SidebarBackgroundFocus", "SidebarBackgroundSelected",
+    "SidebarBorder", "SidebarBorderHighlight", "SidebarIcon", "SidebarIconFocus", "SidebarIconSelected",
+    "SidebarIconDisabled", "SelectionForeground", "SelectionBackground"};
+
+// The style slot of a theme id in this GUI build, or -1 when the build has none.
+int styleSlotOf(ThemeColorId id)
+{
+    if (id > kThemeStyleColorLast)
+        return -1;
+    static const auto slots = [] {
+        std::array<int, kThemeStyleColorLast + 1> table{};
+        table.fill(-1);
+        // Dear ImGui 1.86 order of ImGuiCol_, with the three tab slots it names differently.
+        struct Named { std::string_view key; int slot; };
+        const Named named[] = {
+            {"Text", ImGuiCol_Text}, {"TextDisabled", ImGuiCol_TextDisabled}, {"WindowBg", ImGuiCol_WindowBg},
+            {"ChildBg", ImGuiCol_ChildBg}, {"PopupBg", ImGuiCol_PopupBg}, {"Border", ImGuiCol_Border},
+            {"BorderShadow", ImGuiCol_BorderShadow}, {"FrameBg", ImGuiCol_FrameBg},
+            {"FrameBgHovered", ImGuiCol_FrameBgHovered}, {"FrameBgActive", ImGuiCol_FrameBgActive},
+            {"TitleBg", ImGuiCol_TitleBg}, {"TitleBgActive", ImGuiCol_TitleBgActive},
+            {"TitleBgCollapsed", ImGuiCol_TitleBgCollapsed}, {"MenuBarBg", ImGuiCol_MenuBarBg},
+            {"ScrollbarBg", ImGuiCol_ScrollbarBg}, {"ScrollbarGrab", ImGuiCol_ScrollbarGrab},
+            {"ScrollbarGrabHovered", ImGuiCol_ScrollbarGrabHovered},
+            {"ScrollbarGrabActive", ImGuiCol_ScrollbarGrabActive}, {"CheckMark", ImGuiCol_CheckMark},
+            {"SliderGrab", ImGuiCol_SliderGrab}, {"SliderGrabActive", ImGuiCol_SliderGrabActive},
+            {"Button", ImGuiCol_Button}, {"ButtonHovered", ImGuiCol_ButtonHovered},
+            {"ButtonActive", ImGuiCol_ButtonActive}, {"Header", ImGuiCol_Header},
+            {"HeaderHovered", ImGuiCol_HeaderHovered}, {"HeaderActive", ImGuiCol_HeaderActive},
+            {"Separator", ImGuiCol_Separator}, {"SeparatorHovered", ImGuiCol_SeparatorHovered},
+            {"SeparatorActive", ImGuiCol_SeparatorActive}, {"ResizeGrip", ImGuiCol_ResizeGrip},
+            {"ResizeGripHovered", ImGuiCol_ResizeGripHovered}, {"ResizeGripActive", ImGuiCol_ResizeGripActive},
+            {"TabHovered", ImGuiCol_TabHovered}, {"Tab", ImGuiCol_Tab}, {"TabSelected", ImGuiCol_TabActive},
+            {"TabDimmed", ImGuiCol_TabUnfocused}, {"TabDimmedSelected", ImGuiCol_TabUnfocusedActive},
+            {"PlotLines", ImGuiCol_PlotLines}, {"PlotLinesHovered", ImGuiCol_PlotLinesHovered},
+            {"PlotHistogram", ImGuiCol_PlotHistogram}, {"PlotHistogramHovered", ImGuiCol_PlotHistogramHovered},
+            {"TableHeaderBg", ImGuiCol_TableHeaderBg}, {"TableBorderStrong", ImGuiCol_TableBorderStrong},
+            {"TableBorderLight", ImGuiCol_TableBorderLight}, {"TableRowBg", ImGuiCol_TableRowBg},
+            {"TableRowBgAlt", ImGuiCol_TableRowBgAlt}, {"TextSelectedBg", ImGuiCol_TextSelectedBg},
+            {"DragDropTarget", ImGuiCol_DragDropTarget}, {"NavHighlight", ImGuiCol_NavHighlight},
+            {"NavWindowingHighlight", ImGuiCol_NavWindowingHighlight},
+            {"NavWindowingDimBg", ImGuiCol_NavWindowingDimBg}, {"ModalWindowDimBg", ImGuiCol_ModalWindowDimBg}};
+        for (ThemeColorId id = 0; id <= kThemeStyleColorLast; ++id)
+            for (const Named& n : named)
+                if (n.key == kColorKeys[id])
+                    table[id] = n.slot;
+        return table;
+    }();
+    return slots[id];
+}
+
+const ColorRgba kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+
+} // namespace
+
+std::string_view themeColorKey(ThemeColorId id)
+{
+    return id < kThemeColorCount ? kColorKeys[id] : std::string_view{};
+}
+
+const ColorRgba* Theme::colorPtr(ThemeColorId id) const
+{
+    const auto it = colors.find(id);
+    return it != colors.end() ? &it->second : &kBlack;
+}
+
+std::optional<ColorRgba> Theme::findColor(ThemeColorId id) const
+{
+    const auto it = colors.find(id);
+    if (it == colors.end())
+        return std::nullopt;
+    return it->second;
+}
+
+ThemeList& ThemeList::find(std::string_view keyOrName)
+{
+    if (!keyOrName.empty()) {
+        for (std::size_t i = 0; i < themes.size(); ++i)
+            if (themes[i].key == keyOrName) {
+                current = i;
+                return *this;
+            }
+        for (std::size_t i = 0; i < themes.size(); ++i)
+            if (themes[i].name == keyOrName) {
+                current = i;
+                return *this;
+            }
+    }
+    for (std::size_t i = 0; i < themes.size(); ++i)
+        if (themes[i].key == "DefaultDark") {
+            current = i;
+            return *this;
+        }
+    current = 0;
+    return *this;
+}
+
+void ThemeList::applyCurrent() const
+{
+    const Theme* theme = currentTheme();
+    if (theme == nullptr || ImGui::GetCurrentContext() == nullptr)
+        return;
+    ImGuiStyle& style = ImGui::GetStyle();
+    for (ThemeColorId id = 0; id <= kThemeStyleColorLast; ++id) {
+        const int slot = styleSlotOf(id);
+        if (slot < 0)
+            continue;
+        const auto it = theme->colors.find(id);
+        if (it == theme->colors.end())
+            continue;
+        style.Colors[slot] = ImVec4(it->second.r, it->second.g, it->second.b, it->second.a);
+    }
+}
+
+ColorRgba ThemeList::color(ThemeColorId id) const
+{
+    const Theme* theme = currentTheme();
+    return theme != nullptr ? *theme->colorPtr(id) : kBlack;
+}
+
+bool loadThemesFromBytes(ThemeList& list, std::string_view bytes, const std::string& sourceName)
+{
+    toml::parse_result parsed = toml::parse(skipUtf8Bom(bytes), std::string_view(sourceName));
+    if (!parsed) {
+        logUiWarning(fmt::format("TOML-based UI theme file '{:s}' could not be parsed.", sourceName));
+        logUiWarning(fmt::format("Error message: {:s}", parsed.error().description()));
+        return false;
+    }
+    const toml::table& root = parsed.table();
+    const toml::node* themesNode = root.at_path("Quorvin.Themes").node();
+    if (themesNode == nullptr) {
+        logUiWarning(fmt::format("No UI theme in file '{:s}' found.", sourceName));
+        return false;
+    }
+    const toml::table* themesTable = themesNode->as_table();
+    if (themesTable == nullptr || themesTable->empty()) {
+        logUiWarning(fmt::format("No UI theme(s) found in the file '{:s}'.", sourceName));
+        return false;
+    }
+    for (const auto& [key, node] : *themesTable) {
+        const toml::table* table = node.as_table();
+        if (table == nullptr)
+            continue;
+        Theme theme;
+        theme.key = std::string(key.str());
+        if (const auto* v = table->get_as<std::string>("Author"))
+            theme.author = v->get();
+        if (const auto* v = table->get_as<std::string>("Name"))
+            theme.name = v->get();
+        if (const auto* v = table->get_as<std::string>("Description"))
+            theme.description = v->get();
+        if (const auto* v = table->get_as<bool>("Dark"))
+            theme.dark = v->get();
+        if (const auto* v = table->get_as<double>("Revision")) {
+            const double r = v->get();
+            if (std::isfinite(r) && std::fabs(r) <= static_cast<double>(FLT_MAX))
+                theme.revision = static_cast<float>(r);
+        }
+        const toml::table* colors = table->get_as<toml::table>("Colors");
+        if (colors == nullptr) {
+            logUiWarning(fmt::format("UI theme '{:s}' is empty.", theme.key));
+            continue;
+        }
+        bool dropped = false;
+        for (ThemeColorId id = 0; id < kThemeColorCount && !dropped; ++id) {
+            const std::string_view colorKey = kColorKeys[id];
+            if (colorKey.empty())
+                continue;
+            const auto* text = colors->get_as<std::string>(colorKey);
+            if (text == nullptr)
+                continue;
+            ColorRgba c;
+            if (!parseHexColor(text->get(), c)) {
+                logUiWarning(fmt::format("Cannot parse color string '{:s}' in UI theme '{:s}'.", text->get(), theme.key));
+                dropped = true;
+                break;
+            }
+            theme.colors[id] = c;
+        }
+        if (!dropped)
+            list.themes.push_back(std::move(theme));
+    }
+    return true;
+}
