@@ -1,0 +1,36 @@
+// The program's log: Qt's logging macros with one of three categories, one message
+// handler that writes the log file (and coloured copies to the terminal on request),
+// and the start-up banner. Lines logged before the log file's path is known are held
+// back and written first when the file opens.
+#pragma once
+
+#include <QLoggingCategory>  // QLoggingCategory, qCInfo, qCWarning, …
+#include <QtGlobal>          // QtMsgType, QMessageLogContext
+
+#include <mutex>
+#include <string>
+#include <string_view>
+
+const QLoggingCategory& logCategoryApp();     // "Quorvin.APP"
+const QLoggingCategory& logCategoryVulkan();  // "Quorvin.VLK"
+const QLoggingCategory& logCategoryUi();      // "Quorvin.UIH"
+
+// Qt's message-handler signature; serialised by the log mutex.
+void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
+
+// Logs the banner once per process; with toStdout also writes the version block.
+void printStartupBanner(bool toStdout);
+
+// The mutex held by the handler for a whole message; whoever changes the log targets
+// after start holds it too.
+std::mutex& logMutex();
+// Sets the log file's path under the log mutex (the file opens with the next message).
+void setLogFilePath(const std::string& path);
+// The log file's name inside the user Logs directory.
+std::string logFileName();
+
+// One plain log line: "[{:12.5f}] [{:6d}] [{:s}:{:c}] {:s}\n".
+std::string formatLogLine(double seconds, long threadId, std::string_view category, char letter,
+                          std::string_view message);
+// The letter of a message type from "DWCFI"; '?' for any other value.
+char logTypeLetter(QtMsgType type);

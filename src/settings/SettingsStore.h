@@ -1,0 +1,111 @@
+// The one process-wide settings object: the settings file "Quorvin.ini", the registry
+// of setting variables (CVar) and the UI theme list. Reached through settings().
+#pragma once
+
+#include "settings/CVar.h"       // CVar, CVarValue, CVarResult
+#include "settings/ThemeList.h"  // ThemeList
+
+#include <QSettings>              // QSettings (INI format)
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+// A typed getter's answer: the value, or the code 1 (unknown name) / 4 (other kind).
+template <class T>
+struct CVarGet
+{
+    CVarResult result = CVarResult::UnknownName;
+    T value{};
+
+    bool ok() const { return result == CVarResult::Ok; }
+};
+
+// Thread safety: definitions happen on the GUI thread at start-up; every operation on
+// the maps takes the store's reader-writer lock, so workers may read while the GUI
+// thread sets a value. Variables are never removed.
+class SettingsStore
+{
+public:
+    SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // 0, 1 (empty name) or 2 (already defined; the first definition and value stay).
+    CVarResult registerCVar(CVar&& cvar);
+    // 0, 1, 3, 4 or 5; the stored value is the one the validator left.
+    CVarResult setCVar(std::string_view name, const CVarValue& candidate);
+    bool hasCVar(std::string_view name) const;
+    // The current value; the pointer stays valid for the process (no variable is ever
+    // removed), but reading it while another thread sets the variable is a race: use
+    // the typed getters or cvarValue() off the GUI thread.
+    const CVarValue* findCVar(std::string_view name) const;
+    // A copy of the current value, taken under the lock.
+    std::optional<CVarValue> cvarValue(std::string_view name) const;
+    // A copy of the definition (default, description, flags), taken under the lock.
+    std::optional<CVar> cvarDefinition(std::string_view name) const;
+    // Number of defined variables (the placeholder "unknown" included).
+    std::size_t cvarCount() const;
+
+    // Writes the current value directly, bypassing flags and validator; for the
+    // start-up steps that give read-only variables their values. 1 when unknown,
+    // 4 when the kind differs.
+    CVarResult storeCVarValue(std::string_view name, const CVarValue& value);
+
+    // Silent definitions: nothing at all happens for an empty or defined name.
+    void defineIntCVar(std::string_view name, std::int32_t value, std::string_view description, std::uint32_t flags);
+    void defineBoolCVar(std::string_view name, bool value, std::string_view description);
+    // Registers a Double variable and logs "Could not define CVar '…'." on failure.
+    void defineDoubleCVar(std::string_view name, double value, std::string_view description);
+
+    // Typed getters: value, or code 1 (empty / unknown name) or 4 (another kind).
+    CVarGet<std::int32_t> getCVarInt(std::string_view name) const;
+    CVarGet<std::uint64_t> getCVarUInt64(std::string_view name) const;
+    CVarGet<double> getCVarDouble(std::string_view name) const;
+    CVarGet<std::string> getCVarString(std::string_view name) const;
+    CVarGet<bool> getCVarBool(std::string_view name) const;
+    CVarGet<ColorRgb> getCVarRgb(std::string_view name) const;
+    CVarGet<ColorRgba> getCVarRgba(std::string_view name) const;
+
+    QSettings& settingsFile() { return settingsFile_; }
+    ThemeList& themes() { return themes_; }
+    std::mutex& syncMutex() { return syncMutex_; }  // held around every settingsFile().sync()
+
+private:
+    template <class T, class Pick>
+    CVarGet<T> get(std::string_view name, Pick pick) const;
+
+    mutable std::shared_mutex lock_;  // guards values_ and definitions_
+    std::unordered_map<std::string, CVarValue> values_;
+    std::unordered_map<std::string, CVar> definitions_;
+    QSettings settingsFile_;
+    ThemeList themes_;
+    std::mutex syncMutex_;
+};
+
+// The singleton, built on first use (thread-safe), destroyed at process exit.
+SettingsStore& settings();
+
+// Warnings in "Quorvin.APP" after a nonzero result.
+void warnCouldNotSetCVar(std::string_view name);
+void warnCouldNotDefineCVar(std::string_view name);
+
+// Checked getters: they end the process at once, without a message, when the variable
+// is missing or of another kind (only a programming error can cause that).
+bool getSelectionsShow();        // "Selections.Show"
+bool getEnableAtomic64();        // "Vulkan.EnableAtomic64"
+bool getEnableFloat16();         // "Vulkan.EnableFloat16"
+bool getFixIntelMesaAtomic64();  // "Vulkan.FixIntelMesaAtomic64"
+// "Vulkan.FixIntelFloat16" clamped to 0 … 2; 1 when missing or not Int32 (no termination).
+int getFixIntelFloat16();
+// The same rule for any Bool variable the start-up steps cannot do without.
+bool getRequiredBool(std::string_view name);
+
+// Bool setters; each logs "Could not set CVar '…'." when the set fails.
+void setSelectionsShow(bool on);   // "Selections.Show"
+void setShowHoverEffect(bool on);  // "Renderer.ShowHoverEffect"
+void setShowCrosshair(bool on);    // "Renderer.ShowCrosshair"
