@@ -1,0 +1,187 @@
+// The type-erased part of every component storage: a sparse set of entities with a
+// packed array (dense, in insertion order) and a paged sparse array (index → position).
+#pragma once
+
+#include <cassert>    // assert
+#include <cstddef>    // std::size_t
+#include <cstdint>    // std::uint32_t
+#include <iterator>   // std::random_access_iterator_tag
+#include <memory>     // std::unique_ptr
+#include <utility>    // std::swap
+#include <vector>     // std::vector
+
+#include "ecs/Entity.h"    // entt::entity, entt::null
+#include "ecs/TypeInfo.h"  // entt::id_type
+
+namespace entt {
+
+// basic_sparse_set: the entities of one storage.
+//
+// Order: `data()[0 … size()-1]` is the packed order. `emplace` appends, so an
+// untouched storage is in insertion order; `remove` is swap-and-pop (the last entry
+// moves into the freed position); `sort` (on basic_storage) permutes it. No other
+// operation changes the order.
+//
+// Iteration: `begin()`…`end()` walks the packed array from its last entry to its
+// first (the order in which views walk it); `rbegin()`…`rend()` walks it from first
+// to last. While walking with `begin()`, removing the entity just visited is safe
+// (the entry that moves into its place was visited already), and appending is safe
+// (appended entries are not visited). Any other change invalidates iterators.
+//
+// Complexity: contains, index, at: O(1); emplace: amortised O(1); remove: O(1).
+// Memory: the sparse array is allocated in pages of 4096 indices, on demand.
+//
+// Threads: no internal locking and no shared state; concurrent reads are safe,
+// a write needs exclusive access to this storage (the callers' structure lock).
+class basic_sparse_set {
+public:
+    using size_type = std::size_t;
+    static constexpr std::uint32_t npos = 0xFFFFFFFFu;  // "no position"
+
+    // Walks the packed array backwards (see the class comment).
+    class iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = entity;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const entity*;
+        using reference = const entity&;
+
+        iterator() noexcept = default;
+        iterator(const std::vector<entity>* packed, difference_type offset) noexcept
+            : packed_{packed}, offset_{offset} {}
+        reference operator*() const noexcept { return (*packed_)[static_cast<size_type>(offset_ - 1)]; }
+        pointer operator->() const noexcept { return &**this; }
+        iterator& operator++() noexcept { --offset_; return *this; }
+        iterator operator++(int) noexcept { iterator t = *this; --offset_; return t; }
+        iterator& operator--() noexcept { ++offset_; return *this; }
+        iterator operator--(int) noexcept { iterator t = *this; ++offset_; return t; }
+        iterator& operator+=(difference_type n) noexcept { offset_ -= n; return *this; }
+        iterator operator+(difference_type n) const noexcept { iterator t = *this; return t += n; }
+        difference_type operator-(const iterator& o) const noexcept { return o.offset_ - offset_; }
+        reference operator[](difference_type n) const noexcept { return *(*this + n); }
+        bool operator==(const iterator& o) const noexcept { return offset_ == o.offset_; }
+        auto operator<=>(const iterator& o) const noexcept { return o.offset_ <=> offset_; }
+        // Packed position of the entry this iterator points at.
+        difference_type index() const noexcept { return offset_ - 1; }
+
+    private:
+        const std::vector<entity>* packed_ = nullptr;
+        difference_type offset_ = 0;  // one past the packed position
+    };
+    using reverse_iterator = const entity*;  // first to last: plain pointer walk
+
+    basic_sparse_set(const basic_sparse_set&) = delete;
+    basic_sparse_set& operator=(const basic_sparse_set&) = delete;
+    virtual ~basic_sparse_set() = default;
+
+    // Sequential type index of the stored component type (entt::type_index).
+    id_type type() const noexcept { return type_; }
+
+    size_type size() const noexcept { return packed_.size(); }
+    bool empty() const noexcept { return packed_.empty(); }
+    size_type capacity() const noexcept { return packed_.capacity(); }
+    // The packed entities; valid until the next emplace, remove, clear or sort.
+    const entity* data() const noexcept { return packed_.data(); }
+
+    // True when exactly this id (index and version) is in the set.
+    bool contains(entity e) const noexcept { return find(e) != npos; }
+    // Packed position of `e`; the set must contain it.
+    size_type index(entity e) const noexcept {
+        const std::uint32_t pos = find(e);
+        assert(pos != npos && "entity not in storage");
+        return pos;
+    }
+    // Packed position of `e`, or npos when the set does not contain it.
+    std::uint32_t find(entity e) const noexcept {
+        if (e == null) return npos;
+        const std::uint32_t idx = to_entity(e);
+        const std::size_t page = idx >> pageShift;
+        if (page >= sparse_.size() || !sparse_[page]) return npos;
+        const std::uint32_t pos = sparse_[page][idx & pageMask];
+        return (pos != npos && packed_[pos] == e) ? pos : npos;
+    }
+    // Entity at packed position `pos`, or null when out of range.
+    entity at(size_type pos) const noexcept { return pos < packed_.size() ? packed_[pos] : entity{null}; }
+
+    iterator begin() const noexcept { return iterator{&packed_, static_cast<std::ptrdiff_t>(packed_.size())}; }
+    iterator end() const noexcept { return iterator{&packed_, 0}; }
+    reverse_iterator rbegin() const noexcept { return packed_.data(); }
+    reverse_iterator rend() const noexcept { return packed_.data() + packed_.size(); }
+
+    // Removes `e` (swap-and-pop; the destroy signal fires first). Absent: no-op.
+    // Returns whether it was present.
+    bool remove(entity e) {
+        const std::uint32_t pos = find(e);
+        if (pos == npos) return false;
+        erasePosition(pos);
+        return true;
+    }
+    // Removes every entity (destroy signals fire for each, last to first).
+    void clear() { clearAll(); }
+
+    // Reserves room for `n` entities in the packed array (and the elements).
+    virtual void reserve(size_type n) { packed_.reserve(n); }
+
+    // Type-erased element of `e` (null for empty types or when absent).
+    virtual const void* value(entity e) const noexcept = 0;
+    void* value(entity e) noexcept {
+        return const_cast<void*>(static_cast<const basic_sparse_set&>(*this).value(e));
+    }
+
+protected:
+    static constexpr int pageShift = 12;
+    static constexpr std::uint32_t pageMask = (1u << pageShift) - 1u;
+
+    explicit basic_sparse_set(id_type type) noexcept : type_{type} {}
+
+    // Appends `e` to the packed array; `e` must not be present.
+    std::uint32_t pushEntity(entity e) {
+        assert(e != null && !contains(e) && "entity already in storage");
+        const auto pos = static_cast<std::uint32_t>(packed_.size());
+        packed_.push_back(e);
+        sparseRef(to_entity(e)) = pos;
+        return pos;
+    }
+    // Moves the last entity into `pos` and drops the last one.
+    void popEntity(std::uint32_t pos) noexcept {
+        const entity removed = packed_[pos];
+        const entity last = packed_.back();
+        packed_[pos] = last;
+        sparseRef(to_entity(last)) = pos;
+        sparseRef(to_entity(removed)) = npos;
+        packed_.pop_back();
+    }
+    void clearEntities() noexcept {
+        for (entity e : packed_) sparseRef(to_entity(e)) = npos;
+        packed_.clear();
+    }
+    // Exchanges the entities at two positions (used by sort).
+    void swapEntities(std::uint32_t a, std::uint32_t b) noexcept {
+        std::swap(packed_[a], packed_[b]);
+        sparseRef(to_entity(packed_[a])) = a;
+        sparseRef(to_entity(packed_[b])) = b;
+    }
+    std::vector<entity>& packed() noexcept { return packed_; }
+
+    // Storage-specific removal of the entry at `pos` (signal, element, entity).
+    virtual void erasePosition(std::uint32_t pos) = 0;
+    virtual void clearAll() = 0;
+
+private:
+    std::uint32_t& sparseRef(std::uint32_t idx) {
+        const std::size_t page = idx >> pageShift;
+        if (page >= sparse_.size()) sparse_.resize(page + 1);
+        if (!sparse_[page]) {
+            sparse_[page] = std::make_unique<std::uint32_t[]>(pageMask + 1u);
+            for (std::uint32_t i = 0; i <= pageMask; ++i) sparse_[page][i] = npos;
+        }
+        return sparse_[page][idx & pageMask];
+    }
+
+    std::vector<std::unique_ptr<std::uint32_t[]>> sparse_;
+    std::vector<entity> packed_;
+    id_type type_;
+};
+
+}  // namespace entt

@@ -1,0 +1,255 @@
+// The storage of one component type: the sparse set of its entities plus their
+// elements, stored in pages so that adding elements never moves existing ones.
+#pragma once
+
+#include <algorithm>    // std::sort
+#include <bit>          // std::bit_floor
+#include <cassert>      // assert
+#include <cstddef>      // std::size_t
+#include <cstdint>      // std::uint32_t
+#include <memory>       // std::allocator, std::construct_at, std::destroy_at
+#include <numeric>      // std::iota
+#include <tuple>        // std::tuple
+#include <type_traits>  // std::is_empty_v, std::is_invocable_v
+#include <utility>      // std::forward, std::move, std::swap
+#include <vector>       // std::vector
+
+#include "ecs/Entity.h"     // entt::entity
+#include "ecs/Sigh.h"       // entt::sigh, entt::sink
+#include "ecs/SparseSet.h"  // entt::basic_sparse_set
+#include "ecs/TypeInfo.h"   // entt::type_index
+
+namespace entt {
+
+template<typename Entity>
+class basic_registry;
+
+// basic_storage<T>: entities and their T elements, element i belonging to entity
+// `data()[i]`. For an empty (flag) type only the entities are stored.
+//
+// Order and iteration: as basic_sparse_set (packed order = insertion order until a
+// removal or a sort; `begin()`/`each()` walk from the last packed entry to the first).
+//
+// References: element references and pointers stay valid across `emplace` of other
+// entities (elements live in fixed pages); `remove` of an entity invalidates the
+// reference to the last element (it moves into the freed place) and to the removed
+// one; `clear` and `sort` invalidate all of them.
+//
+// Signals: construct (after emplace), update (after replace/patch) and destroy
+// (before removal) fire with the owning registry and the entity; a storage made
+// outside a registry fires none.
+//
+// Complexity: emplace amortised O(1), remove O(1), get/contains O(1), sort
+// O(n log n) comparisons plus O(n) moves.
+template<typename T>
+class basic_storage final : public basic_sparse_set {
+    static constexpr std::size_t pageBytes = 16384;
+    static constexpr std::size_t pageSize =
+        std::bit_floor(sizeof(T) >= pageBytes ? std::size_t{1} : pageBytes / sizeof(T));
+    static constexpr std::size_t pageShiftT = std::bit_width(pageSize) - 1u;
+
+public:
+    using value_type = T;
+    using registry_type = basic_registry<entity>;
+    using signal_type = sigh<void(registry_type&, entity)>;
+    static constexpr bool is_flag = std::is_empty_v<T>;  // no elements stored
+
+    basic_storage() noexcept : basic_sparse_set{type_index<T>::value()} {}
+    explicit basic_storage(registry_type* owner) noexcept : basic_storage{} { owner_ = owner; }
+    ~basic_storage() override {
+        destroyElements();
+        releasePages();
+    }
+
+    // Adds `e` with an element built from `args` (braced initialisation when T has
+    // no matching constructor, so aggregates work) and returns it (nothing for flag
+    // types). `e` must not be present.
+    template<typename... Args>
+    decltype(auto) emplace(entity e, Args&&... args) {
+        const std::size_t pos = size();
+        if constexpr (!is_flag) {
+            ensurePage(pos);
+            T* slot = &elementAt(pos);
+            if constexpr (std::is_constructible_v<T, Args...>) std::construct_at(slot, std::forward<Args>(args)...);
+            else ::new (static_cast<void*>(slot)) T{std::forward<Args>(args)...};
+        }
+        pushEntity(e);
+        if (owner_ && !construct_.empty()) construct_.publish(*owner_, e);
+        if constexpr (!is_flag) return get(e);  // looked up again: a listener may have moved it
+    }
+
+    // Applies each `func(T&)` to the element of `e` and fires update. `e` must be present.
+    template<typename... Func>
+    decltype(auto) patch(entity e, Func&&... func) {
+        if constexpr (!is_flag) {
+            T& elem = get(e);
+            (std::forward<Func>(func)(elem), ...);
+        }
+        if (owner_ && !update_.empty()) update_.publish(*owner_, e);
+        if constexpr (!is_flag) return get(e);
+    }
+
+    // Element of `e`, which must be present.
+    T& get(entity e) noexcept requires(!is_flag) { return elementAt(index(e)); }
+    const T& get(entity e) const noexcept requires(!is_flag) { return elementAt(index(e)); }
+    // Element of `e`, or null when absent.
+    T* try_get(entity e) noexcept requires(!is_flag) {
+        const std::uint32_t pos = find(e);
+        return pos == npos ? nullptr : &elementAt(pos);
+    }
+    const T* try_get(entity e) const noexcept requires(!is_flag) {
+        const std::uint32_t pos = find(e);
+        return pos == npos ? nullptr : &elementAt(pos);
+    }
+    // Element at packed position `pos` (< size()); it belongs to `data()[pos]`.
+    T& element_at(std::size_t pos) noexcept requires(!is_flag) { return elementAt(pos); }
+    const T& element_at(std::size_t pos) const noexcept requires(!is_flag) { return elementAt(pos); }
+
+    const void* value(entity e) const noexcept override {
+        if constexpr (is_flag) return nullptr;
+        else {
+            const std::uint32_t pos = find(e);
+            return pos == npos ? nullptr : static_cast<const void*>(&elementAt(pos));
+        }
+    }
+
+    void reserve(size_type n) override {
+        basic_sparse_set::reserve(n);
+        if constexpr (!is_flag) {
+            if (n > 0) ensurePage(n - 1);
+        }
+    }
+
+    // Permutes the storage so that walking it from its last packed entry to its
+    // first (as views do) gives ascending order under `compare`. `compare` takes two
+    // elements (const T&) or two entities; not stable. No signal fires.
+    template<typename Compare>
+    void sort(Compare compare) {
+        const std::size_t n = size();
+        if (n < 2) return;
+        std::vector<std::uint32_t> order(n);
+        std::iota(order.begin(), order.end(), 0u);
+        const entity* ents = data();
+        // Descending in packed order, so that the backward walk ascends.
+        if constexpr (!is_flag && std::is_invocable_r_v<bool, Compare&, const T&, const T&>) {
+            std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+                return compare(std::as_const(elementAt(b)), std::as_const(elementAt(a)));
+            });
+        } else {
+            std::sort(order.begin(), order.end(),
+                      [&](std::uint32_t a, std::uint32_t b) { return compare(ents[b], ents[a]); });
+        }
+        // Apply the permutation in place, cycle by cycle: new[i] = old[order[i]].
+        for (std::uint32_t i = 0; i < n; ++i) {
+            std::uint32_t curr = i;
+            std::uint32_t next = order[curr];
+            while (next != i) {
+                swapAt(curr, next);
+                order[curr] = curr;
+                curr = next;
+                next = order[curr];
+            }
+            order[curr] = curr;
+        }
+    }
+
+    // (entity, element&) pairs (entity alone for flag types), last packed entry first.
+    class iterable {
+    public:
+        class iterator {
+        public:
+            iterator(basic_storage* s, std::size_t offset) noexcept : s_{s}, offset_{offset} {}
+            auto operator*() const noexcept {
+                const std::size_t pos = offset_ - 1;
+                if constexpr (is_flag) return std::tuple<entity>{s_->data()[pos]};
+                else return std::tuple<entity, T&>{s_->data()[pos], s_->elementAt(pos)};
+            }
+            iterator& operator++() noexcept { --offset_; return *this; }
+            bool operator==(const iterator& o) const noexcept { return offset_ == o.offset_; }
+
+        private:
+            basic_storage* s_;
+            std::size_t offset_;
+        };
+        explicit iterable(basic_storage* s) noexcept : s_{s} {}
+        iterator begin() const noexcept { return iterator{s_, s_->size()}; }
+        iterator end() const noexcept { return iterator{s_, 0}; }
+
+    private:
+        basic_storage* s_;
+    };
+    iterable each() noexcept { return iterable{this}; }
+
+    // Signals (see the class comment). Listeners: void(registry&, entity).
+    sink<signal_type> on_construct() noexcept { return sink<signal_type>{construct_}; }
+    sink<signal_type> on_update() noexcept { return sink<signal_type>{update_}; }
+    sink<signal_type> on_destroy() noexcept { return sink<signal_type>{destroy_}; }
+
+    // Fires the update signal for `e` (used by the registry's replace).
+    void notifyUpdate(entity e) {
+        if (owner_ && !update_.empty()) update_.publish(*owner_, e);
+    }
+
+protected:
+    void erasePosition(std::uint32_t pos) override {
+        const entity e = data()[pos];
+        if (owner_ && !destroy_.empty()) {
+            destroy_.publish(*owner_, e);
+            pos = find(e);  // a listener may have changed the storage
+            if (pos == npos) return;
+        }
+        const auto last = static_cast<std::uint32_t>(size() - 1);
+        if constexpr (!is_flag) {
+            if (pos != last) elementAt(pos) = std::move(elementAt(last));
+            std::destroy_at(&elementAt(last));
+        }
+        popEntity(pos);
+    }
+
+    void clearAll() override {
+        if (owner_ && !destroy_.empty()) {
+            while (!empty()) erasePosition(static_cast<std::uint32_t>(size() - 1));
+            return;
+        }
+        destroyElements();
+        clearEntities();
+    }
+
+private:
+    T& elementAt(std::size_t pos) noexcept { return pages_[pos >> pageShiftT][pos & (pageSize - 1)]; }
+    const T& elementAt(std::size_t pos) const noexcept {
+        return pages_[pos >> pageShiftT][pos & (pageSize - 1)];
+    }
+    void ensurePage(std::size_t pos) {
+        const std::size_t page = pos >> pageShiftT;
+        while (pages_.size() <= page) pages_.push_back(std::allocator<T>{}.allocate(pageSize));
+    }
+    void swapAt(std::uint32_t a, std::uint32_t b) {
+        if constexpr (!is_flag) {
+            using std::swap;
+            swap(elementAt(a), elementAt(b));
+        }
+        swapEntities(a, b);
+    }
+    void destroyElements() noexcept {
+        if constexpr (!is_flag) {
+            for (std::size_t i = 0, n = size(); i < n; ++i) std::destroy_at(&elementAt(i));
+        }
+    }
+    void releasePages() noexcept {
+        for (T* p : pages_) std::allocator<T>{}.deallocate(p, pageSize);
+        pages_.clear();
+    }
+
+    std::vector<T*> pages_;  // unused for flag types
+    registry_type* owner_ = nullptr;
+    signal_type construct_;
+    signal_type update_;
+    signal_type destroy_;
+};
+
+// The storage type the registry uses for component type T.
+template<typename T>
+using storage_for_t = basic_storage<std::remove_cv_t<T>>;
+
+}  // namespace entt
