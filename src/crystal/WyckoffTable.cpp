@@ -1,0 +1,15 @@
+// wyckoffPositions of WyckoffTable.h over the generated rows.
+#include "crystal/WyckoffTable.h"
+
+#include <algorithm>  // lower_bound
+
+#include "crystal/WyckoffTableData.h"  // the rows
+
+std::vector<WyckoffPositionEntry> wyckoffPositions(SpaceGroupCode code) {
+    const auto& settings = WyckoffTableData::settings;
+    const auto it = std::lower_bound(settings.begin(), settings.end(), code,
+                                     [](const WyckoffTableData::SettingRange& r, SpaceGroupCode c) { return r.code < c; });
+    if (it == settings.end() || it->code != code) return {};
+    const auto first = WyckoffTableData::entries.begin() + it->first;
+    return {first, first + it->count};
+}
