@@ -1,11 +1,11 @@
 #include "settings/UserConfigFile.h"
 
-#include <QStandardPaths>  // GenericConfigLocation
+#include "app/AppDirectories.h"  // appDirectories, DirectoryKind
 
 std::string userConfigFilePath(std::string_view name)
 {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (base.isEmpty())
+    const std::string dir = appDirectories().userDirectory(DirectoryKind::Config);
+    if (dir.empty())
         return {};
-    return base.toStdString() + "/Quorvin/Config/" + std::string(name);
+    return dir + std::string(name);
 }

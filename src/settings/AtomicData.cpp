@@ -1,0 +1,264 @@
+// Per-element overrides and the "Radii.toml" radii.
+#include "settings/AtomicData.h"
+
+#include "app/AppContext.h"              // gAppContext (file task pool)
+#include "app/AppDirectories.h"          // appDirectories
+#include "settings/ElementTable.h"       // elementRow, elementNumberFromSymbol
+#include "settings/SettingsAccessors.h"  // getSettingColorRgb, settingGroupKeys, …
+#include "settings/SettingsLog.h"        // logAppWarning
+#include "settings/SettingsStore.h"      // settings
+
+#include <fmt/format.h>
+#include <toml++/toml.h>
+
+#include <QStringList>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <mutex>
+
+namespace {
+
+// The element a "Radii.toml" key names: a symbol, "q" for element 0, or a number 0 … 118.
+std::optional<std::uint8_t> elementOfRadiiKey(std::string_view key)
+{
+    if (const std::uint8_t z = elementNumberFromSymbol(key); z != 0)
+        return z;
+    if (key.size() == 1 && (key[0] == 'q' || key[0] == 'Q'))
+        return 0;
+    std::int32_t n = 0;
+    if (parseInt32(key, n) && n >= 0 && n <= 118)
+        return static_cast<std::uint8_t>(n);
+    return std::nullopt;
+}
+
+void readRadiusTable(const toml::table& root, std::string_view path, std::unordered_map<std::uint8_t, double>& map)
+{
+    const toml::table* table = root.at_path(path).as_table();
+    if (table == nullptr)
+        return;
+    clearElementMap(map);
+    for (const auto& [key, node] : *table) {
+        const auto* value = node.as_floating_point();  // an integer such as 2 is not taken
+        if (value == nullptr)
+            continue;
+        const double v = value->get();
+        if (!std::isfinite(v) || !(v > 0.0))
+            continue;
+        if (const auto z = elementOfRadiiKey(key.str()))
+            map[*z] = v;
+    }
+}
+
+// The element a settings key names: a symbol, or exactly "Q" for element 0.
+std::optional<std::uint8_t> elementOfSettingsKey(const QString& key)
+{
+    const std::string utf8 = key.toStdString();
+    if (const std::uint8_t z = elementNumberFromSymbol(utf8); z != 0)
+        return z;
+    if (qstringEqualsAscii(key, "Q"))
+        return 0;
+    logAppWarning(fmt::format("Unknown element type '{:s}'.", utf8));
+    return std::nullopt;
+}
+
+} // namespace
+
+ColorRgba AtomicData::atomColor(std::uint8_t element) const
+{
+    std::shared_lock guard(lock);
+    const auto it = colorOverrides_.find(element);
+    return it != colorOverrides_.end() ? it->second : elementRow(element).color();
+}
+
+double AtomicData::atomRadius(std::uint8_t element) const
+{
+    std::shared_lock guard(lock);
+    const auto it = radiusOverrides_.find(element);
+    return it != radiusOverrides_.end() ? it->second : defaultDisplayRadius(element);
+}
+
+double AtomicData::vdwRadius(std::uint8_t element) const
+{
+    std::shared_lock guard(lock);
+    const auto it = vdwRadii_.find(element);
+    return it != vdwRadii_.end() ? it->second : static_cast<double>(elementRow(element).vdwRadius);
+}
+
+double AtomicData::covalentRadius(std::uint8_t element) const
+{
+    std::shared_lock guard(lock);
+    const auto it = covalentRadii_.find(element);
+    return it != covalentRadii_.end() ? it->second : static_cast<double>(elementRow(element).covalentRadius);
+}
+
+double AtomicData::atomicMass(std::uint8_t element)
+{
+    return static_cast<double>(elementRow(element).mass);
+}
+
+double AtomicData::defaultDisplayRadius(std::uint8_t element)
+{
+    const unsigned z = element & 127u;
+    if (z == 0)
+        return 0.1;
+    if (z == 1)
+        return 0.2;
+    return 0.2 * static_cast<double>(elementRow(z).vdwRadius);
+}
+
+std::optional<ColorRgba> AtomicData::colorOverride(std::uint8_t element) const
+{
+    std::shared_lock guard(lock);
+    const auto it = colorOverrides_.find(element);
+    if (it == colorOverrides_.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::optional<double> AtomicData::radiusOverride(std::uint8_t element) const
+{
+    std::shared_lock guard(lock);
+    const auto it = radiusOverrides_.find(element);
+    if (it == radiusOverrides_.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::unordered_map<std::uint8_t, ColorRgba> AtomicData::colorOverrides() const
+{
+    std::shared_lock guard(lock);
+    return colorOverrides_;
+}
+
+std::unordered_map<std::uint8_t, double> AtomicData::radiusOverrides() const
+{
+    std::shared_lock guard(lock);
+    return radiusOverrides_;
+}
+
+void AtomicData::replaceOverrides(const std::array<Override, 128>& overrides)
+{
+    {
+        std::unique_lock guard(lock);
+        clearElementMap(colorOverrides_);
+        for (std::size_t z = 0; z < overrides.size(); ++z)
+            if (overrides[z].hasColor)
+                colorOverrides_[static_cast<std::uint8_t>(z)] = {overrides[z].color.r, overrides[z].color.g,
+                                                                 overrides[z].color.b, 1.0f};
+        clearElementMap(radiusOverrides_);
+        for (std::size_t z = 0; z < overrides.size(); ++z)
+            if (overrides[z].hasRadius)
+                radiusOverrides_[static_cast<std::uint8_t>(z)] = overrides[z].radius;
+    }
+    saveAtomOverrides(*this);
+}
+
+void AtomicData::loadRadiiFromToml(std::string_view bytes)
+{
+    toml::parse_result parsed = toml::parse(bytes);
+    if (!parsed)
+        return;  // an unreadable file leaves the table values, without a message
+    std::unique_lock guard(lock);
+    readRadiusTable(parsed.table(), "Quorvin.AtomicData.vdWRadii", vdwRadii_);
+    readRadiusTable(parsed.table(), "Quorvin.AtomicData.CovalentRadii", covalentRadii_);
+}
+
+void AtomicData::loadOverridesFromSettings()
+{
+    SettingsStore& store = settings();
+    std::unordered_map<std::uint8_t, ColorRgba> colors;
+    colors.reserve(128);
+    for (const QString& key : settingGroupKeys(store, "AtomColors")) {
+        const auto z = elementOfSettingsKey(key);
+        if (!z)
+            continue;
+        const ColorRgba table = elementRow(*z).color();
+        const ColorRgb c = getSettingColorRgb(store, "AtomColors", key.toStdString(), {table.r, table.g, table.b});
+        colors[*z] = {c.r, c.g, c.b, 1.0f};
+    }
+    std::unordered_map<std::uint8_t, double> radii;
+    radii.reserve(128);
+    for (const QString& key : settingGroupKeys(store, "AtomRadii")) {
+        const auto z = elementOfSettingsKey(key);
+        if (!z)
+            continue;
+        radii[*z] = getSettingDouble(store, "AtomRadii", key.toStdString(), defaultDisplayRadius(*z));
+    }
+    std::unique_lock guard(lock);
+    colorOverrides_ = std::move(colors);
+    radiusOverrides_ = std::move(radii);
+}
+
+AtomicData& atomicData()
+{
+    static AtomicData data;
+    return data;
+}
+
+void loadRadii(AtomicData& data)
+{
+    std::string path = "Radii.toml";
+    if (appDirectories().resolve(path, DirectoryKind::Config, LookupMode::UserThenProgram) == 0) {
+        if (gAppContext != nullptr) {
+            // The pre-scan prefetched the file into the pool; take and drop its bytes there.
+            const FileContent& content = gAppContext->fileTasks.contentOf(path);
+            data.loadRadiiFromToml(std::string_view(content.data.data(), content.data.size()));
+            gAppContext->fileTasks.release(path);
+        } else {
+            std::ifstream in(path, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            data.loadRadiiFromToml(bytes);
+        }
+    }
+    data.loadOverridesFromSettings();
+}
+
+void saveAtomOverrides(const AtomicData& data)
+{
+    SettingsStore& store = settings();
+    const auto colors = data.colorOverrides();
+    const auto radii = data.radiusOverrides();
+    std::lock_guard fileLock(settingsFileMutex());
+    removeSettingGroup(store, "AtomColors");
+    for (const auto& [z, c] : colors)
+        setSettingColorRgb(store, "AtomColors", elementSymbol(z), {c.r, c.g, c.b});
+    removeSettingGroup(store, "AtomRadii");
+    for (const auto& [z, r] : radii)
+        setSettingDouble(store, "AtomRadii", elementSymbol(z), r);
+}
+
+bool qstringEqualsAscii(const QString& text, const char* ascii)
+{
+    return text == QLatin1String(ascii);
+}
+
+bool parseInt32(std::string_view text, std::int32_t& value)
+{
+    value = 0;
+    std::size_t i = 0;
+    bool negative = false;
+    if (!text.empty() && text[0] == '-') {
+        negative = true;
+        i = 1;
+    }
+    if (i >= text.size())
+        return false;
+    std::int64_t v = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+        if (v > static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1)
+            return false;
+    }
+    if (negative)
+        v = -v;
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        return false;
+    value = static_cast<std::int32_t>(v);
+    return true;
+}

@@ -1,0 +1,174 @@
+// Keys are addressed as "group/key" rather than through beginGroup, so no accessor
+// depends on or leaves behind the QSettings object's group state.
+#include "settings/SettingsAccessors.h"
+
+#include "settings/SettingsStore.h"  // SettingsStore, settings
+
+#include <QColor>
+#include <QSettings>
+#include <QStringList>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace {
+
+QString keyPath(std::string_view group, std::string_view key)
+{
+    QString path = QString::fromUtf8(group.data(), static_cast<qsizetype>(group.size()));
+    path += QLatin1Char('/');
+    path += QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+    return path;
+}
+
+QVariant readValue(SettingsStore& store, std::string_view group, std::string_view key)
+{
+    std::lock_guard lock(settingsFileMutex());
+    return store.settingsFile().value(keyPath(group, key));
+}
+
+void writeValue(SettingsStore& store, std::string_view group, std::string_view key, const QVariant& value)
+{
+    std::lock_guard lock(settingsFileMutex());
+    store.settingsFile().setValue(keyPath(group, key), value);
+}
+
+QColor readColor(SettingsStore& store, std::string_view group, std::string_view key)
+{
+    const QVariant v = readValue(store, group, key);
+    if (!v.isValid())
+        return QColor();
+    return QColor(v.toString());
+}
+
+} // namespace
+
+std::recursive_mutex& settingsFileMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+std::int32_t getSettingInt(SettingsStore& store, std::string_view group, std::string_view key, std::int32_t fallback)
+{
+    const QVariant v = readValue(store, group, key);
+    return v.isValid() ? v.toInt() : fallback;
+}
+
+std::uint64_t getSettingUInt64(SettingsStore& store, std::string_view group, std::string_view key, std::uint64_t fallback)
+{
+    const QVariant v = readValue(store, group, key);
+    return v.isValid() ? v.toULongLong() : fallback;
+}
+
+float getSettingFloat(SettingsStore& store, std::string_view group, std::string_view key, float fallback)
+{
+    const QVariant v = readValue(store, group, key);
+    return v.isValid() ? static_cast<float>(v.toDouble()) : fallback;
+}
+
+double getSettingDouble(SettingsStore& store, std::string_view group, std::string_view key, double fallback)
+{
+    const QVariant v = readValue(store, group, key);
+    return v.isValid() ? v.toDouble() : fallback;
+}
+
+bool getSettingBool(SettingsStore& store, std::string_view group, std::string_view key, bool fallback)
+{
+    const QVariant v = readValue(store, group, key);
+    return v.isValid() ? v.toBool() : fallback;
+}
+
+QString getSettingString(SettingsStore& store, std::string_view group, std::string_view key, const QString& fallback)
+{
+    const QVariant v = readValue(store, group, key);
+    return v.isValid() ? v.toString() : fallback;
+}
+
+ColorRgba getSettingColor(SettingsStore& store, std::string_view group, std::string_view key, ColorRgba fallback)
+{
+    const QColor c = readColor(store, group, key);
+    if (!c.isValid())
+        return fallback;
+    return {static_cast<float>(c.redF()), static_cast<float>(c.greenF()), static_cast<float>(c.blueF()),
+            static_cast<float>(c.alphaF())};
+}
+
+ColorRgb getSettingColorRgb(SettingsStore& store, std::string_view group, std::string_view key, ColorRgb fallback)
+{
+    const QColor c = readColor(store, group, key);
+    if (!c.isValid())
+        return fallback;
+    return {static_cast<float>(c.redF()), static_cast<float>(c.greenF()), static_cast<float>(c.blueF())};
+}
+
+void setSettingInt(SettingsStore& store, std::string_view group, std::string_view key, std::int32_t value)
+{
+    writeValue(store, group, key, QVariant(value));
+}
+
+void setSettingUInt64(SettingsStore& store, std::string_view group, std::string_view key, std::uint64_t value)
+{
+    writeValue(store, group, key, QVariant(static_cast<qulonglong>(value)));
+}
+
+void setSettingFloat(SettingsStore& store, std::string_view group, std::string_view key, float value)
+{
+    writeValue(store, group, key, QVariant(static_cast<double>(value)));
+}
+
+void setSettingDouble(SettingsStore& store, std::string_view group, std::string_view key, double value)
+{
+    writeValue(store, group, key, QVariant(value));
+}
+
+void setSettingBool(SettingsStore& store, std::string_view group, std::string_view key, bool value)
+{
+    writeValue(store, group, key, QVariant(value));
+}
+
+void setSettingString(SettingsStore& store, std::string_view group, std::string_view key, const QString& value)
+{
+    writeValue(store, group, key, QVariant(value));
+}
+
+void setSettingColor(SettingsStore& store, std::string_view group, std::string_view key, ColorRgba value)
+{
+    const auto c = [](float x) { return std::clamp(x, 0.0f, 1.0f); };
+    writeValue(store, group, key, QColor::fromRgbF(c(value.r), c(value.g), c(value.b), c(value.a)).name(QColor::HexArgb));
+}
+
+void setSettingColorRgb(SettingsStore& store, std::string_view group, std::string_view key, ColorRgb value)
+{
+    const auto c = [](float x) { return std::clamp(x, 0.0f, 1.0f); };
+    writeValue(store, group, key, QColor::fromRgbF(c(value.r), c(value.g), c(value.b)).name(QColor::HexRgb));
+}
+
+std::int32_t getSettingInt(std::string_view group, std::string_view key, std::int32_t fallback) { return getSettingInt(settings(), group, key, fallback); }
+std::uint64_t getSettingUInt64(std::string_view group, std::string_view key, std::uint64_t fallback) { return getSettingUInt64(settings(), group, key, fallback); }
+float getSettingFloat(std::string_view group, std::string_view key, float fallback) { return getSettingFloat(settings(), group, key, fallback); }
+double getSettingDouble(std::string_view group, std::string_view key, double fallback) { return getSettingDouble(settings(), group, key, fallback); }
+bool getSettingBool(std::string_view group, std::string_view key, bool fallback) { return getSettingBool(settings(), group, key, fallback); }
+QString getSettingString(std::string_view group, std::string_view key, const QString& fallback) { return getSettingString(settings(), group, key, fallback); }
+void setSettingInt(std::string_view group, std::string_view key, std::int32_t value) { setSettingInt(settings(), group, key, value); }
+void setSettingUInt64(std::string_view group, std::string_view key, std::uint64_t value) { setSettingUInt64(settings(), group, key, value); }
+void setSettingFloat(std::string_view group, std::string_view key, float value) { setSettingFloat(settings(), group, key, value); }
+void setSettingDouble(std::string_view group, std::string_view key, double value) { setSettingDouble(settings(), group, key, value); }
+void setSettingBool(std::string_view group, std::string_view key, bool value) { setSettingBool(settings(), group, key, value); }
+void setSettingString(std::string_view group, std::string_view key, const QString& value) { setSettingString(settings(), group, key, value); }
+
+QStringList settingGroupKeys(SettingsStore& store, std::string_view group)
+{
+    std::lock_guard lock(settingsFileMutex());
+    QSettings& file = store.settingsFile();
+    file.beginGroup(QString::fromUtf8(group.data(), static_cast<qsizetype>(group.size())));
+    QStringList keys = file.childKeys();
+    file.endGroup();
+    return keys;
+}
+
+void removeSettingGroup(SettingsStore& store, std::string_view group)
+{
+    std::lock_guard lock(settingsFileMutex());
+    store.settingsFile().remove(QString::fromUtf8(group.data(), static_cast<qsizetype>(group.size())));
+}
