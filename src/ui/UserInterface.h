@@ -1,0 +1,62 @@
+// Stand-in for the in-window user interface held by value in the VulkanContext: a Dear ImGui
+// context without windows, the UI worker's control record and the flags the frame driver copies.
+// Replaced in place by the UI shell; the members the frame driver uses keep their names.
+#pragma once
+#include <cstdint>               // uint32_t
+#include <mutex>                 // std::mutex
+#include <vulkan/vulkan_core.h>  // VkCommandBuffer
+
+#include "vulkan/WorkerControl.h" // WorkerControl
+
+struct ImGuiContext;
+struct ImDrawData;
+
+namespace Tolmerand::Vulkan { struct VulkanContext; }
+
+namespace Tolmerand::UI {
+
+// The windows sorted by draw order; the stand-in has none.
+struct ImGuiLayerStack {
+    std::mutex mutex;
+    void drawLayers() {}
+};
+
+struct NotificationCenter {
+    std::mutex mutex;
+};
+
+// The UI's Vulkan backend: its first member is the context (recordUiPass reads it).
+struct UiBackend {
+    Vulkan::VulkanContext* context = nullptr;
+};
+
+struct UserInterface {
+    ImGuiLayerStack layers;
+    Vulkan::WorkerControl worker;       // the UI worker's hand-over record
+    NotificationCenter notifications;
+    UiBackend backend;
+    std::mutex textureMutex;
+    bool wantCaptureMouse = false;      // copied from Dear ImGui every frame
+    bool wantCaptureKeyboard = false;
+    ImGuiContext* imgui = nullptr;
+
+    // Creates the Dear ImGui context and builds its font atlas; false on failure.
+    [[nodiscard]] bool initialize(Vulkan::VulkanContext& context);
+    // Destroys the Dear ImGui context (nothing else exists yet).
+    void shutdown();
+    // Display size, capture flags of the previous frame, ImGui::NewFrame.
+    void beginFrame(float width, float height, float minTabWidth);
+    // ImGui::Render (the UI worker's job).
+    void render();
+    // The main viewport's draw data when valid, else null.
+    ImDrawData* drawData() const;
+};
+
+void drawNotifications(UserInterface& ui);
+// Body of the UI worker thread: ImGui::Render, then empty the viewport's per-frame flags.
+void uiWorkerThreadMain(UserInterface* ui);
+void waitForUiWorker(UserInterface& ui);
+// Records the draw data inside the caller's rendering; with none it records nothing.
+void imguiVkRenderDrawData(ImDrawData* drawData, VkCommandBuffer commandBuffer, VkPipeline pipeline);
+
+} // namespace Tolmerand::UI

@@ -1,0 +1,298 @@
+// runFrame step by step, the recording thread and the UI cursor map.
+#include "vulkan/FrameDriver.h"
+
+#include <imgui.h>                 // ImGui cursor and io
+#include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
+#include <QVulkanInstance>         // presentAboutToBeQueued, presentQueued
+
+#include "render/RenderViewList.h"
+#include "render/SceneRenderer.h"
+#include "render/UiPass.h"
+#include "ui/viewport/ViewportController.h"
+#include "vulkan/RendererShutdown.h"
+#include "vulkan/VulkanContext.h"
+#include "vulkan/VulkanLog.h"
+#include "vulkan/VulkanResult.h"
+#include "vulkan/VulkanWindow.h"
+
+namespace Tolmerand::Vulkan {
+
+Qt::CursorShape cursorShapeForUi(int cursor)
+{
+    switch (cursor) {
+    case ImGuiMouseCursor_None: return Qt::BlankCursor;
+    case ImGuiMouseCursor_Arrow: return Qt::ArrowCursor;
+    case ImGuiMouseCursor_TextInput: return Qt::IBeamCursor;
+    case ImGuiMouseCursor_ResizeAll: return Qt::SizeAllCursor;
+    case ImGuiMouseCursor_ResizeNS: return Qt::SizeVerCursor;
+    case ImGuiMouseCursor_ResizeEW: return Qt::SizeHorCursor;
+    case ImGuiMouseCursor_ResizeNESW: return Qt::SizeBDiagCursor;
+    case ImGuiMouseCursor_ResizeNWSE: return Qt::SizeFDiagCursor;
+    case ImGuiMouseCursor_Hand: return Qt::PointingHandCursor;
+    case ImGuiMouseCursor_NotAllowed: return Qt::ForbiddenCursor; // 8 in this Dear ImGui, so by name
+    default: return Qt::ArrowCursor;
+    }
+}
+
+void recordingThreadMain(WorkerControl* control)
+{
+    for (;;) {
+        std::unique_lock lock(control->mutex);
+        control->condition.wait(lock, [&] { return control->quitRequested.load() || control->workRequested.load(); });
+        if (control->quitRequested.load()) {
+            lock.unlock();
+            control->finished.store(true);
+            return;
+        }
+        if (SceneRenderer* renderer = control->context->sceneRenderer)
+            renderer->recordFrame(renderer->commandBuffer());
+        control->workRequested.store(false, std::memory_order_release);
+        lock.unlock();
+        control->condition.notify_all();
+    }
+}
+
+namespace {
+
+void endOfFrame(VulkanContext& context)
+{
+    FrameStatistics& s = context.frameStatistics;
+    s.frameEnd = systemClockNanoseconds();
+    s.frameDuration = static_cast<double>(s.frameEnd - s.frameStart) / 1000.0;
+    s.durationMs = static_cast<float>(s.frameDuration / 1000.0);
+    addFrameTime(s);
+    if (context.sceneRenderer != nullptr)
+        context.sceneRenderer->finishFrame();
+    const size_t images = context.swapchain.images.size();
+    context.swapchain.imageIndex = images > 0 ? static_cast<uint32_t>((context.swapchain.imageIndex + 1) % images) : 0;
+    setRendererState(context, RendererState::Ready);
+}
+
+void recreateAfterAcquire(VulkanContext& context)
+{
+    queueWaitIdle(context);
+    refreshSurfaceCapabilities(context);
+    if (!createSwapchain(context))
+        qCWarning(logCategoryVulkan(), "Cannot recreate swapchain!");
+}
+
+// An acquisition that is abandoned: its semaphore is replaced; an image that was acquired
+// first has its semaphore waited on by an empty batch, so no signal is pending when it goes.
+void abandonAcquisition(VulkanContext& context, uint32_t slot, VkResult result)
+{
+    VkSemaphore& semaphore = context.frameSlots.acquireSemaphores[slot];
+    const bool acquired = result == VK_SUCCESS || result == VK_SUBOPTIMAL_KHR;
+    if (acquired) {
+        VkSemaphoreSubmitInfo wait{VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO, nullptr, semaphore, 0,
+                                   VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT, 0};
+        VkSubmitInfo2 submit{VK_STRUCTURE_TYPE_SUBMIT_INFO_2, nullptr, 0, 1, &wait, 0, nullptr, 0, nullptr};
+        queueSubmit(context, 1, &submit, VK_NULL_HANDLE);
+        queueWaitIdle(context);
+    }
+    context.functions->vkDestroySemaphore(context.device, semaphore, nullptr);
+    semaphore = createSemaphore(context.device, context.functions);
+}
+
+void applyUiCursor(VulkanContext& context)
+{
+    UI::UserInterface& ui = context.userInterface;
+    if (ui.imgui == nullptr || context.window == nullptr)
+        return;
+    ImGui::SetCurrentContext(ui.imgui);
+    const ImGuiIO& io = ImGui::GetIO();
+    if (io.ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange)
+        return;
+    const Qt::CursorShape shape = io.MouseDrawCursor ? Qt::BlankCursor : cursorShapeForUi(ImGui::GetMouseCursor());
+    context.window->setWindowCursor(shape, true);
+}
+
+} // namespace
+
+void runFrame(VulkanContext& context)
+{
+    // 1–3.
+    if (rendererState(context) == RendererState::SwapchainRecreated)
+        setRendererState(context, RendererState::Ready);
+    if (rendererState(context) != RendererState::Ready)
+        return;
+    FrameStatistics& stats = context.frameStatistics;
+    stats.frameStart = systemClockNanoseconds();
+    stats.frameInterval = static_cast<double>(stats.frameStart - stats.previousStart) / 1000.0;
+    stats.previousStart = stats.frameStart;
+    if (context.sceneRenderer == nullptr || context.surface.handle == VK_NULL_HANDLE)
+        return;
+    QVulkanDeviceFunctions* f = context.functions;
+
+    // 4. Renderer re-creation.
+    if (context.recreateRendererRequested != 0) {
+        setRendererState(context, RendererState::TearingDown);
+        deviceWaitIdle(context);
+        context.sceneRenderer->release();
+        context.recreateRendererRequested = 0;
+        if (context.hooks.installPresetFiles)
+            context.hooks.installPresetFiles();
+        if (context.hooks.checkPipelineCacheFile)
+            context.hooks.checkPipelineCacheFile();
+        setRendererState(context, RendererState::None);
+        if (!context.sceneRenderer->init()) {
+            if (context.hooks.showFatalError)
+                context.hooks.showFatalError("Cannot recreate Vulkan renderer!");
+            else
+                qCCritical(logCategoryVulkan(), "Cannot recreate Vulkan renderer!");
+            shutdownRenderer(context);
+            return;
+        }
+        setRendererState(context, RendererState::Ready);
+    }
+
+    // 5–7.
+    setRendererState(context, RendererState::Updating);
+    if (context.resizePending != 0) {
+        handleWindowResize(context);
+        forEachRenderView(context.renderViews, [](RenderView& view) { view.redrawUntil = 0.0; });
+    }
+    updateRenderViews(context.renderViews);
+    context.sceneRenderer->beginFrame();
+
+    // 8. Hidden or minimised: no image, no UI frame, no submission.
+    VulkanWindow* window = context.window;
+    if (window == nullptr || !window->isExposed() || (window->windowStates() & Qt::WindowMinimized)) {
+        endOfFrame(context);
+        return;
+    }
+
+    // 9–10. Acquisition.
+    setRendererState(context, RendererState::Acquiring);
+    SwapchainState& sc = context.swapchain;
+    if (sc.handle == VK_NULL_HANDLE) { // an earlier re-creation failed: try again
+        recreateAfterAcquire(context);
+        setRendererState(context, RendererState::SwapchainRecreated);
+        return;
+    }
+    const uint32_t acquireSlot = sc.imageIndex % context.frameSlots.count();
+    const VkResult acquired = context.deviceFunctions.vkAcquireNextImageKHR(
+        context.device, sc.handle, 200'000'000, context.frameSlots.acquireSemaphores[acquireSlot], VK_NULL_HANDLE,
+        &sc.imageIndex);
+    if (acquired == VK_SUBOPTIMAL_KHR)
+        ++sc.suboptimalCount;
+    if (!((acquired == VK_SUCCESS || acquired == VK_SUBOPTIMAL_KHR) && sc.suboptimalCount <= 4)) {
+        // Past four suboptimal frames a failed re-creation is retried whatever the result.
+        const bool recreate = acquired == VK_ERROR_OUT_OF_DATE_KHR || acquired == VK_SUBOPTIMAL_KHR || sc.suboptimalCount > 4;
+        abandonAcquisition(context, acquireSlot, acquired);
+        if (acquired != VK_SUCCESS && acquired != VK_SUBOPTIMAL_KHR)
+            sc.imageIndex = acquireSlot % std::max<size_t>(1, sc.images.size()); // not overwritten by a failure
+        if (recreate)
+            recreateAfterAcquire(context);
+        setRendererState(context, RendererState::SwapchainRecreated);
+        return;
+    }
+    const uint32_t image = sc.imageIndex;
+    const uint32_t slot = image % context.frameSlots.count();
+
+    // 11–14. The UI frame.
+    UI::UserInterface& ui = context.userInterface;
+    const float scale = window->uiScale > 0.0f ? window->uiScale : window->pixelRatioTracker.devicePixelRatio;
+    ui.beginFrame(static_cast<float>(context.surface.extent.width), static_cast<float>(context.surface.extent.height),
+                  60.0f * scale);
+    ui.layers.drawLayers();
+    UI::drawNotifications(ui);
+    applyUiCursor(context);
+
+    // 15. Scene recording and UI finishing.
+    if (context.threadedRecording) {
+        requestWork(context.recordingThread);
+        requestWork(ui.worker);
+    } else {
+        context.sceneRenderer->recordFrame(context.sceneRenderer->commandBuffer());
+        ui.render();
+        if (window->viewportController != nullptr)
+            window->viewportController->clearFrameFlags();
+    }
+
+    // 16–20. The UI pass in the slot's command buffer.
+    const VkResult reset = f->vkResetCommandPool(context.device, context.frameSlots.commandPools[slot], 0);
+    if (reset != VK_SUCCESS)
+        qCCritical(logCategoryVulkan(), "vkResetCommandPool() returned %s", vkResultName(reset).data());
+    if (context.threadedRecording)
+        UI::waitForUiWorker(ui);
+    VkCommandBuffer commandBuffer = context.frameSlots.commandBuffers[slot];
+    VkCommandBufferBeginInfo begin{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO, nullptr,
+                                   VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT, nullptr};
+    f->vkBeginCommandBuffer(commandBuffer, &begin);
+    recordUiPass(ui.backend, commandBuffer, image < sc.images.size() ? sc.images[image] : VK_NULL_HANDLE,
+                 image < sc.views.size() ? sc.views[image] : VK_NULL_HANDLE);
+    f->vkEndCommandBuffer(commandBuffer);
+    setRendererState(context, RendererState::Recorded);
+
+    // 21. Two batches: scene after the acquisition, UI after the scene.
+    VkSemaphoreSubmitInfo waits[2] = {
+        {VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO, nullptr, context.frameSlots.acquireSemaphores[acquireSlot], 0,
+         VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT, 0},
+        {VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO, nullptr, context.frameSlots.sceneDoneSemaphores[slot], 0,
+         VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT, 0}};
+    VkSemaphoreSubmitInfo signals[2] = {
+        {VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO, nullptr, context.frameSlots.sceneDoneSemaphores[slot], 0,
+         VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT, 0},
+        {VK_STRUCTURE_TYPE_SEMAPHORE_SUBMIT_INFO, nullptr, context.frameSlots.renderDoneSemaphores[slot], 0,
+         VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT, 0}};
+    VkCommandBufferSubmitInfo buffers[2] = {
+        {VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO, nullptr, context.sceneRenderer->commandBuffer(), 0},
+        {VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO, nullptr, commandBuffer, 0}};
+    VkSubmitInfo2 batches[2] = {
+        {VK_STRUCTURE_TYPE_SUBMIT_INFO_2, nullptr, 0, 1, &waits[0], 1, &buffers[0], 1, &signals[0]},
+        {VK_STRUCTURE_TYPE_SUBMIT_INFO_2, nullptr, 0, 1, &waits[1], 1, &buffers[1], 1, &signals[1]}};
+
+    // 22. Threaded: the scene buffer must be finished before it is submitted.
+    if (context.threadedRecording)
+        waitForWorker(context.recordingThread);
+
+    // 23–24.
+    VkFence fence = VK_NULL_HANDLE;
+    VkFenceCreateInfo fenceInfo{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO, nullptr, 0};
+    const VkResult fenceResult = f->vkCreateFence(context.device, &fenceInfo, nullptr, &fence);
+    if (fenceResult != VK_SUCCESS) {
+        fence = VK_NULL_HANDLE; // the frame waits for the idle queue instead (step 29)
+        qCWarning(logCategoryVulkan(), "vkCreateFence returned %s", vkResultName(fenceResult).data());
+    }
+    const VkResult submitted = queueSubmit(context, 2, batches, fence);
+    if (submitted < 0) {
+        reportSubmitFailure(context, submitted);
+        if (fence != VK_NULL_HANDLE)
+            f->vkDestroyFence(context.device, fence, nullptr);
+        return;
+    }
+
+    // 25–28. Presentation.
+    VkPresentIdKHR presentId{VK_STRUCTURE_TYPE_PRESENT_ID_KHR, nullptr, 1, nullptr};
+    VkPresentInfoKHR present{VK_STRUCTURE_TYPE_PRESENT_INFO_KHR, nullptr, 1, &context.frameSlots.renderDoneSemaphores[slot],
+                             1, &sc.handle, &image, nullptr};
+    const bool presentWait = hasDeviceCapability(context, DeviceCapability::PresentWait);
+    if (presentWait) {
+        ++sc.presentId;
+        presentId.pPresentIds = &sc.presentId;
+        present.pNext = &presentId;
+    }
+    setRendererState(context, RendererState::Presenting);
+    if (context.instance != nullptr)
+        context.instance->instance.presentAboutToBeQueued(window);
+    {
+        std::lock_guard lock(context.queueMutex);
+        context.deviceFunctions.vkQueuePresentKHR(context.queue, &present); // out-of-date shows at the next acquire
+    }
+    if (presentWait && context.deviceFunctions.vkWaitForPresentKHR != nullptr)
+        context.deviceFunctions.vkWaitForPresentKHR(context.device, sc.handle, sc.presentId, 100'000'000);
+    if (context.instance != nullptr)
+        context.instance->instance.presentQueued(window);
+
+    // 29–33.
+    if (fence != VK_NULL_HANDLE) {
+        f->vkWaitForFences(context.device, 1, &fence, VK_TRUE, UINT64_MAX);
+        f->vkDestroyFence(context.device, fence, nullptr);
+    } else {
+        queueWaitIdle(context);
+    }
+    context.sceneRenderer->readBackPicking();
+    endOfFrame(context);
+}
+
+} // namespace Tolmerand::Vulkan

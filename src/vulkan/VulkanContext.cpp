@@ -1,0 +1,140 @@
+// The context's state machine, capability set, submission failure report and target registry.
+#include "vulkan/VulkanContext.h"
+
+#include <algorithm>               // std::remove_if
+#include <fmt/format.h>            // fmt::format
+#include <thread>                  // std::thread
+#include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
+
+#include "vulkan/FrameDriver.h"
+#include "vulkan/RenderTarget.h"
+#include "vulkan/VulkanResult.h"
+
+namespace Tolmerand::Vulkan {
+
+VulkanContext::VulkanContext()
+{
+    pipelineCache.context = this;
+    deviceFunctions.context = this;
+    commandPools.context = this;
+    surface.context = this;
+    swapchain.context = this;
+    renderTargetSize.context = this;
+    recordingThread.context = this;
+    userInterface.worker.context = this;
+}
+
+void initializeVulkanContext(VulkanContext& context, GpuInstance& gpu, PhysicalDeviceRecord* chosen,
+                             const VulkanSettings& settings, VulkanWindow* window, SceneRenderer* renderer)
+{
+    context.instance = &gpu;
+    context.physicalDevice = chosen;
+    context.settings = settings;
+    context.window = window;
+    context.sceneRenderer = renderer;
+    context.renderTargetSize.width = 1920;
+    context.renderTargetSize.height = 1080;
+    context.renderTargetSize.adaptive = settings.enableAdaptiveResize;
+    initFrameStatistics(context.frameStatistics);
+    context.threadedRecording = settings.enableThreadedRecording;
+    if (context.threadedRecording) {
+        addDeviceCapability(context, DeviceCapability::ThreadedRecording);
+        std::thread(recordingThreadMain, &context.recordingThread).detach();
+        std::thread(UI::uiWorkerThreadMain, &context.userInterface).detach();
+    } else {
+        context.recordingThread.finished = true;
+        context.userInterface.worker.finished = true;
+    }
+}
+
+void stopWorkerThreads(VulkanContext& context)
+{
+    stopWorker(context.recordingThread);
+    stopWorker(context.userInterface.worker);
+}
+
+RendererState rendererState(const VulkanContext& context)
+{
+    return static_cast<RendererState>(context.rendererState.load());
+}
+
+void setRendererState(VulkanContext& context, RendererState state)
+{
+    if (context.rendererState.load() != static_cast<int32_t>(state))
+        context.rendererState.exchange(static_cast<int32_t>(state));
+}
+
+void addDeviceCapability(VulkanContext& context, DeviceCapability value)
+{
+    std::lock_guard lock(*context.capabilities.mutex);
+    context.capabilities.values.insert(static_cast<uint8_t>(value));
+}
+
+void removeDeviceCapability(VulkanContext& context, DeviceCapability value)
+{
+    std::lock_guard lock(*context.capabilities.mutex);
+    context.capabilities.values.erase(static_cast<uint8_t>(value));
+}
+
+bool hasDeviceCapability(const VulkanContext& context, DeviceCapability value)
+{
+    return context.capabilities.values.count(static_cast<uint8_t>(value)) != 0;
+}
+
+void reportSubmitFailure(VulkanContext& context, VkResult result)
+{
+    if (context.instance != nullptr)
+        appendVulkanMessage(*context.instance,
+                            fmt::format("{:s} failed and returned {:s}.", "vkQueueSubmit2", vkResultName(result)));
+    context.quitRequested = 1;
+}
+
+std::shared_ptr<RenderTarget> registerRenderTarget(VulkanContext& context, RenderTarget* target)
+{
+    if (target == nullptr)
+        return {};
+    std::shared_ptr<RenderTarget> owned(target, [](RenderTarget* t) {
+        t->destroy();
+        delete t;
+    });
+    std::lock_guard lock(context.renderTargets.mutex);
+    context.renderTargets.targets.push_back(owned);
+    return owned;
+}
+
+void unregisterRenderTarget(VulkanContext& context, RenderTarget* target)
+{
+    auto& targets = context.renderTargets.targets;
+    bool found = false;
+    targets.erase(std::remove_if(targets.begin(), targets.end(), [&](const std::shared_ptr<RenderTarget>& entry) {
+                      const bool match = entry.get() == target;
+                      found = found || match;
+                      return match;
+                  }), targets.end());
+    if (found && target != nullptr)
+        target->destroy();
+}
+
+void deviceWaitIdle(VulkanContext& context)
+{
+    if (context.device == VK_NULL_HANDLE || context.functions == nullptr)
+        return;
+    std::lock_guard lock(context.queueMutex);
+    context.functions->vkDeviceWaitIdle(context.device);
+}
+
+void queueWaitIdle(VulkanContext& context)
+{
+    if (context.queue == VK_NULL_HANDLE || context.functions == nullptr)
+        return;
+    std::lock_guard lock(context.queueMutex);
+    context.functions->vkQueueWaitIdle(context.queue);
+}
+
+const VkPhysicalDeviceLimits& deviceLimits(const VulkanContext& context)
+{
+    static const VkPhysicalDeviceLimits none{};
+    return context.physicalDevice != nullptr ? context.physicalDevice->properties.limits : none;
+}
+
+} // namespace Tolmerand::Vulkan

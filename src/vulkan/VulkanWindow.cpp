@@ -1,0 +1,229 @@
+// Window events: frames, first expose, input routing, resizes, drops and the close button.
+#include "vulkan/VulkanWindow.h"
+
+#include <chrono>          // std::chrono::system_clock
+#include <cmath>           // std::fabs
+#include <QCoreApplication> // QCoreApplication::exit
+#include <QCursor>         // QCursor
+#include <QMimeData>       // QMimeData
+#include <QMouseEvent>     // QMouseEvent
+#include <QPlatformSurfaceEvent> // QPlatformSurfaceEvent
+#include <QThreadPool>     // QThreadPool
+#include <QTimer>          // QTimer
+#include <QUrl>            // QUrl
+#include <QVulkanInstance> // QVulkanInstance
+
+#include "ui/viewport/ViewportController.h"
+#include "vulkan/DeviceBringUp.h"
+#include "vulkan/FrameDriver.h"
+#include "vulkan/VulkanContext.h"
+
+namespace Tolmerand::Vulkan {
+
+float windowUiScale(float stored)
+{
+    if (std::fabs(stored) < 1e-8f)
+        return 0.0f;
+    return stored < 0.5f ? 0.5f : (stored > 2.0f ? 2.0f : stored);
+}
+
+bool PixelRatioTracker::onDevicePixelRatioChanged()
+{
+    const float ratio = static_cast<float>(window->devicePixelRatio());
+    if (std::fabs(ratio - devicePixelRatio) < 0.001f)
+        return false;
+    devicePixelRatio = ratio;
+    // The listeners run at once and again at the end of the frame (the shell's hook does both).
+    if (window->context->hooks.recreateUiBackend)
+        window->context->hooks.recreateUiBackend();
+    return true;
+}
+
+VulkanWindow::VulkanWindow(VulkanContext* ctx) : QWindow(static_cast<QWindow*>(nullptr)), context(ctx)
+{
+    pixelRatioTracker.window = this;
+    pixelRatioTracker.devicePixelRatio = 1.0f;
+    pixelRatioTracker.devicePixelRatio = static_cast<float>(devicePixelRatio());
+    uiScale = windowUiScale(context->settings.uiScale);
+    setSurfaceType(QSurface::VulkanSurface);
+    if (context->instance != nullptr)
+        setVulkanInstance(&context->instance->instance);
+    setMinimumSize(QSize(800, 600));
+    resize(1600, 900);
+    setTitle(QStringLiteral("Quorvin %1").arg(QStringLiteral(QUORVIN_VERSION)));
+    setObjectName(QStringLiteral("QuorvinMainWindow"));
+    tickTimer = new QTimer(this);
+    QObject::connect(tickTimer, &QTimer::timeout, [this] { onTick(); });
+    tickTimer->setTimerType(Qt::PreciseTimer);
+    tickTimer->setInterval(16);
+    tickTimer->start();
+}
+
+QSize VulkanWindow::size() const { return geometry().size(); }
+
+void VulkanWindow::onTick()
+{
+    if (viewportController != nullptr)
+        viewportController->tick();
+}
+
+void VulkanWindow::exposeEvent(QExposeEvent* event)
+{
+    if (isExposed())
+        exposed = true;
+    QWindow::exposeEvent(event);
+}
+
+void VulkanWindow::closeEvent(QCloseEvent* event)
+{
+    if (context->hooks.requestExit)
+        context->hooks.requestExit();
+    else
+        context->quitRequested = 1; // without an exit dialog the close button quits
+    event->ignore();
+}
+
+void VulkanWindow::setWindowCursor(Qt::CursorShape shape, bool setByUi)
+{
+    const Qt::CursorShape current = cursor().shape();
+    if (current == shape || (setByUi && current != Qt::ArrowCursor && !cursorSetByUi))
+        return;
+    cursorSetByUi = setByUi;
+    setCursor(QCursor(shape));
+}
+
+bool VulkanWindow::routeInput(QEvent* event, bool keyboard)
+{
+    UI::ViewportController* c = viewportController;
+    if (c == nullptr)
+        return false;
+    const bool sceneOpen = c->routeOpen(keyboard ? UI::InputRoute::SceneKeys : UI::InputRoute::SceneMouse);
+    const bool uiOpen = c->routeOpen(keyboard ? UI::InputRoute::UiKeys : UI::InputRoute::UiMouse);
+    if (!sceneOpen && !uiOpen)
+        return false;
+    const bool taken = c->dispatch(event, keyboard);
+    if (!keyboard) {
+        Qt::MouseButtons buttons;
+        if (event->type() == QEvent::Wheel)
+            buttons = static_cast<QWheelEvent*>(event)->buttons();
+        else
+            buttons = static_cast<QMouseEvent*>(event)->buttons();
+        c->pressedButtonFlag(0) = buttons.testFlag(Qt::LeftButton);
+        c->pressedButtonFlag(1) = buttons.testFlag(Qt::MiddleButton);
+        c->pressedButtonFlag(2) = buttons.testFlag(Qt::RightButton);
+        c->pressedButtonFlag(3) = buttons.testFlag(Qt::ExtraButton2);
+        c->pressedButtonFlag(4) = buttons.testFlag(Qt::ExtraButton1);
+    }
+    return taken;
+}
+
+void VulkanWindow::firstExpose()
+{
+    if (rendererState(*context) != RendererState::None || !isExposed() || geometry().width() <= 0
+        || geometry().height() <= 0)
+        return;
+    if (!createRenderer(*context)) {
+        close();
+        return;
+    }
+    if (context->device != VK_NULL_HANDLE)
+        pixelRatioTracker.onDevicePixelRatioChanged();
+    if (context->hooks.openPendingFiles)
+        context->hooks.openPendingFiles();
+    const uint64_t interval = context->settings.updateFrequency;
+    const uint64_t now = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+    if (interval != 0 && context->settings.lastUpdateCheck + interval < now && context->hooks.checkForUpdates)
+        context->hooks.checkForUpdates();
+}
+
+bool VulkanWindow::event(QEvent* e)
+{
+    const bool hasDevice = context->device != VK_NULL_HANDLE;
+    const bool hasSwapchain = context->physicalDevice != nullptr && context->swapchain.handle != VK_NULL_HANDLE;
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        if (routeInput(e, false))
+            return true;
+        return QWindow::event(e);
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (routeInput(e, true))
+            return true;
+        return QWindow::event(e);
+    case QEvent::Paint:
+    case QEvent::UpdateRequest: {
+        e->accept();
+        const bool blocked = blockSignals(true);
+        runFrame(*context);
+        if (rendererState(*context) == RendererState::SwapchainRecreated)
+            runFrame(*context);
+        blockSignals(blocked);
+        if (context->quitRequested != 0)
+            QCoreApplication::exit(0);
+        else
+            requestUpdate();
+        return true;
+    }
+    case QEvent::Move:
+        if (hasDevice)
+            pixelRatioTracker.onDevicePixelRatioChanged();
+        return QWindow::event(e);
+    case QEvent::Resize:
+        if (hasDevice)
+            pixelRatioTracker.onDevicePixelRatioChanged();
+        if (hasSwapchain)
+            context->resizePending = 1;
+        return QWindow::event(e);
+    case QEvent::Close:
+        closeEvent(static_cast<QCloseEvent*>(e));
+        return true;
+    case QEvent::DragEnter:
+        e->accept();
+        return QWindow::event(e);
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(e);
+        if (drop->mimeData() != nullptr && drop->mimeData()->hasUrls()) {
+            drop->accept();
+            for (const QUrl& url : drop->mimeData()->urls()) {
+                if (!url.isLocalFile() || !context->hooks.openFile)
+                    continue;
+                const std::string path = url.toLocalFile().toUtf8().toStdString();
+                auto open = context->hooks.openFile;
+                QThreadPool::globalInstance()->start([open, path] { open(path); });
+            }
+        }
+        return QWindow::event(e);
+    }
+    case QEvent::WindowStateChange:
+        if (hasDevice)
+            pixelRatioTracker.onDevicePixelRatioChanged();
+        if (hasSwapchain)
+            context->resizePending = 1;
+        if (context->hooks.resetDocuments)
+            context->hooks.resetDocuments();
+        return QWindow::event(e);
+    case QEvent::Expose: {
+        const bool handled = QWindow::event(e);
+        firstExpose();
+        return handled;
+    }
+    case QEvent::PlatformSurface:
+        if (hasDevice)
+            pixelRatioTracker.onDevicePixelRatioChanged();
+        if (static_cast<QPlatformSurfaceEvent*>(e)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
+            if (context->swapchain.handle != VK_NULL_HANDLE || context->swapchain.retired != VK_NULL_HANDLE)
+                destroySwapchain(*context);
+            context->surface.handle = VK_NULL_HANDLE;
+        }
+        return QWindow::event(e);
+    default:
+        return QWindow::event(e);
+    }
+}
+
+} // namespace Tolmerand::Vulkan

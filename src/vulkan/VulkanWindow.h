@@ -1,0 +1,54 @@
+// The program's only top-level window: a QWindow with a Vulkan surface that runs one frame per
+// paint or update request, brings the renderer up on its first expose, routes input to the
+// viewport's actions and turns the close button into the exit confirmation.
+#pragma once
+#include <QWindow>  // QWindow
+
+class QTimer;
+
+namespace Tolmerand::UI { struct ViewportController; }
+
+namespace Tolmerand::Vulkan {
+
+struct VulkanContext;
+class VulkanWindow;
+
+struct PixelRatioTracker {
+    VulkanWindow* window = nullptr;
+    float devicePixelRatio = 1.0f;
+    // False when the ratio moved by less than 0.001; else stores it, recreates the UI backend.
+    bool onDevicePixelRatioChanged();
+};
+
+class VulkanWindow : public QWindow {
+public:
+    explicit VulkanWindow(VulkanContext* context);
+    ~VulkanWindow() override = default;
+
+    bool event(QEvent* event) override;
+    QSize size() const override;
+    // Sets the cursor unless the UI would override one set by other code (a mouse tool).
+    void setWindowCursor(Qt::CursorShape shape, bool setByUi);
+    void onTick();
+
+    VulkanContext* context;
+    PixelRatioTracker pixelRatioTracker;
+    float uiScale = 0.0f;
+    UI::ViewportController* viewportController = nullptr;
+    QTimer* tickTimer = nullptr;
+    bool exposed = false;
+    bool cursorSetByUi = false;
+
+protected:
+    void exposeEvent(QExposeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool routeInput(QEvent* event, bool keyboard);
+    void firstExpose();
+};
+
+// "UIScale" as the window uses it: 0 when unset or tiny, else clamped to 0.5 … 2.0.
+float windowUiScale(float stored);
+
+} // namespace Tolmerand::Vulkan
