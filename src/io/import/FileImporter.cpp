@@ -1,0 +1,113 @@
+// The importer's readers, dialog filters and view defaults.
+#include "io/import/FileImporter.h"
+
+#include <fmt/format.h>  // "All Known Formats ({:s})"
+
+#include "io/import/CifReader.h"       // CifReader
+#include "io/import/CubeReader.h"      // CubeReader
+#include "io/import/PendingReaders.h"  // readers whose formats have not landed yet
+#include "settings/SettingsStore.h"    // settings(), typed lookups
+
+void createFileImporter(FileImporter& out, bool withFilters)
+{
+    out = FileImporter{};
+    // Registry order: the order in which the driver tries readers (not the table order).
+    auto& s = out.structureReaders;
+    s.push_back(makePendingReader(1));   // binary document
+    s.push_back(makePendingReader(2));   // JSON document
+    s.push_back(makePendingReader(3));   // PNG with an embedded document
+    s.push_back(std::make_unique<CifReader>());
+    s.push_back(makePendingReader(6));   // COSMOS
+    s.push_back(std::make_unique<CubeReader>());
+    s.push_back(makePendingReader(14));  // Diamond 2 structure file
+    s.push_back(makePendingReader(15));  // Diamond document
+    s.push_back(makePendingReader(8));   // SHELX
+    s.push_back(makePendingReader(9));   // PowderCell
+    s.push_back(makePendingReader(5));   // Turbomole
+    s.push_back(makePendingReader(16));  // VASP
+    s.push_back(makePendingReader(4));   // XYZ
+
+    auto& v = out.volumetricReaders;
+    v.push_back(std::make_unique<CubeReader>());
+    v.push_back(makePendingReader(11));  // binary PLT
+    v.push_back(makePendingReader(12));  // PLT text
+    v.push_back(makePendingReader(13));  // ORCA 3D
+    v.push_back(makePendingReader(16));  // VASP
+
+    if (withFilters) {
+        buildFileFilter(structureFormatTable().data(), structureFormatTable().size(), out.structureFilter,
+            out.structureFilterFormats);
+        buildFileFilter(volumetricFormatTable().data(), volumetricFormatTable().size(), out.volumetricFilter,
+            out.volumetricFilterFormats);
+    }
+}
+
+namespace {
+
+// The whole-filter match of .*\((.*)\): the text between the last "(" and a ")" that ends the
+// filter; "." does not match a line break.
+bool patternsOfFilter(std::string_view filter, std::string_view& patterns)
+{
+    if (filter.find('\n') != std::string_view::npos || filter.find('\r') != std::string_view::npos)
+        return false;
+    if (filter.empty() || filter.back() != ')')
+        return false;
+    const std::size_t open = filter.rfind('(', filter.size() - 1);
+    if (open == std::string_view::npos)
+        return false;
+    patterns = filter.substr(open + 1, filter.size() - open - 2);
+    return true;
+}
+
+}  // namespace
+
+void buildFileFilter(const FormatDescriptor* table, std::size_t count, std::string& filter,
+    std::vector<FormatId>& formats)
+{
+    std::string joined;
+    std::string patterns;
+    std::vector<FormatId> ids;
+    for (std::size_t i = 0; i < count; ++i) {
+        const FormatDescriptor& d = table[i];
+        if (!joined.empty())
+            joined += '|';
+        joined.append(d.dialogFilter);
+        std::string_view group;
+        if (patternsOfFilter(d.dialogFilter, group)) {
+            if (!patterns.empty())
+                patterns += ' ';
+            patterns.append(group);
+        }
+        ids.push_back(d.id);
+    }
+    filter.clear();
+    formats.clear();
+    filter = fmt::format("All Known Formats ({:s})", patterns);
+    formats.push_back(0);
+    filter += '|';
+    formats.insert(formats.end(), ids.begin(), ids.end());
+    filter += joined;
+    filter += "|All Files (*)";
+    formats.push_back(0);
+}
+
+void readViewDefaults(ImportViewDefaults& out)
+{
+    const SettingsStore& store = settings();
+    out.color[0] = out.color[1] = out.color[2] = 0.2f;
+    out.color[3] = 1.0f;
+    const auto readInt = [&](std::string_view name, int32_t fallback) {
+        const CVarGet<int32_t> value = store.getCVarInt(name);
+        return value.ok() ? value.value : fallback;
+    };
+    const auto readBool = [&](std::string_view name, bool fallback) {
+        const CVarGet<bool> value = store.getCVarBool(name);
+        return value.ok() ? value.value : fallback;
+    };
+    out.initialStructure = readInt("Default.View.InitialStructure", 2);
+    out.createReferenceAxes = readBool("Default.View.CreateReferenceAxes", true);
+    out.createUnitCellBox = readBool("Default.View.CreateUnitCellBox", false);
+    out.createUnitCellVectors = readBool("Default.View.CreateUnitCellVectors", false);
+    out.createUnitCellLabels = readBool("Default.View.CreateUnitCellLabels", false);
+    out.showHydrogen = readBool("Default.View.ShowHydrogen", true);
+}
