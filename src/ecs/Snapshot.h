@@ -61,9 +61,11 @@ private:
 // Construction clears the registry: every storage, last to first in creation order,
 // then every live id is released.
 // get<entity>(archive): reserves the saved count, re-creates every saved id exactly
-// (index and version, in saved order) and sets the in-use count to the saved one,
+// (index and version, in saved order; an id with an index not below the saved count
+// ends the section) and sets the in-use count to the saved one,
 // so that ids free at the recording are free again.
-// get<T>(archive): for each entry reads the id (a null id ends the section), makes
+// get<T>(archive): for each entry reads the id (a null id, or one whose index lies
+// beyond the entity storage, ends the section: only damaged input holds them), makes
 // the id live when it is not, reads the element into a value-initialised T and adds
 // it; entries are appended, so the storage regains the saved order. An id listed
 // twice keeps its last element.
@@ -86,20 +88,23 @@ public:
             for (std::uint32_t i = 0; i < count; ++i) {
                 entity e{null};
                 archive(e);
-                if (e == null) break;
+                if (e == null || to_entity(e) >= count) break;  // damaged input
                 reg_->create(e);
                 ++restored;
             }
             ents.in_use(std::min<std::size_t>({inUse, restored, ents.size()}));
         } else {
             auto& s = reg_->template storage<T>();
+            // Every id of a pool was listed in the entity section, so an index beyond
+            // the entity storage can only come from damaged input.
+            const std::size_t limit = reg_->template storage<entity>().size();
             std::uint32_t count = 0;
             archive(count);
             for (std::uint32_t i = 0; i < count; ++i) {
                 entity e{null};
                 archive(e);
-                if (e == null) break;
-                if (!reg_->valid(e)) reg_->create(e);
+                if (e == null || to_entity(e) >= limit) break;  // damaged input
+                if (!reg_->valid(e) && reg_->create(e) != e) break;  // index live under another version
                 if constexpr (storage_for_t<T>::is_flag) {
                     if (!s.contains(e)) s.emplace(e);
                 } else {

@@ -84,11 +84,17 @@ private:
 
 // Type information of T (cv and reference qualifiers are dropped); built once, on
 // first use, with thread-safe static initialisation.
-template<typename T>
-const type_info& type_id() noexcept {
-    using U = std::remove_cvref_t<T>;
+namespace internal {
+template<typename U>
+const type_info& typeInfoOf() noexcept {
     static const type_info info{type_index<U>::value(), type_hash<U>::value(), type_name<U>::value()};
     return info;
+}
+}  // namespace internal
+
+template<typename T>
+const type_info& type_id() noexcept {
+    return internal::typeInfoOf<std::remove_cvref_t<T>>();
 }
 
 }  // namespace entt

@@ -1,0 +1,376 @@
+// Registry: entity ids, storage order, views, sort, context values, signals.
+#include "ecs/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Position { float x = 0; };
+struct Name { std::string text; };
+struct Flag {};
+struct Other { int v = 0; };
+
+entt::entity make(std::uint32_t index, std::uint32_t version) {
+    return entt::entt_traits::construct(index, version);
+}
+
+std::vector<entt::entity> viewOrder(auto view) {
+    std::vector<entt::entity> out;
+    for (entt::entity e : view) out.push_back(e);
+    return out;
+}
+
+TEST(Registry, NullAndIdLayout) {
+    EXPECT_TRUE(entt::entity{entt::null} == entt::null);
+    EXPECT_EQ(entt::to_integral(entt::null), 0xFFFFFFFFu);
+    // Any id with all index bits set is null, whatever its version.
+    EXPECT_TRUE(make(0xFFFFFF, 3) == entt::null);
+    EXPECT_FALSE(make(0xFFFFFE, 255) == entt::null);
+    const entt::entity e = make(5, 7);
+    EXPECT_EQ(entt::to_entity(e), 5u);
+    EXPECT_EQ(entt::to_version(e), 7u);
+    EXPECT_EQ(entt::to_integral(e), 0x07000005u);
+    entt::registry r;
+    EXPECT_FALSE(r.valid(entt::null));
+}
+
+TEST(Registry, ReleasedIdsAreReusedWithRaisedVersion) {
+    entt::registry r;
+    const entt::entity a = r.create();
+    const entt::entity b = r.create();
+    const entt::entity c = r.create();
+    EXPECT_EQ(a, make(0, 0));
+    EXPECT_EQ(c, make(2, 0));
+    EXPECT_EQ(r.destroy(b), 1u);
+    EXPECT_FALSE(r.valid(b));
+    EXPECT_EQ(r.destroy(a), 1u);
+    // The most recently released id comes back first, one version up.
+    EXPECT_EQ(r.create(), make(0, 1));
+    EXPECT_EQ(r.create(), make(1, 1));
+    EXPECT_EQ(r.create(), make(3, 0));
+    EXPECT_TRUE(r.valid(c));
+    EXPECT_EQ(r.storage<entt::entity>().in_use(), 4u);
+}
+
+TEST(Registry, VersionWrapsAfter254) {
+    entt::registry r;
+    entt::entity e = r.create();
+    for (int i = 0; i < 254; ++i) {
+        r.destroy(e);
+        e = r.create();
+    }
+    EXPECT_EQ(e, make(0, 254));
+    EXPECT_EQ(r.destroy(e), 0u);  // 255 is never handed out
+    EXPECT_EQ(r.create(), make(0, 0));
+}
+
+TEST(Registry, CreateWithHint) {
+    entt::registry r;
+    // Beyond the packed array: exact id; the skipped indices become free ids.
+    EXPECT_EQ(r.create(make(3, 5)), make(3, 5));
+    EXPECT_EQ(r.storage<entt::entity>().size(), 4u);
+    EXPECT_EQ(r.storage<entt::entity>().in_use(), 1u);
+    // A free index with another version: the hinted version wins.
+    EXPECT_EQ(r.create(make(1, 9)), make(1, 9));
+    // A live index: any free id instead.
+    const entt::entity other = r.create(make(3, 0));
+    EXPECT_NE(to_entity(other), 3u);
+    EXPECT_TRUE(r.valid(other));
+    EXPECT_TRUE(r.valid(make(3, 5)));
+    EXPECT_FALSE(r.valid(make(3, 0)));
+}
+
+TEST(Registry, SwapAndPopOrderAfterRemovals) {
+    struct Case { std::vector<int> removed; std::vector<int> packed; };
+    const Case cases[] = {
+        {{}, {0, 1, 2, 3, 4}},
+        {{4}, {0, 1, 2, 3}},
+        {{0}, {4, 1, 2, 3}},
+        {{1, 0}, {3, 4, 2}},
+        {{2, 2}, {0, 1, 4, 3}},  // second remove is a no-op
+        {{0, 1, 2, 3, 4}, {}},
+    };
+    for (const Case& c : cases) {
+        entt::registry r;
+        std::vector<entt::entity> ents(5);
+        r.create(ents.begin(), ents.end());
+        for (std::size_t i = 0; i < ents.size(); ++i) r.emplace<Position>(ents[i], float(i));
+        for (int i : c.removed) r.remove<Position>(ents[i]);
+        const auto& s = r.storage<Position>();
+        ASSERT_EQ(s.size(), c.packed.size());
+        for (std::size_t i = 0; i < c.packed.size(); ++i) {
+            EXPECT_EQ(s.data()[i], ents[c.packed[i]]);
+            EXPECT_EQ(s.element_at(i).x, float(c.packed[i]));  // elements move with their entities
+        }
+    }
+}
+
+TEST(Registry, ComponentOperations) {
+    entt::registry r;
+    const entt::entity e = r.create();
+    EXPECT_EQ(r.emplace<Name>(e, "a").text, "a");
+    EXPECT_EQ(r.emplace_or_replace<Name>(e, "b").text, "b");
+    EXPECT_EQ(r.replace<Name>(e, "c").text, "c");
+    EXPECT_EQ(r.get<Name>(e).text, "c");
+    r.emplace<Flag>(e);
+    EXPECT_TRUE((r.all_of<Name, Flag>(e)));
+    EXPECT_FALSE((r.all_of<Name, Other>(e)));
+    EXPECT_TRUE((r.any_of<Other, Flag>(e)));
+    EXPECT_EQ(r.try_get<Other>(e), nullptr);
+    EXPECT_EQ((r.remove<Name, Other>(e)), 1u);
+    EXPECT_EQ(r.remove<Name>(e), 0u);
+    EXPECT_EQ(r.get_or_emplace<Other>(e, 4).v, 4);
+    EXPECT_EQ(r.get_or_emplace<Other>(e, 9).v, 4);
+    // A stale id with the same index is not the entity.
+    r.destroy(e);
+    const entt::entity again = r.create();
+    EXPECT_EQ(to_entity(again), to_entity(e));
+    EXPECT_FALSE(r.any_of<Flag>(e));
+    EXPECT_FALSE(r.any_of<Flag>(again));
+    EXPECT_TRUE(r.orphan(again));
+}
+
+TEST(Registry, ElementReferencesSurviveGrowth) {
+    entt::registry r;
+    const entt::entity first = r.create();
+    Name& ref = r.emplace<Name>(first, "keep");
+    for (int i = 0; i < 20000; ++i) r.emplace<Name>(r.create(), "x");
+    EXPECT_EQ(&ref, &r.get<Name>(first));
+    EXPECT_EQ(ref.text, "keep");
+}
+
+TEST(Registry, LookupsNeverCreateStorages) {
+    entt::registry r;
+    const entt::entity e = r.create();
+    const std::size_t before = r.storage().size();
+    EXPECT_EQ(r.find_storage<Other>(), nullptr);
+    EXPECT_FALSE(r.all_of<Other>(e));
+    EXPECT_EQ(r.try_get<Other>(e), nullptr);
+    EXPECT_EQ(r.remove<Other>(e), 0u);
+    r.clear<Other>();
+    EXPECT_EQ(r.view<Other>().size_hint(), 0u);
+    EXPECT_TRUE(viewOrder(r.view<Other>()).empty());
+    const entt::registry& cr = r;
+    EXPECT_EQ(cr.storage<Other>(), nullptr);
+    EXPECT_EQ(r.storage().size(), before);
+    EXPECT_EQ(r.find_storage<Other>(), nullptr);
+    r.storage<Other>();
+    EXPECT_NE(r.find_storage<Other>(), nullptr);
+    // const qualifiers name the same storage.
+    EXPECT_EQ(r.find_storage<const Other>(), r.find_storage<Other>());
+}
+
+struct ClearLog {
+    std::vector<int> cleared;
+    void other(entt::registry&, entt::entity) { cleared.push_back(0); }
+    void flag(entt::registry&, entt::entity) { cleared.push_back(1); }
+    void name(entt::registry&, entt::entity) { cleared.push_back(2); }
+};
+
+TEST(Registry, StoragesInCreationOrderAndClearedLastToFirst) {
+    entt::registry r;
+    r.storage<Other>();
+    r.storage<Flag>();
+    r.storage<Name>();
+    std::vector<entt::id_type> ids;
+    for (const auto& p : r.storage()) ids.push_back(p.first);
+    EXPECT_EQ(ids, (std::vector<entt::id_type>{entt::type_index<Other>::value(), entt::type_index<Flag>::value(),
+                                                entt::type_index<Name>::value()}));
+    auto range = r.storage();
+    EXPECT_EQ(range.rbegin()->first, entt::type_index<Name>::value());
+    EXPECT_EQ(range.begin()->second, r.find_storage<Other>());
+
+    ClearLog log;
+    r.on_destroy<Other>().connect<&ClearLog::other>(log);
+    r.on_destroy<Flag>().connect<&ClearLog::flag>(log);
+    r.on_destroy<Name>().connect<&ClearLog::name>(log);
+    const entt::entity e = r.create();
+    r.emplace<Name>(e);
+    r.emplace<Flag>(e);
+    r.emplace<Other>(e);
+    r.clear();
+    EXPECT_EQ(log.cleared, (std::vector<int>{2, 1, 0}));
+    EXPECT_FALSE(r.valid(e));
+    EXPECT_EQ(r.storage<entt::entity>().in_use(), 0u);
+}
+
+TEST(Registry, ViewWalksLastToFirstLedBySmallerStorage) {
+    entt::registry r;
+    std::vector<entt::entity> e(6);
+    r.create(e.begin(), e.end());
+    for (int i : {0, 1, 2, 3, 4, 5}) r.emplace<Position>(e[i]);
+    for (int i : {4, 1, 3}) r.emplace<Other>(e[i]);
+    // One type: last packed first.
+    EXPECT_EQ(viewOrder(r.view<Position>()), (std::vector<entt::entity>{e[5], e[4], e[3], e[2], e[1], e[0]}));
+    // Two types: led by the smaller (Other), whichever is named first.
+    const std::vector<entt::entity> byOther{e[3], e[1], e[4]};
+    EXPECT_EQ(viewOrder(r.view<Position, Other>()), byOther);
+    EXPECT_EQ(viewOrder(r.view<Other, Position>()), byOther);
+    EXPECT_EQ((r.view<Position, Other>().size_hint()), 3u);
+    // Ties: the first named leads.
+    for (int i : {2, 0, 5}) r.emplace<Other>(e[i]);
+    EXPECT_EQ(viewOrder(r.view<Other, Position>()).front(), e[5]);
+    EXPECT_EQ(viewOrder(r.view<Position, Other>()).front(), e[5]);
+    r.remove<Position>(e[0]);  // Position now smaller: leads
+    EXPECT_EQ(viewOrder(r.view<Other, Position>()), (std::vector<entt::entity>{e[4], e[3], e[2], e[1], e[5]}));
+    // Exclusion.
+    r.emplace<Flag>(e[3]);
+    EXPECT_EQ(viewOrder(r.view<Other, Position>(entt::exclude<Flag>)), (std::vector<entt::entity>{e[4], e[2], e[1], e[5]}));
+    EXPECT_FALSE(r.view<Position>(entt::exclude<Flag>).contains(e[3]));
+    EXPECT_TRUE(r.view<Position>(entt::exclude<Name>).contains(e[3]));  // missing excluded storage excludes nothing
+}
+
+TEST(Registry, ViewEachPassesElementsAndAllowsRemovingCurrent) {
+    entt::registry r;
+    for (int i = 0; i < 10; ++i) {
+        const entt::entity e = r.create();
+        r.emplace<Position>(e, float(i));
+        r.emplace<Flag>(e);
+        if (i % 2 == 0) r.emplace<Other>(e, i);
+    }
+    std::vector<float> seen;
+    r.view<Position, Flag>().each([&](entt::entity e, Position& p) {
+        seen.push_back(p.x);
+        if (int(p.x) % 3 == 0) r.destroy(e);
+    });
+    EXPECT_EQ(seen, (std::vector<float>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(r.storage<Position>().size(), 6u);
+    int sum = 0;
+    r.view<Other, Position>().each([&](Other& o, const Position& p) { sum += o.v + int(p.x); });
+    EXPECT_EQ(sum, 2 * (2 + 4 + 8));
+    for (auto [e, o, p] : r.view<Other, Position, Flag>().each()) {
+        EXPECT_EQ(o.v, int(p.x));
+        EXPECT_TRUE(r.valid(e));
+    }
+    const entt::registry& cr = r;
+    std::size_t n = 0;
+    cr.view<Position>().each([&](const Position&) { ++n; });
+    EXPECT_EQ(n, 6u);
+}
+
+TEST(Registry, SortGivesAscendingViewOrder) {
+    entt::registry r;
+    const float keys[] = {5, 2, 9, 1, 7, 3};
+    std::vector<entt::entity> e;
+    for (float k : keys) {
+        e.push_back(r.create());
+        r.emplace<Position>(e.back(), k);
+        r.emplace<Other>(e.back(), int(10 - k));
+    }
+    // By element.
+    r.sort<Position>([](const Position& a, const Position& b) { return a.x < b.x; });
+    std::vector<float> walked;
+    r.view<Position>().each([&](const Position& p) { walked.push_back(p.x); });
+    EXPECT_EQ(walked, (std::vector<float>{1, 2, 3, 5, 7, 9}));
+    for (entt::entity x : e) EXPECT_EQ(r.get<Other>(x).v, int(10 - r.get<Position>(x).x));  // elements kept
+    // By entity, looking at another component (as the atom pools are sorted).
+    r.sort<Position>([&](entt::entity a, entt::entity b) { return r.get<Other>(a).v < r.get<Other>(b).v; });
+    walked.clear();
+    r.view<Position>().each([&](const Position& p) { walked.push_back(p.x); });
+    EXPECT_EQ(walked, (std::vector<float>{9, 7, 5, 3, 2, 1}));
+    // Views led by the sorted storage follow it; other storages keep their order.
+    walked.clear();
+    r.view<Position, Other>().each([&](const Position& p, const Other&) { walked.push_back(p.x); });
+    EXPECT_EQ(walked, (std::vector<float>{9, 7, 5, 3, 2, 1}));
+    EXPECT_EQ(r.storage<Other>().data()[0], e[0]);
+}
+
+TEST(Registry, ContextValues) {
+    struct Settings { int a = 1; std::string s; };
+    entt::registry r;
+    EXPECT_EQ(r.ctx().find<Settings>(), nullptr);
+    Settings& s = r.ctx().emplace<Settings>(3, "x");
+    EXPECT_EQ(s.a, 3);
+    EXPECT_EQ(r.ctx().emplace<Settings>(7, "y").a, 3);  // keeps the existing value
+    EXPECT_EQ(&r.ctx().insert_or_assign(Settings{8, "z"}), &s);
+    EXPECT_EQ(r.ctx().get<Settings>().s, "z");
+    r.ctx().emplace<int>(4);  // another type does not move the first
+    EXPECT_EQ(r.ctx().find<Settings>(), &s);
+    EXPECT_TRUE(r.ctx().contains<int>());
+    EXPECT_TRUE(r.ctx().erase<Settings>());
+    EXPECT_FALSE(r.ctx().erase<Settings>());
+    EXPECT_FALSE(r.ctx().contains<Settings>());
+    EXPECT_EQ(std::as_const(r).ctx().get<int>(), 4);
+}
+
+struct SignalLog {
+    std::vector<std::string> lines;
+    void constructed(entt::registry& r, entt::entity e) { lines.push_back("c" + r.get<Name>(e).text); }
+    void updated(entt::registry& r, entt::entity e) { lines.push_back("u" + r.get<Name>(e).text); }
+    void destroyed(entt::registry& r, entt::entity e) { lines.push_back("d" + r.get<Name>(e).text); }
+};
+
+TEST(Registry, Signals) {
+    SignalLog log;
+    entt::registry r;
+    r.on_construct<Name>().connect<&SignalLog::constructed>(log);
+    r.on_construct<Name>().connect<&SignalLog::constructed>(log);  // same pair: still one
+    r.on_update<Name>().connect<&SignalLog::updated>(log);
+    r.on_destroy<Name>().connect<&SignalLog::destroyed>(log);
+    const entt::entity e = r.create();
+    r.emplace<Name>(e, "1");
+    r.replace<Name>(e, "2");
+    r.emplace_or_replace<Name>(e, "3");
+    r.patch<Name>(e, [](Name& n) { n.text = "4"; });
+    r.destroy(e);  // destroy fires while the element still exists
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"c1", "u2", "u3", "u4", "d4"}));
+    r.on_construct<Name>().disconnect(&log);
+    r.emplace<Name>(r.create(), "5");
+    EXPECT_EQ(log.lines.size(), 5u);
+}
+
+TEST(Registry, DestroyRemovesEveryComponent) {
+    entt::registry r;
+    const entt::entity a = r.create();
+    const entt::entity b = r.create();
+    r.emplace<Name>(a, "a");
+    r.emplace<Flag>(a);
+    r.emplace<Name>(b, "b");
+    r.destroy(a);
+    EXPECT_EQ(r.storage<Name>().size(), 1u);
+    EXPECT_TRUE(r.storage<Flag>().empty());
+    EXPECT_EQ(r.get<Name>(b).text, "b");
+}
+
+}  // namespace
+
+namespace Scene {
+struct BondStatistics { int n = 0; };
+}  // namespace Scene
+
+namespace {
+
+TEST(TypeInfo, NameHashAndIndex) {
+    const entt::type_info& info = entt::type_id<Scene::BondStatistics>();
+    EXPECT_EQ(info.name(), "Scene::BondStatistics");
+    EXPECT_EQ(info.hash(), 0xd08841e9u);  // FNV-1a of the name
+    EXPECT_EQ(info.index(), entt::type_index<Scene::BondStatistics>::value());
+    EXPECT_EQ(&entt::type_id<const Scene::BondStatistics&>(), &info);
+    EXPECT_NE(entt::type_index<Position>::value(), entt::type_index<Name>::value());
+}
+
+template<int N>
+struct Numbered {};
+
+template<int... N>
+void collectIndices(std::vector<entt::id_type>& out, std::integer_sequence<int, N...>) {
+    (out.push_back(entt::type_index<Numbered<N>>::value()), ...);
+}
+
+TEST(TypeInfo, CounterIsThreadSafe) {
+    std::vector<entt::id_type> a, b;
+    std::thread t1([&] { collectIndices(a, std::make_integer_sequence<int, 64>{}); });
+    std::thread t2([&] { collectIndices(b, std::make_integer_sequence<int, 64>{}); });
+    t1.join();
+    t2.join();
+    EXPECT_EQ(a, b);  // both threads see one index per type
+    std::sort(a.begin(), a.end());
+    EXPECT_EQ(std::adjacent_find(a.begin(), a.end()), a.end());
+}
+
+}  // namespace
