@@ -4,27 +4,15 @@
 // whole application through it: static_cast<Application*>(context)).
 #pragma once
 
-#if __has_include("vulkan/VulkanContext.h")
-#include "vulkan/VulkanContext.h"  // Tolmerand::Vulkan::VulkanContext
-#define QUORVIN_HAVE_VULKAN_CONTEXT 1
-#else
-#include <atomic>
-#include <cstdint>
-namespace Tolmerand::Vulkan {
-struct GpuInstance;
-struct PhysicalDeviceRecord;
-// FIXME-VULKAN: stand-in for the Vulkan platform's context until it lands; only the
-// members the shell itself touches.
-struct VulkanContext
-{
-    GpuInstance* instance = nullptr;
-    PhysicalDeviceRecord* physicalDevice = nullptr;
-    std::atomic<std::int32_t> rendererState{0};  // 0 none, 1 creating, 2+ created
-    void* device = nullptr;                       // VkDevice once brought up
-    std::int32_t quitRequested = 0;               // nonzero: the window ends the event loop
-};
-} // namespace Tolmerand::Vulkan
-#endif
+#include "actions/AppEventHandler.h"   // AppEventHandler
+#include "actions/FileEventHandler.h"  // FileEventHandler
+#include "app/FileDialogs.h"           // OpenFileGate
+#include "app/UpdateChecker.h"         // UpdateChecker
+#include "app/WindowStandIn.h"         // WindowStandIn (FIXME-VULKAN: the VulkanWindow replaces it)
+#include "ecs/Dispatcher.h"            // entt::dispatcher
+#include "render/SceneRenderer.h"      // Tolmerand::Vulkan::SceneRenderer
+#include "ui/viewport/ViewportController.h" // Tolmerand::UI::ViewportController
+#include "vulkan/VulkanContext.h"      // Tolmerand::Vulkan::VulkanContext
 
 #include <QRect>
 #include <QStringList>
@@ -34,7 +22,42 @@ struct VulkanContext
 
 class QWindow;
 
-struct Application;
+struct Application : Tolmerand::Vulkan::VulkanContext
+{
+    // Reads the "Vulkan.*" settings of this pass and starts the worker threads that
+    // threaded recording asks for.
+    Application(Tolmerand::Vulkan::GpuInstance& gpu, Tolmerand::Vulkan::PhysicalDeviceRecord* chosen);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The main window as a Qt window: the context of queued dialog functors.
+    QWindow* mainWindow();
+
+    // Appends an event to the queue delivered at the end of the next frame.
+    template <class E, class... Args>
+    void enqueue(Args&&... args)
+    {
+        std::lock_guard lock(dispatcherMutex);
+        dispatcher.enqueue<E>(std::forward<Args>(args)...);
+    }
+    // Delivers the queued events (the end-of-frame step), under the dispatcher mutex.
+    void deliverQueuedEvents();
+
+    std::recursive_mutex dispatcherMutex;  // every enqueue and update of `dispatcher`
+    WindowStandIn window;
+    Tolmerand::Vulkan::SceneRenderer sceneRenderer;
+    Tolmerand::UI::ViewportController viewport;
+    entt::dispatcher dispatcher;
+    // The event-handler objects, in their fixed order (Window, App, Task, View, File,
+    // Scene, Io, Selection); the groups without listeners yet join with their events.
+    AppEventHandler appEvents;
+    FileEventHandler fileEvents;
+    UpdateChecker updateChecker;
+    // Closed first by the destructor: command-line file runnables stop touching the
+    // application.
+    std::shared_ptr<OpenFileGate> openFileGate = std::make_shared<OpenFileGate>();
+};
 
 // Set by main after the listeners are wired, cleared before the Application dies.
 extern Application* gApplication;

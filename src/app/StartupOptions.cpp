@@ -41,6 +41,8 @@ void prescanArguments(StartupOptions& options, int argc, const char* const* argv
             options.logToStdout = true;
         else if (isOption(arg, "version"))
             options.showVersion = true;
+        else if (isOption(arg, "help") || std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "-?") == 0)
+            options.helpRequested = true;
         else if (isOption(arg, "log-to-file")) {
             if (i + 1 >= argc || !argv[i + 1])
                 break;

@@ -117,8 +117,8 @@ CVarResult SettingsStore::storeCVarValue(std::string_view name, const CVarValue&
     return CVarResult::Ok;
 }
 
-void SettingsStore::defineIntCVar(std::string_view name, std::int32_t value, std::string_view description,
-                                  std::uint32_t flags)
+void SettingsStore::defineSilently(std::string_view name, const CVarValue& value, std::string_view description,
+                                   std::uint32_t flags)
 {
     if (name.empty())
         return;
@@ -126,20 +126,19 @@ void SettingsStore::defineIntCVar(std::string_view name, std::int32_t value, std
     std::string key(name);
     if (definitions_.contains(key))
         return;
-    values_[key].assign(CVarValue(value));
-    definitions_.emplace(key, defineCVar(name, CVarValue(value), description, flags));
+    values_[key].assign(value);
+    definitions_.emplace(key, defineCVar(name, value, description, flags));
+}
+
+void SettingsStore::defineIntCVar(std::string_view name, std::int32_t value, std::string_view description,
+                                  std::uint32_t flags)
+{
+    defineSilently(name, CVarValue(value), description, flags);
 }
 
 void SettingsStore::defineBoolCVar(std::string_view name, bool value, std::string_view description)
 {
-    if (name.empty())
-        return;
-    std::unique_lock lock(lock_);
-    std::string key(name);
-    if (definitions_.contains(key))
-        return;
-    values_[key].assign(CVarValue(value));
-    definitions_.emplace(key, defineCVar(name, CVarValue(value), description, 0));
+    defineSilently(name, CVarValue(value), description, 0);
 }
 
 void SettingsStore::defineDoubleCVar(std::string_view name, double value, std::string_view description)

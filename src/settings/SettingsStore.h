@@ -76,6 +76,8 @@ public:
     std::mutex& syncMutex() { return syncMutex_; }  // held around every settingsFile().sync()
 
 private:
+    void defineSilently(std::string_view name, const CVarValue& value, std::string_view description,
+                        std::uint32_t flags);
     template <class T, class Pick>
     CVarGet<T> get(std::string_view name, Pick pick) const;
 

@@ -1,0 +1,10 @@
+// Connects and disconnects every listener of the application's eight event-handler
+// objects on its dispatcher; once per Application, around its event loop.
+#pragma once
+
+struct Application;
+
+// After the Application is built and before gApplication is set.
+void wireEventListeners(Application& app);
+// After the event loop and the renderer shutdown, before the Application is destroyed.
+void unwireEventListeners(Application& app);

@@ -1,0 +1,88 @@
+#include "app/Application.h"
+
+#include "app/AppDirectories.h"      // appDirectories
+#include "app/FatalError.h"          // showFatalError, showWarning
+#include "app/FileTaskPool.h"        // checkPipelineCacheFile
+#include "settings/SettingsStore.h"  // settings, getRequiredBool
+#include "settings/RendererSettings.h" // saveRendererSettings
+#include "settings/TomlSection.h"    // installPresetFiles
+
+#include <QSettings>
+
+Application* gApplication = nullptr;
+int gRestartRequested = 0;
+QRect gRestartGeometry;
+QStringList gFilesToOpen;
+
+namespace {
+
+Tolmerand::Vulkan::VulkanSettings readVulkanSettings()
+{
+    Tolmerand::Vulkan::VulkanSettings s;
+    SettingsStore& store = settings();
+    if (const auto v = store.getCVarInt("Vulkan.DeviceSelectionPolicy"); v.ok())
+        s.deviceSelectionPolicy = v.value;
+    s.enableValidationLayer = getRequiredBool("Vulkan.EnableValidationLayer");
+    s.probeVulkanLibrary = getRequiredBool("Vulkan.ProbeVulkanLibrary");
+    s.enableVideoMemoryCheck = getRequiredBool("Vulkan.EnableVideoMemoryCheck");
+    s.enablePipelineCache = getRequiredBool("Vulkan.EnablePipelineCache");
+    s.waitForPresent = getRequiredBool("Vulkan.WaitForPresent");
+    s.enableAtomic64 = getEnableAtomic64();
+    s.fixIntelMesaAtomic64 = getFixIntelMesaAtomic64();
+    s.enableFloat16 = getEnableFloat16();
+    s.fixIntelFloat16 = getFixIntelFloat16();
+    s.enableThreadedRecording = getRequiredBool("Vulkan.EnableThreadedCommandBufferRecording");
+    s.enableAdaptiveResize = getRequiredBool("Vulkan.EnableAdaptiveResize");
+    QSettings& file = store.settingsFile();
+    s.uiScale = file.value(QStringLiteral("Quorvin/UIScale"), 0.0f).toFloat();
+    if (const auto v = store.getCVarUInt64("Updates.Frequency"); v.ok())
+        s.updateFrequency = v.value;
+    if (const auto v = store.getCVarUInt64("Updates.LastCheck"); v.ok())
+        s.lastUpdateCheck = v.value;
+    s.settingsFile = &file;
+    s.cacheDirectory = appDirectories().userDirectory(DirectoryKind::Cache);
+    return s;
+}
+
+} // namespace
+
+Application::Application(Tolmerand::Vulkan::GpuInstance& gpu, Tolmerand::Vulkan::PhysicalDeviceRecord* chosen)
+    : Tolmerand::Vulkan::VulkanContext()
+    , window(this)
+    , sceneRenderer(this)
+    , appEvents(this)
+    , fileEvents(this)
+{
+    // FIXME-VULKAN: the window pointer is the VulkanWindow's once it replaces the stand-in.
+    initializeVulkanContext(*this, gpu, chosen, readVulkanSettings(), nullptr, &sceneRenderer);
+    sceneRenderer.deliverQueuedEvents = [this] { deliverQueuedEvents(); };
+    hooks.showFatalError = [](const std::string& text) { showFatalError(text); };
+    hooks.showWarning = [](const std::string& text) { showWarning(text); };
+    hooks.checkPipelineCacheFile = [] { checkPipelineCacheFile(); };
+    hooks.checkForUpdates = [this] { updateChecker.checkNow(); };
+    hooks.saveRendererSettings = [] { saveRendererSettings(); };
+    hooks.saveUpdateSettings = [] { saveUpdateSettings(); };
+    hooks.installPresetFiles = [] { installPresetFiles(); };
+    hooks.openFile = [this](const std::string& path) { dispatcher.trigger(OpenFileEvent{path, 0}); };
+}
+
+Application::~Application()
+{
+    {
+        std::unique_lock lock(openFileGate->mutex);
+        openFileGate->open = false;
+    }
+    // The detached worker threads use the context: stop them before any member goes.
+    stopWorkerThreads(*this);
+}
+
+QWindow* Application::mainWindow()
+{
+    return &window;
+}
+
+void Application::deliverQueuedEvents()
+{
+    std::lock_guard lock(dispatcherMutex);
+    dispatcher.update();
+}

@@ -1,0 +1,9 @@
+// The report written when the process receives a fatal signal: the signal's name, a
+// backtrace (not for SIGTERM), then an abort, so that the process always ends by SIGABRT.
+#pragma once
+
+// Does not return. Uses only what is safe inside a signal handler.
+[[noreturn]] void signalHandler(int signal);
+
+// Installs signalHandler for SIGINT, SIGILL, SIGABRT, SIGFPE, SIGSEGV and SIGTERM.
+void installSignalHandlers();
