@@ -1,0 +1,24 @@
+#include "scene/EntityFactory.h"
+
+#include "scene/Structure.h"
+#include "scene/StructureContexts.h"
+
+entt::entity EntityFactory::createEntity()
+{
+    entt::entity entity;
+    {
+        std::unique_lock hold(owner->lock);
+        entity = owner->registry.create();
+        setStructureModified(*owner, true);
+    }
+    owner->entityLists.raiseResortLevel(3);
+    return entity;
+}
+
+bool EntityFactory::isValidEntity(entt::entity entity) const
+{
+    if (entity == entt::null)
+        return false;
+    std::shared_lock hold(owner->lock);
+    return owner->registry.valid(entity);
+}

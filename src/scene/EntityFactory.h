@@ -1,0 +1,24 @@
+// Creation and validity of a structure's entities (reached as Structure::createEntity and
+// Structure::isValidEntity).
+#pragma once
+
+#include "ecs/Entity.h"   // entt::entity
+
+class Structure;
+
+class EntityFactory {
+public:
+    explicit EntityFactory(Structure* owner) : owner(owner) {}
+    EntityFactory(const EntityFactory&) = delete;
+    EntityFactory& operator=(const EntityFactory&) = delete;
+
+    // A new entity without components (an id released by a purge is reused first, with its raised
+    // version); marks the structure modified, then raises the ResortLevel to at least 3. Takes the
+    // structure lock exclusively, then the structure mutex: the caller holds neither.
+    entt::entity createEntity();
+    // The id is not null and names a live entity (index and version). Takes the structure lock
+    // shared: the caller does not hold it.
+    bool isValidEntity(entt::entity entity) const;
+
+    Structure* const owner;
+};

@@ -1,0 +1,23 @@
+// The kind manager of lines: knows its structure, numbers default names with a counter that
+// only grows, and recognises the kind.
+#pragma once
+
+#include <cstdint>        // the counter
+
+#include "ecs/Entity.h"   // entt::entity
+
+class Structure;
+
+class LineManager {
+public:
+    explicit LineManager(Structure* owner) : owner(owner) {}
+    LineManager(const LineManager&) = delete;
+    LineManager& operator=(const LineManager&) = delete;
+
+    // False for the null entity; otherwise whether the entity is valid and carries
+    // Scene::LineComponent. Takes the structure lock shared for each of the two tests.
+    bool isLine(entt::entity entity) const;
+
+    Structure* const owner;
+    std::uint32_t counter = 0;   // created-counter
+};

@@ -1,0 +1,127 @@
+// Structure: one open crystal or molecular structure. One registry holds every object as an
+// entity with Scene components and the context records that describe the structure as a whole;
+// the structure lock makes it safe to share between the GUI thread, file loaders and the
+// renderer's tasks; a fixed set of members keeps per-structure state of other subsystems.
+//
+// Lock order within a structure: the undo-history mutexes and the deletion mutex, then the
+// structure lock (shared for queries, exclusive for changes; not recursive), then the structure
+// mutex of the entity lists (innermost, held briefly). The members with mutexes of their own
+// (bond-angle job, periodic connectivity, molecule list, cell-tuple index, metadata map) guard
+// only their own data. Operations that take the structure lock themselves (the kind tests, the
+// flag operations, createEntity, isValidEntity, ...) must not be called with it held; misuse
+// ends the program with a message instead of deadlocking.
+#pragma once
+
+#include <cstdint>                          // flags
+#include <mutex>                            // std::unique_lock
+#include <shared_mutex>                     // std::shared_lock
+#include <string_view>                      // names
+
+#include "analysis/BondAngleJob.h"          // BondAngleJob
+#include "chemistry/BondManager.h"          // BondManager
+#include "chemistry/MoleculeList.h"         // MoleculeList
+#include "chemistry/PeriodicConnectivity.h" // PeriodicConnectivity
+#include "crystal/CellTupleIndex.h"         // CellTupleIndex
+#include "ecs/Registry.h"                   // entt::registry
+#include "scene/AtomKind.h"                 // AtomKind
+#include "scene/AtomManager.h"              // AtomManager
+#include "scene/AxesManager.h"              // AxesManager
+#include "scene/BoxManager.h"               // BoxManager
+#include "scene/CameraEntity.h"             // CameraManager, ViewManager
+#include "scene/DeletionManager.h"          // DeletionManager
+#include "scene/EntityFactory.h"            // EntityFactory
+#include "scene/EntityLists.h"              // EntityLists
+#include "scene/LabelManager.h"             // LabelManager
+#include "scene/LightManager.h"             // LightManager
+#include "scene/LineManager.h"              // LineManager
+#include "scene/PolyhedronManager.h"        // PolyhedronManager
+#include "scene/SelectionState.h"           // SelectionState
+#include "scene/StructureLock.h"            // StructureLock
+#include "scene/SurfaceManager.h"           // SurfaceManager
+#include "scene/VectorManager.h"            // VectorManager
+#include "scene/history/UndoHistory.h"      // UndoHistory
+
+class StructureList;
+struct StructureCreationRecord;
+
+// Flags of createStructure.
+enum StructureCreationFlags : std::uint32_t {
+    kNoDefaultView = 1u,
+    kNoDefaultLights = 2u,
+};
+
+class Structure {
+public:
+    virtual ~Structure();
+    Structure(const Structure&) = delete;
+    Structure& operator=(const Structure&) = delete;
+
+    // EntityFactory::createEntity and EntityFactory::isValidEntity.
+    entt::entity createEntity() { return entityFactory.createEntity(); }
+    bool isValidEntity(entt::entity entity) const { return entityFactory.isValidEntity(entity); }
+
+    // Under one shared hold: the entity carries any of the three atom kind components.
+    bool isAnyAtom(entt::entity entity) const;
+    // Adds the flag components of the kind; the caller holds the structure lock exclusively.
+    void addAtomKindFlags(AtomKind kind, entt::entity entity);
+
+    // False for the null entity; otherwise valid (shared lock) and carrying Kind (shared lock
+    // again): the kind test of every kind manager.
+    template<typename Kind>
+    bool isEntityOfKind(entt::entity entity) const
+    {
+        if (entity == entt::null || !isValidEntity(entity))
+            return false;
+        std::shared_lock hold(lock);
+        return registry.all_of<Kind>(entity);
+    }
+
+    mutable StructureLock lock;
+    StructureList* const document;   // the document's record; null for a structure made without one
+    entt::registry registry;
+    UndoHistory undoHistory;
+    BondAngleJob bondAngleJob;
+    PeriodicConnectivity periodicConnectivity;
+    MoleculeList moleculeList;
+    CellTupleIndex cellTupleIndex;
+    EntityFactory entityFactory;
+    EntityLists entityLists;
+    AtomManager atomManager;
+    AxesManager axesManager;
+    BondManager bondManager;
+    BoxManager boxManager;
+    CameraManager cameraManager;
+    ViewManager viewManager;
+    LabelManager labelManager;
+    LightManager lightManager;
+    LineManager lineManager;
+    PolyhedronManager polyhedronManager;
+    SurfaceManager surfaceManager;
+    VectorManager vectorManager;
+    DeletionManager deletion;
+    SelectionState selection;
+
+private:
+    explicit Structure(StructureList* document);
+    friend Structure* createStructure(StructureCreationRecord& record, std::string_view name, std::uint32_t flags);
+};
+
+// Builds a complete structure under the creation record's mutex: storages, context records, the
+// default view (unless flag 1) and lights (unless flag 2), the lists, number, name, creation time,
+// background and bond settings. Returns an owning pointer (delete through the virtual destructor),
+// or null when it could not be allocated (nothing changes then, not even the counter).
+Structure* createStructure(StructureCreationRecord& record, std::string_view name, std::uint32_t flags);
+
+template<typename Fn>
+bool CameraEntity::withLockedData(Fn&& fn) const
+{
+    if (isNull())
+        return false;
+    std::shared_lock hold(structure->lock);
+    Scene::CameraData* record = structure->registry.try_get<Scene::CameraData>(entity);
+    if (record == nullptr)
+        return false;
+    std::lock_guard guard(record->mutex.get());
+    fn(*record);
+    return true;
+}
