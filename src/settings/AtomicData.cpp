@@ -9,7 +9,7 @@
 #include "settings/SettingsStore.h"      // settings
 
 #include <fmt/format.h>
-#include <toml++/toml.h>
+#include "settings/Toml.h"       // toml::parse, toml::table
 
 #include <QStringList>
 

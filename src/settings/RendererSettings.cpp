@@ -14,7 +14,7 @@
 #include "settings/ViewDefaults.h"       // loadViewDefaults, saveViewDefaults, highlight settings
 
 #include <fmt/format.h>
-#include <toml++/toml.h>
+#include "settings/Toml.h"       // toml::parse, toml::table
 
 #include <algorithm>
 #include <cmath>

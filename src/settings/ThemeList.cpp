@@ -4,12 +4,13 @@
 // without a slot are kept in the theme but not applied.
 #include "settings/ThemeList.h"
 
+#include "app/FileTaskPool.h"       // FileTaskPool
 #include "settings/SettingsLog.h"  // logUiWarning
 #include "settings/TomlSection.h"  // parseHexColor, skipUtf8Bom
 
 #include <fmt/format.h>
 #include <imgui.h>                 // ImGui::GetCurrentContext, ImGuiCol_
-#include <toml++/toml.h>
+#include "settings/Toml.h"       // toml::parse, toml::table
 
 #include <array>
 #include <cfloat>
@@ -216,4 +217,17 @@ bool loadThemesFromBytes(ThemeList& list, std::string_view bytes, const std::str
             list.themes.push_back(std::move(theme));
     }
     return true;
+}
+
+bool loadThemes(ThemeList& list, const std::string& path, FileTaskPool& pool)
+{
+    const FileContent& content = pool.contentOf(path);
+    if (content.status != 0) {
+        pool.release(path);
+        logUiWarning(fmt::format("TOML-based UI theme file '{:s}' could not be loaded.", path));
+        return false;
+    }
+    const bool ok = loadThemesFromBytes(list, std::string_view(content.data.data(), content.data.size()), path);
+    pool.release(path);
+    return ok;
 }

@@ -5,7 +5,7 @@
 
 #include "settings/Color.h"  // ColorRgba
 
-#include <toml++/toml.h>     // toml::table, toml::node
+#include "settings/Toml.h"       // toml::parse, toml::table
 
 #include <string>
 #include <string_view>
