@@ -190,7 +190,6 @@ RendererSettings& rendererSettings()
     // A second thread-safe static: callers wait until the record is fully built.
     static const bool built = [] {
         record.backgroundPresets.reserve(16);
-        record.backgroundPresets = builtInBackgroundPresets();
         defineViewDefaultCVars();
         defineVulkanCVars();
         record.recentFiles.load();

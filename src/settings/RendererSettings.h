@@ -54,7 +54,7 @@ public:
     float fontSize = 16.0f;          // 10 … 96
     float fontScaling = 1.0f;        // 0.5 … 4
     std::uint8_t quality = 2;        // model quality 1 … 4
-    std::vector<BackgroundPreset> backgroundPresets;
+    std::vector<BackgroundPreset> backgroundPresets = builtInBackgroundPresets();  // "Black", "White"
     std::size_t defaultBackgroundPreset = 0;
     std::vector<SurfacePreset> surfacePresets;
     std::uint32_t defaultSurfacePreset = 0;
