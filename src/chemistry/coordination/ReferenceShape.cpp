@@ -20,3 +20,15 @@ std::vector<ReferenceShape> referenceShapesForCoordination(std::uint8_t coordina
         if (table[index].ligandCount == coordinationNumber) shapes.push_back(static_cast<ReferenceShape>(index));
     return shapes;
 }
+
+std::vector<Vec3d> referenceShapeCoordinates(ReferenceShape shape)
+{
+    const auto table = referenceShapeTable();
+    auto index = static_cast<std::size_t>(shape);
+    if (index >= table.size()) index = 0;
+    const auto points = referenceShapePointTable().subspan(table[index].firstPoint, table[index].ligandCount + 1u);
+    std::vector<Vec3d> coordinates;
+    coordinates.reserve(points.size());
+    for (const auto& p : points) coordinates.push_back({p.x, p.y, p.z});
+    return coordinates;
+}

@@ -7,6 +7,8 @@
 #include <string_view>  // std::string_view
 #include <vector>       // std::vector
 
+#include "crystal/LinearAlgebra.h"  // Vec3d
+
 // Index of a reference shape. 0 is "Custom" (no stored polyhedron), 1 to 88 the shapes below;
 // every larger byte value names nothing. The shapes of one coordination number are consecutive.
 enum class ReferenceShape : std::uint8_t {
@@ -110,3 +112,7 @@ std::string_view referenceShapeName(ReferenceShape shape);
 // The shapes to compare an environment of this many ligands with, in ascending index order;
 // empty for any number outside 2 … 12.
 std::vector<ReferenceShape> referenceShapesForCoordination(std::uint8_t coordinationNumber);
+
+// The centre (at the origin) and the ligands in stored order, dimensionless; the scale differs
+// from shape to shape. "Custom" and indices above 88 give the single point (0, 0, 0).
+std::vector<Vec3d> referenceShapeCoordinates(ReferenceShape shape);
