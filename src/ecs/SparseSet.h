@@ -94,7 +94,7 @@ public:
     }
     // Packed position of `e`, or npos when the set does not contain it.
     std::uint32_t find(entity e) const noexcept {
-        if (e == null) return npos;
+        // No test for null needed: null's index is never stored, so its slot holds npos.
         const std::uint32_t idx = to_entity(e);
         const std::size_t page = idx >> pageShift;
         if (page >= sparse_.size() || !sparse_[page]) return npos;

@@ -74,8 +74,11 @@ public:
             else ::new (static_cast<void*>(slot)) T{std::forward<Args>(args)...};
         }
         pushEntity(e);
-        if (owner_ && !construct_.empty()) construct_.publish(*owner_, e);
-        if constexpr (!is_flag) return get(e);  // looked up again: a listener may have moved it
+        if (owner_ && !construct_.empty()) {
+            construct_.publish(*owner_, e);
+            if constexpr (!is_flag) return get(e);  // looked up again: a listener may have moved it
+        }
+        if constexpr (!is_flag) return elementAt(pos);
     }
 
     // Applies each `func(T&)` to the element of `e` and fires update. `e` must be present.
@@ -104,6 +107,13 @@ public:
     // Element at packed position `pos` (< size()); it belongs to `data()[pos]`.
     T& element_at(std::size_t pos) noexcept requires(!is_flag) { return elementAt(pos); }
     const T& element_at(std::size_t pos) const noexcept requires(!is_flag) { return elementAt(pos); }
+
+    // Elements live in pages of `page_size` consecutive positions; `page_data(p)`
+    // is the element at position p * page_size (for walks that avoid a lookup per
+    // element). Valid for pages below ceil(size() / page_size).
+    static constexpr std::size_t page_size = pageSize;
+    T* page_data(std::size_t page) noexcept requires(!is_flag) { return pages_[page]; }
+    const T* page_data(std::size_t page) const noexcept requires(!is_flag) { return pages_[page]; }
 
     const void* value(entity e) const noexcept override {
         if constexpr (is_flag) return nullptr;

@@ -123,22 +123,41 @@ public:
     void each(Func func) const {
         const basic_sparse_set* lead = handle();
         if (lead == nullptr) return;
-        std::size_t offset = lead->size();
-        while (true) {
-            if (offset > lead->size()) offset = lead->size();  // entries removed by func
-            if (offset == 0) break;
-            const std::size_t pos = --offset;
-            const entity e = lead->data()[pos];
-            if constexpr (getCount == 1) {
-                if (excluded(e)) continue;
-                invoke(func, e, std::make_index_sequence<getCount>{},
-                       std::array<std::uint32_t, 1>{static_cast<std::uint32_t>(pos)});
-            } else {
-                std::array<std::uint32_t, getCount> positions{};
-                if (!findAll(e, positions, std::make_index_sequence<getCount>{})) continue;
-                if (excluded(e)) continue;
-                invoke(func, e, std::make_index_sequence<getCount>{}, positions);
+        if constexpr (getCount == 1) {
+            std::size_t offset = lead->size();
+            // Page by page, without a lookup per element. When func changes the
+            // storage's size the walk re-plans from the current position.
+            using G = std::tuple_element_t<0, std::tuple<Get...>>;
+            auto* pool = std::get<0>(pools_);
+            constexpr std::size_t P = storage_for_t<G>::page_size;
+            while (offset > 0) {
+                const std::size_t first = (offset - 1) & ~(P - 1);
+                const entity* ents = pool->data();
+                const std::size_t n = pool->size();
+                std::size_t pos = offset;
+                if constexpr (isFlag<G>) {
+                    while (pos > first) {
+                        --pos;
+                        if (excluded(ents[pos])) continue;
+                        callWith(func, ents[pos]);
+                        if (pool->size() != n) break;
+                    }
+                } else {
+                    auto* base = pool->page_data(first / P) - first;
+                    while (pos > first) {
+                        --pos;
+                        if (excluded(ents[pos])) continue;
+                        callWith(func, ents[pos], base[pos]);
+                        if (pool->size() != n) break;
+                    }
+                }
+                offset = pos < pool->size() ? pos : pool->size();
             }
+        } else {
+            // The leading storage as a compile-time index, so that its position needs no lookup.
+            [&]<std::size_t... I>(std::index_sequence<I...>) {
+                ((static_cast<const basic_sparse_set*>(std::get<I>(pools_)) == lead ? eachLed<I>(func) : void()), ...);
+            }(std::make_index_sequence<getCount>{});
         }
     }
 
@@ -216,9 +235,27 @@ private:
         return std::apply([&](const auto*... x) { return ((x != nullptr && x->contains(e)) || ...); }, filter_);
     }
 
-    template<std::size_t... I>
-    bool findAll(entity e, std::array<std::uint32_t, getCount>& positions, std::index_sequence<I...>) const noexcept {
-        return ((positions[I] = std::get<I>(pools_)->find(e), positions[I] != basic_sparse_set::npos) && ...);
+    // Positions of `e` in every Get storage but the leading one L.
+    template<std::size_t L, std::size_t... I>
+    bool findOthers(entity e, std::array<std::uint32_t, getCount>& positions, std::index_sequence<I...>) const noexcept {
+        return ((I == L || (positions[I] = std::get<I>(pools_)->find(e)) != basic_sparse_set::npos) && ...);
+    }
+
+    template<std::size_t L, typename Func>
+    void eachLed(Func& func) const {
+        const auto* lead = std::get<L>(pools_);
+        std::size_t offset = lead->size();
+        while (true) {
+            if (offset > lead->size()) offset = lead->size();  // entries removed by func
+            if (offset == 0) break;
+            const std::size_t pos = --offset;
+            const entity e = lead->data()[pos];
+            std::array<std::uint32_t, getCount> positions;
+            if (!findOthers<L>(e, positions, std::make_index_sequence<getCount>{})) continue;
+            if (excluded(e)) continue;
+            positions[L] = static_cast<std::uint32_t>(pos);
+            invoke(func, e, std::make_index_sequence<getCount>{}, positions);
+        }
     }
 
     template<std::size_t I>
@@ -240,6 +277,12 @@ private:
         auto withEntity = std::tuple_cat(std::tuple<entity>{e}, elements);
         if constexpr (applicable<Func&, decltype(withEntity)>::value) std::apply(func, withEntity);
         else std::apply(func, elements);
+    }
+
+    template<typename Func, typename... E>
+    static void callWith(Func& func, entity e, E&... elements) {
+        if constexpr (std::is_invocable_v<Func&, entity, E&...>) func(e, elements...);
+        else func(elements...);
     }
 
     // The pool of C, found as C or as const C.

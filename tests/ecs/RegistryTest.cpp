@@ -253,6 +253,32 @@ TEST(Registry, ViewEachPassesElementsAndAllowsRemovingCurrent) {
     EXPECT_EQ(n, 6u);
 }
 
+TEST(Registry, ViewWalkAcrossPagesWithChanges) {
+    // Several element pages; the walk removes the current entity, destroys it, or
+    // adds components to new entities, and must still visit each original once.
+    for (int types = 1; types <= 2; ++types) {
+        entt::registry r;
+        constexpr int n = 10000;
+        for (int i = 0; i < n; ++i) {
+            const entt::entity e = r.create();
+            r.emplace<Position>(e, float(i));
+            r.emplace<Other>(e, i);
+        }
+        std::vector<int> seen;
+        const auto visit = [&](entt::entity e, Position& p) {
+            const int i = int(p.x);
+            seen.push_back(i);
+            if (i % 3 == 0) r.remove<Position>(e);
+            else if (i % 3 == 1) r.destroy(e);
+            if (i % 7 == 0) r.emplace<Position>(r.create(), float(n + i));  // appended: not visited
+        };
+        if (types == 1) r.view<Position>().each(visit);
+        else r.view<Position, Other>().each([&](entt::entity e, Position& p, Other&) { visit(e, p); });
+        ASSERT_EQ(seen.size(), std::size_t(n)) << types;
+        for (int i = 0; i < n; ++i) EXPECT_EQ(seen[i], n - 1 - i) << types;
+    }
+}
+
 TEST(Registry, SortGivesAscendingViewOrder) {
     entt::registry r;
     const float keys[] = {5, 2, 9, 1, 7, 3};
