@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "SceneFixture.h"
+#include "scene/AtomComponents.h"
+#include "scene/Components.h"
+
+using scenetest::Document;
+
+namespace {
+
+AtomEntity atomWithId(Structure& s, std::uint8_t element, std::uint32_t id, AtomKind kind = AtomKind::SceneAtom)
+{
+    AtomEntity atom = s.atomManager.createAtom(element, {0, 0, 0}, "", kind);
+    std::unique_lock hold(s.lock);
+    atom.setAtomId(id);
+    return atom;
+}
+
+}  // namespace
+
+TEST(EntityLists, NewStructureHasEmptyLists)
+{
+    Document doc;
+    Structure& s = doc.add(3);
+    EXPECT_TRUE(s.entityLists.allRenderables.empty());
+    EXPECT_TRUE(s.entityLists.allAtoms.empty());
+    EXPECT_TRUE(s.entityLists.presentElements.empty());
+    EXPECT_EQ(s.entityLists.pendingResortLevel(), 0);
+    EXPECT_TRUE(s.entityLists.takeListsChanged());
+    EXPECT_FALSE(s.entityLists.listsChangedFlag());
+}
+
+TEST(EntityLists, SceneAtomsInAscendingAtomId)
+{
+    Document doc;
+    Structure& s = doc.add();
+    const AtomEntity a5 = atomWithId(s, 6, 5);
+    const AtomEntity a2 = atomWithId(s, 6, 2);
+    const AtomEntity a9 = atomWithId(s, 6, 9);
+    EXPECT_EQ(s.entityLists.pendingResortLevel(), 3);
+    s.selection.setSelected(a9.entity, true);
+    s.selection.setSelected(a2.entity, true);
+    sortPoolsIfRequested(s);
+    const std::vector<entt::entity> expected{a2.entity, a5.entity, a9.entity};
+    EXPECT_EQ(s.entityLists.allAtoms, expected);
+    EXPECT_EQ(s.entityLists.selectableAtoms, expected);
+    EXPECT_EQ(s.entityLists.visibleAtoms, expected);
+    EXPECT_EQ(s.entityLists.selectedAtoms, (std::vector<entt::entity>{a2.entity, a9.entity}));
+    // The scene atom pool itself is sorted: a view led by it ascends.
+    std::vector<entt::entity> walked;
+    for (const entt::entity e : s.registry.view<const Scene::AtomComponent>())
+        walked.push_back(e);
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(s.entityLists.pendingResortLevel(), 0);
+}
+
+TEST(EntityLists, UnitCellAtomsBySiteThenOperation)
+{
+    Document doc;
+    Structure& s = doc.add();
+    const std::pair<std::uint32_t, std::uint8_t> keys[] = {{2, 1}, {1, 3}, {1, 0}};
+    std::vector<entt::entity> made;
+    for (const auto& [site, op] : keys) {
+        AtomEntity atom = s.atomManager.createAtom(14, {0, 0, 0}, "", AtomKind::UnitCellAtom);
+        std::unique_lock hold(s.lock);
+        atom.setSiteId(site);
+        atom.setSymmetryOperationIndex(op);
+        made.push_back(atom.entity);
+    }
+    const AtomEntity au3 = atomWithId(s, 8, 0, AtomKind::AsymmetricUnitAtom);
+    const AtomEntity au1 = atomWithId(s, 8, 0, AtomKind::AsymmetricUnitAtom);
+    {
+        std::unique_lock hold(s.lock);
+        AtomEntity(au3).setSiteId(3);
+        AtomEntity(au1).setSiteId(1);
+    }
+    requestPoolResort(s);
+    EXPECT_EQ(s.entityLists.allUnitCellAtoms, (std::vector<entt::entity>{made[2], made[1], made[0]}));
+    EXPECT_EQ(s.entityLists.allAsymmetricUnitAtoms, (std::vector<entt::entity>{au1.entity, au3.entity}));
+    EXPECT_TRUE(s.entityLists.allAtoms.empty());   // bookkeeping atoms are no scene atoms
+    EXPECT_TRUE(s.entityLists.allRenderables.empty());
+}
+
+TEST(EntityLists, OtherKindsKeepPoolOrder)
+{
+    Document doc;
+    Structure& s = doc.add();
+    const BoxEntity a = s.boxManager.createBox("A");
+    const BoxEntity b = s.boxManager.createBox("B");
+    const BoxEntity c = s.boxManager.createBox("C");
+    requestPoolResort(s);
+    EXPECT_EQ(s.entityLists.allBoxes, (std::vector<entt::entity>{a.entity, b.entity, c.entity}));
+    EXPECT_EQ(s.entityLists.allRenderables, (std::vector<entt::entity>{a.entity, b.entity, c.entity}));
+    EXPECT_EQ(s.entityLists.selectableBoxes.size(), 3u);
+    EXPECT_EQ(s.entityLists.visibleBoxes.size(), 3u);
+}
+
+TEST(EntityLists, LevelOneRebuildsOnlySelectionAndElements)
+{
+    Document doc;
+    Structure& s = doc.add();
+    const AtomEntity first = atomWithId(s, 8, 1);
+    requestPoolResort(s);
+    // A new atom and a hidden box are not seen by a level-1 rebuild.
+    const AtomEntity second = atomWithId(s, 8, 2);
+    {
+        std::lock_guard guard(s.entityLists.structureMutex);
+        s.entityLists.resortLevel = 0;   // as if only the selection had changed
+    }
+    s.selection.setSelected(first.entity, true);
+    s.selection.setSelected(second.entity, true);
+    EXPECT_EQ(s.entityLists.pendingResortLevel(), 1);
+    sortPoolsIfRequested(s);
+    EXPECT_EQ(s.entityLists.allAtoms, std::vector<entt::entity>{first.entity});
+    EXPECT_EQ(s.entityLists.visibleAtoms, std::vector<entt::entity>{first.entity});
+    EXPECT_EQ(s.entityLists.selectedAtoms, std::vector<entt::entity>{first.entity});   // from the old allAtoms
+    EXPECT_EQ(s.entityLists.fullySelectedElements, std::vector<std::uint8_t>{8});
+    EXPECT_EQ(s.entityLists.selectedRenderables.size(), 2u);   // a view over the storages
+    // A raise to 3 before the sort turns it into a full rebuild.
+    s.entityLists.raiseResortLevel(1);
+    s.entityLists.raiseResortLevel(3);
+    sortPoolsIfRequested(s);
+    EXPECT_EQ(s.entityLists.allAtoms.size(), 2u);
+}
+
+TEST(EntityLists, ElementLists)
+{
+    Document doc;
+    Structure& s = doc.add();
+    const AtomEntity o1 = atomWithId(s, 8, 1);
+    atomWithId(s, 14, 2);
+    atomWithId(s, 8, 3);
+    AtomEntity(o1).setVisible(false);
+    requestPoolResort(s);
+    EXPECT_EQ(s.entityLists.presentElements, (std::vector<std::uint8_t>{8, 14}));
+    EXPECT_EQ(s.entityLists.fullyVisibleElements, (std::vector<std::uint8_t>{14}));
+    EXPECT_TRUE(s.entityLists.fullySelectedElements.empty());
+    atomWithId(s, 1, 4);
+    requestPoolResort(s);
+    EXPECT_EQ(s.entityLists.presentElements, (std::vector<std::uint8_t>{1, 8, 14}));
+    // Element numbers use the low seven bits.
+    atomWithId(s, 128 + 26, 5);
+    requestPoolResort(s);
+    EXPECT_EQ(s.entityLists.presentElements, (std::vector<std::uint8_t>{1, 8, 14, 26}));
+}
+
+TEST(EntityLists, MarkedEntitiesLeaveAtTheNextFullRebuild)
+{
+    Document doc;
+    Structure& s = doc.add();
+    const AtomEntity a = atomWithId(s, 8, 1);
+    const AtomEntity b = atomWithId(s, 8, 2);
+    requestPoolResort(s);
+    ASSERT_TRUE(s.deletion.deleteEntityLocked(a.entity));
+    EXPECT_EQ(s.entityLists.allAtoms.size(), 2u);   // stale until the next sort
+    requestPoolResort(s);
+    EXPECT_EQ(s.entityLists.allAtoms, std::vector<entt::entity>{b.entity});
+    EXPECT_EQ(s.entityLists.allRenderables, std::vector<entt::entity>{b.entity});
+    EXPECT_TRUE(s.isValidEntity(a.entity));   // marked, not yet purged
+}
+
+TEST(EntityLists, CopiesAreIndependentOfLaterRebuilds)
+{
+    Document doc;
+    Structure& s = doc.add();
+    atomWithId(s, 8, 1);
+    requestPoolResort(s);
+    const EntityLists::List copy = s.entityLists.copyOf(&EntityLists::allAtoms);
+    atomWithId(s, 8, 2);
+    requestPoolResort(s);
+    EXPECT_EQ(copy.size(), 1u);
+    EXPECT_EQ(s.entityLists.copyOf(&EntityLists::presentElements), std::vector<std::uint8_t>{8});
+}
