@@ -1,0 +1,347 @@
+// Create, upload and sync rules of the concrete GPU buffer classes.
+#include "vulkan/GpuBufferClasses.h"
+
+#include <cstring>  // std::memcpy
+
+#include "vulkan/VulkanContext.h"
+
+namespace Tolmerand::Vulkan {
+
+namespace {
+
+constexpr VkBufferUsageFlags SDA = VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT;
+constexpr VkBufferUsageFlags IND = VK_BUFFER_USAGE_INDIRECT_BUFFER_BIT;
+constexpr VkBufferUsageFlags VTX = VK_BUFFER_USAGE_VERTEX_BUFFER_BIT;
+constexpr VkBufferUsageFlags IDX = VK_BUFFER_USAGE_INDEX_BUFFER_BIT;
+constexpr VkBufferUsageFlags STO = VK_BUFFER_USAGE_STORAGE_BUFFER_BIT;
+constexpr VkBufferUsageFlags UNI = VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT;
+constexpr VkBufferUsageFlags SRC = VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
+constexpr VkBufferUsageFlags DST = VK_BUFFER_USAGE_TRANSFER_DST_BIT;
+constexpr VmaAllocationCreateFlags SEQ = VMA_ALLOCATION_CREATE_HOST_ACCESS_SEQUENTIAL_WRITE_BIT;
+constexpr VmaAllocationCreateFlags ALT = VMA_ALLOCATION_CREATE_HOST_ACCESS_ALLOW_TRANSFER_INSTEAD_BIT;
+constexpr VmaAllocationCreateFlags MAP = VMA_ALLOCATION_CREATE_MAPPED_BIT;
+constexpr VkMemoryPropertyFlags kHostCoherentCached = VK_MEMORY_PROPERTY_HOST_COHERENT_BIT | VK_MEMORY_PROPERTY_HOST_CACHED_BIT;
+
+// Writes to host-visible memory directly, otherwise through a transfer.
+bool uploadBytes(GpuBuffer& b, const void* data, VkDeviceSize size)
+{
+    return b.hasProperty(BufferProperty::HostVisible) ? b.write(data, size) : b.uploadData(data, size);
+}
+
+void finishCreate(GpuBuffer& b, bool setDirty = true)
+{
+    b.recordMemoryProperties();
+    if (b.createInfo.usage & SDA)
+        b.queryDeviceAddress();
+    if (setDirty)
+        b.dirty = true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// IndexArrayBuffer
+// ---------------------------------------------------------------------------------------
+
+IndexArrayBuffer::IndexArrayBuffer(VulkanContext* context) : GpuBuffer(context)
+{
+    createInfo.usage = IDX | SRC | DST;
+    allocationCreateInfo.usage = VMA_MEMORY_USAGE_AUTO_PREFER_DEVICE;
+    allocationCreateInfo.flags = SEQ | ALT;
+}
+
+VkDeviceSize IndexArrayBuffer::byteSize() const
+{
+    return use32 ? indices32.size() * sizeof(uint32_t) : indices16.size() * sizeof(uint16_t);
+}
+
+const void* IndexArrayBuffer::selectedData() const
+{
+    return use32 ? static_cast<const void*>(indices32.data()) : static_cast<const void*>(indices16.data());
+}
+
+bool IndexArrayBuffer::create()
+{
+    // Neither fails on an empty vector nor destroys first: the sync rule re-creates on a size change.
+    createInfo.size = std::max<VkDeviceSize>(byteSize(), 4);
+    if (!allocateBuffer())
+        return false;
+    finishCreate(*this);
+    return true;
+}
+
+bool IndexArrayBuffer::upload() { return uploadBytes(*this, selectedData(), byteSize()); }
+
+bool IndexArrayBuffer::sync()
+{
+    if (buffer == VK_NULL_HANDLE && !create())
+        return false;
+    if (!dirty)
+        return true;
+    if (createInfo.size != byteSize()) {
+        destroy();
+        if (!create())
+            return false;
+    }
+    return upload();
+}
+
+// ---------------------------------------------------------------------------------------
+// AddressedArrayBuffer
+// ---------------------------------------------------------------------------------------
+
+AddressedArrayBuffer::AddressedArrayBuffer(VulkanContext* context) : GpuBuffer(context), data(1)
+{
+    createInfo.usage = STO | SRC | DST;
+    allocationCreateInfo.usage = VMA_MEMORY_USAGE_AUTO;
+    allocationCreateInfo.flags = MAP | SEQ;
+}
+
+bool AddressedArrayBuffer::create()
+{
+    destroy();
+    createInfo.usage |= SDA;
+    allocationCreateInfo.requiredFlags = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT;
+    allocationCreateInfo.preferredFlags = kHostCoherentCached;
+    allocationCreateInfo.priority = 1.0f;
+    addProperty(BufferProperty::KeepMapped);
+    createInfo.size = std::max<VkDeviceSize>(data.size() * sizeof(PickingRecord), 4);
+    if (!allocateBuffer())
+        return false;
+    recordMemoryProperties();
+    dirty = true;
+    queryDeviceAddress();
+    return map();
+}
+
+bool AddressedArrayBuffer::upload()
+{
+    if (mapped == nullptr && !map())
+        return false;
+    std::memcpy(mapped, data.data(), data.size() * sizeof(PickingRecord));
+    if (!hasProperty(BufferProperty::KeepMapped))
+        unmap();
+    if (!hasProperty(BufferProperty::HostCoherent))
+        flush();
+    return true;
+}
+
+bool AddressedArrayBuffer::sync()
+{
+    if (buffer == VK_NULL_HANDLE && !create())
+        return false;
+    if (createInfo.size != data.size() * sizeof(PickingRecord) && !create())
+        return false;
+    return upload();
+}
+
+// ---------------------------------------------------------------------------------------
+// Fixed blocks
+// ---------------------------------------------------------------------------------------
+
+BlockBuffer::BlockBuffer(VulkanContext* context, size_t size, VkBufferUsageFlags usage, bool host, SyncRule syncRule,
+                         bool setsDirty)
+    : GpuBuffer(context), block(size, 0), rule(syncRule), createSetsDirty(setsDirty), hostAccess(host)
+{
+    createInfo.usage = usage;
+    allocationCreateInfo.usage = VMA_MEMORY_USAGE_AUTO_PREFER_DEVICE;
+    allocationCreateInfo.flags = hostAccess ? (SEQ | ALT) : 0;
+    allocationCreateInfo.priority = 1.0f;
+}
+
+bool BlockBuffer::create()
+{
+    destroy();
+    createInfo.size = block.size();
+    if (!allocateBuffer())
+        return false;
+    finishCreate(*this, createSetsDirty);
+    return true;
+}
+
+bool BlockBuffer::upload() { return uploadBytes(*this, block.data(), block.size()); }
+
+bool BlockBuffer::sync()
+{
+    if (buffer == VK_NULL_HANDLE && !create())
+        return false;
+    switch (rule) {
+    case SyncRule::CreateOnly: return true;
+    case SyncRule::UploadAlways: return upload();
+    case SyncRule::UploadWhenDirty: return dirty ? upload() : true;
+    }
+    return true;
+}
+
+LightUniformBuffer::LightUniformBuffer(VulkanContext* context)
+    : BlockBuffer(context, 1544, UNI | DST, true, SyncRule::UploadAlways, false)
+{
+    addProperty(BufferProperty::PreferDeviceLocal);
+    // Every record: enabled, intensity 1, far up-right white light, ambient/diffuse 0.5, specular 1.5, shininess 96.
+    const int32_t enabled = 1;
+    const float values[11] = {1.0f, 1000.0f, 1000.0f, 1000.0f, 1.0f, 1.0f, 1.0f, 0.5f, 0.5f, 1.5f, 96.0f};
+    for (size_t i = 0; i < 32; ++i) {
+        uint8_t* record = block.data() + 8 + 48 * i;
+        std::memcpy(record, &enabled, 4);
+        std::memcpy(record + 4, values, sizeof(values));
+    }
+}
+
+HighlightUniformBuffer::HighlightUniformBuffer(VulkanContext* context)
+    : BlockBuffer(context, 88, SDA | STO | UNI | DST, true, SyncRule::UploadWhenDirty)
+{
+    addProperty(BufferProperty::PreferDeviceLocal);
+}
+
+ParameterBlockBuffer::ParameterBlockBuffer(VulkanContext* context)
+    : BlockBuffer(context, 244, SDA | IND | VTX | DST, true, SyncRule::UploadWhenDirty)
+{
+}
+
+SampleKernelBuffer::SampleKernelBuffer(VulkanContext* context)
+    : BlockBuffer(context, 320, UNI | DST, true, SyncRule::UploadWhenDirty)
+{
+    addProperty(BufferProperty::PreferDeviceLocal);
+    addProperty(BufferProperty::UpdateWithoutWait);
+}
+
+ViewUniformBuffer::ViewUniformBuffer(VulkanContext* context)
+    : BlockBuffer(context, 752, SDA | STO | UNI | DST, false, SyncRule::CreateOnly, false)
+{
+}
+
+RendererStorageBuffer::RendererStorageBuffer(VulkanContext* context) : GpuBuffer(context)
+{
+    createInfo.usage = SRC | DST;
+    createInfo.size = 8;
+    allocationCreateInfo.requiredFlags = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT;
+    allocationCreateInfo.preferredFlags = kHostCoherentCached;
+    allocationCreateInfo.priority = 1.0f;
+    addProperty(BufferProperty::KeepMapped);
+}
+
+bool RendererStorageBuffer::create()
+{
+    destroy();
+    if (!allocateBuffer())
+        return false;
+    recordMemoryProperties();
+    return map();
+}
+
+// ---------------------------------------------------------------------------------------
+// Caller-owned bytes
+// ---------------------------------------------------------------------------------------
+
+CallerDataBuffer::CallerDataBuffer(VulkanContext* context, VkBufferUsageFlags usage, size_t size, SyncRule syncRule)
+    : GpuBuffer(context), elementSize(size), rule(syncRule)
+{
+    createInfo.usage = usage;
+    allocationCreateInfo.usage = VMA_MEMORY_USAGE_AUTO_PREFER_DEVICE;
+    allocationCreateInfo.flags = SEQ | ALT;
+    allocationCreateInfo.priority = 1.0f;
+}
+
+bool CallerDataBuffer::create()
+{
+    if (count == 0)
+        return false;
+    destroy();
+    createInfo.size = std::max<VkDeviceSize>(byteCount(), 4);
+    if (!allocateBuffer())
+        return false;
+    finishCreate(*this);
+    return true;
+}
+
+bool CallerDataBuffer::upload()
+{
+    const bool ok = pointer != nullptr && uploadBytes(*this, pointer, byteCount());
+    pointer = nullptr;
+    count = 0;
+    return ok;
+}
+
+bool CallerDataBuffer::sync()
+{
+    if (rule == SyncRule::GrowOnly) {
+        if (count == 0)
+            return false;
+        if (buffer != VK_NULL_HANDLE && createInfo.size < byteCount())
+            destroy();
+    }
+    if (buffer == VK_NULL_HANDLE && !create())
+        return false;
+    return dirty ? upload() : true;
+}
+
+ExternalDataBuffer::ExternalDataBuffer(VulkanContext* context)
+    : CallerDataBuffer(context, SDA | IND | VTX | IDX | DST, 1, SyncRule::GrowOnly)
+{
+}
+
+MeshVertexBuffer::MeshVertexBuffer(VulkanContext* context)
+    : CallerDataBuffer(context, VTX | SRC | DST, 1, SyncRule::CreateThenUploadWhenDirty)
+{
+    addProperty(BufferProperty::PreferDeviceLocal);
+    addProperty(BufferProperty::UpdateWithoutWait);
+}
+
+MeshIndexBuffer::MeshIndexBuffer(VulkanContext* context)
+    : CallerDataBuffer(context, IDX | SRC | DST, sizeof(uint16_t), SyncRule::CreateThenUploadWhenDirty)
+{
+    addProperty(BufferProperty::PreferDeviceLocal);
+    addProperty(BufferProperty::UpdateWithoutWait);
+}
+
+// ---------------------------------------------------------------------------------------
+// Surface buffers
+// ---------------------------------------------------------------------------------------
+
+SurfaceBuffer::SurfaceBuffer(VulkanContext* context, VkBufferUsageFlags usage, bool zeroSizeAllowed, bool createMissing)
+    : GpuBuffer(context), allowZeroSize(zeroSizeAllowed), createWhenMissing(createMissing)
+{
+    createInfo.usage = usage;
+    allocationCreateInfo.priority = 1.0f;
+}
+
+bool SurfaceBuffer::create()
+{
+    if (createInfo.size == 0 && !allowZeroSize)
+        return false;
+    if (!allocateBuffer())
+        return false;
+    recordMemoryProperties();
+    dirty = true;
+    queryDeviceAddress();
+    return true;
+}
+
+bool SurfaceBuffer::sync()
+{
+    if (createWhenMissing && buffer == VK_NULL_HANDLE)
+        return create();
+    return true;
+}
+
+SurfaceVolumeBuffer::SurfaceVolumeBuffer(VulkanContext* context) : SurfaceBuffer(context, SDA | STO | DST, false, false)
+{
+    allocationCreateInfo.usage = VMA_MEMORY_USAGE_AUTO;
+    allocationCreateInfo.flags = MAP | SEQ;
+}
+
+SurfaceParameterBuffer::SurfaceParameterBuffer(VulkanContext* context)
+    : SurfaceBuffer(context, SDA | IND | VTX | STO | SRC | DST, true, true)
+{
+    createInfo.size = 156;
+    allocationCreateInfo.usage = VMA_MEMORY_USAGE_AUTO_PREFER_DEVICE;
+    allocationCreateInfo.requiredFlags = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT;
+    allocationCreateInfo.preferredFlags = kHostCoherentCached;
+}
+
+SurfaceVertexBuffer::SurfaceVertexBuffer(VulkanContext* context) : SurfaceBuffer(context, SDA | VTX | STO | DST, false, false)
+{
+    allocationCreateInfo.usage = VMA_MEMORY_USAGE_AUTO_PREFER_DEVICE;
+}
+
+} // namespace Tolmerand::Vulkan
