@@ -1,0 +1,151 @@
+// The desktop entry and MIME package, and the user-data start-up that installs them.
+#include "app/DesktopEntry.h"
+
+#include "SettingsTestEnv.h"
+#include "app/AppContext.h"
+#include "app/Notifications.h"
+#include "app/UserData.h"
+#include "settings/RendererSettings.h"
+#include "settings/SettingsStore.h"
+
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace settings_test;
+
+namespace {
+
+fs::path desktopFile()
+{
+    return fs::path(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation).toStdString()) / "Quorvin.desktop";
+}
+
+fs::path mimeFile()
+{
+    return fs::path(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString()) / "mime/packages/quorvin.xml";
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+// A process context whose program directory is the test's program directory.
+class DesktopEntryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setUpDirectories();
+        context_.programDirectory = programRoot().string();
+        gAppContext = &context_;
+        fs::remove(desktopFile());
+        fs::remove(mimeFile());
+    }
+    void TearDown() override { gAppContext = nullptr; }
+
+    AppContext context_;
+};
+
+std::size_t count(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(DesktopEntryContent, HasFifteenLinesAndQuotesTheLauncher)
+{
+    const auto content = lines(desktopEntryContent("/opt/Quorvin 2026"));
+    ASSERT_EQ(content.size(), 15u);
+    EXPECT_EQ(content[0], "[Desktop Entry]");
+    EXPECT_EQ(content[4], "Icon=/opt/Quorvin 2026/Quorvin.png");
+    EXPECT_EQ(content[5], "Exec=\"/opt/Quorvin 2026/Quorvin.sh\" %F");
+    EXPECT_EQ(content[14], "StartupWMClass=Quorvin");
+}
+
+TEST(DesktopEntryContent, EscapesCharactersThatWouldChangeTheCommand)
+{
+    const auto content = lines(desktopEntryContent("/o\"p`t/$HOME/a\\b/100%"));
+    EXPECT_EQ(content[5], "Exec=\"/o\\\\\"p\\\\`t/\\\\$HOME/a\\\\\\\\b/100%%/Quorvin.sh\" %F");
+}
+
+TEST(DesktopEntryContent, MimePackageDeclaresElevenTypes)
+{
+    const std::string xml = mimePackageContent();
+    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u);
+    EXPECT_EQ(count(xml, "<mime-type "), 11u);
+    EXPECT_NE(xml.find("    <glob pattern=\"POSCAR\"/>\n"), std::string::npos);
+    EXPECT_NE(xml.find("  <mime-type type=\"chemical/x-tmol\">\n    <comment>Turbomole Coordinate File</comment>\n"),
+              std::string::npos);
+    EXPECT_EQ(xml.substr(xml.size() - 13), "</mime-info>\n");
+}
+
+TEST_F(DesktopEntryTest, InstallOverwritesAndRemoveReportsEachStep)
+{
+    ASSERT_FALSE(installDesktopEntry().has_value());
+    const std::string first = readFile(desktopFile());
+    ASSERT_FALSE(installDesktopEntry().has_value());
+    EXPECT_EQ(readFile(desktopFile()), first);
+    EXPECT_EQ(readFile(mimeFile()), mimePackageContent());
+
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(removeDesktopEntry().has_value());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("Quorvin::removeDesktopFile()\ndesktopFile: ", 0), 0u);
+    EXPECT_EQ(count(out, "... file exists"), 2u);
+    EXPECT_EQ(count(out, "... deleted"), 2u);
+    EXPECT_FALSE(fs::exists(desktopFile()));
+
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(removeDesktopEntry().has_value());
+    const std::string again = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(count(again, "... file exists"), 0u);
+    EXPECT_EQ(count(again, "... deleted"), 0u);
+}
+
+TEST_F(DesktopEntryTest, WithoutProgramDirectoryTheInstallerAnswersAnError)
+{
+    gAppContext = nullptr;
+    EXPECT_EQ(installDesktopEntry(), "Error creating a desktop entry file: the Quorvin path has not been set.");
+    clearNotifications();
+    onCreateDesktopEntry();
+    const auto toasts = notifications();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].type, ToastType::Error);
+    EXPECT_EQ(toasts[0].flags, 1u);
+    EXPECT_TRUE(toasts[0].title.empty());
+}
+
+TEST_F(DesktopEntryTest, FreshStartFillsTheUserDirectoryAndASecondStartKeepsTheEntry)
+{
+    for (const char* name : {"Themes.toml", "Radii.toml", "Vulkan.toml", "Renderer.toml", "Backgrounds.toml", "Surfaces.toml"})
+        fs::copy_file(fs::path(QUORVIN_SOURCE_DIR) / "data/config" / name, programConfigDir() / name,
+                      fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(initUserData());
+    EXPECT_EQ(readFile(userConfigDir() / "Version.dat"), "Quorvin v2026.11.1");
+    ASSERT_TRUE(fs::exists(desktopFile()));
+    EXPECT_NE(readFile(desktopFile()).find("Exec=\"" + programRoot().string() + "/Quorvin.sh\" %F\n"), std::string::npos);
+    EXPECT_TRUE(fs::exists(mimeFile()));
+    EXPECT_EQ(settings().themes().currentTheme()->key, "DefaultDark");
+    EXPECT_TRUE(rendererSettings().hasFeature(RendererFeature::Ssao)) << "Renderer.toml was found";
+    EXPECT_GT(rendererSettings().backgroundPresets.size(), 2u);
+
+    const auto written = fs::last_write_time(desktopFile());
+    ASSERT_TRUE(initUserData());
+    EXPECT_EQ(fs::last_write_time(desktopFile()), written);
+
+    saveRendererSettings();
+    settings().settingsFile().sync();
+    for (const char* name : {"Quorvin.ini", "BondDesigns.json", "BVS.json"})
+        EXPECT_TRUE(fs::exists(userConfigDir() / name)) << name;
+}
