@@ -18,7 +18,7 @@ namespace entt {
 // dispatcher
 //
 // Types: each event type E gets its queue and listener list the first time it is
-// used (sink, enqueue, trigger, clear, update<E>, size<E>), keyed by E's sequential
+// used (sink, enqueue, clear, update<E>, size<E>; trigger does not create one), keyed by E's sequential
 // type index (no RTTI). The dispatcher remembers that creation order.
 //
 // Listeners: `sink<E>().connect<&H::onE>(h)` connects a member function taking
@@ -45,10 +45,11 @@ namespace entt {
 // listeners return). Erasing delivered events waits until no delivery of that type
 // is running.
 //
-// Threads: no locking inside. The owner serialises every call (the application
-// enqueues and updates under its own recursive dispatcher mutex); triggering from
-// another thread is safe only while nobody connects or disconnects listeners of
-// that type.
+// Threads: no locking inside. The owner serialises enqueue, update, clear, size
+// and connections (the application does so under its own recursive dispatcher
+// mutex). trigger only reads the dispatcher, so several threads may trigger at
+// once, also while an update runs, as long as nobody connects or disconnects
+// listeners and the type was used before (wiring uses every type).
 // Complexity: enqueue amortised O(1); trigger O(listeners); update O(types +
 // events × listeners).
 class dispatcher {
@@ -112,11 +113,13 @@ public:
     }
 
     // Runs E's listeners now with `event` (default-constructed when omitted).
+    // Looks the type up without creating it (no listener, nothing to do), so that
+    // triggers from worker threads only read the dispatcher.
     template<typename E>
     void trigger(E&& event = {}) {
         using T = std::decay_t<E>;
         T& ref = event;
-        assure<T>().signal.publish(ref);
+        if (pool<T>* p = find<T>()) p->signal.publish(ref);
     }
 
     // Appends an event built from `args` (braced initialisation for aggregates).
@@ -169,6 +172,12 @@ public:
     }
 
 private:
+    template<typename E>
+    pool<E>* find() noexcept {
+        const id_type id = type_index<std::remove_cv_t<E>>::value();
+        return id < byType_.size() ? static_cast<pool<E>*>(byType_[id]) : nullptr;
+    }
+
     template<typename E>
     pool<E>& assure() {
         const id_type id = type_index<std::remove_cv_t<E>>::value();

@@ -13,6 +13,7 @@
 #include "ecs/Context.h"        // entt::registry_context
 #include "ecs/Entity.h"         // entt::entity, entt::null
 #include "ecs/EntityStorage.h"  // entt::entity_storage
+#include "ecs/Sigh.h"           // entt::sigh, entt::sink
 #include "ecs/SparseSet.h"      // entt::basic_sparse_set
 #include "ecs/Storage.h"        // entt::basic_storage, entt::storage_for_t
 #include "ecs/TypeInfo.h"       // entt::type_index
@@ -83,9 +84,9 @@ public:
 
     // A new entity without components: a released id (its version raised when it
     // was released) first, else the next index. `null` when all 2^24-1 are taken.
-    entity_type create() { return entities_.emplace(); }
+    entity_type create() { return created(entities_.emplace()); }
     // Exactly `hint` when its index is free; otherwise as create().
-    entity_type create(entity_type hint) { return entities_.emplace(hint); }
+    entity_type create(entity_type hint) { return created(entities_.emplace(hint)); }
     // Fills [first, last) with new entities.
     template<typename It>
     void create(It first, It last) {
@@ -101,7 +102,7 @@ public:
     // releases the id, raising its version; returns the new version. `e` must be live.
     version_type destroy(entity_type e) {
         for (auto it = pools_.rbegin(); it != pools_.rend(); ++it) it->second->remove(e);
-        return entities_.erase(e);
+        return release(e);
     }
     template<typename It>
     void destroy(It first, It last) {
@@ -109,7 +110,10 @@ public:
     }
     // Releases `e` (which must be live) without touching its components; the caller
     // has removed them. Returns the new version.
-    version_type release(entity_type e) { return entities_.erase(e); }
+    version_type release(entity_type e) {
+        if (!entityDestroy_.empty() && valid(e)) entityDestroy_.publish(*this, e);
+        return entities_.erase(e);
+    }
 
     // Reserves room for `n` entity ids.
     void reserve(size_type n) { entities_.reserve(n); }
@@ -292,14 +296,29 @@ public:
     const context_type& ctx() const noexcept { return context_; }
 
     // Signals of T's storage (creating it); listeners take (registry&, entity).
+    // For T = entt::entity: construct fires after an id was created, destroy before
+    // an id is released (after its components were removed).
     template<typename T>
-    auto on_construct() { return storage<T>().on_construct(); }
+    auto on_construct() {
+        if constexpr (std::is_same_v<std::remove_cv_t<T>, entity_type>) return sink<entity_signal>{entityConstruct_};
+        else return storage<T>().on_construct();
+    }
     template<typename T>
     auto on_update() { return storage<T>().on_update(); }
     template<typename T>
-    auto on_destroy() { return storage<T>().on_destroy(); }
+    auto on_destroy() {
+        if constexpr (std::is_same_v<std::remove_cv_t<T>, entity_type>) return sink<entity_signal>{entityDestroy_};
+        else return storage<T>().on_destroy();
+    }
 
 private:
+    using entity_signal = sigh<void(basic_registry&, entity_type)>;
+
+    entity_type created(entity_type e) {
+        if (!entityConstruct_.empty() && e != null) entityConstruct_.publish(*this, e);
+        return e;
+    }
+
     template<typename S, typename... Args>
     decltype(auto) replaceIn(S& s, entity_type e, Args&&... args) {
         using T = typename S::value_type;
@@ -343,6 +362,8 @@ private:
     std::vector<pool_entry> pools_;                  // creation order
     std::vector<std::unique_ptr<basic_sparse_set>> owned_;
     context_type context_;
+    entity_signal entityConstruct_;
+    entity_signal entityDestroy_;
 };
 
 using registry = basic_registry<entity>;

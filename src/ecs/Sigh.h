@@ -2,6 +2,7 @@
 // the object through which listeners are connected and disconnected.
 #pragma once
 
+#include <atomic>   // std::atomic
 #include <cstddef>  // std::size_t
 #include <utility>  // std::forward
 #include <vector>   // std::vector
@@ -19,7 +20,9 @@ class sink;
 // connected. Connecting or disconnecting from inside a publication is allowed:
 // a listener connected during a publication is first called by the next one; a
 // listener disconnected during a publication is not called after that moment.
-// Not thread-safe; callers that publish from several threads lock around it.
+// Threads: publications may run on several threads at once as long as nobody
+// connects or disconnects meanwhile (the listener list is only read then);
+// connecting and disconnecting need exclusive access.
 template<typename Ret, typename... Args>
 class sigh<Ret(Args...)> {
     friend class sink<sigh<Ret(Args...)>>;
@@ -37,12 +40,12 @@ public:
 
     // Calls every listener connected when the publication begins, in connection order.
     void publish(Args... args) {
-        ++publishing_;
+        publishing_.fetch_add(1, std::memory_order_relaxed);
         const std::size_t n = calls_.size();
         for (std::size_t i = 0; i < n; ++i) {
             if (calls_[i]) calls_[i](args...);
         }
-        if (--publishing_ == 0 && holes_) compact();
+        if (publishing_.fetch_sub(1, std::memory_order_relaxed) == 1 && holes_) compact();
     }
 
 private:
@@ -69,7 +72,7 @@ private:
                 holes_ = true;
             }
         }
-        if (publishing_ == 0 && holes_) compact();
+        if (publishing_.load(std::memory_order_relaxed) == 0 && holes_) compact();
     }
     void compact() {
         std::erase_if(calls_, [](const delegate_type& c) { return !c; });
@@ -77,7 +80,7 @@ private:
     }
 
     std::vector<delegate_type> calls_;
-    int publishing_ = 0;
+    std::atomic<int> publishing_{0};  // publications running (several threads may trigger)
     bool holes_ = false;
 };
 

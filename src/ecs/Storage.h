@@ -63,9 +63,21 @@ public:
 
     // Adds `e` with an element built from `args` (braced initialisation when T has
     // no matching constructor, so aggregates work) and returns it (nothing for flag
-    // types). `e` must not be present.
+    // types). `e` must not be present (asserted; without asserts it is replaced).
     template<typename... Args>
     decltype(auto) emplace(entity e, Args&&... args) {
+        if (find(e) != npos) {
+            // A programmer error; without asserts the element is replaced, so the
+            // storage never holds an entity twice.
+            assert(false && "entity already in storage");
+            if constexpr (is_flag) return;
+            else {
+                T& elem = get(e);
+                if constexpr (std::is_constructible_v<T, Args...>) elem = T(std::forward<Args>(args)...);
+                else elem = T{std::forward<Args>(args)...};
+                return get(e);
+            }
+        }
         const std::size_t pos = size();
         if constexpr (!is_flag) {
             ensurePage(pos);

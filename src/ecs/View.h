@@ -221,14 +221,16 @@ public:
             const basic_view* v_;
             typename basic_view::iterator it_;
         };
-        explicit iterable(const basic_view* v) noexcept : v_{v} {}
-        iterator begin() const noexcept { return iterator{v_, v_->begin()}; }
-        iterator end() const noexcept { return iterator{v_, v_->end()}; }
+        // Holds a copy of the view, so that `registry.view<…>().each()` may be walked
+        // after the temporary view is gone.
+        explicit iterable(const basic_view& v) noexcept : v_{v} {}
+        iterator begin() const noexcept { return iterator{&v_, v_.begin()}; }
+        iterator end() const noexcept { return iterator{&v_, v_.end()}; }
 
     private:
-        const basic_view* v_;
+        basic_view v_;
     };
-    iterable each() const noexcept { return iterable{this}; }
+    iterable each() const noexcept { return iterable{*this}; }
 
 private:
     bool excluded(entity e) const noexcept {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -173,6 +175,32 @@ TEST_F(DispatcherTest, UpdateOfOneType) {
     d.update<TextEvent>();
     EXPECT_EQ(rec.log, (std::vector<std::string>{"ta"}));
     EXPECT_EQ(d.size<NumberEvent>(), 1u);
+}
+
+struct Counter {
+    std::atomic<int> calls{0};
+    void on(const NumberEvent& e) { calls.fetch_add(e.value, std::memory_order_relaxed); }
+};
+
+TEST(Dispatcher, TriggersFromSeveralThreads) {
+    // Files are loaded by workers that trigger their events while the GUI thread
+    // delivers queued ones: triggers only read the dispatcher.
+    entt::dispatcher d;
+    Counter c;
+    d.sink<NumberEvent>().connect<&Counter::on>(c);
+    d.trigger<EmptyEvent>();  // an unused type: no listener, nothing created
+    EXPECT_EQ(d.size(), 0u);
+    const auto work = [&] {
+        for (int i = 0; i < 2000; ++i) d.trigger(NumberEvent{1});
+    };
+    std::thread a(work), b(work);
+    for (int i = 0; i < 100; ++i) {
+        d.enqueue<NumberEvent>(1);
+        d.update();
+    }
+    a.join();
+    b.join();
+    EXPECT_EQ(c.calls.load(), 4100);
 }
 
 }  // namespace

@@ -350,6 +350,26 @@ TEST(Registry, Signals) {
     EXPECT_EQ(log.lines.size(), 5u);
 }
 
+struct EntityLog {
+    std::vector<std::string> lines;
+    void created(entt::registry& r, entt::entity e) { lines.push_back("+" + std::to_string(r.valid(e))); }
+    void released(entt::registry& r, entt::entity e) {
+        lines.push_back("-" + std::to_string(r.valid(e)) + std::to_string(r.all_of<Name>(e)));
+    }
+};
+
+TEST(Registry, EntitySignals) {
+    EntityLog log;
+    entt::registry r;
+    r.on_construct<entt::entity>().connect<&EntityLog::created>(log);
+    r.on_destroy<entt::entity>().connect<&EntityLog::released>(log);
+    const entt::entity e = r.create();
+    r.emplace<Name>(e, "x");
+    r.destroy(e);  // components are gone, the id still live, when the signal fires
+    r.create(entt::entt_traits::construct(9, 2));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"+1", "-10", "+1"}));
+}
+
 TEST(Registry, DestroyRemovesEveryComponent) {
     entt::registry r;
     const entt::entity a = r.create();
