@@ -3,6 +3,7 @@
 
 #include "app/Notifications.h"           // addNotification, Toast
 #include "settings/ProgramVersion.h"     // kVersionString
+#include "settings/SettingDefinitions.h" // saveUpdateSettings
 #include "settings/SettingsAccessors.h"  // getSettingString, getSettingUInt64, setSettingUInt64
 #include "settings/SettingsStore.h"      // settings, warnCouldNotSetCVar
 
@@ -137,15 +138,6 @@ UpdateAnswerError parseUpdateAnswer(const QByteArray& body, const QString& servi
     out.downloadPage = page.toStdString();
     out.synopsis = synopsis.toStdString();
     return UpdateAnswerError::None;
-}
-
-void saveUpdateSettings()
-{
-    SettingsStore& store = settings();
-    const CVarGet<std::uint64_t> last = store.getCVarUInt64("Updates.LastCheck");
-    const CVarGet<std::uint64_t> frequency = store.getCVarUInt64("Updates.Frequency");
-    setSettingUInt64(store, "Updates", "LastCheck", last.ok() ? last.value : 0);
-    setSettingUInt64(store, "Updates", "Frequency", frequency.ok() ? frequency.value : 86400);
 }
 
 UpdateChecker::UpdateChecker(QObject* parent)

@@ -6,6 +6,8 @@
 // platform and channel — nothing about the user or the machine — and no key or token.
 #pragma once
 
+#include "settings/SettingDefinitions.h"  // saveUpdateSettings (the writer of group "Updates")
+
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QObject>
@@ -47,10 +49,6 @@ UpdateAnswerError parseUpdateAnswer(const QByteArray& body, const QString& servi
 
 // Whether an endpoint may be used: https, or http to 127.0.0.1, ::1 or localhost.
 bool isAllowedUpdateEndpoint(const QUrl& url);
-
-// Writes "Updates"/"LastCheck" and "Frequency" from their variables (0 and 86400 when
-// a variable is missing or not unsigned 64-bit).
-void saveUpdateSettings();
 
 class UpdateChecker : public QObject
 {

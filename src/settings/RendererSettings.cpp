@@ -109,6 +109,8 @@ void finiteOrDefault(float& field, float fallback, float lo, float hi)
 
 void loadRendererToml(RendererSettings& r)
 {
+    r.ssaoQualityLoaded = false;
+    r.ssaoQualityAtLoad = r.ssaoQuality;
     std::string path = "Renderer.toml";
     if (appDirectories().resolve(path, DirectoryKind::Config, LookupMode::UserThenProgram) != 0) {
         logAppWarning(fmt::format("TOML-based Rendergraph settings file ({:s}) could not be found!", "Renderer.toml"));

@@ -87,6 +87,15 @@ void defineUpdateCVars()
         warnCouldNotSetCVar("Updates.Frequency");
 }
 
+void saveUpdateSettings()
+{
+    SettingsStore& store = settings();
+    const CVarGet<std::uint64_t> last = store.getCVarUInt64("Updates.LastCheck");
+    const CVarGet<std::uint64_t> frequency = store.getCVarUInt64("Updates.Frequency");
+    setSettingUInt64(store, "Updates", "LastCheck", last.ok() ? last.value : 0);
+    setSettingUInt64(store, "Updates", "Frequency", frequency.ok() ? frequency.value : 86400);
+}
+
 void defineViewDefaultCVars()
 {
     defineWithValidator("Default.View.BackgroundFirstColor", CVarValue(ColorRgb{0.8f, 0.8f, 0.8f}), clampRgb01);

@@ -13,6 +13,10 @@ void defineVersionCVars();
 // "Updates.LastCheck" and "Updates.Frequency" (UInt64, 0 and 86400 s) when not yet
 // defined, then both set from the settings group "Updates".
 void defineUpdateCVars();
+// Writes "Updates"/"LastCheck" and "Frequency" from their variables (0 and 86400 when
+// a variable is missing or not unsigned 64-bit); at every shutdown and after the
+// Updates page applies.
+void saveUpdateSettings();
 // The nine "Default.View.*" variables.
 void defineViewDefaultCVars();
 // The eight highlight variables ("Selections.*", "Renderer.*Color", "Renderer.Show*").

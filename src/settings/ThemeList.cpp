@@ -5,6 +5,7 @@
 #include "settings/ThemeList.h"
 
 #include "app/FileTaskPool.h"       // FileTaskPool
+#include "settings/SettingsAccessors.h"  // setSettingString
 #include "settings/SettingsLog.h"  // logUiWarning
 #include "settings/TomlSection.h"  // parseHexColor, skipUtf8Bom
 
@@ -230,4 +231,10 @@ bool loadThemes(ThemeList& list, const std::string& path, FileTaskPool& pool)
     const bool ok = loadThemesFromBytes(list, std::string_view(content.data.data(), content.data.size()), path);
     pool.release(path);
     return ok;
+}
+
+void setTheme(ThemeList& list, std::string_view keyOrName)
+{
+    list.find(keyOrName).applyCurrent();
+    setSettingString("Quorvin", "Style", QString::fromUtf8(keyOrName.data(), static_cast<qsizetype>(keyOrName.size())));
 }

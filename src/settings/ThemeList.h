@@ -67,3 +67,7 @@ bool loadThemes(ThemeList& list, const std::string& path, FileTaskPool& pool);
 
 // The same on bytes already in memory; `sourceName` appears in the messages.
 bool loadThemesFromBytes(ThemeList& list, std::string_view bytes, const std::string& sourceName);
+
+// The listener of SetThemeEvent: makes the theme current, applies it and stores the
+// text under "Quorvin"/"Style" of the settings file.
+void setTheme(ThemeList& list, std::string_view keyOrName);

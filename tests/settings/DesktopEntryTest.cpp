@@ -48,7 +48,15 @@ protected:
         fs::remove(desktopFile());
         fs::remove(mimeFile());
     }
-    void TearDown() override { gAppContext = nullptr; }
+    void TearDown() override
+    {
+        gAppContext = nullptr;
+        for (const char* name : kShipped)
+            fs::remove(programConfigDir() / name);
+    }
+
+    static constexpr const char* kShipped[] = {"Themes.toml", "Radii.toml", "Vulkan.toml", "Renderer.toml",
+                                               "Backgrounds.toml", "Surfaces.toml"};
 
     AppContext context_;
 };
@@ -128,7 +136,7 @@ TEST_F(DesktopEntryTest, WithoutProgramDirectoryTheInstallerAnswersAnError)
 
 TEST_F(DesktopEntryTest, FreshStartFillsTheUserDirectoryAndASecondStartKeepsTheEntry)
 {
-    for (const char* name : {"Themes.toml", "Radii.toml", "Vulkan.toml", "Renderer.toml", "Backgrounds.toml", "Surfaces.toml"})
+    for (const char* name : kShipped)
         fs::copy_file(fs::path(QUORVIN_SOURCE_DIR) / "data/config" / name, programConfigDir() / name,
                       fs::copy_options::overwrite_existing);
     ASSERT_TRUE(initUserData());

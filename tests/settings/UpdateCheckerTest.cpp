@@ -3,6 +3,7 @@
 
 #include "SettingsTestEnv.h"
 #include "app/Notifications.h"
+#include "settings/UpdatesSettingsPage.h"
 #include "settings/SettingDefinitions.h"
 #include "settings/SettingsAccessors.h"
 #include "settings/SettingsStore.h"
@@ -188,4 +189,26 @@ TEST_F(UpdateCheckerTest, OnlyHttpsOrLoopbackEndpointsAreUsed)
     EXPECT_EQ(notifications()[0].type, ToastType::Error);
     EXPECT_FALSE(checker.checkIfDue(1'000'000'000)) << "without a service the automatic check stays silent";
     EXPECT_EQ(notifications().size(), 1u);
+}
+
+TEST_F(UpdateCheckerTest, SettingsPageShowsUnknownFrequenciesAndAppliesChoices)
+{
+    ASSERT_EQ(settings().setCVar("Updates.Frequency", CVarValue(std::uint64_t{3600})), CVarResult::Ok);
+    UpdatesSettingsPage page;
+    page.reload();
+    EXPECT_STREQ(updateFrequencyLabel(page.storedFrequency()), "Unknown");
+    EXPECT_EQ(page.lastCheckedText(), "Never");
+    EXPECT_FALSE(page.isModified());
+    page.setEditedFrequency(604800);
+    EXPECT_TRUE(page.isModified());
+    page.reload();
+    EXPECT_TRUE(page.isModified()) << "reload keeps an edit";
+    page.apply();
+    EXPECT_FALSE(page.isModified());
+    EXPECT_EQ(settings().getCVarUInt64("Updates.Frequency").value, 604800u);
+    EXPECT_EQ(getSettingUInt64(settings(), "Updates", "Frequency", 0), 604800u);
+    page.setEditedFrequency(0);
+    page.revert();
+    EXPECT_EQ(page.storedFrequency(), 604800u);
+    EXPECT_FALSE(page.isModified());
 }
