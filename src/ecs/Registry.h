@@ -177,10 +177,10 @@ public:
     // ---- components ----------------------------------------------------------
 
     // Adds T to `e` (which must not have it) and returns the element (nothing for
-    // flag types). Fires construct.
+    // flag types). Fires construct. Whether `e` is live is not checked: partial undo
+    // steps put saved ids back into pools as they are.
     template<typename T, typename... Args>
     decltype(auto) emplace(entity_type e, Args&&... args) {
-        assert(valid(e) && "emplace on an invalid entity");
         return storage<T>().emplace(e, std::forward<Args>(args)...);
     }
     // Adds T or replaces the existing element; returns the element. Fires construct
