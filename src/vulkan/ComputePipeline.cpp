@@ -1,0 +1,231 @@
+// Compute pipeline base, its creation and the set-ups of the seven compute classes.
+#include "vulkan/ComputePipeline.h"
+
+#include <cstring>                 // std::memcpy
+#include <fmt/format.h>            // fmt::format
+#include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
+
+#include "vulkan/VulkanContext.h"
+#include "vulkan/VulkanLog.h"
+#include "vulkan/VulkanResult.h"
+
+namespace Tolmerand::Vulkan {
+
+namespace {
+void putFloat(std::vector<uint8_t>& block, size_t offset, float value) { std::memcpy(block.data() + offset, &value, 4); }
+
+constexpr VkDescriptorType UBO = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
+constexpr VkDescriptorType SSBO = VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
+constexpr VkDescriptorType CIS = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+constexpr VkDescriptorType SI = VK_DESCRIPTOR_TYPE_STORAGE_IMAGE;
+} // namespace
+
+ComputePipeline::ComputePipeline(VulkanContext* ctx) : context(ctx), shader(ctx)
+{
+    pipelineInfo.sType = VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO;
+    layoutInfo.sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO;
+    stageInfo.sType = VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO;
+    stageInfo.stage = VK_SHADER_STAGE_COMPUTE_BIT;
+    stageInfo.pName = "main";
+    shader.kind = 1;
+}
+
+ComputePipeline::~ComputePipeline() { destroy(); }
+
+void ComputePipeline::setUp(uint32_t pushSize, uint32_t localX, uint32_t localY, int32_t shaderIndex, bool load)
+{
+    pushRanges = {VkPushConstantRange{VK_SHADER_STAGE_COMPUTE_BIT, 0, pushSize}};
+    localSize[0] = localX;
+    localSize[1] = localY;
+    localSize[2] = 1;
+    shader.index = shaderIndex;
+    if (load && shaderIndex >= 0)
+        loadShaderCode(shader);
+}
+
+void ComputePipeline::destroyDescriptorSetLayout()
+{
+    if (setLayout != VK_NULL_HANDLE && context->device != VK_NULL_HANDLE)
+        context->functions->vkDestroyDescriptorSetLayout(context->device, setLayout, nullptr);
+    setLayout = VK_NULL_HANDLE;
+}
+
+bool ComputePipeline::createPushDescriptorLayout(const std::vector<std::pair<uint32_t, VkDescriptorType>>& bindings)
+{
+    destroyDescriptorSetLayout();
+    std::vector<VkDescriptorSetLayoutBinding> list;
+    for (const auto& [binding, type] : bindings)
+        list.push_back({binding, type, 1, VK_SHADER_STAGE_COMPUTE_BIT, nullptr});
+    VkDescriptorSetLayoutCreateInfo info{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO, nullptr,
+                                         VK_DESCRIPTOR_SET_LAYOUT_CREATE_PUSH_DESCRIPTOR_BIT_KHR,
+                                         static_cast<uint32_t>(list.size()), list.data()};
+    const VkResult r = context->functions->vkCreateDescriptorSetLayout(context->device, &info, nullptr, &setLayout);
+    if (r != VK_SUCCESS) {
+        setLayout = VK_NULL_HANDLE;
+        qCWarning(logCategoryVulkan(), "vkCreateDescriptorSetLayout returned %s", vkResultName(r).data());
+        return false;
+    }
+    layoutInfo.setLayoutCount = 1;
+    layoutInfo.pSetLayouts = &setLayout;
+    return true;
+}
+
+void ComputePipeline::bind(VkCommandBuffer cb)
+{
+    context->functions->vkCmdBindPipeline(cb, VK_PIPELINE_BIND_POINT_COMPUTE, pipeline);
+}
+
+void ComputePipeline::dispatch(VkCommandBuffer cb)
+{
+    context->functions->vkCmdDispatchBase(cb, 0, 0, 0, groupCounts[0], groupCounts[1], groupCounts[2]);
+}
+
+void ComputePipeline::dispatchWithBlock(VkCommandBuffer cb)
+{
+    pushConstants(cb, pushBlock.data(), static_cast<uint32_t>(pushBlock.size()), 0);
+    ComputePipeline::dispatch(cb);
+}
+
+void ComputePipeline::pushDescriptorSet(VkCommandBuffer cb, uint32_t writeCount, const VkWriteDescriptorSet* writes, uint32_t set)
+{
+    context->deviceFunctions.vkCmdPushDescriptorSetKHR(cb, VK_PIPELINE_BIND_POINT_COMPUTE, layout, set, writeCount, writes);
+}
+
+void ComputePipeline::pushConstants(VkCommandBuffer cb, const void* data, uint32_t size, uint32_t offset)
+{
+    context->functions->vkCmdPushConstants(cb, layout, VK_SHADER_STAGE_COMPUTE_BIT, offset, size, data);
+}
+
+bool ComputePipeline::create()
+{
+    if (layout == VK_NULL_HANDLE) {
+        layoutInfo.pushConstantRangeCount = static_cast<uint32_t>(pushRanges.size());
+        layoutInfo.pPushConstantRanges = pushRanges.empty() ? nullptr : pushRanges.data();
+        if (setLayout == VK_NULL_HANDLE) {
+            layoutInfo.setLayoutCount = 0;
+            layoutInfo.pSetLayouts = nullptr;
+        }
+        const VkResult r = context->functions->vkCreatePipelineLayout(context->device, &layoutInfo, nullptr, &layout);
+        if (r != VK_SUCCESS) {
+            layout = VK_NULL_HANDLE;
+            appendVulkanMessage(*context->instance,
+                                fmt::format("vkCreatePipelineLayout() failed and returned {:s}.", vkResultName(r)));
+            return false;
+        }
+    }
+    pipelineInfo.layout = layout;
+    if (shader.module == VK_NULL_HANDLE)
+        return false; // no stage: nothing valid to create
+    stageInfo.module = shader.module;
+    stageInfo.pSpecializationInfo = nullptr;
+    pipelineInfo.stage = stageInfo;
+    const VkResult r = context->functions->vkCreateComputePipelines(context->device, context->pipelineCache.handle, 1,
+                                                                    &pipelineInfo, nullptr, &pipeline);
+    if (r != VK_SUCCESS) {
+        pipeline = VK_NULL_HANDLE;
+        appendVulkanMessage(*context->instance,
+                            fmt::format("vkCreateComputePipelines() failed and returned {:s}.", vkResultName(r)));
+        return false;
+    }
+    return true;
+}
+
+void ComputePipeline::destroy()
+{
+    destroyDescriptorSetLayout();
+    shader.destroyModule();
+    if (context->device != VK_NULL_HANDLE) {
+        if (pipeline != VK_NULL_HANDLE)
+            context->functions->vkDestroyPipeline(context->device, pipeline, nullptr);
+        if (layout != VK_NULL_HANDLE)
+            context->functions->vkDestroyPipelineLayout(context->device, layout, nullptr);
+    }
+    pipeline = VK_NULL_HANDLE;
+    layout = VK_NULL_HANDLE;
+}
+
+void ComputePipeline::setGroupCounts(uint32_t width, uint32_t height)
+{
+    const uint32_t gx = (width + localSize[0] - 1) / localSize[0];
+    const uint32_t gy = (height + localSize[1] - 1) / localSize[1];
+    if (gx * gy == 0)
+        return;
+    const VkPhysicalDeviceLimits& limits = deviceLimits(*context);
+    groupCounts[0] = std::min(gx, limits.maxComputeWorkGroupCount[0]);
+    groupCounts[1] = std::min(gy, limits.maxComputeWorkGroupCount[1]);
+    groupCounts[2] = std::min(limits.maxComputeWorkGroupCount[2], 1u);
+}
+
+// ---------------------------------------------------------------------------------------
+// Classes
+// ---------------------------------------------------------------------------------------
+
+void BackgroundComputePipeline::setupComputePipeline48(int variant)
+{
+    setUp(48, 16, 16, variant == 0 ? 28 : 13);
+    pushBlock.assign(48, 0);
+    const uint32_t one = 1;
+    std::memcpy(pushBlock.data() + 12, &one, 4);
+}
+
+bool BackgroundComputePipeline::createDescriptorSetLayout() { return createPushDescriptorLayout({{12, SI}}); }
+
+void CompositeComputePipeline::setupComputePipeline80(int variant) { setUp(80, 16, 8, variant == 0 ? 10 : 38); }
+
+bool CompositeComputePipeline::createDescriptorSetLayout()
+{
+    return createPushDescriptorLayout(
+        {{2, UBO}, {5, SSBO}, {6, SSBO}, {7, SSBO}, {10, CIS}, {11, CIS}, {12, CIS}, {13, CIS}, {14, CIS}, {15, SI}});
+}
+
+void ViewOutputComputePipeline::setupComputePipeline128(int variant) { setUp(128, 16, 16, variant == 0 ? 44 : 19); }
+
+bool ViewOutputComputePipeline::createDescriptorSetLayout()
+{
+    return createPushDescriptorLayout({{4, UBO}, {15, CIS}, {16, CIS}, {20, SI}});
+}
+
+void CullComputePipeline::setupComputePipeline88(int32_t shaderIndex) { setUp(88, 64, 1, shaderIndex); }
+
+void AmbientOcclusionPipeline::setupComputePipeline120()
+{
+    setUp(120, 16, 16, -1, false);
+    pushBlock.assign(120, 0);
+    for (size_t offset : {0u, 16u, 32u})
+        putFloat(pushBlock, offset, 1.0f);
+}
+
+void AmbientOcclusionPipeline::chooseShader(bool second)
+{
+    const bool fix = hasDeviceCapability(*context, DeviceCapability::IntelFloat16Fix);
+    shader.index = second ? (fix ? 22 : 43) : (fix ? 2 : 15);
+    loadShaderCode(shader);
+}
+
+bool AmbientOcclusionPipeline::createDescriptorSetLayout()
+{
+    return createPushDescriptorLayout({{8, UBO}, {9, UBO}, {10, CIS}, {11, CIS}, {20, SI}});
+}
+
+void BlurComputePipeline::setupBlurPipeline() { setUp(60, 16, 16, 11); }
+
+bool BlurComputePipeline::createDescriptorSetLayout() { return createPushDescriptorLayout({{8, UBO}, {20, SI}, {21, SI}}); }
+
+void SurfaceExtractPipeline::setupComputePipelineB80(int v)
+{
+    variant = v;
+    setUp(80, 16, 16, v == 0 ? 25 : 30, v == 0);
+    pushBlock.assign(80, 0);
+    for (size_t offset : {44u, 60u, 76u})
+        putFloat(pushBlock, offset, 1.0f);
+}
+
+void SurfaceExtractPipeline::chooseShader()
+{
+    if (variant == 0)
+        return;
+    shader.index = hasDeviceCapability(*context, DeviceCapability::ShaderFloat16) ? 16 : 30;
+    loadShaderCode(shader);
+}
+
+} // namespace Tolmerand::Vulkan
