@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace settings_test;
 
 namespace {
@@ -141,4 +144,32 @@ TEST_F(AtomicDataTest, DocumentServicesAnswerFromTheStore)
     services.defaultBackground(background);
     EXPECT_LE(background.type, 5);
     EXPECT_EQ(background.firstColor.a, 1.0f);
+}
+
+TEST_F(AtomicDataTest, ReadersMayRunWhileTheOverridesAreReplaced)
+{
+    AtomicData data;
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&] {
+            double sum = 0.0;
+            while (!stop.load())
+                for (unsigned z = 0; z < 128; ++z)
+                    sum += data.atomColor(static_cast<std::uint8_t>(z)).r + data.atomRadius(static_cast<std::uint8_t>(z));
+            EXPECT_GE(sum, 0.0);
+        });
+    std::array<AtomicData::Override, 128> overrides{};
+    for (int round = 0; round < 20; ++round) {
+        for (auto& o : overrides) {
+            o.hasColor = round % 2 == 0;
+            o.hasRadius = round % 3 == 0;
+            o.radius = 0.5;
+        }
+        data.replaceOverrides(overrides);
+    }
+    stop = true;
+    for (auto& t : readers)
+        t.join();
+    EXPECT_DOUBLE_EQ(data.atomRadius(8), AtomicData::defaultDisplayRadius(8)) << "the last round has no radii";
 }
