@@ -41,6 +41,24 @@ void BM_CreateEmplaceTwo(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateEmplaceTwo)->Unit(benchmark::kMillisecond);
 
+// The same with room reserved first, as a reader that knows its atom count can do.
+void BM_CreateEmplaceTwoReserved(benchmark::State& state) {
+    for (auto _ : state) {
+        entt::registry r;
+        r.reserve(count);
+        r.storage<Position>().reserve(count);
+        r.storage<Velocity>().reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const entt::entity e = r.create();
+            r.emplace<Position>(e, 1.0, 2.0, 3.0);
+            r.emplace<Velocity>(e, 1.f, 2.f, 3.f);
+        }
+        benchmark::DoNotOptimize(r.storage<Velocity>().size());
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_CreateEmplaceTwoReserved)->Unit(benchmark::kMillisecond);
+
 void BM_ViewOneType(benchmark::State& state) {
     entt::registry r;
     fill(r);
