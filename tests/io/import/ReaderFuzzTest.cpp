@@ -1,0 +1,86 @@
+// Truncated and mutated versions of a real CIF and of a cube file: the readers must answer
+// (success or failure) without crashing, hanging or allocating without bound. Bounded loop
+// counts and a fixed seed keep the run short and repeatable.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "io/import/CifReader.h"
+#include "io/import/CubeReader.h"
+#include "scene/Structure.h"
+#include "scene/StructureList.h"
+
+namespace {
+
+std::string fixture(const std::string& relative)
+{
+    std::ifstream in(std::string(QUORVIN_TEST_DATA_DIR) + "/" + relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+template <class Reader>
+void readOnce(const std::string& text)
+{
+    StructureList list;
+    Reader reader;
+    std::istringstream in(text);
+    ImportResult result = reader.read(in, list, "fuzz", {});
+    if (!result.present()) {
+        EXPECT_TRUE(result.structures().empty());
+    }
+}
+
+// Insertions favour the characters that steer the grammars.
+const std::string kPieces[] = {"\n", " ", "'", "\"", ";", "\n;", "_", "(", ")", "loop_\n", "data_x\n", "-", "9",
+    "99999999", "1e308", "?", ".", "\r", "\t", "#", "_cell.", "_atom_site_label\n", "\0", "\xff"};
+
+template <class Reader>
+void fuzz(const std::string& original, unsigned seed)
+{
+    // Truncations at evenly spread lengths.
+    const std::size_t steps = 150;
+    for (std::size_t i = 0; i <= steps; ++i)
+        readOnce<Reader>(original.substr(0, original.size() * i / steps));
+
+    std::mt19937 rng(seed);
+    for (int round = 0; round < 400; ++round) {
+        std::string text = original;
+        const int edits = 1 + static_cast<int>(rng() % 8);
+        for (int e = 0; e < edits && !text.empty(); ++e) {
+            const std::size_t at = rng() % text.size();
+            switch (rng() % 4) {
+            case 0:
+                text.erase(at, 1 + rng() % 16);
+                break;
+            case 1:
+                text.insert(at, kPieces[rng() % std::size(kPieces)]);
+                break;
+            case 2:
+                text[at] = static_cast<char>(rng() % 256);
+                break;
+            default: {
+                // Duplicate a slice, which repeats loops, blocks and text fields.
+                const std::size_t length = std::min<std::size_t>(text.size() - at, 1 + rng() % 200);
+                text.insert(rng() % text.size(), text.substr(at, length));
+                break;
+            }
+            }
+        }
+        readOnce<Reader>(text);
+    }
+}
+
+TEST(ReaderFuzz, CifSurvivesDamage)
+{
+    fuzz<CifReader>(fixture("cif/caffeine.cif"), 1234);
+    fuzz<CifReader>(fixture("cif/NaCl.cif"), 99);
+}
+
+TEST(ReaderFuzz, CubeSurvivesDamage)
+{
+    fuzz<CubeReader>(fixture("cube/water_density.cube"), 4321);
+}
+
+}  // namespace
