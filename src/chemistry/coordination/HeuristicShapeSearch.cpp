@@ -51,41 +51,119 @@ bool searchNorms(const ShapeMeasureCalculator& c, SearchNorms& norms)
     return true;
 }
 
-// cost(j, m) = |R·p_j/|P| − q_m/|Q||² over the ligands (the centre never enters).
-void fillCostMatrix(const ShapeMeasureCalculator& c, const SearchNorms& norms, const Mat3d& rotation,
-                    std::vector<double>& cost)
-{
-    const std::size_t ligands = c.referencePoints.size() - 1;
-    cost.resize(ligands * ligands);
-    for (std::size_t j = 0; j < ligands; ++j) {
-        const Vec3d r = scale(multiplyMatrix3(rotation, c.referencePoints[j + 1]), norms.inverseReference);
-        for (std::size_t m = 0; m < ligands; ++m)
-            cost[j * ligands + m] = squaredDistance(r, scale(c.measuredPoints[m + 1], norms.inverseMeasured));
+// Cost matrices and assignment storage of one search, reused by every solve so that the grid's
+// hundreds of solves allocate nothing. The centre never enters the matrix.
+class PairingSolver {
+public:
+    PairingSolver(const ShapeMeasureCalculator& c, const SearchNorms& norms)
+    {
+        const std::size_t n = c.referencePoints.size();
+        ligands_ = n - 1;
+        for (std::size_t k = 1; k < n; ++k) {
+            reference_.push_back(scale(c.referencePoints[k], norms.inverseReference));
+            measured_.push_back(scale(c.measuredPoints[k], norms.inverseMeasured));
+        }
+        cost_.resize(ligands_ * ligands_);
     }
-}
 
-// Solves the cost matrix into an assignment (entry m = row of column m, plus 1).
-bool solveIntoAssignment(std::vector<double>& cost, ShapeAssignment& assignment)
-{
-    std::vector<int> rowToColumn, columnToRow;
-    if (!solveAssignmentHungarian(cost, rowToColumn, columnToRow)) return false;
-    assignment.resize(columnToRow.size());
-    for (std::size_t m = 0; m < columnToRow.size(); ++m) assignment[m] = static_cast<std::uint8_t>(columnToRow[m] + 1);
-    return true;
-}
+    // Pairing for R (reference onto measured): cost(j, m) = |R·p_j/|P| − q_m/|Q||².
+    bool solveForRotation(const Mat3d& r, ShapeAssignment& assignment)
+    {
+        for (std::size_t j = 0; j < ligands_; ++j) {
+            const Vec3d rotated = apply(r, reference_[j]);
+            for (std::size_t m = 0; m < ligands_; ++m) cost_[j * ligands_ + m] = squaredDistance(rotated, measured_[m]);
+        }
+        return solve(assignment);
+    }
+
+    // Pairing for W (measured onto reference): cost(j, m) = |p_j/|P| − W·q_m/|Q||².
+    bool solveForInverseRotation(const Mat3d& w, ShapeAssignment& assignment)
+    {
+        rotated_.resize(ligands_);
+        for (std::size_t m = 0; m < ligands_; ++m) rotated_[m] = apply(w, measured_[m]);
+        for (std::size_t j = 0; j < ligands_; ++j)
+            for (std::size_t m = 0; m < ligands_; ++m) cost_[j * ligands_ + m] = squaredDistance(reference_[j], rotated_[m]);
+        return solve(assignment);
+    }
+
+private:
+    // Assignment entry m = (row of column m) + 1.
+    bool solve(ShapeAssignment& assignment)
+    {
+        if (!solveAssignmentHungarian(cost_, rowToColumn_, columnToRow_, workspace_)) return false;
+        assignment.resize(ligands_);
+        for (std::size_t m = 0; m < ligands_; ++m) assignment[m] = static_cast<std::uint8_t>(columnToRow_[m] + 1);
+        return true;
+    }
+
+    std::size_t ligands_ = 0;
+    std::vector<Vec3d> reference_, measured_, rotated_;  // ligands scaled to unit total norm
+    std::vector<double> cost_;
+    std::vector<int> rowToColumn_, columnToRow_;
+    HungarianWorkspace workspace_;
+};
 
 bool makeCandidate(const ShapeMeasureCalculator& c, const SearchNorms& norms, const Mat3d& rotation,
-                   std::vector<double>& cost, std::vector<ShapeCandidate>& candidates)
+                   PairingSolver& solver, std::vector<ShapeCandidate>& candidates)
 {
-    fillCostMatrix(c, norms, rotation, cost);
     ShapeCandidate candidate;
-    if (!solveIntoAssignment(cost, candidate.assignment)) return false;
+    if (!solver.solveForRotation(rotation, candidate.assignment)) return false;
     candidate.rotation = rotation;
     candidate.rmsd = assignmentRmsd(c, candidate.assignment, rotation, norms.inverseReference, norms.inverseMeasured);
     candidate.shapeMeasure = shapeMeasureForPermutation(c, candidate.assignment, norms.inverseProduct);
     candidates.push_back(std::move(candidate));
     return true;
 }
+
+// The grid rotations Rz(α)·Rx(β)·Rz(γ) in search order (α outermost, γ innermost). α and γ run
+// over the full turn: limited to 0° … 150° the grid covers only a quarter of the rotations, and a
+// reference without the matching two-fold axes is then missed even when the environment is that
+// very shape in another orientation.
+constexpr int kGridStep = 30;
+constexpr std::size_t kGridSize = (360 / kGridStep) * (180 / kGridStep) * (360 / kGridStep);
+
+const std::vector<Mat3d>& gridRotations()
+{
+    static const std::vector<Mat3d> rotations = [] {
+        std::vector<Mat3d> list;
+        list.reserve(kGridSize);
+        const Vec3d zAxis{0, 0, 1}, xAxis{1, 0, 0};
+        for (int alpha = 0; alpha < 360; alpha += kGridStep) {
+            const Mat3d rzAlpha = rotationMatrixAxisAngle(zAxis, alpha);
+            for (int beta = 0; beta < 180; beta += kGridStep) {
+                const Mat3d outer = multiplyMatrix3(rzAlpha, rotationMatrixAxisAngle(xAxis, beta));
+                for (int gamma = 0; gamma < 360; gamma += kGridStep)
+                    list.push_back(multiplyMatrix3(outer, rotationMatrixAxisAngle(zAxis, gamma)));
+            }
+        }
+        return list;
+    }();
+    return rotations;
+}
+
+// Set of pairings already evaluated by the grid: each packed into 4 bits per entry (at most 12
+// entries of at most 12), open addressing in a table twice the grid's size.
+class PairingSet {
+public:
+    PairingSet() : slots_(2 * kGridSize, 0) {}
+
+    // True when the pairing was new (and is now in the set).
+    bool insert(const ShapeAssignment& assignment)
+    {
+        std::uint64_t key = 0;
+        for (const std::uint8_t entry : assignment) key = (key << 4) | entry;
+        std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) % slots_.size();
+        while (slots_[slot] != 0) {
+            if (slots_[slot] == key) return false;
+            slot = (slot + 1) % slots_.size();
+        }
+        slots_[slot] = key;
+        return true;
+    }
+
+private:
+    std::vector<std::uint64_t> slots_;  // 0 marks a free slot; packed pairings are never 0
+};
 
 Vec3d normalised(Vec3d v)
 {
@@ -175,7 +253,7 @@ std::vector<ShapeCandidate> seedShapeCandidates(const ShapeMeasureCalculator& ca
     const auto& p = calculator.referencePoints;
     const auto& q = calculator.measuredPoints;
     const std::size_t n = p.size();
-    std::vector<double> cost;
+    PairingSolver solver(calculator, norms);
 
     // Principal axes. The product is transpose(axesRef)·axesMeas as the method defines it.
     const PrincipalAxes axesRef = principalAxes(pointSetInertiaTensor(p.data(), n));
@@ -186,7 +264,7 @@ std::vector<ShapeCandidate> seedShapeCandidates(const ShapeMeasureCalculator& ca
         r0 = multiplyMatrix3(transposeMatrix3(axesRef.axisMatrix), axesMeas.axisMatrix);
     if (determinant(r0) < 0)
         for (int c = 0; c < 3; ++c) r0.at(2, c) = -r0.at(2, c);
-    makeCandidate(calculator, norms, r0, cost, candidates);
+    makeCandidate(calculator, norms, r0, solver, candidates);
 
     // Longest vector, then a turn about it that brings the most perpendicular directions together.
     const Vec3d uRef = normalised(longestLigandDifference(p));
@@ -197,11 +275,11 @@ std::vector<ShapeCandidate> seedShapeCandidates(const ShapeMeasureCalculator& ca
     double cosine = dot(normalised(multiplyMatrix3(r1, p[a])), normalised(q[b]));
     cosine = cosine < -1.0 ? -1.0 : (cosine > 1.0 ? 1.0 : cosine);
     r1 = multiplyMatrix3(r1, rotationMatrixAxisAngle(uRef, std::acos(cosine) * 180.0 / kPi));
-    makeCandidate(calculator, norms, r1, cost, candidates);
+    makeCandidate(calculator, norms, r1, solver, candidates);
 
     // Largest triangle.
     const Mat3d r2 = rotationBetweenVectors(normalised(largestTriangleNormal(p)), normalised(largestTriangleNormal(q)));
-    makeCandidate(calculator, norms, r2, cost, candidates);
+    makeCandidate(calculator, norms, r2, solver, candidates);
     return candidates;
 }
 
@@ -219,32 +297,20 @@ ShapeCandidate rotationGridSearch(const ShapeMeasureCalculator& calculator, cons
     ShapeCandidate gridBest = best;
     SearchNorms norms;
     if (!searchNorms(calculator, norms)) return gridBest;
-    const Vec3d zAxis{0, 0, 1}, xAxis{1, 0, 0};
-    std::vector<double> cost;
-    ShapeAssignment assignment, previous;
-    // α and γ run over the full turn: limited to 0° … 150° the grid covers only a quarter of
-    // the rotations, and a reference without the matching two-fold axes is then missed even
-    // when the environment is that very shape in another orientation.
-    for (int alpha = 0; alpha < 360; alpha += 30) {
-        const Mat3d rzAlpha = rotationMatrixAxisAngle(zAxis, alpha);
-        for (int beta = 0; beta < 180; beta += 30) {
-            const Mat3d outer = multiplyMatrix3(rzAlpha, rotationMatrixAxisAngle(xAxis, beta));
-            for (int gamma = 0; gamma < 360; gamma += 30) {
-                const Mat3d z = multiplyMatrix3(outer, rotationMatrixAxisAngle(zAxis, gamma));
-                fillCostMatrix(calculator, norms, z, cost);
-                if (!solveIntoAssignment(cost, assignment)) continue;
-                // Neighbouring rotations mostly give the same pairing, whose S is already known
-                // not to beat the grid best.
-                if (assignment == previous) continue;
-                previous = assignment;
-                const double s = shapeMeasureForPermutation(calculator, assignment, norms.inverseProduct);
-                if (s < gridBest.shapeMeasure) {
-                    gridBest.rotation = z;
-                    gridBest.rmsd = 0.0;
-                    gridBest.shapeMeasure = s;
-                    gridBest.assignment = assignment;
-                }
-            }
+    PairingSolver solver(calculator, norms);
+    PairingSet evaluated;
+    ShapeAssignment assignment;
+    for (const Mat3d& z : gridRotations()) {
+        if (!solver.solveForRotation(z, assignment)) continue;
+        // Many rotations give the same pairing, and a pairing's S does not depend on the
+        // rotation that found it: one already evaluated cannot be strictly below the grid best.
+        if (!evaluated.insert(assignment)) continue;
+        const double s = shapeMeasureForPermutation(calculator, assignment, norms.inverseProduct);
+        if (s < gridBest.shapeMeasure) {
+            gridBest.rotation = z;
+            gridBest.rmsd = 0.0;
+            gridBest.shapeMeasure = s;
+            gridBest.assignment = assignment;
         }
     }
     return gridBest;
@@ -279,28 +345,19 @@ void computeShapeMeasure(ShapeMeasureCalculator& calculator)
     ShapeAssignment assignment = candidates.front().assignment;
     double previous = 100.0;
     bool exchangeDone = false;
-    std::vector<double> cost(ligands * ligands);
+    PairingSolver solver(calculator, norms);
+    ShapeAssignment passAssignment;
     // Every continuing pass lowers S (or is the single exchange pass), so the loop ends; the cap
     // only guards against a pathological run of ever tinier steps.
     constexpr int kPassLimit = 1000;
     for (int pass = 1;; ++pass) {
         Mat3d w;
         const double current = shapeMeasureWithRotation(calculator, assignment, norms.inverseProduct, w);
-
-        // cost(j, m) = |p_j/|P| − W·q_m/|Q||², the same measure with R = Wᵀ.
-        for (std::size_t j = 0; j < ligands; ++j) {
-            const Vec3d pj = scale(calculator.referencePoints[j + 1], norms.inverseReference);
-            for (std::size_t m = 0; m < ligands; ++m) {
-                const Vec3d wq = scale(multiplyMatrix3(w, calculator.measuredPoints[m + 1]), norms.inverseMeasured);
-                cost[j * ligands + m] = squaredDistance(pj, wq);
-            }
-        }
-        const ShapeAssignment passAssignment = assignment;
-        if (!solveIntoAssignment(cost, assignment)) {
+        passAssignment = assignment;
+        if (!solver.solveForInverseRotation(w, assignment)) {
             calculator.shapeMeasure = 100.0;
             return;
         }
-
         bool exchanged = false;
         if (!exchangeDone && std::fabs(previous - current) < 1e-8 && assignment == passAssignment) {
             double lowest = current;

@@ -6,7 +6,6 @@
 #include <cmath>    // std::sqrt
 #include <cstddef>  // std::size_t
 #include <limits>   // std::numeric_limits
-#include <utility>  // std::move
 
 namespace {
 
@@ -23,6 +22,13 @@ std::size_t integerSquareRoot(std::size_t value)
 bool solveAssignmentHungarian(std::vector<double>& cost, std::vector<int>& rowToColumn,
                               std::vector<int>& columnToRow)
 {
+    HungarianWorkspace workspace;
+    return solveAssignmentHungarian(cost, rowToColumn, columnToRow, workspace);
+}
+
+bool solveAssignmentHungarian(std::vector<double>& cost, std::vector<int>& rowToColumn,
+                              std::vector<int>& columnToRow, HungarianWorkspace& workspace)
+{
     const std::size_t n = integerSquareRoot(cost.size());
     if (n < 2 || n * n != cost.size()) return false;
     const auto at = [&](std::size_t row, std::size_t column) -> double& { return cost[row * n + column]; };
@@ -37,10 +43,18 @@ bool solveAssignmentHungarian(std::vector<double>& cost, std::vector<int>& rowTo
     }
 
     // 2. Row potentials and the greedy pass over exact zeros of the reduced matrix.
-    std::vector<double> rowPotential(n, 0.0), columnPotential(n, 0.0);
-    std::vector<int> rowColumn(n, -1), columnRow(n, -1);
-    std::vector<std::size_t> freeRows;
-    freeRows.reserve(n);
+    auto& rowPotential = workspace.rowPotential;
+    auto& columnPotential = workspace.columnPotential;
+    rowPotential.assign(n, 0.0);
+    columnPotential.assign(n, 0.0);
+    // The outputs double as the working assignment; they are written only on success, which is
+    // certain from here on.
+    std::vector<int>& rowColumn = rowToColumn;
+    std::vector<int>& columnRow = columnToRow;
+    rowColumn.assign(n, -1);
+    columnRow.assign(n, -1);
+    auto& freeRows = workspace.freeRows;
+    freeRows.clear();
     for (std::size_t r = 0; r < n; ++r) {
         double least = at(r, 0);
         for (std::size_t c = 1; c < n; ++c)
@@ -58,11 +72,10 @@ bool solveAssignmentHungarian(std::vector<double>& cost, std::vector<int>& rowTo
     }
 
     // 3. One shortest augmenting path per free row.
-    std::vector<double> slack(n);
-    std::vector<int> slackRow(n);
-    std::vector<char> columnDone(n);
-    std::vector<std::size_t> visitedRows;
-    visitedRows.reserve(n);
+    auto& slack = workspace.slack;
+    auto& slackRow = workspace.slackRow;
+    auto& columnDone = workspace.columnDone;
+    auto& visitedRows = workspace.visitedRows;
     for (const std::size_t start : freeRows) {
         slack.assign(n, kLargest);
         slackRow.assign(n, -1);
@@ -74,18 +87,18 @@ bool solveAssignmentHungarian(std::vector<double>& cost, std::vector<int>& rowTo
         // Each step settles one column, so the search takes at most n steps even when costs are
         // not finite (then the result is some perfect assignment, never an endless loop).
         for (std::size_t step = 0; step < n; ++step) {
+            // Scan the new tree row and pick the pending column of least slack (the first on ties).
+            std::size_t next = n;
+            double delta = kLargest;
+            const double* costRow = cost.data() + row * n;
+            const double potential = rowPotential[row];
             for (std::size_t c = 0; c < n; ++c) {
                 if (columnDone[c]) continue;
-                const double reduced = at(row, c) - rowPotential[row] - columnPotential[c];
+                const double reduced = costRow[c] - potential - columnPotential[c];
                 if (reduced < slack[c]) {
                     slack[c] = reduced;
                     slackRow[c] = static_cast<int>(row);
                 }
-            }
-            std::size_t next = n;
-            double delta = kLargest;
-            for (std::size_t c = 0; c < n; ++c) {
-                if (columnDone[c]) continue;
                 if (next == n || slack[c] < delta) {
                     delta = slack[c];
                     next = c;
@@ -116,8 +129,5 @@ bool solveAssignmentHungarian(std::vector<double>& cost, std::vector<int>& rowTo
             column = static_cast<std::size_t>(previous);
         }
     }
-
-    rowToColumn = std::move(rowColumn);
-    columnToRow = std::move(columnRow);
     return true;
 }

@@ -1,5 +1,6 @@
 // Inline 3-vector helpers that the shape-measure searches need beside crystal/LinearAlgebra.h
-// (which has no dot or cross product and no determinant). Internal to chemistry/coordination.
+// (which has no dot or cross product and no determinant, and keeps its products out of line).
+// Internal to chemistry/coordination.
 #pragma once
 
 #include "crystal/LinearAlgebra.h"  // Vec3d, Mat3d
@@ -19,7 +20,20 @@ inline Vec3d scale(const Vec3d& v, double s) { return {v.x * s, v.y * s, v.z * s
 
 inline double squaredLength(const Vec3d& v) { return dot(v, v); }
 
-inline double squaredDistance(const Vec3d& a, const Vec3d& b) { return squaredLength(vec3dSubtract(a, b)); }
+inline Vec3d subtract(const Vec3d& a, const Vec3d& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+inline double squaredDistance(const Vec3d& a, const Vec3d& b)
+{
+    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+// M·v for the hot loops (crystal's multiplyMatrix3 is out of line).
+inline Vec3d apply(const Mat3d& m, const Vec3d& v)
+{
+    return {m.m[0] * v.x + m.m[3] * v.y + m.m[6] * v.z, m.m[1] * v.x + m.m[4] * v.y + m.m[7] * v.z,
+            m.m[2] * v.x + m.m[5] * v.y + m.m[8] * v.z};
+}
 
 // Cofactor expansion along the first column.
 inline double determinant(const Mat3d& m)
