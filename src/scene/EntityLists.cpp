@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
+#include <utility>
 
 #include "scene/AtomComponents.h"
 #include "scene/Components.h"
@@ -85,37 +87,34 @@ void EntityLists::sortPools()
 
 namespace {
 
-// Sorts the kind storage by a key read once per entity into a table indexed by entity index, so
-// that the comparisons of the sort touch no component storage. A storage already in order is
-// left alone (the common case of a steady structure), which keeps repeated sorts linear.
+// Sorts a kind storage by a key read once per entity. The three atom kind components are empty
+// flags, so the storage is put in order by emptying it and adding its entities back, in
+// descending key order, so that a view's walk from the last packed entry ascends. That costs one
+// sort of contiguous (key, entity) pairs instead of a comparison sort through the storage, which
+// at a million atoms is several times faster. Equal keys follow the entity id. A storage already
+// in order (the common case of a steady structure) is left alone, keeping repeated sorts linear.
 template<typename Kind, typename Key, typename KeyOf>
 void sortStorageByKey(entt::registry& registry, KeyOf keyOf)
 {
+    static_assert(std::is_empty_v<Kind>, "only flag storages are rebuilt in order");
     auto* storage = registry.find_storage<Kind>();
     if (storage == nullptr || storage->size() < 2)
         return;
     const entt::basic_sparse_set& entities = *storage;
-    std::vector<Key> keys;
-    std::size_t maxIndex = 0;
-    for (const entt::entity e : entities)
-        maxIndex = std::max<std::size_t>(maxIndex, entt::to_entity(e));
-    keys.resize(maxIndex + 1);
+    std::vector<std::pair<Key, entt::entity>> keyed;
+    keyed.reserve(entities.size());
     bool ordered = true;
-    bool first = true;
-    Key previous{};
     for (const entt::entity e : entities) {   // view order: last packed entry first
-        const Key key = keyOf(e);
-        keys[entt::to_entity(e)] = key;
-        if (!first && key < previous)
+        keyed.emplace_back(keyOf(e), e);
+        if (keyed.size() > 1 && keyed.back().first < keyed[keyed.size() - 2].first)
             ordered = false;
-        previous = key;
-        first = false;
     }
     if (ordered)
         return;
-    registry.sort<Kind>([&keys](entt::entity a, entt::entity b) {
-        return keys[entt::to_entity(a)] < keys[entt::to_entity(b)];
-    });
+    std::sort(keyed.begin(), keyed.end());
+    storage->clear();
+    for (auto it = keyed.rbegin(); it != keyed.rend(); ++it)
+        storage->emplace(it->second);
 }
 
 }  // namespace
