@@ -5,7 +5,11 @@
 add_library(quorvin_options INTERFACE)
 target_compile_options(quorvin_options INTERFACE -fno-exceptions -fno-rtti -Wall -Wextra)
 if(QUORVIN_WERROR)
-  target_compile_options(quorvin_options INTERFACE -Werror)
+  # GCC 12 reports these inside the standard library's string and vector code at -O2
+  # where nothing is wrong (known false positives); they stay warnings, not errors.
+  target_compile_options(quorvin_options INTERFACE -Werror
+    -Wno-error=restrict -Wno-error=array-bounds -Wno-error=stringop-overflow
+    -Wno-error=stringop-overread -Wno-error=maybe-uninitialized)
 endif()
 if(QUORVIN_TSAN)
   target_compile_options(quorvin_options INTERFACE -fsanitize=thread -g)
