@@ -40,8 +40,9 @@ class basic_view;
 //
 // A view is a light object of storage pointers, cheap to build; it does not own
 // anything. A storage the registry does not have counts as empty (the view yields
-// nothing; an excluded missing storage excludes nothing). Building a view never
-// creates storages, so it is safe under a shared lock.
+// nothing; an excluded missing storage excludes nothing; a storage created after
+// the view was built is not seen by it). Building a view never creates storages,
+// so it is safe under a shared lock.
 //
 // Changes while walking: removing the entity just yielded (from any storage, or
 // destroying it) and adding components to other entities are safe; other changes
@@ -186,6 +187,7 @@ public:
 
     private:
         void skip() noexcept {
+            if (lead_ != nullptr && offset_ > lead_->size()) offset_ = lead_->size();  // entries removed
             while (offset_ > 0 && !view_->contains(lead_->data()[offset_ - 1])) --offset_;
         }
         const basic_view* view_ = nullptr;

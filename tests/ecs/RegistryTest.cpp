@@ -256,7 +256,7 @@ TEST(Registry, ViewEachPassesElementsAndAllowsRemovingCurrent) {
 TEST(Registry, ViewWalkAcrossPagesWithChanges) {
     // Several element pages; the walk removes the current entity, destroys it, or
     // adds components to new entities, and must still visit each original once.
-    for (int types = 1; types <= 2; ++types) {
+    for (int types = 1; types <= 3; ++types) {
         entt::registry r;
         constexpr int n = 10000;
         for (int i = 0; i < n; ++i) {
@@ -273,7 +273,8 @@ TEST(Registry, ViewWalkAcrossPagesWithChanges) {
             if (i % 7 == 0) r.emplace<Position>(r.create(), float(n + i));  // appended: not visited
         };
         if (types == 1) r.view<Position>().each(visit);
-        else r.view<Position, Other>().each([&](entt::entity e, Position& p, Other&) { visit(e, p); });
+        else if (types == 2) r.view<Position, Other>().each([&](entt::entity e, Position& p, Other&) { visit(e, p); });
+        else for (entt::entity e : r.view<Position, Other>()) visit(e, r.get<Position>(e));
         ASSERT_EQ(seen.size(), std::size_t(n)) << types;
         for (int i = 0; i < n; ++i) EXPECT_EQ(seen[i], n - 1 - i) << types;
     }
