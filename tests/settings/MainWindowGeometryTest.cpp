@@ -1,0 +1,67 @@
+// The main window's saved screen and geometry (group "MainWindow").
+#include "settings/ViewDefaults.h"
+
+#include "SettingsTestEnv.h"
+#include "settings/SettingsAccessors.h"
+#include "settings/SettingsStore.h"
+
+#include <QRect>
+#include <QScreen>
+#include <QSettings>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+using namespace settings_test;
+
+namespace {
+
+void storeGeometry(const QVariant& value)
+{
+    std::lock_guard lock(settingsFileMutex());
+    if (value.isValid())
+        settings().settingsFile().setValue(QStringLiteral("MainWindow/Geometry"), value);
+    else
+        settings().settingsFile().remove(QStringLiteral("MainWindow/Geometry"));
+}
+
+} // namespace
+
+TEST(MainWindowGeometry, AppliesOnlyAGeometryThatLiesOnAScreen)
+{
+    setUpDirectories();
+    ASSERT_FALSE(QGuiApplication::screens().isEmpty());
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QWindow window;
+    window.setGeometry(QRect(available.topLeft() + QPoint(5, 5), QSize(100, 80)));
+    const QRect before = window.geometry();
+
+    storeGeometry(QRect(-100000, -100000, 50, 50));
+    restoreMainWindowGeometry(window);
+    EXPECT_EQ(window.geometry(), before) << "a geometry on no present screen is ignored";
+
+    storeGeometry(QVariant());
+    setSettingString(settings(), "MainWindow", "Screen", QStringLiteral("no such screen"));
+    restoreMainWindowGeometry(window);
+    EXPECT_EQ(window.geometry(), before);
+
+    const QRect wanted(available.topLeft() + QPoint(20, 30), QSize(200, 150));
+    storeGeometry(wanted);
+    restoreMainWindowGeometry(window);
+    EXPECT_EQ(window.geometry(), wanted);
+}
+
+TEST(MainWindowGeometry, SaveWritesStateAndNormalGeometry)
+{
+    setUpDirectories();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QWindow window;
+    const QRect normal(available.topLeft() + QPoint(10, 10), QSize(120, 90));
+    window.setGeometry(normal);
+    saveMainWindowGeometry(window);
+    EXPECT_FALSE(getSettingBool(settings(), "MainWindow", "Maximized", true));
+    EXPECT_FALSE(getSettingBool(settings(), "MainWindow", "Fullscreen", true));
+    std::lock_guard lock(settingsFileMutex());
+    EXPECT_EQ(settings().settingsFile().value(QStringLiteral("MainWindow/Geometry")).toRect(), normal);
+    EXPECT_EQ(settings().settingsFile().value(QStringLiteral("MainWindow/Screen")).toString(),
+              QGuiApplication::primaryScreen()->name());
+}
