@@ -1,9 +1,9 @@
-// Fraction texts of FractionFormat.h by a Stern–Brocot search between 0/1 and 1/1.
+// Fraction texts of FractionFormat.h by a Stern–Brocot search between 0/1 and 1/1. Written
+// without fmt into a small buffer: the space-group code builds hundreds of them per setting.
 #include "crystal/FractionFormat.h"
 
-#include <cmath>  // trunc, fabs, isfinite
-
-#include <fmt/format.h>  // integer and fraction texts
+#include <charconv>  // to_chars
+#include <cmath>     // trunc, fabs, isfinite
 
 namespace {
 
@@ -14,9 +14,9 @@ struct Fraction {
 
 }  // namespace
 
-std::string formatAsFraction(bool withSign, int maxDenominator, double value) {
+std::size_t writeFraction(char* out, bool withSign, int maxDenominator, double value) {
     // Beyond 1e15 no fractional part is left to show, and NaN or infinity has no integer part.
-    if (!std::isfinite(value) || std::fabs(value) > 1e15) return {};
+    if (!std::isfinite(value) || std::fabs(value) > 1e15) return 0;
     const double whole = std::trunc(value);
     const double f = std::fabs(value - whole);
     const long long h = static_cast<long long>(std::fabs(whole));
@@ -26,7 +26,7 @@ std::string formatAsFraction(bool withSign, int maxDenominator, double value) {
     bool testBounds = true;
     while (result.q == 0) {
         if (testBounds) {
-            if (left.q + right.q > maxDenominator) return {};
+            if (left.q + right.q > maxDenominator) return 0;
             if (matches(left)) {
                 result = left;
                 break;
@@ -44,18 +44,27 @@ std::string formatAsFraction(bool withSign, int maxDenominator, double value) {
             testBounds = true;
         } else {
             right = m;
-            if (m.q + left.q > maxDenominator) return {};
+            if (m.q + left.q > maxDenominator) return 0;
             testBounds = false;
         }
     }
 
-    const bool negative = value < 0.0;
-    if (result.q == 1) {
-        long long n = h + result.p;
-        if (negative) n = -n;
-        return withSign ? fmt::format("{:+d}", n) : fmt::format("{:d}", n);
+    long long n = result.q == 1 ? h + result.p : h * result.q + result.p;
+    char* end = out + kFractionTextCapacity;
+    char* p = out;
+    if (value < 0.0) {
+        n = -n;
     }
-    long long n = h * result.q + result.p;
-    if (negative) n = -n;
-    return withSign ? fmt::format("{:+d}{:c}{:d}", n, '/', result.q) : fmt::format("{:d}{:c}{:d}", n, '/', result.q);
+    if (withSign && n >= 0) *p++ = '+';  // "{:+d}": a negative number brings its own "-"
+    p = std::to_chars(p, end, n).ptr;
+    if (result.q != 1) {
+        *p++ = '/';
+        p = std::to_chars(p, end, result.q).ptr;
+    }
+    return static_cast<std::size_t>(p - out);
+}
+
+std::string formatAsFraction(bool withSign, int maxDenominator, double value) {
+    char buffer[kFractionTextCapacity];
+    return std::string(buffer, writeFraction(buffer, withSign, maxDenominator, value));
 }

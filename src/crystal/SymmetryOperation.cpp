@@ -2,7 +2,7 @@
 // read exactly becomes the all-zero record, which the CIF reader rejects as a whole loop.
 #include "crystal/SymmetryOperation.h"
 
-#include <cmath>  // floor, fabs
+#include <cmath>  // floor, fabs, round
 
 #include "crystal/FractionFormat.h"  // translation texts
 
@@ -132,6 +132,33 @@ bool parseTerm(std::string_view term, double row[3], double& translation) {
     return true;
 }
 
+// Translation texts of the multiples k/24 (|k| ≤ 72), which cover nearly every translation of the
+// built-in settings and their inverses, made once by the fraction search itself; any other value
+// goes through the search.
+struct TranslationTexts {
+    static constexpr int kRange = 72;
+    char text[2 * kRange + 1][kFractionTextCapacity];
+    std::size_t length[2 * kRange + 1];
+    TranslationTexts() {
+        for (int k = -kRange; k <= kRange; ++k)
+            length[k + kRange] = writeFraction(text[k + kRange], true, 32, k / 24.0);
+    }
+};
+
+std::size_t writeTranslation(char* out, double t) {
+    static const TranslationTexts cache;
+    const double scaled = std::round(t * 24.0);
+    if (std::fabs(scaled) <= TranslationTexts::kRange) {
+        const int k = static_cast<int>(scaled);
+        if (k / 24.0 == t) {  // the very same double, so the very same text
+            const std::size_t n = cache.length[k + TranslationTexts::kRange];
+            for (std::size_t i = 0; i < n; ++i) out[i] = cache.text[k + TranslationTexts::kRange][i];
+            return n;
+        }
+    }
+    return writeFraction(out, true, 32, t);
+}
+
 }  // namespace
 
 SymmetryOperation parseSymmetryOperation(std::string_view text) {
@@ -160,30 +187,39 @@ SymmetryOperation parseSymmetryOperation(std::string_view text) {
             rows[2][0], rows[2][1], rows[2][2], t[0], t[1], t[2]};
 }
 
-std::string symmetryOperationToText(const SymmetryOperation& op) {
+std::size_t writeSymmetryOperationText(const SymmetryOperation& op, char* out) {
     static constexpr char letters[3] = {'x', 'y', 'z'};
     const double rows[3][3] = {{op.r00, op.r01, op.r02}, {op.r10, op.r11, op.r12}, {op.r20, op.r21, op.r22}};
     const double t[3] = {op.t0, op.t1, op.t2};
-    std::string text;
-    text.reserve(40);
+    char* p = out;
     for (int i = 0; i < 3; ++i) {
-        if (i > 0) text += ", ";
+        if (i > 0) {
+            *p++ = ',';
+            *p++ = ' ';
+        }
         bool first = true;
         for (int k = 0; k < 3; ++k) {
             const double c = rows[i][k];
             if (c < 0.0) {
-                text += "\xE2\x88\x92";  // U+2212 MINUS SIGN
+                *p++ = '\xE2';  // U+2212 MINUS SIGN
+                *p++ = '\x88';
+                *p++ = '\x92';
             } else if (c > 0.0) {
-                if (!first) text += '+';
+                if (!first) *p++ = '+';
             } else {
                 continue;  // zero (or NaN) writes nothing
             }
-            text += letters[k];
+            *p++ = letters[k];
             first = false;
         }
-        if (std::fabs(t[i]) >= 1e-8) text += formatAsFraction(true, 32, t[i]);
+        if (std::fabs(t[i]) >= 1e-8) p += writeTranslation(p, t[i]);
     }
-    return text;
+    return static_cast<std::size_t>(p - out);
+}
+
+std::string symmetryOperationToText(const SymmetryOperation& op) {
+    char buffer[kOperationTextCapacity];
+    return std::string(buffer, writeSymmetryOperationText(op, buffer));
 }
 
 Vec3d transformPoint(const SymmetryOperation& op, const Vec3d& p) {

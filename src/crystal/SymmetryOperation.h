@@ -2,6 +2,7 @@
 // notation in both directions, application to a point, folding into the cell and comparison.
 #pragma once
 
+#include <cstddef>      // size_t
 #include <string>       // symmetryOperationToText
 #include <string_view>  // parseSymmetryOperation
 
@@ -24,6 +25,11 @@ SymmetryOperation parseSymmetryOperation(std::string_view text);
 // Display text such as "x, −y, z+1/2": coordinate minus signs are U+2212, translation signs
 // ASCII ('−x-1/2'); a translation that is no fraction with denominator ≤ 32 writes nothing.
 std::string symmetryOperationToText(const SymmetryOperation& op);
+
+// The same text written into a buffer of at least kOperationTextCapacity bytes (not terminated);
+// answers its length. For callers that build many texts.
+inline constexpr std::size_t kOperationTextCapacity = 128;
+std::size_t writeSymmetryOperationText(const SymmetryOperation& op, char* out);
 
 Vec3d transformPoint(const SymmetryOperation& op, const Vec3d& p);  // R·p + t, not wrapped
 Vec3d wrapToUnitCell(const Vec3d& p);                                 // every component in [0, 1)

@@ -19,6 +19,10 @@ std::string formatValueWithEsdDigits(int decimals, double value, double uncertai
     return text;
 }
 
+void formatValueWithEsdDigits(std::string& out, int decimals, double value, double uncertainty) {
+    out = formatValueWithEsdDigits(decimals, value, uncertainty);
+}
+
 std::string formatValueWithEsd(double value, double uncertainty) {
     if (!(uncertainty > 0.0)) return fmt::format("{:.4g}", value);
     double p = -std::floor(std::log10(uncertainty));

@@ -12,6 +12,7 @@ std::string formatValueWithEsd(double value, double uncertainty);
 // The value with the given decimals, then "(n)" with n = llround(10^decimals · uncertainty)
 // when the uncertainty is positive and n ≥ 1.
 std::string formatValueWithEsdDigits(int decimals, double value, double uncertainty);
+void formatValueWithEsdDigits(std::string& out, int decimals, double value, double uncertainty);  // out := text
 
 // True when text begins with prefix, byte for byte; an empty prefix gives true.
 bool startsWith(std::string_view text, const char* prefix);

@@ -5,11 +5,15 @@
 
 #include "crystal/WyckoffTableData.h"  // the rows
 
-std::vector<WyckoffPositionEntry> wyckoffPositions(SpaceGroupCode code) {
+std::span<const WyckoffPositionEntry> wyckoffPositionsView(SpaceGroupCode code) {
     const auto& settings = WyckoffTableData::settings;
     const auto it = std::lower_bound(settings.begin(), settings.end(), code,
                                      [](const WyckoffTableData::SettingRange& r, SpaceGroupCode c) { return r.code < c; });
     if (it == settings.end() || it->code != code) return {};
-    const auto first = WyckoffTableData::entries.begin() + it->first;
-    return {first, first + it->count};
+    return WyckoffTableData::entries.subspan(it->first, it->count);
+}
+
+std::vector<WyckoffPositionEntry> wyckoffPositions(SpaceGroupCode code) {
+    const std::span<const WyckoffPositionEntry> view = wyckoffPositionsView(code);
+    return {view.begin(), view.end()};
 }

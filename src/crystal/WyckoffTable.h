@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>  // multiplicity
+#include <span>     // wyckoffPositionsView
 #include <vector>   // wyckoffPositions
 
 #include "crystal/SpaceGroupTable.h"  // SpaceGroupCode
@@ -20,3 +21,6 @@ struct WyckoffPositionEntry {
 // The setting's entries in table order: the general position first, then by descending letter;
 // each position contributes as many triplets as its multiplicity. Empty for a code without data.
 std::vector<WyckoffPositionEntry> wyckoffPositions(SpaceGroupCode code);
+
+// The same entries as a view of the constant table, without copying.
+std::span<const WyckoffPositionEntry> wyckoffPositionsView(SpaceGroupCode code);

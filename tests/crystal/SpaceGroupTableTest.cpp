@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "crystal/CrystalTestText.h"
+
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -14,11 +16,7 @@ namespace {
 
 const std::string kMinus = "\xE2\x88\x92";
 
-// The display text with "-" for the U+2212 minus, so that expectations stay readable.
-std::string ascii(std::string text) {
-    for (std::size_t at; (at = text.find(kMinus)) != std::string::npos;) text.replace(at, kMinus.size(), "-");
-    return text;
-}
+std::string ascii(const std::string& text) { return asciiMinus(text); }
 
 std::vector<std::string> asciiTexts(const std::vector<std::string>& texts) {
     std::vector<std::string> out;
@@ -245,6 +243,24 @@ TEST(SpaceGroupTable, OperationOrderIsFrozen) {
                 hash *= 1099511628211ull;
             }
     EXPECT_EQ(hash, 2036567663825232357ull);
+}
+
+TEST(SpaceGroupTable, SetSpaceGroupGivesCopiesAndTextsOfEverySetting) {
+    SpaceGroupData data;  // reused, as when a structure's group is set again
+    for (const SpaceGroupTableEntry& e : spaceGroupTable()) {
+        setSpaceGroup(data, e.key);
+        const SpaceGroupSetting& s = e.setting;
+        ASSERT_EQ(data.operations.size(), s.operationCount) << e.key;
+        ASSERT_EQ(data.primitiveOperationTexts.size(), s.primitiveOperationCount) << e.key;
+        for (int i = 0; i < s.operationCount; ++i) {
+            EXPECT_EQ(data.operationTexts[i], symmetryOperationToText(s.operations[i])) << e.key;
+            EXPECT_EQ(data.inverseOperationTexts[i], symmetryOperationToText(s.inverseOperations[i])) << e.key;
+            EXPECT_EQ(data.inverseOperations[i].t1, s.inverseOperations[i].t1);
+        }
+        for (int i = 0; i < s.primitiveOperationCount; ++i)
+            EXPECT_EQ(data.primitiveOperationTexts[i], symmetryOperationToText(s.primitiveOperations[i])) << e.key;
+        EXPECT_EQ(data.wyckoffPositions.size(), wyckoffPositions(e.key).size());
+    }
 }
 
 TEST(SpaceGroupTable, SpaceGroupDataIsAnOrdinaryValue) {

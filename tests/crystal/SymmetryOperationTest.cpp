@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "crystal/CrystalTestText.h"
+
 #include <string>
 
 namespace {
@@ -68,8 +70,7 @@ TEST(SymmetryOperation, WritesDisplayText) {
 
 TEST(SymmetryOperation, ParsingTheWrittenTextWithAsciiSignsRoundTrips) {
     const SymmetryOperation o = op(0, -1, 0, 1, -1, 0, 0, 0, -1, 0.25, 0.5, 2.0 / 3);
-    std::string text = symmetryOperationToText(o);
-    for (std::size_t at; (at = text.find("\xE2\x88\x92")) != std::string::npos;) text.replace(at, 3, "-");
+    const std::string text = asciiMinus(symmetryOperationToText(o));
     expectSame(parseSymmetryOperation(text), op(0, -1, 0, 1, -1, 0, 0, 0, -1, 0.25, 0.5, 2.0 / 3), text);
 }
 

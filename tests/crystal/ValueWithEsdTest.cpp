@@ -26,6 +26,9 @@ TEST(ValueWithEsd, FixedDecimals) {
     EXPECT_EQ(formatValueWithEsdDigits(2, 3.14159, 0.005), "3.14(1)");
     EXPECT_EQ(formatValueWithEsdDigits(4, 90.0, 0.0), "90.0000");
     EXPECT_EQ(formatValueWithEsdDigits(-3, 1.5, 0.0), "2");  // a negative count is taken as 0
+    std::string out = "old";
+    formatValueWithEsdDigits(out, 3, 1.23456, 0.0021);
+    EXPECT_EQ(out, "1.235(2)");
 }
 
 TEST(ValueWithEsd, StartsWith) {

@@ -183,6 +183,11 @@ inline std::string operationText(const SymmetryOperation& o) {
 inline std::string cppString(std::string_view s) {
     std::string out = "\"";
     for (char c : s) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            out += fmt::format("\\{:03o}", byte);  // octal: at most three digits, never swallows a letter
+            continue;
+        }
         if (c == '"' || c == '\\') out += '\\';
         out += c;
     }
@@ -203,9 +208,10 @@ inline const char* centringName(char letter) {
 }
 
 inline bool generateSpaceGroupTableSource(const SettingList& list, std::string& source, std::string& error) {
-    std::string ops, entries;
+    std::string ops, opTexts, entries;
     std::size_t opCount = 1;  // kOperations[0]: the identity of the null setting
     ops += "    {1,0,0,0,1,0,0,0,1,0,0,0},\n";
+    opTexts += "    \"x, y, z\",\n";
     entries += "    {0, {kOperations, kOperations, kOperations, {}, {}, {}, 0, 1, 1, LatticeCentring::None}},\n";
     for (const SettingLine& s : list.settings) {
         HallSettingOperations g;
@@ -220,8 +226,12 @@ inline bool generateSpaceGroupTableSource(const SettingList& list, std::string& 
         }
         const std::size_t first = opCount;
         ops += fmt::format("    // {} {}\n", s.code, s.hall);
+        opTexts += fmt::format("    // {}\n", s.code);
         for (const auto* l : {&g.operations, &g.inverseOperations, &g.primitiveOperations})
-            for (const SymmetryOperation& o : *l) ops += "    " + operationText(o) + ",\n";
+            for (const SymmetryOperation& o : *l) {
+                ops += "    " + operationText(o) + ",\n";
+                opTexts += "    " + cppString(symmetryOperationToText(o)) + ",\n";
+            }
         opCount += g.operations.size() * 2 + g.primitiveOperations.size();
         entries += fmt::format(
             "    {{{0}, {{kOperations + {1}, kOperations + {2}, kOperations + {3}, {4}, {5}, {6}, {0}, {7}, {8}, "
@@ -245,6 +255,8 @@ inline bool generateSpaceGroupTableSource(const SettingList& list, std::string& 
              "// tests/crystal/CrystalTablesTest.cpp re-derives this file and fails on any difference.\n"
              "#include \"crystal/SpaceGroupTableData.h\"\n\nnamespace {\n\n";
     source += fmt::format("constexpr SymmetryOperation kOperations[{}] = {{\n", opCount) + ops + "};\n\n";
+    source += "// The display text of each operation above, in the same order.\n";
+    source += fmt::format("constexpr std::string_view kOperationTexts[{}] = {{\n", opCount) + opTexts + "};\n\n";
     source += fmt::format("constexpr SpaceGroupTableEntry kEntries[{}] = {{\n", list.settings.size() + 1) + entries +
               "};\n\n";
     source += codeTable("kOriginChoice", list.originChoice);
@@ -253,6 +265,8 @@ inline bool generateSpaceGroupTableSource(const SettingList& list, std::string& 
     source += codeTable("kAlternative", list.alternative);
     source += "}  // namespace\n\nnamespace SpaceGroupTableData {\n"
               "const std::span<const SpaceGroupTableEntry> entries{kEntries};\n"
+              "const std::span<const SymmetryOperation> operations{kOperations};\n"
+              "const std::span<const std::string_view> operationTexts{kOperationTexts};\n"
               "const std::span<const CodeSymbol> originChoiceSymbols{kOriginChoice};\n"
               "const std::span<const NumberSymbol> shortSymbols{kShort};\n"
               "const std::span<const NumberSymbol> fullSymbols{kFull};\n"

@@ -1,7 +1,8 @@
 // Writes src/crystal/SpaceGroupTableData.cpp and src/crystal/WyckoffTableData.cpp from the data
 // files in data/crystal/. Build and run from the repository root:
 //   g++ -std=c++20 -O2 -Isrc -Itools tools/crystal/generate_crystal_tables.cpp
-//       src/crystal/HallSymbol.cpp -lfmt -o /tmp/generate_crystal_tables   (one line)
+//       src/crystal/HallSymbol.cpp src/crystal/SymmetryOperation.cpp
+//       src/crystal/FractionFormat.cpp -lfmt -o /tmp/generate_crystal_tables   (one command)
 //   /tmp/generate_crystal_tables .
 // then review `git diff src/crystal/*TableData.cpp`; the crystal tests check that the files match.
 #include <cstdio>
