@@ -228,10 +228,10 @@ void renderTargetExtent(RenderTargetSize& size, uint32_t width, uint32_t height)
         size.height = height;
         return;
     }
-    if (width != 3840)
-        size.width = 3840;
-    if (height != 2160)
-        size.height = 2160;
+    // One allocation of 3840 × 2160 serves every window up to that size; a larger stored extent
+    // is kept only when the window is exactly at the limit (it never drops below the window).
+    size.width = (width == 3840 && size.width > 3840) ? size.width : 3840;
+    size.height = (height == 2160 && size.height > 2160) ? size.height : 2160;
 }
 
 void handleWindowResize(VulkanContext& context)

@@ -9,6 +9,7 @@
 #include "vulkan/FrameDriver.h"
 #include "vulkan/RenderTarget.h"
 #include "vulkan/VulkanResult.h"
+#include "vulkan/VulkanWindow.h"
 
 namespace Tolmerand::Vulkan {
 
@@ -32,6 +33,12 @@ void initializeVulkanContext(VulkanContext& context, GpuInstance& gpu, PhysicalD
     context.settings = settings;
     context.window = window;
     context.sceneRenderer = renderer;
+    if (window != nullptr) {
+        // The window may have been built before the context knew its instance and settings.
+        if (window->vulkanInstance() == nullptr && !window->handle())
+            window->setVulkanInstance(&gpu.instance);
+        window->uiScale = windowUiScale(settings.uiScale);
+    }
     context.renderTargetSize.width = 1920;
     context.renderTargetSize.height = 1080;
     context.renderTargetSize.adaptive = settings.enableAdaptiveResize;

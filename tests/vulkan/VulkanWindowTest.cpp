@@ -5,6 +5,13 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QThreadPool>
+#include <QUrl>
+
+#include "ui/viewport/ViewportController.h"
 
 #include "VulkanTestHost.h"
 #include "vulkan/FrameDriver.h"
@@ -116,4 +123,97 @@ TEST(FrameStatistics, WindowsKeep299Values)
     EXPECT_FLOAT_EQ(s.intervalMin, 701.0f);
     EXPECT_FLOAT_EQ(s.intervalMax, 999.0f);
     EXPECT_FLOAT_EQ(s.durationMean, 850.0f);
+}
+
+namespace {
+
+struct RecordingAction : Tolmerand::UI::InputAction {
+    explicit RecordingAction(Tolmerand::UI::InputEventClass c, bool take) : takes(take) { eventClass = c; }
+    bool handleEvent(QEvent*) override
+    {
+        ++calls;
+        return takes;
+    }
+    bool takes;
+    int calls = 0;
+};
+
+} // namespace
+
+TEST(VulkanWindow, InputRoutesDecideWhichActionsAreAsked)
+{
+    namespace UI = Tolmerand::UI;
+    VulkanTestHost host;
+    UI::ViewportController controller;
+    auto scene = std::make_shared<RecordingAction>(UI::InputEventClass::SceneKey, true);
+    auto ui = std::make_shared<RecordingAction>(UI::InputEventClass::UiKey, false);
+    auto mouse = std::make_shared<RecordingAction>(UI::InputEventClass::SceneMouse, true);
+    controller.actions = {scene, ui, mouse};
+    host.window->viewportController = &controller;
+
+    controller.openRoutes = {static_cast<uint8_t>(UI::InputRoute::UiKeys)};
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    host.window->event(&key);
+    EXPECT_EQ(scene->calls, 0);
+    EXPECT_EQ(ui->calls, 1);
+
+    // No mouse route open: straight to QWindow, the pressed buttons stay unknown.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    host.window->event(&press);
+    EXPECT_EQ(mouse->calls, 0);
+    EXPECT_TRUE(controller.pressedButtons.empty());
+
+    controller.openRoutes.insert(static_cast<uint8_t>(UI::InputRoute::SceneMouse));
+    EXPECT_TRUE(host.window->event(&press));
+    EXPECT_EQ(mouse->calls, 1);
+    EXPECT_TRUE(controller.pressedButtonFlag(0));
+    EXPECT_FALSE(controller.pressedButtonFlag(2));
+    host.window->viewportController = nullptr;
+}
+
+TEST(VulkanWindow, DropsOpenLocalFilesOnPoolThreads)
+{
+    VulkanTestHost host;
+    std::atomic<int> opened{0};
+    host.context.hooks.openFile = [&opened](const std::string&) { ++opened; };
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/tmp/a.cif"), QUrl::fromLocalFile("/tmp/b.cif"), QUrl("https://example.org/c.cif")});
+    QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    host.window->event(&drop);
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(opened.load(), 2);
+}
+
+TEST(VulkanWindow, PixelRatioChangesBelowAThousandthAreIgnored)
+{
+    VulkanTestHost host;
+    int recreated = 0;
+    host.context.hooks.recreateUiBackend = [&recreated] { ++recreated; };
+    Vk::PixelRatioTracker& tracker = host.window->pixelRatioTracker;
+    const float ratio = static_cast<float>(host.window->devicePixelRatio());
+    tracker.devicePixelRatio = ratio + 0.0005f;
+    EXPECT_FALSE(tracker.onDevicePixelRatioChanged());
+    tracker.devicePixelRatio = ratio + 0.25f;
+    EXPECT_TRUE(tracker.onDevicePixelRatioChanged());
+    EXPECT_EQ(tracker.devicePixelRatio, ratio);
+    EXPECT_EQ(recreated, 1);
+}
+
+TEST(VulkanWindow, UpdateCheckOnFirstExpose)
+{
+    struct Case {
+        uint64_t frequency, lastCheck;
+        int posted;
+    };
+    const Case cases[] = {{86400, 0, 1}, {0, 0, 0}, {86400, ~uint64_t(0) / 2, 0}};
+    for (const Case& k : cases) {
+        Vk::VulkanSettings settings;
+        settings.updateFrequency = k.frequency;
+        settings.lastUpdateCheck = k.lastCheck;
+        VulkanTestHost host(settings, false);
+        int posted = 0;
+        host.context.hooks.checkForUpdates = [&posted] { ++posted; };
+        ASSERT_TRUE(host.bringUp());
+        EXPECT_EQ(posted, k.posted) << k.frequency << " " << k.lastCheck;
+    }
 }
