@@ -101,6 +101,13 @@ public:
         const std::uint32_t pos = sparse_[page][idx & pageMask];
         return (pos != npos && packed_[pos] == e) ? pos : npos;
     }
+    // Packed position of the entry with `e`'s index, whatever its version, or npos.
+    std::uint32_t findIndex(entity e) const noexcept {
+        const std::uint32_t idx = to_entity(e);
+        const std::size_t page = idx >> pageShift;
+        if (page >= sparse_.size() || !sparse_[page]) return npos;
+        return sparse_[page][idx & pageMask];
+    }
     // Entity at packed position `pos`, or null when out of range.
     entity at(size_type pos) const noexcept { return pos < packed_.size() ? packed_[pos] : entity{null}; }
 

@@ -63,20 +63,27 @@ public:
 
     // Adds `e` with an element built from `args` (braced initialisation when T has
     // no matching constructor, so aggregates work) and returns it (nothing for flag
-    // types). `e` must not be present (asserted; without asserts it is replaced).
+    // types). `e` must not be present, nor another version of its index (asserted;
+    // without asserts the element is replaced, or the stale entry removed).
     template<typename... Args>
     decltype(auto) emplace(entity e, Args&&... args) {
-        if (find(e) != npos) {
-            // A programmer error; without asserts the element is replaced, so the
-            // storage never holds an entity twice.
-            assert(false && "entity already in storage");
-            if constexpr (is_flag) return;
-            else {
-                T& elem = get(e);
-                if constexpr (std::is_constructible_v<T, Args...>) elem = T(std::forward<Args>(args)...);
-                else elem = T{std::forward<Args>(args)...};
-                return get(e);
+        if (const std::uint32_t slot = findIndex(e); slot != npos) {
+            if (data()[slot] == e) {
+                // A programmer error; without asserts the element is replaced, so the
+                // storage never holds an entity twice.
+                assert(false && "entity already in storage");
+                if constexpr (is_flag) return;
+                else {
+                    T& elem = elementAt(slot);
+                    if constexpr (std::is_constructible_v<T, Args...>) elem = T(std::forward<Args>(args)...);
+                    else elem = T{std::forward<Args>(args)...};
+                    return get(e);
+                }
             }
+            // Another version of the same index: a stale id nobody removed. A storage
+            // holds one entry per index, so the stale entry goes.
+            assert(false && "storage holds another version of this entity");
+            erasePosition(slot);
         }
         const std::size_t pos = size();
         if constexpr (!is_flag) {
