@@ -21,6 +21,15 @@
 
 class QNetworkReply;
 
+// The release-notes dialog's fixed texts: title, window id and the OK button (the
+// icon-font glyph U+F00D followed by " Close"); it is 650 wide and 200 taller than a
+// tool dialog without input rows.
+inline constexpr const char* kReleaseNotesTitle = "Quorvin Update Available";
+inline constexpr const char* kReleaseNotesId = "###ShowRelease";
+inline constexpr const char* kReleaseNotesOkText = "\xEF\x80\x8D Close";
+inline constexpr float kReleaseNotesWidth = 650.0f;
+inline constexpr float kReleaseNotesExtraHeight = 200.0f;
+
 // What a positive answer shows in the release-notes dialog.
 struct ReleaseNotes
 {
