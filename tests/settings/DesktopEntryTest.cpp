@@ -157,3 +157,15 @@ TEST_F(DesktopEntryTest, FreshStartFillsTheUserDirectoryAndASecondStartKeepsTheE
     for (const char* name : {"Quorvin.ini", "BondDesigns.json", "BVS.json"})
         EXPECT_TRUE(fs::exists(userConfigDir() / name)) << name;
 }
+
+TEST_F(DesktopEntryTest, MimeDirectoryFailureStopsBeforeTheDesktopEntry)
+{
+    const fs::path blocker = mimeFile().parent_path().parent_path();  // ".../mime"
+    fs::remove_all(blocker);
+    writeFile(blocker, "not a directory");
+    const auto error = installDesktopEntry();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->rfind("Error creating mime-type directories: \"", 0), 0u);
+    EXPECT_FALSE(fs::exists(desktopFile()));
+    fs::remove(blocker);
+}
