@@ -5,6 +5,7 @@
 #include <fmt/format.h>            // fmt::format
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
 
+#include "vulkan/PushDescriptorLayout.h"
 #include "vulkan/VulkanContext.h"
 #include "vulkan/VulkanLog.h"
 #include "vulkan/VulkanResult.h"
@@ -52,19 +53,11 @@ void ComputePipeline::destroyDescriptorSetLayout()
 
 bool ComputePipeline::createPushDescriptorLayout(const std::vector<std::pair<uint32_t, VkDescriptorType>>& bindings)
 {
-    destroyDescriptorSetLayout();
     std::vector<VkDescriptorSetLayoutBinding> list;
     for (const auto& [binding, type] : bindings)
         list.push_back({binding, type, 1, VK_SHADER_STAGE_COMPUTE_BIT, nullptr});
-    VkDescriptorSetLayoutCreateInfo info{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO, nullptr,
-                                         VK_DESCRIPTOR_SET_LAYOUT_CREATE_PUSH_DESCRIPTOR_BIT_KHR,
-                                         static_cast<uint32_t>(list.size()), list.data()};
-    const VkResult r = context->functions->vkCreateDescriptorSetLayout(context->device, &info, nullptr, &setLayout);
-    if (r != VK_SUCCESS) {
-        setLayout = VK_NULL_HANDLE;
-        qCWarning(logCategoryVulkan(), "vkCreateDescriptorSetLayout returned %s", vkResultName(r).data());
+    if (!createPushDescriptorSetLayout(*context, list, &setLayout))
         return false;
-    }
     layoutInfo.setLayoutCount = 1;
     layoutInfo.pSetLayouts = &setLayout;
     return true;

@@ -4,6 +4,7 @@
 
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
 
+#include "vulkan/PushDescriptorLayout.h"
 #include "vulkan/VulkanContext.h"
 #include "vulkan/VulkanLog.h"
 #include "vulkan/VulkanResult.h"
@@ -222,21 +223,11 @@ bool GraphicsPipeline::createDescriptorSetLayout()
 {
     if (descriptorBindings.empty())
         return true;
-    if (setLayout != VK_NULL_HANDLE)
-        context->functions->vkDestroyDescriptorSetLayout(context->device, setLayout, nullptr);
-    setLayout = VK_NULL_HANDLE;
     std::vector<VkDescriptorSetLayoutBinding> list;
     for (size_t i = 0; i < descriptorBindings.size(); ++i)
         list.push_back({descriptorBindings[i].first, descriptorTypes[i], 1, descriptorBindings[i].second, nullptr});
-    VkDescriptorSetLayoutCreateInfo info{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO, nullptr,
-                                         VK_DESCRIPTOR_SET_LAYOUT_CREATE_PUSH_DESCRIPTOR_BIT_KHR,
-                                         static_cast<uint32_t>(list.size()), list.data()};
-    const VkResult r = context->functions->vkCreateDescriptorSetLayout(context->device, &info, nullptr, &setLayout);
-    if (r != VK_SUCCESS) {
-        setLayout = VK_NULL_HANDLE;
-        qCWarning(logCategoryVulkan(), "vkCreateDescriptorSetLayout returned %s", vkResultName(r).data());
+    if (!createPushDescriptorSetLayout(*context, list, &setLayout))
         return false;
-    }
     layoutInfo.setLayoutCount = 1;
     layoutInfo.pSetLayouts = &setLayout;
     return true;

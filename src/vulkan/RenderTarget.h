@@ -40,6 +40,11 @@ public:
     VkSamplerCreateInfo samplerInfo{};
 };
 
+// Records the copy of a staging buffer holding `pixelWidth` × `pixelHeight` texels into the
+// target's image, leaving it shader-readable (the font atlas upload runs it through submitImmediate).
+void recordTargetUpload(VulkanContext& context, VkCommandBuffer commandBuffer, RenderTarget& atlas, VkBuffer staging,
+                        uint32_t pixelWidth, uint32_t pixelHeight);
+
 // Destroys a non-null *sampler first, then creates it; logs "vkCreateSampler returned: …".
 VkResult createSampler(VulkanContext& context, const VkSamplerCreateInfo& info, VkSampler* sampler);
 

@@ -354,3 +354,17 @@ TEST(VulkanContext, SubmitFailureAndCapabilities)
     Vk::setRendererState(c, Vk::RendererState::Ready);
     EXPECT_EQ(Vk::rendererState(c), Vk::RendererState::Ready);
 }
+
+TEST_F(BufferTest, AtlasUploadIntoARenderTarget)
+{
+    Vk::RenderTarget atlas(&c, Vk::TargetSizing::Fixed);
+    atlas.setExtent(8, 4);
+    atlas.imageInfo.usage = VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+    ASSERT_TRUE(atlas.create());
+    Vk::ImageUploadBuffer staging(&c, VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT);
+    staging.data.assign(8 * 4 * 4, 0x80);
+    ASSERT_TRUE(staging.sync());
+    EXPECT_TRUE(Vk::submitImmediate(c, [&](VkCommandBuffer cb) { Vk::recordTargetUpload(c, cb, atlas, staging.buffer, 8, 4); }));
+    staging.destroy();
+    atlas.destroy();
+}

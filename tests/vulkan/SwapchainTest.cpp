@@ -67,3 +67,21 @@ TEST(Swapchain, WindowExtentAndFormatChoice)
     Vk::choosePresentMode(modes);
     EXPECT_EQ(modes.presentMode, VK_PRESENT_MODE_FIFO_RELAXED_KHR);
 }
+
+#include "vulkan/FrameRequests.h"
+#include "vulkan/VulkanContext.h"
+
+TEST(FrameRequests, PresentModeOnlyWhenOffered)
+{
+    Vk::VulkanContext c;
+    c.surface.presentModes = {VK_PRESENT_MODE_FIFO_KHR, VK_PRESENT_MODE_MAILBOX_KHR};
+    c.surface.presentMode = VK_PRESENT_MODE_FIFO_KHR;
+    Vk::requestPresentMode(c, VK_PRESENT_MODE_IMMEDIATE_KHR);
+    EXPECT_EQ(c.surface.presentMode, VK_PRESENT_MODE_FIFO_KHR);
+    EXPECT_EQ(c.forceSwapchainRecreation.load(), 1);
+    Vk::requestPresentMode(c, VK_PRESENT_MODE_MAILBOX_KHR);
+    EXPECT_EQ(c.surface.presentMode, VK_PRESENT_MODE_MAILBOX_KHR);
+    c.resizePending = 0;
+    Vk::requestRedraw(c); // no device and no swapchain: nothing to check
+    EXPECT_EQ(c.resizePending.load(), 0);
+}
