@@ -5,10 +5,12 @@
 // Index: norms and cost matrix · seeds · rotation grid · refinement (computeShapeMeasure)
 #include "chemistry/coordination/HeuristicShapeSearch.h"
 
-#include <cmath>  // std::sqrt, std::fabs, std::acos
+#include <cmath>    // std::sqrt, std::fabs, std::acos
+#include <cstdint>  // std::uint64_t
+#include <utility>  // std::move, std::swap
 
 #include "chemistry/coordination/HungarianAssignment.h"  // solveAssignmentHungarian
-#include "chemistry/coordination/PointAlgebra.h"         // dot, cross, determinant
+#include "chemistry/coordination/PointAlgebra.h"         // dot, cross, apply, determinant
 #include "crystal/LinearAlgebra.h"                       // rotationMatrixAxisAngle, vec3dNormalize
 
 using namespace point_algebra;
@@ -30,20 +32,13 @@ struct SearchNorms {
     double inverseProduct = 0;    // 1/(|P|·|Q|)
 };
 
-double sumOfSquares(const std::vector<Vec3d>& points)
-{
-    double sum = 0;
-    for (const auto& p : points) sum += squaredLength(p);
-    return sum;
-}
-
 // False when the lists cannot be searched or either set has zero norm.
 bool searchNorms(const ShapeMeasureCalculator& c, SearchNorms& norms)
 {
     const std::size_t n = c.referencePoints.size();
     if (n < 2 || n > 13 || c.measuredPoints.size() != n) return false;
-    norms.referenceSquared = sumOfSquares(c.referencePoints);
-    norms.measuredSquared = sumOfSquares(c.measuredPoints);
+    norms.referenceSquared = sumOfSquaredLengths(c.referencePoints);
+    norms.measuredSquared = sumOfSquaredLengths(c.measuredPoints);
     if (norms.referenceSquared == 0.0 || norms.measuredSquared == 0.0) return false;
     norms.inverseReference = 1.0 / std::sqrt(norms.referenceSquared);
     norms.inverseMeasured = 1.0 / std::sqrt(norms.measuredSquared);

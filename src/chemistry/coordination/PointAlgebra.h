@@ -3,6 +3,8 @@
 // Internal to chemistry/coordination.
 #pragma once
 
+#include <vector>  // std::vector
+
 #include "crystal/LinearAlgebra.h"  // Vec3d, Mat3d
 
 namespace point_algebra {
@@ -33,6 +35,14 @@ inline Vec3d apply(const Mat3d& m, const Vec3d& v)
 {
     return {m.m[0] * v.x + m.m[3] * v.y + m.m[6] * v.z, m.m[1] * v.x + m.m[4] * v.y + m.m[7] * v.z,
             m.m[2] * v.x + m.m[5] * v.y + m.m[8] * v.z};
+}
+
+// Σ |p|² over a point list (the norm² of a translated point set).
+inline double sumOfSquaredLengths(const std::vector<Vec3d>& points)
+{
+    double sum = 0;
+    for (const auto& p : points) sum += squaredLength(p);
+    return sum;
 }
 
 // Cofactor expansion along the first column.

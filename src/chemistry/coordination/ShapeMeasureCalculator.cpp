@@ -68,13 +68,6 @@ bool searchableLengths(const ShapeMeasureCalculator& c)
     return n >= 2 && n <= 13 && c.measuredPoints.size() == n;
 }
 
-double normSquared(const std::vector<Vec3d>& points)
-{
-    double sum = 0;
-    for (const auto& p : points) sum += squaredLength(p);
-    return sum;
-}
-
 // Reference index paired with measured point i, or n when the assignment does not fit.
 std::size_t pairedIndex(const ShapeAssignment& assignment, std::size_t i, std::size_t n)
 {
@@ -172,8 +165,8 @@ void computeShapeMeasureExhaustive(ShapeMeasureCalculator& calculator)
 {
     calculator.shapeMeasure = 100.0;
     if (!searchableLengths(calculator)) return;
-    const double referenceNorm = normSquared(calculator.referencePoints);
-    const double measuredNorm = normSquared(calculator.measuredPoints);
+    const double referenceNorm = sumOfSquaredLengths(calculator.referencePoints);
+    const double measuredNorm = sumOfSquaredLengths(calculator.measuredPoints);
     const double inverseNormProduct = 1.0 / std::sqrt(referenceNorm * measuredNorm);
 
     const std::size_t ligands = calculator.measuredPoints.size() - 1;
