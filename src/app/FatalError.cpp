@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include <fcntl.h>     // open
 #include <sys/wait.h>  // waitpid
 #include <unistd.h>    // fork, execvp, _exit
 
@@ -78,8 +79,16 @@ bool findExecutable(const char* program)
     if (pid < 0)
         return false;
     if (pid == 0) {
-        close(STDOUT_FILENO);
-        close(STDERR_FILENO);
+        // Silenced through /dev/null rather than closed: "which" fails when it cannot
+        // write its answer, which would hide every program it finds.
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+        } else {
+            close(STDOUT_FILENO);
+            close(STDERR_FILENO);
+        }
         execlp("which", "which", program, static_cast<char*>(nullptr));
         _exit(127);
     }

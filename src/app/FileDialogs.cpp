@@ -72,21 +72,22 @@ OutputFolderDialog::OutputFolderDialog(const QString& title) : QFileDialog(nullp
 
 StructureFileDialog::StructureFileDialog(const QString& title, bool volumetric)
     : QFileDialog(nullptr, title, QString(), QString())
-    , importer(createDialogImporter(volumetric))
 {
     setUpDialog(*this);
+    createFileImporter(importer, true);
     setFileMode(QFileDialog::ExistingFiles);
     setAcceptMode(QFileDialog::AcceptOpen);
-    filters = splitNameFilters(importer.filterText);
+    filters = splitNameFilters(volumetric ? importer.volumetricFilter : importer.structureFilter);
+    formats = volumetric ? importer.volumetricFilterFormats : importer.structureFilterFormats;
     setNameFilters(filters);
 }
 
 FormatId StructureFileDialog::selectedFormat() const
 {
     const qsizetype index = filters.indexOf(selectedNameFilter());
-    if (index < 0 || static_cast<std::size_t>(index) >= importer.formatIds.size())
+    if (index < 0 || static_cast<std::size_t>(index) >= formats.size())
         return 0;
-    return importer.formatIds[static_cast<std::size_t>(index)];
+    return formats[static_cast<std::size_t>(index)];
 }
 
 QStringList splitNameFilters(const std::string& filterText)

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "actions/FileEvents.h"          // LoadFileDialogRequest, SaveFileDialogRequest
-#include "app/FileImporterStandIn.h"     // FileImporterStandIn
+#include "io/import/FileImporter.h"      // FileImporter, FormatId
 
 #include <QFileDialog>
 #include <QStringList>
@@ -50,8 +50,9 @@ public:
     // The FormatId of the selected name filter; 0 when it is not one of the list.
     FormatId selectedFormat() const;
 
-    FileImporterStandIn importer;
-    QStringList filters;
+    FileImporter importer;
+    QStringList filters;            // the importer's filter entries, in its order
+    std::vector<FormatId> formats;  // the importer's FormatId of each entry
 };
 
 // The volumetric-data dialog: the same set-up on the volumetric formats.

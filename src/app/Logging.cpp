@@ -85,10 +85,42 @@ std::mutex& logMutex()
     return logState().mutex;
 }
 
+// With the log mutex held: opens the file at logFilePath, truncating it, and writes the
+// held-back lines. On failure file logging is switched off and marked as failed.
+static bool openLogFileLocked(LogState& state, StartupOptions& options)
+{
+    state.file.open(options.logFilePath, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!state.file.is_open()) {
+        options.logToFile = false;
+        options.logFileFailed = true;
+        state.heldBack.clear();
+        return false;
+    }
+    for (const std::string& held : state.heldBack)
+        state.file << held;
+    state.file.flush();
+    state.heldBack.clear();
+    state.heldBack.shrink_to_fit();
+    return true;
+}
+
 void setLogFilePath(const std::string& path)
 {
+    LogState& state = logState();
+    std::lock_guard lock(state.mutex);
+    StartupOptions& options = startupOptions();
+    options.logFilePath = path;
+    // Opened now rather than at the next message, so that the held-back lines reach
+    // the file even when nothing more is logged.
+    if (options.logToFile && !state.file.is_open() && !path.empty())
+        openLogFileLocked(state, options);
+}
+
+void closeLogFile()
+{
     std::lock_guard lock(logMutex());
-    startupOptions().logFilePath = path;
+    if (logState().file.is_open())
+        logState().file.close();
 }
 
 std::string logFileName()
@@ -140,17 +172,8 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
             state.heldBack.push_back(std::move(line));
             return;
         }
-        state.file.open(options.logFilePath, std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!state.file.is_open()) {
-            options.logToFile = false;
-            options.logFileFailed = true;
-            state.heldBack.clear();
+        if (!openLogFileLocked(state, options))
             return;
-        }
-        for (const std::string& held : state.heldBack)
-            state.file << held;
-        state.heldBack.clear();
-        state.heldBack.shrink_to_fit();
     }
     state.file << line;
     // Warnings and worse reach the disk at once, so that a crash does not lose them.

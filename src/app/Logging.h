@@ -26,6 +26,9 @@ void printStartupBanner(bool toStdout);
 std::mutex& logMutex();
 // Sets the log file's path under the log mutex (the file opens with the next message).
 void setLogFilePath(const std::string& path);
+// Flushes and closes the log file (under the log mutex); later lines are held back
+// again until a path opens a file.
+void closeLogFile();
 // The log file's name inside the user Logs directory.
 std::string logFileName();
 

@@ -1,0 +1,56 @@
+// An Application without a Vulkan instance or device, on Qt's offscreen platform: enough
+// for the listeners, the queued dialog functors and the command-line file runnables.
+#pragma once
+
+#include "app/AppDirectories.h"
+#include "app/Application.h"
+#include "actions/EventWiring.h"
+#include "settings/SettingDefinitions.h"
+#include "settings/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+class ApplicationFixture : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "quorvin";
+        static char* argv[] = {name, nullptr};
+        static QApplication qt(argc, argv);
+        // The settings file goes to the test's own HOME.
+        const std::filesystem::path program = std::filesystem::path(std::getenv("TMPDIR")) / "program";
+        std::filesystem::create_directories(program / "Config");
+        std::filesystem::create_directories(program / "Fonts");
+        ASSERT_TRUE(registerAppDirectories(program.string()));
+        defineVulkanCVars();
+        // No worker threads: there is no frame driver to feed them.
+        ASSERT_EQ(settings().setCVar("Vulkan.EnableThreadedCommandBufferRecording", CVarValue(false)), CVarResult::Ok);
+    }
+
+    void SetUp() override
+    {
+        gRestartRequested = 0;
+        gRestartGeometry = QRect();
+        app = std::make_unique<Application>(gpu, nullptr);
+        wireEventListeners(*app);
+    }
+
+    void TearDown() override
+    {
+        if (app)
+            unwireEventListeners(*app);
+        app.reset();
+    }
+
+    Tolmerand::Vulkan::GpuInstance gpu;
+    std::unique_ptr<Application> app;
+};

@@ -1,0 +1,285 @@
+#include "AppTestSupport.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <QApplication>
+
+#include <X11/Xlib.h>  // types only: the library is loaded at run time
+#include <X11/Xutil.h>
+#undef Bool
+#undef Status
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace app_test {
+
+fs::path scratchDirectory(const std::string& name)
+{
+    static int counter = 0;
+    const char* tmp = std::getenv("TMPDIR");
+    const fs::path dir = fs::path(tmp ? tmp : "/tmp") /
+                         (name + "-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+void writeFile(const fs::path& path, const std::string& content)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeRecordingProgram(const fs::path& dir, const std::string& name, const fs::path& record)
+{
+    const fs::path script = dir / name;
+    writeFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + record.string() + "'\nexit 0\n");
+    fs::permissions(script, fs::perms::owner_all, fs::perm_options::add);
+}
+
+std::vector<std::string> splitTerminated(const std::string& text, char separator)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == separator) {
+            pieces.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    return pieces;
+}
+
+std::vector<std::string> recordedArguments(const fs::path& record)
+{
+    return splitTerminated(readFile(record), '\0');
+}
+
+namespace {
+
+struct X11
+{
+    void* library = dlopen("libX11.so.6", RTLD_LAZY);
+    decltype(&XOpenDisplay) openDisplay = nullptr;
+    decltype(&XCloseDisplay) closeDisplay = nullptr;
+    decltype(&XQueryTree) queryTree = nullptr;
+    decltype(&XFetchName) fetchName = nullptr;
+    decltype(&XFree) free = nullptr;
+    decltype(&XInternAtom) internAtom = nullptr;
+    decltype(&XSendEvent) sendEvent = nullptr;
+    decltype(&XFlush) flush = nullptr;
+    decltype(&XGetClassHint) getClassHint = nullptr;
+
+    X11()
+    {
+        if (!library)
+            return;
+        openDisplay = reinterpret_cast<decltype(openDisplay)>(dlsym(library, "XOpenDisplay"));
+        closeDisplay = reinterpret_cast<decltype(closeDisplay)>(dlsym(library, "XCloseDisplay"));
+        queryTree = reinterpret_cast<decltype(queryTree)>(dlsym(library, "XQueryTree"));
+        fetchName = reinterpret_cast<decltype(fetchName)>(dlsym(library, "XFetchName"));
+        free = reinterpret_cast<decltype(free)>(dlsym(library, "XFree"));
+        internAtom = reinterpret_cast<decltype(internAtom)>(dlsym(library, "XInternAtom"));
+        sendEvent = reinterpret_cast<decltype(sendEvent)>(dlsym(library, "XSendEvent"));
+        flush = reinterpret_cast<decltype(flush)>(dlsym(library, "XFlush"));
+        getClassHint = reinterpret_cast<decltype(getClassHint)>(dlsym(library, "XGetClassHint"));
+    }
+    ~X11()
+    {
+        if (library)
+            dlclose(library);
+    }
+    bool ok() const { return openDisplay && queryTree && fetchName && internAtom && sendEvent && getClassHint; }
+};
+
+void findWindows(X11& x, Display* display, Window window, const std::string& title, std::vector<Window>& out)
+{
+    // The title of a window, or the class Qt gives every window of the program (titles
+    // with non-Latin-1 characters are not readable through WM_NAME).
+    bool match = false;
+    char* name = nullptr;
+    if (x.fetchName(display, window, &name) && name) {
+        match = std::string(name).find(title) != std::string::npos;
+        x.free(name);
+    }
+    XClassHint hint{};
+    if (x.getClassHint(display, window, &hint)) {
+        match = match || (hint.res_class && std::string(hint.res_class) == title);
+        if (hint.res_name)
+            x.free(hint.res_name);
+        if (hint.res_class)
+            x.free(hint.res_class);
+    }
+    if (match)
+        out.push_back(window);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (x.queryTree(display, window, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i)
+            findWindows(x, display, children[i], title, out);
+        if (children)
+            x.free(children);
+    }
+}
+
+} // namespace
+
+int closeWindowsTitled(const std::string& title, int timeoutSeconds)
+{
+    return windowsTitled(title, timeoutSeconds, true);
+}
+
+int windowsTitled(const std::string& title, int timeoutSeconds, bool askToClose)
+{
+    X11 x;
+    if (!x.ok())
+        return 0;
+    Display* display = x.openDisplay(nullptr);
+    if (!display)
+        return 0;
+    std::vector<Window> windows;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    while (windows.empty() && std::chrono::steady_clock::now() < deadline) {
+        findWindows(x, display, DefaultRootWindow(display), title, windows);
+        if (windows.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const Atom protocols = x.internAtom(display, "WM_PROTOCOLS", False);
+    const Atom deleteWindow = x.internAtom(display, "WM_DELETE_WINDOW", False);
+    for (Window window : askToClose ? windows : std::vector<Window>()) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(deleteWindow);
+        event.xclient.data.l[1] = CurrentTime;
+        x.sendEvent(display, window, False, NoEventMask, &event);
+    }
+    x.flush(display);
+    x.closeDisplay(display);
+    return static_cast<int>(windows.size());
+}
+
+ChildResult runProgramAndClose(const std::string& program, const std::vector<std::string>& args,
+                               const std::map<std::string, std::string>& set, double delaySeconds,
+                               int timeoutSeconds)
+{
+    std::thread closer([delaySeconds] {
+        if (windowsTitled("Quorvin", 60, false) == 0)
+            return;
+        std::this_thread::sleep_for(std::chrono::duration<double>(delaySeconds));
+        closeWindowsTitled("Quorvin", 5);
+    });
+    ChildResult result = runProgram(program, args, set, {}, timeoutSeconds);
+    closer.join();
+    return result;
+}
+
+ChildResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                       const std::map<std::string, std::string>& set, const std::vector<std::string>& unset,
+                       int timeoutSeconds)
+{
+    const fs::path dir = scratchDirectory("child");
+    const fs::path outPath = dir / "out.txt";
+    const fs::path errPath = dir / "err.txt";
+
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        const std::size_t eq = entry.find('=');
+        if (eq != std::string::npos)
+            env[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    for (const auto& [key, value] : set)
+        env[key] = value;
+    for (const std::string& key : unset)
+        env.erase(key);
+    std::vector<std::string> envText;
+    for (const auto& [key, value] : env)
+        envText.push_back(key + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& e : envText)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argText{program};
+    argText.insert(argText.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argText)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int in = open("/dev/null", O_RDONLY);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    ChildResult result;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            // Only a hung child is ended this way; a test never ends the program by design.
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            result.timedOut = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    result.exited = WIFEXITED(status);
+    result.code = result.exited ? WEXITSTATUS(status) : -1;
+    result.signalled = WIFSIGNALED(status);
+    result.signal = result.signalled ? WTERMSIG(status) : 0;
+    result.out = readFile(outPath);
+    result.err = readFile(errPath);
+    return result;
+}
+
+void ensureQtApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 3;
+    static char name[] = "quorvin-tests";
+    static char option[] = "-platform";
+    static char platform[] = "offscreen";
+    static char* argv[] = {name, option, platform, nullptr};
+    static QApplication app(argc, argv);
+}
+
+std::string quorvinPath()
+{
+    return std::string(QUORVIN_PROGRAM_DIR) + "/quorvin";
+}
+
+} // namespace app_test

@@ -1,0 +1,195 @@
+// The settings store: definitions, result codes, validators and the checked getters.
+#include "settings/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+CVar withValidator(std::string_view name, CVarValue value, CVarValidator validator)
+{
+    CVar cvar = defineCVar(name, std::move(value), "", 0);
+    cvar.validator = validator;
+    return cvar;
+}
+
+} // namespace
+
+TEST(SettingsStore, NewStoreHoldsOnlyTheReadOnlyPlaceholder)
+{
+    SettingsStore store;
+    EXPECT_EQ(store.cvarCount(), 1u);
+    ASSERT_TRUE(store.hasCVar("unknown"));
+    const CVarGet<std::string> value = store.getCVarString("unknown");
+    ASSERT_TRUE(value.ok());
+    EXPECT_EQ(value.value, "");
+    EXPECT_EQ(store.cvarDefinition("unknown")->flags, 3u);
+    EXPECT_EQ(store.setCVar("unknown", CVarValue("x")), CVarResult::ReadOnly);
+}
+
+TEST(SettingsStore, SetAnswersItsCodesAndLeavesTheValueOnFailure)
+{
+    SettingsStore store;
+    ASSERT_EQ(store.registerCVar(defineCVar("Selections.Show", CVarValue(true), "", 0)), CVarResult::Ok);
+    ASSERT_EQ(store.registerCVar(defineCVar("Quorvin.VersionMajor", CVarValue(std::int32_t{2026}), "", kCVarReadOnly)),
+              CVarResult::Ok);
+
+    struct Case { const char* name; CVarValue value; CVarResult expected; };
+    const Case cases[] = {
+        {"", CVarValue(true), CVarResult::UnknownName},
+        {"Selections.Missing", CVarValue(true), CVarResult::UnknownName},
+        {"selections.show", CVarValue(true), CVarResult::UnknownName},  // names are case-sensitive
+        {"Selections.Show", CVarValue(std::int32_t{1}), CVarResult::WrongType},
+        {"Selections.Show", CVarValue(std::string("true")), CVarResult::WrongType},
+        {"Quorvin.VersionMajor", CVarValue(std::int32_t{1}), CVarResult::ReadOnly},
+        {"Selections.Show", CVarValue(false), CVarResult::Ok},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(store.setCVar(c.name, c.value), c.expected) << c.name;
+    EXPECT_FALSE(store.getCVarBool("Selections.Show").value);
+    EXPECT_EQ(store.getCVarInt("Quorvin.VersionMajor").value, 2026);
+
+    // Writing past the flags is for the start-up steps only, and still checks the kind.
+    EXPECT_EQ(store.storeCVarValue("Quorvin.VersionMajor", CVarValue(std::int32_t{7})), CVarResult::Ok);
+    EXPECT_EQ(store.getCVarInt("Quorvin.VersionMajor").value, 7);
+    EXPECT_EQ(store.storeCVarValue("Quorvin.VersionMajor", CVarValue(7.0)), CVarResult::WrongType);
+}
+
+TEST(SettingsStore, TypedGettersAnswerUnknownOrWrongType)
+{
+    SettingsStore store;
+    store.defineIntCVar("Vulkan.AlphaBufferSize", 1024, "", 0);
+    EXPECT_EQ(store.getCVarInt("").result, CVarResult::UnknownName);
+    EXPECT_EQ(store.getCVarInt("Vulkan.Nothing").result, CVarResult::UnknownName);
+    EXPECT_EQ(store.getCVarBool("Vulkan.AlphaBufferSize").result, CVarResult::WrongType);
+    EXPECT_EQ(store.getCVarRgba("Vulkan.AlphaBufferSize").result, CVarResult::WrongType);
+    const CVarGet<std::int32_t> value = store.getCVarInt("Vulkan.AlphaBufferSize");
+    ASSERT_TRUE(value.ok());
+    EXPECT_EQ(value.value, 1024);
+}
+
+TEST(SettingsStore, ClampingValidatorsStoreTheNearestAllowedValue)
+{
+    SettingsStore store;
+    ASSERT_EQ(store.registerCVar(withValidator("Default.View.BackgroundType", CVarValue(std::int32_t{0}),
+                                               clampBackgroundType)),
+              CVarResult::Ok);
+    ASSERT_EQ(store.registerCVar(withValidator("Default.View.InitialStructure", CVarValue(std::int32_t{3}),
+                                               clampInitialStructure)),
+              CVarResult::Ok);
+    ASSERT_EQ(store.registerCVar(withValidator("Renderer.SelectionColor", CVarValue(ColorRgba{}), clampRgba01)),
+              CVarResult::Ok);
+    ASSERT_EQ(store.registerCVar(withValidator("Default.View.Rgb", CVarValue(ColorRgb{}), clampRgb01)), CVarResult::Ok);
+
+    struct IntCase { const char* name; std::int32_t given; std::int32_t stored; };
+    for (const IntCase& c : {IntCase{"Default.View.BackgroundType", 9, 5}, IntCase{"Default.View.BackgroundType", -3, 0},
+                             IntCase{"Default.View.BackgroundType", 4, 4}, IntCase{"Default.View.InitialStructure", 7, 6},
+                             IntCase{"Default.View.InitialStructure", -1, 0}}) {
+        EXPECT_EQ(store.setCVar(c.name, CVarValue(c.given)), CVarResult::Ok) << c.name << " " << c.given;
+        EXPECT_EQ(store.getCVarInt(c.name).value, c.stored) << c.name << " " << c.given;
+    }
+
+    EXPECT_EQ(store.setCVar("Renderer.SelectionColor", CVarValue(ColorRgba{1.5f, -0.2f, 0.5f, 2.0f})), CVarResult::Ok);
+    EXPECT_EQ(store.getCVarRgba("Renderer.SelectionColor").value, (ColorRgba{1.0f, 0.0f, 0.5f, 1.0f}));
+    EXPECT_EQ(store.setCVar("Default.View.Rgb", CVarValue(ColorRgb{-1.0f, 0.25f, 3.0f})), CVarResult::Ok);
+    EXPECT_EQ(store.getCVarRgb("Default.View.Rgb").value, (ColorRgb{0.0f, 0.25f, 1.0f}));
+}
+
+namespace {
+
+int gChanges = 0;
+bool refuseNegative(CVarValue& value) { return *value.asDouble() >= 0.0; }
+void countChange(const CVarValue&) { ++gChanges; }
+
+} // namespace
+
+TEST(SettingsStore, RefusingValidatorAnswersRejectedAndOnChangeRunsAfterAStore)
+{
+    SettingsStore store;
+    CVar cvar = withValidator("Bonds.Threshold", CVarValue(0.3), refuseNegative);
+    cvar.onChange = countChange;
+    ASSERT_EQ(store.registerCVar(std::move(cvar)), CVarResult::Ok);
+    gChanges = 0;
+    EXPECT_EQ(store.setCVar("Bonds.Threshold", CVarValue(-1.0)), CVarResult::Rejected);
+    EXPECT_EQ(store.getCVarDouble("Bonds.Threshold").value, 0.3);
+    EXPECT_EQ(gChanges, 0);
+    EXPECT_EQ(store.setCVar("Bonds.Threshold", CVarValue(0.5)), CVarResult::Ok);
+    EXPECT_EQ(store.getCVarDouble("Bonds.Threshold").value, 0.5);
+    EXPECT_EQ(gChanges, 1);
+}
+
+TEST(SettingsStore, SecondDefinitionKeepsTheFirst)
+{
+    SettingsStore store;
+    store.defineIntCVar("Vulkan.MaxExportWidth", 10000, "first", 0);
+    store.defineIntCVar("Vulkan.MaxExportWidth", 5, "second", 0);
+    store.defineBoolCVar("Vulkan.MaxExportWidth", true, "third");
+    EXPECT_EQ(store.registerCVar(defineCVar("Vulkan.MaxExportWidth", CVarValue(std::int32_t{1}), "", 0)),
+              CVarResult::AlreadyDefined);
+    EXPECT_EQ(store.registerCVar(defineCVar("", CVarValue(std::int32_t{1}), "", 0)), CVarResult::UnknownName);
+    store.defineIntCVar("", 1, "", 0);  // silently nothing
+    EXPECT_EQ(store.getCVarInt("Vulkan.MaxExportWidth").value, 10000);
+    EXPECT_EQ(store.cvarDefinition("Vulkan.MaxExportWidth")->description, "first");
+    EXPECT_EQ(store.cvarCount(), 2u);
+
+    store.defineDoubleCVar("Bonds.MinDistance", 0.6, "");
+    store.defineDoubleCVar("Bonds.MinDistance", 9.0, "");  // logs, keeps 0.6
+    EXPECT_EQ(store.getCVarDouble("Bonds.MinDistance").value, 0.6);
+}
+
+TEST(SettingsStore, ValueChangesKindOnlyThroughAssignAndSetString)
+{
+    CVarValue value(std::int32_t{4});
+    EXPECT_EQ(value.type(), CVarType::Int32);
+    value.setString("text");
+    EXPECT_EQ(value.type(), CVarType::String);
+    EXPECT_EQ(*value.asString(), "text");
+    value.assign(CVarValue(ColorRgba{0.1f, 0.2f, 0.3f, 0.4f}));
+    EXPECT_EQ(value.type(), CVarType::Rgba);
+    EXPECT_EQ(static_cast<int>(CVarValue(ColorRgb{}).type()), 6);
+    EXPECT_EQ(value.asInt32(), nullptr);
+}
+
+TEST(SettingsStore, FixIntelFloat16IsClampedAndDefaultsToOne)
+{
+    EXPECT_EQ(getFixIntelFloat16(), 1);  // missing: no termination
+    settings().defineIntCVar("Vulkan.FixIntelFloat16", 7, "", 0);
+    EXPECT_EQ(getFixIntelFloat16(), 2);
+    ASSERT_EQ(settings().setCVar("Vulkan.FixIntelFloat16", CVarValue(std::int32_t{-1})), CVarResult::Ok);
+    EXPECT_EQ(getFixIntelFloat16(), 0);
+}
+
+TEST(SettingsStore, CheckedGetterEndsTheProcessWhenItsVariableIsMissing)
+{
+    EXPECT_DEATH(getSelectionsShow(), "");
+    settings().defineBoolCVar("Selections.Show", true, "");
+    EXPECT_TRUE(getSelectionsShow());
+    setSelectionsShow(false);
+    EXPECT_FALSE(getSelectionsShow());
+}
+
+TEST(SettingsStore, ReadersAndAWriterMayRunAtOnce)
+{
+    SettingsStore store;
+    ASSERT_EQ(store.registerCVar(defineCVar("Renderer.Name", CVarValue(std::string("a")), "", 0)), CVarResult::Ok);
+    std::atomic<bool> stop{false};
+    std::atomic<int> bad{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back([&] {
+            while (!stop.load()) {
+                const CVarGet<std::string> v = store.getCVarString("Renderer.Name");
+                if (!v.ok() || (v.value != std::string(64, 'a') && v.value != std::string(64, 'b') && v.value != "a"))
+                    ++bad;
+            }
+        });
+    for (int i = 0; i < 2000; ++i)
+        (void)store.setCVar("Renderer.Name", CVarValue(std::string(64, i % 2 ? 'a' : 'b')));
+    stop = true;
+    for (std::thread& t : readers)
+        t.join();
+    EXPECT_EQ(bad.load(), 0);
+}
