@@ -28,6 +28,7 @@
 #include "io/import/CifSyntax.h"      // parseValueWithEsd, findLoopColumn
 #include "io/import/TextParsing.h"    // splitTokens, parseNumber, toUpperCopy
 #include "scene/AtomEntity.h"         // AtomEntity setters
+#include "settings/AtomicData.h"      // parseInt32
 #include "scene/Structure.h"          // Structure, createStructure
 #include "scene/StructureContexts.h"  // contexts, isValidPeriodicCell
 #include "scene/StructureList.h"      // StructureList::creationRecord
@@ -544,9 +545,9 @@ bool CifParseSession::readAtomSites(CifDataBlock& block, const CifLoop& loop)
         }
 
         if (oxidationCol >= 0) {
-            int value = 0;
+            int32_t value = 0;
             // Only a signed byte is an oxidation number; larger values are unreadable, not wrapped.
-            if (hasToken(tokens, oxidationCol) && parseStrictInt32(tokenAt(tokens, oxidationCol), value) &&
+            if (hasToken(tokens, oxidationCol) && parseInt32(tokenAt(tokens, oxidationCol), value) &&
                 value >= -128 && value <= 127) {
                 site.hasOxidation = true;
                 site.oxidation = static_cast<int8_t>(value);

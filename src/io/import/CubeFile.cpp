@@ -3,7 +3,8 @@
 
 #include <fmt/format.h>  // the incomplete-grid warning
 
-#include "io/import/TextParsing.h"  // nextRawLine, splitFields, parseNumber, parseStrictInt32
+#include "io/import/TextParsing.h"  // nextRawLine, splitFields, parseNumber
+#include "settings/AtomicData.h"    // parseInt32
 
 namespace {
 
@@ -54,9 +55,9 @@ CubeParseOutcome parseCubeText(std::string_view text, CubeData& out)
     // Line 3: atom count (negative: a data-set line follows the atoms) and origin in bohr.
     nextRawLine(cursor, line);
     LineFields f = splitFields(line);
-    int atomCountField = 0;
+    int32_t atomCountField = 0;
     std::array<double, 3> origin{};
-    if (f.count < 4 || !parseStrictInt32(f.fields[0], atomCountField) || !readXyz(f, 1, origin))
+    if (f.count < 4 || !parseInt32(f.fields[0], atomCountField) || !readXyz(f, 1, origin))
         return fail(kOriginError);
     const bool dataSetLine = atomCountField < 0;
     const int64_t atomCount = dataSetLine ? -static_cast<int64_t>(atomCountField) : atomCountField;
@@ -70,9 +71,9 @@ CubeParseOutcome parseCubeText(std::string_view text, CubeData& out)
         if (!nextRawLine(cursor, line))
             return fail(kGridError);
         f = splitFields(line);
-        int points = 0;
+        int32_t points = 0;
         std::array<double, 3> step{};
-        if (f.count < 4 || !parseStrictInt32(f.fields[0], points) || points <= 1 || !readXyz(f, 1, step))
+        if (f.count < 4 || !parseInt32(f.fields[0], points) || points <= 1 || !readXyz(f, 1, step))
             return fail(kGridError);
         out.counts[axis] = points;
         for (std::size_t k = 0; k < 3; ++k)
@@ -98,9 +99,9 @@ CubeParseOutcome parseCubeText(std::string_view text, CubeData& out)
         if (!nextRawLine(cursor, line))
             return fail(kAtomError);
         f = splitFields(line);
-        int element = 0;
+        int32_t element = 0;
         CubeAtom atom;
-        if (f.count < 5 || !parseStrictInt32(f.fields[0], element) || !parseNumber(f.fields[1], atom.charge) ||
+        if (f.count < 5 || !parseInt32(f.fields[0], element) || !parseNumber(f.fields[1], atom.charge) ||
             !readXyz(f, 2, atom.position))
             return fail(kAtomError);
         atom.element = static_cast<uint8_t>(element < 0 ? 0 : (element > 118 ? 118 : element));

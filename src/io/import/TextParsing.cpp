@@ -160,7 +160,7 @@ std::vector<std::string_view> splitTokens(std::string_view line, std::size_t exp
 }
 
 // ---------------------------------------------------------------------------------------------
-// Numbers: parseNumber, parseInt, parseStrictInt32
+// Numbers: parseNumber, parseInt
 // ---------------------------------------------------------------------------------------------
 
 bool parseNumber(std::string_view text, double& value)
@@ -215,18 +215,6 @@ ParsedInt parseInt(const char* text)
     result.ok = true;
     result.value = static_cast<int32_t>(signedValue);
     return result;
-}
-
-bool parseStrictInt32(std::string_view text, int& value)
-{
-    if (text.empty() || text.front() == '+')
-        return false;
-    int parsed = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed, 10);
-    if (ec != std::errc{} || ptr != text.data() + text.size())
-        return false;
-    value = parsed;
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

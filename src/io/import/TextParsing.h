@@ -75,9 +75,6 @@ struct ParsedInt
 };
 ParsedInt parseInt(const char* text);
 
-// Strict integer: optional "-" then digits only, within the 32-bit signed range.
-bool parseStrictInt32(std::string_view text, int& value);
-
 // Atomic number of a one- or two-letter element symbol in any case ("D" and "T" give 1);
 // 0 when the text is not an element symbol.
 uint8_t elementFromSymbol(std::string_view symbol);

@@ -117,14 +117,6 @@ TEST(TextParsing, IntegerParsers)
     EXPECT_EQ(parseInt("-2147483648").value, -2147483647 - 1);
     EXPECT_FALSE(parseInt("99999999999999999999999").ok);
 
-    int v = 0;
-    EXPECT_TRUE(parseStrictInt32("-12", v));
-    EXPECT_EQ(v, -12);
-    EXPECT_FALSE(parseStrictInt32("+1", v));
-    EXPECT_FALSE(parseStrictInt32("-", v));
-    EXPECT_FALSE(parseStrictInt32("", v));
-    EXPECT_FALSE(parseStrictInt32("6.0", v));
-    EXPECT_FALSE(parseStrictInt32("2147483648", v));
 }
 
 TEST(TextParsing, ElementFromSymbol)
