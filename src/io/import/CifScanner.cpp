@@ -201,6 +201,11 @@ bool scanCif(std::string_view text, CifScanHandler& handler)
                 handler.addError(
                     fmt::format("The structure '{:s}' could not be loaded.", handler.currentBlockName()));
                 handler.dropCurrentBlock();
+            } else if (blockOpen && !block.atomSitesRead) {
+                // A block without atom sites keeps the default cell and never survives the end
+                // of the parse; dropping it now keeps files of many empty blocks from piling up
+                // structures.
+                handler.dropCurrentBlock();
             }
             if (!handler.openBlock()) {
                 blockOpen = false;

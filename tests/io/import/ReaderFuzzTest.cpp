@@ -84,3 +84,37 @@ TEST(ReaderFuzz, CubeSurvivesDamage)
 }
 
 }  // namespace
+
+namespace {
+
+long residentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+// Every data block gets a structure while it is read; blocks without atom sites are dropped as
+// soon as the next block opens, so a file of many empty blocks cannot pile them up (each
+// structure costs hundreds of kilobytes, a block six bytes).
+TEST(ReaderFuzz, ManyEmptyBlocksDoNotPileUp)
+{
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "data_\n";
+    text += "data_last\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n_space_group_IT_number 1\n"
+            "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nC1 0 0 0\n";
+    const long before = residentKilobytes();
+    StructureList list;
+    CifReader reader;
+    std::istringstream in(text);
+    ImportResult result = reader.read(in, list, "many.cif", {});
+    ASSERT_TRUE(result.present());
+    EXPECT_EQ(result.structures().size(), 1u);
+    EXPECT_LT(residentKilobytes() - before, 200 * 1024);
+}
+
+}  // namespace
