@@ -46,7 +46,12 @@ bool resolveToNumber(SpaceGroupFields& f, std::uint16_t number) {
 }
 
 // The symbol as its first two characters followed by the rest without blanks ("C mcm").
-std::string firstTwoThenJoined(std::string_view s) { return std::string(s.substr(0, 2)) + withoutBlanks(s.substr(2)); }
+std::string firstTwoThenJoined(std::string_view s) {
+    std::string out(s.substr(0, 2));
+    for (char c : s.substr(2))
+        if (!isBlank(c)) out += c;
+    return out;
+}
 
 }  // namespace
 
