@@ -3,7 +3,8 @@
 #pragma once
 
 #include <algorithm>    // std::sort
-#include <bit>          // std::bit_floor
+#include <array>        // std::array
+#include <bit>          // std::bit_floor, std::bit_width
 #include <cassert>      // assert
 #include <cstddef>      // std::size_t
 #include <cstdint>      // std::uint32_t
@@ -31,7 +32,7 @@ class basic_registry;
 // removal or a sort; `begin()`/`each()` walk from the last packed entry to the first).
 //
 // References: element references and pointers stay valid across `emplace` of other
-// entities (elements live in fixed pages); `remove` of an entity invalidates the
+// entities (elements live in pages that never move); `remove` of an entity invalidates the
 // reference to the last element (it moves into the freed place) and to the removed
 // one; `clear` and `sort` invalidate all of them.
 //
@@ -43,10 +44,13 @@ class basic_registry;
 // O(n log n) comparisons plus O(n) moves.
 template<typename T>
 class basic_storage final : public basic_sparse_set {
-    static constexpr std::size_t pageBytes = 16384;
-    static constexpr std::size_t pageSize =
-        std::bit_floor(sizeof(T) >= pageBytes ? std::size_t{1} : pageBytes / sizeof(T));
-    static constexpr std::size_t pageShiftT = std::bit_width(pageSize) - 1u;
+    // Elements live in pages that double in size: page k holds the positions
+    // [B(2^k - 1), B(2^(k+1) - 1)), B being about 256 bytes' worth of elements. A
+    // small storage stays small, a big one is walked in long contiguous runs, and no
+    // element ever moves when pages are added.
+    static constexpr std::size_t firstPage = std::bit_floor(sizeof(T) >= 256 ? std::size_t{1} : 256 / sizeof(T));
+    static constexpr int firstPageLog = std::bit_width(firstPage) - 1;
+    static constexpr std::size_t maxPages = 32;  // covers far more than 2^24 positions
 
 public:
     using value_type = T;
@@ -127,10 +131,15 @@ public:
     T& element_at(std::size_t pos) noexcept requires(!is_flag) { return elementAt(pos); }
     const T& element_at(std::size_t pos) const noexcept requires(!is_flag) { return elementAt(pos); }
 
-    // Elements live in pages of `page_size` consecutive positions; `page_data(p)`
-    // is the element at position p * page_size (for walks that avoid a lookup per
-    // element). Valid for pages below ceil(size() / page_size).
-    static constexpr std::size_t page_size = pageSize;
+    // Element pages, for walks that avoid a lookup per element: page `k` holds the
+    // elements of positions page_first(k) … page_first(k) + page_capacity(k) - 1
+    // contiguously; page_of(pos) is the page of a position. page_data(k) is valid
+    // for every page that holds a position below size().
+    static constexpr std::size_t page_of(std::size_t pos) noexcept {
+        return static_cast<std::size_t>(std::bit_width(pos + firstPage) - 1 - firstPageLog);
+    }
+    static constexpr std::size_t page_first(std::size_t page) noexcept { return firstPage * ((std::size_t{1} << page) - 1); }
+    static constexpr std::size_t page_capacity(std::size_t page) noexcept { return firstPage << page; }
     T* page_data(std::size_t page) noexcept requires(!is_flag) { return pages_[page]; }
     const T* page_data(std::size_t page) const noexcept requires(!is_flag) { return pages_[page]; }
 
@@ -161,9 +170,10 @@ public:
         const entity* ents = data();
         // Descending in packed order, so that the backward walk ascends.
         if constexpr (!is_flag && std::is_invocable_r_v<bool, Compare&, const T&, const T&>) {
-            std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-                return compare(std::as_const(elementAt(b)), std::as_const(elementAt(a)));
-            });
+            std::vector<const T*> elems(n);  // one address computation per element, not per comparison
+            for (std::size_t i = 0; i < n; ++i) elems[i] = &elementAt(i);
+            std::sort(order.begin(), order.end(),
+                      [&](std::uint32_t a, std::uint32_t b) { return compare(*elems[b], *elems[a]); });
         } else {
             std::sort(order.begin(), order.end(),
                       [&](std::uint32_t a, std::uint32_t b) { return compare(ents[b], ents[a]); });
@@ -245,13 +255,18 @@ protected:
     }
 
 private:
-    T& elementAt(std::size_t pos) noexcept { return pages_[pos >> pageShiftT][pos & (pageSize - 1)]; }
-    const T& elementAt(std::size_t pos) const noexcept {
-        return pages_[pos >> pageShiftT][pos & (pageSize - 1)];
+    T& elementAt(std::size_t pos) noexcept {
+        const std::size_t x = pos + firstPage;
+        const int top = std::bit_width(x) - 1;
+        return pages_[static_cast<std::size_t>(top - firstPageLog)][x - (std::size_t{1} << top)];
     }
+    const T& elementAt(std::size_t pos) const noexcept { return const_cast<basic_storage*>(this)->elementAt(pos); }
     void ensurePage(std::size_t pos) {
-        const std::size_t page = pos >> pageShiftT;
-        while (pages_.size() <= page) pages_.push_back(std::allocator<T>{}.allocate(pageSize));
+        const std::size_t page = page_of(pos);
+        if (page < maxPages && pages_[page] != nullptr) return;  // pages are added in order
+        for (std::size_t k = 0; k <= page && k < maxPages; ++k) {
+            if (pages_[k] == nullptr) pages_[k] = std::allocator<T>{}.allocate(page_capacity(k));
+        }
     }
     void swapAt(std::uint32_t a, std::uint32_t b) {
         if constexpr (!is_flag) {
@@ -266,11 +281,13 @@ private:
         }
     }
     void releasePages() noexcept {
-        for (T* p : pages_) std::allocator<T>{}.deallocate(p, pageSize);
-        pages_.clear();
+        for (std::size_t k = 0; k < maxPages; ++k) {
+            if (pages_[k] != nullptr) std::allocator<T>{}.deallocate(pages_[k], page_capacity(k));
+            pages_[k] = nullptr;
+        }
     }
 
-    std::vector<T*> pages_;  // unused for flag types
+    std::array<T*, maxPages> pages_{};  // unused for flag types
     registry_type* owner_ = nullptr;
     signal_type construct_;
     signal_type update_;

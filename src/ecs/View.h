@@ -129,10 +129,11 @@ public:
             // Page by page, without a lookup per element. When func changes the
             // storage's size the walk re-plans from the current position.
             using G = std::tuple_element_t<0, std::tuple<Get...>>;
+            using S = storage_for_t<G>;
             auto* pool = std::get<0>(pools_);
-            constexpr std::size_t P = storage_for_t<G>::page_size;
             while (offset > 0) {
-                const std::size_t first = (offset - 1) & ~(P - 1);
+                const std::size_t page = S::page_of(offset - 1);
+                const std::size_t first = S::page_first(page);
                 const entity* ents = pool->data();
                 const std::size_t n = pool->size();
                 std::size_t pos = offset;
@@ -144,11 +145,11 @@ public:
                         if (pool->size() != n) break;
                     }
                 } else {
-                    auto* base = pool->page_data(first / P) - first;
+                    auto* base = pool->page_data(page);
                     while (pos > first) {
                         --pos;
                         if (excluded(ents[pos])) continue;
-                        callWith(func, ents[pos], base[pos]);
+                        callWith(func, ents[pos], base[pos - first]);
                         if (pool->size() != n) break;
                     }
                 }
