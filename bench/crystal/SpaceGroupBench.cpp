@@ -75,3 +75,17 @@ void BM_OperationTextsOfLargestSetting(benchmark::State& state) {
 BENCHMARK(BM_OperationTextsOfLargestSetting)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// The largest setting into a fresh block: every text string is allocated.
+void BM_SetSpaceGroupLargestFresh(benchmark::State& state) {
+    for (auto _ : state) {
+        SpaceGroupData data;
+        setSpaceGroup(data, 22700);
+        benchmark::DoNotOptimize(data.operationTexts.data());
+    }
+}
+BENCHMARK(BM_SetSpaceGroupLargestFresh)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
