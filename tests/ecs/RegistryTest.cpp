@@ -135,13 +135,35 @@ TEST(Registry, ComponentOperations) {
     EXPECT_TRUE(r.orphan(again));
 }
 
-TEST(Registry, ElementReferencesSurviveGrowth) {
+struct Big { double v[40] = {}; };  // larger than a first page: one element per page at first
+
+template<typename T, typename Make, typename Check>
+void growAndCheck(Make make, Check check) {
     entt::registry r;
     const entt::entity first = r.create();
-    Name& ref = r.emplace<Name>(first, "keep");
-    for (int i = 0; i < 20000; ++i) r.emplace<Name>(r.create(), "x");
-    EXPECT_EQ(&ref, &r.get<Name>(first));
-    EXPECT_EQ(ref.text, "keep");
+    T& ref = r.emplace<T>(first, make(-1));
+    std::vector<entt::entity> all;
+    for (int i = 0; i < 20000; ++i) {
+        all.push_back(r.create());
+        r.emplace<T>(all.back(), make(i));
+    }
+    EXPECT_EQ(&ref, &r.get<T>(first));
+    EXPECT_TRUE(check(ref, -1));
+    auto& s = r.storage<T>();
+    for (int i = 0; i < 20000; ++i) {
+        ASSERT_TRUE(check(r.get<T>(all[i]), i)) << i;
+        ASSERT_EQ(&s.element_at(s.index(all[i])), &r.get<T>(all[i]));
+    }
+    // The walk passes every element once, across every page.
+    int seen = 0;
+    r.view<T>().each([&](const T&) { ++seen; });
+    EXPECT_EQ(seen, 20001);
+}
+
+TEST(Registry, ElementReferencesSurviveGrowth) {
+    growAndCheck<Name>([](int i) { return Name{std::to_string(i)}; },
+                       [](const Name& n, int i) { return n.text == std::to_string(i); });
+    growAndCheck<Big>([](int i) { Big b; b.v[39] = i; return b; }, [](const Big& b, int i) { return b.v[39] == i; });
 }
 
 TEST(Registry, LookupsNeverCreateStorages) {
