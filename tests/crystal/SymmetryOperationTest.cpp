@@ -57,6 +57,14 @@ TEST(SymmetryOperation, MalformedTextsGiveTheAllZeroRecord) {
     }
 }
 
+TEST(SymmetryOperation, LongHostileTextsAreRejectedWithoutHarm) {
+    std::string longTerm = "x";
+    for (int i = 0; i < 100000; ++i) longTerm += "+x";
+    EXPECT_FALSE(isNullSymmetryOperation(parseSymmetryOperation(longTerm + ", y, z")));  // coefficient 100001
+    EXPECT_TRUE(isNullSymmetryOperation(parseSymmetryOperation(std::string(200000, ',') + "x y z")));
+    EXPECT_TRUE(isNullSymmetryOperation(parseSymmetryOperation(std::string("x, y, z\0+1", 11))));
+}
+
 TEST(SymmetryOperation, WritesDisplayText) {
     EXPECT_EQ(symmetryOperationToText(identitySymmetryOperation()), "x, y, z");
     EXPECT_EQ(symmetryOperationToText(op(-1, 0, 0, 0, -1, 0, 0, 0, 1, 0, 0, 0.5)),
