@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <QImage>
-#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 #include <QKeyEvent>
@@ -22,13 +21,11 @@ using QuorvinTest::VulkanTestHost;
 
 namespace {
 
-// The Xvfb screen as an image (ImageMagick's import), or a null image when that fails.
+// The X screen as an image, read back from the root window.
 QImage grabScreen()
 {
-    const QString path = QString::fromLocal8Bit(qgetenv("TMPDIR")) + "/screen.png";
-    if (QProcess::execute("/usr/bin/import", {"-window", "root", path}) != 0)
-        return {};
-    return QImage(path);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->grabWindow(0).toImage() : QImage();
 }
 
 } // namespace
@@ -46,8 +43,10 @@ TEST(VulkanWindow, RunsFramesThroughResizeMinimiseAndQuit)
     EXPECT_EQ(c.renderTargetSize.width, 1920u); // the initial extent until the first resize
 
     // The UI pass clears to opaque black and draws nothing yet: the window's pixels are black.
+    QuorvinTest::processUntil([] { return false; }, 200);
     const QImage screen = grabScreen();
-    if (!screen.isNull()) {
+    ASSERT_FALSE(screen.isNull());
+    {
         const QRect area = window.geometry().intersected(screen.rect());
         ASSERT_FALSE(area.isEmpty());
         int nonBlack = 0;
