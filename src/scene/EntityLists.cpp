@@ -2,10 +2,11 @@
 //
 // Index
 //   Levels and copies   raiseResortLevel, pendingResortLevel, takeListsChanged, copyOf
-//   sortPools           the entry point, with the lock order
-//   Atom pools          sortAtomPools
-//   Lists               rebuildKindLists, rebuildSelectableAndVisibleLists, rebuildSelectedLists
+//   Index tables        AtomIndexTables: per-entity-index keys, elements and flags
+//   Atom pools          sortStorageByKey, sortAtomPools
+//   Lists               kind, flag and atom lists
 //   Elements            rebuildElementLists
+//   sortPools           the entry point, with the lock order
 #include "scene/EntityLists.h"
 
 #include <algorithm>
@@ -64,35 +65,81 @@ EntityLists::ElementList EntityLists::copyOf(const ElementList EntityLists::*lis
     return this->*list;
 }
 
-// ---- sortPools ------------------------------------------------------------------------------
+// ---- Index tables ---------------------------------------------------------------------------
 
-void EntityLists::sortPools()
+namespace {
+
+// What the pool sort and the atom lists need of every entity, in arrays indexed by entity index
+// and filled by walking each storage's packed array once. Once the atom pool is sorted by id, its
+// entities lie in an order unrelated to their indices; looking each one up in the component
+// storages would then cost several cache misses per atom, while these small arrays stay cached.
+struct AtomIndexTables {
+    enum : std::uint8_t { kSelectable = 1, kVisible = 2, kSelected = 4 };
+
+    std::vector<std::uint32_t> atomId;
+    std::vector<std::uint32_t> siteId;
+    std::vector<std::uint8_t> symmetryOperation;
+    std::vector<std::uint8_t> element;
+    std::vector<std::uint8_t> flags;
+
+    static std::size_t indexOf(entt::entity e) { return entt::to_entity(e); }
+};
+
+template<typename Flag>
+void markFlag(const entt::registry& registry, std::vector<std::uint8_t>& flags, std::uint8_t bit)
 {
-    // Sorting rewrites storages that readers walk under the shared lock, so the structure lock is
-    // exclusive; the mutex keeps level and flag readers out while the lists are rebuilt.
-    std::unique_lock hold(owner->lock);
-    std::lock_guard guard(structureMutex);
-    if (resortLevel != 1) {
-        sortAtomPools();
-        rebuildKindLists();
-        rebuildSelectableAndVisibleLists();
+    const auto* storage = registry.find_storage<Flag>();
+    if (storage == nullptr)
+        return;
+    const entt::entity* packed = storage->data();
+    for (std::size_t i = 0, n = storage->size(); i < n; ++i)
+        flags[AtomIndexTables::indexOf(packed[i])] |= bit;
+}
+
+AtomIndexTables buildTables(entt::registry& registry, bool withKeys)
+{
+    AtomIndexTables tables;
+    const std::size_t count = registry.storage<entt::entity>().size();
+    tables.element.assign(count, 0);
+    tables.flags.assign(count, 0);
+    if (const auto* data = registry.find_storage<Scene::AtomDataComponent>()) {
+        if (withKeys)
+            tables.symmetryOperation.assign(count, 0);
+        const entt::entity* packed = data->data();
+        for (std::size_t i = 0, n = data->size(); i < n; ++i) {
+            const Scene::AtomDataComponent& d = data->element_at(i);
+            tables.element[AtomIndexTables::indexOf(packed[i])] = d.element;
+            if (withKeys)
+                tables.symmetryOperation[AtomIndexTables::indexOf(packed[i])] = d.symmetryOperation;
+        }
     }
-    rebuildSelectedLists();
-    rebuildElementLists();
-    resortLevel = 0;
-    listsChanged = 1;
+    if (withKeys) {
+        tables.atomId.assign(count, 0);
+        tables.siteId.assign(count, 0);
+        if (const auto* ids = registry.find_storage<Scene::AtomIDComponent>()) {
+            const entt::entity* packed = ids->data();
+            for (std::size_t i = 0, n = ids->size(); i < n; ++i) {
+                tables.atomId[AtomIndexTables::indexOf(packed[i])] = ids->element_at(i).atomId;
+                tables.siteId[AtomIndexTables::indexOf(packed[i])] = ids->element_at(i).siteId;
+            }
+        }
+        if (tables.symmetryOperation.empty())
+            tables.symmetryOperation.assign(count, 0);
+    }
+    markFlag<Scene::SelectableComponent>(registry, tables.flags, AtomIndexTables::kSelectable);
+    markFlag<Scene::VisibleComponent>(registry, tables.flags, AtomIndexTables::kVisible);
+    markFlag<Scene::SelectedComponent>(registry, tables.flags, AtomIndexTables::kSelected);
+    return tables;
 }
 
 // ---- Atom pools -----------------------------------------------------------------------------
 
-namespace {
-
-// Sorts a kind storage by a key read once per entity. The three atom kind components are empty
-// flags, so the storage is put in order by emptying it and adding its entities back, in
-// descending key order, so that a view's walk from the last packed entry ascends. That costs one
-// sort of contiguous (key, entity) pairs instead of a comparison sort through the storage, which
-// at a million atoms is several times faster. Equal keys follow the entity id. A storage already
-// in order (the common case of a steady structure) is left alone, keeping repeated sorts linear.
+// Sorts a kind storage by a key per entity. The three atom kind components are empty flags, so
+// the storage is put in order by emptying it and adding its entities back in descending key
+// order, so that a view's walk from the last packed entry ascends: one sort of contiguous
+// (key, entity) pairs instead of a comparison sort through the storage. Equal keys follow the
+// entity id. A storage already in order (the common case of a steady structure) is left alone,
+// keeping repeated sorts linear.
 template<typename Kind, typename Key, typename KeyOf>
 void sortStorageByKey(entt::registry& registry, KeyOf keyOf)
 {
@@ -117,25 +164,14 @@ void sortStorageByKey(entt::registry& registry, KeyOf keyOf)
         storage->emplace(it->second);
 }
 
-}  // namespace
-
-void EntityLists::sortAtomPools()
+void sortAtomPools(entt::registry& registry, const AtomIndexTables& t)
 {
-    entt::registry& registry = owner->registry;
-    const auto* ids = registry.find_storage<Scene::AtomIDComponent>();
-    const auto* data = registry.find_storage<Scene::AtomDataComponent>();
-    const auto atomIdOf = [ids](entt::entity e) -> std::uint32_t {
-        const Scene::AtomIDComponent* id = ids ? ids->try_get(e) : nullptr;
-        return id ? id->atomId : 0u;
-    };
-    const auto siteIdOf = [ids](entt::entity e) -> std::uint32_t {
-        const Scene::AtomIDComponent* id = ids ? ids->try_get(e) : nullptr;
-        return id ? id->siteId : 0u;
-    };
-    // Site id in the high half, symmetry operation below: one unsigned comparison orders both.
-    const auto siteAndOperationOf = [&](entt::entity e) -> std::uint64_t {
-        const Scene::AtomDataComponent* d = data ? data->try_get(e) : nullptr;
-        return (std::uint64_t{siteIdOf(e)} << 8) | (d ? d->symmetryOperation : 0u);
+    const auto atomIdOf = [&t](entt::entity e) { return t.atomId[AtomIndexTables::indexOf(e)]; };
+    const auto siteIdOf = [&t](entt::entity e) { return t.siteId[AtomIndexTables::indexOf(e)]; };
+    // Site id in the high bits, symmetry operation below: one unsigned comparison orders both.
+    const auto siteAndOperationOf = [&t](entt::entity e) {
+        const std::size_t i = AtomIndexTables::indexOf(e);
+        return (std::uint64_t{t.siteId[i]} << 8) | t.symmetryOperation[i];
     };
     sortStorageByKey<Scene::AtomComponent, std::uint32_t>(registry, atomIdOf);
     sortStorageByKey<Scene::AsymmetricUnitCellAtomComponent, std::uint32_t>(registry, siteIdOf);
@@ -143,8 +179,6 @@ void EntityLists::sortAtomPools()
 }
 
 // ---- Lists ----------------------------------------------------------------------------------
-
-namespace {
 
 template<typename Kind>
 void fillKindList(entt::registry& registry, EntityLists::List& list, bool reverseToPoolOrder)
@@ -168,19 +202,6 @@ void fillFlagList(entt::registry& registry, EntityLists::List& list)
         list.push_back(e);
 }
 
-template<typename Flag>
-void filterAtoms(const entt::registry& registry, const EntityLists::List& atoms, EntityLists::List& list)
-{
-    list.clear();
-    const auto* flags = registry.find_storage<Flag>();
-    if (flags == nullptr)
-        return;
-    list.reserve(std::min(atoms.size(), flags->size()));
-    for (const entt::entity e : atoms)
-        if (flags->contains(e))
-            list.push_back(e);
-}
-
 // The per-kind lists of one flag, in the order of EntityLists' declaration.
 template<typename Flag>
 void fillFlagLists(entt::registry& registry, EntityLists::List& renderables, EntityLists::List& axes,
@@ -201,83 +222,110 @@ void fillFlagLists(entt::registry& registry, EntityLists::List& renderables, Ent
     fillFlagList<VectorComponent, Flag>(registry, vectors);
 }
 
-}  // namespace
+// allAtoms filtered by one flag bit, order kept.
+void filterAtoms(const AtomIndexTables& tables, const EntityLists::List& atoms, std::uint8_t bit,
+                 EntityLists::List& list)
+{
+    list.clear();
+    list.reserve(atoms.size());
+    for (const entt::entity e : atoms)
+        if (tables.flags[AtomIndexTables::indexOf(e)] & bit)
+            list.push_back(e);
+}
 
-void EntityLists::rebuildKindLists()
+void rebuildKindLists(EntityLists& lists, entt::registry& registry)
 {
     using namespace Scene;
-    entt::registry& registry = owner->registry;
-    fillKindList<RenderableComponent>(registry, allRenderables, true);
+    fillKindList<RenderableComponent>(registry, lists.allRenderables, true);
     // The atom storages were just sorted: view order is ascending, so they are not reversed.
-    fillKindList<AtomComponent>(registry, allAtoms, false);
-    fillKindList<AsymmetricUnitCellAtomComponent>(registry, allAsymmetricUnitAtoms, false);
-    fillKindList<UnitCellAtomComponent>(registry, allUnitCellAtoms, false);
-    fillKindList<AxesComponent>(registry, allAxes, true);
-    fillKindList<BondComponent>(registry, allBonds, true);
-    fillKindList<BoxComponent>(registry, allBoxes, true);
-    fillKindList<CameraComponent>(registry, allCameras, true);
-    fillKindList<LabelComponent>(registry, allLabels, true);
-    fillKindList<LightComponent>(registry, allLights, true);
-    fillKindList<LineComponent>(registry, allLines, true);
-    fillKindList<MoleculeComponent>(registry, allMolecules, true);
-    fillKindList<PolyhedronComponent>(registry, allPolyhedra, true);
-    fillKindList<SurfaceComponent>(registry, allSurfaces, true);
-    fillKindList<VectorComponent>(registry, allVectors, true);
+    fillKindList<AtomComponent>(registry, lists.allAtoms, false);
+    fillKindList<AsymmetricUnitCellAtomComponent>(registry, lists.allAsymmetricUnitAtoms, false);
+    fillKindList<UnitCellAtomComponent>(registry, lists.allUnitCellAtoms, false);
+    fillKindList<AxesComponent>(registry, lists.allAxes, true);
+    fillKindList<BondComponent>(registry, lists.allBonds, true);
+    fillKindList<BoxComponent>(registry, lists.allBoxes, true);
+    fillKindList<CameraComponent>(registry, lists.allCameras, true);
+    fillKindList<LabelComponent>(registry, lists.allLabels, true);
+    fillKindList<LightComponent>(registry, lists.allLights, true);
+    fillKindList<LineComponent>(registry, lists.allLines, true);
+    fillKindList<MoleculeComponent>(registry, lists.allMolecules, true);
+    fillKindList<PolyhedronComponent>(registry, lists.allPolyhedra, true);
+    fillKindList<SurfaceComponent>(registry, lists.allSurfaces, true);
+    fillKindList<VectorComponent>(registry, lists.allVectors, true);
 }
 
-void EntityLists::rebuildSelectableAndVisibleLists()
+void rebuildSelectableAndVisibleLists(EntityLists& l, entt::registry& registry, const AtomIndexTables& tables)
 {
-    entt::registry& registry = owner->registry;
-    fillFlagLists<Scene::SelectableComponent>(registry, selectableRenderables, selectableAxes, selectableBonds,
-                                              selectableBoxes, selectableLabels, selectableLines,
-                                              selectableMolecules, selectablePolyhedra, selectableSurfaces,
-                                              selectableVectors);
-    fillFlagLists<Scene::VisibleComponent>(registry, visibleRenderables, visibleAxes, visibleBonds, visibleBoxes,
-                                           visibleLabels, visibleLines, visibleMolecules, visiblePolyhedra,
-                                           visibleSurfaces, visibleVectors);
-    filterAtoms<Scene::SelectableComponent>(registry, allAtoms, selectableAtoms);
-    filterAtoms<Scene::VisibleComponent>(registry, allAtoms, visibleAtoms);
+    fillFlagLists<Scene::SelectableComponent>(registry, l.selectableRenderables, l.selectableAxes, l.selectableBonds,
+                                              l.selectableBoxes, l.selectableLabels, l.selectableLines,
+                                              l.selectableMolecules, l.selectablePolyhedra, l.selectableSurfaces,
+                                              l.selectableVectors);
+    fillFlagLists<Scene::VisibleComponent>(registry, l.visibleRenderables, l.visibleAxes, l.visibleBonds,
+                                           l.visibleBoxes, l.visibleLabels, l.visibleLines, l.visibleMolecules,
+                                           l.visiblePolyhedra, l.visibleSurfaces, l.visibleVectors);
+    filterAtoms(tables, l.allAtoms, AtomIndexTables::kSelectable, l.selectableAtoms);
+    filterAtoms(tables, l.allAtoms, AtomIndexTables::kVisible, l.visibleAtoms);
 }
 
-void EntityLists::rebuildSelectedLists()
+void rebuildSelectedLists(EntityLists& l, entt::registry& registry, const AtomIndexTables& tables)
 {
-    entt::registry& registry = owner->registry;
-    fillFlagLists<Scene::SelectedComponent>(registry, selectedRenderables, selectedAxes, selectedBonds,
-                                            selectedBoxes, selectedLabels, selectedLines, selectedMolecules,
-                                            selectedPolyhedra, selectedSurfaces, selectedVectors);
-    filterAtoms<Scene::SelectedComponent>(registry, allAtoms, selectedAtoms);
+    fillFlagLists<Scene::SelectedComponent>(registry, l.selectedRenderables, l.selectedAxes, l.selectedBonds,
+                                            l.selectedBoxes, l.selectedLabels, l.selectedLines, l.selectedMolecules,
+                                            l.selectedPolyhedra, l.selectedSurfaces, l.selectedVectors);
+    filterAtoms(tables, l.allAtoms, AtomIndexTables::kSelected, l.selectedAtoms);
 }
 
 // ---- Elements -------------------------------------------------------------------------------
 
-void EntityLists::rebuildElementLists()
+// Statistics over the current allAtoms (at level 1 the one of the last full rebuild).
+void rebuildElementLists(EntityLists& l, const AtomIndexTables& tables)
 {
-    const entt::registry& registry = owner->registry;
     std::array<std::uint32_t, 128> count{};
     std::array<std::uint8_t, 128> allVisible;
     std::array<std::uint8_t, 128> allSelected;
     allVisible.fill(1);
     allSelected.fill(1);
-    const auto* data = registry.find_storage<Scene::AtomDataComponent>();
-    const auto* visible = registry.find_storage<Scene::VisibleComponent>();
-    const auto* selected = registry.find_storage<Scene::SelectedComponent>();
-    for (const entt::entity e : allAtoms) {
-        const Scene::AtomDataComponent* d = data ? data->try_get(e) : nullptr;
-        const unsigned z = d ? (d->element & 0x7fu) : 0u;
+    for (const entt::entity e : l.allAtoms) {
+        const std::size_t i = AtomIndexTables::indexOf(e);
+        const unsigned z = tables.element[i] & 0x7fu;
         ++count[z];
-        allVisible[z] &= static_cast<std::uint8_t>(visible != nullptr && visible->contains(e));
-        allSelected[z] &= static_cast<std::uint8_t>(selected != nullptr && selected->contains(e));
+        allVisible[z] &= static_cast<std::uint8_t>((tables.flags[i] & AtomIndexTables::kVisible) != 0);
+        allSelected[z] &= static_cast<std::uint8_t>((tables.flags[i] & AtomIndexTables::kSelected) != 0);
     }
-    presentElements.clear();
-    fullyVisibleElements.clear();
-    fullySelectedElements.clear();
+    l.presentElements.clear();
+    l.fullyVisibleElements.clear();
+    l.fullySelectedElements.clear();
     for (unsigned z = 0; z < 128; ++z) {
         if (count[z] == 0)
             continue;
-        presentElements.push_back(static_cast<std::uint8_t>(z));
+        l.presentElements.push_back(static_cast<std::uint8_t>(z));
         if (allVisible[z])
-            fullyVisibleElements.push_back(static_cast<std::uint8_t>(z));
+            l.fullyVisibleElements.push_back(static_cast<std::uint8_t>(z));
         if (allSelected[z])
-            fullySelectedElements.push_back(static_cast<std::uint8_t>(z));
+            l.fullySelectedElements.push_back(static_cast<std::uint8_t>(z));
     }
+}
+
+}  // namespace
+
+// ---- sortPools ------------------------------------------------------------------------------
+
+void EntityLists::sortPools()
+{
+    // Sorting rewrites storages that readers walk under the shared lock, so the structure lock is
+    // exclusive; the mutex keeps level and flag readers out while the lists are rebuilt.
+    std::unique_lock hold(owner->lock);
+    std::lock_guard guard(structureMutex);
+    entt::registry& registry = owner->registry;
+    const bool full = resortLevel != 1;
+    const AtomIndexTables tables = buildTables(registry, full);
+    if (full) {
+        sortAtomPools(registry, tables);
+        rebuildKindLists(*this, registry);
+        rebuildSelectableAndVisibleLists(*this, registry, tables);
+    }
+    rebuildSelectedLists(*this, registry, tables);
+    rebuildElementLists(*this, tables);
+    resortLevel = 0;
+    listsChanged = 1;
 }

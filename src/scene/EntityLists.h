@@ -109,10 +109,4 @@ public:
     ResortLevel resortLevel = 0;
     std::uint8_t listsChanged = 1;
 
-private:
-    void sortAtomPools();
-    void rebuildKindLists();
-    void rebuildSelectableAndVisibleLists();
-    void rebuildSelectedLists();
-    void rebuildElementLists();
 };

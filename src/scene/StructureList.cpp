@@ -11,11 +11,14 @@ StructureList::~StructureList() = default;
 
 std::weak_ptr<Structure> StructureList::addNewStructure(std::uint32_t flags)
 {
-    std::lock_guard lock(listMutex);
+    // Built before the list mutex is taken. Building takes the new structure's locks; doing that
+    // under the list mutex would order the list mutex before a structure lock, while threads that
+    // hold a structure lock ask this list (isAnyStructureModified), which is the reverse order.
     Structure* created = createStructure(creationRecord, {}, flags);
     if (created == nullptr)
         return {};
     std::shared_ptr<Structure> owner(created);
+    std::lock_guard lock(listMutex);
     structures.push_back(owner);
     return owner;
 }

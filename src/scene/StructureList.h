@@ -2,10 +2,10 @@
 // structure, the creation record through which every structure of the document is created and
 // numbered, and the document's identity texts and service entries.
 //
-// Every operation takes the list mutex for its whole run and never the lock of a structure that
-// is already in the list, so they may be called while holding one. Lock order: the document
-// list's lock, the list mutex, the creation mutex, then the locks of a structure under
-// construction.
+// Every operation takes the list mutex for its whole run and never the lock of a structure, so
+// they may be called while holding one. Lock order: the document list's lock, then the list
+// mutex. The creation mutex and the locks of a structure under construction are taken with no
+// list mutex held (addNewStructure builds the structure first, then appends it).
 #pragma once
 
 #include <cstddef>                        // indices
@@ -38,7 +38,8 @@ public:
     ~StructureList();
 
     // Creates an empty structure with the document's creation record, an empty name and the
-    // flags, appends it and answers it; empty when it could not be allocated.
+    // flags, then appends it and answers it; empty when it could not be allocated. Structures
+    // added by two threads at once may be appended in the other order than they were numbered.
     std::weak_ptr<Structure> addNewStructure(std::uint32_t flags);
     // Appends a structure built elsewhere (by a reader through creationRecord); ignores null.
     void appendStructure(std::shared_ptr<Structure> structure);
