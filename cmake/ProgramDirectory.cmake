@@ -2,6 +2,7 @@
 #   Plugins/  the system's Qt plugins (start-up puts only this directory on Qt's library path)
 #   Config/   the shipped TOML and JSON configuration
 #   Fonts/    the interface and label fonts
+#   Licenses/ the notices of data compiled into the program
 #   Quorvin.sh and the icon
 set(QT_PLUGIN_DIR "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}")
 if(NOT IS_DIRECTORY "${QT_PLUGIN_DIR}")
@@ -22,6 +23,8 @@ add_custom_target(program_directory ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QUORVIN_FONT_SOURCES} ${QUORVIN_PROGRAM_DIR}/Fonts
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${FORKAWESOME_SOURCE} ${QUORVIN_PROGRAM_DIR}/Fonts/ForkAwesome.ttf
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/data/icons/Quorvin.svg ${QUORVIN_PROGRAM_DIR}/Quorvin.svg
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QUORVIN_PROGRAM_DIR}/Licenses
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/data/coordination/LICENSE-cosymlib.txt ${QUORVIN_PROGRAM_DIR}/Licenses/
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/scripts/Quorvin.sh ${QUORVIN_PROGRAM_DIR}/Quorvin.sh
   COMMENT "Laying out the program directory"
   VERBATIM)

@@ -18,11 +18,15 @@ endif()
 target_compile_definitions(quorvin_options INTERFACE
   JSON_NOEXCEPTION            # nlohmann json: parse errors are results, never throws
   TOML_EXCEPTIONS=0           # toml++: parse_result instead of exceptions
+  TOML_HEADER_ONLY=1          # the packaged toml++ library only exports the throwing parser
   QT_NO_KEYWORDS              # keeps "signals", "slots" and "emit" free for our own names
   QUORVIN_VERSION="${PROJECT_VERSION}")
 target_include_directories(quorvin_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+# toml++ header-only: only its include path, not its compiled library.
+get_target_property(TOML_INCLUDES tomlplusplus::tomlplusplus INTERFACE_INCLUDE_DIRECTORIES)
+target_include_directories(quorvin_options SYSTEM INTERFACE ${TOML_INCLUDES})
 target_link_libraries(quorvin_options INTERFACE
-  Threads::Threads fmt::fmt nlohmann_json::nlohmann_json tomlplusplus::tomlplusplus
+  Threads::Threads fmt::fmt nlohmann_json::nlohmann_json
   Freetype::Freetype Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Vulkan::Vulkan
   PkgConfig::IMGUI Voro::voro)
 
