@@ -214,8 +214,7 @@ TEST(CifReader, BuildChecks)
         EXPECT_TRUE(run.hasWarning("This structure contains 'mixed-sites' which aren't supported yet."));
     }
     {
-        CifRun run(cifBlock("s", "_space_group_IT_number 1\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
-                                 "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_occupancy\nC1 0 0 0 1.0001\n"));
+        CifRun run(cifBlock("s", "_space_group_IT_number 1\n" + labelLoop("_atom_site_occupancy\nC1 0 0 0 1.0001\n")));
         ASSERT_EQ(run.count(), 1u);
         EXPECT_TRUE(run.hasWarning("SOF of atom site 'C1' is invalid (1.000)."));
     }
@@ -242,9 +241,8 @@ TEST(CifReader, AtomSiteColumns)
     }
     {
         // Elements from labels when there is no type-symbol column.
-        CifRun run(cifBlock("l", "_space_group_IT_number 1\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
-                                 "_atom_site_fract_y\n_atom_site_fract_z\nC12 0.1 0 0\nCl3 0.2 0 0\nOW1 0.3 0 0\n"
-                                 "WAT5 0.4 0 0\n"));
+        CifRun run(cifBlock("l", "_space_group_IT_number 1\n" + labelLoop("C12 0.1 0 0\nCl3 0.2 0 0\nOW1 0.3 0 0\n"
+                                 "WAT5 0.4 0 0\n")));
         const std::vector<AtomEntity> sites = run.sites(0);
         ASSERT_EQ(sites.size(), 4u);
         std::shared_lock hold(run.at(0).lock);
@@ -256,17 +254,14 @@ TEST(CifReader, AtomSiteColumns)
     }
     {
         // B 1.579 gives U 0.020 and the ellipsoid style; 'Uani' gives no isotropic value.
-        CifRun run(cifBlock("u", "_space_group_IT_number 1\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
-                                 "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_B_iso_or_equiv\nC1 0.1 0 0 1.579\n"
-                                 "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"));
+        CifRun run(cifBlock("u", "_space_group_IT_number 1\n" + labelLoop("_atom_site_B_iso_or_equiv\nC1 0.1 0 0 1.579\n")));
         const std::vector<AtomEntity> sites = run.sites(0);
         ASSERT_EQ(sites.size(), 1u);
         std::shared_lock hold(run.at(0).lock);
         EXPECT_NEAR(sites[0].getDisplacement().uij[0], 1.579 * 0.012665147955292222, 1e-12);
         EXPECT_EQ(sites[0].getStyle(), static_cast<int>(AtomStyle::Ellipsoid));
-        CifRun uani(cifBlock("v", "_space_group_IT_number 1\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
-                                  "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n_atom_site_adp_type\n"
-                                  "C1 0.1 0 0 0.02 Uani\n"));
+        CifRun uani(cifBlock("v", "_space_group_IT_number 1\n" + labelLoop("_atom_site_U_iso_or_equiv\n_atom_site_adp_type\n"
+                                  "C1 0.1 0 0 0.02 Uani\n")));
         const std::vector<AtomEntity> anisoSites = uani.sites(0);
         std::shared_lock hold2(uani.at(0).lock);
         EXPECT_FALSE(uani.at(0).registry.all_of<Scene::AtomDisplacementComponent>(anisoSites[0].entity));
@@ -275,8 +270,7 @@ TEST(CifReader, AtomSiteColumns)
         // Oxidation numbers: from the atom-type loop (clamped and cut), a byte column left out when
         // outside -128..127.
         CifRun run(cifBlock("x", "_space_group_IT_number 1\nloop_\n_atom_type_symbol\n_atom_type_oxidation_number\n"
-                                 "Mn 12\nO -2.5\nFe3+ 3\n" + atomLoop("Mn1 Mn 0 0 0\nO1 O 0.5 0 0\nFe1 Fe3+ 0 0.5 0\n") +
-                                 "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"));
+                                 "Mn 12\nO -2.5\nFe3+ 3\n" + atomLoop("Mn1 Mn 0 0 0\nO1 O 0.5 0 0\nFe1 Fe3+ 0 0.5 0\n")));
         const std::vector<AtomEntity> sites = run.sites(0);
         ASSERT_EQ(sites.size(), 3u);
         std::shared_lock hold(run.at(0).lock);
@@ -284,9 +278,8 @@ TEST(CifReader, AtomSiteColumns)
         EXPECT_EQ(sites[1].getOxidationState(), -2);
         EXPECT_EQ(sites[2].getOxidationState(), 3);
 
-        CifRun big(cifBlock("y", "_space_group_IT_number 1\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
-                                 "_atom_site_fract_y\n_atom_site_fract_z\n_atom_type_oxidation_number\n"
-                                 "Fe1 0 0 0 300\nFe2 0.5 0 0 -2\n"));
+        CifRun big(cifBlock("y", "_space_group_IT_number 1\n" + labelLoop("_atom_type_oxidation_number\n"
+                                 "Fe1 0 0 0 300\nFe2 0.5 0 0 -2\n")));
         const std::vector<AtomEntity> bigSites = big.sites(0);
         ASSERT_EQ(bigSites.size(), 2u);
         std::shared_lock hold2(big.at(0).lock);

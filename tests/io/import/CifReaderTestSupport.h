@@ -66,3 +66,9 @@ inline std::string atomLoop(const std::string& rows)
     return "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
            "_atom_site_fract_z\n" + rows;
 }
+
+// An atom-site loop of label and coordinates, followed by `rest`: further tag lines, then rows.
+inline std::string labelLoop(const std::string& rest)
+{
+    return "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n" + rest;
+}
