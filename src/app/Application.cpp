@@ -46,15 +46,25 @@ Tolmerand::Vulkan::VulkanSettings readVulkanSettings()
 
 } // namespace
 
+Application::ContextPreparation::ContextPreparation(Tolmerand::Vulkan::VulkanContext& context,
+                                                    Tolmerand::Vulkan::GpuInstance& gpu,
+                                                    Tolmerand::Vulkan::PhysicalDeviceRecord* chosen)
+{
+    context.instance = &gpu;
+    context.physicalDevice = chosen;
+    context.settings = readVulkanSettings();
+}
+
 Application::Application(Tolmerand::Vulkan::GpuInstance& gpu, Tolmerand::Vulkan::PhysicalDeviceRecord* chosen)
     : Tolmerand::Vulkan::VulkanContext()
+    , contextPreparation(*this, gpu, chosen)
     , window(this)
     , sceneRenderer(this)
     , appEvents(this)
     , fileEvents(this)
 {
-    // FIXME-VULKAN: the window pointer is the VulkanWindow's once it replaces the stand-in.
-    initializeVulkanContext(*this, gpu, chosen, readVulkanSettings(), nullptr, &sceneRenderer);
+    initializeVulkanContext(*this, gpu, chosen, settings, &window, &sceneRenderer);
+    window.viewportController = &viewport;
     sceneRenderer.deliverQueuedEvents = [this] { deliverQueuedEvents(); };
     hooks.showFatalError = [](const std::string& text) { showFatalError(text); };
     hooks.showWarning = [](const std::string& text) { showWarning(text); };
@@ -63,6 +73,10 @@ Application::Application(Tolmerand::Vulkan::GpuInstance& gpu, Tolmerand::Vulkan:
     hooks.saveRendererSettings = [] { saveRendererSettings(); };
     hooks.saveUpdateSettings = [] { saveUpdateSettings(); };
     hooks.installPresetFiles = [] { installPresetFiles(); };
+    hooks.openPendingFiles = [this] {
+        startOpenFileRunnables(*this, gFilesToOpen);
+        gFilesToOpen.clear();
+    };
     hooks.openFile = [this](const std::string& path) { dispatcher.trigger(OpenFileEvent{path, 0}); };
 }
 

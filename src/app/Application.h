@@ -8,11 +8,11 @@
 #include "actions/FileEventHandler.h"  // FileEventHandler
 #include "app/FileDialogs.h"           // OpenFileGate
 #include "app/UpdateChecker.h"         // UpdateChecker
-#include "app/WindowStandIn.h"         // WindowStandIn (FIXME-VULKAN: the VulkanWindow replaces it)
 #include "ecs/Dispatcher.h"            // entt::dispatcher
 #include "render/SceneRenderer.h"      // Tolmerand::Vulkan::SceneRenderer
 #include "ui/viewport/ViewportController.h" // Tolmerand::UI::ViewportController
 #include "vulkan/VulkanContext.h"      // Tolmerand::Vulkan::VulkanContext
+#include "vulkan/VulkanWindow.h"       // Tolmerand::Vulkan::VulkanWindow
 
 #include <QRect>
 #include <QStringList>
@@ -44,8 +44,15 @@ struct Application : Tolmerand::Vulkan::VulkanContext
     // Delivers the queued events (the end-of-frame step), under the dispatcher mutex.
     void deliverQueuedEvents();
 
+    // Gives the context its instance, device record and settings before the window,
+    // which reads them when it is built.
+    struct ContextPreparation
+    {
+        ContextPreparation(Tolmerand::Vulkan::VulkanContext& context, Tolmerand::Vulkan::GpuInstance& gpu,
+                           Tolmerand::Vulkan::PhysicalDeviceRecord* chosen);
+    } contextPreparation;
     std::recursive_mutex dispatcherMutex;  // every enqueue and update of `dispatcher`
-    WindowStandIn window;
+    Tolmerand::Vulkan::VulkanWindow window;
     Tolmerand::Vulkan::SceneRenderer sceneRenderer;
     Tolmerand::UI::ViewportController viewport;
     entt::dispatcher dispatcher;

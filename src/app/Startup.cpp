@@ -220,6 +220,11 @@ int runStartup(AppContext& context, int argc, char** argv)
     if (const int code = evaluateArguments(); code >= 0)
         return code;
 
+    return runRestartLoop();
+}
+
+int runRestartLoop()
+{
     int result = 0;
     bool stop = false;
     do {

@@ -7,6 +7,10 @@ struct AppContext;
 // Everything main does before its exit steps; answers the process exit code.
 int runStartup(AppContext& context, int argc, char** argv);
 
+// The restart loop alone: passes until one ends without a restart request; answers the
+// last pass's event-loop result, or 1 when the GPU could not be set up.
+int runRestartLoop();
+
 // The exit steps of every return from main: message handler removed, the context's
 // pointer cleared, the Qt application deleted.
 void runExitSteps(AppContext& context);

@@ -25,7 +25,9 @@ protected:
         static int argc = 1;
         static char name[] = "quorvin";
         static char* argv[] = {name, nullptr};
-        static QApplication qt(argc, argv);
+        // Never destroyed: at static destruction what it needs may already be gone.
+        static QApplication* qt = new QApplication(argc, argv);
+        (void)qt;
         // The settings file goes to the test's own HOME.
         const std::filesystem::path program = std::filesystem::path(std::getenv("TMPDIR")) / "program";
         std::filesystem::create_directories(program / "Config");

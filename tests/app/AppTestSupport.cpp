@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -9,7 +10,7 @@
 #include <QApplication>
 
 #include <X11/Xlib.h>  // types only: the library is loaded at run time
-#include <X11/Xutil.h>
+#include <X11/Xatom.h>  // XA_CARDINAL
 #undef Bool
 #undef Status
 #include <dlfcn.h>
@@ -87,7 +88,7 @@ struct X11
     decltype(&XInternAtom) internAtom = nullptr;
     decltype(&XSendEvent) sendEvent = nullptr;
     decltype(&XFlush) flush = nullptr;
-    decltype(&XGetClassHint) getClassHint = nullptr;
+    decltype(&XGetWindowProperty) getWindowProperty = nullptr;
 
     X11()
     {
@@ -101,42 +102,43 @@ struct X11
         internAtom = reinterpret_cast<decltype(internAtom)>(dlsym(library, "XInternAtom"));
         sendEvent = reinterpret_cast<decltype(sendEvent)>(dlsym(library, "XSendEvent"));
         flush = reinterpret_cast<decltype(flush)>(dlsym(library, "XFlush"));
-        getClassHint = reinterpret_cast<decltype(getClassHint)>(dlsym(library, "XGetClassHint"));
+        getWindowProperty =
+            reinterpret_cast<decltype(getWindowProperty)>(dlsym(library, "XGetWindowProperty"));
     }
     ~X11()
     {
         if (library)
             dlclose(library);
     }
-    bool ok() const { return openDisplay && queryTree && fetchName && internAtom && sendEvent && getClassHint; }
+    bool ok() const { return openDisplay && queryTree && fetchName && internAtom && sendEvent && getWindowProperty; }
 };
 
-void findWindows(X11& x, Display* display, Window window, const std::string& title, std::vector<Window>& out)
+long windowPid(X11& x, Display* display, Window window, Atom pidAtom)
 {
-    // The title of a window, or the class Qt gives every window of the program (titles
-    // with non-Latin-1 characters are not readable through WM_NAME).
-    bool match = false;
-    char* name = nullptr;
-    if (x.fetchName(display, window, &name) && name) {
-        match = std::string(name).find(title) != std::string::npos;
-        x.free(name);
-    }
-    XClassHint hint{};
-    if (x.getClassHint(display, window, &hint)) {
-        match = match || (hint.res_class && std::string(hint.res_class) == title);
-        if (hint.res_name)
-            x.free(hint.res_name);
-        if (hint.res_class)
-            x.free(hint.res_class);
-    }
-    if (match)
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (x.getWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                            &data) == Success &&
+        data && count == 1 && format == 32)
+        pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+    if (data)
+        x.free(data);
+    return pid;
+}
+
+void findWindows(X11& x, Display* display, Window window, long pid, Atom pidAtom, std::vector<Window>& out)
+{
+    if (windowPid(x, display, window, pidAtom) == pid)
         out.push_back(window);
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
     if (x.queryTree(display, window, &root, &parent, &children, &count)) {
         for (unsigned i = 0; i < count; ++i)
-            findWindows(x, display, children[i], title, out);
+            findWindows(x, display, children[i], pid, pidAtom, out);
         if (children)
             x.free(children);
     }
@@ -144,12 +146,7 @@ void findWindows(X11& x, Display* display, Window window, const std::string& tit
 
 } // namespace
 
-int closeWindowsTitled(const std::string& title, int timeoutSeconds)
-{
-    return windowsTitled(title, timeoutSeconds, true);
-}
-
-int windowsTitled(const std::string& title, int timeoutSeconds, bool askToClose)
+int windowsOfProcess(int pid, int timeoutSeconds, bool askToClose)
 {
     X11 x;
     if (!x.ok())
@@ -157,10 +154,11 @@ int windowsTitled(const std::string& title, int timeoutSeconds, bool askToClose)
     Display* display = x.openDisplay(nullptr);
     if (!display)
         return 0;
+    const Atom pidAtom = x.internAtom(display, "_NET_WM_PID", False);
     std::vector<Window> windows;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     while (windows.empty() && std::chrono::steady_clock::now() < deadline) {
-        findWindows(x, display, DefaultRootWindow(display), title, windows);
+        findWindows(x, display, DefaultRootWindow(display), pid, pidAtom, windows);
         if (windows.empty())
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -185,20 +183,23 @@ ChildResult runProgramAndClose(const std::string& program, const std::vector<std
                                const std::map<std::string, std::string>& set, double delaySeconds,
                                int timeoutSeconds)
 {
-    std::thread closer([delaySeconds] {
-        if (windowsTitled("Quorvin", 60, false) == 0)
-            return;
-        std::this_thread::sleep_for(std::chrono::duration<double>(delaySeconds));
-        closeWindowsTitled("Quorvin", 5);
+    std::thread closer;
+    ChildResult result = runProgram(program, args, set, {}, timeoutSeconds, [&](int pid) {
+        closer = std::thread([pid, delaySeconds] {
+            if (windowsOfProcess(pid, 60, false) == 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::duration<double>(delaySeconds));
+            windowsOfProcess(pid, 5, true);
+        });
     });
-    ChildResult result = runProgram(program, args, set, {}, timeoutSeconds);
-    closer.join();
+    if (closer.joinable())
+        closer.join();
     return result;
 }
 
 ChildResult runProgram(const std::string& program, const std::vector<std::string>& args,
                        const std::map<std::string, std::string>& set, const std::vector<std::string>& unset,
-                       int timeoutSeconds)
+                       int timeoutSeconds, const std::function<void(int pid)>& onStarted)
 {
     const fs::path dir = scratchDirectory("child");
     const fs::path outPath = dir / "out.txt";
@@ -240,6 +241,8 @@ ChildResult runProgram(const std::string& program, const std::vector<std::string
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
+    if (onStarted && pid > 0)
+        onStarted(static_cast<int>(pid));
     ChildResult result;
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
@@ -272,9 +275,13 @@ void ensureQtApplication()
     static int argc = 3;
     static char name[] = "quorvin-tests";
     static char option[] = "-platform";
-    static char platform[] = "offscreen";
+    static char platform[16];
+    std::snprintf(platform, sizeof platform, "%s", std::getenv("DISPLAY") ? "xcb" : "offscreen");
     static char* argv[] = {name, option, platform, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: at static destruction the platform and thread storage it needs
+    // may already be gone.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
 }
 
 std::string quorvinPath()

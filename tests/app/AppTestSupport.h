@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -40,25 +41,26 @@ struct ChildResult
 
 // Runs the program with the arguments. The environment is the test's own (its temp
 // HOME and XDG directories) with `set` applied and `unset` removed.
+// `onStarted` gets the child's process id right after it started.
 ChildResult runProgram(const std::string& program, const std::vector<std::string>& args,
                        const std::map<std::string, std::string>& set = {},
-                       const std::vector<std::string>& unset = {}, int timeoutSeconds = 60);
+                       const std::vector<std::string>& unset = {}, int timeoutSeconds = 60,
+                       const std::function<void(int pid)>& onStarted = {});
 
-// Asks every top-level window whose title contains `title` to close, the way a window
-// manager does (WM_DELETE_WINDOW), on the display of $DISPLAY. Waits up to the timeout
-// for such a window to appear; answers how many were asked.
-int closeWindowsTitled(const std::string& title, int timeoutSeconds);
-// The same search; asks them to close only with `askToClose`.
-int windowsTitled(const std::string& title, int timeoutSeconds, bool askToClose);
+// The windows of a process (by _NET_WM_PID) on the display of $DISPLAY: waits up to
+// the timeout for one to appear and, with `askToClose`, asks each to close the way a
+// window manager does (WM_DELETE_WINDOW). Answers how many were found. Other
+// processes' windows on a shared test display are never touched.
+int windowsOfProcess(int pid, int timeoutSeconds, bool askToClose);
 
-// Runs the program like runProgram, and once its window is up asks it to close after
-// `delaySeconds`. The child's output is captured as by runProgram.
+// Runs the program like runProgram, and once it has a window asks its windows to close
+// after `delaySeconds`. The child's output is captured as by runProgram.
 ChildResult runProgramAndClose(const std::string& program, const std::vector<std::string>& args,
                                const std::map<std::string, std::string>& set, double delaySeconds,
                                int timeoutSeconds = 90);
 
-// One QApplication for the process, on the offscreen platform (chosen by argument, so
-// that child programs do not inherit it).
+// One QApplication for the process: on the test display when there is one, else on the
+// offscreen platform (chosen by argument, so that child programs do not inherit it).
 void ensureQtApplication();
 
 // The program directory of the build, with the executable "quorvin".
