@@ -1,6 +1,7 @@
 // Create, upload and sync rules of the concrete GPU buffer classes.
 #include "vulkan/GpuBufferClasses.h"
 
+#include <cmath>    // std::cos, std::sin
 #include <cstring>  // std::memcpy
 
 #include "vulkan/VulkanContext.h"
@@ -198,11 +199,49 @@ ParameterBlockBuffer::ParameterBlockBuffer(VulkanContext* context)
 {
 }
 
+uint16_t toHalf(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, 4);
+    const uint32_t sign = (bits >> 16) & 0x8000u;
+    const int32_t exponent = static_cast<int32_t>((bits >> 23) & 0xFFu) - 127 + 15;
+    uint32_t mantissa = bits & 0x7FFFFFu;
+    if (exponent <= 0) { // subnormal half (|value| < 2^-14); the kernel's angles never get here
+        if (exponent < -10)
+            return static_cast<uint16_t>(sign);
+        mantissa |= 0x800000u;
+        const uint32_t shift = static_cast<uint32_t>(14 - exponent);
+        uint32_t half = mantissa >> shift;
+        const uint32_t rest = mantissa & ((1u << shift) - 1u), halfway = 1u << (shift - 1u);
+        if (rest > halfway || (rest == halfway && (half & 1u)))
+            ++half;
+        return static_cast<uint16_t>(sign | half);
+    }
+    if (exponent >= 31)
+        return static_cast<uint16_t>(sign | 0x7C00u);
+    uint32_t half = (static_cast<uint32_t>(exponent) << 10) | (mantissa >> 13);
+    const uint32_t rest = mantissa & 0x1FFFu;
+    if (rest > 0x1000u || (rest == 0x1000u && (half & 1u)))
+        ++half; // round to nearest even; a carry into the exponent is the correct result
+    return static_cast<uint16_t>(sign | half);
+}
+
 SampleKernelBuffer::SampleKernelBuffer(VulkanContext* context)
     : BlockBuffer(context, 320, UNI | DST, true, SyncRule::UploadWhenDirty)
 {
     addProperty(BufferProperty::PreferDeviceLocal);
     addProperty(BufferProperty::UpdateWithoutWait);
+    // Sixteen rotations by odd multiples of pi/16, (cos, sin) as two half floats per word. The
+    // 256-byte offset table after them belongs to the ambient-occlusion shader and stays zero
+    // until that shader exists.
+    constexpr int multiples[16] = {1, 5, 27, 7, 19, 11, 21, 13, 29, 3, 31, 9, 25, 15, 23, 17};
+    constexpr double pi = 3.14159265358979323846;
+    for (int j = 0; j < 16; ++j) {
+        const double angle = multiples[j] * pi / 16.0;
+        const uint32_t word = toHalf(static_cast<float>(std::cos(angle)))
+            | (static_cast<uint32_t>(toHalf(static_cast<float>(std::sin(angle)))) << 16);
+        std::memcpy(block.data() + 4 * j, &word, 4);
+    }
 }
 
 ViewUniformBuffer::ViewUniformBuffer(VulkanContext* context)

@@ -145,6 +145,9 @@ class ParameterBlockBuffer : public BlockBuffer { // 244 bytes, the reference-ax
 public:
     explicit ParameterBlockBuffer(VulkanContext* context);
 };
+// A float as an IEEE half, rounded to nearest even.
+uint16_t toHalf(float value);
+
 class SampleKernelBuffer : public BlockBuffer { // 320 bytes, written once
 public:
     explicit SampleKernelBuffer(VulkanContext* context);

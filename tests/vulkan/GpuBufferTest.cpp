@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -367,4 +368,29 @@ TEST_F(BufferTest, AtlasUploadIntoARenderTarget)
     EXPECT_TRUE(Vk::submitImmediate(c, [&](VkCommandBuffer cb) { Vk::recordTargetUpload(c, cb, atlas, staging.buffer, 8, 4); }));
     staging.destroy();
     atlas.destroy();
+}
+
+TEST(SampleKernelBuffer, RotationWordsAreHalfFloatCosineAndSine)
+{
+    auto fromHalf = [](uint16_t h) {
+        const int exponent = (h >> 10) & 0x1F, mantissa = h & 0x3FF;
+        const float magnitude = exponent == 0 ? std::ldexp(float(mantissa), -24)
+                                              : std::ldexp(float(mantissa | 0x400), exponent - 25);
+        return (h & 0x8000) ? -magnitude : magnitude;
+    };
+    EXPECT_EQ(Vk::toHalf(1.0f), 0x3C00);
+    EXPECT_EQ(Vk::toHalf(-2.0f), 0xC000);
+    EXPECT_EQ(Vk::toHalf(0.0f), 0x0000);
+    EXPECT_EQ(Vk::toHalf(1.0f + 1.0f / 2048.0f), 0x3C00); // halfway, to even
+    EXPECT_EQ(Vk::toHalf(1.0f + 3.0f / 2048.0f), 0x3C02); // halfway, to even (up)
+    Vk::VulkanContext c;
+    Vk::SampleKernelBuffer kernel(&c);
+    const int multiples[16] = {1, 5, 27, 7, 19, 11, 21, 13, 29, 3, 31, 9, 25, 15, 23, 17};
+    for (int j = 0; j < 16; ++j) {
+        uint32_t word = 0;
+        std::memcpy(&word, kernel.block.data() + 4 * j, 4);
+        const double angle = multiples[j] * 3.14159265358979323846 / 16.0;
+        EXPECT_NEAR(fromHalf(uint16_t(word & 0xFFFF)), std::cos(angle), 1e-3) << j;
+        EXPECT_NEAR(fromHalf(uint16_t(word >> 16)), std::sin(angle), 1e-3) << j;
+    }
 }
