@@ -120,6 +120,8 @@ void GpuBuffer::queryDeviceAddress()
 
 bool GpuBuffer::write(const void* data, VkDeviceSize size)
 {
+    if (buffer != VK_NULL_HANDLE && size > createInfo.size)
+        return false; // would write past the allocation
     if (mapped == nullptr && !map())
         return false;
     std::memcpy(mapped, data, size);

@@ -394,3 +394,14 @@ TEST(SampleKernelBuffer, RotationWordsAreHalfFloatCosineAndSine)
         EXPECT_NEAR(fromHalf(uint16_t(word >> 16)), std::sin(angle), 1e-3) << j;
     }
 }
+
+TEST_F(BufferTest, WritesLargerThanTheBufferAreRefused)
+{
+    Vk::GpuArrayBuffer<uint8_t> small(&c);
+    small.data.assign(8, 0);
+    ASSERT_TRUE(small.sync());
+    const std::vector<uint8_t> big(64, 1);
+    EXPECT_FALSE(small.write(big.data(), big.size()));
+    EXPECT_TRUE(small.dirty == false); // the earlier sync's state is kept
+    small.destroy();
+}
