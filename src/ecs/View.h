@@ -248,18 +248,27 @@ private:
 
     template<std::size_t L, typename Func>
     void eachLed(Func& func) const {
+        // Page by page over the leading storage, as the one-type walk does; the other
+        // storages are looked up per entity.
+        using S = storage_for_t<std::tuple_element_t<L, std::tuple<Get...>>>;
         const auto* lead = std::get<L>(pools_);
         std::size_t offset = lead->size();
-        while (true) {
-            if (offset > lead->size()) offset = lead->size();  // entries removed by func
-            if (offset == 0) break;
-            const std::size_t pos = --offset;
-            const entity e = lead->data()[pos];
-            std::array<std::uint32_t, getCount> positions;
-            if (!findOthers<L>(e, positions, std::make_index_sequence<getCount>{})) continue;
-            if (excluded(e)) continue;
-            positions[L] = static_cast<std::uint32_t>(pos);
-            invoke(func, e, std::make_index_sequence<getCount>{}, positions);
+        while (offset > 0) {
+            const std::size_t first = S::page_first(S::page_of(offset - 1));
+            const entity* ents = lead->data();
+            const std::size_t n = lead->size();
+            std::size_t pos = offset;
+            while (pos > first) {
+                --pos;
+                const entity e = ents[pos];
+                std::array<std::uint32_t, getCount> positions;
+                if (!findOthers<L>(e, positions, std::make_index_sequence<getCount>{})) continue;
+                if (excluded(e)) continue;
+                positions[L] = static_cast<std::uint32_t>(pos);
+                invoke(func, e, std::make_index_sequence<getCount>{}, positions);
+                if (lead->size() != n) break;  // func changed the leading storage: re-plan
+            }
+            offset = pos < lead->size() ? pos : lead->size();
         }
     }
 
