@@ -14,6 +14,7 @@
 
 #include "VulkanTestHost.h"
 #include "vulkan/FrameDriver.h"
+#include "vulkan/FrameRequests.h"
 #include "vulkan/FrameStatistics.h"
 
 namespace Vk = Tolmerand::Vulkan;
@@ -215,4 +216,34 @@ TEST(VulkanWindow, UpdateCheckOnFirstExpose)
         ASSERT_TRUE(host.bringUp());
         EXPECT_EQ(posted, k.posted) << k.frequency << " " << k.lastCheck;
     }
+}
+
+TEST(VulkanWindow, RendererAndSwapchainRecreationDuringFrames)
+{
+    Vk::VulkanSettings settings;
+    settings.enableThreadedRecording = false;
+    VulkanTestHost host(settings);
+    int frames = 0;
+    host.renderer->deliverQueuedEvents = [&frames] { ++frames; };
+    ASSERT_TRUE(host.bringUp());
+    Vk::VulkanContext& c = host.context;
+    ASSERT_TRUE(QuorvinTest::processUntil([&] { return frames >= 10; }, 60000));
+
+    int presetsInstalled = 0;
+    c.hooks.installPresetFiles = [&presetsInstalled] { ++presetsInstalled; };
+    Vk::requestRendererRecreation(c);
+    int before = frames;
+    ASSERT_TRUE(QuorvinTest::processUntil([&] { return frames > before + 10; }, 60000));
+    EXPECT_EQ(presetsInstalled, 1);
+    EXPECT_EQ(c.recreateRendererRequested.load(), 0);
+    EXPECT_NE(host.renderer->commandBuffer(), VK_NULL_HANDLE);
+
+    const VkSwapchainKHR old = c.swapchain.handle;
+    Vk::requestPresentMode(c, VK_PRESENT_MODE_FIFO_KHR);
+    before = frames;
+    ASSERT_TRUE(QuorvinTest::processUntil([&] { return frames > before + 10; }, 60000));
+    EXPECT_EQ(c.surface.presentMode, VK_PRESENT_MODE_FIFO_KHR);
+    EXPECT_NE(c.swapchain.handle, old);
+    EXPECT_EQ(c.forceSwapchainRecreation.load(), 0);
+    EXPECT_EQ(QuorvinTest::validationMessages.load(), 0) << QuorvinTest::lastValidationMessage;
 }
