@@ -3,6 +3,7 @@
 
 #include <cmath>    // std::cos, std::sin
 #include <cstring>  // std::memcpy
+#include <QVulkanDeviceFunctions> // QVulkanDeviceFunctions
 
 #include "vulkan/VulkanContext.h"
 
@@ -115,17 +116,21 @@ bool AddressedArrayBuffer::create()
     return map();
 }
 
-bool AddressedArrayBuffer::upload()
+bool copyWholeVector(GpuBuffer& b, const void* data, VkDeviceSize size)
 {
-    if (mapped == nullptr && !map())
+    if (b.mapped == nullptr && !b.map())
         return false;
-    std::memcpy(mapped, data.data(), data.size() * sizeof(PickingRecord));
-    if (!hasProperty(BufferProperty::KeepMapped))
-        unmap();
-    if (!hasProperty(BufferProperty::HostCoherent))
-        flush();
+    if (size > b.createInfo.size)
+        return false;
+    std::memcpy(b.mapped, data, size);
+    if (!b.hasProperty(BufferProperty::HostCoherent))
+        b.flush();
+    if (!b.hasProperty(BufferProperty::KeepMapped))
+        b.unmap();
     return true;
 }
+
+bool AddressedArrayBuffer::upload() { return copyWholeVector(*this, data.data(), data.size() * sizeof(PickingRecord)); }
 
 bool AddressedArrayBuffer::sync()
 {
@@ -381,6 +386,62 @@ SurfaceParameterBuffer::SurfaceParameterBuffer(VulkanContext* context)
 SurfaceVertexBuffer::SurfaceVertexBuffer(VulkanContext* context) : SurfaceBuffer(context, SDA | VTX | STO | DST, false, false)
 {
     allocationCreateInfo.usage = VMA_MEMORY_USAGE_AUTO_PREFER_DEVICE;
+}
+
+// ---------------------------------------------------------------------------------------
+// Transparency store arrays
+// ---------------------------------------------------------------------------------------
+
+AlphaBufferArray::AlphaBufferArray(VulkanContext* context, Kind k, const uint64_t* capacity)
+    : GpuBuffer(context), kind(k), fragmentCapacity(capacity)
+{
+    createInfo.usage = STO | DST;
+    allocationCreateInfo.usage = VMA_MEMORY_USAGE_AUTO_PREFER_DEVICE;
+    allocationCreateInfo.flags = VMA_ALLOCATION_CREATE_DEDICATED_MEMORY_BIT;
+    allocationCreateInfo.priority = 1.0f;
+}
+
+VkDeviceSize AlphaBufferArray::sizeFor(uint64_t capacity) const
+{
+    switch (kind) {
+    case Kind::Locks: return std::max<uint64_t>(4 * ((capacity + 31) / 32), 4);
+    case Kind::Links: return capacity == 0 ? 4 : 8 * capacity;
+    case Kind::Fragments: return capacity == 0 ? 4 : 16 * capacity;
+    }
+    return 4;
+}
+
+bool AlphaBufferArray::create()
+{
+    createInfo.size = sizeFor(fragmentCapacity != nullptr ? *fragmentCapacity : 0);
+    return allocateBuffer();
+}
+
+void recordAlphaBufferClear(VulkanContext& context, VkCommandBuffer cb, AlphaBufferFragments& fragments,
+                            AlphaBufferLinks& links, AlphaBufferLocks& locks)
+{
+    auto clear = [&](GpuBuffer& b) {
+        if (b.buffer == VK_NULL_HANDLE)
+            return;
+        auto barrier = [&](VkPipelineStageFlags2 srcStage, VkAccessFlags2 srcAccess, VkPipelineStageFlags2 dstStage,
+                           VkAccessFlags2 dstAccess) {
+            VkBufferMemoryBarrier2 b2{VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER_2, nullptr, srcStage, srcAccess, dstStage,
+                                      dstAccess, VK_QUEUE_FAMILY_IGNORED, VK_QUEUE_FAMILY_IGNORED, b.buffer, 0,
+                                      VK_WHOLE_SIZE};
+            VkDependencyInfo dependency{VK_STRUCTURE_TYPE_DEPENDENCY_INFO, nullptr, 0, 0, nullptr, 1, &b2, 0, nullptr};
+            context.deviceFunctions.vkCmdPipelineBarrier2(cb, &dependency);
+        };
+        constexpr VkAccessFlags2 readWrite = VK_ACCESS_2_MEMORY_READ_BIT | VK_ACCESS_2_MEMORY_WRITE_BIT;
+        barrier(VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT, readWrite, VK_PIPELINE_STAGE_2_TRANSFER_BIT,
+                VK_ACCESS_2_TRANSFER_WRITE_BIT);
+        context.functions->vkCmdFillBuffer(cb, b.buffer, 0, VK_WHOLE_SIZE, 0);
+        barrier(VK_PIPELINE_STAGE_2_TRANSFER_BIT, VK_ACCESS_2_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT,
+                readWrite);
+    };
+    clear(fragments);
+    clear(links);
+    if (!hasDeviceCapability(context, DeviceCapability::ShaderInt64Atomics))
+        clear(locks);
 }
 
 } // namespace Tolmerand::Vulkan

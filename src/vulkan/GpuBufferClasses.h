@@ -93,6 +93,9 @@ public:
     bool use32 = false;
 };
 
+// Maps when needed, copies, unmaps unless KeepMapped, flushes unless coherent; `dirty` stays.
+bool copyWholeVector(GpuBuffer& buffer, const void* data, VkDeviceSize size);
+
 // Picking records of 24 bytes, persistently mapped host memory the GPU writes into.
 struct PickingRecord {
     int32_t entity = -1;
@@ -110,6 +113,42 @@ public:
     std::vector<PickingRecord> data;
     int32_t value = -1;
     uint64_t address = 0;
+};
+
+// The transparency store's header records: host memory the CPU reads and writes directly.
+template <typename T>
+class AlphaBufferStorage : public GpuBuffer {
+public:
+    explicit AlphaBufferStorage(VulkanContext* context) : GpuBuffer(context)
+    {
+        createInfo.usage = VK_BUFFER_USAGE_STORAGE_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_SRC_BIT
+            | VK_BUFFER_USAGE_TRANSFER_DST_BIT;
+        allocationCreateInfo.usage = VMA_MEMORY_USAGE_AUTO;
+        allocationCreateInfo.flags = VMA_ALLOCATION_CREATE_MAPPED_BIT | VMA_ALLOCATION_CREATE_HOST_ACCESS_SEQUENTIAL_WRITE_BIT;
+        allocationCreateInfo.priority = 1.0f;
+    }
+    bool create() override
+    {
+        createInfo.size = std::max<VkDeviceSize>(data.size() * sizeof(T), 4);
+        if (!allocateBuffer())
+            return false;
+        recordMemoryProperties();
+        dirty = true;
+        return true;
+    }
+    bool upload() override { return copyWholeVector(*this, data.data(), data.size() * sizeof(T)); }
+    bool sync() override
+    {
+        if (buffer == VK_NULL_HANDLE && !create())
+            return false;
+        if (createInfo.size != data.size() * sizeof(T)) {
+            destroy();
+            if (!create())
+                return false;
+        }
+        return upload();
+    }
+    std::vector<T> data;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -226,5 +265,41 @@ class SurfaceVertexBuffer : public SurfaceBuffer { // vertices generated on the 
 public:
     explicit SurfaceVertexBuffer(VulkanContext* context);
 };
+
+// ---------------------------------------------------------------------------------------
+// Transparency store arrays (sized by the store's fragment capacity, 64-bit arithmetic)
+// ---------------------------------------------------------------------------------------
+
+class AlphaBufferArray : public GpuBuffer {
+public:
+    enum class Kind : uint8_t { Locks, Links, Fragments };
+    // `fragmentCapacity` points at the owning store's capacity.
+    AlphaBufferArray(VulkanContext* context, Kind kind, const uint64_t* fragmentCapacity);
+    bool create() override; // no destroy first, no properties recorded, `dirty` untouched
+    bool upload() override { return true; }
+    bool sync() override { return true; }
+    VkDeviceSize sizeFor(uint64_t capacity) const;
+
+    Kind kind;
+    const uint64_t* fragmentCapacity;
+};
+
+class AlphaBufferLocks : public AlphaBufferArray { // one bit per fragment in 32-bit words
+public:
+    AlphaBufferLocks(VulkanContext* c, const uint64_t* capacity) : AlphaBufferArray(c, Kind::Locks, capacity) {}
+};
+class AlphaBufferLinks : public AlphaBufferArray { // 8 bytes per fragment
+public:
+    AlphaBufferLinks(VulkanContext* c, const uint64_t* capacity) : AlphaBufferArray(c, Kind::Links, capacity) {}
+};
+class AlphaBufferFragments : public AlphaBufferArray { // 16 bytes per fragment
+public:
+    AlphaBufferFragments(VulkanContext* c, const uint64_t* capacity) : AlphaBufferArray(c, Kind::Fragments, capacity) {}
+};
+
+// Zeroes the store between barriers: fragments, links, and the locks only without
+// ShaderInt64Atomics; each only when it exists.
+void recordAlphaBufferClear(VulkanContext& context, VkCommandBuffer commandBuffer, AlphaBufferFragments& fragments,
+                            AlphaBufferLinks& links, AlphaBufferLocks& locks);
 
 } // namespace Tolmerand::Vulkan

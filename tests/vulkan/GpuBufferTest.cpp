@@ -405,3 +405,50 @@ TEST_F(BufferTest, WritesLargerThanTheBufferAreRefused)
     EXPECT_TRUE(small.dirty == false); // the earlier sync's state is kept
     small.destroy();
 }
+
+TEST(AlphaBufferArrays, SizesFollowTheFragmentCapacity)
+{
+    Vk::VulkanContext c;
+    uint64_t capacity = 0;
+    Vk::AlphaBufferLocks locks(&c, &capacity);
+    Vk::AlphaBufferLinks links(&c, &capacity);
+    Vk::AlphaBufferFragments fragments(&c, &capacity);
+    struct Case {
+        uint64_t capacity, locks, links, fragments;
+    };
+    const Case cases[] = {{0, 4, 4, 4}, {1, 4, 8, 16}, {33, 8, 264, 528},
+                          {uint64_t(1) << 33, uint64_t(1) << 30, uint64_t(1) << 36, uint64_t(1) << 37}};
+    for (const Case& k : cases) {
+        EXPECT_EQ(locks.sizeFor(k.capacity), k.locks) << k.capacity;
+        EXPECT_EQ(links.sizeFor(k.capacity), k.links) << k.capacity;
+        EXPECT_EQ(fragments.sizeFor(k.capacity), k.fragments) << k.capacity;
+    }
+}
+
+TEST_F(BufferTest, AlphaBufferClearZeroesTheStore)
+{
+    uint64_t capacity = 100;
+    Vk::AlphaBufferLocks locks(&c, &capacity);
+    Vk::AlphaBufferLinks links(&c, &capacity);
+    Vk::AlphaBufferFragments fragments(&c, &capacity);
+    for (Vk::GpuBuffer* b : std::initializer_list<Vk::GpuBuffer*>{&locks, &links, &fragments}) {
+        ASSERT_TRUE(b->create());
+        void* p = nullptr;
+        ASSERT_EQ(vmaMapMemory(c.allocator, b->allocation, &p), VK_SUCCESS);
+        std::memset(p, 0xAB, b->createInfo.size);
+        vmaFlushAllocation(c.allocator, b->allocation, 0, VK_WHOLE_SIZE);
+        vmaUnmapMemory(c.allocator, b->allocation);
+    }
+    ASSERT_TRUE(Vk::submitImmediate(c, [&](VkCommandBuffer cb) { Vk::recordAlphaBufferClear(c, cb, fragments, links, locks); }));
+    EXPECT_EQ(readBack(fragments), std::vector<uint8_t>(1600, 0));
+    EXPECT_EQ(readBack(links), std::vector<uint8_t>(800, 0));
+    // lavapipe has 64-bit atomics: the lock bitmap is not in use and keeps its bytes.
+    EXPECT_EQ(readBack(locks), std::vector<uint8_t>(16, 0xAB));
+
+    Vk::AlphaBufferStorage<uint32_t> headers(&c);
+    headers.data = {1, 2, 3};
+    ASSERT_TRUE(headers.sync());
+    EXPECT_EQ(readBack(headers), (std::vector<uint8_t>{1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0}));
+    for (Vk::GpuBuffer* b : std::initializer_list<Vk::GpuBuffer*>{&locks, &links, &fragments, &headers})
+        b->destroy();
+}
