@@ -1,4 +1,24 @@
+// Periodic connectivity.
+//
+// Index
+//   Table access ........... clear, size, periodicBondsOfAtom
+//   Build .................. images, records, types, metal rule, hydrogen rules
 #include "chemistry/PeriodicConnectivity.h"
+
+#include <algorithm>      // std::sort, std::clamp
+#include <array>          // triples
+#include <cmath>          // std::nearbyint, std::sqrt, std::acos
+#include <unordered_map>  // metal partners, donors
+
+#include "chemistry/BondRule.h"               // bondTypeForPair, tables
+#include "scene/AtomEntity.h"                 // elements, fractional positions
+#include "scene/BondDeterminationSettings.h"  // settings
+#include "scene/Structure.h"                  // Structure
+#include "scene/StructureContexts.h"          // the cell
+
+// ---------------------------------------------------------------------------------------------
+// Table access
+// ---------------------------------------------------------------------------------------------
 
 void PeriodicConnectivity::clear()
 {
@@ -32,4 +52,231 @@ std::vector<PeriodicBondRecord> periodicBondsOfAtom(PeriodicConnectivity& table,
         }
     }
     return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Build
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+using Vec = std::array<float, 3>;
+
+struct Translation {
+    Vec cartesian;
+    std::int8_t shift[3];
+};
+
+Vec toCartesian(const Mat3f& a, const Vec& f)
+{
+    return {a.m[0] * f[0] + a.m[3] * f[1] + a.m[6] * f[2], a.m[1] * f[0] + a.m[4] * f[1] + a.m[7] * f[2],
+            a.m[2] * f[0] + a.m[5] * f[1] + a.m[8] * f[2]};
+}
+
+float dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+bool isWeakType(std::uint8_t t) { return t == 10 || t == 13 || t == 14 || t == 255; }
+
+}  // namespace
+
+void buildPeriodicConnectivity(PeriodicConnectivity& table, const Scene::BondDeterminationSettings& settings)
+{
+    std::lock_guard lock(table.mutex);
+    table.records.clear();
+    Structure& structure = *table.owner;
+    if (!isValidPeriodicCell(structure))
+        return;
+    std::vector<entt::entity> atoms = structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms);
+    if (atoms.empty() || atoms.size() > kMaxPeriodicConnectivityAtoms)
+        return;
+    std::sort(atoms.begin(), atoms.end(),
+              [](entt::entity a, entt::entity b) { return entt::to_integral(a) < entt::to_integral(b); });
+    const std::size_t n = atoms.size();
+    std::vector<PeriodicBondRecord>& records = table.records;
+    records.reserve(12 * n);
+
+    const Scene::UnitCellContext& cell = *getUnitCellContext(structure);
+    const Mat3f& a = cell.cellMatrices.orthogonalisationF;
+    std::vector<std::uint8_t> elements(n);
+    std::vector<Vec> fractional(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const AtomEntity atom(&structure, atoms[i]);
+        elements[i] = atom.getElement() & 127u;
+        fractional[i] = atom.getFractionalCoordinateF();
+    }
+
+    // Image translations, a outermost, c innermost; long axes get only the zero shift.
+    const double lengths[3] = {cell.cellParameters.a, cell.cellParameters.b, cell.cellParameters.c};
+    int range[3];
+    for (int k = 0; k < 3; ++k)
+        range[k] = static_cast<float>(lengths[k]) <= 10.1f ? 1 : 0;
+    std::vector<Translation> translations;
+    for (int i = -range[0]; i <= range[0]; ++i)
+        for (int k = -range[1]; k <= range[1]; ++k)
+            for (int l = -range[2]; l <= range[2]; ++l) {
+                Translation t;
+                t.cartesian = toCartesian(a, {static_cast<float>(i), static_cast<float>(k), static_cast<float>(l)});
+                t.shift[0] = static_cast<std::int8_t>(i);
+                t.shift[1] = static_cast<std::int8_t>(k);
+                t.shift[2] = static_cast<std::int8_t>(l);
+                translations.push_back(t);
+            }
+
+    // Records, with list positions in atom and partner until the end.
+    for (std::uint32_t s = 0; s < n; ++s) {
+        for (const Translation& t : translations) {
+            if (t.shift[0] == 0 && t.shift[1] == 0 && t.shift[2] == 0)
+                continue;
+            const float d2 = dot(t.cartesian, t.cartesian);
+            if (d2 < 25.0f)
+                records.push_back({s, s, std::sqrt(d2), {t.shift[0], t.shift[1], t.shift[2]}, 255});
+        }
+        for (std::uint32_t w = s + 1; w < n; ++w) {
+            Vec delta;
+            float rounded[3];
+            for (int k = 0; k < 3; ++k) {
+                delta[k] = fractional[w][k] - fractional[s][k];
+                rounded[k] = std::nearbyint(delta[k]);   // ties to even
+                delta[k] -= rounded[k];
+            }
+            const Vec base = toCartesian(a, delta);
+            for (const Translation& t : translations) {
+                const Vec v{base[0] + t.cartesian[0], base[1] + t.cartesian[1], base[2] + t.cartesian[2]};
+                const float d2 = dot(v, v);
+                if (d2 < 25.0f)
+                    records.push_back({s, w, std::sqrt(d2),
+                                       {static_cast<std::int8_t>(t.shift[0] - rounded[0]),
+                                        static_cast<std::int8_t>(t.shift[1] - rounded[1]),
+                                        static_cast<std::int8_t>(t.shift[2] - rounded[2])},
+                                       255});
+            }
+        }
+    }
+
+    // Types.
+    for (PeriodicBondRecord& r : records) {
+        if (r.distance < settings.minDist || r.distance > settings.maxDist)
+            continue;
+        const int type = bondTypeForPair(elements[r.atom], elements[r.partner], settings, r.distance);
+        r.type = type == kNoBond ? 255 : static_cast<std::uint8_t>(type);
+    }
+
+    // The image of the record's other atom, seen from the given end, in Cartesian coordinates.
+    const auto imageOf = [&](const PeriodicBondRecord& r, bool partnerSide) {
+        const float sign = partnerSide ? 1.0f : -1.0f;
+        const Vec& f = fractional[partnerSide ? r.partner : r.atom];
+        return toCartesian(a, {f[0] + sign * r.shift[0], f[1] + sign * r.shift[1], f[2] + sign * r.shift[2]});
+    };
+    const auto isMetal = [&](std::uint32_t i) { return elementBondTable[elements[i]].isMetal != 0; };
+
+    // Metal rule: at most one record per metal loses its type.
+    struct Partner {
+        PeriodicBondRecord* record;
+        Vec v;
+        float distance;
+        std::uint8_t element;
+    };
+    std::unordered_map<std::uint32_t, std::vector<Partner>> metalPartners;
+    std::vector<std::uint32_t> metalOrder;
+    for (PeriodicBondRecord& r : records) {
+        if (r.type == 0 || r.type == 255 || isMetal(r.atom) == isMetal(r.partner))
+            continue;
+        const bool metalFirst = isMetal(r.atom);
+        const std::uint32_t m = metalFirst ? r.atom : r.partner;
+        const std::uint32_t p = metalFirst ? r.partner : r.atom;
+        const Vec pm = toCartesian(a, fractional[m]);
+        const Vec pp = imageOf(r, metalFirst);
+        const Vec v{pp[0] - pm[0], pp[1] - pm[1], pp[2] - pm[2]};
+        auto [it, inserted] = metalPartners.try_emplace(m);
+        if (inserted)
+            metalOrder.push_back(m);
+        it->second.push_back({&r, v, std::sqrt(dot(v, v)), elements[p]});
+    }
+    for (const std::uint32_t m : metalOrder) {
+        std::vector<Partner>& list = metalPartners[m];
+        std::stable_sort(list.begin(), list.end(), [](const Partner& x, const Partner& y) {
+            return electronegativityTable[x.element] > electronegativityTable[y.element];
+        });
+        bool changed = false;
+        for (std::size_t i = 1; i < list.size() && !changed; ++i)
+            for (std::size_t j = 0; j < i; ++j) {
+                if (list[i].element == list[j].element || !(list[i].distance >= 1.05f * list[j].distance))
+                    continue;
+                const float c =
+                    std::clamp(dot(list[j].v, list[i].v) / (list[i].distance * list[j].distance), -1.0f, 1.0f);
+                if (std::acos(c) <= 0.7853982f) {
+                    list[i].record->type = 255;
+                    changed = true;
+                    break;
+                }
+            }
+    }
+
+    // Hydrogen donors.
+    struct Donor {
+        Vec direction;
+        float distance;
+        float firstCosine;
+    };
+    std::unordered_map<std::uint32_t, Donor> donors;
+    for (const PeriodicBondRecord& r : records) {
+        if (isWeakType(r.type) || ((elements[r.atom] == 1) == (elements[r.partner] == 1)))
+            continue;
+        const bool hydrogenSecond = elements[r.partner] == 1;
+        const std::uint32_t h = hydrogenSecond ? r.partner : r.atom;
+        auto it = donors.find(h);
+        if (it != donors.end() && it->second.distance < r.distance)
+            continue;
+        Vec v;
+        if (hydrogenSecond) {
+            const Vec from = toCartesian(a, fractional[r.atom]);
+            const Vec to = imageOf(r, true);
+            v = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+        } else {
+            const Vec from = imageOf(r, true);
+            const Vec to = toCartesian(a, fractional[r.atom]);
+            v = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+        }
+        donors[h] = {v, r.distance, 2.0f};
+    }
+    for (auto& [h, d] : donors)
+        for (float& x : d.direction)
+            x /= d.distance;
+
+    // Hydrogen bonds, in table order.
+    const float minCosine = std::cos((180.0f - settings.thrHBondAngle) * 3.1415927f / 180.0f);
+    for (PeriodicBondRecord& r : records) {
+        if (r.type != 10 || ((elements[r.atom] == 1) == (elements[r.partner] == 1)))
+            continue;
+        const bool hydrogenSecond = elements[r.partner] == 1;
+        const std::uint32_t h = hydrogenSecond ? r.partner : r.atom;
+        auto it = donors.find(h);
+        if (it == donors.end())
+            continue;
+        Vec fromH;
+        if (hydrogenSecond) {   // acceptor is the first atom, seen from the hydrogen's image
+            const Vec ph = imageOf(r, true);
+            const Vec pa = toCartesian(a, fractional[r.atom]);
+            fromH = {pa[0] - ph[0], pa[1] - ph[1], pa[2] - ph[2]};
+        } else {
+            const Vec ph = toCartesian(a, fractional[r.atom]);
+            const Vec pa = imageOf(r, true);
+            fromH = {pa[0] - ph[0], pa[1] - ph[1], pa[2] - ph[2]};
+        }
+        const float length = std::sqrt(dot(fromH, fromH));
+        float u = length > 0.0f ? dot(fromH, it->second.direction) / length : 1.0f;
+        u = std::clamp(u, -1.0f, 1.0f);
+        if (u < minCosine) {
+            r.type = 255;
+        } else if (it->second.firstCosine == 2.0f) {
+            it->second.firstCosine = u;
+        } else if (!(std::fabs(std::acos(u) - std::acos(it->second.firstCosine)) < 0.2617994f)) {
+            r.type = 255;
+        }
+    }
+
+    for (PeriodicBondRecord& r : records) {
+        r.atom = entt::to_integral(atoms[r.atom]);
+        r.partner = entt::to_integral(atoms[r.partner]);
+    }
 }

@@ -1,7 +1,9 @@
 // The periodic connectivity table of a structure: every contact below 5 Å between unit-cell
-// atoms or between an atom and its own periodic image. Guards only its own data.
+// atoms or between an atom and its own periodic image, with the partner's cell shift and the
+// bond type the element-pair rule and a periodic bond filter give it. Guards only its own data.
 #pragma once
 
+#include <cstddef>        // std::size_t
 #include <cstdint>        // fixed-width fields
 #include <mutex>          // std::mutex
 #include <vector>         // records
@@ -9,8 +11,11 @@
 #include "ecs/Entity.h"   // entt::entity
 
 class Structure;
+namespace Scene { struct BondDeterminationSettings; }
 
-// One contact, 16 bytes. Invariants of a built table: atom <= partner; records ordered by atom.
+// One contact, 16 bytes. Invariants of a built table: atom <= partner; an own-image record has a
+// non-zero shift; records ordered by atom, for one atom its own images first, then its partners
+// in ascending id order.
 struct PeriodicBondRecord {
     std::uint32_t atom = 0;      // entity id of the first unit-cell atom
     std::uint32_t partner = 0;   // the second; equal to atom for a contact with its own image
@@ -32,9 +37,18 @@ public:
     std::size_t size() const;
 
     Structure* const owner;
-    mutable std::mutex mutex;   // guards records
+    mutable std::mutex mutex;   // guards records; taken before the structure mutex
     std::vector<PeriodicBondRecord> records;
 };
+
+// The most unit-cell atoms for which the table is built.
+inline constexpr std::size_t kMaxPeriodicConnectivityAtoms = 100000;
+
+// Rebuilds the table from the owner's unit-cell atoms under the table's mutex, held throughout.
+// Empty when the structure has no valid periodic cell, no unit-cell atom or more than
+// kMaxPeriodicConnectivityAtoms. Reads atoms without the structure lock: the caller owns the
+// structure for the time.
+void buildPeriodicConnectivity(PeriodicConnectivity& table, const Scene::BondDeterminationSettings& settings);
 
 // Under the table's mutex: every record that contains the atom, in table order. A record in which
 // the atom is the partner comes back with its shift negated (atom and partner fields unchanged),

@@ -8,6 +8,8 @@
 #include <mutex>          // the index mutex
 #include <unordered_map>  // cells and per-cell atom maps
 
+#include "crystal/StructureCommand.h"   // StructureCommand
+
 class Structure;
 
 // The cell whose origin lies at fractional coordinates (a, b, c).
@@ -52,3 +54,13 @@ CellTupleEntry& insertCellTuple(CellTupleIndex& index, const CellTuple& tuple);
 
 // The entry of the tuple or null; the caller holds the index mutex.
 CellTupleEntry* findCellTupleBucket(CellTupleIndex& index, const CellTuple& tuple);
+
+// Empties the index, then (for a valid periodic cell) maps each scene atom's atom id to the atom
+// in the entry of its cell tuple, later atoms of the scene-atom list replacing earlier ones.
+// False without a valid periodic cell (the index stays empty).
+bool rebuildCellTupleIndex(Structure& structure);
+
+class RebuildCellTupleIndexCommand final : public StructureCommand {
+public:
+    bool execute(Structure& structure) override { return rebuildCellTupleIndex(structure); }
+};

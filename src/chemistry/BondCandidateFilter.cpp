@@ -1,0 +1,135 @@
+#include "chemistry/BondCandidateFilter.h"
+
+#include <algorithm>      // std::sort, std::clamp
+#include <cmath>          // std::acos, std::cos
+#include <unordered_map>  // partner lists, donors
+
+#include "chemistry/BondRule.h"               // elementBondTable, electronegativityTable
+#include "scene/AtomEntity.h"                 // positions
+#include "scene/BondDeterminationSettings.h"  // thrHBondAngle
+#include "scene/Structure.h"                  // Structure
+#include "scene/StructureContexts.h"          // getBondDeterminationSettings
+
+namespace {
+
+std::array<float, 3> positionOf(Structure& structure, std::uint32_t atom)
+{
+    return AtomEntity(&structure, entt::entity{atom}).getCoordinateF();
+}
+
+bool isMetalElement(std::uint8_t z) { return elementBondTable[z & 127u].isMetal != 0; }
+
+}  // namespace
+
+BondDropList filterBondCandidates(Structure& structure, std::span<const BondCandidate> candidates)
+{
+    BondDropList drops;
+
+    // Metal partners, in candidate order.
+    std::unordered_map<std::uint32_t, std::vector<MetalPartner>> partners;
+    std::vector<std::uint32_t> metals;   // first-seen order, so drops come out deterministically
+    for (const BondCandidate& c : candidates) {
+        const bool ma = isMetalElement(c.elementA);
+        const bool mb = isMetalElement(c.elementB);
+        if (ma == mb)
+            continue;
+        const std::uint32_t metal = ma ? c.atomA : c.atomB;
+        auto [it, inserted] = partners.try_emplace(metal);
+        if (inserted) {
+            it->second.reserve(16);
+            metals.push_back(metal);
+        }
+        it->second.push_back(ma ? MetalPartner{c.atomB, c.distance, c.elementB}
+                                : MetalPartner{c.atomA, c.distance, c.elementA});
+    }
+    for (const std::uint32_t metal : metals) {
+        std::vector<MetalPartner>& list = partners[metal];
+        if (list.size() < 2)
+            continue;
+        std::sort(list.begin(), list.end(), [](const MetalPartner& a, const MetalPartner& b) {
+            return electronegativityTable[a.element & 127u] > electronegativityTable[b.element & 127u];
+        });
+        const std::array<float, 3> pm = positionOf(structure, metal);
+        std::vector<std::array<float, 3>> v(list.size());
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            const std::array<float, 3> p = positionOf(structure, list[k].atom);
+            v[k] = {p[0] - pm[0], p[1] - pm[1], p[2] - pm[2]};
+        }
+        for (std::size_t i = 1; i < list.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j) {
+                if (list[i].element == list[j].element || !(list[i].distance >= 1.05f * list[j].distance))
+                    continue;
+                const float dot = v[j][0] * v[i][0] + v[j][1] * v[i][1] + v[j][2] * v[i][2];
+                const float cosine = std::clamp(dot / (list[i].distance * list[j].distance), -1.0f, 1.0f);
+                if (std::acos(cosine) <= 0.7853982f)
+                    drops.emplace_back(metal, list[i].atom);
+            }
+    }
+
+    // Hydrogen donors: the closest non-weak partner of each hydrogen.
+    std::unordered_map<std::uint32_t, HydrogenDonor> donors;
+    for (const BondCandidate& c : candidates) {
+        if (c.type == 10 || c.type == 13 || c.type == 14 || c.type == 255)
+            continue;
+        const bool ha = c.elementA == 1;
+        if (!ha && c.elementB != 1)
+            continue;
+        const std::uint32_t h = ha ? c.atomA : c.atomB;
+        const std::uint32_t donor = ha ? c.atomB : c.atomA;
+        auto it = donors.find(h);
+        if (it != donors.end() && it->second.distance < c.distance)
+            continue;
+        const std::array<float, 3> ph = positionOf(structure, h);
+        const std::array<float, 3> pd = positionOf(structure, donor);
+        const float inv = 1.0f / c.distance;
+        HydrogenDonor record;
+        for (int k = 0; k < 3; ++k)
+            record.direction[k] = (ph[k] - pd[k]) * inv;
+        record.distance = c.distance;
+        record.donor = donor;
+        donors[h] = record;
+    }
+
+    // Hydrogen bonds: acceptor test, then the angle tests, shortest first.
+    std::vector<const BondCandidate*> hbonds;
+    for (const BondCandidate& c : candidates) {
+        if (c.type != 10)
+            continue;
+        const std::uint8_t acceptor = c.elementA == 1 ? c.elementB : c.elementA;
+        const std::uint8_t group = elementBondTable[acceptor & 127u].group;
+        if (group < 15 || group > 17 || electronegativityTable[acceptor & 127u] <= 3.04f)
+            drops.emplace_back(c.atomA, c.atomB);
+        else
+            hbonds.push_back(&c);
+    }
+    std::sort(hbonds.begin(), hbonds.end(),
+              [](const BondCandidate* a, const BondCandidate* b) { return a->distance < b->distance; });
+    const float threshold = getBondDeterminationSettings(structure).thrHBondAngle;
+    const float minCosine = std::cos((180.0f - threshold) * 3.1415927f / 180.0f);
+    for (const BondCandidate* c : hbonds) {
+        const bool ha = c->elementA == 1;
+        const std::uint32_t h = ha ? c->atomA : c->atomB;
+        const std::uint32_t a = ha ? c->atomB : c->atomA;
+        auto it = donors.find(h);
+        if (it == donors.end()) {
+            drops.emplace_back(c->atomA, c->atomB);
+            continue;
+        }
+        HydrogenDonor& donor = it->second;
+        const std::array<float, 3> ph = positionOf(structure, h);
+        const std::array<float, 3> pa = positionOf(structure, a);
+        const float inv = 1.0f / c->distance;
+        float u = 0.0f;
+        for (int k = 0; k < 3; ++k)
+            u += (pa[k] - ph[k]) * inv * donor.direction[k];
+        u = std::clamp(u, -1.0f, 1.0f);
+        if (u < minCosine) {
+            drops.emplace_back(c->atomA, c->atomB);
+        } else if (donor.firstCosine == 2.0f) {
+            donor.firstCosine = u;
+        } else if (!(std::fabs(std::acos(u) - std::acos(donor.firstCosine)) < 0.2617994f)) {
+            drops.emplace_back(c->atomA, c->atomB);
+        }
+    }
+    return drops;
+}

@@ -1,0 +1,394 @@
+// Bond determination.
+//
+// Index
+//   Work split ............ planBondSearch, the hardware-thread override
+//   Search ................ the cell grid, findBondCandidates
+//   Run ................... determineBonds, determineBondsOfStructure
+#include "chemistry/BondDetermination.h"
+
+#include <algorithm>      // std::sort, std::unique, std::min
+#include <atomic>         // the thread-count override
+#include <cmath>          // std::sqrt, std::ceil, std::fma, std::isfinite
+#include <future>         // std::async
+#include <thread>         // hardware_concurrency
+#include <unordered_set>  // bonded pairs, drops
+
+#include "chemistry/BondCandidateFilter.h"   // filterBondCandidates
+#include "chemistry/BondRule.h"              // bondTypeForCandidate
+#include "chemistry/MoleculeList.h"          // detectMolecules
+#include "chemistry/PeriodicConnectivity.h"  // buildPeriodicConnectivity
+#include "crystal/PoolResortCommands.h"      // sortPoolsIfRequested
+#include "scene/AtomEntity.h"                // positions and elements
+#include "scene/BondComponents.h"            // bond connectivity
+#include "scene/BondDeterminationSettings.h" // settings
+#include "scene/Structure.h"                 // Structure
+
+// ---------------------------------------------------------------------------------------------
+// Work split
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+std::atomic<unsigned> hardwareThreadOverride{0};
+
+// Rows per piece handed to a task. The pair triangle's chunks balance an all-pairs search; the
+// grid search costs about the same per row, so the chunks are cut further into pieces that the
+// tasks take one by one.
+constexpr std::uint64_t kRowsPerPiece = 4096;
+
+}  // namespace
+
+void setBondSearchHardwareThreads(unsigned threads)
+{
+    hardwareThreadOverride.store(threads);
+}
+
+unsigned bondSearchHardwareThreads()
+{
+    const unsigned forced = hardwareThreadOverride.load();
+    return forced != 0 ? forced : std::thread::hardware_concurrency();
+}
+
+BondSearchPlan planBondSearch(std::uint64_t n, unsigned hardwareThreads)
+{
+    BondSearchPlan plan;
+    const std::uint64_t total = n * (n + 1) / 2;
+    if (total == 0)
+        return plan;
+    std::uint64_t tasks = std::min<std::uint64_t>(std::max(hardwareThreads, 1u), 16u);
+    std::uint64_t perChunk = std::max<std::uint64_t>(total / tasks, 5000);
+    perChunk = std::min(perChunk, total);
+    const std::uint64_t chunks = total / perChunk;
+    tasks = std::min(tasks, chunks);
+    const std::uint64_t step = total / tasks;
+    std::uint64_t previous = 0;
+    for (std::uint64_t k = 0; k < chunks; ++k) {
+        const float l = static_cast<float>((k + 1) * step);
+        const float root = std::ceil(std::sqrt(std::fma(2.0f, l, 0.25f)) - 0.5f);
+        std::uint64_t end = std::min<std::uint64_t>(n, static_cast<std::uint64_t>(root) + 1);
+        if (k + 1 == chunks)
+            end = n;   // single precision must not leave the last rows out
+        plan.chunks.push_back({previous, end});
+        previous = end;
+    }
+    plan.tasks = static_cast<unsigned>(tasks);
+    return plan;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Search
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Atoms binned into cubic cells of at least the search radius, each cell's atoms in ascending
+// row order, so that a row meets only the rows before it in the 27 cells around it.
+struct CellGrid {
+    float origin[3] = {0, 0, 0};
+    float inverseSize = 0.0f;
+    std::int64_t dims[3] = {1, 1, 1};
+    std::vector<std::uint32_t> start;   // per cell, into rows; one more entry at the end
+    std::vector<std::uint32_t> rows;
+    std::vector<std::int64_t> cellOf;   // per row; −1 for atoms never searched
+
+    std::int64_t coordinate(float v, int axis) const
+    {
+        const std::int64_t c = static_cast<std::int64_t>((v - origin[axis]) * inverseSize);
+        return std::clamp<std::int64_t>(c, 0, dims[axis] - 1);
+    }
+};
+
+CellGrid buildGrid(const float* positions, const std::uint8_t* elements, std::uint64_t n, float radius)
+{
+    CellGrid grid;
+    grid.cellOf.assign(n, -1);
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    bool any = false;
+    for (std::uint64_t i = 0; i < n; ++i) {
+        const float* p = positions + 4 * i;
+        if (elements[i] == 0 || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+            continue;
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = any ? std::min(lo[a], p[a]) : p[a];
+            hi[a] = any ? std::max(hi[a], p[a]) : p[a];
+        }
+        any = true;
+    }
+    // The cell is never smaller than the radius, and grows so that a sparse box cannot ask for
+    // more cells than about four per atom.
+    double size = std::max(radius, 1e-3f);
+    const double cellLimit = std::max<double>(4.0 * static_cast<double>(n), 64.0);
+    for (;;) {
+        double product = 1.0;
+        for (int a = 0; a < 3; ++a)
+            product *= std::floor((static_cast<double>(hi[a]) - lo[a]) / size) + 1.0;
+        if (product <= cellLimit)
+            break;
+        size *= 1.25;
+    }
+    for (int a = 0; a < 3; ++a) {
+        grid.origin[a] = lo[a];
+        grid.dims[a] = static_cast<std::int64_t>(std::floor((static_cast<double>(hi[a]) - lo[a]) / size)) + 1;
+    }
+    grid.inverseSize = static_cast<float>(1.0 / size);
+    const std::size_t cells = static_cast<std::size_t>(grid.dims[0] * grid.dims[1] * grid.dims[2]);
+    grid.start.assign(cells + 1, 0);
+    for (std::uint64_t i = 0; i < n; ++i) {
+        const float* p = positions + 4 * i;
+        if (elements[i] == 0 || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+            continue;
+        const std::int64_t c = (grid.coordinate(p[0], 0) * grid.dims[1] + grid.coordinate(p[1], 1)) * grid.dims[2] +
+                               grid.coordinate(p[2], 2);
+        grid.cellOf[i] = c;
+        ++grid.start[static_cast<std::size_t>(c) + 1];
+    }
+    for (std::size_t c = 0; c < cells; ++c)
+        grid.start[c + 1] += grid.start[c];
+    grid.rows.resize(grid.start[cells]);
+    std::vector<std::uint32_t> fill(grid.start.begin(), grid.start.end() - 1);
+    for (std::uint64_t i = 0; i < n; ++i)
+        if (grid.cellOf[i] >= 0)
+            grid.rows[fill[static_cast<std::size_t>(grid.cellOf[i])]++] = static_cast<std::uint32_t>(i);
+    return grid;
+}
+
+struct SearchRun {
+    BondSearchInput input;
+    const CellGrid* grid = nullptr;
+};
+
+void searchRows(const SearchRun& run, std::uint64_t first, std::uint64_t end, std::vector<BondCandidate>& out)
+{
+    const BondSearchInput& in = run.input;
+    const CellGrid& grid = *run.grid;
+    const Scene::BondDeterminationSettings& s = *in.settings;
+    const float lo = s.minDist * s.minDist;
+    const float maxD = std::min(s.maxDist, 5.0f);
+    const float hi = maxD * maxD;
+    if (!(lo < hi))
+        return;
+    end = std::min(end, in.count);
+    for (std::uint64_t i = std::max<std::uint64_t>(first, 1); i < end; ++i) {
+        const std::uint8_t zi = in.elements[i];
+        if (zi == 0 || grid.cellOf[i] < 0)
+            continue;
+        const float* pi = in.positions + 4 * i;
+        const std::int64_t cx = grid.coordinate(pi[0], 0);
+        const std::int64_t cy = grid.coordinate(pi[1], 1);
+        const std::int64_t cz = grid.coordinate(pi[2], 2);
+        for (std::int64_t x = std::max<std::int64_t>(cx - 1, 0); x <= std::min(cx + 1, grid.dims[0] - 1); ++x)
+            for (std::int64_t y = std::max<std::int64_t>(cy - 1, 0); y <= std::min(cy + 1, grid.dims[1] - 1); ++y)
+                for (std::int64_t z = std::max<std::int64_t>(cz - 1, 0); z <= std::min(cz + 1, grid.dims[2] - 1);
+                     ++z) {
+                    const std::size_t cell = static_cast<std::size_t>((x * grid.dims[1] + y) * grid.dims[2] + z);
+                    for (std::uint32_t k = grid.start[cell]; k < grid.start[cell + 1]; ++k) {
+                        const std::uint32_t j = grid.rows[k];
+                        if (j >= i)
+                            break;   // rows ascend within a cell
+                        const float* pj = in.positions + 4 * j;
+                        const float dx = pi[0] - pj[0];
+                        const float dy = pi[1] - pj[1];
+                        const float dz = pi[2] - pj[2];
+                        const float d2 = dx * dx + dy * dy + dz * dz;
+                        if (!(lo <= d2 && d2 < hi))
+                            continue;
+                        const float d = std::sqrt(d2);
+                        const std::uint8_t zj = in.elements[j];
+                        const int type = bondTypeForCandidate(zi, zj, s, d);
+                        if (type == kNoBond)
+                            continue;
+                        const std::uint32_t idI = in.ids[i];
+                        const std::uint32_t idJ = in.ids[j];
+                        BondCandidate c;
+                        c.distance = d;
+                        c.type = static_cast<std::uint8_t>(type);
+                        if (idI < idJ) {
+                            c.atomA = idI, c.atomB = idJ, c.elementA = zi, c.elementB = zj;
+                        } else {
+                            c.atomA = idJ, c.atomB = idI, c.elementA = zj, c.elementB = zi;
+                        }
+                        out.push_back(c);
+                    }
+                }
+    }
+}
+
+thread_local const SearchRun* currentRun = nullptr;
+
+}  // namespace
+
+void findBondCandidates(const BondSearchInput& input, std::vector<BondCandidate>& out)
+{
+    CellGrid localGrid;
+    SearchRun localRun;
+    const SearchRun* run = currentRun;
+    if (run == nullptr) {   // called on its own: bin the atoms for this task alone
+        localGrid = buildGrid(input.positions, input.elements, input.count,
+                              std::min(input.settings->maxDist, 5.0f));
+        localRun = {input, &localGrid};
+        run = &localRun;
+    }
+    for (;;) {
+        BondSearchChunk chunk;
+        {
+            std::lock_guard lock(*input.stackMutex);
+            if (input.stack->empty())
+                return;
+            chunk = input.stack->back();
+            input.stack->pop_back();
+        }
+        searchRows(*run, chunk.first, chunk.end, out);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Run
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+std::uint64_t pairKey(std::uint32_t a, std::uint32_t b)
+{
+    return (static_cast<std::uint64_t>(b) << 32) | a;
+}
+
+struct PairHash {
+    std::size_t operator()(std::uint64_t key) const noexcept
+    {
+        const std::uint64_t a = key & 0xFFFFFFFFu;
+        const std::uint64_t b = key >> 32;
+        return static_cast<std::size_t>((b * 2654435761ull) ^ a);
+    }
+};
+
+void rebuildConnectivity(Structure& structure, const Scene::BondDeterminationSettings& settings)
+{
+    buildPeriodicConnectivity(structure.periodicConnectivity, settings);
+    structure.moleculeList.detectMolecules();
+}
+
+}  // namespace
+
+bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atoms,
+                    const Scene::BondDeterminationSettings& settings, int mode, int rebuild)
+{
+    if (mode == 1) {
+        const std::vector<entt::entity> bonds = structure.entityLists.copyOf(&EntityLists::allBonds);
+        if (!bonds.empty()) {
+            structure.deletion.deleteEntitiesLocked(bonds);
+            if (structure.deletion.purgeDeletedEntities())
+                sortPoolsIfRequested(structure);
+        }
+    }
+    const std::uint64_t n = atoms.size();
+    if (n < 2)
+        return false;
+
+    std::vector<float> positions(4 * n, 0.0f);
+    std::vector<std::uint8_t> elements(n, 0);
+    for (std::uint64_t i = 0; i < n; ++i) {
+        const entt::entity e{atoms[i]};
+        if (!structure.registry.valid(e))
+            continue;   // never bonded: createBond would refuse it anyway
+        const AtomEntity atom(&structure, e);
+        elements[i] = atom.getElement() & 127u;
+        const std::array<float, 3> p = atom.getCoordinateF();
+        positions[4 * i] = p[0];
+        positions[4 * i + 1] = p[1];
+        positions[4 * i + 2] = p[2];
+    }
+
+    const BondSearchPlan plan = planBondSearch(n, bondSearchHardwareThreads());
+    std::vector<BondSearchChunk> stack;
+    for (const BondSearchChunk& chunk : plan.chunks)
+        for (std::uint64_t first = chunk.first; first < chunk.end; first += kRowsPerPiece)
+            stack.push_back({first, std::min(chunk.end, first + kRowsPerPiece)});
+    std::mutex stackMutex;
+    BondSearchInput input{&settings, atoms.data(), positions.data(), elements.data(), n, &stackMutex, &stack};
+    const CellGrid grid = buildGrid(positions.data(), elements.data(), n, std::min(settings.maxDist, 5.0f));
+    const SearchRun run{input, &grid};
+
+    std::vector<std::vector<BondCandidate>> outputs(plan.tasks);
+    std::vector<std::future<void>> tasks;
+    tasks.reserve(plan.tasks);
+    for (unsigned t = 0; t < plan.tasks; ++t) {
+        outputs[t].reserve(2097152);
+        tasks.push_back(std::async(std::launch::async, [&run, &input, &outputs, t] {
+            currentRun = &run;
+            findBondCandidates(input, outputs[t]);
+            currentRun = nullptr;
+        }));
+    }
+    for (std::future<void>& task : tasks)
+        task.wait();
+
+    std::size_t total = 0;
+    for (const auto& out : outputs)
+        total += out.size();
+    std::vector<BondCandidate> candidates;
+    candidates.reserve(total);
+    for (auto& out : outputs) {
+        candidates.insert(candidates.end(), out.begin(), out.end());
+        std::vector<BondCandidate>().swap(out);
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const BondCandidate& a, const BondCandidate& b) {
+        return a.atomA != b.atomA ? a.atomA < b.atomA : a.atomB < b.atomB;
+    });
+    candidates.erase(std::unique(candidates.begin(), candidates.end(),
+                                 [](const BondCandidate& a, const BondCandidate& b) {
+                                     return a.atomA == b.atomA && a.atomB == b.atomB;
+                                 }),
+                     candidates.end());
+
+    if (!candidates.empty()) {
+        std::unordered_set<std::uint64_t, PairHash> bonded;
+        if (const auto* links = structure.registry.find_storage<Scene::BondConnectivityComponent>()) {
+            const entt::basic_sparse_set& set = *links;
+            bonded.reserve(set.size());
+            for (const entt::entity bond : set) {
+                const auto& link = links->get(bond);
+                bonded.insert(pairKey(entt::to_integral(link.atomA), entt::to_integral(link.atomB)));
+            }
+        }
+        if (!bonded.empty())
+            std::erase_if(candidates, [&](const BondCandidate& c) { return bonded.contains(pairKey(c.atomA, c.atomB)); });
+    }
+
+    if (!candidates.empty()) {
+        const BondDropList drops = filterBondCandidates(structure, candidates);
+        if (!drops.empty()) {
+            // One hash look-up per candidate instead of a pass per drop: the same survivors.
+            std::unordered_set<std::uint64_t, PairHash> dropped;
+            dropped.reserve(2 * drops.size());
+            for (const auto& [a, b] : drops) {
+                dropped.insert(pairKey(a, b));
+                dropped.insert(pairKey(b, a));
+            }
+            std::erase_if(candidates, [&](const BondCandidate& c) { return dropped.contains(pairKey(c.atomA, c.atomB)); });
+        }
+    }
+
+    if (candidates.empty()) {
+        if (rebuild == 1)
+            rebuildConnectivity(structure, settings);
+        return false;
+    }
+    for (const BondCandidate& c : candidates)
+        structure.bondManager.createBond(c.atomA, c.atomB, c.type, 0);
+    if (rebuild == 1)
+        rebuildConnectivity(structure, settings);
+    structure.bondAngleJob.markDirty();
+    structure.entityLists.sortPools();
+    return true;
+}
+
+bool determineBondsOfStructure(Structure& structure, const Scene::BondDeterminationSettings& settings, int mode,
+                               int rebuild)
+{
+    const std::vector<entt::entity> list = structure.entityLists.copyOf(&EntityLists::allAtoms);
+    std::vector<std::uint32_t> atoms;
+    atoms.reserve(list.size());
+    for (const entt::entity e : list)
+        atoms.push_back(entt::to_integral(e));
+    return determineBonds(structure, atoms, settings, mode, rebuild);
+}

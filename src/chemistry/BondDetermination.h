@@ -1,0 +1,67 @@
+// Bond determination: a parallel search over all pairs of atoms for those the element-pair rule
+// bonds, a merge, the geometric filter, and the creation of one bond entity per survivor;
+// optionally followed by a rebuild of the periodic connectivity and the molecules.
+#pragma once
+
+#include <cstdint>   // ids, chunk bounds
+#include <mutex>     // the chunk-stack mutex
+#include <vector>    // atom ids, candidates, chunks
+
+class Structure;
+namespace Scene { struct BondDeterminationSettings; }
+
+// One found pair: atomA < atomB (unsigned entity ids).
+struct BondCandidate {
+    std::uint32_t atomA = 0;
+    std::uint32_t atomB = 0;
+    float distance = 0.0f;       // Å
+    std::uint8_t elementA = 0;   // 7 bits
+    std::uint8_t elementB = 0;
+    std::uint8_t type = 0;       // 1, 10, 12 or 14
+};
+
+// Rows [first, end) of the pair triangle; row r holds the pairs (r, j < r).
+struct BondSearchChunk {
+    std::uint64_t first = 0;
+    std::uint64_t end = 0;
+};
+
+struct BondSearchPlan {
+    unsigned tasks = 0;
+    std::vector<BondSearchChunk> chunks;   // in push order; the last ends at n
+};
+
+// The work split of n atoms for the given hardware thread count: at most 16 tasks, chunks of
+// about equal pair counts (at least 5000 pairs each).
+BondSearchPlan planBondSearch(std::uint64_t atomCount, unsigned hardwareThreads);
+
+// The hardware thread count bond determination plans with: std::thread::hardware_concurrency
+// unless overridden. 0 restores the machine's own count. For tests and benchmarks.
+void setBondSearchHardwareThreads(unsigned threads);
+unsigned bondSearchHardwareThreads();
+
+// The read-only input and shared chunk stack of one search run.
+struct BondSearchInput {
+    const Scene::BondDeterminationSettings* settings = nullptr;
+    const std::uint32_t* ids = nullptr;
+    const float* positions = nullptr;        // four floats per atom, the fourth 0
+    const std::uint8_t* elements = nullptr;  // 7 bits
+    std::uint64_t count = 0;
+    std::mutex* stackMutex = nullptr;
+    std::vector<BondSearchChunk>* stack = nullptr;
+};
+
+// The body of one search task: pops chunks until the stack is empty and appends the pairs inside
+// the window minDist ≤ d < min(maxDist, 5) that the rule bonds to out.
+void findBondCandidates(const BondSearchInput& input, std::vector<BondCandidate>& out);
+
+// Mode 1 deletes every bond first; any other mode adds bonds between pairs not yet bonded.
+// Rebuild 1 rebuilds the periodic connectivity and molecules afterwards (also when no bond was
+// made). True when at least one bond was created. The caller holds no structure lock and owns
+// the structure's atoms for the time.
+bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atoms,
+                    const Scene::BondDeterminationSettings& settings, int mode, int rebuild);
+
+// determineBonds over the structure's scene atoms.
+bool determineBondsOfStructure(Structure& structure, const Scene::BondDeterminationSettings& settings, int mode,
+                               int rebuild);
