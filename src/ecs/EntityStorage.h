@@ -8,7 +8,8 @@
 #include <utility>  // std::swap
 #include <vector>   // std::vector
 
-#include "ecs/Entity.h"  // entt::entity, entt::entt_traits, entt::null
+#include "ecs/Entity.h"      // entt::entity, entt::entt_traits, entt::null
+#include "ecs/PageMemory.h"  // entt::internal::page_allocator
 
 namespace entt {
 
@@ -130,8 +131,8 @@ private:
         positions_[to_entity(packed_[b])] = b;
     }
 
-    std::vector<entity> packed_;
-    std::vector<std::uint32_t> positions_;  // index → position in packed_
+    std::vector<entity, internal::page_allocator<entity>> packed_;
+    std::vector<std::uint32_t, internal::page_allocator<std::uint32_t>> positions_;  // index → position in packed_
     size_type inUse_ = 0;
 };
 

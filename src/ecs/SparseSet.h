@@ -11,6 +11,7 @@
 #include <vector>     // std::vector
 
 #include "ecs/Entity.h"    // entt::entity, entt::null
+#include "ecs/PageMemory.h" // entt::internal::page_allocator
 #include "ecs/TypeInfo.h"  // entt::id_type
 
 namespace entt {
@@ -36,6 +37,7 @@ namespace entt {
 class basic_sparse_set {
 public:
     using size_type = std::size_t;
+    using packed_type = std::vector<entity, internal::page_allocator<entity>>;
     static constexpr std::uint32_t npos = 0xFFFFFFFFu;  // "no position"
 
     // Walks the packed array backwards (see the class comment).
@@ -48,7 +50,7 @@ public:
         using reference = const entity&;
 
         iterator() noexcept = default;
-        iterator(const std::vector<entity>* packed, difference_type offset) noexcept
+        iterator(const packed_type* packed, difference_type offset) noexcept
             : packed_{packed}, offset_{offset} {}
         reference operator*() const noexcept { return (*packed_)[static_cast<size_type>(offset_ - 1)]; }
         pointer operator->() const noexcept { return &**this; }
@@ -66,7 +68,7 @@ public:
         difference_type index() const noexcept { return offset_ - 1; }
 
     private:
-        const std::vector<entity>* packed_ = nullptr;
+        const packed_type* packed_ = nullptr;
         difference_type offset_ = 0;  // one past the packed position
     };
     using reverse_iterator = const entity*;  // first to last: plain pointer walk
@@ -169,7 +171,6 @@ protected:
         sparseRef(to_entity(packed_[a])) = a;
         sparseRef(to_entity(packed_[b])) = b;
     }
-    std::vector<entity>& packed() noexcept { return packed_; }
 
     // Storage-specific removal of the entry at `pos` (signal, element, entity).
     virtual void erasePosition(std::uint32_t pos) = 0;
@@ -187,7 +188,7 @@ private:
     }
 
     std::vector<std::unique_ptr<std::uint32_t[]>> sparse_;
-    std::vector<entity> packed_;
+    packed_type packed_;
     id_type type_;
 };
 

@@ -16,6 +16,7 @@
 #include <vector>       // std::vector
 
 #include "ecs/Entity.h"     // entt::entity
+#include "ecs/PageMemory.h" // entt::internal::allocateLargePage
 #include "ecs/Sigh.h"       // entt::sigh, entt::sink
 #include "ecs/SparseSet.h"  // entt::basic_sparse_set
 #include "ecs/TypeInfo.h"   // entt::type_index
@@ -169,7 +170,20 @@ public:
         std::iota(order.begin(), order.end(), 0u);
         const entity* ents = data();
         // Descending in packed order, so that the backward walk ascends.
-        if constexpr (!is_flag && std::is_invocable_r_v<bool, Compare&, const T&, const T&>) {
+        if constexpr (!is_flag && std::is_invocable_r_v<bool, Compare&, const T&, const T&> &&
+                      std::is_trivially_copyable_v<T> && sizeof(T) <= 32) {
+            // Small plain elements: sort copies beside their positions, so that the
+            // comparisons read memory in order instead of chasing addresses.
+            struct Keyed {
+                T value;
+                std::uint32_t pos;
+            };
+            std::vector<Keyed> keyed(n);
+            for (std::uint32_t i = 0; i < n; ++i) keyed[i] = Keyed{elementAt(i), i};
+            std::sort(keyed.begin(), keyed.end(),
+                      [&](const Keyed& a, const Keyed& b) { return compare(std::as_const(b.value), std::as_const(a.value)); });
+            for (std::size_t i = 0; i < n; ++i) order[i] = keyed[i].pos;
+        } else if constexpr (!is_flag && std::is_invocable_r_v<bool, Compare&, const T&, const T&>) {
             std::vector<const T*> elems(n);  // one address computation per element, not per comparison
             for (std::size_t i = 0; i < n; ++i) elems[i] = &elementAt(i);
             std::sort(order.begin(), order.end(),
@@ -265,8 +279,20 @@ private:
         const std::size_t page = page_of(pos);
         if (page < maxPages && pages_[page] != nullptr) return;  // pages are added in order
         for (std::size_t k = 0; k <= page && k < maxPages; ++k) {
-            if (pages_[k] == nullptr) pages_[k] = std::allocator<T>{}.allocate(page_capacity(k));
+            if (pages_[k] == nullptr) pages_[k] = allocatePage(k);
         }
+    }
+    static bool isLarge(std::size_t page) noexcept {
+        return alignof(T) <= 4096 && page_capacity(page) * sizeof(T) >= internal::largePageBytes;
+    }
+    T* allocatePage(std::size_t page) {
+        if (isLarge(page)) {
+            if (void* p = internal::allocateLargePage(page_capacity(page) * sizeof(T))) {
+                mapped_ |= std::uint32_t{1} << page;
+                return static_cast<T*>(p);
+            }
+        }
+        return std::allocator<T>{}.allocate(page_capacity(page));  // also when a mapping was refused
     }
     void swapAt(std::uint32_t a, std::uint32_t b) {
         if constexpr (!is_flag) {
@@ -282,12 +308,15 @@ private:
     }
     void releasePages() noexcept {
         for (std::size_t k = 0; k < maxPages; ++k) {
-            if (pages_[k] != nullptr) std::allocator<T>{}.deallocate(pages_[k], page_capacity(k));
+            if (pages_[k] == nullptr) continue;
+            if (mapped_ & (std::uint32_t{1} << k)) internal::releaseLargePage(pages_[k], page_capacity(k) * sizeof(T));
+            else std::allocator<T>{}.deallocate(pages_[k], page_capacity(k));
             pages_[k] = nullptr;
         }
     }
 
     std::array<T*, maxPages> pages_{};  // unused for flag types
+    std::uint32_t mapped_ = 0;          // bit k: page k came from allocateLargePage
     registry_type* owner_ = nullptr;
     signal_type construct_;
     signal_type update_;

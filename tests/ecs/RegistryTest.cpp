@@ -327,6 +327,12 @@ TEST(Registry, SortGivesAscendingViewOrder) {
     r.view<Position, Other>().each([&](const Position& p, const Other&) { walked.push_back(p.x); });
     EXPECT_EQ(walked, (std::vector<float>{9, 7, 5, 3, 2, 1}));
     EXPECT_EQ(r.storage<Other>().data()[0], e[0]);
+    // Elements that are not plain copies (strings) sort through their addresses.
+    for (entt::entity x : e) r.emplace<Name>(x, std::to_string(int(r.get<Position>(x).x) * 7 % 10));
+    r.sort<Name>([](const Name& a, const Name& b) { return a.text < b.text; });
+    std::vector<std::string> names;
+    for (entt::entity x : r.view<Name>()) names.push_back(r.get<Name>(x).text);
+    EXPECT_EQ(names, (std::vector<std::string>{"1", "3", "4", "5", "7", "9"}));
 }
 
 TEST(Registry, ContextValues) {
