@@ -1,0 +1,125 @@
+#include "crystal/FillCellRangeCommand.h"
+
+#include <cmath>          // std::floor, std::ceil
+#include <mutex>          // std::unique_lock
+#include <shared_mutex>   // std::shared_lock
+#include <vector>         // candidates
+
+#include "crystal/CellTupleIndex.h"      // insertCellTuple, findCellTupleBucket
+#include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
+#include "scene/AtomComponents.h"        // Scene::CellShiftComponent
+#include "scene/Components.h"            // Scene::FractionalCoordinateComponent
+#include "scene/Structure.h"             // Structure
+#include "scene/StructureContexts.h"     // getUnitCellContext, isValidPeriodicCell
+
+namespace {
+
+// Pulls a component just above a whole number onto it; one just below stays.
+double snapOntoWholeNumber(double x)
+{
+    const double whole = std::floor(x);
+    return x - whole <= 5e-4 ? whole : x;
+}
+
+struct Source {
+    entt::entity entity;
+    std::uint32_t atomId;
+    double position[3];   // fractional, plus the cell shift in asymmetric-unit mode
+};
+
+}  // namespace
+
+bool FillCellRangeCommand::execute(Structure& structure)
+{
+    if (!isValidPeriodicCell(structure))
+        return false;
+    for (int axis = 0; axis < 3; ++axis)
+        if (rangeMin[axis] > rangeMax[axis])
+            return false;
+    return fillCellRange(*this, structure);
+}
+
+bool fillCellRange(const FillCellRangeCommand& command, Structure& structure)
+{
+    sortPoolsIfRequested(structure);
+    const bool asymmetricUnit = command.mode == static_cast<std::int32_t>(FillMode::AsymmetricUnit);
+    std::vector<Source> sources;
+    Mat3d a;
+    {
+        std::shared_lock hold(structure.lock);
+        const EntityLists::List& cellAtoms = structure.entityLists.allUnitCellAtoms;
+        if (cellAtoms.empty())
+            return true;
+        a = getUnitCellContext(structure)->cellMatrices.orthogonalisation;
+        sources.reserve(cellAtoms.size());
+        for (const entt::entity e : cellAtoms) {
+            const AtomEntity u(&structure, e);
+            if (asymmetricUnit && u.getSymmetryOperationIndex() != 0)
+                continue;
+            const std::array<double, 3> f = u.getFractionalCoordinate();
+            Source s{e, u.getAtomId(), {f[0], f[1], f[2]}};
+            if (asymmetricUnit && structure.registry.all_of<Scene::CellShiftComponent>(e)) {
+                const std::array<std::int32_t, 3> shift = u.getCellShift();
+                for (int axis = 0; axis < 3; ++axis)
+                    s.position[axis] += shift[axis];
+            }
+            sources.push_back(s);
+        }
+    }
+
+    std::int32_t lo[3], hi[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        lo[axis] = static_cast<std::int32_t>(std::floor(command.rangeMin[axis]));
+        hi[axis] = static_cast<std::int32_t>(std::ceil(command.rangeMax[axis]));
+        if (asymmetricUnit)
+            hi[axis] = lo[axis];
+    }
+    const double minimum[3] = {command.rangeMin[0], command.rangeMin[1], command.rangeMin[2]};
+    const double maximum[3] = {command.rangeMax[0], command.rangeMax[1], command.rangeMax[2]};
+    CellTupleIndex& index = structure.cellTupleIndex;
+
+    // 64-bit loop counters: a range reaching INT32_MAX must not overflow.
+    for (std::int64_t i = lo[0]; i <= hi[0]; ++i)
+        for (std::int64_t j = lo[1]; j <= hi[1]; ++j)
+            for (std::int64_t k = lo[2]; k <= hi[2]; ++k)
+                for (const Source& s : sources) {
+                    double p[3] = {snapOntoWholeNumber(s.position[0] + static_cast<double>(i)),
+                                   snapOntoWholeNumber(s.position[1] + static_cast<double>(j)),
+                                   snapOntoWholeNumber(s.position[2] + static_cast<double>(k))};
+                    if (!asymmetricUnit &&
+                        (p[0] < minimum[0] || p[0] > maximum[0] || p[1] < minimum[1] || p[1] > maximum[1] ||
+                         p[2] < minimum[2] || p[2] > maximum[2]))
+                        continue;
+                    const CellTuple key{static_cast<std::int32_t>(std::floor(p[0])),
+                                        static_cast<std::int32_t>(std::floor(p[1])),
+                                        static_cast<std::int32_t>(std::floor(p[2]))};
+                    CellTupleEntry* entry;
+                    {
+                        std::lock_guard guard(index.mutex);
+                        entry = findCellTupleBucket(index, key);
+                    }
+                    if (entry != nullptr && entry->atoms.contains(s.atomId))
+                        continue;
+                    if (command.fractionalFilter && !command.fractionalFilter(p))
+                        continue;
+                    const double c[3] = {a.at(0, 0) * p[0] + a.at(0, 1) * p[1] + a.at(0, 2) * p[2],
+                                         a.at(1, 0) * p[0] + a.at(1, 1) * p[1] + a.at(1, 2) * p[2],
+                                         a.at(2, 0) * p[0] + a.at(2, 1) * p[1] + a.at(2, 2) * p[2]};
+                    if (command.cartesianFilter && !command.cartesianFilter(c))
+                        continue;
+                    AtomEntity atom = structure.atomManager.cloneAtom(s.entity, AtomKind::SceneAtom);
+                    if (atom.isNull())
+                        continue;
+                    {
+                        std::unique_lock hold(structure.lock);
+                        atom.setFractionalCoordinate({p[0], p[1], p[2]});
+                        atom.setCoordinate({c[0], c[1], c[2]});
+                        atom.updateModelMatrix();
+                    }
+                    if (entry == nullptr)
+                        entry = &insertCellTuple(index, key);
+                    entry->atoms[s.atomId] = static_cast<std::uint32_t>(atom.entity);
+                }
+    sortPoolsIfRequested(structure);
+    return true;
+}

@@ -1,0 +1,407 @@
+// Index
+//   images of a site ........ siteImages
+//   derivation .............. deriveAsymmetricUnit
+//   expansion ............... expandAsymmetricUnit, relinking scene atoms
+//   attached hydrogens ...... clearResolvedAttachedHydrogens
+//   cell-tuple index ........ reindexSceneAtomCells
+#include "crystal/UnitCellExpansion.h"
+
+#include <cmath>          // std::abs
+#include <mutex>          // std::unique_lock
+#include <shared_mutex>   // std::shared_lock
+
+#include "chemistry/PeriodicConnectivity.h"  // periodicBondsOfAtom
+#include "crystal/PoolResortCommands.h"      // sortPoolsIfRequested
+#include "crystal/UnitCellContext.h"         // isDisplacementIsotropic
+#include "crystal/WyckoffAssignment.h"       // assignWyckoffPositions, updateFractionalCoordinates
+#include "scene/AtomComponents.h"            // atom components
+#include "scene/Components.h"                // kind flags, coordinates
+#include "scene/DeletionManager.h"           // RemoveUnitCellAtomsCommand
+#include "scene/Structure.h"                 // Structure
+#include "scene/StructureContexts.h"         // getUnitCellContext, isValidPeriodicCell
+
+namespace {
+
+double squaredDistance(const Vec3d& a, const Vec3d& b)
+{
+    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+Vec3d fractionalOf(const Structure& structure, entt::entity entity)
+{
+    const std::array<double, 3> f = AtomEntity(const_cast<Structure*>(&structure), entity).getFractionalCoordinate();
+    return {f[0], f[1], f[2]};
+}
+
+std::array<double, 3> toArray(const Vec3d& v)
+{
+    return {v.x, v.y, v.z};
+}
+
+bool hasUnitCellAtoms(const Structure& structure)
+{
+    return !structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms).empty();
+}
+
+void removeUnitCellAtoms(Structure& structure)
+{
+    RemoveUnitCellAtomsCommand remove;
+    (void)remove.execute(structure);
+}
+
+// U′ = R·U·Rᵀ of a symmetric tensor stored as U11, U22, U33, U12, U13, U23.
+void rotateDisplacement(const SymmetryOperation& op, const double* uij, double* out)
+{
+    const double r[3][3] = {{op.r00, op.r01, op.r02}, {op.r10, op.r11, op.r12}, {op.r20, op.r21, op.r22}};
+    const double u[3][3] = {{uij[0], uij[3], uij[4]}, {uij[3], uij[1], uij[5]}, {uij[4], uij[5], uij[2]}};
+    double ru[3][3] = {};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k)
+                ru[i][j] += r[i][k] * u[k][j];
+    double v[3][3] = {};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k)
+                v[i][j] += ru[i][k] * r[j][k];
+    out[0] = v[0][0];
+    out[1] = v[1][1];
+    out[2] = v[2][2];
+    out[3] = v[0][1];
+    out[4] = v[0][2];
+    out[5] = v[1][2];
+}
+
+}  // namespace
+
+// ---- Images of a site --------------------------------------------------------------------------
+
+void siteImages(const std::vector<SymmetryOperation>& operations, const Vec3d& p, std::vector<SiteImage>& out)
+{
+    out.clear();
+    out.push_back({0, p});
+    const std::size_t g = operations.size();
+    // Operation indices are stored in one byte; settings have at most 192 operations.
+    Vec3d transformed[256];
+    for (std::size_t k = 1; k < g && k < 256; ++k) {
+        Vec3d image = wrapToUnitCell(transformPoint(operations[k], p));
+        for (double* c : {&image.x, &image.y, &image.z})
+            if (std::abs(*c) < 1e-4)
+                *c = 0.0;
+        transformed[k] = image;
+    }
+    for (std::size_t k = 1; k < g && k < 256; ++k) {
+        const Vec3d& image = transformed[k];
+        bool dropped = squaredDistance(image, p) < 1e-6;
+        for (std::size_t later = k + 1; later < g && later < 256 && !dropped; ++later)
+            dropped = squaredDistance(image, transformed[later]) < 1e-6;
+        dropped = dropped || std::abs(image.x - 1.0) < 1e-4 || std::abs(image.y - 1.0) < 1e-4 ||
+                  std::abs(image.z - 1.0) < 1e-4;
+        if (!dropped)
+            out.push_back({static_cast<std::uint8_t>(k), image});
+    }
+}
+
+// ---- Derivation ------------------------------------------------------------------------------
+
+bool deriveAsymmetricUnit(Structure& structure)
+{
+    sortPoolsIfRequested(structure);
+    const EntityLists::List sceneAtoms = structure.entityLists.copyOf(&EntityLists::allAtoms);
+    if (sceneAtoms.empty())
+        return true;
+    const Scene::UnitCellContext& cell = *getUnitCellContext(structure);
+    const std::vector<SymmetryOperation> operations = cell.spaceGroupData.operations;
+    const Mat3d orthogonalisation = cell.cellMatrices.orthogonalisation;
+    const Mat3d fractionalisation = cell.cellMatrices.fractionalisation;
+
+    struct Site {
+        entt::entity entity;
+        std::uint8_t element;
+        float occupancy;
+        Vec3d wrapped;
+    };
+    std::vector<Site> sites;
+    std::uint32_t nextId = 1;
+    {
+        std::shared_lock hold(structure.lock);
+        for (const entt::entity e : structure.entityLists.allAsymmetricUnitAtoms) {
+            if (structure.registry.all_of<Scene::DeletedComponent>(e))
+                continue;
+            const AtomEntity u(&structure, e);
+            sites.push_back({e, u.getElement(), u.getOccupancy(), wrapToUnitCell(fractionalOf(structure, e))});
+        }
+        for (const entt::entity e : structure.entityLists.allAsymmetricUnitAtoms)
+            nextId = std::max(nextId, AtomEntity(&structure, e).getAtomId() + 1);
+    }
+
+    // The fractional position of a scene atom: its stored one, else computed from Cartesian.
+    const auto positionOf = [&](entt::entity e) {
+        std::shared_lock hold(structure.lock);
+        if (structure.registry.all_of<Scene::FractionalCoordinateComponent>(e))
+            return fractionalOf(structure, e);
+        const std::array<double, 3> c = AtomEntity(&structure, e).getCoordinate();
+        return multiplyMatrix3(fractionalisation, Vec3d{c[0], c[1], c[2]});
+    };
+    const auto makeSite = [&](entt::entity source, const Vec3d& p, std::uint32_t id) {
+        AtomEntity atom = structure.atomManager.cloneAtom(source, AtomKind::AsymmetricUnitAtom);
+        if (atom.isNull())
+            return;
+        std::unique_lock hold(structure.lock);
+        atom.setSymmetryOperationIndex(0);
+        atom.setAtomId(id);
+        atom.setSiteId(id);
+        atom.setFractionalCoordinate(toArray(p));
+        atom.setCoordinate(toArray(multiplyMatrix3(orthogonalisation, p)));
+        atom.updateModelMatrix();
+        sites.push_back({atom.entity, atom.getElement(), atom.getOccupancy(), p});
+    };
+
+    std::size_t first = 0;
+    if (sites.empty()) {
+        makeSite(sceneAtoms[0], wrapToUnitCell(positionOf(sceneAtoms[0])), 1);
+        nextId = 2;
+        first = 1;
+    }
+    for (std::size_t i = first; i < sceneAtoms.size(); ++i) {
+        const entt::entity s = sceneAtoms[i];
+        const Vec3d p = wrapToUnitCell(positionOf(s));
+        std::uint8_t element;
+        float occupancy;
+        {
+            std::shared_lock hold(structure.lock);
+            const AtomEntity atom(&structure, s);
+            element = atom.getElement();
+            occupancy = atom.getOccupancy();
+        }
+        bool image = false;
+        for (std::size_t k = 0; k < operations.size() && !image; ++k) {
+            const Vec3d q = wrapToUnitCell(transformPoint(operations[k], p));
+            for (const Site& site : sites) {
+                if (site.element == element && std::abs(site.occupancy - occupancy) < 1e-8f &&
+                    squaredDistance(q, site.wrapped) < static_cast<double>(1e-6f)) {
+                    image = true;
+                    break;
+                }
+            }
+        }
+        if (!image)
+            makeSite(s, p, nextId++);
+    }
+    const bool periodic = isValidPeriodicCell(structure);
+    if (periodic)
+        (void)updateFractionalCoordinates(structure);
+    if (hasUnitCellAtoms(structure))
+        removeUnitCellAtoms(structure);
+    else
+        sortPoolsIfRequested(structure);
+    if (periodic)
+        (void)assignWyckoffPositions(structure);
+    return true;
+}
+
+// ---- Expansion -------------------------------------------------------------------------------
+
+namespace {
+
+// Gives each scene atom the ids of the first unit-cell atom (list order) of the same element and
+// occupancy at its position within the cell.
+void relinkSceneAtoms(Structure& structure)
+{
+    std::unique_lock hold(structure.lock);
+    const EntityLists::List& cellAtoms = structure.entityLists.allUnitCellAtoms;
+    const EntityLists::List& sceneAtoms = structure.entityLists.allAtoms;
+    if (sceneAtoms.empty() || cellAtoms.empty())
+        return;
+    struct Candidate {
+        entt::entity entity;
+        float occupancy;
+        Vec3d position;
+    };
+    // Per element byte, in list order, so that the first match per element is the first overall.
+    std::vector<std::vector<Candidate>> byElement(256);
+    for (const entt::entity e : cellAtoms) {
+        const AtomEntity u(&structure, e);
+        byElement[u.getElement()].push_back({e, u.getOccupancy(), fractionalOf(structure, e)});
+    }
+    for (const entt::entity s : sceneAtoms) {
+        AtomEntity atom(&structure, s);
+        const Vec3d f = fractionalOf(structure, s);
+        const std::array<std::int32_t, 3> t = atom.getCellTuple();
+        const Vec3d r{f.x - t[0], f.y - t[1], f.z - t[2]};
+        const float occupancy = atom.getOccupancy();
+        for (const Candidate& c : byElement[atom.getElement()]) {
+            if (std::abs(c.occupancy - occupancy) >= 1e-8f || squaredDistance(r, c.position) >= 1e-8)
+                continue;
+            const AtomEntity u(&structure, c.entity);
+            atom.setAtomId(u.getAtomId());
+            atom.setSiteId(u.getSiteId());
+            atom.setSymmetryOperationIndex(u.getSymmetryOperationIndex());
+            const auto* w = structure.registry.try_get<Scene::WyckoffPositionComponent>(c.entity);
+            const std::uint8_t multiplicity = w != nullptr && w->multiplicity != 0 ? w->multiplicity : 1;
+            atom.setWyckoffPosition(multiplicity, w != nullptr ? w->letter : 0, u.getWyckoffSiteSymmetry());
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+bool expandAsymmetricUnit(Structure& structure)
+{
+    sortPoolsIfRequested(structure);
+    if (hasUnitCellAtoms(structure))
+        removeUnitCellAtoms(structure);
+    const EntityLists::List sites = structure.entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms);
+    if (sites.empty())
+        return true;
+    const Scene::UnitCellContext& cell = *getUnitCellContext(structure);
+    const std::vector<SymmetryOperation> operations = cell.spaceGroupData.operations;
+    const Mat3d orthogonalisation = cell.cellMatrices.orthogonalisation;
+
+    // Copies for operation 0 keep the stored (possibly unwrapped) position.
+    for (const entt::entity site : sites) {
+        AtomEntity clone = structure.atomManager.cloneAtom(site, AtomKind::UnitCellAtom);
+        if (clone.isNull())
+            continue;
+        std::unique_lock hold(structure.lock);
+        const AtomEntity source(&structure, site);
+        clone.setSiteId(source.getSiteId());
+        if (structure.registry.all_of<Scene::CellShiftComponent>(site))
+            clone.setCellShift(source.getCellShift());
+    }
+    std::vector<SiteImage> images;
+    for (const entt::entity site : sites) {
+        Vec3d p;
+        {
+            std::shared_lock hold(structure.lock);
+            p = fractionalOf(structure, site);
+        }
+        siteImages(operations, p, images);
+        for (std::size_t i = 1; i < images.size(); ++i) {
+            const SiteImage& image = images[i];
+            AtomEntity clone = structure.atomManager.cloneAtom(site, AtomKind::UnitCellAtom);
+            if (clone.isNull())
+                continue;
+            std::unique_lock hold(structure.lock);
+            const AtomEntity source(&structure, site);
+            clone.setSiteId(source.getSiteId());
+            clone.setSymmetryOperationIndex(image.operation);
+            clone.setFractionalCoordinate(toArray(image.position));
+            clone.setCoordinate(toArray(multiplyMatrix3(orthogonalisation, image.position)));
+            if (structure.registry.all_of<Scene::CellShiftComponent>(site))
+                clone.setCellShift(source.getCellShift());
+            if (structure.registry.all_of<Scene::AtomDisplacementComponent>(clone.entity)) {
+                const Scene::AtomDisplacementComponent u = clone.getDisplacement();
+                if (!isDisplacementIsotropic(u)) {
+                    double v[6];
+                    rotateDisplacement(operations[image.operation], u.uij, v);
+                    clone.setAnisotropicDisplacement(v[0], v[1], v[2], v[3], v[4], v[5]);
+                }
+            }
+            clone.updateModelMatrix();
+        }
+    }
+    sortPoolsIfRequested(structure);
+    {
+        std::unique_lock hold(structure.lock);
+        const EntityLists::List& cellAtoms = structure.entityLists.allUnitCellAtoms;
+        for (std::size_t i = 0; i < cellAtoms.size(); ++i)
+            AtomEntity(&structure, cellAtoms[i]).setAtomId(static_cast<std::uint32_t>(i + 1));
+    }
+    relinkSceneAtoms(structure);
+    // FIXME-BONDS: rebuild the periodic connectivity, detect molecules and determine
+    // hybridizations here once the bonding layer offers buildPeriodicConnectivity and
+    // detectMolecules; until then the table stays as RemoveUnitCellAtomsCommand left it (empty).
+    (void)clearResolvedAttachedHydrogens(structure);
+    (void)reindexSceneAtomCells(structure);
+    return true;
+}
+
+// ---- Attached hydrogens ----------------------------------------------------------------------
+
+bool clearResolvedAttachedHydrogens(Structure& structure)
+{
+    if (!isValidPeriodicCell(structure))
+        return false;
+    bool any = false;
+    {
+        std::shared_lock hold(structure.lock);
+        for (const entt::entity e : structure.registry.view<Scene::AttachedHydrogenComponent>())
+            any = any || structure.registry.get<Scene::AttachedHydrogenComponent>(e).count > 0;
+    }
+    if (!any)
+        return true;
+    const EntityLists::List cellAtoms = structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms);
+    for (const entt::entity c : cellAtoms) {
+        std::uint8_t count;
+        std::uint32_t site;
+        {
+            std::shared_lock hold(structure.lock);
+            const AtomEntity atom(&structure, c);
+            count = atom.getAttachedHydrogens();
+            site = atom.getSiteId();
+        }
+        if (count == 0)
+            continue;
+        const std::vector<PeriodicBondRecord> records = periodicBondsOfAtom(structure.periodicConnectivity, c);
+        unsigned bonded = 0;
+        std::unique_lock hold(structure.lock);
+        const std::uint32_t self = static_cast<std::uint32_t>(c);
+        for (const PeriodicBondRecord& r : records) {
+            if (r.type != 0 && r.type != 1 && r.type != 10)
+                continue;
+            const entt::entity partner = static_cast<entt::entity>(r.atom == self ? r.partner : r.atom);
+            if (structure.registry.valid(partner) && AtomEntity(&structure, partner).getElement() == 1)
+                ++bonded;
+        }
+        if (bonded < count)
+            continue;
+        const auto clearSite = [&](const EntityLists::List& list, bool firstOnly) {
+            for (const entt::entity e : list) {
+                AtomEntity atom(&structure, e);
+                if (atom.getSiteId() == site && atom.getAttachedHydrogens() > 0) {
+                    atom.clearAttachedHydrogens();
+                    if (firstOnly)
+                        return;
+                }
+            }
+        };
+        clearSite(structure.entityLists.allAsymmetricUnitAtoms, true);
+        clearSite(structure.entityLists.allUnitCellAtoms, false);
+        clearSite(structure.entityLists.allAtoms, false);
+    }
+    return true;
+}
+
+// ---- Cell-tuple index ------------------------------------------------------------------------
+
+bool reindexSceneAtomCells(Structure& structure)
+{
+    CellTupleIndex& index = structure.cellTupleIndex;
+    {
+        std::lock_guard guard(index.mutex);
+        index.cells.clear();
+    }
+    if (!isValidPeriodicCell(structure))
+        return false;
+    std::shared_lock hold(structure.lock);
+    for (const entt::entity s : structure.entityLists.allAtoms) {
+        const AtomEntity atom(&structure, s);
+        const std::array<std::int32_t, 3> t = atom.getCellTuple();
+        CellTupleEntry& entry = insertCellTuple(index, CellTuple{t[0], t[1], t[2]});
+        entry.atoms[atom.getAtomId()] = static_cast<std::uint32_t>(s);
+    }
+    return true;
+}
+
+bool DeriveAsymmetricUnitCommand::execute(Structure& structure)
+{
+    return isValidPeriodicCell(structure) && deriveAsymmetricUnit(structure);
+}
+
+bool ExpandAsymmetricUnitCommand::execute(Structure& structure)
+{
+    return isValidPeriodicCell(structure) && expandAsymmetricUnit(structure);
+}

@@ -1,0 +1,54 @@
+// The asymmetric unit and the unit cell of a periodic structure: deriving asymmetric-unit sites
+// from scene atoms, and expanding the sites by every symmetry operation into unit-cell atoms with
+// dense atom ids (ordered by site, then operation), rotated displacement tensors and relinked
+// scene atoms. Both run on the caller's thread; atom creation takes the structure lock per atom.
+#pragma once
+
+#include <cstdint>                     // operation indices
+#include <vector>                      // image lists
+
+#include "crystal/LinearAlgebra.h"     // Vec3d
+#include "crystal/StructureCommand.h"  // StructureCommand
+#include "crystal/SymmetryOperation.h" // SymmetryOperation
+
+class Structure;
+
+// One surviving image of a site: the index of the operation that made it and its position.
+struct SiteImage {
+    std::uint8_t operation = 0;
+    Vec3d position;
+};
+
+// The images of a site at fractional position p under the operations (operation 0 is p itself,
+// unwrapped). Images are wrapped, components below 1e-4 in magnitude set to 0; an image is dropped
+// when its squared fractional distance to p or to a later image is below 1e-6, or when a component
+// lies within 1e-4 of 1. Of several coinciding images the highest index survives.
+void siteImages(const std::vector<SymmetryOperation>& operations, const Vec3d& p, std::vector<SiteImage>& out);
+
+// Keeps one scene atom per set of symmetry-equivalent positions as a new asymmetric-unit site
+// (same element, occupancy within 1e-8), normalises the sites, removes stale unit-cell atoms and
+// assigns Wyckoff positions. Always true.
+bool deriveAsymmetricUnit(Structure& structure);
+
+// Rebuilds every unit-cell atom from the asymmetric unit, renumbers them 1..n, relinks the scene
+// atoms by position and rebuilds the derived tables. Always true.
+bool expandAsymmetricUnit(Structure& structure);
+
+// Removes the attached-hydrogen count from every atom of a site whose unit-cell atom has at least
+// that many bonded hydrogens in the periodic connectivity table. False without a valid periodic
+// cell, else true.
+bool clearResolvedAttachedHydrogens(Structure& structure);
+
+// The cell-tuple index rebuilt from the scene atoms (a later atom of the same id and cell wins).
+// False, with the index left empty, without a valid periodic cell.
+bool reindexSceneAtomCells(Structure& structure);
+
+class DeriveAsymmetricUnitCommand final : public StructureCommand {
+public:
+    bool execute(Structure& structure) override;   // false without a valid periodic cell
+};
+
+class ExpandAsymmetricUnitCommand final : public StructureCommand {
+public:
+    bool execute(Structure& structure) override;   // false without a valid periodic cell
+};

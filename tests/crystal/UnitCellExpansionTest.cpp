@@ -1,0 +1,253 @@
+// Deriving the asymmetric unit from scene atoms and expanding it to the unit cell.
+#include "crystal/UnitCellExpansion.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PeriodicFixture.h"
+#include "crystal/CellTupleIndex.h"
+#include "crystal/FillCellRangeCommand.h"
+#include "crystal/WyckoffAssignment.h"
+#include "io/import/FileImporter.h"
+#include "io/import/ImportDriver.h"
+#include "scene/AtomComponents.h"
+
+namespace {
+
+using periodictest::addAtom;
+using periodictest::fractional;
+using periodictest::list;
+using periodictest::setCell;
+
+SymmetryOperation translation(double x, double y, double z)
+{
+    return {1, 0, 0, 0, 1, 0, 0, 0, 1, x, y, z};
+}
+
+TEST(UnitCellExpansion, ImagesOfASite)
+{
+    std::vector<SiteImage> images;
+    const std::vector<SymmetryOperation> inversion = {identitySymmetryOperation(),
+                                                      {-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0}};
+    siteImages(inversion, {0, 0, 0}, images);
+    EXPECT_EQ(images.size(), 1u);
+    siteImages(inversion, {0.1, 0.2, 0.3}, images);
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_NEAR(images[1].position.x, 0.9, 1e-12);
+
+    // Wrapping to 0.99995 drops the image; 0.00005 is stored as exactly 0.
+    siteImages({identitySymmetryOperation(), translation(0.49995, 0, 0), translation(0.50005, 0.5, 0)},
+               {0.5, 0.25, 0.25}, images);
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[1].operation, 2);
+    EXPECT_EQ(images[1].position.x, 0.0);
+
+    // Operations 2, 5, 7 and 9 give one place: only operation 9 survives.
+    std::vector<SymmetryOperation> ops(10, translation(0.5, 0, 0));
+    ops[0] = identitySymmetryOperation();
+    for (const int k : {1, 3, 4, 6, 8})
+        ops[k] = translation(0.05 * k, 0.5, 0);
+    siteImages(ops, {0.1, 0.1, 0.1}, images);
+    std::vector<int> kept;
+    for (const SiteImage& image : images)
+        kept.push_back(image.operation);
+    EXPECT_EQ(kept, (std::vector<int>{0, 1, 3, 4, 6, 8, 9}));
+}
+
+TEST(UnitCellExpansion, DenseIdsBySiteThenOperation)
+{
+    scenetest::Document doc;
+    Structure& s = doc.add();
+    setCell(s, 200, 5, 6, 7, 80, 95, 100);
+    addAtom(s, 6, {0, 0, 0});
+    addAtom(s, 8, {1.2, 0.2, 0.3});   // stored outside the cell
+    addAtom(s, 7, {0.5, 0.5, 0.5});
+    list(s, &EntityLists::allAsymmetricUnitAtoms);
+    ASSERT_TRUE(ExpandAsymmetricUnitCommand().execute(s));
+    const EntityLists::List cellAtoms = list(s, &EntityLists::allUnitCellAtoms);
+    ASSERT_EQ(cellAtoms.size(), 4u);
+    std::shared_lock hold(s.lock);
+    const std::uint32_t sites[] = {1, 2, 2, 3};
+    const std::uint8_t operations[] = {0, 0, 1, 0};
+    for (std::size_t i = 0; i < cellAtoms.size(); ++i) {
+        const AtomEntity atom(&s, cellAtoms[i]);
+        EXPECT_EQ(atom.getAtomId(), i + 1);
+        EXPECT_EQ(atom.getSiteId(), sites[i]);
+        EXPECT_EQ(atom.getSymmetryOperationIndex(), operations[i]);
+    }
+    EXPECT_DOUBLE_EQ(AtomEntity(&s, cellAtoms[1]).getFractionalCoordinate()[0], 1.2);
+    EXPECT_NEAR(AtomEntity(&s, cellAtoms[2]).getFractionalCoordinate()[0], 0.8, 1e-12);
+    const Vec3d c = multiplyMatrix3(getUnitCellContext(s)->cellMatrices.orthogonalisation, Vec3d{0.8, 0.8, 0.7});
+    EXPECT_NEAR(AtomEntity(&s, cellAtoms[2]).getCoordinate()[1], c.y, 1e-12);
+}
+
+TEST(UnitCellExpansion, RepeatedExpansionReplacesTheCellAndRelinksSceneAtoms)
+{
+    scenetest::Document doc;
+    Structure& s = doc.add();
+    setCell(s, 200, 5, 5, 5);
+    addAtom(s, 6, {0.1, 0.2, 0.3});
+    list(s, &EntityLists::allAsymmetricUnitAtoms);
+    ASSERT_TRUE(assignWyckoffPositions(s));
+    ASSERT_TRUE(expandAsymmetricUnit(s));
+    // A scene atom at the inverted image, one cell further on, with stale ids.
+    const AtomEntity scene = addAtom(s, 6, {1.9, 0.8, 0.7}, AtomKind::SceneAtom);
+    ASSERT_TRUE(expandAsymmetricUnit(s));
+    EXPECT_EQ(list(s, &EntityLists::allUnitCellAtoms).size(), 2u);
+    std::shared_lock hold(s.lock);
+    EXPECT_EQ(scene.getAtomId(), 2u);
+    EXPECT_EQ(scene.getSiteId(), 1u);
+    EXPECT_EQ(scene.getSymmetryOperationIndex(), 1);
+    EXPECT_EQ(std::string(scene.getWyckoffSymbol()), "2i");
+    // The cell-tuple index knows the scene atom in its cell.
+    const CellTupleEntry* entry = findCellTupleBucket(s.cellTupleIndex, {1, 0, 0});
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->atoms.contains(2u));
+}
+
+TEST(UnitCellExpansion, DisplacementTensorsFollowTheRotation)
+{
+    scenetest::Document doc;
+    Structure& s = doc.add();
+    setCell(s, 7500, 5, 5, 7);   // P 4: x,y,z  -y,x,z  -x,-y,z  y,-x,z
+    AtomEntity aniso = addAtom(s, 6, {0.1, 0.2, 0.3});
+    AtomEntity iso = addAtom(s, 8, {0.3, 0.1, 0.6});
+    {
+        std::unique_lock hold(s.lock);
+        aniso.setAnisotropicDisplacement(0.01, 0.03, 0.02, 0.001, 0.002, 0.003);
+        iso.setIsotropicDisplacement(0.015);
+    }
+    list(s, &EntityLists::allAsymmetricUnitAtoms);
+    ASSERT_TRUE(expandAsymmetricUnit(s));
+    const EntityLists::List cellAtoms = list(s, &EntityLists::allUnitCellAtoms);
+    ASSERT_EQ(cellAtoms.size(), 8u);
+    std::shared_lock hold(s.lock);
+    const AtomEntity quarter(&s, cellAtoms[1]);   // site 1, operation 1 (−y, x, z)
+    ASSERT_EQ(quarter.getSymmetryOperationIndex(), 1);
+    const Scene::AtomDisplacementComponent u = quarter.getDisplacement();
+    EXPECT_NEAR(u.uij[0], 0.03, 1e-12);
+    EXPECT_NEAR(u.uij[1], 0.01, 1e-12);
+    EXPECT_NEAR(u.uij[2], 0.02, 1e-12);
+    EXPECT_NEAR(u.uij[3], -0.001, 1e-12);
+    EXPECT_NEAR(u.uij[4], -0.003, 1e-12);
+    EXPECT_NEAR(u.uij[5], 0.002, 1e-12);
+    for (std::size_t i = 4; i < 8; ++i)
+        EXPECT_NEAR(AtomEntity(&s, cellAtoms[i]).getDisplacement().uij[0], 0.015, 1e-12);
+}
+
+TEST(UnitCellExpansion, AttachedHydrogensResolvedByBondedHydrogens)
+{
+    for (const int bondedHydrogens : {3, 2}) {
+        SCOPED_TRACE(bondedHydrogens);
+        scenetest::Document doc;
+        Structure& s = doc.add();
+        setCell(s, 200, 8, 8, 8);
+        AtomEntity carbon = addAtom(s, 6, {0.1, 0.1, 0.1});
+        {
+            std::unique_lock hold(s.lock);
+            carbon.setAttachedHydrogens(3);
+        }
+        for (int h = 0; h < 3; ++h)
+            addAtom(s, 1, {0.2 + 0.05 * h, 0.1, 0.1});
+        list(s, &EntityLists::allAsymmetricUnitAtoms);
+        ASSERT_TRUE(expandAsymmetricUnit(s));
+        const EntityLists::List cellAtoms = list(s, &EntityLists::allUnitCellAtoms);
+        ASSERT_EQ(cellAtoms.size(), 8u);
+        const AtomEntity placed = addAtom(s, 6, {0.1, 0.1, 0.1}, AtomKind::SceneAtom);
+        ASSERT_TRUE(expandAsymmetricUnit(s));   // relinks the scene atom to site 1
+        {
+            std::unique_lock hold(s.lock);
+            AtomEntity(placed).setAttachedHydrogens(3);
+        }
+        const EntityLists::List fresh = list(s, &EntityLists::allUnitCellAtoms);
+        {
+            std::lock_guard guard(s.periodicConnectivity.mutex);
+            for (int h = 0; h < bondedHydrogens; ++h) {
+                PeriodicBondRecord r;
+                r.atom = static_cast<std::uint32_t>(fresh[0]);
+                r.partner = static_cast<std::uint32_t>(fresh[2 + 2 * h]);
+                r.distance = 1.0f;
+                r.type = 1;
+                s.periodicConnectivity.records.push_back(r);
+            }
+            PeriodicBondRecord none;   // a contact that is no bond does not count
+            none.atom = static_cast<std::uint32_t>(fresh[0]);
+            none.partner = static_cast<std::uint32_t>(fresh[3]);
+            s.periodicConnectivity.records.push_back(none);
+        }
+        EXPECT_TRUE(clearResolvedAttachedHydrogens(s));
+        const unsigned expected = bondedHydrogens == 3 ? 0 : 3;
+        std::shared_lock hold(s.lock);
+        EXPECT_EQ(carbon.getAttachedHydrogens(), expected);
+        EXPECT_EQ(AtomEntity(&s, fresh[0]).getAttachedHydrogens(), expected);
+        EXPECT_EQ(AtomEntity(&s, fresh[1]).getAttachedHydrogens(), expected);
+        EXPECT_EQ(placed.getAttachedHydrogens(), expected);
+    }
+}
+
+TEST(UnitCellExpansion, DerivationKeepsOneAtomPerEquivalentSet)
+{
+    scenetest::Document doc;
+    Structure& s = doc.add();
+    setCell(s, 200, 6, 6, 6);
+    addAtom(s, 8, {0.1, 0.2, 0.3}, AtomKind::SceneAtom);
+    addAtom(s, 8, {0.9, 0.8, 0.7}, AtomKind::SceneAtom);    // inversion image of the first
+    AtomEntity half = addAtom(s, 8, {1.9, 0.8, 0.7}, AtomKind::SceneAtom);   // same place, other occupancy
+    {
+        std::unique_lock hold(s.lock);
+        half.setOccupancy(0.5f);
+    }
+    ASSERT_TRUE(DeriveAsymmetricUnitCommand().execute(s));
+    const EntityLists::List sites = list(s, &EntityLists::allAsymmetricUnitAtoms);
+    ASSERT_EQ(sites.size(), 2u);
+    {
+        std::shared_lock hold(s.lock);
+        EXPECT_EQ(AtomEntity(&s, sites[0]).getSiteId(), 1u);
+        EXPECT_EQ(AtomEntity(&s, sites[1]).getAtomId(), 2u);
+        EXPECT_NEAR(AtomEntity(&s, sites[1]).getFractionalCoordinate()[0], 0.9, 1e-12);
+        EXPECT_EQ(std::string(AtomEntity(&s, sites[0]).getWyckoffSymbol()), "2i");
+    }
+    // New sites are numbered after the existing ones.
+    addAtom(s, 6, {0.25, 0.25, 0.25}, AtomKind::SceneAtom);
+    ASSERT_TRUE(deriveAsymmetricUnit(s));
+    const EntityLists::List more = list(s, &EntityLists::allAsymmetricUnitAtoms);
+    ASSERT_EQ(more.size(), 3u);
+    std::shared_lock hold(s.lock);
+    EXPECT_EQ(AtomEntity(&s, more[2]).getAtomId(), 3u);
+
+    Structure& flat = doc.add();
+    EXPECT_FALSE(DeriveAsymmetricUnitCommand().execute(flat));
+    EXPECT_FALSE(ExpandAsymmetricUnitCommand().execute(flat));
+}
+
+// Real files (tests/data/cif/README.md): the expansion reproduces the unit-cell counts that the
+// import road reaches, which match the independent programs' counts listed there.
+TEST(UnitCellExpansion, RealFilesGiveTheReferenceCounts)
+{
+    const std::pair<const char*, std::size_t> files[] = {
+        {"2104737_Si.cif", 8},   {"CaF2_fluorite.cif", 12},     {"ZnS_wurtzite.cif", 4},
+        {"caffeine.cif", 432},   {"2000380_R3H.cif", 477},      {"1004001_C2c_disorder.cif", 1504},
+        {"2002857_SrNbO_P4bm.cif", 402},
+    };
+    for (const auto& [file, count] : files) {
+        SCOPED_TRACE(file);
+        StructureList documents;
+        FileImporter importer;
+        createFileImporter(importer, false);
+        const ImportOutcome outcome =
+            importFile(importer, documents, std::string(QUORVIN_TEST_DATA_DIR) + "/cif/" + file, {}, 0, 0);
+        ASSERT_EQ(outcome.failure, ImportFailure::None);
+        ASSERT_EQ(outcome.structures.size(), 1u);
+        std::shared_ptr<Structure> s = outcome.structures[0].lock();
+        ASSERT_TRUE(s);
+        ASSERT_TRUE(ExpandAsymmetricUnitCommand().execute(*s));
+        const EntityLists::List cellAtoms = list(*s, &EntityLists::allUnitCellAtoms);
+        EXPECT_EQ(cellAtoms.size(), count);
+        std::shared_lock hold(s->lock);
+        for (std::size_t i = 0; i < cellAtoms.size(); ++i)
+            ASSERT_EQ(AtomEntity(s.get(), cellAtoms[i]).getAtomId(), i + 1);
+    }
+}
+
+}  // namespace
