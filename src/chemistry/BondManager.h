@@ -16,7 +16,7 @@
 class Structure;
 
 // The bond colour when neither a design nor an atom gives one: RGB 255, 140, 0, opaque.
-inline constexpr ColorRgba kDefaultBondColor{1.0f, 0.5490196f, 0.0f, 1.0f};
+inline constexpr ColorRgba kDefaultBondColor = colorFromBytes(255, 140, 0);
 
 class BondEntity : public EntityHandle {
 public:

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "BondingFixture.h"
+#include "chemistry/BondDetermination.h"
+#include "scene/BondDeterminationSettings.h"
+
+using namespace bondingtest;
+
+namespace {
+
+// Restores the machine's thread count when a test that forces one ends.
+struct ForcedThreads {
+    explicit ForcedThreads(unsigned n) { setBondSearchHardwareThreads(n); }
+    ~ForcedThreads() { setBondSearchHardwareThreads(0); }
+};
+
+TEST(BondSearchPlan, SplitsThePairTriangleIntoEqualParts)
+{
+    const BondSearchPlan small = planBondSearch(200, 16);
+    EXPECT_EQ(small.tasks, 4u);
+    ASSERT_EQ(small.chunks.size(), 4u);
+    const std::uint64_t expected[4][2] = {{0, 101}, {101, 143}, {143, 175}, {175, 200}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(small.chunks[k].first, expected[k][0]) << k;
+        EXPECT_EQ(small.chunks[k].end, expected[k][1]) << k;
+    }
+    const BondSearchPlan large = planBondSearch(100000, 16);
+    EXPECT_EQ(large.tasks, 16u);
+    ASSERT_EQ(large.chunks.size(), 16u);
+    EXPECT_EQ(large.chunks.back().first, 96826u);
+    EXPECT_EQ(large.chunks.back().end, 100000u);
+    EXPECT_EQ(planBondSearch(100000, 64).tasks, 16u);   // at most 16 tasks
+    EXPECT_EQ(planBondSearch(100000, 0).tasks, 1u);     // at least one
+    const BondSearchPlan two = planBondSearch(2, 8);
+    ASSERT_EQ(two.chunks.size(), 1u);
+    EXPECT_EQ(two.chunks[0].end, 2u);
+    for (const std::uint64_t n : {3ull, 999ull, 12345ull, 1000000ull}) {   // contiguous, ending at n
+        const BondSearchPlan plan = planBondSearch(n, 7);
+        std::uint64_t previous = 0;
+        for (const BondSearchChunk& c : plan.chunks) {
+            EXPECT_EQ(c.first, previous);
+            previous = c.end;
+        }
+        EXPECT_EQ(previous, n);
+    }
+}
+
+struct BondDeterminationTest : testing::Test {
+    scenetest::Document doc;
+    Structure& s = doc.add();
+    Scene::BondDeterminationSettings settings;
+
+    std::vector<std::uint32_t> ids(const std::vector<AtomEntity>& atoms)
+    {
+        std::vector<std::uint32_t> out;
+        for (const AtomEntity& a : atoms)
+            out.push_back(id(a));
+        return out;
+    }
+};
+
+TEST_F(BondDeterminationTest, BccIronBondsEightAndSixNeighbours)
+{
+    for (const unsigned threads : {1u, 3u, 16u}) {
+        ForcedThreads forced(threads);
+        scenetest::Document d;
+        Structure& iron = d.add();
+        std::vector<AtomEntity> atoms;
+        const double a = 2.87;
+        AtomEntity centre;
+        for (int i = -2; i <= 2; ++i)
+            for (int j = -2; j <= 2; ++j)
+                for (int k = -2; k <= 2; ++k) {
+                    atoms.push_back(sceneAtom(iron, 26, {a * i, a * j, a * k}));
+                    if (i == 0 && j == 0 && k == 0)
+                        centre = atoms.back();
+                    if (i < 2 && j < 2 && k < 2)
+                        atoms.push_back(sceneAtom(iron, 26, {a * (i + 0.5), a * (j + 0.5), a * (k + 0.5)}));
+                }
+        ASSERT_TRUE(determineBonds(iron, ids(atoms), settings, 0, 0));
+        const auto bonds = iron.bondManager.bondsOfAtom(centre.entity);
+        EXPECT_EQ(bonds.size(), 14u) << threads << " threads";
+        std::shared_lock hold(iron.lock);
+        int near = 0;
+        for (const entt::entity b : bonds)
+            near += BondEntity(&iron, b).getLength() < 2.6f ? 1 : 0;
+        EXPECT_EQ(near, 8);
+        EXPECT_EQ(BondEntity(&iron, bonds.front()).getType(), 1);
+    }
+}
+
+TEST_F(BondDeterminationTest, AddModeKeepsExistingBondsAndReplaceModeDropsUserBonds)
+{
+    std::vector<AtomEntity> atoms = {sceneAtom(s, 6, {0, 0, 0}), sceneAtom(s, 6, {1.5, 0, 0}),
+                                     sceneAtom(s, 8, {1.5, 1.4, 0}), sceneAtom(s, 6, {9, 0, 0})};
+    ASSERT_TRUE(determineBonds(s, ids(atoms), settings, 0, 0));
+    const auto before = bondTriples(s);
+    ASSERT_EQ(before.size(), 2u);
+    const auto bondIds = s.entityLists.copyOf(&EntityLists::allBonds);
+    EXPECT_FALSE(determineBonds(s, ids(atoms), settings, 0, 0));
+    EXPECT_EQ(bondTriples(s), before);
+    EXPECT_EQ(s.entityLists.copyOf(&EntityLists::allBonds), bondIds);
+
+    s.bondManager.createBond(atoms[0].entity, atoms[3].entity, 5, 0);   // drawn by the user
+    ASSERT_EQ(bondTriples(s).size(), 3u);
+    EXPECT_TRUE(determineBonds(s, ids(atoms), settings, 1, 0));
+    EXPECT_EQ(bondTriples(s).size(), 2u);
+    for (const auto& t : bondTriples(s))
+        EXPECT_NE(t[1], id(atoms[3]));
+}
+
+TEST_F(BondDeterminationTest, DistanceWindowEdges)
+{
+    settings.minDist = 1.25f;
+    settings.maxDist = 1.5f;
+    const AtomEntity a = sceneAtom(s, 6, {0, 0, 0});
+    const AtomEntity atMin = sceneAtom(s, 6, {1.25, 0, 0});
+    const AtomEntity atMax = sceneAtom(s, 6, {0, 1.5, 0});
+    ASSERT_TRUE(determineBonds(s, ids({a, atMin, atMax}), settings, 0, 0));
+    const auto bonds = bondTriples(s);
+    ASSERT_EQ(bonds.size(), 1u);
+    EXPECT_EQ(bonds[0][1], id(atMin));
+
+    settings.minDist = 1.5f;   // not below the effective maximum
+    EXPECT_FALSE(determineBonds(s, ids({a, atMin, atMax}), settings, 1, 0));
+    EXPECT_TRUE(bondTriples(s).empty());
+}
+
+TEST_F(BondDeterminationTest, MaximumAboveFiveActsAsFive)
+{
+    settings.maxDist = 6.0f;
+    settings.thrHydrogen = 0.0f;   // every examined H–X pair is single
+    const AtomEntity h = sceneAtom(s, 1, {0, 0, 0});
+    const AtomEntity far = sceneAtom(s, 8, {5, 0, 0});
+    const AtomEntity near = sceneAtom(s, 8, {0, 4.75, 0});
+    ASSERT_TRUE(determineBonds(s, ids({h, far, near}), settings, 0, 0));
+    const auto bonds = bondTriples(s);
+    ASSERT_EQ(bonds.size(), 1u);
+    EXPECT_EQ(bonds[0][1], id(near));
+}
+
+TEST_F(BondDeterminationTest, RepeatedIdsElementZeroAndTooFewAtoms)
+{
+    const AtomEntity c1 = sceneAtom(s, 6, {0, 0, 0});
+    const AtomEntity c2 = sceneAtom(s, 6, {1.5, 0, 0});
+    const AtomEntity dummy = sceneAtom(s, 0, {0, 1.0, 0});
+    EXPECT_FALSE(determineBonds(s, {id(c1)}, settings, 0, 0));
+    ASSERT_TRUE(determineBonds(s, {id(c1), id(c2), id(c1), id(dummy), id(c2)}, settings, 0, 0));
+    EXPECT_EQ(bondTriples(s), (std::vector<std::array<std::uint32_t, 3>>{{id(c1), id(c2), 1}}));
+}
+
+TEST_F(BondDeterminationTest, WaterKeepsItsBestHydrogenBonds)
+{
+    // Two waters: O1–H1 points at O2 (D–H···A 180°), H2 of the first water points away.
+    const AtomEntity o1 = sceneAtom(s, 8, {0, 0, 0});
+    const AtomEntity h1 = sceneAtom(s, 1, {0.96, 0, 0});
+    const AtomEntity h2 = sceneAtom(s, 1, {-0.24, 0.93, 0});
+    const AtomEntity o2 = sceneAtom(s, 8, {2.86, 0, 0});
+    const AtomEntity h3 = sceneAtom(s, 1, {3.1, 0.93, 0});
+    const AtomEntity h4 = sceneAtom(s, 1, {3.1, -0.93, 0});
+    ASSERT_TRUE(determineBonds(s, ids({o1, h1, h2, o2, h3, h4}), settings, 0, 0));
+    int single = 0, hbond = 0;
+    for (const auto& t : bondTriples(s)) {
+        single += t[2] == 1;
+        if (t[2] == 10) {
+            ++hbond;
+            EXPECT_EQ(t[0], id(h1));
+            EXPECT_EQ(t[1], id(o2));
+        }
+    }
+    EXPECT_EQ(single, 4);
+    EXPECT_EQ(hbond, 1);
+}
+
+}  // namespace
