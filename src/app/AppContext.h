@@ -3,6 +3,7 @@
 // reads) survives every pass of the restart loop.
 #pragma once
 
+#include "app/DocumentList.h"  // DocumentList
 #include "app/FileTaskPool.h"  // FileTaskPool
 
 #include <chrono>
@@ -27,8 +28,8 @@ struct AppContext
     std::string_view platformName = "Linux";
     std::string_view architectureName = "x86-64";
     std::vector<std::string> arguments;
-    // FIXME-DOCUMENTS: the DocumentList joins here (before fileTasks, so that the pool
-    // waits for its reads before the documents are released).
+    DocumentList documents;
+    // After the documents: destroyed first, it waits for its reads before they go.
     FileTaskPool fileTasks;
     std::unique_ptr<QApplication> application;  // the receiver of work posted to the GUI thread
     bool readyToStart = false;

@@ -16,6 +16,7 @@
 #include "app/UserData.h"            // initUserData
 #include "settings/SettingsAccessors.h"  // getSettingBool
 #include "settings/SettingsStore.h"  // settings, getRequiredBool
+#include "settings/ViewDefaults.h"   // restoreMainWindowGeometry
 #include "vulkan/GpuInstance.h"      // GpuInstance, createVulkanInstance, …
 #include "vulkan/RendererShutdown.h" // shutdownRenderer
 
@@ -105,7 +106,7 @@ void showMainWindow(Application& app, bool restarted)
         window.show();
         return;
     }
-    // FIXME-SETTINGS: restoreMainWindowGeometry joins here once it exists.
+    restoreMainWindowGeometry(window);
     if (getSettingBool("MainWindow", "Fullscreen", false))
         window.showFullScreen();
     else if (getSettingBool("MainWindow", "Maximized", false))

@@ -2,7 +2,9 @@
 #include "ApplicationFixture.h"
 
 #include "actions/FileEvents.h"
+#include "app/AppContext.h"
 #include "app/FileDialogs.h"
+#include "settings/RendererSettings.h"
 
 #include <QFileDialog>
 #include <QThreadPool>
@@ -118,4 +120,22 @@ TEST_F(FileEventHandlerTest, QuittingEndsTheWaitToo)
     startOpenFileRunnables(*app, {"never.cif"});
     app->quitRequested.store(1);
     EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+}
+
+TEST_F(FileEventHandlerTest, OpenFileImportsIntoANewDocumentAndRemembersThePath)
+{
+    AppContext context;
+    gAppContext = &context;
+    const std::string path = std::string(QUORVIN_TEST_DATA_DIR) + "/cif/2104737_Si.cif";
+    app->dispatcher.trigger(OpenFileEvent{path, 0});
+    const std::vector<DocumentEntry> entries = context.documents.structureEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].fileName, "2104737_Si.cif");
+    ASSERT_FALSE(rendererSettings().recentFiles.paths.empty());
+    EXPECT_EQ(rendererSettings().recentFiles.paths.front(), std::filesystem::canonical(path).string());
+
+    // A file that is not there adds no document.
+    app->dispatcher.trigger(OpenFileEvent{path + ".missing", 0});
+    EXPECT_EQ(context.documents.structureEntries().size(), 1u);
+    gAppContext = nullptr;
 }

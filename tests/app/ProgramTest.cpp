@@ -87,3 +87,16 @@ TEST(Program, StartsLogsShowsItsWindowAndQuitsCleanlyWhenClosed)
     EXPECT_TRUE(std::regex_match(first, std::regex(R"(^\[ *\d+\.\d{5}\] \[ *\d+\] \[Quorvin\.APP:I\] -{52}$)")))
         << first;
 }
+
+TEST(Program, RemovingTheDesktopEntryNeverOpensTheMainWindow)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs the test display";
+    // The confirmation is an information box; it is closed like a window.
+    const app_test::ChildResult result = app_test::runProgramAndClose(
+        quorvinPath(), {"--remove-desktop-entry", "--software-GPU", "some.cif"}, softwareGpu(), 0.2);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_NE(result.err.find("Quorvin\nThe desktop file entry has been removed.\n\n"), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(fs::path(std::getenv("XDG_DATA_HOME")) / "applications" / "Quorvin.desktop"));
+}
