@@ -1,0 +1,63 @@
+// Render flags and the shared f32 vector helpers.
+#include "render/FrameDataHelpers.h"
+
+#include <cmath>         // std::fma
+#include <shared_mutex>  // std::shared_lock
+
+#include "scene/Components.h"  // VisibleComponent, SelectedComponent, EnableLightingComponent
+#include "scene/Structure.h"   // Structure (registry, lock)
+
+namespace Tolmerand::Vulkan {
+
+std::uint32_t entityRenderFlagsNoLock(const EntityHandle& entity)
+{
+    if (entity.isNull())
+        return 0;
+    const entt::registry& registry = entity.structure->registry;
+    if (!registry.valid(entity.entity))
+        return 0;
+    std::uint32_t flags = 0;
+    if (registry.all_of<Scene::VisibleComponent>(entity.entity))
+        flags |= kRenderVisible;
+    if (registry.all_of<Scene::SelectedComponent>(entity.entity))
+        flags |= kRenderSelected;
+    if (registry.all_of<Scene::EnableLightingComponent>(entity.entity))
+        flags |= kRenderLit;
+    return flags;
+}
+
+std::uint32_t entityRenderFlags(const EntityHandle& entity)
+{
+    if (entity.isNull())
+        return 0;
+    // One shared hold for the three tests: the structure lock is not recursive.
+    std::shared_lock hold(entity.structure->lock);
+    return entityRenderFlagsNoLock(entity);
+}
+
+Vec3f crossProduct(const Vec3f& a, const Vec3f& b)
+{
+    return {std::fma(a.y, b.z, -(a.z * b.y)), std::fma(a.z, b.x, -(a.x * b.z)), std::fma(a.x, b.y, -(a.y * b.x))};
+}
+
+Mat3f rotationFromZAxis(const Vec3f& d)
+{
+    Mat3f r; // identity
+    if (d.z > 0.999999f)
+        return r;
+    if (d.z < -0.999999f) {
+        r.m[4] = -1.0f;
+        r.m[8] = -1.0f;
+        return r;
+    }
+    const float k = 1.0f / (1.0f + d.z);
+    const float xy = -d.x * d.y * k;
+    const float m[9] = {std::fma(d.y * k, d.y, d.z), xy, -d.x,
+                        xy, std::fma(d.x * k, d.x, d.z), -d.y,
+                        d.x, d.y, d.z};
+    for (int i = 0; i < 9; ++i)
+        r.m[i] = m[i];
+    return r;
+}
+
+} // namespace Tolmerand::Vulkan
