@@ -13,6 +13,7 @@
 #include <fmt/format.h>  // messages
 
 #include <algorithm>      // std::max, std::clamp, std::erase_if
+#include <charconv>     // std::from_chars
 #include <cmath>          // std::isfinite, std::round, std::trunc
 #include <deque>          // stable storage of joined text fields
 #include <mutex>          // std::unique_lock on the structure lock
@@ -34,6 +35,29 @@
 #include "scene/StructureList.h"      // StructureList::creationRecord
 
 namespace {
+
+// A coordinate written as a fraction ("1/4", "-2/3") is read as its value: reading only the
+// numerator would silently move the atom to another place.
+bool parseCoordinate(std::string_view text, double& value, double& esd)
+{
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos || text.find('(') != std::string_view::npos)
+        return parseValueWithEsd(text, value, esd);
+    esd = 0.0;
+    double numerator = 0.0, denominator = 0.0;
+    const std::string_view top = text.substr(0, slash), bottom = text.substr(slash + 1);
+    const auto whole = [](std::string_view t, double& out) {
+        if (!t.empty() && t.front() == '+')
+            t.remove_prefix(1);
+        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+        return !t.empty() && ec == std::errc{} && end == t.data() + t.size() && std::isfinite(out);
+    };
+    if (!whole(top, numerator) || !whole(bottom, denominator) || denominator == 0.0)
+        return false;
+    value = numerator / denominator;
+    return std::isfinite(value);
+}
+
 
 constexpr double kBToU = 0.012665147955292222;  // 1 / (8 pi^2)
 constexpr double kDegree = 3.141592653589793 / 180.0;
@@ -527,7 +551,7 @@ bool CifParseSession::readAtomSites(CifDataBlock& block, const CifLoop& loop)
         const int coordinateCols[3] = {xCol, yCol, zCol};
         for (int k = 0; k < 3; ++k) {
             double esd = 0.0;
-            if (!parseValueWithEsd(tokenAt(tokens, coordinateCols[k]), site.fractional[static_cast<std::size_t>(k)], esd)) {
+            if (!parseCoordinate(tokenAt(tokens, coordinateCols[k]), site.fractional[static_cast<std::size_t>(k)], esd)) {
                 addError(fmt::format("Could not parse fractional {:s}-coordinate of atom site '{:s}' in structure '{:s}'.",
                     kAxisNames[k], symbol, name));
                 return false;

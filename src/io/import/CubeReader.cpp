@@ -1,49 +1,25 @@
 // The cube reader: parses the text into a CubeData record, then builds the structure.
 #include "io/import/CubeReader.h"
 
-#include <fmt/format.h>  // the surface's default name
-
-#include <algorithm>  // std::minmax_element
 #include <mutex>      // std::unique_lock on the structure lock
 
 #include "io/import/CubeFile.h"       // parseCubeText
-#include "scene/Components.h"         // Scene::SurfaceComponent, TagComponent, NoteComponent, OriginComponent
-#include "scene/KindComponents.h"     // the surface grid components
+#include "io/import/GridSurface.h"    // createGridSurface
 #include "scene/Structure.h"          // Structure, createStructure
 #include "scene/StructureList.h"      // StructureList::creationRecord
 
 namespace {
 
-// Least form of the surface manager's creation until the model offers it: the entity, its kind
-// flag, a numbered name and the grid components.
-void createGridSurface(Structure& structure, CubeData& data)
+void createCubeSurface(Structure& structure, CubeData& cube)
 {
-    const entt::entity entity = structure.createEntity();
-    std::unique_lock hold(structure.lock);
-    entt::registry& r = structure.registry;
-    r.emplace<Scene::SurfaceComponent>(entity);
-    r.emplace<Scene::TagComponent>(entity, fmt::format("Surface {:d}", ++structure.surfaceManager.counter));
-    if (!data.note.empty())
-        r.emplace<Scene::NoteComponent>(entity, data.note);
-    r.emplace<Scene::OriginComponent>(entity, data.origin[0], data.origin[1], data.origin[2]);
-    Scene::SurfaceGridSizeComponent size;
-    for (int i = 0; i < 3; ++i)
-        size.n[i] = static_cast<uint32_t>(data.counts[static_cast<std::size_t>(i)]);
-    r.emplace<Scene::SurfaceGridSizeComponent>(entity, size);
-    // The file gives one step vector per row; the component keeps them as columns.
-    Scene::SurfaceGridVectorsComponent vectors;
-    for (int column = 0; column < 3; ++column)
-        for (int row = 0; row < 3; ++row)
-            vectors.m[3 * column + row] = data.steps[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
-    r.emplace<Scene::SurfaceGridVectorsComponent>(entity, vectors);
-    Scene::SurfaceMinMaxValueComponent minMax;
-    if (!data.values.empty()) {
-        const auto [lo, hi] = std::minmax_element(data.values.begin(), data.values.end());
-        minMax.min = *lo;
-        minMax.max = *hi;
-    }
-    r.emplace<Scene::SurfaceMinMaxValueComponent>(entity, minMax);
-    r.emplace<Scene::SurfaceVolumetricDataComponent>(entity).values = std::move(data.values);
+    GridSurfaceData data;
+    data.note = std::move(cube.note);
+    data.origin = cube.origin;
+    for (std::size_t i = 0; i < 3; ++i)
+        data.counts[i] = static_cast<uint32_t>(cube.counts[i]);
+    data.steps = cube.steps;
+    data.values = std::move(cube.values);
+    createGridSurface(structure, data);
 }
 
 }  // namespace
@@ -74,7 +50,7 @@ ImportResult CubeReader::parse(std::istream& in, StructureList& target, const st
             entity.setTotalCharge(static_cast<float>(atom.charge));
         }
     }
-    createGridSurface(*structure, data);
+    createCubeSurface(*structure, data);
     std::vector<StructurePtr> structures;
     structures.push_back(std::move(structure));
     return ImportResult::success(std::move(structures));

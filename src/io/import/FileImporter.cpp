@@ -4,7 +4,15 @@
 #include <fmt/format.h>  // "All Known Formats ({:s})"
 
 #include "io/import/CifReader.h"       // CifReader
+#include "io/import/BinaryPltReader.h"  // BinaryPltReader
 #include "io/import/CubeReader.h"      // CubeReader
+#include "io/import/Orca3dReader.h"    // Orca3dReader
+#include "io/import/PltReader.h"       // PltReader
+#include "io/import/PowderCellReader.h" // PowderCellReader
+#include "io/import/ShelxReader.h"     // ShelxReader
+#include "io/import/TurbomoleReader.h" // TurbomoleReader
+#include "io/import/VaspReader.h"      // VaspReader
+#include "io/import/XyzReader.h"       // XyzReader
 #include "io/import/PendingReaders.h"  // readers whose formats have not landed yet
 #include "settings/SettingsStore.h"    // settings(), typed lookups
 
@@ -21,18 +29,18 @@ void createFileImporter(FileImporter& out, bool withFilters)
     s.push_back(std::make_unique<CubeReader>());
     s.push_back(makePendingReader(14));  // Diamond 2 structure file
     s.push_back(makePendingReader(15));  // Diamond document
-    s.push_back(makePendingReader(8));   // SHELX
-    s.push_back(makePendingReader(9));   // PowderCell
-    s.push_back(makePendingReader(5));   // Turbomole
-    s.push_back(makePendingReader(16));  // VASP
-    s.push_back(makePendingReader(4));   // XYZ
+    s.push_back(std::make_unique<ShelxReader>());
+    s.push_back(std::make_unique<PowderCellReader>());
+    s.push_back(std::make_unique<TurbomoleReader>());
+    s.push_back(std::make_unique<VaspReader>());
+    s.push_back(std::make_unique<XyzReader>());
 
     auto& v = out.volumetricReaders;
     v.push_back(std::make_unique<CubeReader>());
-    v.push_back(makePendingReader(11));  // binary PLT
-    v.push_back(makePendingReader(12));  // PLT text
-    v.push_back(makePendingReader(13));  // ORCA 3D
-    v.push_back(makePendingReader(16));  // VASP
+    v.push_back(std::make_unique<BinaryPltReader>());
+    v.push_back(std::make_unique<PltReader>());
+    v.push_back(std::make_unique<Orca3dReader>());
+    v.push_back(std::make_unique<VaspReader>());
 
     if (withFilters) {
         buildFileFilter(structureFormatTable().data(), structureFormatTable().size(), out.structureFilter,

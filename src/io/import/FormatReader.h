@@ -87,6 +87,8 @@ public:
     void addError(std::string message) { errors_.push_back(std::move(message)); }
     void addWarning(std::string message) { warnings_.push_back(std::move(message)); }
     void setFlag(std::size_t byte) { flags_[byte] = 1; }
+    // Byte 0 of the XYZ and Turbomole readers is assigned, not only set.
+    void assignFlag(std::size_t byte, bool value) { flags_[byte] = value ? 1 : 0; }
 
 protected:
     virtual uint32_t optionKey() const { return 0; }

@@ -1,18 +1,21 @@
 // The post-import steps of the import driver, in their fixed order.
 //
 // FIXME-IMPORT: the steps whose commands belong to other subsystems and have not landed yet are
-// marked below and skipped for now: unique labels, the fractional-coordinate update, deriving
-// the asymmetric unit, the large-displacement check (the CIF reader runs its own), the cell
-// filling of the initial-structure mode, reference axes, unit-cell objects, the view reset, bond
-// determination and bond names. The expansion runs in a least form.
+// marked below and skipped for now: the fractional-coordinate update, deriving the asymmetric
+// unit, the large-displacement check (the CIF reader runs its own), the cell filling inside
+// PostImportCommand, reference axes, unit-cell objects and the view reset. The expansion runs in a
+// least form.
 #include "io/import/PostImportSteps.h"
 
 #include <cmath>    // std::abs
 #include <mutex>    // std::unique_lock
 #include <shared_mutex>  // std::shared_lock
 
+#include "chemistry/BondDetermination.h"  // determineBondsOfStructure
+#include "crystal/BondNameCommand.h"     // BondNamesCommand
 #include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
 #include "crystal/UnitCellContext.h"     // isDisplacementIsotropic
+#include "io/import/UniqueLabelsCommand.h"  // UniqueLabelsCommand
 #include "scene/Components.h"            // Scene::CameraComponent
 #include "scene/Structure.h"             // Structure
 #include "scene/StructureContexts.h"     // contexts, isValidPeriodicCell
@@ -122,7 +125,7 @@ bool expandAsymmetricUnitLeast(Structure& structure)
     return true;
 }
 
-void runPostImportSteps(Structure& structure, const ImportFlags& flags, const ImportViewDefaults& /*defaults*/,
+void runPostImportSteps(Structure& structure, const ImportFlags& flags, const ImportViewDefaults& defaults,
     const std::filesystem::path& path)
 {
     // 1. A view to look through, framed on the next draw.
@@ -142,7 +145,9 @@ void runPostImportSteps(Structure& structure, const ImportFlags& flags, const Im
     if (!flag(flags, 29))
         getSceneContext(structure).name = path.stem().string();
 
-    // 3. FIXME-IMPORT: UniqueLabelsCommand (unless byte 1).
+    // 3. Unique labels on the atoms as the reader made them.
+    if (!flag(flags, 1))
+        (void)UniqueLabelsCommand().execute(structure);
     // 4. FIXME-IMPORT: UpdateFractionalCoordinatesCommand (byte 5 without byte 6).
 
     // 5. Periodic steps.
@@ -151,7 +156,10 @@ void runPostImportSteps(Structure& structure, const ImportFlags& flags, const Im
         // b. The unit cell from the asymmetric unit.
         if (!flag(flags, 8))
             expandAsymmetricUnitLeast(structure);
-        // c. FIXME-IMPORT: PostImportCommand with defaults.initialStructure (unless byte 28).
+        // c. FIXME-IMPORT: PostImportCommand(defaults.initialStructure) unless byte 28, once
+        // FillCellRangeCommand lands: until then the command would clear the display and fill
+        // nothing.
+        (void)defaults;
         // d. FIXME-IMPORT: ReferenceAxesCommand (unless byte 24, with reference axes only).
     }
     // e. FIXME-IMPORT: UnitCellAxesCommand with the view defaults (unless byte 4).
@@ -164,9 +172,15 @@ void runPostImportSteps(Structure& structure, const ImportFlags& flags, const Im
     LightManager::createDefaultLights(structure);
     sortPoolsIfRequested(structure);
 
-    // 8. FIXME-IMPORT: UniqueLabelsCommand again (unless byte 1).
-    // 9. FIXME-IMPORT: determineBondsOfStructure, mode 1 (unless byte 2).
-    // 10. FIXME-IMPORT: BondNamesCommand without overwriting (unless byte 3).
+    // 8. Labels again: the periodic steps may have added atoms.
+    if (!flag(flags, 1))
+        (void)UniqueLabelsCommand().execute(structure);
+    // 9. Bonds, replacing any, without rebuilding the connectivity table.
+    if (!flag(flags, 2))
+        determineBondsOfStructure(structure, getBondDeterminationSettings(structure), 1, 0);
+    // 10. Bond names, keeping names the file gave.
+    if (!flag(flags, 3))
+        (void)BondNamesCommand(false).execute(structure);
 
     // 11. What was imported is not an unsaved change.
     setStructureModified(structure, false);

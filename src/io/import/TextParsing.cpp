@@ -302,3 +302,19 @@ uint64_t transposeGridIndex(int32_t n1, int32_t n2, int32_t n3, uint64_t m)
     const uint64_t k = m / (a * b);
     return (i * b + j) * c + k;
 }
+
+std::vector<std::string_view> splitWords(std::string_view text)
+{
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && isFieldSeparator(text[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !isFieldSeparator(text[i]))
+            ++i;
+        if (i > start)
+            out.push_back(text.substr(start, i - start));
+    }
+    return out;
+}

@@ -53,6 +53,9 @@ struct LineFields
 
 LineFields splitFields(std::string_view line);
 
+// Every field separated by blanks and tabs, with no limit on their number.
+std::vector<std::string_view> splitWords(std::string_view text);
+
 // The first `maxFields` fields of the line into `out`; answers how many were found.
 std::size_t splitFieldsUpTo(std::string_view line, std::string_view* out, std::size_t maxFields);
 

@@ -79,9 +79,16 @@ TEST(ImportDriver, FormatChoice)
         EXPECT_EQ(o.errorsReport, "Error:\n- No structure(s) found. Missing 'data_' keyword.\n");
     }
     {
-        // Every reader is tried for an unknown extension; failed readers' messages are cleared.
+        // Every reader is tried for an unknown extension: the XYZ reader takes the water file.
         StructureList list;
         const ImportOutcome o = importPath(list, writeFile("water.unknown", kXyz));
+        EXPECT_EQ(o.failure, ImportFailure::None);
+        EXPECT_EQ(o.format, 4);
+    }
+    {
+        // No reader takes it; the failed readers' messages are cleared.
+        StructureList list;
+        const ImportOutcome o = importPath(list, writeFile("noise.unknown", "no structure here\n"));
         EXPECT_EQ(o.failure, ImportFailure::UnknownFormat);
         EXPECT_EQ(o.format, 0);
         EXPECT_TRUE(o.errorsReport.empty());

@@ -26,8 +26,7 @@ struct Reference
 // different sites never merged), except where noted. Rules that differ from the README's:
 // - sites of different elements at one fractional position (squared distance below 1e-6) keep
 //   only the first, with the 'mixed-sites' warning (AlCuTa, biachellaite);
-// - a number is read up to the first character that cannot continue it, so a coordinate written
-//   as the fraction '1/4' reads as 1 (Rb-polymolybdate).
+// - a coordinate written as a fraction ('1/4') reads as its value (Rb-polymolybdate).
 const Reference kReferences[] = {
     {"2104737_Si.cif", 22700, 5.43096, 1, 8},
     {"CaF2_fluorite.cif", 22500, 5.4625, 2, 12},
@@ -47,8 +46,8 @@ const Reference kReferences[] = {
     {"2104374_AlCuTa_F-43m.cif", 21600, 0, 118, 6417},
     // 385 sites; the README's count with coinciding different sites merged is 761.
     {"9014915_biachellaite_P3.cif", 14300, 0, 325, 761},
-    // 14 sites; '1/4' read as 1 makes two sites coincide (README, fractions as numbers: 656).
-    {"2009306_Rb-polymolybdate_Fm-3m.cif", 22500, 0, 13, 650},
+    // 14 sites, fractions such as '1/4' read as numbers (README: 656).
+    {"2009306_Rb-polymolybdate_Fm-3m.cif", 22500, 0, 14, 656},
 };
 
 std::string dataPath(const std::string& file)

@@ -1,0 +1,27 @@
+// The surface entity that carries one volumetric grid, shared by every reader of grid files.
+#pragma once
+
+#include <array>    // origin, counts, steps
+#include <cstdint>  // counts
+#include <string>   // note
+#include <vector>   // values
+
+#include "scene/StructureFwd.h"  // Structure
+
+struct GridSurfaceData
+{
+    std::string note;                              // empty: no note
+    std::array<double, 3> origin{};                // Å
+    std::array<uint32_t, 3> counts{};              // points along grid axes 0, 1, 2
+    std::array<std::array<double, 3>, 3> steps{};  // step vector of each axis (Å), one per row
+    std::vector<double> values;                    // point (i, j, k) at (i * n1 + j) * n2 + k
+    bool hasIsoValue = false;                      // without one the structure's default applies
+    float isoValue = 0.0f;
+};
+
+// Creates the surface ("Surface {:d}") in the structure, moving the values in, with its
+// minimum and maximum. The caller holds no structure lock.
+void createGridSurface(Structure& structure, GridSurfaceData& data);
+
+// Largest point count any grid reader accepts: the grid model counts points in 32 bits.
+inline constexpr uint64_t kMaxGridPoints = 0xFFFFFFFFull;

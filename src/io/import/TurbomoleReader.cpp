@@ -1,0 +1,78 @@
+// The Turbomole reader: data groups introduced by "$" lines; only "$coord" holds atoms.
+#include "io/import/TurbomoleReader.h"
+
+#include "io/import/CubeFile.h"     // kBohrToAngstrom
+#include "io/import/TextParsing.h"  // nextTrimmedLine, splitFields, parseNumber, elementFromSymbol
+#include "scene/Structure.h"        // Structure, createStructure
+#include "scene/StructureList.h"    // StructureList::creationRecord
+
+namespace {
+
+enum class Group : uint8_t { None, Coord, UserDefined, Redundant };
+
+std::string lowerCopy(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+}  // namespace
+
+ImportResult TurbomoleReader::parse(std::istream& in, StructureList& target, const std::filesystem::path& /*path*/,
+    const void* /*options*/)
+{
+    clearMessages();
+    Structure* raw = createStructure(target.creationRecord, "", 0);
+    if (raw == nullptr)
+        return appendReaderError(*this, "The structure could not be created.");
+    StructurePtr structure(raw);
+    const std::string text = readWholeStream(in);
+    std::string_view cursor = text;
+    Group group = Group::None;
+    bool groupFound = false;
+    bool ended = false;
+    bool anyAtom = false;
+    while (!cursor.empty()) {
+        const LineFields f = splitFields(nextTrimmedLine(cursor));
+        if (f.count == 0)
+            continue;
+        const std::string first = lowerCopy(f.fields[0]);
+        if (first[0] == '$') {
+            if (first == "$coord") {
+                group = Group::Coord;
+                groupFound = true;
+            } else if (first == "$end") {
+                ended = true;
+                break;
+            } else if (first == "$redundant") {
+                group = Group::Redundant;
+                groupFound = true;
+            } else if (first == "$user-defined") {
+                group = Group::UserDefined;
+                groupFound = true;
+            } else {
+                group = Group::None;
+            }
+            continue;
+        }
+        if (first[0] == '#' || group != Group::Coord)
+            continue;
+        double p[3] = {};
+        if (f.count < 4 || !parseNumber(f.fields[0], p[0]) || !parseNumber(f.fields[1], p[1])
+            || !parseNumber(f.fields[2], p[2]))
+            return appendReaderError(*this, "Error while reading the atom coordinates.");
+        for (double& c : p)
+            c *= kBohrToAngstrom;
+        structure->atomManager.createAtom(elementFromSymbol(f.fields[3]), {p[0], p[1], p[2]}, "", AtomKind::SceneAtom);
+        anyAtom = true;
+    }
+    if (!ended && !groupFound)
+        return appendReaderError(*this, "No data group found.");
+    assignFlag(0, anyAtom);
+    std::vector<StructurePtr> structures;
+    structures.push_back(std::move(structure));
+    return ImportResult::success(std::move(structures));
+}

@@ -1,0 +1,16 @@
+// Reader of Turbomole "coord" files (format 5): the atoms of the "$coord" data group, Cartesian
+// in bohr, as one structure of displayed atoms in Å.
+#pragma once
+
+#include "io/import/FormatReader.h"  // FormatReader
+
+class TurbomoleReader final : public FormatReader
+{
+public:
+    FormatId formatId() const override { return 5; }
+    bool isBinary() const override { return false; }
+
+protected:
+    ImportResult parse(std::istream& in, StructureList& target, const std::filesystem::path& path,
+        const void* options) override;
+};

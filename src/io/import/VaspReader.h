@@ -1,0 +1,20 @@
+// Reader of VASP structure and grid files (POSCAR, CONTCAR, CHG, CHGCAR, ELFCAR, LOCPOT, PARCHG,
+// AECCAR0/1/2; format 16): a P1 cell in the standard orientation, one displayed atom per
+// position line and, when a grid follows, one surface with the first grid block.
+#pragma once
+
+#include "io/import/FormatReader.h"  // FormatReader
+
+class VaspReader final : public FormatReader
+{
+public:
+    FormatId formatId() const override { return 16; }
+    bool isBinary() const override { return false; }
+
+protected:
+    ImportResult parse(std::istream& in, StructureList& target, const std::filesystem::path& path,
+        const void* options) override;
+
+private:
+    int32_t siteCounter_ = 0;
+};

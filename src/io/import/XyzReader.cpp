@@ -1,0 +1,150 @@
+// The XYZ reader: frames of count line, comment line and atom lines, read from one in-memory
+// copy of the file with no per-line copies.
+#include "io/import/XyzReader.h"
+
+#include <fmt/format.h>  // gradient names
+
+#include <cmath>   // std::sqrt, std::isfinite
+#include <mutex>   // std::unique_lock
+
+#include "io/import/ReaderText.h"   // toValidUtf8
+#include "io/import/TextParsing.h"  // nextTrimmedLine, nextRawLine, splitFields, parseNumber
+#include "scene/Components.h"       // the vector components
+#include "scene/Structure.h"        // Structure, createStructure
+#include "scene/StructureContexts.h" // getSceneContext
+#include "scene/StructureList.h"    // StructureList::creationRecord
+
+namespace {
+
+constexpr const char* kCountError = "Error while parsing the number of atoms.";
+constexpr const char* kAtomError = "Error while reading the atom coordinates.";
+
+// Decimal digits only, within 64 bits.
+bool parseCount(std::string_view line, uint64_t& count)
+{
+    if (line.empty())
+        return false;
+    count = 0;
+    for (const char c : line) {
+        if (c < '0' || c > '9')
+            return false;
+        const auto digit = static_cast<uint64_t>(c - '0');
+        if (count > (UINT64_MAX - digit) / 10)
+            return false;
+        count = count * 10 + digit;
+    }
+    return true;
+}
+
+bool isAllDigits(std::string_view line)
+{
+    if (line.empty())
+        return false;
+    for (const char c : line)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// FIXME-IMPORT: VectorManager::createVector, VectorEntity::setType(1) and setLength once the
+// model offers them; until then the vector is built from its components here.
+void createGradient(Structure& structure, entt::entity atom, const double origin[3], const double direction[3],
+    double length, std::string_view name)
+{
+    const entt::entity entity = structure.createEntity();
+    {
+        std::unique_lock hold(structure.lock);
+        entt::registry& r = structure.registry;
+        ++structure.vectorManager.counter;
+        r.emplace<Scene::VectorComponent>(entity);
+        r.emplace<Scene::RenderableComponent>(entity);
+        r.emplace<Scene::VisibleComponent>(entity);
+        r.emplace<Scene::SelectableComponent>(entity);
+        r.emplace<Scene::OriginComponent>(entity, origin[0], origin[1], origin[2]);
+        r.emplace<Scene::DirectionComponent>(entity, direction[0], direction[1], direction[2]);
+        r.emplace<Scene::LengthComponent>(entity, static_cast<float>(length));
+    }
+    EntityHandle handle(&structure, entity);
+    handle.setTag(name);
+    EntityHandle(&structure, atom).addChild(entity);
+}
+
+}  // namespace
+
+ImportResult XyzReader::parse(std::istream& in, StructureList& target, const std::filesystem::path& /*path*/,
+    const void* /*options*/)
+{
+    clearMessages();
+    const std::string text = readWholeStream(in);
+    std::vector<StructurePtr> structures;
+    if (text.empty())
+        return ImportResult::success(std::move(structures));
+
+    std::string_view cursor = text;
+    while (!cursor.empty()) {
+        std::string_view countLine;
+        bool found = false;
+        while (!cursor.empty()) {
+            countLine = nextTrimmedLine(cursor);
+            if (!countLine.empty()) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            if (structures.empty())
+                return appendReaderError(*this, kCountError);
+            addWarning("Additional data at the end of the file have been ignored.");
+            break;
+        }
+        uint64_t count = 0;
+        if (!parseCount(countLine, count)) {
+            // Digits beyond 64 bits are a broken count in any frame; other text after a frame
+            // is trailing matter and ends the reading.
+            if (structures.empty() || isAllDigits(countLine))
+                return appendReaderError(*this, kCountError);
+            break;
+        }
+        Structure* raw = createStructure(target.creationRecord, "", 0);
+        if (raw == nullptr)
+            return appendReaderError(*this, "The structure could not be created.");
+        structures.emplace_back(raw);
+        Structure& structure = *raw;
+
+        const std::string_view comment = nextTrimmedLine(cursor);
+        if (!comment.empty()) {
+            getSceneContext(structure).name = toValidUtf8(comment);
+            setFlag(29);
+        }
+        // No reserve from the count: it comes from the file and may be anything up to 2^64 - 1.
+        for (uint64_t i = 1; i <= count; ++i) {
+            std::string_view line;
+            if (!nextRawLine(cursor, line) || line.empty())
+                return appendReaderError(*this, kAtomError);
+            const LineFields f = splitFields(line);
+            double p[3] = {};
+            if (f.count < 4 || !parseNumber(f.fields[1], p[0]) || !parseNumber(f.fields[2], p[1])
+                || !parseNumber(f.fields[3], p[2]))
+                return appendReaderError(*this, kAtomError);
+            const uint8_t element = elementFromSymbol(f.fields[0]);
+            const AtomEntity atom = structure.atomManager.createAtom(element, {p[0], p[1], p[2]}, "", AtomKind::SceneAtom);
+            if (f.count != 8 || atom.isNull())
+                continue;
+            double g[3] = {};
+            if (!parseNumber(f.fields[5], g[0]) || !parseNumber(f.fields[6], g[1]) || !parseNumber(f.fields[7], g[2]))
+                continue;
+            const double squared = g[0] * g[0] + g[1] * g[1] + g[2] * g[2];
+            const double length = std::sqrt(squared);
+            if (!std::isfinite(length) || length < 1e-8 || length >= 5.0)
+                continue;
+            if (squared >= 1e-8)
+                for (double& c : g)
+                    c /= length;
+            createGradient(structure, atom.entity, p, g, length,
+                toValidUtf8(fmt::format("Gradient {:s}{:d}", f.fields[0], i)));
+            setFlag(20);
+        }
+        assignFlag(0, count > 0);
+    }
+    return ImportResult::success(std::move(structures));
+}

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "crystal/PoolResortCommands.h"
+#include "io/import/FormatReader.h"
+#include "io/import/PostImportCommand.h"
+#include "io/import/UniqueLabelsCommand.h"
+#include "scene/AtomManager.h"
+#include "scene/Structure.h"
+#include "scene/StructureList.h"
+
+namespace {
+
+struct Fixture
+{
+    StructureList list;
+    StructurePtr structure{createStructure(list.creationRecord, "", 0)};
+
+    void atom(uint8_t element, AtomKind kind = AtomKind::SceneAtom)
+    {
+        structure->atomManager.createAtom(element, {0, 0, 0}, "X", kind);
+    }
+    std::vector<std::string> sceneAtomNames()
+    {
+        sortPoolsIfRequested(*structure);
+        std::vector<std::string> out;
+        for (entt::entity e : structure->entityLists.copyOf(&EntityLists::allAtoms))
+            out.push_back(EntityHandle(structure.get(), e).getTag());
+        return out;
+    }
+};
+
+TEST(UniqueLabelsCommand, OneCounterOverAllElements)
+{
+    Fixture f;
+    for (const uint8_t element : {8, 14, 8, 0, 120})
+        f.atom(element);
+    f.atom(8, AtomKind::AsymmetricUnitAtom);
+    sortPoolsIfRequested(*f.structure);
+    EXPECT_TRUE(UniqueLabelsCommand().execute(*f.structure));
+    EXPECT_EQ(f.sceneAtomNames(), (std::vector<std::string>{"O1", "Si2", "O3", "Q4", "Q5"}));
+    const auto sites = f.structure->entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms);
+    ASSERT_EQ(sites.size(), 1u);
+    EXPECT_EQ(EntityHandle(f.structure.get(), sites[0]).getTag(), "X");
+}
+
+TEST(UniqueLabelsCommand, ThousandAtomsEndWithThousand)
+{
+    Fixture f;
+    for (int i = 0; i < 1000; ++i)
+        f.atom(static_cast<uint8_t>(1 + i % 100));
+    sortPoolsIfRequested(*f.structure);
+    EXPECT_TRUE(UniqueLabelsCommand().execute(*f.structure));
+    const auto names = f.sceneAtomNames();
+    ASSERT_EQ(names.size(), 1000u);
+    EXPECT_EQ(names.back(), "Fm1000");
+}
+
+TEST(PostImportCommand, ClearsTheDisplayAndAnswersByMode)
+{
+    for (const int32_t mode : {0, 7, -1}) {
+        Fixture f;
+        f.atom(8);
+        f.atom(14);
+        f.atom(8, AtomKind::AsymmetricUnitAtom);
+        sortPoolsIfRequested(*f.structure);
+        EXPECT_EQ(PostImportCommand(mode).execute(*f.structure), mode == 0) << mode;
+        EXPECT_TRUE(f.sceneAtomNames().empty()) << mode;
+        EXPECT_EQ(f.structure->entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms).size(), 1u);
+    }
+    Fixture empty;
+    EXPECT_TRUE(PostImportCommand(3).execute(*empty.structure));
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "io/import/ShelxReader.h"
+#include "ReaderTestSupport.h"
+#include "scene/AtomComponents.h"
+#include "scene/Components.h"
+
+namespace {
+
+using ShelxRun = ReaderRun<ShelxReader>;
+
+std::string shelx(const std::string& symmetry, const std::string& atoms, const std::string& before = "")
+{
+    return "TITL test\n" + before + "CELL 0.71073 10 11 12 90 90 90\n" + symmetry + "SFAC C H O\n" + atoms + "END\n";
+}
+
+bool occupancyStored(AtomEntity& atom)
+{
+    return atom.structure->registry.all_of<Scene::OccupancyComponent>(atom.entity);
+}
+
+TEST(ShelxReader, SettingFromLattAndSymm)
+{
+    struct Case
+    {
+        std::string symmetry;
+        unsigned code;
+    } cases[] = {
+        {"", 200},
+        {"LATT -1\n", 100},
+        {"LATT 2\n", 205},
+        {"LATT -7\n", 103},
+        {"LATT 1\nSYMM -X, 1/2+Y, 1/2-Z\n", 1400},
+        {"LATT 7\nSYMM -X, Y, 1/2-Z\n", 1500},
+        // Operations that already carry the centring give no duplicates.
+        {"LATT 7\nSYMM -X, Y, 1/2-Z\nSYMM 1/2+X, 1/2+Y, Z\n", 0},
+    };
+    for (const Case& c : cases) {
+        ShelxRun run(shelx(c.symmetry, "C1 1 0.1 0.2 0.3\n"));
+        if (c.code == 0) {
+            // Duplicated centring: the list equals the C 1 2/c 1 list plus the written ones,
+            // which are equal to generated ones, so the setting is still found.
+            ASSERT_TRUE(run.ok()) << run.firstError();
+            EXPECT_EQ(run.code(), 1500u);
+            continue;
+        }
+        ASSERT_TRUE(run.ok()) << c.symmetry << run.firstError();
+        EXPECT_EQ(run.code(), c.code) << c.symmetry;
+        EXPECT_EQ(getUnitCellContext(run.at())->spaceGroupData.operations.size(),
+            c.code == 1400 ? 4u : c.code == 1500 ? 8u : getUnitCellContext(run.at())->spaceGroupData.operations.size());
+    }
+}
+
+TEST(ShelxReader, Messages)
+{
+    struct Case
+    {
+        std::string text;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {shelx("LATT 3\n", ""), {"Error in determining the space group.", "Crystallographic data missing in file."}},
+        {shelx("LATT -1\nSYMM X,Y,Z\n", ""),
+            {"Error in determining the space group.", "Crystallographic data missing in file."}},
+        {"SFAC C\nC1 1 0.1 0.2 0.3\n", {"Error while parsing atom instructions: CELL data has not been read."}},
+        {"CELL 0.7 10 10 10 90 90 90\nC1 1 0.1 0.2 0.3\n", {"Error while parsing atom instructions: SFAC command not found."}},
+        {"TITL x\nSFAC C\n", {"Unit cell data not found.", "Crystallographic data missing in file."}},
+        {"CELL 0.71073 10 10 10 90 90\n", {"Error while parsing the CELL parameters."}},
+        {"CELL 0.71073 10 10 10 0 90 90\n", {"Error while parsing the CELL parameters."}},
+        {"CELL 0.7 10 10 10 90 90 200\n", {"Crystallographic data missing in file."}},
+        {shelx("CELL 1 2 3 4 5 6 7\n", ""), {"Cell parameters already defined."}},
+        {shelx("ZERR 1 0 0 0 0 0 -1\n", ""), {"Error while parsing the ZERR parameters."}},
+        {shelx("LATT 1\nLATT 1\n", ""), {"LATT parameter already defined."}},
+        {shelx("LATT 263\n", ""), {"Error while parsing the LATT parameter."}},
+        {shelx("LATT +1\n", ""), {"Error while parsing the LATT parameter."}},
+        {shelx("LATT 0\n", ""), {"Error while parsing the LATT parameter."}},
+        {shelx("SYMM X, X, Z\n", ""), {"Error while parsing the SYMM parameter."}},
+        {shelx("SFAC N\n", ""), {"SFAC parameter already defined."}},
+        {"SFAC C 2.31 20.84\n", {"Error while parsing the SFAC parameter."}},
+        {shelx("FVAR 1.0 x\n", ""), {"Invalid FVAR command found."}},
+        {shelx("", "C1 4 0.1 0.2 0.3\n"), {"Error while parsing atom instructions."}},
+        {shelx("", "C1 1 0.1 0.2 0.3 x\n"), {"Error while parsing atom instructions."}},
+    };
+    for (const Case& c : cases) {
+        ShelxRun run(c.text);
+        EXPECT_FALSE(run.ok()) << c.text;
+        EXPECT_EQ(run.reader.errors(), c.errors) << c.text;
+    }
+}
+
+TEST(ShelxReader, OccupancyDecoding)
+{
+    struct Case
+    {
+        std::string occupation;
+        float expected;  // 1 means no component
+    } cases[] = {{"11.0", 1.0f}, {"10.5", 0.5f}, {"21.0", 0.75f}, {"-21.0", 0.25f}, {"31.0", 1.0f}, {"0", 1.0f},
+        {"-0.5", 1.0f}, {"1e300", 1.0f}};
+    for (const Case& c : cases) {
+        ShelxRun run(shelx("LATT -1\nFVAR 1.0 0.75\n", "C1 1 0.1 0.2 0.3 " + c.occupation + "\n"));
+        ASSERT_TRUE(run.ok()) << c.occupation << run.firstError();
+        auto sites = run.sites();
+        ASSERT_EQ(sites.size(), 1u);
+        EXPECT_EQ(occupancyStored(sites[0]), c.expected != 1.0f) << c.occupation;
+        EXPECT_FLOAT_EQ(sites[0].getOccupancy(), c.expected) << c.occupation;
+    }
+}
+
+TEST(ShelxReader, OccupancyNormalisedToTheSite)
+{
+    ShelxRun run(shelx("", "C1 1 0 0 0 10.5\nC2 1 0.1 0.2 0.3 10.5\n"));
+    ASSERT_TRUE(run.ok()) << run.firstError();
+    auto sites = run.sites();
+    ASSERT_EQ(sites.size(), 2u);
+    EXPECT_FALSE(occupancyStored(sites[0]));  // 0.5 * 2 / 1
+    EXPECT_FLOAT_EQ(sites[1].getOccupancy(), 0.5f);
+    EXPECT_TRUE(sites[0].hasWyckoffPosition());
+    EXPECT_EQ(sites[1].getWyckoffSymbol().substr(0, 1), "2");
+}
+
+TEST(ShelxReader, AtomLinesDisplacementsAndTexts)
+{
+    const std::string text = shelx("ZERR 4 0.001 0.002 0.003 0 0 0\nREM a\nREM b\n",
+        "C1 1 0.1 0.2 0.3 11.0 0.02 0.03 =\n   0.04 0.001 0.002 0.003\n"
+        "H1 2 0.1 0.2 0.3 11.0 -1.5\n"
+        "O1 3 0.5 0.5 0.5 11.0 0.05\n"
+        "C1234 1 0.1 0.2 0.3\n"
+        "DFIX 1.54 C1 C2\n"
+        "Q1 1 0.3 0.3 0.3 11.0 0.05 1.23\n",
+        "");
+    ShelxRun run(text);
+    ASSERT_TRUE(run.ok()) << run.firstError();
+    EXPECT_EQ(run.name(), "test");
+    EXPECT_EQ(getSceneContext(run.at()).note, "a\nb");
+    auto sites = run.sites();
+    ASSERT_EQ(sites.size(), 3u);  // the Q peak makes no atom with the default options
+    EXPECT_EQ(sites[0].getStyle(), 2);
+    const auto u = sites[1].getDisplacement();
+    EXPECT_NEAR(u.uij[0], 1.5 * 0.03, 1e-12);  // riding on the anisotropic atom's Ueq
+    EXPECT_EQ(sites[2].getStyle(), 1);
+    EXPECT_EQ(run.reader.flags()[11], 1);
+    EXPECT_NE(getUnitCellContext(run.at())->cellParametersText.find("11.000(2)"), std::string::npos)
+        << getUnitCellContext(run.at())->cellParametersText;
+}
+
+TEST(ShelxReader, QPeaksAfterEnd)
+{
+    StructureList list;
+    ShelxReader reader;
+    ShelxImportOptions options;
+    options.readQPeaksAfterEnd = 1;
+    options.maxQPeaks = 2;
+    const std::string text = shelx("", "C1 1 0.1 0.2 0.3\n") + "Q1 1 0.3 0.3 0.3 11.0 0.05 1.23\nQ2 1 0.4 0.3 0.3 11.0 0.05 "
+        "1.1\nQ3 1 0.5 0.3 0.3 11.0 0.05 0.9\n";
+    std::istringstream in(text);
+    const ReaderOptionMap map{{0x53484C58u, &options}};
+    ImportResult result = reader.read(in, list, "t.res", map);
+    ASSERT_TRUE(result.present());
+    Structure& s = *result.structures()[0];
+    sortPoolsIfRequested(s);
+    const auto sites = s.entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms);
+    ASSERT_EQ(sites.size(), 3u);
+    AtomEntity q(&s, sites[1]);
+    EXPECT_EQ(q.getElement(), 0);
+    EXPECT_EQ(q.getStyle(), 0);
+    EXPECT_EQ(q.getNoteView(), "1.23 e/A³");
+}
+
+TEST(ShelxReader, RealFiles)
+{
+    struct Case
+    {
+        const char* file;
+        unsigned group;
+    } cases[] = {{"shelx/p21c.res", 14}, {"shelx/2240189.res", 167}, {"shelx/thpp.ins", 14}};
+    for (const Case& c : cases) {
+        ShelxRun run(readFixture(c.file));
+        ASSERT_TRUE(run.ok()) << c.file << run.firstError();
+        EXPECT_EQ(run.code() / 100, c.group) << c.file;
+        EXPECT_FALSE(run.sites().empty()) << c.file;
+    }
+}
+
+}  // namespace
