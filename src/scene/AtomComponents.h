@@ -1,6 +1,7 @@
 // Components of atoms. Field order and widths are part of what undo steps store.
 #pragma once
 
+#include <array>    // hull vertex triples
 #include <cstdint>  // fixed-width fields
 #include <vector>   // PolyhedronHullComponent
 
@@ -90,13 +91,32 @@ struct WyckoffPositionComponent {
 };
 static_assert(sizeof(WyckoffPositionComponent) == 14);
 
-// Convex hull of the polyhedron around an atom: offset, then hull vertices as float triples,
-// with the faces and edges the hull builder makes.
+// Result of the last hull build of a polyhedron; only Built is drawn and counted.
+enum class HullStatus : std::int32_t {
+    NotBuilt = 0,         // working value during a build, never stored
+    Built = 1,
+    BadVertexCount = 2,   // fewer than 4 or more than 65535 points: every list empty
+    Degenerate = 3,       // points coincide or lie on one line: vertices kept, no faces or edges
+    IterationLimit = 4,   // wrapping stopped after its step limit: what was found is kept
+};
+
+// One hull face: indices into the hull's vertices in cyclic order, unit normal pointing away
+// from the points' centroid.
+struct HullFace {
+    std::vector<std::uint16_t> indices;
+    float normal[3] = {0, 0, 0};
+};
+
+// Convex hull of a polyhedron: every input point relative to the polyhedron's centre, in input
+// order (points inside the hull stay in the list), the faces, and the edges as a flat list of
+// index pairs. Replaced whole by each build.
 struct PolyhedronHullComponent {
-    float offset[3] = {0, 0, 0};
-    std::vector<float> vertices;
-    std::vector<std::uint32_t> faces;   // vertex index triples
-    std::vector<std::uint32_t> edges;   // vertex index pairs
+    float reserved[3] = {0, 0, 0};
+    std::vector<std::array<float, 3>> vertices;
+    std::vector<HullFace> faces;
+    std::vector<std::uint16_t> edges;
+    HullStatus status = HullStatus::NotBuilt;
+    std::uint8_t planar = 0;
 };
 
 }  // namespace Scene

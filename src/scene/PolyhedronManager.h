@@ -5,6 +5,7 @@
 #include <cstdint>        // the counter
 
 #include "ecs/Entity.h"   // entt::entity
+#include "scene/PolyhedronEntity.h"   // PolyhedronEntity
 
 class Structure;
 
@@ -13,6 +14,10 @@ public:
     explicit PolyhedronManager(Structure* owner) : owner(owner) {}
     PolyhedronManager(const PolyhedronManager&) = delete;
     PolyhedronManager& operator=(const PolyhedronManager&) = delete;
+
+    // A white, opaque, flat-shaded polyhedron at the origin named "Polyhedron {:d}" after the
+    // incremented counter, without hull. The caller holds no structure lock.
+    PolyhedronEntity createPolyhedron();
 
     // False for the null entity; otherwise whether the entity is valid and carries
     // Scene::PolyhedronComponent. Takes the structure lock shared for each of the two tests.

@@ -76,6 +76,10 @@ public:
         return registry.all_of<Kind>(entity);
     }
 
+    // The entity carries a polyhedron hull whose last build succeeded. No lock: the caller
+    // holds the structure lock.
+    static bool hasValidHull(const entt::registry& registry, entt::entity entity);
+
     mutable StructureLock lock;
     StructureList* const document;   // the document's record; null for a structure made without one
     entt::registry registry;

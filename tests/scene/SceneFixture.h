@@ -3,6 +3,9 @@
 
 #include <memory>
 
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
 #include "crystal/PoolResortCommands.h"
 #include "crystal/UnitCellContext.h"
 #include "scene/Structure.h"
@@ -70,6 +73,14 @@ inline void setCell(Structure& s, double a, double b, double c, double alpha, do
     cell.cellParameters.gamma = gamma * kToRadians;
     computeCellMatrices(cell.cellParameters, cell.cellMatrices);
     cellVolumeWithUncertainty(cell.cellParameters, cell.cellVolume);
+}
+
+// JSON text of a test case; a parse failure fails the test.
+inline nlohmann::json parseJson(const char* text)
+{
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    EXPECT_FALSE(value.is_discarded()) << text;
+    return value;
 }
 
 }  // namespace scenetest
