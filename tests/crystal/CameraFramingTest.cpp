@@ -1,0 +1,163 @@
+// Framing a camera on the visible objects and the default view orientation.
+#include "crystal/FitCameraCommand.h"
+#include "crystal/ResetViewCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "PeriodicFixture.h"
+#include "scene/Components.h"
+#include "scene/camera/CameraOperations.h"
+
+namespace {
+
+using periodictest::setCell;
+
+float length(const std::array<float, 3>& v)
+{
+    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+CameraOperations perspectiveView(Structure& s)
+{
+    CameraEntity view = s.viewManager.createView();
+    CameraOperations camera(view);
+    camera.setProjectionType(1);
+    return camera;
+}
+
+TEST(FitCameraCommand, ModesAndRefusals)
+{
+    scenetest::Document doc;
+    Structure& s = doc.add();
+    const CameraOperations camera = perspectiveView(s);
+    FitCameraCommand fit;
+    fit.camera = camera.camera.entity;
+    fit.mode = 0;
+    EXPECT_TRUE(fit.execute(s));
+    fit.mode = 1;
+    EXPECT_FALSE(fit.execute(s));   // nothing visible
+    fit.margin = 0.41f;
+    EXPECT_FALSE(fit.execute(s));
+    s.atomManager.createAtom(6, {0, 0, 0}, "C", AtomKind::SceneAtom);
+    fit.margin = 0.4f;
+    EXPECT_TRUE(fit.execute(s));
+    fit.camera = s.createEntity();   // not a camera
+    EXPECT_FALSE(fit.execute(s));
+}
+
+TEST(FitCameraCommand, SingleAtomEndsTenAngstromAwayAndRepeatingDoesNotMove)
+{
+    for (const int projection : {1, 0}) {
+        SCOPED_TRACE(projection);
+        scenetest::Document doc;
+        Structure& s = doc.add();
+        s.atomManager.createAtom(6, {0, 0, 0}, "C", AtomKind::SceneAtom);
+        CameraOperations camera = perspectiveView(s);
+        camera.setProjectionType(projection);
+        FitCameraCommand fit;
+        fit.camera = camera.camera.entity;
+        EXPECT_TRUE(fit.execute(s));
+        EXPECT_NEAR(length(camera.getPosition()), 10.0f, 1e-4f);
+        const std::array<float, 3> before = camera.getPosition();
+        EXPECT_TRUE(fit.execute(s));
+        EXPECT_EQ(camera.getPosition(), before);
+    }
+}
+
+TEST(FitCameraCommand, OutlineTouchesTheMargin)
+{
+    scenetest::Document doc;
+    Structure& s = doc.add();
+    for (const double x : {-20.0, 20.0})
+        s.atomManager.createAtom(6, {x, 0, 0}, "C", AtomKind::SceneAtom);
+    const CameraOperations camera = perspectiveView(s);
+    FitCameraCommand fit;
+    fit.camera = camera.camera.entity;
+    fit.mode = static_cast<std::uint8_t>(FitCameraMode::OnlyCloser);   // has to go farther: stays
+    EXPECT_TRUE(fit.execute(s));
+    EXPECT_FLOAT_EQ(camera.getPosition()[2], 25.0f);
+    fit.mode = static_cast<std::uint8_t>(FitCameraMode::Always);
+    EXPECT_TRUE(fit.execute(s));
+    // The outer edge of each atom (radius 0.306 from the test services) at 90 % of the half width.
+    float mvp[16], pv[16];
+    (void)camera.modify([&](Scene::CameraData& c) {
+        std::copy(std::begin(c.modelViewProjection), std::end(c.modelViewProjection), mvp);
+        std::copy(std::begin(c.viewProjection), std::end(c.viewProjection), pv);
+    });
+    const float clipX = mvp[0] * 20.0f + mvp[12], clipW = mvp[3] * 20.0f + mvp[15];
+    EXPECT_NEAR((std::abs(clipX) + 0.306f * std::abs(pv[0])) / clipW, 0.9f, 1e-4f);
+}
+
+TEST(ResetViewCommand, OrthorhombicLooksDownTheShortestAxis)
+{
+    struct Case {
+        double a, b, c;
+        Vec3f direction, right;
+    };
+    const Case cases[] = {
+        {3, 4, 5, {1, 0, 0}, {0, 1, 0}},
+        {4, 3, 5, {0, 1, 0}, {1, 0, 0}},
+        {5, 4, 3, {0, 0, 1}, {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        scenetest::Document doc;
+        Structure& s = doc.add();
+        setCell(s, 1600, c.a, c.b, c.c);
+        const entt::entity box = s.createEntity();
+        {
+            std::unique_lock hold(s.lock);
+            s.registry.emplace<Scene::BoxComponent>(box);
+        }
+        const ViewOrientation o = defaultViewOrientation(s);
+        const Mat3f& m = o.rotation;
+        EXPECT_NEAR(m.at(2, 0), c.direction.x, 1e-6f);
+        EXPECT_NEAR(m.at(2, 1), c.direction.y, 1e-6f);
+        EXPECT_NEAR(m.at(2, 2), c.direction.z, 1e-6f);
+        EXPECT_NEAR(m.at(0, 0), c.right.x, 1e-6f);
+        EXPECT_NEAR(m.at(0, 1), c.right.y, 1e-6f);
+        EXPECT_NEAR(o.centre.x, c.a / 2, 1e-5f);
+        EXPECT_NEAR(o.centre.z, c.c / 2, 1e-5f);
+    }
+}
+
+TEST(ResetViewCommand, PrincipalAxesSnapWithinTenDegrees)
+{
+    for (const float degrees : {9.9f, 11.0f}) {
+        SCOPED_TRACE(degrees);
+        scenetest::Document doc;
+        Structure& s = doc.add();
+        const float t = degrees * 3.1415927f / 180.0f;
+        const float points[6][3] = {{3, 0, 0}, {-3, 0, 0}, {0, 1.5f, 0}, {0, -1.5f, 0}, {0, 0, 0.5f}, {0, 0, -0.5f}};
+        for (const auto& p : points)
+            s.atomManager.createAtom(6,
+                                     {std::cos(t) * p[0] - std::sin(t) * p[1], std::sin(t) * p[0] + std::cos(t) * p[1], p[2]},
+                                     "C", AtomKind::SceneAtom);
+        const ViewOrientation o = defaultViewOrientation(s);
+        bool snapped = true;
+        for (const float v : o.rotation.m)
+            snapped = snapped && (v == 0.0f || v == 1.0f || v == -1.0f);
+        EXPECT_EQ(snapped, degrees < 10.0f);
+        EXPECT_NEAR(o.centre.x, 0.0f, 1e-4f);
+    }
+}
+
+TEST(ResetViewCommand, AppliesTheOrientationAndFrames)
+{
+    scenetest::Document doc;
+    Structure& s = doc.add();
+    s.atomManager.createAtom(6, {5, 5, 5}, "C", AtomKind::SceneAtom);
+    s.atomManager.createAtom(6, {7, 5, 5}, "C", AtomKind::SceneAtom);
+    const CameraOperations camera = perspectiveView(s);
+    ResetViewCommand reset;
+    EXPECT_FALSE(reset.execute(s));
+    reset.camera = camera.camera.entity;
+    EXPECT_TRUE(reset.execute(s));
+    const std::array<float, 3> look = camera.getLookAt();
+    EXPECT_NEAR(look[0], 6.0f, 1e-4f);
+    EXPECT_NEAR(look[1], 5.0f, 1e-4f);
+    EXPECT_GT(camera.getPosition()[2], look[2]);
+}
+
+}  // namespace
