@@ -1,5 +1,6 @@
 #include "crystal/FillCellRangeCommand.h"
 
+#include <algorithm>      // std::clamp
 #include <cmath>          // std::floor, std::ceil
 #include <mutex>          // std::unique_lock
 #include <shared_mutex>   // std::shared_lock
@@ -19,6 +20,13 @@ double snapOntoWholeNumber(double x)
 {
     const double whole = std::floor(x);
     return x - whole <= 5e-4 ? whole : x;
+}
+
+std::int32_t toCellIndex(double value)
+{
+    if (!(value == value))
+        return 0;
+    return static_cast<std::int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
 }
 
 struct Source {
@@ -69,8 +77,9 @@ bool fillCellRange(const FillCellRangeCommand& command, Structure& structure)
 
     std::int32_t lo[3], hi[3];
     for (int axis = 0; axis < 3; ++axis) {
-        lo[axis] = static_cast<std::int32_t>(std::floor(command.rangeMin[axis]));
-        hi[axis] = static_cast<std::int32_t>(std::ceil(command.rangeMax[axis]));
+        // Clamped before the conversion: a float beyond the int32 range (or NaN) has no defined cast.
+        lo[axis] = toCellIndex(std::floor(static_cast<double>(command.rangeMin[axis])));
+        hi[axis] = toCellIndex(std::ceil(static_cast<double>(command.rangeMax[axis])));
         if (asymmetricUnit)
             hi[axis] = lo[axis];
     }
