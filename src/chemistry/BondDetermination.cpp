@@ -269,35 +269,12 @@ void rebuildConnectivity(Structure& structure, const Scene::BondDeterminationSet
 
 }  // namespace
 
-bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atoms,
-                    const Scene::BondDeterminationSettings& settings, int mode, int rebuild)
+std::vector<BondCandidate> searchBondCandidates(const std::vector<std::uint32_t>& atoms,
+                                               const std::vector<float>& positions,
+                                               const std::vector<std::uint8_t>& elements,
+                                               const Scene::BondDeterminationSettings& settings)
 {
-    if (mode == 1) {
-        const std::vector<entt::entity> bonds = structure.entityLists.copyOf(&EntityLists::allBonds);
-        if (!bonds.empty()) {
-            structure.deletion.deleteEntitiesLocked(bonds);
-            if (structure.deletion.purgeDeletedEntities())
-                sortPoolsIfRequested(structure);
-        }
-    }
     const std::uint64_t n = atoms.size();
-    if (n < 2)
-        return false;
-
-    std::vector<float> positions(4 * n, 0.0f);
-    std::vector<std::uint8_t> elements(n, 0);
-    for (std::uint64_t i = 0; i < n; ++i) {
-        const entt::entity e{atoms[i]};
-        if (!structure.registry.valid(e))
-            continue;   // never bonded: createBond would refuse it anyway
-        const AtomEntity atom(&structure, e);
-        elements[i] = atom.getElement() & 127u;
-        const std::array<float, 3> p = atom.getCoordinateF();
-        positions[4 * i] = p[0];
-        positions[4 * i + 1] = p[1];
-        positions[4 * i + 2] = p[2];
-    }
-
     const BondSearchPlan plan = planBondSearch(n, bondSearchHardwareThreads());
     std::vector<BondSearchChunk> stack;
     for (const BondSearchChunk& chunk : plan.chunks)
@@ -339,6 +316,40 @@ bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atom
                                      return a.atomA == b.atomA && a.atomB == b.atomB;
                                  }),
                      candidates.end());
+
+    return candidates;
+}
+
+bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atoms,
+                    const Scene::BondDeterminationSettings& settings, int mode, int rebuild)
+{
+    if (mode == 1) {
+        const std::vector<entt::entity> bonds = structure.entityLists.copyOf(&EntityLists::allBonds);
+        if (!bonds.empty()) {
+            structure.deletion.deleteEntitiesLocked(bonds);
+            if (structure.deletion.purgeDeletedEntities())
+                sortPoolsIfRequested(structure);
+        }
+    }
+    const std::uint64_t n = atoms.size();
+    if (n < 2)
+        return false;
+
+    std::vector<float> positions(4 * n, 0.0f);
+    std::vector<std::uint8_t> elements(n, 0);
+    for (std::uint64_t i = 0; i < n; ++i) {
+        const entt::entity e{atoms[i]};
+        if (!structure.registry.valid(e))
+            continue;   // never bonded: createBond would refuse it anyway
+        const AtomEntity atom(&structure, e);
+        elements[i] = atom.getElement() & 127u;
+        const std::array<float, 3> p = atom.getCoordinateF();
+        positions[4 * i] = p[0];
+        positions[4 * i + 1] = p[1];
+        positions[4 * i + 2] = p[2];
+    }
+
+    std::vector<BondCandidate> candidates = searchBondCandidates(atoms, positions, elements, settings);
 
     if (!candidates.empty()) {
         std::unordered_set<std::uint64_t, PairHash> bonded;

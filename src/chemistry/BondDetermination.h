@@ -55,6 +55,13 @@ struct BondSearchInput {
 // the window minDist ≤ d < min(maxDist, 5) that the rule bonds to out.
 void findBondCandidates(const BondSearchInput& input, std::vector<BondCandidate>& out);
 
+// Stages 1 and 2 of a run: the parallel search over the atoms (positions as four floats per atom,
+// elements masked to 7 bits) and the merge, sorted by {atomA, atomB} without duplicates.
+std::vector<BondCandidate> searchBondCandidates(const std::vector<std::uint32_t>& atoms,
+                                               const std::vector<float>& positions,
+                                               const std::vector<std::uint8_t>& elements,
+                                               const Scene::BondDeterminationSettings& settings);
+
 // Mode 1 deletes every bond first; any other mode adds bonds between pairs not yet bonded.
 // Rebuild 1 rebuilds the periodic connectivity and molecules afterwards (also when no bond was
 // made). True when at least one bond was created. The caller holds no structure lock and owns
