@@ -1,0 +1,210 @@
+// "bonds" and "bondSettings".
+#include "io/document/BondJsonSections.h"
+
+#include <algorithm>      // std::clamp, std::swap
+#include <cmath>          // std::isfinite
+#include <shared_mutex>   // std::shared_lock
+#include <unordered_map>  // atom positions
+#include <unordered_set>  // pairs read
+
+#include "chemistry/BondManager.h"     // BondEntity, kDefaultBondColor
+#include "io/document/JsonEncoding.h"  // colours, flags
+#include "scene/BondComponents.h"      // Scene::BondColorComponent
+#include "scene/Structure.h"           // Structure
+#include "scene/StructureContexts.h"   // getBondDeterminationSettings
+#include "scene/StructureList.h"       // the document's services
+
+using nlohmann::json;
+
+namespace {
+
+bool writeBondList(Structure& structure, json& target, const EntityLists::List& bonds,
+    const EntityLists::List& atoms)
+{
+    std::unordered_map<entt::entity, std::uint64_t> position;
+    position.reserve(atoms.size());
+    for (std::size_t i = 0; i < atoms.size(); ++i)
+        position.emplace(atoms[i], i);
+    json list = json::array();
+    for (entt::entity entity : bonds) {
+        BondEntity bond(&structure, entity);
+        auto a = position.find(bond.getAtomA());
+        auto b = position.find(bond.getAtomB());
+        // A bond whose atom is not in the list cannot be named; it is left out.
+        if (a == position.end() || b == position.end())
+            continue;
+        json object = json::object();
+        object["atoms"] = json::array({a->second, b->second});
+        const int style = bond.getStyle();
+        object["style"] = static_cast<std::int64_t>(style);
+        if (style != 0)
+            object["colors"] = json::array({colorRgbaToJson(bond.getFirstColor()), colorRgbaToJson(bond.getSecondColor())});
+        object["radius"] = roundDecimals(static_cast<double>(bond.getRadius()), 3);
+        object["type"] = static_cast<std::uint64_t>(bond.getType());
+        std::uint8_t fragments = 1;
+        if (const auto* t = structure.registry.try_get<Scene::BondTypeComponent>(entity))
+            fragments = t->fragments;
+        if (fragments != 1)
+            object["fragments"] = static_cast<std::uint64_t>(fragments);
+        entityFlagsToJson(object, bond, true);
+        list.push_back(std::move(object));
+    }
+    if (list.empty())
+        return false;
+    target["bonds"] = std::move(list);
+    return true;
+}
+
+}  // namespace
+
+bool BondsJsonWriter::execute(Structure& structure)
+{
+    const EntityLists::List bonds = structure.entityLists.copyOf(&EntityLists::allBonds);
+    const EntityLists::List atoms = structure.entityLists.copyOf(&EntityLists::allAtoms);
+    if (bonds.empty() || atoms.empty())
+        return false;
+    return writeBondList(structure, *target, bonds, atoms);
+}
+
+bool SelectedBondsJsonWriter::execute(Structure& structure)
+{
+    const EntityLists::List bonds = structure.entityLists.copyOf(&EntityLists::selectedBonds);
+    if (bonds.empty() || structure.entityLists.copyOf(&EntityLists::allAtoms).empty())
+        return false;
+    return writeBondList(structure, *target, bonds, structure.entityLists.copyOf(&EntityLists::selectedAtoms));
+}
+
+bool BondsJsonReader::execute(Structure& structure)
+{
+    const json* section = find("bonds");
+    if (section == nullptr)
+        return true;
+    if (!section->is_array())
+        return false;
+    if (section->empty())
+        return true;
+    if (atoms == nullptr || atoms->empty())
+        return false;
+    const std::uint64_t atomCount = atoms->size();
+    std::unordered_set<std::uint64_t> pairs;
+    for (const json& object : *section) {
+        if (!object.is_object())
+            return false;
+        auto pairIt = object.find("atoms");
+        if (pairIt == object.end() || !pairIt->is_array() || pairIt->size() != 2 || !(*pairIt)[0].is_number()
+            || !(*pairIt)[1].is_number())
+            return false;
+        // Range-checked as 64-bit values, so 2^32 + 1 is not taken for 1.
+        const std::int64_t i = jsonNumberToInt64((*pairIt)[0]);
+        const std::int64_t j = jsonNumberToInt64((*pairIt)[1]);
+        if (i < 0 || j < 0 || static_cast<std::uint64_t>(i) >= atomCount || static_cast<std::uint64_t>(j) >= atomCount
+            || i == j)
+            return false;
+        const std::uint64_t lo = static_cast<std::uint64_t>(std::min(i, j));
+        const std::uint64_t hi = static_cast<std::uint64_t>(std::max(i, j));
+        if (!pairs.insert((lo << 32) | hi).second)
+            return false;
+        ColorRgba first = kDefaultBondColor, second = kDefaultBondColor;
+        if (auto c = object.find("colors"); c != object.end() && c->is_array() && c->size() == 2) {
+            if (!colorRgbaFromJson((*c)[0], first) || !colorRgbaFromJson((*c)[1], second))
+                return false;
+        }
+        int style = 1;
+        if (auto s = object.find("style"); s != object.end() && s->is_number())
+            style = static_cast<int>(std::clamp<std::int64_t>(jsonNumberToInt64(*s), 0, 3));
+        float radius = 0.07f;
+        if (auto r = object.find("radius"); r != object.end() && r->is_number())
+            radius = std::max(r->get<float>(), 0.0f);
+        std::uint8_t type = 1;
+        if (auto t = object.find("type"); t != object.end() && t->is_number())
+            type = static_cast<std::uint8_t>(jsonNumberToInt64(*t) & 0xFF);
+        std::uint8_t fragments = 1;
+        if (auto f = object.find("fragments"); f != object.end() && f->is_number()) {
+            const std::int64_t v = jsonNumberToInt64(*f);
+            fragments = v > 0 ? static_cast<std::uint8_t>(std::min<std::int64_t>(v, 255)) : 1;
+        }
+        BondEntity bond = structure.bondManager.createBond((*atoms)[static_cast<std::size_t>(i)],
+            (*atoms)[static_cast<std::size_t>(j)], type, 2);
+        if (bond.isNull())
+            return false;
+        bond.setFragments(fragments);
+        bond.setRadius(radius);
+        bond.setStyle(style);
+        structure.registry.emplace_or_replace<Scene::BondColorComponent>(bond.entity, first, second);
+        bond.updateGeometry();
+        entityFlagsFromJson(object, bond, true);
+    }
+    structure.bondAngleJob.markDirty();
+    return true;
+}
+
+namespace {
+
+struct BondSettingKey
+{
+    const char* key;
+    float Scene::BondDeterminationSettings::*field;
+    float lo, hi;
+    int decimals;
+};
+
+// Table order is the writer's; the reader takes minDist after maxDist, which changes nothing
+// since each key clamps on its own and the swap follows.
+constexpr BondSettingKey kBondSettingKeys[] = {
+    {"thrCov", &Scene::BondDeterminationSettings::thrCov, 0.0f, 1.0f, 4},
+    {"minDist", &Scene::BondDeterminationSettings::minDist, 0.001f, 5.0f, 4},
+    {"maxDist", &Scene::BondDeterminationSettings::maxDist, 0.001f, 5.0f, 4},
+    {"thrDative", &Scene::BondDeterminationSettings::thrDative, 0.001f, 5.0f, 4},
+    {"thrHydrogen", &Scene::BondDeterminationSettings::thrHydrogen, 0.001f, 5.0f, 4},
+    {"thrHBond", &Scene::BondDeterminationSettings::thrHBond, 0.001f, 5.0f, 4},
+    {"thrHBondAngle", &Scene::BondDeterminationSettings::thrHBondAngle, 90.0f, 180.0f, 2},
+    {"thrMetallophilic", &Scene::BondDeterminationSettings::thrMetallophilic, 0.001f, 5.0f, 4},
+};
+
+// A floating-point value clamped into the key's range; NaN or infinite: false.
+bool readClampedBondSetting(const json& section, const BondSettingKey& key, Scene::BondDeterminationSettings& out)
+{
+    auto it = section.find(key.key);
+    if (it == section.end() || !it->is_number_float())
+        return true;
+    const double v = it->get<double>();
+    if (!std::isfinite(v))
+        return false;
+    out.*key.field = std::clamp(static_cast<float>(std::clamp(v, -1e30, 1e30)), key.lo, key.hi);
+    return true;
+}
+
+}  // namespace
+
+bool BondSettingsJsonWriter::execute(Structure& structure)
+{
+    json object = json::object();
+    {
+        const Scene::BondDeterminationSettings& s = getBondDeterminationSettings(structure);
+        for (const BondSettingKey& key : kBondSettingKeys)
+            object[key.key] = roundDecimals(static_cast<double>(s.*key.field), key.decimals);
+    }
+    (*target)["bondSettings"] = std::move(object);
+    return true;
+}
+
+bool BondSettingsJsonReader::execute(Structure& structure)
+{
+    Scene::BondDeterminationSettings& settings = getBondDeterminationSettings(structure);
+    settings = Scene::BondDeterminationSettings{};
+    if (structure.document != nullptr && structure.document->services.bondDeterminationSettings != nullptr)
+        structure.document->services.bondDeterminationSettings(settings);
+    const json* section = find("bondSettings");
+    if (section == nullptr)
+        return true;
+    if (!section->is_object())
+        return false;
+    for (const BondSettingKey& key : kBondSettingKeys)
+        if (!readClampedBondSetting(*section, key, settings))
+            return false;
+    if (settings.minDist > settings.maxDist)
+        std::swap(settings.minDist, settings.maxDist);
+    if (settings.thrHBond > settings.thrHydrogen)
+        std::swap(settings.thrHBond, settings.thrHydrogen);
+    return true;
+}

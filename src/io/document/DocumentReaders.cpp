@@ -1,0 +1,156 @@
+// Document readers, header writers and the document encoders.
+#include "io/document/DocumentReaders.h"
+
+#include <memory>   // std::shared_ptr
+#include <mutex>    // std::lock_guard
+
+#include "io/document/BoundedJsonParser.h"  // parseBoundedJson, parseBoundedUbjson
+#include "io/document/JsonEncoding.h"       // dumpJson, jsonIntegerToInt64
+#include "io/document/StructureJson.h"      // LoadDocumentCommand, StructureJsonWriter
+#include "scene/Structure.h"                // createStructure
+#include "scene/StructureList.h"            // StructureList
+#include "settings/ProgramVersion.h"        // kVersionString
+
+using nlohmann::json;
+
+namespace {
+
+// No default view, no default lights: the document carries its own.
+constexpr std::uint32_t kDocumentStructureFlags = 7;
+
+// Loads one structure object into a new structure appended to `made`; false on any failure.
+bool loadStructure(const json& object, StructureList& target, std::vector<StructurePtr>& made)
+{
+    if (!object.is_object())
+        return false;
+    Structure* structure = createStructure(target.creationRecord, std::string_view(), kDocumentStructureFlags);
+    if (structure == nullptr)
+        return false;
+    made.emplace_back(structure);
+    return LoadDocumentCommand(&object).execute(*structure);
+}
+
+void readFileObject(const json& root, StructureList& target)
+{
+    auto file = root.find("file");
+    if (file == root.end() || !file->is_object())
+        return;
+    std::lock_guard guard(target.listMutex);
+    auto text = [&](const char* key, std::string& out) {
+        auto it = file->find(key);
+        if (it != file->end() && it->is_string())
+            out = it->get<std::string>();
+    };
+    text("uuid", target.uuid);
+    text("created", target.created);
+    text("lastSaved", target.lastSaved);
+    // Any non-negative integer counts: the UBJSON writer stores small unsigned values with the
+    // signed markers, so accepting only the unsigned kind would lose the revision of the
+    // program's own files.
+    std::int64_t revision = 0;
+    if (auto it = file->find("revision"); it != file->end() && jsonIntegerToInt64(*it, revision) && revision >= 0)
+        target.revision = it->is_number_unsigned() ? it->get<std::uint64_t>() : static_cast<std::uint64_t>(revision);
+}
+
+}  // namespace
+
+ImportResult DocumentReader::read(std::istream& in, StructureList& target, const std::filesystem::path&,
+    const ReaderOptionMap&)
+{
+    clearMessages();
+    const std::string bytes = readWholeStream(in);
+    json root;
+    if (!decode(bytes, root))
+        return appendReaderError(*this, decodeError());
+    return readRoot(root, target);
+}
+
+ImportResult DocumentReader::readRoot(const json& root, StructureList& target)
+{
+    // A root that is no object is no document (nor a copied structure).
+    if (!root.is_object())
+        return appendReaderError(*this, kDocumentFormatError);
+    std::vector<StructurePtr> made;
+    auto structures = root.find("structures");
+    if (structures != root.end()) {
+        if (!structures->is_array())
+            return appendReaderError(*this, kDocumentFormatError);
+        for (const json& object : *structures)
+            if (!loadStructure(object, target, made))
+                return appendReaderError(*this, kDocumentFormatError);  // `made` destroys them
+        std::int64_t index = 0;
+        if (auto active = root.find("activeStructure");
+            active != root.end() && jsonIntegerToInt64(*active, index) && index >= 0
+            && static_cast<std::uint64_t>(index) < structures->size()) {
+            std::lock_guard guard(target.listMutex);
+            target.activeIndex = static_cast<std::uint64_t>(index);
+        }
+    } else if (!loadStructure(root, target, made)) {
+        return appendReaderError(*this, kDocumentFormatError);
+    }
+    readFileObject(root, target);
+    for (std::size_t byte : {0, 1, 2, 3, 4, 5, 7, 9, 21, 22, 24, 25, 28, 29, 30})
+        setFlag(byte);
+    return ImportResult::success(std::move(made));
+}
+
+bool QvnReader::decode(std::string_view bytes, json& root) { return parseBoundedUbjson(bytes, root); }
+const char* QvnReader::decodeError() const
+{
+    return "Syntax error while parsing the Quorvin file. The UBJSON format appears to be invalid.";
+}
+
+bool JqvnReader::decode(std::string_view bytes, json& root) { return parseBoundedJson(bytes, root); }
+const char* JqvnReader::decodeError() const
+{
+    return "Syntax error while parsing the Quorvin file. The JSON format appears to be invalid.";
+}
+
+void writeFileHeader(json& object)
+{
+    object["Quorvin"] = {{"format", "1.0"}, {"program", "Quorvin"}, {"version", std::string(kVersionString)}};
+}
+
+void writeDocumentHeader(const StructureList& list, json& object)
+{
+    const std::shared_ptr<Structure> active = list.getActiveStructure().lock();
+    const std::size_t count = list.structureCount();
+    if (count > 1 && active != nullptr) {
+        for (std::size_t i = 1; i < count; ++i) {
+            if (list.getStructureAt(i).lock() == active) {
+                object["activeStructure"] = static_cast<std::int64_t>(i);
+                break;
+            }
+        }
+    }
+    writeFileHeader(object);
+    std::lock_guard guard(list.listMutex);
+    object["file"] = {{"uuid", list.uuid}, {"revision", list.revision}, {"created", list.created},
+        {"lastSaved", list.lastSaved}};
+}
+
+json documentToJson(StructureList& list)
+{
+    json root = json::object();
+    writeDocumentHeader(list, root);
+    json structures = json::array();
+    for (std::size_t i = 0, n = list.structureCount(); i < n; ++i) {
+        std::shared_ptr<Structure> structure = list.getStructureAt(i).lock();
+        if (structure == nullptr)
+            continue;
+        json object = json::object();
+        (void)StructureJsonWriter(&object).execute(*structure);
+        structures.push_back(std::move(object));
+    }
+    root["structures"] = std::move(structures);
+    return root;
+}
+
+std::string encodeQvn(const json& document)
+{
+    std::string bytes;
+    json::to_ubjson(document, nlohmann::detail::output_adapter<char>(bytes));
+    return bytes;
+}
+
+std::string encodeJqvn(const json& document) { return dumpJson(document, 2); }

@@ -1,0 +1,64 @@
+// The readers of the program's own documents (".qvn": one UBJSON value; ".jqvn": JSON text) and
+// the header writers of every JSON object the program writes for exchange.
+#pragma once
+
+#include <nlohmann/json.hpp>          // nlohmann::json
+
+#include "io/import/FormatReader.h"   // FormatReader, ImportResult
+
+class StructureList;
+
+// Shared by both encodings: decoding is the only difference.
+class DocumentReader : public FormatReader
+{
+public:
+    ImportResult read(std::istream& in, StructureList& target, const std::filesystem::path& path,
+        const ReaderOptionMap& options) override;
+    // The root already decoded (also the route of the PNG reader's embedded document).
+    ImportResult readRoot(const nlohmann::json& root, StructureList& target);
+
+protected:
+    virtual bool decode(std::string_view bytes, nlohmann::json& root) = 0;
+    virtual const char* decodeError() const = 0;
+    ImportResult parse(std::istream&, StructureList&, const std::filesystem::path&, const void*) override
+    {
+        return ImportResult::failure();
+    }
+};
+
+class QvnReader final : public DocumentReader
+{
+public:
+    FormatId formatId() const override { return FormatId{1}; }
+    bool isBinary() const override { return true; }
+
+protected:
+    bool decode(std::string_view bytes, nlohmann::json& root) override;
+    const char* decodeError() const override;
+};
+
+class JqvnReader final : public DocumentReader
+{
+public:
+    FormatId formatId() const override { return FormatId{2}; }
+    bool isBinary() const override { return false; }
+
+protected:
+    bool decode(std::string_view bytes, nlohmann::json& root) override;
+    const char* decodeError() const override;
+};
+
+inline constexpr const char* kDocumentFormatError =
+    "Syntax error while parsing the Quorvin file. The file format appears to be invalid.";
+
+// "Quorvin": {"format": "1.0", "program": "Quorvin", "version": …}, replacing what was there.
+void writeFileHeader(nlohmann::json& object);
+// "activeStructure" (when not the first), the program header and "file". The document
+// service entry `writeDocumentHeader` points here.
+void writeDocumentHeader(const StructureList& list, nlohmann::json& object);
+
+// A whole document: header plus one structure object per structure, in the document's order.
+nlohmann::json documentToJson(StructureList& list);
+// ".qvn" bytes (UBJSON) and ".jqvn" text of a document value.
+std::string encodeQvn(const nlohmann::json& document);
+std::string encodeJqvn(const nlohmann::json& document);

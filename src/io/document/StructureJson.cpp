@@ -1,0 +1,123 @@
+// The four drivers of the structure JSON: section order, the shared created-atoms vector and
+// the paste shift.
+#include "io/document/StructureJson.h"
+
+#include <cmath>         // std::sqrt
+#include <shared_mutex>  // std::shared_lock
+
+#include "crystal/UnitCellExpansion.h"           // DeriveAsymmetricUnitCommand, ExpandAsymmetricUnitCommand
+#include "io/document/AtomJsonSections.h"        // atoms
+#include "io/document/BondJsonSections.h"        // bonds, bond settings
+#include "io/document/LightsJsonSections.h"      // lights
+#include "io/document/MetadataJsonSections.h"    // metadata
+#include "io/document/StyleJsonSections.h"       // style
+#include "io/document/UnitCellJsonSections.h"    // cell, symmetry texts
+#include "io/document/ViewsJsonSections.h"       // views
+#include "scene/CameraEntity.h"                  // getActiveCamera
+#include "scene/Structure.h"                     // Structure
+#include "scene/StructureContexts.h"             // isValidPeriodicCell
+
+using nlohmann::json;
+
+bool StructureJsonWriter::execute(Structure& structure)
+{
+    if (target->is_null())
+        *target = json::object();
+    std::shared_lock hold(structure.lock);
+    // Writer answers only say whether they wrote something.
+    (void)StyleJsonWriter(target).execute(structure);
+    (void)MetadataJsonWriter(target).execute(structure);
+    if (isValidPeriodicCell(structure))
+        (void)UnitCellJsonWriter(target).execute(structure);
+    (void)SymOpsJsonWriter(target).execute(structure);
+    (void)AuAtomsJsonWriter(target).execute(structure);
+    (void)AtomsJsonWriter(target).execute(structure);
+    (void)BondsJsonWriter(target).execute(structure);
+    (void)BondSettingsJsonWriter(target).execute(structure);
+    (void)ViewsJsonWriter(target).execute(structure);
+    (void)LightsJsonWriter(target).execute(structure);
+    return true;
+}
+
+bool SelectionJsonWriter::execute(Structure& structure)
+{
+    std::shared_lock hold(structure.lock);
+    (void)SelectedAtomsJsonWriter(target).execute(structure);
+    (void)SelectedBondsJsonWriter(target).execute(structure);
+    return !(target->is_null() || ((target->is_object() || target->is_array()) && target->empty()));
+}
+
+bool LoadDocumentCommand::execute(Structure& structure)
+{
+    if (!StyleJsonReader(source).execute(structure))
+        return false;
+    return structureFromJson(structure);
+}
+
+bool LoadDocumentCommand::structureFromJson(Structure& structure)
+{
+    if (!MetadataJsonReader(source).execute(structure) || !UnitCellJsonReader(source).execute(structure)
+        || !ViewsJsonReader(source).execute(structure) || !LightsJsonReader(source).execute(structure))
+        return false;
+    AuAtomsJsonReader auAtoms(source);
+    if (!auAtoms.execute(structure))
+        return false;
+    AtomsJsonReader atoms(source);
+    if (!atoms.execute(structure))
+        return false;
+    if (auAtoms.createdAtoms.empty() && !atoms.createdAtoms.empty())
+        (void)DeriveAsymmetricUnitCommand().execute(structure);  // does nothing without a cell
+    if (!BondsJsonReader(source, &atoms.createdAtoms).execute(structure)
+        || !BondSettingsJsonReader(source).execute(structure))
+        return false;
+    (void)ExpandAsymmetricUnitCommand().execute(structure);
+    return true;
+}
+
+namespace {
+
+bool structureHasObjects(Structure& structure)
+{
+    const EntityLists& lists = structure.entityLists;
+    std::lock_guard guard(lists.structureMutex);
+    return !lists.allAtoms.empty() || !lists.allBonds.empty() || !lists.allBoxes.empty() || !lists.allLabels.empty()
+           || !lists.allLines.empty() || !lists.allPolyhedra.empty() || !lists.allSurfaces.empty()
+           || !lists.allVectors.empty();
+}
+
+}  // namespace
+
+bool PasteJsonCommand::execute(Structure& structure)
+{
+    const bool hasObjects = structureHasObjects(structure);
+    std::array<double, 3> a{0.0, 0.0, 0.0};
+    CameraEntity camera(&structure, getActiveCamera(structure));
+    if (explicitShift != 0) {
+        a = shift;
+    } else if (hasObjects) {
+        a = {1.0, -1.0, 0.0};
+        (void)camera.withLockedData([&](Scene::CameraData& data) {
+            // R·(1, −1, 0): the stored view rotation holds Rᵀ (column-major), so its first two
+            // rows are R's first two columns.
+            const float* m = data.viewRotation;
+            a = {static_cast<double>(m[0] - m[1]), static_cast<double>(m[4] - m[5]),
+                static_cast<double>(m[8] - m[9])};
+        });
+        const double length2 = a[0] * a[0] + a[1] * a[1] + a[2] * a[2];
+        if (length2 >= 1e-8) {
+            const double length = std::sqrt(length2);
+            for (double& v : a)
+                v /= length;
+        }
+    }
+    // The fractional shift B and the screen offset c belong to the boxes, labels and axes
+    // sections, which this build does not carry yet.
+    if (atoms == 0)
+        return true;
+    PastedAtomsJsonReader pastedAtoms(source, a);
+    if (!pastedAtoms.execute(structure))
+        return false;
+    if (bonds != 0 && !BondsJsonReader(source, &pastedAtoms.createdAtoms).execute(structure))
+        return false;
+    return true;
+}

@@ -1,0 +1,54 @@
+// The drivers that run the section writers and readers of a structure's JSON object in their
+// fixed orders: the whole structure (documents, Copy Structure, Duplicate Structure), the
+// selection (Copy and Cut Selection), loading (documents, Duplicate and Paste Structure) and
+// pasting a copied selection.
+#pragma once
+
+#include <array>                       // the paste shift
+#include <cstdint>                     // switches
+
+#include <nlohmann/json.hpp>           // nlohmann::json
+
+#include "crystal/StructureCommand.h"  // StructureCommand
+
+// Writes every section into `target` (an object, or null to become one); always true.
+class StructureJsonWriter : public StructureCommand
+{
+public:
+    explicit StructureJsonWriter(nlohmann::json* target) : target(target) {}
+    bool execute(Structure& structure) override;  // structureToJson
+    nlohmann::json* target;
+};
+
+// Writes the selected objects; true when something was written.
+class SelectionJsonWriter : public StructureCommand
+{
+public:
+    explicit SelectionJsonWriter(nlohmann::json* target) : target(target) {}
+    bool execute(Structure& structure) override;  // selectionToJson
+    nlohmann::json* target;
+};
+
+// Reads one structure object: the style, then every other section. Takes no lock: the
+// structure is private to the caller or the caller runs it on the GUI thread.
+class LoadDocumentCommand : public StructureCommand
+{
+public:
+    explicit LoadDocumentCommand(const nlohmann::json* source) : source(source) {}
+    bool execute(Structure& structure) override;
+    bool structureFromJson(Structure& structure);  // the sections without the style
+    const nlohmann::json* source;
+};
+
+// Merges a copied selection into a structure, shifted so that it does not cover the original.
+class PasteJsonCommand : public StructureCommand
+{
+public:
+    explicit PasteJsonCommand(const nlohmann::json* source) : source(source) {}
+    bool execute(Structure& structure) override;  // pasteFromJson
+    const nlohmann::json* source;
+    std::array<double, 3> shift{0.0, 0.0, 0.0};   // P, Å, used when explicitShift is set
+    std::uint8_t explicitShift = 0;
+    std::uint8_t atoms = 1, bonds = 1, boxes = 1, labels = 1, lines = 1, polyhedra = 1, axes = 1, surfaces = 1,
+                 vectors = 1;
+};

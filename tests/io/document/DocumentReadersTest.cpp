@@ -1,0 +1,229 @@
+// Document readers: root rules, both encodings, header fields, hostile input.
+#include "io/document/DocumentReaders.h"
+
+#include <chrono>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "DocumentTestSupport.h"
+#include "io/document/BoundedJsonParser.h"
+#include "scene/StructureContexts.h"
+#include "io/document/JsonEncoding.h"
+
+using nlohmann::json;
+
+namespace {
+
+const char* kJsonError = "Syntax error while parsing the Quorvin file. The JSON format appears to be invalid.";
+const char* kUbjsonError = "Syntax error while parsing the Quorvin file. The UBJSON format appears to be invalid.";
+
+struct ReadOutcome
+{
+    bool ok = false;
+    std::size_t structures = 0;
+    std::string error;
+};
+
+ReadOutcome readWith(DocumentReader& reader, const std::string& bytes, StructureList& list)
+{
+    std::istringstream in(bytes);
+    ImportResult result = reader.read(in, list, "doc", {});
+    ReadOutcome out;
+    out.ok = result.present();
+    out.structures = result.structures().size();
+    if (!reader.errors().empty())
+        out.error = reader.errors().front();
+    return out;
+}
+
+ReadOutcome readJqvn(const std::string& text, StructureList& list)
+{
+    JqvnReader reader;
+    return readWith(reader, text, list);
+}
+
+ReadOutcome readQvn(const std::string& bytes, StructureList& list)
+{
+    QvnReader reader;
+    return readWith(reader, bytes, list);
+}
+
+std::string ubjson(const json& value)
+{
+    std::string bytes;
+    json::to_ubjson(value, nlohmann::detail::output_adapter<char>(bytes));
+    return bytes;
+}
+
+}  // namespace
+
+TEST(DocumentReaders, RootTable)
+{
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        std::size_t structures;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"structures": []})", true, 0, ""},
+        {R"({"structures": [{}]})", true, 1, ""},
+        {R"({"structures": [{}, 5]})", false, 0, kDocumentFormatError},
+        {R"({"structures": {}})", false, 0, kDocumentFormatError},
+        {R"({"scene": {"tag": "copied"}, "activeStructure": 4})", true, 1, ""},
+        {"42", false, 0, kDocumentFormatError},
+        {"[]", false, 0, kDocumentFormatError},
+        {R"("x")", false, 0, kDocumentFormatError},
+        {"", false, 0, kJsonError},
+        {R"({"structures": []} // comment)", false, 0, kJsonError},
+        {"\xEF\xBB\xBF{\"structures\": []}", true, 0, ""},
+    };
+    for (const Case& c : cases) {
+        StructureList list;
+        const ReadOutcome out = readJqvn(c.text, list);
+        EXPECT_EQ(out.ok, c.ok) << c.text;
+        EXPECT_EQ(out.structures, c.structures) << c.text;
+        EXPECT_EQ(out.error, c.error) << c.text;
+    }
+}
+
+TEST(DocumentReaders, EmptyStructureIsNumberedByTheDocument)
+{
+    StructureList list;
+    std::istringstream in(R"({"structures": [{}]})");
+    JqvnReader reader;
+    ImportResult result = reader.read(in, list, "doc", {});
+    ASSERT_TRUE(result.present());
+    ASSERT_EQ(result.structures().size(), 1u);
+    Structure& s = *result.structures()[0];
+    EXPECT_EQ(getSceneContext(s).number, 1u);
+    EXPECT_TRUE(s.entityLists.copyOf(&EntityLists::allCameras).empty());  // no default view
+    EXPECT_EQ(reader.flags()[0], 1);
+    EXPECT_EQ(reader.flags()[9], 1);
+    EXPECT_EQ(reader.flags()[6], 0);
+}
+
+TEST(DocumentReaders, ActiveStructureIndex)
+{
+    struct Case
+    {
+        const char* value;
+        std::uint64_t expected;
+    };
+    const Case cases[] = {{"1", 1}, {"-1", 7}, {"2", 7}, {"1.5", 7}, {"\"1\"", 7}, {"4294967297", 7}};
+    for (const Case& c : cases) {
+        StructureList list;
+        list.activeIndex = 7;
+        const std::string text = std::string(R"({"structures": [{}, {}], "activeStructure": )") + c.value + "}";
+        EXPECT_TRUE(readJqvn(text, list).ok) << c.value;
+        EXPECT_EQ(list.activeIndex, c.expected) << c.value;
+    }
+}
+
+TEST(DocumentReaders, FileObjectFields)
+{
+    StructureList list;
+    list.uuid = "keep";
+    ASSERT_TRUE(readJqvn(R"({"structures": [], "file": {"uuid": 12, "revision": 3, "created": "c", "lastSaved": "l"}})",
+        list).ok);
+    EXPECT_EQ(list.uuid, "keep");
+    EXPECT_EQ(list.revision, 3u);
+    EXPECT_EQ(list.created, "c");
+    EXPECT_EQ(list.lastSaved, "l");
+    ASSERT_TRUE(readJqvn(R"({"structures": [], "file": {"revision": -2}})", list).ok);
+    EXPECT_EQ(list.revision, 3u);
+    ASSERT_TRUE(readJqvn(R"({"structures": [], "file": 5})", list).ok);
+
+    // The program's own UBJSON writer stores 3 with the int8 marker; the revision must survive.
+    StructureList binary;
+    const json document = json::parse(R"({"structures": [], "file": {"revision": 3}})");
+    ASSERT_NE(ubjson(document).find(std::string("revisioni\x03")), std::string::npos);
+    ASSERT_TRUE(readQvn(ubjson(document), binary).ok);
+    EXPECT_EQ(binary.revision, 3u);
+}
+
+TEST(DocumentReaders, UbjsonFraming)
+{
+    const std::string value = ubjson(json::parse(R"({"structures": []})"));
+    StructureList list;
+    EXPECT_TRUE(readQvn("NN" + value + "NN", list).ok);
+    const ReadOutcome trailing = readQvn(value + "x", list);
+    EXPECT_FALSE(trailing.ok);
+    EXPECT_EQ(trailing.error, kUbjsonError);
+    EXPECT_EQ(readQvn("", list).error, kUbjsonError);
+}
+
+TEST(DocumentReaders, HostileUbjsonFailsQuickly)
+{
+    // An optimised array of nulls with a count of 2^62: no payload, so a naive reader would
+    // build the nulls without consuming input.
+    std::string huge = "[$Z#L";
+    const std::uint64_t count = 1ull << 62;
+    for (int i = 7; i >= 0; --i)
+        huge.push_back(static_cast<char>((count >> (8 * i)) & 0xFF));
+    const std::string deep(10000, '[');
+    const std::string deepJson(10000, '[');
+    for (const std::string* bytes : {static_cast<const std::string*>(&huge), &deep}) {
+        const auto start = std::chrono::steady_clock::now();
+        StructureList list;
+        const ReadOutcome out = readQvn(*bytes, list);
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.error, kUbjsonError);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    }
+    StructureList list;
+    EXPECT_EQ(readJqvn(deepJson, list).error, kJsonError);
+    json out;
+    EXPECT_FALSE(parseBoundedUbjson(std::string("[#L\x7f\xff\xff\xff\xff\xff\xff\xff", 11), out));
+    EXPECT_TRUE(out.is_discarded());
+}
+
+TEST(DocumentReaders, FixtureOpensInBothEncodings)
+{
+    StructureList textList;
+    JqvnReader jqvn;
+    std::istringstream text(readTestFile("nacl-fragment.jqvn"));
+    ImportResult fromText = jqvn.read(text, textList, "nacl-fragment.jqvn", {});
+    ASSERT_TRUE(fromText.present()) << (jqvn.errors().empty() ? "" : jqvn.errors()[0]);
+    ASSERT_EQ(fromText.structures().size(), 2u);
+    EXPECT_EQ(textList.activeIndex, 1u);
+    EXPECT_EQ(textList.revision, 3u);
+    EXPECT_EQ(textList.uuid, "5f0c8a4e-3b1d-4c2a-9e7f-1a2b3c4d5e6f");
+
+    StructureList binaryList;
+    QvnReader qvn;
+    std::istringstream binary(readTestFile("nacl-fragment.qvn"));
+    ImportResult fromBinary = qvn.read(binary, binaryList, "nacl-fragment.qvn", {});
+    ASSERT_TRUE(fromBinary.present());
+    ASSERT_EQ(fromBinary.structures().size(), 2u);
+    EXPECT_EQ(binaryList.revision, 3u);
+
+    for (std::size_t i = 0; i < 2; ++i) {
+        refreshLists(*fromText.structures()[i]);
+        refreshLists(*fromBinary.structures()[i]);
+        EXPECT_EQ(dumpJson(writeObject(*fromText.structures()[i])), dumpJson(writeObject(*fromBinary.structures()[i])));
+    }
+}
+
+TEST(DocumentReaders, DocumentHeader)
+{
+    StructureList list;
+    list.uuid = "u";
+    list.revision = 4;
+    json one = json::object();
+    list.appendStructure(std::shared_ptr<Structure>(createStructure(list.creationRecord, "", 7)));
+    ASSERT_TRUE(list.setActiveStructure(list.getStructureAt(0)));
+    writeDocumentHeader(list, one);
+    EXPECT_FALSE(one.contains("activeStructure"));
+    EXPECT_EQ(one["Quorvin"]["program"], "Quorvin");
+    EXPECT_EQ(one["file"]["revision"], 4u);
+    list.appendStructure(std::shared_ptr<Structure>(createStructure(list.creationRecord, "", 7)));
+    list.appendStructure(std::shared_ptr<Structure>(createStructure(list.creationRecord, "", 7)));
+    ASSERT_TRUE(list.setActiveStructure(list.getStructureAt(2)));
+    json three = json::object();
+    writeDocumentHeader(list, three);
+    EXPECT_EQ(three["activeStructure"], 2);
+    EXPECT_EQ(dumpJson(three).find("\"Quorvin\""), 1u);  // byte-wise key order puts it first
+}

@@ -1,0 +1,56 @@
+// Helpers of the document tests: a document with its structures, loading a structure object,
+// and bringing the derived entity lists up to date before writing.
+#pragma once
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "io/document/StructureJson.h"
+#include "scene/Structure.h"
+#include "scene/StructureList.h"
+
+inline std::string readTestFile(const std::string& name)
+{
+    std::ifstream in(std::string(QUORVIN_TEST_DATA_DIR) + "/document/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct OwnedStructure
+{
+    void operator()(Structure* s) const { delete s; }
+};
+using TestStructure = std::unique_ptr<Structure, OwnedStructure>;
+
+inline TestStructure makeTestStructure(StructureList& list, std::uint32_t flags = 7)
+{
+    return TestStructure(createStructure(list.creationRecord, "", flags));
+}
+
+inline void refreshLists(Structure& structure)
+{
+    structure.entityLists.raiseResortLevel(3);
+    structure.entityLists.sortPools();
+}
+
+// Loads one structure object into a fresh structure; null when the load fails.
+inline TestStructure loadObject(StructureList& list, const nlohmann::json& object)
+{
+    TestStructure structure = makeTestStructure(list);
+    if (!LoadDocumentCommand(&object).execute(*structure))
+        return nullptr;
+    refreshLists(*structure);
+    return structure;
+}
+
+inline nlohmann::json writeObject(Structure& structure)
+{
+    nlohmann::json object = nlohmann::json::object();
+    (void)StructureJsonWriter(&object).execute(structure);
+    return object;
+}
