@@ -58,11 +58,14 @@ struct LightDataComponent {
 static_assert(sizeof(LightDataComponent) == 48);
 
 // ---- Lines --------------------------------------------------------------------------------
+// A line's geometry. The direction's magnitude depends on its writer (unit after creation,
+// end − start after setEndpoints, the given vector after setDirection): consumers normalise it.
 struct LineDataComponent {
-    double origin[3] = {0, 0, 0};
+    double origin[3] = {0, 0, 0};      // start point, Cartesian, Å
+    double end[3] = {0, 0, 1};         // end point
     double direction[3] = {0, 0, 1};
-    float length = 1.0f;
-    std::int32_t style = 0;
+    double length = 1.0;               // |end − start|, Å
+    std::uint8_t fragments = 1;        // dashes the line is drawn in
 };
 
 // ---- Polyhedra ----------------------------------------------------------------------------

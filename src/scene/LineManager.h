@@ -4,7 +4,10 @@
 
 #include <cstdint>        // the counter
 
+#include <array>          // end points
+
 #include "ecs/Entity.h"   // entt::entity
+#include "scene/LineEntity.h"   // LineEntity
 
 class Structure;
 
@@ -13,6 +16,11 @@ public:
     explicit LineManager(Structure* owner) : owner(owner) {}
     LineManager(const LineManager&) = delete;
     LineManager& operator=(const LineManager&) = delete;
+
+    // A line from start to end (Cartesian, Å) of the colour and cylinder radius, named
+    // "Line {:d}" after the incremented counter. The caller holds no structure lock.
+    LineEntity createLine(const std::array<double, 3>& start, const std::array<double, 3>& end, const ColorRgba& color,
+                          float width);
 
     // False for the null entity; otherwise whether the entity is valid and carries
     // Scene::LineComponent. Takes the structure lock shared for each of the two tests.

@@ -12,10 +12,12 @@
 // ends the program with a message instead of deadlocking.
 #pragma once
 
+#include <array>                            // line end points
 #include <cstdint>                          // flags
 #include <mutex>                            // std::unique_lock
 #include <shared_mutex>                     // std::shared_lock
 #include <string_view>                      // names
+#include <utility>                          // std::pair
 
 #include "analysis/BondAngleJob.h"          // BondAngleJob
 #include "chemistry/BondManager.h"          // BondManager
@@ -79,6 +81,8 @@ public:
     // The entity carries a polyhedron hull whose last build succeeded. No lock: the caller
     // holds the structure lock.
     static bool hasValidHull(const entt::registry& registry, entt::entity entity);
+    // A line's start and end as floats; zeros for an entity without line data. No lock.
+    std::pair<std::array<float, 3>, std::array<float, 3>> getLineEndpointsF(entt::entity line) const;
 
     mutable StructureLock lock;
     StructureList* const document;   // the document's record; null for a structure made without one
