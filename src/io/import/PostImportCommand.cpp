@@ -2,6 +2,7 @@
 #include "io/import/PostImportCommand.h"
 
 #include "crystal/CellTupleIndex.h"      // rebuildCellTupleIndex
+#include "crystal/FillCellRangeCommand.h"  // FillCellRangeCommand
 #include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
 #include "scene/Structure.h"             // Structure, deletion manager
 
@@ -33,8 +34,16 @@ bool PostImportCommand::execute(Structure& structure)
         return true;
     if (mode < 0 || mode > 6)
         return false;
-    // FIXME-IMPORT: FillCellRangeCommand with the range [0, 1.001] (modes 1 to 4) or [0, 2] (modes
-    // 5, 6), asymmetric-unit mode for modes 1 and 2, once it lands in crystal/; then for modes 2, 4
-    // and 6 CompleteFragmentsCommand on a copy of the scene-atom list, both option bytes off.
+    // The upper bound 1.001 shows the atoms on the far faces, edges and corners of the cell.
+    FillCellRangeCommand fill;
+    const float upper = mode >= 5 ? 2.0f : 1.001f;
+    for (int axis = 0; axis < 3; ++axis) {
+        fill.rangeMin[axis] = 0.0f;
+        fill.rangeMax[axis] = upper;
+    }
+    fill.mode = static_cast<int32_t>(mode <= 2 ? FillMode::AsymmetricUnit : FillMode::CellRange);
+    (void)fill.execute(structure);  // creates nothing on a cell that is not periodic
+    // FIXME-IMPORT: for modes 2, 4 and 6, CompleteFragmentsCommand on a copy of the scene-atom list
+    // (both option bytes off) once it lands in chemistry/.
     return true;
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "crystal/PoolResortCommands.h"
+#include "crystal/UnitCellExpansion.h"
 #include "io/import/FormatReader.h"
+#include "io/import/PowderCellReader.h"
+#include "ReaderTestSupport.h"
 #include "io/import/PostImportCommand.h"
 #include "io/import/UniqueLabelsCommand.h"
 #include "scene/AtomManager.h"
@@ -69,6 +72,26 @@ TEST(PostImportCommand, ClearsTheDisplayAndAnswersByMode)
     }
     Fixture empty;
     EXPECT_TRUE(PostImportCommand(3).execute(*empty.structure));
+}
+
+// A cubic P 1 cell with one site at the origin, expanded to its unit cell.
+std::size_t displayedAtomsAfter(int32_t mode)
+{
+    ReaderRun<PowderCellReader> run("CELL 4 4 4 90 90 90\nNa1  11 0 0 0\nRGNR 1\n");
+    EXPECT_TRUE(run.ok());
+    Structure& s = run.at();
+    EXPECT_TRUE(ExpandAsymmetricUnitCommand().execute(s));
+    EXPECT_TRUE(PostImportCommand(mode).execute(s));
+    sortPoolsIfRequested(s);
+    return s.entityLists.copyOf(&EntityLists::allAtoms).size();
+}
+
+TEST(PostImportCommand, FillsTheRangeOfItsMode)
+{
+    EXPECT_EQ(displayedAtomsAfter(0), 0u);
+    EXPECT_EQ(displayedAtomsAfter(1), 1u);  // the site once, no copies on the far faces
+    EXPECT_EQ(displayedAtomsAfter(3), 8u);  // all eight corners
+    EXPECT_EQ(displayedAtomsAfter(5), 27u); // 2×2×2 cells, far faces at 2 included
 }
 
 }  // namespace

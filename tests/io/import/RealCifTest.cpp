@@ -41,9 +41,8 @@ const Reference kReferences[] = {
     {"2002857_SrNbO_P4bm.cif", 10000, 0, 58, 402},
     {"7202757_SiO2_P1_identical-labels.cif", 100, 0, 288, 288},
     // 134 sites; 16 share their place with an earlier site of another element (README: 7296 without
-    // merging, 6400 with all mixed pairs merged; pairs that meet only as images of each other in
-    // the cell are not merged by the asymmetric-unit check, hence 6417).
-    {"2104374_AlCuTa_F-43m.cif", 21600, 0, 118, 6417},
+    // merging, 6400 with all mixed pairs merged, which the unit-cell expansion gives).
+    {"2104374_AlCuTa_F-43m.cif", 21600, 0, 118, 6400},
     // 385 sites; the README's count with coinciding different sites merged is 761.
     {"9014915_biachellaite_P3.cif", 14300, 0, 325, 761},
     // 14 sites, fractions such as '1/4' read as numbers (README: 656).
