@@ -1,0 +1,106 @@
+// Gathering all frame data of a structure (atoms and their bonds: input selection and records)
+// with 100,000 and 1,000,000 atoms, on 1 and 8 threads. Atoms sit on a simple cubic grid of
+// 1.5 Å with a bond to the next atom of each row; every other atom is oxygen, so half of the
+// bonds join two colours and take the split path.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "chemistry/BondManager.h"
+#include "crystal/PoolResortCommands.h"
+#include "render/AtomGathering.h"
+#include "render/BondGathering.h"
+#include "scene/Structure.h"
+#include "scene/StructureList.h"
+
+using namespace Tolmerand::Vulkan;
+
+namespace {
+
+struct Fixture {
+    StructureList list;
+    std::shared_ptr<Structure> structure;
+};
+
+Fixture& fixture(std::int64_t count)
+{
+    static std::map<std::int64_t, std::unique_ptr<Fixture>> made;
+    std::unique_ptr<Fixture>& slot = made[count];
+    if (slot)
+        return *slot;
+    slot = std::make_unique<Fixture>();
+    slot->structure = slot->list.addNewStructure(kNoDefaultView | kNoDefaultLights).lock();
+    Structure& s = *slot->structure;
+    const int n = static_cast<int>(std::ceil(std::cbrt(static_cast<double>(count))));
+    std::int64_t made_ = 0;
+    entt::entity previous = entt::null;
+    for (int i = 0; i < n && made_ < count; ++i)
+        for (int j = 0; j < n && made_ < count; ++j) {
+            previous = entt::null;
+            for (int k = 0; k < n && made_ < count; ++k, ++made_) {
+                const std::uint8_t element = (made_ % 2) ? 8 : 6;
+                const AtomEntity atom = s.atomManager.createAtom(element, {1.5 * i, 1.5 * j, 1.5 * k}, "", AtomKind::SceneAtom);
+                if (previous != entt::null)
+                    s.bondManager.createBond(previous, atom.entity, 1, 0);
+                previous = atom.entity;
+            }
+        }
+    sortPoolsIfRequested(s);
+    return *slot;
+}
+
+// Each kind's input split into `threads` contiguous ranges, gathered in parallel.
+void gatherAll(const std::weak_ptr<Structure>& structure, int threads, std::vector<std::vector<InstanceRecord>>& atomOut,
+               std::vector<std::vector<InstanceRecord>>& bondOut, std::vector<std::vector<PendingBondPlane>>& planes)
+{
+    std::vector<std::uint32_t> atoms;
+    std::vector<std::uint32_t> bonds;
+    {
+        std::thread selectAtomsThread([&] { atoms = selectAtoms(structure, true); });
+        bonds = selectBonds(structure, true);
+        selectAtomsThread.join();
+    }
+    std::vector<std::thread> pool;
+    const auto range = [threads](std::size_t size, int t) {
+        return std::pair(size * t / threads, size * (t + 1) / threads);
+    };
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([&, t] {
+            auto [a0, a1] = range(atoms.size(), t);
+            gatherAtoms(structure, atoms, atomOut[t], a0, a1);
+            auto [b0, b1] = range(bonds.size(), t);
+            gatherBonds(structure, bonds, bondOut[t], planes[t], b0, b1);
+        });
+    for (std::thread& thread : pool)
+        thread.join();
+}
+
+void BM_GatherAtomsAndBonds(benchmark::State& state)
+{
+    Fixture& f = fixture(state.range(0));
+    const int threads = static_cast<int>(state.range(1));
+    std::vector<std::vector<InstanceRecord>> atomOut(threads), bondOut(threads);
+    std::vector<std::vector<PendingBondPlane>> planes(threads);
+    for (auto _ : state) {
+        gatherAll(f.structure, threads, atomOut, bondOut, planes);
+        benchmark::DoNotOptimize(atomOut.data());
+    }
+    std::size_t records = 0;
+    for (int t = 0; t < threads; ++t)
+        records += atomOut[t].size() + bondOut[t].size();
+    state.counters["records"] = static_cast<double>(records);
+}
+
+} // namespace
+
+BENCHMARK(BM_GatherAtomsAndBonds)
+    ->Args({100000, 1})
+    ->Args({100000, 8})
+    ->Args({1000000, 1})
+    ->Args({1000000, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
