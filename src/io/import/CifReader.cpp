@@ -27,6 +27,7 @@
 #include "crystal/ValueWithEsd.h"     // formatValueWithEsd
 #include "io/import/CifScanner.h"     // scanCif
 #include "io/import/CifSyntax.h"      // parseValueWithEsd, findLoopColumn
+#include "io/import/ReaderText.h"     // toValidUtf8
 #include "io/import/TextParsing.h"    // splitTokens, parseNumber, toUpperCopy
 #include "scene/AtomEntity.h"         // AtomEntity setters
 #include "settings/AtomicData.h"      // parseInt32
@@ -194,7 +195,7 @@ bool CifParseSession::openBlock()
 
 void CifParseSession::nameBlock(std::string_view name)
 {
-    getSceneContext(current()).name = std::string(name);
+    getSceneContext(current()).name = toValidUtf8(name);
     reader_.setFlag(29);
 }
 
@@ -911,7 +912,7 @@ void CifParseSession::createAtoms(Structure& structure)
             continue;
         ++id;
         const Vec3d cart = multiplyMatrix3(a, Vec3d{site.fractional[0], site.fractional[1], site.fractional[2]});
-        AtomEntity atom = structure.atomManager.createAtom(site.element, {cart.x, cart.y, cart.z}, site.label,
+        AtomEntity atom = structure.atomManager.createAtom(site.element, {cart.x, cart.y, cart.z}, toValidUtf8(site.label),
             AtomKind::AsymmetricUnitAtom);
         if (atom.isNull())
             continue;

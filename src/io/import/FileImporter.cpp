@@ -4,6 +4,7 @@
 #include <fmt/format.h>  // "All Known Formats ({:s})"
 
 #include "io/import/CifReader.h"       // CifReader
+#include "io/document/DocumentReaders.h"  // QvnReader, JqvnReader
 #include "io/import/BinaryPltReader.h"  // BinaryPltReader
 #include "io/import/CubeReader.h"      // CubeReader
 #include "io/import/Orca3dReader.h"    // Orca3dReader
@@ -21,8 +22,8 @@ void createFileImporter(FileImporter& out, bool withFilters)
     out = FileImporter{};
     // Registry order: the order in which the driver tries readers (not the table order).
     auto& s = out.structureReaders;
-    s.push_back(makePendingReader(1));   // binary document
-    s.push_back(makePendingReader(2));   // JSON document
+    s.push_back(std::make_unique<QvnReader>());
+    s.push_back(std::make_unique<JqvnReader>());
     s.push_back(makePendingReader(3));   // PNG with an embedded document
     s.push_back(std::make_unique<CifReader>());
     s.push_back(makePendingReader(6));   // COSMOS
