@@ -18,38 +18,19 @@ namespace Tolmerand::Vulkan {
 
 namespace {
 
-bool transparencyStoreEnabled()
+// Shared input selection of the two atom kinds; `keepStyle` is the kind's style filter.
+template<typename KeepStyle>
+std::vector<std::uint32_t> selectAtomInput(const std::weak_ptr<Structure>& weak, bool opaque, KeepStyle keepStyle)
 {
-    return rendererSettings().hasFeature(RendererFeature::AlphaBuffer);
-}
-
-// Shared input selection of the two atom kinds; `keep` is the kind's style filter.
-template<typename Keep>
-std::vector<std::uint32_t> selectAtomInput(const std::weak_ptr<Structure>& weak, bool opaque, Keep keep)
-{
-    const std::shared_ptr<Structure> structure = weak.lock();
-    if (!structure)
-        return {};
-    const bool store = transparencyStoreEnabled();
-    if (!opaque && !store)
-        return {};
-    EntityLists::List atoms = structure->entityLists.copyOf(&EntityLists::visibleAtoms);
-    std::vector<std::uint32_t> ids;
-    ids.reserve(atoms.size());
-    std::shared_lock hold(structure->lock);
-    const Scene::SceneContext& context = getSceneContext(*structure);
-    const bool hideHydrogen = (context.visibility & static_cast<std::uint32_t>(Scene::VisibilityBit::HydrogenAtoms)) == 0;
-    for (entt::entity entity : atoms) {
-        const AtomEntity atom(structure.get(), entity);
-        if (!keep(atom.getStyle()))
-            continue;
-        if (hideHydrogen && (atom.getElement() & 0x7fu) == 1)
-            continue;
-        if (store && ((atom.getColor().a >= 1.0f) != opaque))
-            continue;
-        ids.push_back(static_cast<std::uint32_t>(entity));
-    }
-    return ids;
+    return runInputSelection(weak, opaque, &EntityLists::visibleAtoms,
+                             [&](Structure& structure, entt::entity entity, bool store, bool hydrogenHidden) {
+                                 const AtomEntity atom(&structure, entity);
+                                 if (!keepStyle(atom.getStyle()))
+                                     return false;
+                                 if (hydrogenHidden && (atom.getElement() & 0x7fu) == 1)
+                                     return false;
+                                 return !store || (atom.getColor().a >= 1.0f) == opaque;
+                             });
 }
 
 } // namespace

@@ -129,27 +129,13 @@ void appendCylinder(std::vector<InstanceRecord>& output, std::uint32_t id, std::
 
 std::vector<std::uint32_t> selectBonds(const std::weak_ptr<Structure>& weak, bool opaque)
 {
-    const std::shared_ptr<Structure> structure = weak.lock();
-    if (!structure)
-        return {};
-    const bool store = rendererSettings().hasFeature(RendererFeature::AlphaBuffer);
-    if (!opaque && !store)
-        return {};
-    EntityLists::List bonds = structure->entityLists.copyOf(&EntityLists::visibleBonds);
-    std::vector<std::uint32_t> ids;
-    ids.reserve(bonds.size());
-    std::shared_lock hold(structure->lock);
-    const bool hideHydrogen =
-        (getSceneContext(*structure).visibility & static_cast<std::uint32_t>(Scene::VisibilityBit::HydrogenAtoms)) == 0;
-    for (entt::entity entity : bonds) {
-        const BondEntity bond(structure.get(), entity);
-        if (hideHydrogen && (isHydrogen(*structure, bond.getAtomA()) || isHydrogen(*structure, bond.getAtomB())))
-            continue;
-        if (store && bond.isOpaque() != opaque)
-            continue;
-        ids.push_back(static_cast<std::uint32_t>(entity));
-    }
-    return ids;
+    return runInputSelection(weak, opaque, &EntityLists::visibleBonds,
+                             [opaque](Structure& structure, entt::entity entity, bool store, bool hydrogenHidden) {
+                                 const BondEntity bond(&structure, entity);
+                                 if (hydrogenHidden && (isHydrogen(structure, bond.getAtomA()) || isHydrogen(structure, bond.getAtomB())))
+                                     return false;
+                                 return !store || bond.isOpaque() == opaque;
+                             });
 }
 
 bool gatherBonds(const std::weak_ptr<Structure>& weak, const std::vector<std::uint32_t>& input,

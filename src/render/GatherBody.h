@@ -10,7 +10,10 @@
 
 #include "ecs/Entity.h"             // entt::entity
 #include "render/InstanceRecord.h"  // InstanceRecord
+#include "scene/EntityLists.h"      // EntityLists (derived lists)
 #include "scene/Structure.h"        // Structure
+#include "scene/StructureContexts.h"   // getSceneContext (visibility switches)
+#include "settings/RendererSettings.h" // rendererSettings, RendererFeature
 
 namespace Tolmerand::Vulkan {
 
@@ -33,6 +36,32 @@ bool runGatherBody(const std::weak_ptr<Structure>& weak, const std::vector<std::
     for (std::size_t i = begin; i < end; ++i)
         visit(*structure, static_cast<entt::entity>(input[i]), input[i]);
     return true;
+}
+
+// The input selection shared by every kind: empty when the structure is gone, or for the
+// transparent node while the transparency store is off; otherwise the kind's visible list copied
+// under the structure mutex and filtered (order kept) by keep(structure, entity, storeOn,
+// hydrogenHidden) under one shared hold of the structure lock.
+template<typename Keep>
+std::vector<std::uint32_t> runInputSelection(const std::weak_ptr<Structure>& weak, bool opaque,
+                                             const EntityLists::List EntityLists::*list, Keep&& keep)
+{
+    const std::shared_ptr<Structure> structure = weak.lock();
+    if (!structure)
+        return {};
+    const bool store = rendererSettings().hasFeature(RendererFeature::AlphaBuffer);
+    if (!opaque && !store)
+        return {};
+    const EntityLists::List entities = structure->entityLists.copyOf(list);
+    std::vector<std::uint32_t> ids;
+    ids.reserve(entities.size());
+    std::shared_lock hold(structure->lock);
+    const bool hydrogenHidden =
+        (getSceneContext(*structure).visibility & static_cast<std::uint32_t>(Scene::VisibilityBit::HydrogenAtoms)) == 0;
+    for (const entt::entity entity : entities)
+        if (keep(*structure, entity, store, hydrogenHidden))
+            ids.push_back(static_cast<std::uint32_t>(entity));
+    return ids;
 }
 
 } // namespace Tolmerand::Vulkan
