@@ -1,5 +1,8 @@
 #include "app/Preflight.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include "app/AppContext.h"      // AppContext, gAppContext
 #include "app/AppDirectories.h"  // registerAppDirectories
 #include "app/FatalError.h"      // showFatalError
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include <dlfcn.h>  // dlopen, dlsym
@@ -112,9 +116,13 @@ void preflight(AppContext& context, int argc, char** argv)
     const DisplayProbe display = probeX11Display();
     if (options.showVersion || options.helpRequested) {
         // The answer needs no window, and QApplication aborts without a display: use
-        // the offscreen platform then, unless the user chose one.
-        if (display == DisplayProbe::Unreachable)
-            setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        // the offscreen platform then, unless the user chose one other than X11, which
+        // cannot work without a display either.
+        if (display == DisplayProbe::Unreachable) {
+            const char* chosen = std::getenv("QT_QPA_PLATFORM");
+            if (chosen == nullptr || *chosen == '\0' || std::string_view(chosen).starts_with("xcb"))
+                setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        }
     } else if (display == DisplayProbe::Unreachable) {
         reportNoDisplay();
         return;
