@@ -1,5 +1,385 @@
 #include "scene/history/UndoHistory.h"
 
+#include <shared_mutex>   // std::shared_lock
+
+#include "chemistry/BondManager.h"            // BondEntity::updateGeometry
+#include "chemistry/PeriodicConnectivity.h"   // buildPeriodicConnectivity
+#include "crystal/CellTupleIndex.h"           // rebuildCellTupleIndex
+#include "crystal/PoolResortCommands.h"       // sortPoolsIfRequested
+#include "crystal/UnitCellContext.h"          // Scene::UnitCellContext
+#include "ecs/Snapshot.h"                     // entt::basic_snapshot, entt::basic_snapshot_loader
+#include "scene/AtomComponents.h"             // atom data components
+#include "scene/BondComponents.h"             // bond data components
+#include "scene/CameraData.h"                 // camera components
+#include "scene/Components.h"                 // flags and shared data
+#include "scene/KindComponents.h"             // the other kinds' data
+#include "scene/Structure.h"                  // Structure
+#include "scene/StructureContexts.h"          // context lookups
+#include "scene/history/SnapshotReader.h"     // SnapshotReader
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using namespace Scene;
+
+template<typename... T>
+struct TypeList {};
+
+using FlagPools = TypeList<RenderableComponent, VisibleComponent, EnableLightingComponent, FlatShadingComponent,
+    SelectableComponent, SelectedComponent, ActiveComponent, DeletedComponent, AtomComponent, AxesComponent,
+    BondComponent, LabelComponent, LightComponent, LineComponent, MoleculeComponent, CameraComponent, BoxComponent,
+    AsymmetricUnitCellAtomComponent, UnitCellAtomComponent, SurfaceComponent, PolyhedronComponent, VectorComponent>;
+
+// The computed atom and bond values at the end are kept as well: an undo must not silently
+// drop hybridisation, attached hydrogens, bond ids, orders or planes of the whole structure.
+using DataPools = TypeList<ParentComponent, ChildrenComponent, TagComponent, CellShiftComponent, CellTupleComponent,
+    NoteComponent, CoordinateComponent, FractionalCoordinateComponent, ColorComponent, DirectionComponent,
+    HeadLengthScaleComponent, HeadWidthScaleComponent, LengthComponent, LengthScaleComponent, LineColorComponent,
+    LineWidthComponent, ModelMatrixComponent, OpacityComponent, OriginComponent, RepeatComponent,
+    RotationMatrixComponent, UnionStyleComponent, WidthComponent, AtomIDComponent, AtomDataComponent,
+    AtomRadiusComponent, AtomProbabilityComponent, AtomDisplacementComponent, OxidationStateComponent,
+    NuclearChargeComponent, ElectronicChargeComponent, TotalChargeComponent, MassComponent, OccupancyComponent,
+    WyckoffPositionComponent, AxesColorComponent, AxesRotationsComponent, AxesStyleComponent, AxesTypeComponent,
+    BondColorComponent, BondConnectivityComponent, NormalizedDirectionComponent, BondTypeComponent, RadiusComponent,
+    BoxLengthComponent, CameraData, CameraOSDDrawingComponent, LabelDataComponent, OSDRotationComponent,
+    LightDataComponent, LineDataComponent, PolyhedronHullComponent, PolyhedronVerticesComponent, IsoValueComponent,
+    SpatialShiftComponent, SurfaceGridSizeComponent, SurfaceGridVectorsComponent, SurfaceColorComponent,
+    SurfaceMinMaxValueComponent, SurfaceVolumetricDataComponent, AtomHybridizationComponent,
+    AttachedHydrogenComponent, BondIDComponent, BondOrderComponent, BondPlaneComponent>;
+
+using BondPools = TypeList<BondConnectivityComponent, DirectionComponent, NormalizedDirectionComponent,
+    BondTypeComponent, BondColorComponent, LengthComponent, RadiusComponent>;
+
+// The output archive of entt::basic_snapshot.
+struct SnapshotWriter {
+    Bytes& out;
+    void operator()(std::uint32_t count) { snapshot_records::writeU32(out, count); }
+    void operator()(entt::entity entity) { snapshot_records::appendBytes(out, &entity, sizeof entity); }
+    template<typename T>
+    void operator()(const T& record)
+    {
+        snapshot_records::writeRecord(out, record);
+    }
+};
+
+template<typename... T>
+void writePools(const entt::snapshot& snapshot, SnapshotWriter& writer, TypeList<T...>)
+{
+    (snapshot.get<T>(writer), ...);
+}
+
+template<typename T>
+void writePool(const entt::registry& registry, Bytes& out)
+{
+    SnapshotWriter writer{out};
+    entt::snapshot(registry).get<T>(writer);
+}
+
+void writeBondDeterminationSettings(const entt::registry& registry, Bytes& out)
+{
+    const auto* settings = registry.ctx().find<BondDeterminationSettings>();
+    const BondDeterminationSettings defaults;
+    snapshot_records::writeRecord(out, settings != nullptr ? *settings : defaults);
+}
+
+void writeSceneContext(const entt::registry& registry, Bytes& out)
+{
+    const auto* context = registry.ctx().find<SceneContext>();
+    snapshot_records::writeRecord(out, context != nullptr ? *context : SceneContext{});
+}
+
+void writeUnitCellContext(const entt::registry& registry, Bytes& out)
+{
+    if (const auto* context = registry.ctx().find<UnitCellContext>()) {
+        snapshot_records::writeRecord(out, *context);
+        return;
+    }
+    UnitCellContext defaults;
+    initUnitCellContext(defaults);
+    snapshot_records::writeRecord(out, defaults);
+}
+
+// Cameras from the last packed position to the first; a camera without a drawing gets the
+// default drawing, so that each entry of section B has its record.
+void writeCameras(const entt::registry& registry, Bytes& out)
+{
+    const auto* cameras = registry.find_storage<CameraData>();
+    const std::size_t n = cameras != nullptr ? cameras->size() : 0;
+    snapshot_records::writeU32(out, static_cast<std::uint32_t>(n));
+    for (std::size_t i = n; i-- > 0;) {
+        const entt::entity e = cameras->data()[i];
+        snapshot_records::appendBytes(out, &e, sizeof e);
+        snapshot_records::writeRecord(out, cameras->element_at(i));
+    }
+    const auto* drawings = registry.find_storage<CameraOSDDrawingComponent>();
+    if (drawings == nullptr || drawings->size() == 0) {
+        snapshot_records::writeU32(out, 0);
+        return;
+    }
+    snapshot_records::writeU32(out, static_cast<std::uint32_t>(n));
+    const CameraOSDDrawingComponent defaults;
+    for (std::size_t i = n; i-- > 0;) {
+        const entt::entity e = cameras->data()[i];
+        snapshot_records::appendBytes(out, &e, sizeof e);
+        const CameraOSDDrawingComponent* drawing = drawings->try_get(e);
+        snapshot_records::writeRecord(out, drawing != nullptr ? *drawing : defaults);
+    }
+}
+
+// A partial pool: cleared, then refilled from the snapshot. Ids that are null or not live any
+// more (a jump onto a step recorded over other entities) are read past but not added: adding
+// them would make dead ids live in a pool. A short read ends the pool.
+template<typename T>
+void replacePool(entt::registry& registry, SnapshotReader& reader)
+{
+    auto& pool = registry.storage<T>();
+    pool.clear();
+    std::uint32_t count = 0;
+    const std::uint64_t before = reader.position();
+    reader.readU32(count);
+    if (reader.position() == before)
+        return;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        entt::entity e = entt::null;
+        const std::uint64_t at = reader.position();
+        reader.readEntity(e);
+        if (reader.position() == at)
+            return;
+        const bool usable = e != entt::null && registry.valid(e);
+        if constexpr (entt::storage_for_t<T>::is_flag) {
+            if (usable && !pool.contains(e))
+                pool.emplace(e);
+        } else {
+            T record{};
+            snapshot_records::readRecord(reader, record);
+            if (!reader.good())
+                return;
+            if (!usable)
+                continue;
+            if (T* existing = pool.try_get(e))
+                *existing = std::move(record);
+            else
+                pool.emplace(e, std::move(record));
+        }
+    }
+}
+
+// Kind 3 and 6 replace pools whose entities other code expects to carry them: an entity that
+// held the record before and is not listed gets it back as it was.
+template<typename T>
+void replacePoolKeepingUnlisted(entt::registry& registry, SnapshotReader& reader)
+{
+    std::vector<std::pair<entt::entity, T>> before;
+    if (const auto* pool = registry.find_storage<T>()) {
+        before.reserve(pool->size());
+        for (std::size_t i = 0; i < pool->size(); ++i)
+            before.emplace_back(pool->data()[i], pool->element_at(i));
+    }
+    replacePool<T>(registry, reader);
+    auto& pool = registry.storage<T>();
+    for (auto& [e, record] : before)
+        if (!pool.contains(e))
+            pool.emplace(e, std::move(record));
+}
+
+template<typename... T>
+void replaceBondPools(entt::registry& registry, SnapshotReader& reader, TypeList<T...>)
+{
+    (replacePoolKeepingUnlisted<T>(registry, reader), ...);
+}
+
+template<typename... T>
+void loadPools(entt::snapshot_loader& loader, SnapshotReader& reader, TypeList<T...>)
+{
+    (loader.get<T>(reader), ...);
+}
+
+void restoreWholeRegistry(entt::registry& registry, SnapshotReader& reader)
+{
+    entt::snapshot_loader loader(registry);   // clears every pool and releases every id
+    loader.get<entt::entity>(reader);
+    loadPools(loader, reader, FlagPools{});
+    loadPools(loader, reader, DataPools{});
+    loader.orphans();
+    SceneContext scene;
+    reader.readSceneContext(scene);
+    registry.ctx().insert_or_assign(std::move(scene));
+    registry.ctx().insert_or_assign(reader.readUnitCellContext());
+    BondDeterminationSettings settings;
+    snapshot_records::readRecord(reader, settings);
+    registry.ctx().insert_or_assign(settings);
+}
+
+std::size_t stepCount(const std::vector<UndoStep>& steps) { return steps.size(); }
+
+}  // namespace
+
+void writeSnapshot(const entt::registry& registry, SnapshotKind kind, Bytes& out)
+{
+    switch (kind) {
+    case SnapshotKind::WholeStructure: {
+        SnapshotWriter writer{out};
+        const entt::snapshot snapshot(registry);
+        snapshot.get<entt::entity>(writer);
+        writePools(snapshot, writer, FlagPools{});
+        writePools(snapshot, writer, DataPools{});
+        writeSceneContext(registry, out);
+        writeUnitCellContext(registry, out);
+        writeBondDeterminationSettings(registry, out);
+        break;
+    }
+    case SnapshotKind::SceneContext: writeSceneContext(registry, out); break;
+    case SnapshotKind::UnitCellContext: writeUnitCellContext(registry, out); break;
+    case SnapshotKind::Cameras: writeCameras(registry, out); break;
+    case SnapshotKind::Selection:
+        writePool<SelectableComponent>(registry, out);
+        writePool<SelectedComponent>(registry, out);
+        break;
+    case SnapshotKind::Visibility: writePool<VisibleComponent>(registry, out); break;
+    case SnapshotKind::BondProperties: {
+        writePool<VisibleComponent>(registry, out);
+        writePool<EnableLightingComponent>(registry, out);
+        SnapshotWriter writer{out};
+        writePools(entt::snapshot(registry), writer, BondPools{});
+        break;
+    }
+    default: break;
+    }
+}
+
+void restoreCameraData(SnapshotReader& reader, entt::registry& registry)
+{
+    replacePoolKeepingUnlisted<CameraData>(registry, reader);
+}
+
+void applySnapshotToRegistry(entt::registry& registry, SnapshotReader& reader, SnapshotKind kind)
+{
+    switch (kind) {
+    case SnapshotKind::WholeStructure: restoreWholeRegistry(registry, reader); break;
+    case SnapshotKind::SceneContext: {
+        SceneContext scene;
+        reader.readSceneContext(scene);
+        registry.ctx().insert_or_assign(std::move(scene));
+        break;
+    }
+    case SnapshotKind::UnitCellContext: registry.ctx().insert_or_assign(reader.readUnitCellContext()); break;
+    case SnapshotKind::Cameras:
+        restoreCameraData(reader, registry);
+        replacePoolKeepingUnlisted<CameraOSDDrawingComponent>(registry, reader);
+        break;
+    case SnapshotKind::Selection:
+        replacePool<SelectableComponent>(registry, reader);
+        replacePool<SelectedComponent>(registry, reader);
+        break;
+    case SnapshotKind::Visibility: replacePool<VisibleComponent>(registry, reader); break;
+    case SnapshotKind::BondProperties:
+        replacePool<VisibleComponent>(registry, reader);
+        replacePool<EnableLightingComponent>(registry, reader);
+        replaceBondPools(registry, reader, BondPools{});
+        break;
+    default: break;
+    }
+}
+
+void UndoHistory::serializeRegistry(Bytes& out) const { writeSnapshot(owner->registry, SnapshotKind::WholeStructure, out); }
+
+void UndoHistory::restoreRegistry(SnapshotReader& reader)
+{
+    applySnapshotToRegistry(owner->registry, reader, SnapshotKind::WholeStructure);
+}
+
+void UndoHistory::restoreSceneContext(SnapshotReader& reader)
+{
+    applySnapshotToRegistry(owner->registry, reader, SnapshotKind::SceneContext);
+}
+
+void UndoHistory::restoreUnitCellContext(SnapshotReader& reader)
+{
+    applySnapshotToRegistry(owner->registry, reader, SnapshotKind::UnitCellContext);
+}
+
+void UndoHistory::applySnapshot(SnapshotReader& reader, SnapshotKind kind)
+{
+    {
+        std::unique_lock hold(owner->lock);
+        applySnapshotToRegistry(owner->registry, reader, kind);
+        if (kind == SnapshotKind::BondProperties) {
+            if (const auto* radii = owner->registry.find_storage<RadiusComponent>()) {
+                const std::vector<entt::entity> bonds(radii->data(), radii->data() + radii->size());
+                for (entt::entity bond : bonds)
+                    if (owner->registry.all_of<BondConnectivityComponent>(bond))
+                        BondEntity(owner, bond).updateGeometry();
+            }
+        }
+        if (kind == SnapshotKind::WholeStructure || kind == SnapshotKind::BondProperties)
+            owner->bondAngleJob.markDirty();
+        owner->entityLists.raiseResortLevel(3);
+    }
+}
+
+void UndoHistory::foldIntoBase(UndoStep& base, const UndoStep& partial)
+{
+    entt::registry scratch;
+    SnapshotReader baseReader(base.data.data(), base.data.size());
+    applySnapshotToRegistry(scratch, baseReader, SnapshotKind::WholeStructure);
+    SnapshotReader partialReader(partial.data.data(), partial.data.size());
+    applySnapshotToRegistry(scratch, partialReader, partial.kind);
+    Bytes folded;
+    writeSnapshot(scratch, SnapshotKind::WholeStructure, folded);
+    base.data = std::move(folded);
+    base.modified = partial.modified;
+}
+
+void UndoHistory::recordUndoStep(SnapshotKind kind, bool advance, bool storeAsInitial)
+{
+    std::lock_guard history(historyMutex);
+    UndoStep step;
+    step.kind = kind;
+    {
+        std::shared_lock hold(owner->lock);
+        writeSnapshot(owner->registry, kind, step.data);
+        step.modified = getSceneContext(*owner).modified;
+    }
+    if (storeAsInitial) {
+        if (kind == SnapshotKind::WholeStructure)
+            initial = step;
+        else if (kind == SnapshotKind::Cameras)
+            initialCamera = step;
+    }
+    if (current >= 0 && static_cast<std::size_t>(current) + 1 < steps.size())
+        steps.erase(steps.begin() + current + 1, steps.end());
+    while (!steps.empty() && steps.size() >= maximum) {
+        // A partial step means nothing without the whole step before it: fold it into that
+        // step rather than let the history lose its base.
+        if (steps.size() >= 2 && steps[0].kind == SnapshotKind::WholeStructure &&
+            steps[1].kind != SnapshotKind::WholeStructure && !steps[1].data.empty()) {
+            foldIntoBase(steps[0], steps[1]);
+            steps.erase(steps.begin() + 1);
+        } else {
+            steps.erase(steps.begin());
+        }
+        --current;
+    }
+    steps.push_back(std::move(step));
+    if (advance)
+        ++current;
+}
+
+bool UndoHistory::restoreStep(std::uint64_t index)
+{
+    std::lock_guard history(historyMutex);
+    if (steps.empty() || index >= steps.size())
+        return false;
+    const UndoStep& step = steps[static_cast<std::size_t>(index)];
+    if (step.data.empty())
+        return false;
+    current = static_cast<std::int32_t>(index);
+    SnapshotReader reader(step.data.data(), step.data.size());
+    applySnapshot(reader, step.kind);
+    setStructureModified(*owner, step.modified != 0);
+    return true;
+}
+
 bool UndoHistory::canUndo() const
 {
     std::lock_guard lock(historyMutex);
@@ -16,4 +396,117 @@ bool UndoHistory::canRedo() const
 {
     std::lock_guard lock(historyMutex);
     return !steps.empty() && static_cast<std::int64_t>(current) + 1 < static_cast<std::int64_t>(steps.size());
+}
+
+bool UndoHistory::replayTo(std::int64_t target)
+{
+    std::int64_t base = -1;
+    {
+        std::lock_guard lock(historyMutex);
+        if (target < 0 || target >= static_cast<std::int64_t>(stepCount(steps)))
+            return false;
+        for (std::int64_t i = target; i >= 0; --i)
+            if (steps[static_cast<std::size_t>(i)].kind == SnapshotKind::WholeStructure) {
+                base = i;
+                break;
+            }
+    }
+    if (base < 0)
+        return false;
+    for (std::int64_t i = base; i <= target; ++i)
+        if (!restoreStep(static_cast<std::uint64_t>(i)))
+            return false;
+    return true;
+}
+
+std::string_view UndoHistory::undoAction()
+{
+    std::int64_t target = 0;
+    {
+        std::lock_guard lock(historyMutex);
+        if (current == 0 || current > static_cast<std::int64_t>(steps.size()))
+            return {};
+        target = current - 1;
+    }
+    bool reached = false;
+    {
+        std::lock_guard lock(historyMutex);
+        bool hasBase = false;
+        for (std::int64_t i = target; i >= 0 && !hasBase; --i)
+            hasBase = steps[static_cast<std::size_t>(i)].kind == SnapshotKind::WholeStructure;
+        if (!hasBase)
+            return {};
+    }
+    reached = replayTo(target);
+    // A replay that stopped half-way still changed the registry: its render data must follow.
+    refreshAfterRestore(*owner);
+    return reached ? std::string_view("Undo Action") : std::string_view();
+}
+
+std::string_view UndoHistory::redoAction()
+{
+    std::int64_t next = 0;
+    {
+        std::lock_guard lock(historyMutex);
+        if (steps.empty())
+            return {};
+        next = static_cast<std::int64_t>(current) + 1;
+        if (next >= static_cast<std::int64_t>(steps.size()))
+            return {};
+    }
+    if (!restoreStep(static_cast<std::uint64_t>(next)))
+        return {};
+    refreshAfterRestore(*owner);
+    return "Redo Action";
+}
+
+// A partial step alone, applied over whatever state is shown, would not give the state of that
+// step; the jump replays from its whole step, as undo does.
+void UndoHistory::restoreUndoStepAction(std::uint64_t index)
+{
+    bool inRange = false;
+    {
+        std::lock_guard lock(historyMutex);
+        inRange = index < steps.size();
+    }
+    if (inRange) {
+        replayTo(static_cast<std::int64_t>(index));
+        refreshAfterRestore(*owner);
+    }
+    std::unique_lock hold(owner->lock);
+    getSceneContext(*owner).redrawRequested = 1;
+}
+
+std::string_view UndoHistory::resetStructure()
+{
+    {
+        std::lock_guard lock(historyMutex);
+        if (initial.data.empty())
+            return "Reset Structure Failed";
+        SnapshotReader reader(initial.data.data(), initial.data.size());
+        applySnapshot(reader, initial.kind);
+        setStructureModified(*owner, initial.modified != 0);
+        if (initialCamera.kind == SnapshotKind::Cameras && !initialCamera.data.empty()) {
+            SnapshotReader cameraReader(initialCamera.data.data(), initialCamera.data.size());
+            applySnapshot(cameraReader, SnapshotKind::Cameras);
+        }
+    }
+    refreshAfterRestore(*owner);
+    recordUndoStep(SnapshotKind::WholeStructure, true, false);
+    return "Reset Structure";
+}
+
+void refreshAfterRestore(Structure& structure)
+{
+    sortPoolsIfRequested(structure);
+    BondDeterminationSettings settings;
+    {
+        std::shared_lock hold(structure.lock);
+        settings = getBondDeterminationSettings(structure);
+    }
+    buildPeriodicConnectivity(structure.periodicConnectivity, settings);
+    structure.moleculeList.detectMolecules();
+    rebuildCellTupleIndex(structure);
+    std::unique_lock hold(structure.lock);
+    getSceneContext(structure).redrawRequested = 1;
 }

@@ -1,12 +1,16 @@
-// The undo history of one structure: a bounded list of registry snapshots. This is the record
-// and its empty state; recording and restoring steps build on it.
+// The undo history of one structure: a bounded list of in-memory snapshots of its registry,
+// whole or of one part, with the commands that record, replay and reset them.
 #pragma once
 
-#include <cstdint>   // fixed-width fields
-#include <mutex>     // the history and busy mutexes
-#include <vector>    // steps, snapshot bytes
+#include <cstdint>       // fixed-width fields
+#include <mutex>         // the history and busy mutexes
+#include <string_view>   // notification texts
+#include <vector>        // steps, snapshot bytes
+
+#include "ecs/Registry.h"   // entt::registry
 
 class Structure;
+class SnapshotReader;
 
 // What an undo step holds.
 enum class SnapshotKind : std::uint16_t {
@@ -26,7 +30,24 @@ struct UndoStep {
     std::vector<std::uint8_t> data;   // the snapshot bytes
 };
 
-// Lock order: historyMutex and busyMutex before the structure lock.
+// Appends the snapshot of `kind` of the registry (a kind above 6 appends nothing). The caller
+// holds the structure lock, shared at least; the registry is only read.
+void writeSnapshot(const entt::registry& registry, SnapshotKind kind, std::vector<std::uint8_t>& out);
+
+// Applies a snapshot of `kind` to a bare registry: everything of applySnapshot except what
+// needs the whole structure (bond geometry, bond-angle job, re-sort level). The caller holds
+// the structure lock exclusively, or owns the registry alone.
+void applySnapshotToRegistry(entt::registry& registry, SnapshotReader& reader, SnapshotKind kind);
+
+// Kind 3, first half: replaces the CameraData of the listed cameras. Exclusive lock held.
+void restoreCameraData(SnapshotReader& reader, entt::registry& registry);
+
+// What follows every undo, redo and reset: re-sort, periodic connectivity, molecules, the
+// cell-tuple index, and the dirty flag. Takes its own locks; call it with none held.
+void refreshAfterRestore(Structure& structure);
+
+// Lock order: historyMutex, then the structure lock, then the structure mutex. Neither
+// recordUndoStep nor the commands may be called with the structure lock or historyMutex held.
 class UndoHistory {
 public:
     static constexpr std::uint32_t kMaximumSteps = 100;
@@ -35,9 +56,34 @@ public:
     UndoHistory(const UndoHistory&) = delete;
     UndoHistory& operator=(const UndoHistory&) = delete;
 
+    // Records the part named by `kind` as a new step after `current`, dropping the redo tail and,
+    // beyond `maximum` steps, the oldest. Cannot fail.
+    void recordUndoStep(SnapshotKind kind, bool advance, bool storeAsInitial);
+    // Applies the step at `index` alone and makes it current; false (nothing changed) when the
+    // index is out of range or the step holds no bytes.
+    bool restoreStep(std::uint64_t index);
+    // Applies a snapshot under the exclusive structure lock, then raises the re-sort level to 3.
+    void applySnapshot(SnapshotReader& reader, SnapshotKind kind);
+
+    // The kind-0 snapshot of the owner, appended; the caller holds the structure lock.
+    void serializeRegistry(std::vector<std::uint8_t>& out) const;
+    // Restores kinds 0, 1 and 2; the caller holds the structure lock exclusively.
+    void restoreRegistry(SnapshotReader& reader);
+    void restoreSceneContext(SnapshotReader& reader);
+    void restoreUnitCellContext(SnapshotReader& reader);
+
     // Whether undo or redo can start; take historyMutex.
     bool canUndo() const;
     bool canRedo() const;
+
+    // The commands. Each answers the notification text to show, empty when nothing is shown;
+    // undo, redo and reset run refreshAfterRestore themselves.
+    std::string_view undoAction();
+    std::string_view redoAction();
+    // Applies the state of step `index` and sets the dirty flag, also when nothing was restored.
+    void restoreUndoStepAction(std::uint64_t index);
+    // Back to the first shown state (and initial camera); records that state as a new step.
+    std::string_view resetStructure();
 
     Structure* const owner;
     mutable std::mutex historyMutex;    // guards steps, initial, initialCamera and current
@@ -49,4 +95,11 @@ public:
     std::uint32_t maximum = kMaximumSteps;
     std::uint32_t busyCounter = 0;
     std::uint64_t nextStepId = 0;
+
+private:
+    // Replays the nearest whole step at or before `target`, then every step up to it. Answers
+    // whether the target was reached. historyMutex must not be held.
+    bool replayTo(std::int64_t target);
+    // When trimming left a partial step oldest, folds it into the whole step before it.
+    static void foldIntoBase(UndoStep& base, const UndoStep& partial);
 };

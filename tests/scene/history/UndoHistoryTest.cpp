@@ -1,0 +1,445 @@
+// Undo snapshots and the undo history: exact round trips of the registry, the partial kinds,
+// the reader's bounds, and the step bookkeeping of record, undo, redo, jump and reset.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../SceneFixture.h"
+#include "chemistry/BondManager.h"
+#include "scene/AtomComponents.h"
+#include "scene/BondComponents.h"
+#include "scene/CameraData.h"
+#include "scene/Components.h"
+#include "scene/KindComponents.h"
+#include "scene/history/SnapshotReader.h"
+#include "scene/history/UndoHistory.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Ids created after the recording stay in the entity storage as free ids past the saved ones
+// (the storage cannot shrink), so the restored entity section may be longer: it must start with
+// the saved ids, hold the same in-use count, and everything after it must be identical.
+void expectSameSnapshot(const Bytes& restored, const Bytes& saved)
+{
+    auto u32 = [](const Bytes& b, std::size_t at) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, b.data() + at, 4);
+        return v;
+    };
+    ASSERT_GE(restored.size(), 8u);
+    const std::uint32_t n = u32(saved, 0);
+    const std::uint32_t m = u32(restored, 0);
+    ASSERT_GE(m, n);
+    EXPECT_EQ(u32(restored, 4), u32(saved, 4)) << "in-use count";
+    EXPECT_TRUE(std::equal(saved.begin() + 8, saved.begin() + 8 + 4 * n, restored.begin() + 8)) << "saved ids";
+    const Bytes tailSaved(saved.begin() + 8 + 4 * n, saved.end());
+    const Bytes tailRestored(restored.begin() + 8 + 4 * m, restored.end());
+    EXPECT_EQ(tailRestored, tailSaved) << "pools or contexts differ after the restore";
+}
+
+// 3 atoms, 2 bonds, a label with an empty text, a 2×2×2 surface, a camera with 2 strokes, and
+// computed atom values that a whole restore must keep.
+struct Fixture {
+    Fixture() : s(doc.add())
+    {
+        for (int i = 0; i < 3; ++i)
+            atoms.push_back(s.atomManager.createAtom(static_cast<std::uint8_t>(6 + i), {1.0 * i, 0.5, 0.0},
+                                                     "A" + std::to_string(i), AtomKind::SceneAtom)
+                                .entity);
+        bonds.push_back(s.bondManager.createBond(atoms[0], atoms[1], 1, 0).entity);
+        bonds.push_back(s.bondManager.createBond(atoms[1], atoms[2], 1, 0).entity);
+        std::unique_lock hold(s.lock);
+        auto& r = s.registry;
+        label = r.create();
+        r.emplace<Scene::LabelComponent>(label);
+        r.emplace<Scene::LabelDataComponent>(label, Scene::LabelDataComponent{"", 2.5f, 3, 1});
+        surface = r.create();
+        r.emplace<Scene::SurfaceComponent>(surface);
+        r.emplace<Scene::SurfaceGridSizeComponent>(surface, Scene::SurfaceGridSizeComponent{{2, 2, 2}});
+        r.emplace<Scene::SurfaceVolumetricDataComponent>(
+            surface, Scene::SurfaceVolumetricDataComponent{{1, 2, 3, 4, 5, 6, 7, 8}});
+        camera = addCamera(3.0f);
+        r.emplace<Scene::AtomHybridizationComponent>(atoms[0], Scene::AtomHybridizationComponent{2});
+    }
+    entt::entity addCamera(float distance)   // the caller holds the lock
+    {
+        auto& r = s.registry;
+        const entt::entity e = r.create();
+        r.emplace<Scene::CameraComponent>(e);
+        Scene::CameraData data;
+        data.distance = distance;
+        data.rotationSpeed = distance * 2;
+        r.emplace<Scene::CameraData>(e, data);
+        Scene::CameraOSDDrawingComponent drawing;
+        drawing.strokes = {{0.1f, 0.2f, 1.0f, 7u}, {-1.0f, 0.0f, 0.0f, 0u}};
+        r.emplace<Scene::CameraOSDDrawingComponent>(e, drawing);
+        return e;
+    }
+    Bytes snapshot(SnapshotKind kind)
+    {
+        Bytes out;
+        std::shared_lock hold(s.lock);
+        writeSnapshot(s.registry, kind, out);
+        return out;
+    }
+    void apply(const Bytes& bytes, SnapshotKind kind)
+    {
+        SnapshotReader reader(bytes.data(), bytes.size());
+        s.undoHistory.applySnapshot(reader, kind);
+    }
+    std::vector<entt::entity> liveIds()
+    {
+        std::shared_lock hold(s.lock);
+        const auto& ents = *std::as_const(s.registry).storage<entt::entity>();
+        return {ents.data(), ents.data() + ents.size()};
+    }
+    float cameraDistance(entt::entity e)
+    {
+        std::shared_lock hold(s.lock);
+        return s.registry.get<Scene::CameraData>(e).distance;
+    }
+    void setCameraDistance(entt::entity e, float d)
+    {
+        std::unique_lock hold(s.lock);
+        s.registry.get<Scene::CameraData>(e).distance = d;
+    }
+    bool selected(entt::entity e)
+    {
+        std::shared_lock hold(s.lock);
+        return s.registry.all_of<Scene::SelectedComponent>(e);
+    }
+    void select(entt::entity e)
+    {
+        std::unique_lock hold(s.lock);
+        s.registry.emplace_or_replace<Scene::SelectedComponent>(e);
+    }
+    // An edit that a whole step records: one more atom.
+    entt::entity addAtom()
+    {
+        return s.atomManager.createAtom(1, {0.0, 0.0, 5.0}, "H", AtomKind::SceneAtom).entity;
+    }
+    std::size_t atomCount()
+    {
+        std::shared_lock hold(s.lock);
+        const auto* pool = s.registry.find_storage<Scene::AtomComponent>();
+        return pool != nullptr ? pool->size() : 0;
+    }
+
+    scenetest::Document doc;
+    Structure& s;
+    std::vector<entt::entity> atoms, bonds;
+    entt::entity label = entt::null, surface = entt::null, camera = entt::null;
+};
+
+TEST(UndoSnapshot, WholeRestoreGivesBackExactIdsPoolsAndValues)
+{
+    Fixture f;
+    const Bytes saved = f.snapshot(SnapshotKind::WholeStructure);
+    std::vector<entt::entity> idsBefore = f.liveIds();
+
+    // Create two atoms, destroy one of them and one of the saved atoms, change values.
+    const entt::entity extra = f.addAtom();
+    f.addAtom();
+    {
+        std::unique_lock hold(f.s.lock);
+        f.s.registry.destroy(extra);
+        f.s.registry.destroy(f.atoms[2]);
+        f.s.registry.get<Scene::SurfaceVolumetricDataComponent>(f.surface).values.clear();
+        f.s.registry.emplace<Scene::UpdateRequestComponent>(f.atoms[0], Scene::UpdateRequestComponent{1});
+        getSceneContext(f.s).name = "changed";
+    }
+    f.apply(saved, SnapshotKind::WholeStructure);
+
+    expectSameSnapshot(f.snapshot(SnapshotKind::WholeStructure), saved);
+    std::shared_lock hold(f.s.lock);
+    const auto& r = f.s.registry;
+    const auto& ents = *std::as_const(r).storage<entt::entity>();
+    const std::size_t inUse = ents.in_use();
+    for (entt::entity e : f.atoms)
+        EXPECT_TRUE(r.valid(e));
+    EXPECT_TRUE(r.valid(f.camera));
+    EXPECT_FALSE(r.valid(extra));
+    EXPECT_EQ(inUse, idsBefore.size());
+    EXPECT_EQ(r.get<Scene::SurfaceVolumetricDataComponent>(f.surface).values.size(), 8u);
+    EXPECT_EQ(r.get<Scene::AtomHybridizationComponent>(f.atoms[0]).hybridization, 2);
+    EXPECT_EQ(r.find_storage<Scene::UpdateRequestComponent>()->size(), 0u);
+    EXPECT_EQ(r.get<Scene::LabelDataComponent>(f.label).text, "");
+    EXPECT_EQ(r.get<Scene::LabelDataComponent>(f.label).font, 3);
+    EXPECT_EQ(r.get<Scene::CameraOSDDrawingComponent>(f.camera).strokes.size(), 2u);
+    EXPECT_NE(getSceneContext(f.s).name, "changed");
+    EXPECT_EQ(f.s.entityLists.pendingResortLevel(), 3);
+}
+
+TEST(UndoSnapshot, EntityWithoutComponentsIsFreeAfterRestore)
+{
+    Fixture f;
+    entt::entity bare = entt::null;
+    {
+        std::unique_lock hold(f.s.lock);
+        bare = f.s.registry.create();
+    }
+    f.apply(f.snapshot(SnapshotKind::WholeStructure), SnapshotKind::WholeStructure);
+    std::shared_lock hold(f.s.lock);
+    EXPECT_FALSE(f.s.registry.valid(bare));
+    EXPECT_TRUE(f.s.registry.valid(f.atoms[0]));
+}
+
+TEST(UndoSnapshot, CellTextIsDerivedFromTheNumbers)
+{
+    Fixture f;
+    const Bytes saved = f.snapshot(SnapshotKind::UnitCellContext);
+    {
+        std::unique_lock hold(f.s.lock);
+        getUnitCellContext(f.s)->cellParametersText = "stale";
+    }
+    f.apply(saved, SnapshotKind::UnitCellContext);
+    std::shared_lock hold(f.s.lock);
+    EXPECT_EQ(getUnitCellContext(f.s)->cellParametersText, "1.000, 1.000, 1.000, 90, 90, 90");
+}
+
+TEST(UndoSnapshot, CamerasAreListedLastFirstAndGetNewMutexes)
+{
+    Fixture f;
+    entt::entity second = entt::null;
+    {
+        std::unique_lock hold(f.s.lock);
+        second = f.addCamera(9.0f);
+    }
+    const Bytes bytes = f.snapshot(SnapshotKind::Cameras);
+    std::uint32_t count = 0;
+    entt::entity first = entt::null;
+    std::memcpy(&count, bytes.data(), 4);
+    std::memcpy(&first, bytes.data() + 4, 4);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(first, second);
+
+    f.setCameraDistance(second, 1.0f);
+    f.apply(bytes, SnapshotKind::Cameras);
+    {
+        std::shared_lock hold(f.s.lock);
+        EXPECT_EQ(f.s.registry.get<Scene::CameraData>(second).rotationSpeed, 18.0f);
+    }
+    f.apply(bytes, SnapshotKind::Cameras);
+    EXPECT_EQ(f.cameraDistance(second), 9.0f);
+    EXPECT_EQ(f.cameraDistance(f.camera), 3.0f);
+    // Each record owns a working mutex of its own (a copied handle would be shared or dangle).
+    std::shared_lock hold(f.s.lock);
+    std::mutex& a = f.s.registry.get<Scene::CameraData>(second).mutex.get();
+    std::mutex& b = f.s.registry.get<Scene::CameraData>(f.camera).mutex.get();
+    EXPECT_NE(&a, &b);
+    std::lock_guard held(a);
+    EXPECT_TRUE(b.try_lock());
+    b.unlock();
+}
+
+TEST(UndoSnapshot, KindAboveSixIsEmptyAndRefused)
+{
+    Fixture f;
+    EXPECT_TRUE(f.snapshot(static_cast<SnapshotKind>(7)).empty());
+    f.s.undoHistory.recordUndoStep(static_cast<SnapshotKind>(7), false, false);
+    EXPECT_EQ(f.s.undoHistory.steps.size(), 1u);
+    EXPECT_FALSE(f.s.undoHistory.restoreStep(0));
+}
+
+TEST(UndoSnapshot, ReaderStopsAtTheEndAndStaysFailed)
+{
+    const std::uint8_t bytes[6] = {1, 0, 0, 0, 5, 6};
+    SnapshotReader reader(bytes, sizeof bytes);
+    std::uint32_t value = 0;
+    reader.readU32(value);
+    EXPECT_EQ(value, 1u);
+    EXPECT_TRUE(reader.good());
+    value = 77;
+    reader.readU32(value);
+    EXPECT_EQ(value, 77u);
+    EXPECT_FALSE(reader.good());
+    EXPECT_EQ(reader.position(), 4u);
+    std::uint16_t tail = 0;
+    reader.read(&tail, 2);
+    EXPECT_EQ(tail, 0x0605);
+    EXPECT_EQ(reader.position(), 6u);
+    EXPECT_FALSE(reader.good());
+}
+
+// Damaged data must neither crash nor loop: every prefix of a real snapshot is applied.
+TEST(UndoSnapshot, TruncatedWholeSnapshotIsHandledSafely)
+{
+    Fixture f;
+    const Bytes saved = f.snapshot(SnapshotKind::WholeStructure);
+    for (std::size_t cut : {std::size_t{1}, std::size_t{7}, saved.size() / 3, saved.size() / 2, saved.size() - 1}) {
+        const Bytes part(saved.begin(), saved.begin() + static_cast<std::ptrdiff_t>(cut));
+        f.apply(part, SnapshotKind::WholeStructure);
+    }
+    f.apply(saved, SnapshotKind::WholeStructure);
+    expectSameSnapshot(f.snapshot(SnapshotKind::WholeStructure), saved);
+}
+
+TEST(UndoSnapshot, BondPropertiesRestoreRecomputesGeometry)
+{
+    Fixture f;
+    const Bytes saved = f.snapshot(SnapshotKind::BondProperties);
+    {
+        std::unique_lock hold(f.s.lock);
+        f.s.registry.get<Scene::RadiusComponent>(f.bonds[0]).radius = 0.9f;
+        f.s.registry.get<Scene::LengthComponent>(f.bonds[0]).length = 42.0f;
+        f.s.registry.get<Scene::CoordinateComponent>(f.atoms[1]).x = 4.0;   // atom moved since
+    }
+    f.apply(saved, SnapshotKind::BondProperties);
+    std::shared_lock hold(f.s.lock);
+    EXPECT_NEAR(f.s.registry.get<Scene::LengthComponent>(f.bonds[0]).length, 4.0f, 1e-4f);
+    EXPECT_NE(f.s.registry.get<Scene::RadiusComponent>(f.bonds[0]).radius, 0.9f);
+}
+
+// A selection step recorded over an entity that is gone since must not bring it back.
+TEST(UndoSnapshot, PartialPoolSkipsDeadIds)
+{
+    Fixture f;
+    const entt::entity gone = f.addAtom();
+    f.select(gone);
+    f.select(f.atoms[0]);
+    const Bytes saved = f.snapshot(SnapshotKind::Selection);
+    {
+        std::unique_lock hold(f.s.lock);
+        f.s.registry.destroy(gone);
+        f.s.registry.remove<Scene::SelectedComponent>(f.atoms[0]);
+    }
+    f.apply(saved, SnapshotKind::Selection);
+    std::shared_lock hold(f.s.lock);
+    EXPECT_FALSE(f.s.registry.valid(gone));
+    EXPECT_TRUE(f.s.registry.all_of<Scene::SelectedComponent>(f.atoms[0]));
+    EXPECT_EQ(f.s.registry.find_storage<Scene::SelectedComponent>()->size(), 1u);
+}
+
+// ---- The history -------------------------------------------------------------------------
+
+TEST(UndoHistory, StepBookkeeping)
+{
+    Fixture f;
+    UndoHistory& h = f.s.undoHistory;
+    EXPECT_EQ(h.current, 0);
+    EXPECT_FALSE(h.canUndo());
+    h.recordUndoStep(SnapshotKind::WholeStructure, false, true);
+    EXPECT_EQ(h.current, 0);
+    EXPECT_FALSE(h.canUndo());
+    f.addAtom();
+    h.recordUndoStep(SnapshotKind::WholeStructure, true, false);
+    EXPECT_EQ(h.current, 1);
+    EXPECT_TRUE(h.canUndo());
+    EXPECT_EQ(h.undoAction(), "Undo Action");
+    EXPECT_EQ(h.current, 0);
+    EXPECT_EQ(f.atomCount(), 3u);
+    EXPECT_TRUE(h.canRedo());
+    EXPECT_EQ(h.redoAction(), "Redo Action");
+    EXPECT_EQ(f.atomCount(), 4u);
+    EXPECT_EQ(h.redoAction(), "");
+
+    // Undo, then an edit: the redo tail is gone.
+    h.undoAction();
+    f.addAtom();
+    h.recordUndoStep(SnapshotKind::WholeStructure, true, false);
+    EXPECT_EQ(h.steps.size(), 2u);
+    EXPECT_FALSE(h.canRedo());
+
+    // A jump beyond the steps restores nothing but sets the dirty flag.
+    {
+        std::unique_lock hold(f.s.lock);
+        getSceneContext(f.s).redrawRequested = 0;
+    }
+    h.restoreUndoStepAction(2);
+    EXPECT_EQ(h.current, 1);
+    EXPECT_EQ(f.atomCount(), 4u);
+    std::shared_lock hold(f.s.lock);
+    EXPECT_EQ(getSceneContext(f.s).redrawRequested, 1);
+}
+
+TEST(UndoHistory, TrimKeepsTheNewestAndAWholeBase)
+{
+    Fixture f;
+    UndoHistory& h = f.s.undoHistory;
+    h.recordUndoStep(SnapshotKind::WholeStructure, false, true);
+    for (int i = 1; i <= 100; ++i) {
+        f.setCameraDistance(f.camera, static_cast<float>(i));
+        h.recordUndoStep(SnapshotKind::Cameras, true, false);
+    }
+    EXPECT_EQ(h.steps.size(), 100u);
+    EXPECT_EQ(h.current, 99);
+    EXPECT_EQ(h.steps[0].kind, SnapshotKind::WholeStructure) << "the base was trimmed away";
+    EXPECT_TRUE(h.canUndo());
+    EXPECT_EQ(h.undoAction(), "Undo Action");
+    EXPECT_EQ(f.cameraDistance(f.camera), 99.0f);
+    h.restoreUndoStepAction(0);
+    EXPECT_EQ(f.cameraDistance(f.camera), 1.0f) << "the folded base holds the first camera step";
+}
+
+// Camera step → camera step: the whole base is restored first, so an atom added after the
+// target is gone and the camera is the target's.
+TEST(UndoHistory, UndoAndJumpReplayFromTheWholeStep)
+{
+    Fixture f;
+    UndoHistory& h = f.s.undoHistory;
+    h.recordUndoStep(SnapshotKind::WholeStructure, false, true);
+    f.setCameraDistance(f.camera, 10.0f);
+    h.recordUndoStep(SnapshotKind::Cameras, true, false);
+    f.select(f.atoms[1]);
+    h.recordUndoStep(SnapshotKind::Selection, true, false);
+    f.setCameraDistance(f.camera, 20.0f);
+    h.recordUndoStep(SnapshotKind::Cameras, true, false);
+    EXPECT_EQ(h.current, 3);
+
+    h.undoAction();   // to step 2: camera of step 1, selection of step 2
+    EXPECT_EQ(f.cameraDistance(f.camera), 10.0f);
+    EXPECT_TRUE(f.selected(f.atoms[1]));
+    h.undoAction();   // to step 1: no selection yet
+    EXPECT_FALSE(f.selected(f.atoms[1]));
+    EXPECT_EQ(f.cameraDistance(f.camera), 10.0f);
+
+    h.restoreUndoStepAction(3);
+    EXPECT_EQ(h.current, 3);
+    EXPECT_TRUE(f.selected(f.atoms[1]));
+    EXPECT_EQ(f.cameraDistance(f.camera), 20.0f);
+}
+
+TEST(UndoHistory, ResetRestoresTheFirstStateAndCanBeUndone)
+{
+    Fixture f;
+    UndoHistory& h = f.s.undoHistory;
+    EXPECT_EQ(h.resetStructure(), "Reset Structure Failed");
+    EXPECT_TRUE(h.steps.empty());
+
+    setStructureModified(f.s, false);
+    h.recordUndoStep(SnapshotKind::WholeStructure, false, true);
+    h.recordUndoStep(SnapshotKind::Cameras, true, true);   // the initial camera
+    f.addAtom();
+    f.setCameraDistance(f.camera, 50.0f);
+    setStructureModified(f.s, true);
+    h.recordUndoStep(SnapshotKind::WholeStructure, true, false);
+    const std::size_t before = h.steps.size();
+
+    EXPECT_EQ(h.resetStructure(), "Reset Structure");
+    EXPECT_EQ(f.atomCount(), 3u);
+    EXPECT_EQ(f.cameraDistance(f.camera), 3.0f);
+    EXPECT_FALSE(isStructureModified(f.s));
+    EXPECT_EQ(h.steps.size(), before + 1);
+    EXPECT_EQ(h.undoAction(), "Undo Action");
+    EXPECT_EQ(f.atomCount(), 4u);
+    EXPECT_EQ(f.cameraDistance(f.camera), 50.0f);
+    EXPECT_TRUE(isStructureModified(f.s));
+}
+
+TEST(UndoHistory, UndoWithoutAWholeStepDoesNothing)
+{
+    Fixture f;
+    UndoHistory& h = f.s.undoHistory;
+    h.recordUndoStep(SnapshotKind::Cameras, false, false);
+    h.recordUndoStep(SnapshotKind::Cameras, true, false);
+    EXPECT_FALSE(h.canUndo());
+    EXPECT_EQ(h.undoAction(), "");
+    EXPECT_EQ(h.current, 1);
+}
+
+}  // namespace
