@@ -170,11 +170,11 @@ Counts contribute(FramingContext& f, Structure& s)
         const auto* line = r.try_get<Scene::LineDataComponent>(e);
         if (line == nullptr)
             continue;
+        // Both stored end points: the direction is not kept as a unit vector.
         const double* o = line->origin;
-        const double* d = line->direction;
+        const double* t = line->end;
         f.addPoint(static_cast<float>(o[0]), static_cast<float>(o[1]), static_cast<float>(o[2]));
-        f.addPoint(static_cast<float>(o[0] + d[0] * line->length), static_cast<float>(o[1] + d[1] * line->length),
-                   static_cast<float>(o[2] + d[2] * line->length));
+        f.addPoint(static_cast<float>(t[0]), static_cast<float>(t[1]), static_cast<float>(t[2]));
     }
     for (const entt::entity e : s.entityLists.visibleSurfaces) {
         ++counts.others;
