@@ -1,5 +1,6 @@
 #include "scene/history/SnapshotRecords.h"
 
+#include <cstring>  // std::memcpy
 #include <limits>   // count limits
 
 #include "crystal/UnitCellContext.h"    // Scene::UnitCellContext

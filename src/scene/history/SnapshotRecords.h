@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>       // counts
-#include <cstring>       // std::memcpy
+#include <cstddef>       // std::size_t
 #include <string>        // texts
 #include <type_traits>   // std::is_trivially_copyable_v
 #include <vector>        // the output buffer
@@ -36,9 +36,8 @@ inline void appendBytes(Bytes& out, const void* source, std::size_t count)
 {
     if (count == 0)
         return;
-    const std::size_t at = out.size();
-    out.resize(at + count);
-    std::memcpy(out.data() + at, source, count);
+    const auto* bytes = static_cast<const std::uint8_t*>(source);
+    out.insert(out.end(), bytes, bytes + count);
 }
 
 inline void writeU32(Bytes& out, std::uint32_t value) { appendBytes(out, &value, sizeof value); }

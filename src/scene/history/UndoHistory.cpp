@@ -210,8 +210,6 @@ void restoreWholeRegistry(entt::registry& registry, SnapshotReader& reader)
     registry.ctx().insert_or_assign(settings);
 }
 
-std::size_t stepCount(const std::vector<UndoStep>& steps) { return steps.size(); }
-
 }  // namespace
 
 void writeSnapshot(const entt::registry& registry, SnapshotKind kind, Bytes& out)
@@ -335,11 +333,21 @@ void UndoHistory::recordUndoStep(SnapshotKind kind, bool advance, bool storeAsIn
     std::lock_guard history(historyMutex);
     UndoStep step;
     step.kind = kind;
+    // A step is about as large as the last one of its kind: reserving that avoids regrowing
+    // (and copying) a snapshot of tens of megabytes several times.
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it)
+        if (it->kind == kind) {
+            step.data.reserve(it->data.size() + it->data.size() / 16);
+            break;
+        }
     {
         std::shared_lock hold(owner->lock);
         writeSnapshot(owner->registry, kind, step.data);
         step.modified = getSceneContext(*owner).modified;
     }
+    // Memory is bounded by the step count alone, so a step keeps no spare capacity.
+    if (step.data.capacity() > step.data.size() + step.data.size() / 16)
+        step.data.shrink_to_fit();
     if (storeAsInitial) {
         if (kind == SnapshotKind::WholeStructure)
             initial = step;
@@ -403,7 +411,7 @@ bool UndoHistory::replayTo(std::int64_t target)
     std::int64_t base = -1;
     {
         std::lock_guard lock(historyMutex);
-        if (target < 0 || target >= static_cast<std::int64_t>(stepCount(steps)))
+        if (target < 0 || target >= static_cast<std::int64_t>(steps.size()))
             return false;
         for (std::int64_t i = target; i >= 0; --i)
             if (steps[static_cast<std::size_t>(i)].kind == SnapshotKind::WholeStructure) {
@@ -427,17 +435,13 @@ std::string_view UndoHistory::undoAction()
         if (current == 0 || current > static_cast<std::int64_t>(steps.size()))
             return {};
         target = current - 1;
-    }
-    bool reached = false;
-    {
-        std::lock_guard lock(historyMutex);
         bool hasBase = false;
         for (std::int64_t i = target; i >= 0 && !hasBase; --i)
             hasBase = steps[static_cast<std::size_t>(i)].kind == SnapshotKind::WholeStructure;
         if (!hasBase)
             return {};
     }
-    reached = replayTo(target);
+    const bool reached = replayTo(target);
     // A replay that stopped half-way still changed the registry: its render data must follow.
     refreshAfterRestore(*owner);
     return reached ? std::string_view("Undo Action") : std::string_view();

@@ -1,0 +1,82 @@
+// Speed and size of whole-structure undo steps: recording and restoring a structure of atoms
+// joined by bonds, and the memory a full history of 100 steps takes.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "scene/Structure.h"
+#include "scene/StructureList.h"
+#include "scene/history/SnapshotReader.h"
+#include "scene/history/UndoHistory.h"
+
+namespace {
+
+struct Built {
+    std::unique_ptr<StructureList> list = std::make_unique<StructureList>();
+    std::shared_ptr<Structure> structure;
+};
+
+// A chain of atoms on a grid, each bonded to the next.
+Built build(std::size_t count)
+{
+    Built b;
+    b.structure = b.list->addNewStructure(kNoDefaultView | kNoDefaultLights).lock();
+    entt::entity previous = entt::null;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double x = static_cast<double>(i % 100);
+        const double y = static_cast<double>((i / 100) % 100);
+        const double z = static_cast<double>(i / 10000);
+        const entt::entity atom =
+            b.structure->atomManager.createAtom(i % 3 == 0 ? 14 : 8, {x, y, z}, "", AtomKind::SceneAtom).entity;
+        if (previous != entt::null)
+            b.structure->bondManager.createBond(previous, atom, 1, 2);
+        previous = atom;
+    }
+    return b;
+}
+
+void BM_RecordWholeStep(benchmark::State& state)
+{
+    Built b = build(static_cast<std::size_t>(state.range(0)));
+    UndoHistory& history = b.structure->undoHistory;
+    history.maximum = 2;   // keeps the benchmark's memory small; trimming is part of the cost
+    history.recordUndoStep(SnapshotKind::WholeStructure, true, false);
+    for (auto _ : state)
+        history.recordUndoStep(SnapshotKind::WholeStructure, true, false);
+    state.counters["bytes"] = static_cast<double>(history.steps.back().data.size());
+}
+BENCHMARK(BM_RecordWholeStep)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_RestoreWholeStep(benchmark::State& state)
+{
+    Built b = build(static_cast<std::size_t>(state.range(0)));
+    std::vector<std::uint8_t> bytes;
+    {
+        std::shared_lock hold(b.structure->lock);
+        writeSnapshot(b.structure->registry, SnapshotKind::WholeStructure, bytes);
+    }
+    for (auto _ : state) {
+        SnapshotReader reader(bytes.data(), bytes.size());
+        b.structure->undoHistory.applySnapshot(reader, SnapshotKind::WholeStructure);
+    }
+}
+BENCHMARK(BM_RestoreWholeStep)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The bytes held by a full history of whole steps (the target is a bound, not a speed).
+void BM_FullHistoryMemory(benchmark::State& state)
+{
+    Built b = build(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        UndoHistory& history = b.structure->undoHistory;
+        for (std::uint32_t i = 0; i < history.maximum; ++i)
+            history.recordUndoStep(SnapshotKind::WholeStructure, true, false);
+        std::size_t total = 0;
+        for (const UndoStep& step : history.steps)
+            total += step.data.capacity();
+        state.counters["MB"] = static_cast<double>(total) / (1024.0 * 1024.0);
+    }
+}
+BENCHMARK(BM_FullHistoryMemory)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
