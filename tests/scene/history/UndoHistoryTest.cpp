@@ -315,6 +315,32 @@ TEST(UndoSnapshot, PartialPoolSkipsDeadIds)
     EXPECT_EQ(f.s.registry.find_storage<Scene::SelectedComponent>()->size(), 1u);
 }
 
+// Each partial kind restores its own part and leaves the rest as it is now.
+TEST(UndoSnapshot, PartialKindsRestoreOnlyTheirPart)
+{
+    Fixture f;
+    const Bytes scene = f.snapshot(SnapshotKind::SceneContext);
+    const Bytes visible = f.snapshot(SnapshotKind::Visibility);
+    {
+        std::unique_lock hold(f.s.lock);
+        getSceneContext(f.s).visibility ^= 1u;
+        getSceneContext(f.s).name = "renamed";
+        f.s.registry.remove<Scene::VisibleComponent>(f.atoms[0]);
+        f.s.registry.get<Scene::CoordinateComponent>(f.atoms[0]).x = 7.0;
+    }
+    f.apply(scene, SnapshotKind::SceneContext);
+    {
+        std::shared_lock hold(f.s.lock);
+        EXPECT_EQ(getSceneContext(f.s).visibility & 1u, 1u);
+        EXPECT_NE(getSceneContext(f.s).name, "renamed");
+        EXPECT_FALSE(f.s.registry.all_of<Scene::VisibleComponent>(f.atoms[0]));
+    }
+    f.apply(visible, SnapshotKind::Visibility);
+    std::shared_lock hold(f.s.lock);
+    EXPECT_TRUE(f.s.registry.all_of<Scene::VisibleComponent>(f.atoms[0]));
+    EXPECT_EQ(f.s.registry.get<Scene::CoordinateComponent>(f.atoms[0]).x, 7.0);
+}
+
 // ---- The history -------------------------------------------------------------------------
 
 TEST(UndoHistory, StepBookkeeping)
