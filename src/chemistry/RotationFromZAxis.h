@@ -4,22 +4,26 @@
 
 #include "crystal/LinearAlgebra.h"  // Mat3f, Vec3f
 
-// Column-major 3×3 rotation whose third column is n (n of unit length): identity for z > 0.999999,
-// diag(1, −1, −1) for z < −0.999999.
-inline Mat3f rotationFromZAxis(const Vec3f& n)
+#include <cmath>                    // fma
+
+// Column-major 3×3 rotation whose third column is d (d of unit length): identity for z > 0.999999,
+// diag(1, −1, −1) for z < −0.999999; otherwise, with k = 1 / (1 + z), the columns
+// (y²k + z, −xyk, −x), (−xyk, x²k + z, −y) and (x, y, z). The renderer's cylinders use the same.
+inline Mat3f rotationFromZAxis(const Vec3f& d)
 {
-    Mat3f r;
-    if (n.z > 0.999999f)
+    Mat3f r; // identity
+    if (d.z > 0.999999f)
         return r;
-    if (n.z < -0.999999f) {
+    if (d.z < -0.999999f) {
         r.m[4] = -1.0f;
         r.m[8] = -1.0f;
         return r;
     }
-    const float d = 1.0f / (1.0f + n.z);
-    const float m[9] = {1.0f - n.x * n.x * d, -n.x * n.y * d, -n.x,
-                        -n.x * n.y * d,       1.0f - n.y * n.y * d, -n.y,
-                        n.x,                  n.y,                  n.z};
+    const float k = 1.0f / (1.0f + d.z);
+    const float xy = -d.x * d.y * k;
+    const float m[9] = {std::fma(d.y * k, d.y, d.z), xy, -d.x,
+                        xy, std::fma(d.x * k, d.x, d.z), -d.y,
+                        d.x, d.y, d.z};
     for (int i = 0; i < 9; ++i)
         r.m[i] = m[i];
     return r;

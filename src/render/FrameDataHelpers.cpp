@@ -1,6 +1,7 @@
 // Render flags and the shared f32 vector helpers.
 #include "render/FrameDataHelpers.h"
 
+#include "chemistry/RotationFromZAxis.h" // the one rotation rule shared with bond geometry
 #include <cmath>         // std::fma
 #include <shared_mutex>  // std::shared_lock
 
@@ -42,22 +43,7 @@ Vec3f crossProduct(const Vec3f& a, const Vec3f& b)
 
 Mat3f rotationFromZAxis(const Vec3f& d)
 {
-    Mat3f r; // identity
-    if (d.z > 0.999999f)
-        return r;
-    if (d.z < -0.999999f) {
-        r.m[4] = -1.0f;
-        r.m[8] = -1.0f;
-        return r;
-    }
-    const float k = 1.0f / (1.0f + d.z);
-    const float xy = -d.x * d.y * k;
-    const float m[9] = {std::fma(d.y * k, d.y, d.z), xy, -d.x,
-                        xy, std::fma(d.x * k, d.x, d.z), -d.y,
-                        d.x, d.y, d.z};
-    for (int i = 0; i < 9; ++i)
-        r.m[i] = m[i];
-    return r;
+    return ::rotationFromZAxis(d);
 }
 
 } // namespace Tolmerand::Vulkan
