@@ -81,8 +81,14 @@ function(quorvin_test dir)
   if(NOT ARG_LABELS)
     set(ARG_LABELS headless)
   endif()
+  # Window tests share one X display: they grab the screen and walk its windows, so
+  # they must not run beside each other.
+  set(serial FALSE)
+  if("gpu" IN_LIST ARG_LABELS)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600)
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600 RUN_SERIAL ${serial})
 endfunction()
 
 # quorvin_bench(DIR): one benchmark executable from bench/DIR/*.cpp.

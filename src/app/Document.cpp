@@ -5,6 +5,7 @@
 #include "scene/StructureList.h"
 #include "scene/TimeStamp.h"
 #include "scene/Uuid.h"
+#include "io/document/DocumentReaders.h"  // writeDocumentHeader
 #include "settings/DocumentServices.h"
 
 bool Document::isModified() const
@@ -33,5 +34,6 @@ std::unique_ptr<Document> createDocument(std::atomic<std::int32_t>& nextDocument
     list->uuid = makeUuid();
     list->created = currentUtcTimeStamp();
     list->services = defaultDocumentServices();
+    list->services.writeDocumentHeader = &writeDocumentHeader;  // the settings layer cannot name the document writer
     return document;
 }

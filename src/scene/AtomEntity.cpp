@@ -300,7 +300,9 @@ void AtomEntity::setWyckoffPosition(std::uint8_t multiplicity, char letter, std:
     Scene::WyckoffPositionComponent position;
     position.multiplicity = multiplicity;
     position.letter = letter;
-    std::memcpy(position.siteSymmetry, siteSymmetry.data(), std::min<std::size_t>(siteSymmetry.size(), 8));
+    // An empty view may carry a null pointer, which memcpy must never see.
+    if (!siteSymmetry.empty())
+        std::memcpy(position.siteSymmetry, siteSymmetry.data(), std::min<std::size_t>(siteSymmetry.size(), 8));
     if (multiplicity != 0 && letter != 0) {
         char digits[4];
         int n = 0;
