@@ -9,6 +9,7 @@
 #include "app/FatalError.h"                 // showFatalError
 #include "app/Logging.h"                    // setLogFilePath, logFileName
 #include "app/StartupOptions.h"             // startupOptions
+#include "render/PrimitiveMeshSet.h"            // primitiveMeshSet
 #include "settings/AtomicData.h"            // atomicData, loadRadii
 #include "settings/BondDesignRules.h"       // readBondDesignRules
 #include "settings/BvsParameterRegistry.h"  // readBvsParameters
@@ -139,8 +140,7 @@ bool initUserData()
     loadRendererSettings(renderer);
     if (getRequiredBool("Vulkan.FixAMDSwitchableGraphics"))
         setenv("DISABLE_LAYER_AMD_SWITCHABLE_GRAPHICS_1", "1", 1);
-    // FIXME-RENDER: the renderer's primitive-mesh set is constructed here once the
-    // scene renderer provides it.
+    (void)Tolmerand::Vulkan::primitiveMeshSet();  // constructed empty here, filled by the renderer
 
     loadThemeList();
     loadRadii(atomicData());
