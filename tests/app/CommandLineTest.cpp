@@ -67,6 +67,12 @@ TEST(StartupOptions, LaterOfNoLogfileAndLogToFileWins)
     EXPECT_TRUE(last.logFilePath.empty());
     // The file name is taken as a value, not as an option.
     EXPECT_FALSE(prescan({"--log-to-file", "--reset"}).resetRequested);
+    // The attached form of the parser is seen too.
+    const StartupOptions attached = prescan({"--no-logfile", "--log-to-file=/tmp/a.log"});
+    EXPECT_TRUE(attached.logToFile);
+    EXPECT_EQ(attached.logFilePath, "/tmp/a.log");
+    EXPECT_EQ(prescan({"-log-to-file=/tmp/b.log"}).logFilePath, "/tmp/b.log");
+    EXPECT_TRUE(prescan({"--log-to-filex=/tmp/c.log"}).logFilePath.empty());
 }
 
 TEST(StartupOptions, PrescanStopsAtDoubleDash)
