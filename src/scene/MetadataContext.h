@@ -1,4 +1,5 @@
-// Scene::MetadataContext: key-value texts of a structure that label placeholders {_ key } name.
+// Scene::MetadataContext: key-value texts of a structure, substituted into labels wherever a
+// label text writes {_ key }.
 #pragma once
 
 #include <mutex>          // std::unique_lock

@@ -21,7 +21,8 @@ QString settingsFilePath()
 SettingsStore::SettingsStore()
     : settingsFile_(settingsFilePath(), QSettings::IniFormat)
 {
-    // The placeholder every store starts with: read-only, plus bit 1 which nothing reads.
+    // Every store starts with the built-in variable "unknown": read-only, plus bit 1 which
+    // nothing reads.
     CVar unknown = defineCVar("unknown", CVarValue(std::string()), "", 3);
     values_.emplace(unknown.name, unknown.value);
     definitions_.emplace(unknown.name, std::move(unknown));

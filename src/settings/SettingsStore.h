@@ -48,7 +48,7 @@ public:
     std::optional<CVarValue> cvarValue(std::string_view name) const;
     // A copy of the definition (default, description, flags), taken under the lock.
     std::optional<CVar> cvarDefinition(std::string_view name) const;
-    // Number of defined variables (the placeholder "unknown" included).
+    // Number of defined variables (the built-in "unknown" included).
     std::size_t cvarCount() const;
 
     // Writes the current value directly, bypassing flags and validator; for the
