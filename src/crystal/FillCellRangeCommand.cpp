@@ -8,6 +8,7 @@
 
 #include "crystal/CellTupleIndex.h"      // insertCellTuple, findCellTupleBucket
 #include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
+#include "scene/AtomManager.h"           // cloneAtomsPlaced
 #include "scene/AtomComponents.h"        // Scene::CellShiftComponent
 #include "scene/Components.h"            // Scene::FractionalCoordinateComponent
 #include "scene/Structure.h"             // Structure
@@ -28,6 +29,10 @@ std::int32_t toCellIndex(double value)
         return 0;
     return static_cast<std::int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
 }
+
+// Copies created per hold of the structure lock: large enough that the lock costs nothing per
+// atom, small enough that other threads wait only briefly.
+constexpr std::size_t kFillBatch = 4096;
 
 struct Source {
     entt::entity entity;
@@ -87,6 +92,31 @@ bool fillCellRange(const FillCellRangeCommand& command, Structure& structure)
     const double maximum[3] = {command.rangeMax[0], command.rangeMax[1], command.rangeMax[2]};
     CellTupleIndex& index = structure.cellTupleIndex;
 
+    // Copies are created in batches, one structure-lock hold each. A copy's atom id is claimed in
+    // its cell's entry when it is accepted, so that later candidates see it at once, and gets the
+    // new entity when its batch has been created; a copy that could not be made gives its claim
+    // back. Entries are map nodes, which do not move, so the pointers stay valid.
+    struct Claim {
+        CellTupleEntry* entry;
+        std::uint32_t atomId;
+    };
+    std::vector<AtomPlacement> batch;
+    std::vector<Claim> claims;
+    std::vector<entt::entity> created;
+    batch.reserve(kFillBatch);
+    claims.reserve(kFillBatch);
+    const auto flush = [&] {
+        structure.atomManager.cloneAtomsPlaced(batch, AtomKind::SceneAtom, created);
+        for (std::size_t n = 0; n < created.size(); ++n) {
+            if (created[n] == entt::null)
+                claims[n].entry->atoms.erase(claims[n].atomId);
+            else
+                claims[n].entry->atoms[claims[n].atomId] = entt::to_integral(created[n]);
+        }
+        batch.clear();
+        claims.clear();
+    };
+
     // 64-bit loop counters: a range reaching INT32_MAX must not overflow.
     for (std::int64_t i = lo[0]; i <= hi[0]; ++i)
         for (std::int64_t j = lo[1]; j <= hi[1]; ++j)
@@ -99,9 +129,8 @@ bool fillCellRange(const FillCellRangeCommand& command, Structure& structure)
                         (p[0] < minimum[0] || p[0] > maximum[0] || p[1] < minimum[1] || p[1] > maximum[1] ||
                          p[2] < minimum[2] || p[2] > maximum[2]))
                         continue;
-                    const CellTuple key{static_cast<std::int32_t>(std::floor(p[0])),
-                                        static_cast<std::int32_t>(std::floor(p[1])),
-                                        static_cast<std::int32_t>(std::floor(p[2]))};
+                    const CellTuple key{toCellIndex(std::floor(p[0])), toCellIndex(std::floor(p[1])),
+                                        toCellIndex(std::floor(p[2]))};
                     CellTupleEntry* entry;
                     {
                         std::lock_guard guard(index.mutex);
@@ -116,19 +145,15 @@ bool fillCellRange(const FillCellRangeCommand& command, Structure& structure)
                                          a.at(2, 0) * p[0] + a.at(2, 1) * p[1] + a.at(2, 2) * p[2]};
                     if (command.cartesianFilter && !command.cartesianFilter(c))
                         continue;
-                    AtomEntity atom = structure.atomManager.cloneAtom(s.entity, AtomKind::SceneAtom);
-                    if (atom.isNull())
-                        continue;
-                    {
-                        std::unique_lock hold(structure.lock);
-                        atom.setFractionalCoordinate({p[0], p[1], p[2]});
-                        atom.setCoordinate({c[0], c[1], c[2]});
-                        atom.updateModelMatrix();
-                    }
                     if (entry == nullptr)
                         entry = &insertCellTuple(index, key);
-                    entry->atoms[s.atomId] = static_cast<std::uint32_t>(atom.entity);
+                    entry->atoms[s.atomId] = entt::to_integral(entt::entity{entt::null});
+                    batch.push_back({s.entity, {p[0], p[1], p[2]}, {c[0], c[1], c[2]}});
+                    claims.push_back({entry, s.atomId});
+                    if (batch.size() == kFillBatch)
+                        flush();
                 }
+    flush();
     sortPoolsIfRequested(structure);
     return true;
 }

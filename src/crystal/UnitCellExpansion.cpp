@@ -3,14 +3,15 @@
 //   derivation .............. deriveAsymmetricUnit
 //   expansion ............... expandAsymmetricUnit, relinking scene atoms
 //   attached hydrogens ...... clearResolvedAttachedHydrogens
-//   cell-tuple index ........ reindexSceneAtomCells
 #include "crystal/UnitCellExpansion.h"
 
 #include <cmath>          // std::abs
 #include <mutex>          // std::unique_lock
 #include <shared_mutex>   // std::shared_lock
 
-#include "chemistry/PeriodicConnectivity.h"  // periodicBondsOfAtom
+#include "chemistry/MoleculeList.h"          // detectMolecules
+#include "chemistry/PeriodicConnectivity.h"  // buildPeriodicConnectivity, periodicBondsOfAtom
+#include "crystal/CellTupleIndex.h"          // RebuildCellTupleIndexCommand
 #include "crystal/PoolResortCommands.h"      // sortPoolsIfRequested
 #include "crystal/UnitCellContext.h"         // isDisplacementIsotropic
 #include "crystal/WyckoffAssignment.h"       // assignWyckoffPositions, updateFractionalCoordinates
@@ -311,11 +312,13 @@ bool expandAsymmetricUnit(Structure& structure)
             AtomEntity(&structure, cellAtoms[i]).setAtomId(static_cast<std::uint32_t>(i + 1));
     }
     relinkSceneAtoms(structure);
-    // FIXME-BONDS: rebuild the periodic connectivity, detect molecules and determine
-    // hybridizations here once the bonding layer offers buildPeriodicConnectivity and
-    // detectMolecules; until then the table stays as RemoveUnitCellAtomsCommand left it (empty).
+    // Every rebuild of the connectivity table is followed at once by molecule detection.
+    buildPeriodicConnectivity(structure.periodicConnectivity, getBondDeterminationSettings(structure));
+    structure.moleculeList.detectMolecules();
+    // FIXME-HYBRIDIZATION: run DetermineHybridizationCommand here once it has landed.
     (void)clearResolvedAttachedHydrogens(structure);
-    (void)reindexSceneAtomCells(structure);
+    RebuildCellTupleIndexCommand reindex;
+    (void)reindex.execute(structure);
     return true;
 }
 
@@ -371,27 +374,6 @@ bool clearResolvedAttachedHydrogens(Structure& structure)
         clearSite(structure.entityLists.allAsymmetricUnitAtoms, true);
         clearSite(structure.entityLists.allUnitCellAtoms, false);
         clearSite(structure.entityLists.allAtoms, false);
-    }
-    return true;
-}
-
-// ---- Cell-tuple index ------------------------------------------------------------------------
-
-bool reindexSceneAtomCells(Structure& structure)
-{
-    CellTupleIndex& index = structure.cellTupleIndex;
-    {
-        std::lock_guard guard(index.mutex);
-        index.cells.clear();
-    }
-    if (!isValidPeriodicCell(structure))
-        return false;
-    std::shared_lock hold(structure.lock);
-    for (const entt::entity s : structure.entityLists.allAtoms) {
-        const AtomEntity atom(&structure, s);
-        const std::array<std::int32_t, 3> t = atom.getCellTuple();
-        CellTupleEntry& entry = insertCellTuple(index, CellTuple{t[0], t[1], t[2]});
-        entry.atoms[atom.getAtomId()] = static_cast<std::uint32_t>(s);
     }
     return true;
 }

@@ -31,17 +31,14 @@ void siteImages(const std::vector<SymmetryOperation>& operations, const Vec3d& p
 bool deriveAsymmetricUnit(Structure& structure);
 
 // Rebuilds every unit-cell atom from the asymmetric unit, renumbers them 1..n, relinks the scene
-// atoms by position and rebuilds the derived tables. Always true.
+// atoms by position and rebuilds the derived tables (periodic connectivity with the structure's
+// bond settings, molecules, resolved attached hydrogens, cell-tuple index). Always true.
 bool expandAsymmetricUnit(Structure& structure);
 
 // Removes the attached-hydrogen count from every atom of a site whose unit-cell atom has at least
 // that many bonded hydrogens in the periodic connectivity table. False without a valid periodic
 // cell, else true.
 bool clearResolvedAttachedHydrogens(Structure& structure);
-
-// The cell-tuple index rebuilt from the scene atoms (a later atom of the same id and cell wins).
-// False, with the index left empty, without a valid periodic cell.
-bool reindexSceneAtomCells(Structure& structure);
 
 class DeriveAsymmetricUnitCommand final : public StructureCommand {
 public:

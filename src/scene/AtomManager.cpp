@@ -4,6 +4,7 @@
 #include "scene/AtomComponents.h"
 #include "scene/Components.h"
 #include "scene/Structure.h"
+#include "scene/StructureContexts.h"
 #include "scene/StructureList.h"
 
 AtomEntity AtomManager::createAtom(std::uint8_t element, const std::array<double, 3>& position,
@@ -46,9 +47,29 @@ void copyComponent(entt::registry& registry, entt::entity from, entt::entity to)
 }
 
 template<typename... T>
-void copyComponents(entt::registry& registry, entt::entity from, entt::entity to)
+void copyComponentList(entt::registry& registry, entt::entity from, entt::entity to)
 {
     (copyComponent<T>(registry, from, to), ...);
+}
+
+// The data components a clone takes over from its source: not the kind flags, the cell shift,
+// parent and child links or update requests.
+void copyAtomData(entt::registry& registry, entt::entity from, entt::entity to)
+{
+    using namespace Scene;
+    copyComponentList<CoordinateComponent, FractionalCoordinateComponent, CellTupleComponent, ColorComponent,
+                      TagComponent, LineColorComponent, LineWidthComponent, ModelMatrixComponent, NoteComponent,
+                      UnionStyleComponent, AttachedHydrogenComponent, AtomIDComponent, AtomDataComponent,
+                      AtomDisplacementComponent, AtomHybridizationComponent, PolyhedronHullComponent,
+                      AtomRadiusComponent, AtomProbabilityComponent, OxidationStateComponent,
+                      NuclearChargeComponent, ElectronicChargeComponent, TotalChargeComponent, MassComponent,
+                      OccupancyComponent, WyckoffPositionComponent>(registry, from, to);
+}
+
+bool isAtomOfAnyKind(const entt::registry& registry, entt::entity e)
+{
+    return registry.valid(e) && registry.any_of<Scene::AtomComponent, Scene::AsymmetricUnitCellAtomComponent,
+                                                Scene::UnitCellAtomComponent>(e);
 }
 
 }  // namespace
@@ -65,15 +86,42 @@ AtomEntity AtomManager::cloneAtom(entt::entity source, AtomKind kind)
         return AtomEntity(owner, entt::null);
     }
     owner->addAtomKindFlags(kind, entity);
-    using namespace Scene;
-    copyComponents<CoordinateComponent, FractionalCoordinateComponent, CellTupleComponent, ColorComponent,
-                   TagComponent, LineColorComponent, LineWidthComponent, ModelMatrixComponent, NoteComponent,
-                   UnionStyleComponent, AttachedHydrogenComponent, AtomIDComponent, AtomDataComponent,
-                   AtomDisplacementComponent, AtomHybridizationComponent, PolyhedronHullComponent,
-                   AtomRadiusComponent, AtomProbabilityComponent, OxidationStateComponent, NuclearChargeComponent,
-                   ElectronicChargeComponent, TotalChargeComponent, MassComponent, OccupancyComponent,
-                   WyckoffPositionComponent>(registry, source, entity);
+    copyAtomData(registry, source, entity);
     return AtomEntity(owner, entity);
+}
+
+void AtomManager::cloneAtomsPlaced(std::span<const AtomPlacement> placements, AtomKind kind,
+                                   std::vector<entt::entity>& out)
+{
+    out.clear();
+    if (placements.empty())
+        return;
+    out.reserve(placements.size());
+    bool created = false;
+    {
+        std::unique_lock hold(owner->lock);
+        entt::registry& registry = owner->registry;
+        for (const AtomPlacement& placement : placements) {
+            if (!isAtomOfAnyKind(registry, placement.source)) {
+                out.push_back(entt::null);
+                continue;
+            }
+            const entt::entity entity = registry.create();
+            owner->addAtomKindFlags(kind, entity);
+            copyAtomData(registry, placement.source, entity);
+            AtomEntity atom(owner, entity);
+            atom.setFractionalCoordinate(placement.fractional);
+            atom.setCoordinate(placement.cartesian);
+            atom.updateModelMatrix();
+            out.push_back(entity);
+            created = true;
+        }
+        if (created)
+            setStructureModified(*owner, true);
+    }
+    // As createEntity does per entity, after the lock is released.
+    if (created)
+        owner->entityLists.raiseResortLevel(3);
 }
 
 bool AtomManager::isAtom(entt::entity entity) const

@@ -3,13 +3,22 @@
 
 #include <array>              // positions
 #include <cstdint>            // the counter
+#include <span>               // bulk placements
 #include <string>             // names
+#include <vector>             // bulk results
 
 #include "ecs/Entity.h"       // entt::entity
 #include "scene/AtomEntity.h" // AtomEntity
 #include "scene/AtomKind.h"   // AtomKind
 
 class Structure;
+
+// One copy of a bulk clone: the atom to copy and where the copy goes.
+struct AtomPlacement {
+    entt::entity source = entt::null;
+    std::array<double, 3> fractional{};   // stored with its cell tuple
+    std::array<double, 3> cartesian{};    // Å
+};
 
 class AtomManager {
 public:
@@ -24,6 +33,13 @@ public:
     // A new atom of the given kind copying the source atom's data components (not its flags, cell
     // shift, links or update requests); a null handle when the source is no atom of any kind.
     AtomEntity cloneAtom(entt::entity source, AtomKind kind);
+    // cloneAtom for a batch under one exclusive hold of the structure lock: each placement's
+    // source is copied as an atom of the kind, which then gets the placement's fractional position
+    // (with its cell tuple) and Cartesian position and an updated model matrix. The structure is
+    // marked modified and the ResortLevel raised once. out (cleared first) receives one entity per
+    // placement, in order; null where the source is no live atom. The caller holds no structure
+    // lock. Cost: linear in the batch; the lock is taken once, not per atom.
+    void cloneAtomsPlaced(std::span<const AtomPlacement> placements, AtomKind kind, std::vector<entt::entity>& out);
 
     bool isAtom(entt::entity entity) const;                 // scene atom
     bool isAsymmetricUnitAtom(entt::entity entity) const;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PeriodicFixture.h"
+#include "crystal/CellTupleIndex.h"
 #include "crystal/UnitCellExpansion.h"
 
 namespace {
@@ -138,6 +139,32 @@ TEST(FillCellRangeCommand, RefusalsAndFilters)
 
     Structure& flat = doc.add();
     EXPECT_FALSE(range(0.0f, 1.0f).execute(flat));
+}
+
+TEST(FillCellRangeCommand, LargeFillsKeepTheIndexExact)
+{
+    // 20³ copies: more than one creation batch.
+    scenetest::Document doc;
+    Structure& s = expanded(doc, {{0.25, 0.25, 0.25}});
+    FillCellRangeCommand fill = range(0.0f, 19.5f);
+    ASSERT_TRUE(fill.execute(s));
+    const EntityLists::List atoms = list(s, &EntityLists::allAtoms);
+    ASSERT_EQ(atoms.size(), 8000u);
+    {
+        std::shared_lock hold(s.lock);
+        for (const entt::entity e : atoms) {
+            const AtomEntity atom(&s, e);
+            const std::array<std::int32_t, 3> t = atom.getCellTuple();
+            const std::array<double, 3> f = atom.getFractionalCoordinate();
+            ASSERT_EQ(f[0], 0.25 + t[0]);
+            const CellTupleEntry* entry = findCellTupleBucket(s.cellTupleIndex, {t[0], t[1], t[2]});
+            ASSERT_NE(entry, nullptr);
+            ASSERT_EQ(entry->atoms.at(atom.getAtomId()), entt::to_integral(e));
+        }
+    }
+    EXPECT_EQ(s.cellTupleIndex.cells.size(), 8000u);
+    ASSERT_TRUE(fill.execute(s));
+    EXPECT_EQ(list(s, &EntityLists::allAtoms).size(), 8000u);
 }
 
 }  // namespace

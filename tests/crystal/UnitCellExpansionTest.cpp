@@ -162,7 +162,9 @@ TEST(UnitCellExpansion, AttachedHydrogensResolvedByBondedHydrogens)
         }
         const EntityLists::List fresh = list(s, &EntityLists::allUnitCellAtoms);
         {
+            // The expansion built the table by the bond rule; the case sets its own contacts.
             std::lock_guard guard(s.periodicConnectivity.mutex);
+            s.periodicConnectivity.records.clear();
             for (int h = 0; h < bondedHydrogens; ++h) {
                 PeriodicBondRecord r;
                 r.atom = static_cast<std::uint32_t>(fresh[0]);
@@ -219,6 +221,28 @@ TEST(UnitCellExpansion, DerivationKeepsOneAtomPerEquivalentSet)
     Structure& flat = doc.add();
     EXPECT_FALSE(DeriveAsymmetricUnitCommand().execute(flat));
     EXPECT_FALSE(ExpandAsymmetricUnitCommand().execute(flat));
+}
+
+TEST(UnitCellExpansion, RebuildsConnectivityAndMolecules)
+{
+    scenetest::Document doc;
+    Structure& s = doc.add();
+    setCell(s, 100, 10, 10, 10);
+    addAtom(s, 6, {0.1, 0.1, 0.1});
+    addAtom(s, 6, {0.22, 0.1, 0.1});   // 1.2 Å away
+    addAtom(s, 8, {0.6, 0.6, 0.6});    // alone
+    list(s, &EntityLists::allAsymmetricUnitAtoms);
+    ASSERT_TRUE(expandAsymmetricUnit(s));
+    const EntityLists::List cellAtoms = list(s, &EntityLists::allUnitCellAtoms);
+    ASSERT_EQ(cellAtoms.size(), 3u);
+    const std::vector<PeriodicBondRecord> records = periodicBondsOfAtom(s.periodicConnectivity, cellAtoms[0]);
+    bool bonded = false;
+    for (const PeriodicBondRecord& r : records)
+        bonded = bonded || (r.partner == entt::to_integral(cellAtoms[1]) && r.type != 255);
+    EXPECT_TRUE(bonded);
+    std::lock_guard guard(s.moleculeList.mutex);
+    ASSERT_EQ(s.moleculeList.molecules.size(), 2u);
+    EXPECT_EQ(s.moleculeList.molecules[0].atoms.size(), 2u);   // the heavier C2 first
 }
 
 // Real files (tests/data/cif/README.md): the expansion reproduces the unit-cell counts that the
