@@ -1,4 +1,5 @@
-# Built-in shaders: every shaders/NN_name.{vert,frag,comp} is compiled by glslc into
+# Built-in shaders: every shaders/NN_name.{vert,frag,comp} (with the shared declarations of
+# shaders/include/) is compiled by glslc into
 # comma-separated SPIR-V words, and the modules are packed in index order NN (0 to 45) into
 # one blob with a 46-entry {offset, size} index (sizes in bytes; absent modules have size 0).
 # Included in script mode (cmake -P) it does the packing step itself.
@@ -39,6 +40,8 @@ function(quorvin_shaders target)
   file(MAKE_DIRECTORY ${gen})
   file(GLOB sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/shaders/*.vert ${PROJECT_SOURCE_DIR}/shaders/*.frag ${PROJECT_SOURCE_DIR}/shaders/*.comp)
+  # Shared declarations the programs include; every program is rebuilt when one changes.
+  file(GLOB includes CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/shaders/include/*.glsl)
   set(compiled "")
   set(inputs "")
   foreach(source IN LISTS sources)
@@ -51,7 +54,7 @@ function(quorvin_shaders target)
     add_custom_command(OUTPUT ${out}
       COMMAND ${Vulkan_GLSLC_EXECUTABLE} --target-env=vulkan1.3 -O -Werror -mfmt=num
               -I ${PROJECT_SOURCE_DIR}/shaders -o ${out} ${source}
-      DEPENDS ${source}
+      DEPENDS ${source} ${includes}
       COMMENT "Compiling shader ${name}"
       VERBATIM)
     list(APPEND compiled ${out})

@@ -1,14 +1,6 @@
 // The background quad: four strip vertices from the vertex index, no vertex input.
 #version 460
-
-layout(push_constant, std430) uniform Background {
-    uint width;
-    uint height;
-    uint type;
-    uint enabled;
-    vec4 firstColor;
-    vec4 secondColor;
-} pc;
+#include "include/Background.glsl"
 
 layout(location = 0) out vec2 uv;
 

@@ -1,10 +1,13 @@
 // Create, upload and sync rules of the concrete GPU buffer classes.
 #include "vulkan/GpuBufferClasses.h"
 
-#include <cmath>    // std::cos, std::sin
+#include <algorithm> // std::clamp
+#include <cmath>    // std::cos, std::sin, std::sqrt, std::lround
 #include <cstring>  // std::memcpy
 #include <QVulkanDeviceFunctions> // QVulkanDeviceFunctions
 
+#include "vulkan/EmblemMask.h"
+#include "vulkan/MarchingCubesTable.h"
 #include "vulkan/VulkanContext.h"
 
 namespace Tolmerand::Vulkan {
@@ -236,9 +239,8 @@ SampleKernelBuffer::SampleKernelBuffer(VulkanContext* context)
 {
     addProperty(BufferProperty::PreferDeviceLocal);
     addProperty(BufferProperty::UpdateWithoutWait);
-    // Sixteen rotations by odd multiples of pi/16, (cos, sin) as two half floats per word. The
-    // 256-byte offset table after them belongs to the ambient-occlusion shader and stays zero
-    // until that shader exists.
+    // Sixteen rotations by odd multiples of pi/16, (cos, sin) as two half floats per word, then
+    // the sixty-four disc offsets the ambient-occlusion shader turns by them.
     constexpr int multiples[16] = {1, 5, 27, 7, 19, 11, 21, 13, 29, 3, 31, 9, 25, 15, 23, 17};
     constexpr double pi = 3.14159265358979323846;
     for (int j = 0; j < 16; ++j) {
@@ -247,6 +249,37 @@ SampleKernelBuffer::SampleKernelBuffer(VulkanContext* context)
             | (static_cast<uint32_t>(toHalf(static_cast<float>(std::sin(angle)))) << 16);
         std::memcpy(block.data() + 4 * j, &word, 4);
     }
+    for (uint32_t i = 0; i < 64; ++i) {
+        const uint32_t word = sampleKernelOffset(i);
+        std::memcpy(block.data() + 64 + 4 * i, &word, 4);
+    }
+}
+
+uint32_t sampleKernelOffset(uint32_t i)
+{
+    // A Vogel (golden-angle) spiral fills the disc evenly for any prefix of the samples, so a
+    // lower sample count still covers every direction.
+    constexpr double goldenAngle = 2.39996322972865332;
+    const double r = std::sqrt((i + 0.5) / 64.0);
+    const double a = i * goldenAngle;
+    auto snorm = [](double v) {
+        return static_cast<uint32_t>(static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767.0))));
+    };
+    return snorm(r * std::cos(a)) | (snorm(r * std::sin(a)) << 16);
+}
+
+MarchingCubesTableBuffer::MarchingCubesTableBuffer(VulkanContext* context)
+    : BlockBuffer(context, kMarchingCubesTableBytes, SDA | UNI | DST, true, SyncRule::UploadWhenDirty)
+{
+    const auto& table = marchingCubesTableBytes();
+    block.assign(table.begin(), table.end());
+}
+
+RendererTableBuffer::RendererTableBuffer(VulkanContext* context)
+    : BlockBuffer(context, kEmblemMaskBytes, SDA | UNI | DST, true, SyncRule::UploadWhenDirty)
+{
+    const auto& mask = emblemMask();
+    block.assign(mask.begin(), mask.end());
 }
 
 ViewUniformBuffer::ViewUniformBuffer(VulkanContext* context)

@@ -191,6 +191,19 @@ class SampleKernelBuffer : public BlockBuffer { // 320 bytes, written once
 public:
     explicit SampleKernelBuffer(VulkanContext* context);
 };
+// Constant tables, copied into the block at construction.
+class MarchingCubesTableBuffer : public BlockBuffer { // 4912 bytes, read by the surface extraction
+public:
+    explicit MarchingCubesTableBuffer(VulkanContext* context);
+};
+class RendererTableBuffer : public BlockBuffer { // 2048 bytes: the emblem mask
+public:
+    explicit RendererTableBuffer(VulkanContext* context);
+};
+// The ambient-occlusion kernel offsets of bytes 64 to 319: sixty-four (x, y) points in the
+// unit disc as two signed 16-bit values per word, x in the low half.
+uint32_t sampleKernelOffset(uint32_t i);
+
 class ViewUniformBuffer : public BlockBuffer { // 752 bytes written on the GPU by the pass recording
 public:
     explicit ViewUniformBuffer(VulkanContext* context);

@@ -3,6 +3,7 @@
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
 
 #include "vulkan/DeviceBringUp.h"
+#include "vulkan/msdf/AtlasGenerator.h"
 #include "vulkan/VulkanContext.h"
 #include "vulkan/VulkanLog.h"
 #include "vulkan/VulkanResult.h"
@@ -120,6 +121,27 @@ void recordTargetUpload(VulkanContext& context, VkCommandBuffer cb, RenderTarget
                                    VK_QUEUE_FAMILY_IGNORED, VK_QUEUE_FAMILY_IGNORED, atlas.image, range};
     VkDependencyInfo second{VK_STRUCTURE_TYPE_DEPENDENCY_INFO, nullptr, 0, 0, nullptr, 0, nullptr, 1, &toShader};
     context.deviceFunctions.vkCmdPipelineBarrier2(cb, &second);
+}
+
+bool generateAtlasGlyph(Msdf::AtlasGeneratorJob& job, int glyphIndex, int threadIndex)
+{
+    if (glyphIndex < 0 || glyphIndex >= job.glyphCount || threadIndex < 0
+        || threadIndex >= static_cast<int>(job.scratch.size()) || threadIndex >= static_cast<int>(job.attributes.size()))
+        return true;
+    const Msdf::GlyphGeometry& glyph = job.glyphs[glyphIndex];
+    if (glyph.isWhitespace())
+        return true;
+    int x = 0, y = 0, w = 0, h = 0;
+    glyph.getBoxRect(x, y, w, h);
+    if (w <= 0 || h <= 0 || job.atlas == nullptr)
+        return true;
+    Msdf::Bitmap3& scratch = job.scratch[static_cast<size_t>(threadIndex)];
+    scratch.resize(w, h);
+    const Msdf::GeneratorAttributes& attributes = job.attributes[static_cast<size_t>(threadIndex)];
+    Msdf::generateMSDF(scratch.ref(), glyph.getShape(), glyph.getBoxProjection(), glyph.getBox().range, attributes.config,
+                       attributes.scanlinePass);
+    job.atlas->put(x, y, scratch.ref());
+    return true;
 }
 
 VkResult createSampler(VulkanContext& context, const VkSamplerCreateInfo& info, VkSampler* sampler)

@@ -6,6 +6,10 @@
 
 #include "vulkan/vma/VulkanMemoryAllocator.h" // VmaAllocation, VmaAllocationCreateInfo
 
+namespace Tolmerand::Msdf {
+struct AtlasGeneratorJob;
+}
+
 namespace Tolmerand::Vulkan {
 
 struct VulkanContext;
@@ -44,6 +48,11 @@ public:
 // target's image, leaving it shader-readable (the font atlas upload runs it through submitImmediate).
 void recordTargetUpload(VulkanContext& context, VkCommandBuffer commandBuffer, RenderTarget& atlas, VkBuffer staging,
                         uint32_t pixelWidth, uint32_t pixelHeight);
+
+// The per-glyph step of the parallel font atlas generation: generates the glyph's distance
+// field into the calling thread's scratch bitmap with that thread's attributes and copies it
+// into the glyph's box of the atlas. Blanks are skipped. Always true.
+bool generateAtlasGlyph(Msdf::AtlasGeneratorJob& job, int glyphIndex, int threadIndex);
 
 // Destroys a non-null *sampler first, then creates it; logs "vkCreateSampler returned: …".
 VkResult createSampler(VulkanContext& context, const VkSamplerCreateInfo& info, VkSampler* sampler);

@@ -287,13 +287,6 @@ TEST_F(PipelineTest, ObjectPipelineStateIsValidOnLavapipe)
 {
     Vk::InstancedMeshPipeline mesh(&c);
     Vk::setupObjectPipelineState(mesh, &c, VK_POLYGON_MODE_FILL, true);
-    // The scene shaders come later; the background quad's pair stands in for them.
-    mesh.bindings.clear();
-    mesh.attributes.clear();
-    mesh.vertexShader.index = 21;
-    mesh.fragmentShader.index = 35;
-    Vk::loadShaderCode(mesh.vertexShader);
-    Vk::loadShaderCode(mesh.fragmentShader);
     mesh.blendAttachments.assign(3, VkPipelineColorBlendAttachmentState{});
     for (auto& attachment : mesh.blendAttachments)
         attachment.colorWriteMask = 0xF;

@@ -81,6 +81,21 @@ TEST(VulkanWindow, RunsFramesThroughResizeMinimiseAndQuit)
     EXPECT_EQ(QuorvinTest::validationMessages.load(), 0) << QuorvinTest::lastValidationMessage;
 }
 
+// With the shell's exit dialog wired, the close button only asks: the window stays and frames
+// go on until the confirmation sets the quit flag.
+TEST(VulkanWindow, CloseButtonAsksForTheExitConfirmation)
+{
+    VulkanTestHost host;
+    int asked = 0;
+    host.context.hooks.requestExit = [&asked] { ++asked; };
+    ASSERT_TRUE(host.bringUp());
+    host.window->close();
+    QuorvinTest::processUntil([] { return false; }, 300);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(host.context.quitRequested.load(), 0);
+    EXPECT_TRUE(host.window->isVisible());
+}
+
 TEST(VulkanWindow, UiScaleFromSettings)
 {
     EXPECT_EQ(Vk::windowUiScale(0.0f), 0.0f);

@@ -1,0 +1,3 @@
+// Composition of an on-screen view.
+#version 460
+#include "include/Composite.glsl"

@@ -1,0 +1,3 @@
+// Ambient occlusion of an orthographic view.
+#version 460
+#include "include/AmbientOcclusion.glsl"

@@ -1,0 +1,26 @@
+// Cylinders (bonds, box and polyhedron edges, lines, surface-box edges, vector shafts) without
+// vertex input: the index names a vertex of the four cylinder meshes, which are stored one
+// after the other from the coarsest (mesh 11) to the finest (mesh 8), each with 4 × s vertices
+// (bottom ring, top ring, bottom cap, top cap; vertex j of a ring at angle 2πj/s). The segment
+// counts come with the push block.
+#version 460
+#include "include/ObjectVertex.glsl"
+
+void main()
+{
+    uint local = uint(gl_VertexIndex);
+    uint segments = 1u;
+    for (uint mesh = 11u; mesh >= 8u; --mesh) {
+        segments = max((pc.cylinderSegments >> ((11u - mesh) * 8u)) & 0xFFu, 1u);
+        if (local < 4u * segments || mesh == 8u)
+            break;
+        local -= 4u * segments;
+    }
+    const uint group = min(local / segments, 3u);
+    const float angle = 6.2831855 * float(local % segments) / float(segments);
+    const vec2 ring = vec2(cos(angle), sin(angle));
+    const float z = (group == 0u || group == 2u) ? -0.5 : 0.5;
+    const vec3 normal = group < 2u ? vec3(ring, 0.0) : vec3(0.0, 0.0, group == 2u ? -1.0 : 1.0);
+    const InstanceRecord r = visibleInstance();
+    emitVertex(r, instanceTransform(r), vec3(ring, z), normal);
+}

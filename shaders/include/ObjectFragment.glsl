@@ -1,0 +1,28 @@
+// Shading of the object passes. Opaque pass: attachment 0 the view-space normal (alpha 1 lit,
+// 2/3 unlit, 0 = no object), attachment 1 the colour, attachment 2 the entity id; lighting,
+// ambient occlusion and highlights are applied by the composite pass. Transparent pass: the
+// fragment goes into the store and nothing is written to the attachments.
+#include "Common.glsl"
+#include "ObjectPush.glsl"
+#include "ObjectVarying.glsl"
+#include "Store.glsl"
+
+layout(location = 0) out vec4 outNormal;
+layout(location = 1) out vec4 outColour;
+layout(location = 2) out uint outEntity;
+
+void writeObjectFragment(vec3 normal, vec4 colour)
+{
+    if ((highlight.switches & 1u) != 0u && (vFlags & kFlagSelected) != 0u)
+        colour.rgb = selectionTint(colour.rgb, highlight, gl_FragCoord.xy);
+    normal = normalize(gl_FrontFacing ? normal : -normal);
+    if (pc.pass == 0u) {
+        const uvec2 p = uvec2(gl_FragCoord.xy);
+        storeFragment(p.y * pc.width + p.x, pc.pixelCount, pc.capacity, colour, normal, gl_FragCoord.z, vEntity,
+                      vFlags);
+        discard;
+    }
+    outNormal = vec4(normal * 0.5 + 0.5, (vFlags & kFlagLighting) != 0u ? 1.0 : 2.0 / 3.0);
+    outColour = vec4(colour.rgb, 1.0);
+    outEntity = vEntity;
+}

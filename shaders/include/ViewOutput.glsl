@@ -1,0 +1,94 @@
+// The view output: the composed image copied into the view's output image (scaled from the
+// drawn extent to the output extent), smoothed by FXAA when the view's sixth switch is on,
+// with the outline of the hovered and the inspected object and the crosshair at the cursor.
+// Define VIEW_OUTPUT_EXPORT for the export variant (16-bit target, no hover, cursor or crosshair).
+#include "Common.glsl"
+layout(local_size_x = 16, local_size_y = 16) in;
+
+layout(set = 0, binding = 4, scalar) uniform HighlightBlock { HighlightData highlight; };
+layout(set = 0, binding = 15) uniform sampler2D composedImage;
+layout(set = 0, binding = 16) uniform usampler2D entityImage;
+#ifdef VIEW_OUTPUT_EXPORT
+layout(set = 0, binding = 20, rgba16) uniform writeonly image2D outputImage;
+#else
+layout(set = 0, binding = 20, rgba8) uniform writeonly image2D outputImage;
+#endif
+
+layout(push_constant, scalar) uniform ViewOutputPush {
+    float parameters[8];
+    int switches[8];  // 0 the view flag, 5 FXAA, 6 and 7 the cursor position
+    uvec2 drawExtent;
+    uvec2 outputExtent;
+    uint picked;
+    uint inspected;
+    int reserved;
+    float fxaaMaxSpan;
+    float fxaaMinReduce;
+    float fxaaMulReduce;
+    float fxaaLumaMin;
+    float fxaaLumaMax;
+    uint64_t labels;
+    uint labelCount;
+} pc;
+
+vec3 composedAt(vec2 uv) { return textureLod(composedImage, uv, 0.0).rgb; }
+
+// FXAA 3.11-style edge blur along the local luma gradient.
+vec3 fxaa(vec2 uv, vec2 texel)
+{
+    const vec3 centre = composedAt(uv);
+    const float lumaNW = luminance(composedAt(uv + vec2(-1.0, -1.0) * texel));
+    const float lumaNE = luminance(composedAt(uv + vec2(1.0, -1.0) * texel));
+    const float lumaSW = luminance(composedAt(uv + vec2(-1.0, 1.0) * texel));
+    const float lumaSE = luminance(composedAt(uv + vec2(1.0, 1.0) * texel));
+    const float lumaM = luminance(centre);
+    const float lumaMin = min(lumaM, min(min(lumaNW, lumaNE), min(lumaSW, lumaSE)));
+    const float lumaMax = max(lumaM, max(max(lumaNW, lumaNE), max(lumaSW, lumaSE)));
+    if (lumaMax - lumaMin < max(pc.fxaaLumaMin, lumaMax * pc.fxaaLumaMax))
+        return centre;
+    vec2 dir = vec2(-((lumaNW + lumaNE) - (lumaSW + lumaSE)), (lumaNW + lumaSW) - (lumaNE + lumaSE));
+    const float reduce = max((lumaNW + lumaNE + lumaSW + lumaSE) * 0.25 * pc.fxaaMulReduce, pc.fxaaMinReduce);
+    const float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-pc.fxaaMaxSpan), vec2(pc.fxaaMaxSpan)) * texel;
+    const vec3 a = 0.5 * (composedAt(uv + dir * (1.0 / 3.0 - 0.5)) + composedAt(uv + dir * (2.0 / 3.0 - 0.5)));
+    const vec3 b = a * 0.5 + 0.25 * (composedAt(uv - dir * 0.5) + composedAt(uv + dir * 0.5));
+    const float lumaB = luminance(b);
+    return (lumaB < lumaMin || lumaB > lumaMax) ? a : b;
+}
+
+// Whether the pixel is on the border of the region of `entity` in the entity image.
+bool outlines(ivec2 q, uint entity)
+{
+    if (entity == 0xFFFFFFFFu || texelFetch(entityImage, q, 0).r != entity)
+        return false;
+    const ivec2 limit = ivec2(max(pc.drawExtent, uvec2(1u))) - 1;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (texelFetch(entityImage, clamp(q + ivec2(dx, dy) * 2, ivec2(0), limit), 0).r != entity)
+                return true;
+    return false;
+}
+
+void main()
+{
+    const ivec2 p = ivec2(gl_GlobalInvocationID.xy);
+    const uvec2 outputSize = max(pc.outputExtent, uvec2(1u));
+    if (p.x >= int(outputSize.x) || p.y >= int(outputSize.y))
+        return;
+    const vec2 imageSize = vec2(textureSize(composedImage, 0));
+    const vec2 drawn = vec2(max(pc.drawExtent, uvec2(1u)));
+    const vec2 source = (vec2(p) + 0.5) * drawn / vec2(outputSize);
+    const vec2 uv = source / imageSize;
+    vec3 colour = pc.switches[5] != 0 ? fxaa(uv, 1.0 / imageSize) : composedAt(uv);
+    const ivec2 q = ivec2(source);
+    if (outlines(q, pc.inspected))
+        colour = mix(colour, highlight.inspectionColor.rgb, highlight.inspectionColor.a);
+#ifndef VIEW_OUTPUT_EXPORT
+    if ((highlight.switches & 2u) != 0u && outlines(q, pc.picked))
+        colour = mix(colour, highlight.hoverColor.rgb, highlight.hoverColor.a);
+    const ivec2 cursor = ivec2(pc.switches[6], pc.switches[7]);
+    if ((highlight.switches & 4u) != 0u && cursor.x >= 0 && cursor.y >= 0 && (p.x == cursor.x || p.y == cursor.y))
+        colour = mix(colour, highlight.crosshairColor.rgb, highlight.crosshairColor.a);
+#endif
+    imageStore(outputImage, p, vec4(colour, 1.0));
+}
