@@ -1,8 +1,11 @@
 // Gathering all frame data of a structure (atoms and their bonds: input selection and records)
-// with 100,000 and 1,000,000 atoms, on 1 and 8 threads. Atoms sit on a simple cubic grid of
+// with 100,000 and 1,000,000 atoms, on 1 and 8 threads: through the task graph on the global
+// pool, and by plain threads over contiguous ranges. Atoms sit on a simple cubic grid of
 // 1.5 Å with a bond to the next atom of each row; every other atom is oxygen, so half of the
 // bonds join two colours and take the split path.
 #include <benchmark/benchmark.h>
+
+#include <QThreadPool>
 
 #include <cmath>
 #include <map>
@@ -14,6 +17,8 @@
 #include "crystal/PoolResortCommands.h"
 #include "render/AtomGathering.h"
 #include "render/BondGathering.h"
+#include "render/BufferSlotMap.h"
+#include "render/TaskGraph.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 
@@ -95,12 +100,34 @@ void BM_GatherAtomsAndBonds(benchmark::State& state)
     state.counters["records"] = static_cast<double>(records);
 }
 
+// The whole frame-data graph of a view (24 nodes, atoms and bonds split over the pool) on a
+// global thread pool of 1 or 8 threads: start every node, wait for all.
+void BM_FrameDataGraph(benchmark::State& state)
+{
+    Fixture& f = fixture(state.range(0));
+    const int threads = static_cast<int>(state.range(1));
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    BufferSlotMap slots(nullptr);
+    TaskGraph graph(nullptr, &slots, nullptr);
+    buildFrameTaskGraph(graph);
+    graph.setInput(f.structure);
+    for (auto _ : state) {
+        graph.startAll();
+        graph.waitAll();
+    }
+    state.counters["records"] = static_cast<double>(slots.instances(0)->data.size() + slots.instances(16)->data.size());
+}
+
 } // namespace
 
-BENCHMARK(BM_GatherAtomsAndBonds)
-    ->Args({100000, 1})
-    ->Args({100000, 8})
-    ->Args({1000000, 1})
-    ->Args({1000000, 8})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// Atom counts × thread counts.
+static void sizesAndThreads(benchmark::internal::Benchmark* b)
+{
+    for (const std::int64_t atoms : {100000, 1000000})
+        for (const std::int64_t threads : {1, 8})
+            b->Args({atoms, threads});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_FrameDataGraph)->Apply(sizesAndThreads);
+BENCHMARK(BM_GatherAtomsAndBonds)->Apply(sizesAndThreads);

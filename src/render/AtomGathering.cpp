@@ -53,12 +53,8 @@ bool gatherAtoms(const std::weak_ptr<Structure>& weak, const std::vector<std::ui
         if (!radius || std::fabs(static_cast<float>(radius->radius)) < 1e-8f)
             return;
         const AtomEntity atom(&structure, entity);
-        InstanceRecord& record = output.emplace_back();
-        record.entity = id;
-        record.color = packRgba8(atom.getColor());
-        if (const auto* model = structure.registry.try_get<Scene::ModelMatrixComponent>(entity))
-            std::copy(model->m, model->m + 16, record.transform);
-        storeFlagWord(record, entityRenderFlagsNoLock(atom));
+        const auto* model = structure.registry.try_get<Scene::ModelMatrixComponent>(entity);
+        appendMatrix(output, id, packRgba8(atom.getColor()), model ? model->m : nullptr, entityRenderFlagsNoLock(atom));
     });
 }
 

@@ -107,24 +107,6 @@ Vec3f bondPlane(const Structure& structure, entt::entity current, const Scene::B
     return normalised(crossProduct(d, e));
 }
 
-void appendCylinder(std::vector<InstanceRecord>& output, std::uint32_t id, std::uint32_t colour, const float* rotation,
-                    float radius, float length, const Vec3f& centre, std::uint32_t flags)
-{
-    InstanceRecord& record = output.emplace_back();
-    record.entity = id;
-    record.color = colour;
-    for (int i = 0; i < 4; ++i) {
-        record.transform[i] = radius * rotation[i];
-        record.transform[4 + i] = radius * rotation[4 + i];
-        record.transform[8 + i] = length * rotation[8 + i];
-    }
-    record.transform[12] = centre.x;
-    record.transform[13] = centre.y;
-    record.transform[14] = centre.z;
-    record.transform[15] = rotation[15];
-    storeFlagWord(record, flags);
-}
-
 } // namespace
 
 std::vector<std::uint32_t> selectBonds(const std::weak_ptr<Structure>& weak, bool opaque)
@@ -174,12 +156,8 @@ bool gatherBonds(const std::weak_ptr<Structure>& weak, const std::vector<std::ui
             spacing = kLineSpacing;
         }
         if (lines == 1 && n < 2 && same) {
-            InstanceRecord& record = output.emplace_back();
-            record.entity = id;
-            record.color = k1;
-            if (const auto* model = registry.try_get<Scene::ModelMatrixComponent>(entity))
-                std::copy(model->m, model->m + 16, record.transform);
-            storeFlagWord(record, flags);
+            const auto* model = registry.try_get<Scene::ModelMatrixComponent>(entity);
+            appendMatrix(output, id, k1, model ? model->m : nullptr, flags);
             return;
         }
         if (n == 0)
@@ -220,14 +198,14 @@ bool gatherBonds(const std::weak_ptr<Structure>& weak, const std::vector<std::ui
             const Vec3f start = add(S, scale(p, o));
             for (unsigned j = 0; j + 1 <= 2 * n - 1; j += 2) {
                 if (j == n - 1 && !same) {
-                    appendCylinder(output, id, k, rotation->m, r, s / 2.0f, add(start, scale(step, static_cast<float>(j) + 0.25f)), flags);
+                    appendRotatedCylinder(output, id, k, rotation->m, r, s / 2.0f, add(start, scale(step, static_cast<float>(j) + 0.25f)), flags);
                     k = k2;
-                    appendCylinder(output, id, k, rotation->m, r, s / 2.0f, add(start, scale(step, static_cast<float>(j) + 0.75f)), flags);
+                    appendRotatedCylinder(output, id, k, rotation->m, r, s / 2.0f, add(start, scale(step, static_cast<float>(j) + 0.75f)), flags);
                     continue;
                 }
                 if (j > n - 1 && !same)
                     k = k2;
-                appendCylinder(output, id, k, rotation->m, r, s, add(start, scale(step, static_cast<float>(j) + 0.5f)), flags);
+                appendRotatedCylinder(output, id, k, rotation->m, r, s, add(start, scale(step, static_cast<float>(j) + 0.5f)), flags);
             }
         }
     });

@@ -3,6 +3,9 @@
 
 #include <cstdint>  // uint32_t
 #include <cstring>  // std::memcpy
+#include <vector>   // std::vector
+
+#include "crystal/LinearAlgebra.h"  // Vec3f
 
 #include "settings/Color.h"  // ColorRgba
 
@@ -34,5 +37,31 @@ inline std::uint32_t packRgba8(const ColorRgba& c) { return packRgba8(c.r, c.g, 
 std::uint32_t makeFlagWord(std::uint32_t renderFlags, float value);
 // Replaces element 3 of column 0 of the record's transform by the flag word made from it.
 void storeFlagWord(InstanceRecord& record, std::uint32_t renderFlags);
+
+// ---- Record builders shared by the kinds -------------------------------------------------
+
+// A record whose transform is the 16 floats of `matrix` (the identity when null), with the
+// flag word in place of element 3.
+void appendMatrix(std::vector<InstanceRecord>& output, std::uint32_t id, std::uint32_t colour, const float* matrix,
+                  std::uint32_t renderFlags);
+// Columns 0, 1 and 2 of `rotation` (column-major 4×4, all four components of each) scaled by
+// sx, sy and sz, column 3 = (centre, rotation[15]); the flag word from the scaled column 0, row 3
+// element.
+void appendScaledRotation(std::vector<InstanceRecord>& output, std::uint32_t id, std::uint32_t colour,
+                          const float* rotation, float sx, float sy, float sz, const Vec3f& centre,
+                          std::uint32_t renderFlags);
+// A cylinder along the rotation's local z: columns 0 and 1 of `rotation` (column-major 4×4,
+// all four components) scaled by `radius`, column 2 by `length`, column 3 = (centre,
+// rotation[15]); the flag word from the scaled column 0, row 3 element.
+void appendRotatedCylinder(std::vector<InstanceRecord>& output, std::uint32_t id, std::uint32_t colour,
+                           const float* rotation, float radius, float length, const Vec3f& centre,
+                           std::uint32_t renderFlags);
+// A cylinder from a to b of radius ρ, oriented by rotationFromZAxis of (b − a)/|b − a|, centred
+// at (a + b)/2 + shift. The caller has rejected |b − a| too small to orient.
+void appendEdgeCylinder(std::vector<InstanceRecord>& output, std::uint32_t id, std::uint32_t colour, const Vec3f& a,
+                        const Vec3f& b, float radius, std::uint32_t renderFlags, const Vec3f& shift = {});
+// A sphere of radius ρ at c: columns (ρ,0,0,0), (0,ρ,0,0), (0,0,ρ,0), (c,1).
+void appendSphere(std::vector<InstanceRecord>& output, std::uint32_t id, std::uint32_t colour, const Vec3f& centre,
+                  float radius, std::uint32_t renderFlags);
 
 } // namespace Tolmerand::Vulkan

@@ -1,6 +1,23 @@
+// The render-view list: creation, activation and the per-frame update of the views.
 #include "render/RenderViewList.h"
 
+#include <new>  // std::nothrow
+
+#include "vulkan/VulkanContext.h"  // VulkanContext (UI texture mutex)
+#include "vulkan/VulkanLog.h"      // logCategoryVulkan
+
 namespace Tolmerand::Vulkan {
+
+std::weak_ptr<RenderView> createRenderView(RenderViewList& list)
+{
+    const std::int32_t id = ++list.viewCounter;
+    std::shared_ptr<RenderView> view(new (std::nothrow) RenderView(list.context, id));
+    if (!view)
+        return {};
+    std::lock_guard lock(list.pendingMutex);
+    list.pending.push_back(view);
+    return view;
+}
 
 void forEachRenderView(RenderViewList& list, const std::function<void(RenderView&)>& fn)
 {
@@ -11,18 +28,85 @@ void forEachRenderView(RenderViewList& list, const std::function<void(RenderView
 
 void updateRenderViews(RenderViewList& list)
 {
-    std::vector<std::shared_ptr<RenderView>> arriving;
-    {
-        std::lock_guard lock(list.pendingMutex);
-        arriving.swap(list.pending);
-    }
-    if (arriving.empty())
-        return;
+    std::lock_guard outer(list.pendingMutex);
     std::unique_lock writer(list.viewsLock);
-    std::lock_guard views(list.viewsMutex);
-    for (auto& view : arriving) {
-        if (view->createGpuObjects())
+    std::size_t count = 0;
+    {
+        std::lock_guard inner(list.pendingMutex);
+        count = list.pending.size();
+    }
+    if (count == 0)
+        return;
+
+    std::vector<std::weak_ptr<Structure>> announced;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::shared_ptr<RenderView> view;
+        {
+            std::lock_guard inner(list.pendingMutex);
+            view = list.pending[i];
+        }
+        if (!view)
+            continue;
+        if (view->create()) {
+            {
+                std::lock_guard inputLock(view->taskGraph.inputMutex);
+                if (!view->taskGraph.input.expired())
+                    announced.push_back(view->taskGraph.input);
+            }
+            view->syncBuffers();
+            view->taskGraph.waitAll();
+        } else {
+            qCWarning(logCategoryVulkan(), "failed to create viewport");
+        }
+    }
+    {
+        std::lock_guard inner(list.pendingMutex);
+        for (auto& view : list.pending)
             list.views.push_back(std::move(view));
+        list.pending.clear();
+    }
+    for (const auto& view : list.views)
+        view->resizeTargets();
+
+    for (const auto& structure : announced) {
+        if (list.postStructureUpdate) {
+            list.postStructureUpdate(structure);
+            continue;
+        }
+        const std::shared_ptr<Structure> alive = structure.lock();
+        for (const auto& view : list.views) {
+            std::weak_ptr<Structure> input;
+            {
+                std::lock_guard inputLock(view->taskGraph.inputMutex);
+                input = view->taskGraph.input;
+            }
+            if (alive && input.lock() == alive) {
+                for (const BufferSlotId id : kStructureRenderDataNodes)
+                    view->taskGraph.start(id);
+                break; // the first view of the structure, as the dispatcher's listener finds it
+            }
+        }
+    }
+
+    if (list.context != nullptr && list.addUiTexture) {
+        std::lock_guard textures(list.context->userInterface.textureMutex);
+        for (std::size_t i = 0;; ++i) {
+            std::shared_ptr<RenderView> view;
+            {
+                std::lock_guard lock(list.viewsMutex);
+                if (i >= list.views.size())
+                    break;
+                view = list.views[i];
+            }
+            if (!view)
+                continue;
+            for (int index = 0; index < 2; ++index) {
+                UiTextureHandle& texture = index == 0 ? view->viewTexture : view->previewTexture;
+                const VkImageView image = view->outputImage(index);
+                if (texture == 0 && image != VK_NULL_HANDLE)
+                    texture = list.addUiTexture(image);
+            }
+        }
     }
 }
 

@@ -1,0 +1,59 @@
+// The 96 per-kind GPU buffer slots of a render view: for each ObjectKind the opaque and
+// transparent instance arrays, culling counters, indirect draw commands and visible lists.
+// The map owns its buffers; like every GPU object they are released by destroy(), never by
+// the map's destructor.
+#pragma once
+
+#include <array>                 // the slots
+#include <cstddef>               // std::size_t
+#include <cstdint>               // uint32_t
+#include <memory>                // std::unique_ptr
+#include <vulkan/vulkan_core.h>  // VkDrawIndexedIndirectCommand
+
+#include "render/InstanceRecord.h"   // InstanceRecord
+#include "render/ObjectKind.h"       // BufferSlotId
+#include "vulkan/GpuBufferClasses.h" // ViewInstanceBuffer, ViewCounterBuffer, ViewIndirectBuffer
+
+namespace Tolmerand::Vulkan {
+
+struct VulkanContext;
+
+// One culling counter per level of detail: 12 bytes the GPU writes.
+struct CullingCounter {
+    std::uint32_t words[3] = {0, 0, 0};
+};
+static_assert(sizeof(CullingCounter) == 12);
+static_assert(sizeof(VkDrawIndexedIndirectCommand) == 20);
+
+using InstanceSlot = ViewInstanceBuffer<InstanceRecord>;
+using CounterSlot = ViewCounterBuffer<CullingCounter>;
+using CommandSlot = ViewIndirectBuffer<VkDrawIndexedIndirectCommand>;
+
+class BufferSlotMap {
+public:
+    // Constructs the 96 buffers (instance slots, then counters, commands and visible lists),
+    // each with an empty CPU vector and usage transfer source plus vertex buffer. A buffer
+    // that cannot be allocated leaves its slot empty. No GPU object is created.
+    explicit BufferSlotMap(VulkanContext* context);
+    BufferSlotMap(const BufferSlotMap&) = delete;
+    BufferSlotMap& operator=(const BufferSlotMap&) = delete;
+
+    // The slot's buffer; null for ids outside the 96 and for empty slots.
+    GpuBuffer* find(BufferSlotId id) const;
+    // Typed views by role: null when the id has another role or the slot is empty.
+    InstanceSlot* instances(BufferSlotId id) const; // roles 0, 1, 6, 7
+    CounterSlot* counters(BufferSlotId id) const;   // roles 2, 3
+    CommandSlot* commands(BufferSlotId id) const;   // roles 4, 5
+
+    // Byte size of the slot's CPU vector (0 for ids outside the 96).
+    std::size_t cpuByteSize(BufferSlotId id) const;
+    // 108 for instance and visible slots, 12 for counters, 20 for commands; 0 outside.
+    static std::size_t recordSize(BufferSlotId id);
+
+    VulkanContext* context;
+
+private:
+    std::array<std::unique_ptr<GpuBuffer>, kBufferSlotCount> buffers;
+};
+
+} // namespace Tolmerand::Vulkan

@@ -1,0 +1,75 @@
+// Coordination polyhedra are drawn with their own meshes: one GPU buffer per visible polyhedron
+// with a built hull, holding its indexed-indirect draw command, a small per-polyhedron record,
+// its triangle-fan indices and its vertices; and four draw lists (opaque or transparent, smooth
+// or flat shading).
+#pragma once
+
+#include <cstdint>        // uint32_t, uint8_t
+#include <memory>         // std::unique_ptr
+#include <mutex>          // std::mutex
+#include <unordered_map>  // records
+#include <vector>         // draw lists, bytes
+
+#include "scene/AtomComponents.h"     // Scene::PolyhedronHullComponent
+#include "vulkan/GpuBufferClasses.h"  // ExternalDataBuffer
+
+class Structure;
+
+namespace Tolmerand::Vulkan {
+
+struct VulkanContext;
+
+struct PolyhedronFaceRecord {
+    std::uint32_t entity = 0;
+    std::unique_ptr<ExternalDataBuffer> faceBuffer;
+    std::uint32_t indexType = 0; // VkIndexType
+    std::uint32_t indexOffset = 0;
+    std::uint32_t vertexOffset = 0;
+    std::uint8_t built = 0;
+    std::uint8_t opaque = 1;
+};
+
+class PolyhedronFaceMap {
+public:
+    explicit PolyhedronFaceMap(VulkanContext* context) : context(context) {}
+    // Destroys every face buffer and empties the map (and the lists).
+    void release();
+
+    std::unique_ptr<std::mutex> faceMapMutex = std::make_unique<std::mutex>();
+    VulkanContext* context;
+    std::unordered_map<std::uint32_t, PolyhedronFaceRecord> records;
+    std::vector<std::uint32_t> opaqueSmooth;      // list 0
+    std::vector<std::uint32_t> opaqueFlat;        // list 1
+    std::vector<std::uint32_t> transparentSmooth; // list 2
+    std::vector<std::uint32_t> transparentFlat;   // list 3
+    std::uint8_t polyhedraDirty = 0;
+};
+
+// The bytes of one face buffer (little-endian GPU layout): draw command (20), position (12),
+// colour (16), render flags (4), entity (4), the indices from byte 56 (0xFF…-restarted fans),
+// padding to 4, the vertices (position then normal, six f16 or six f32), padding to 4.
+struct PolyhedronFaceBytes {
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t indexType = 0; // VkIndexType
+    std::uint32_t indexCount = 0;
+    std::uint32_t vertexCount = 0;
+    std::uint32_t vertexOffset = 0;
+};
+struct PolyhedronFaceInput {
+    const Scene::PolyhedronHullComponent* hull = nullptr;
+    float position[3] = {0, 0, 0};
+    float colour[4] = {0, 0, 0, 0};
+    std::uint32_t renderFlags = 0;
+    std::uint32_t entity = 0;
+    bool flat = false;
+    bool uint8Indices = false; // DeviceCapability IndexTypeUint8
+    bool float16 = false;      // DeviceCapability ShaderFloat16
+};
+PolyhedronFaceBytes buildPolyhedronFaceBytes(const PolyhedronFaceInput& in);
+
+// Creates missing records, rebuilds the dirty or requested ones and refills the four lists.
+// GUI thread; the caller holds faceMapMutex and no structure lock. True when every buffer
+// that was built synchronised.
+bool gatherPolyhedronFaces(PolyhedronFaceMap& map, Structure& structure, const std::vector<std::uint32_t>& polyhedra);
+
+} // namespace Tolmerand::Vulkan

@@ -1,0 +1,119 @@
+// The scene-view list: entries, lookups, opening and releasing views.
+#include "render/SceneViewList.h"
+
+#include "render/RenderViewList.h"  // createRenderView
+#include "scene/CameraEntity.h"     // getActiveCamera
+#include "scene/Structure.h"        // Structure
+#include "vulkan/VulkanContext.h"   // VulkanContext::renderViews
+
+namespace Tolmerand::Vulkan {
+
+SceneViewList::SceneViewList(VulkanContext* context) : owner(context)
+{
+    if (owner != nullptr) {
+        owner->renderViews.sceneViews = this;
+        if (owner->renderViews.context == nullptr)
+            owner->renderViews.context = owner;
+    }
+}
+
+SceneViewList::~SceneViewList()
+{
+    if (owner != nullptr && owner->renderViews.sceneViews == this)
+        owner->renderViews.sceneViews = nullptr;
+}
+
+std::weak_ptr<SceneViewEntry> addSceneViewEntry(SceneViewList& list, std::unique_ptr<SceneViewEntry> entry)
+{
+    if (!entry)
+        return {};
+    std::shared_ptr<SceneViewEntry> shared(std::move(entry));
+    std::lock_guard lock(list.pendingMutex);
+    list.pending.push_back(shared);
+    return shared;
+}
+
+std::shared_ptr<SceneViewEntry> findRenderView(SceneViewList& list, const std::weak_ptr<Structure>& structure)
+{
+    const std::shared_ptr<Structure> wanted = structure.lock();
+    if (!wanted)
+        return {};
+    std::lock_guard lock(list.lookupMutex);
+    for (const auto& entry : list.entries)
+        if (entry && entry->structure.lock() == wanted)
+            return entry;
+    return {};
+}
+
+std::shared_ptr<SceneViewEntry> findRenderViewEntry(SceneViewList& list, const RenderView* view)
+{
+    if (view == nullptr)
+        return {};
+    std::lock_guard lock(list.lookupMutex);
+    for (const auto& entry : list.entries)
+        if (entry && entry->view.lock().get() == view)
+            return entry;
+    return {};
+}
+
+std::shared_ptr<SceneViewEntry> findRenderViewByViewport(SceneViewList& list, const UI::ImGuiLayerSceneViewport* viewport)
+{
+    if (viewport == nullptr)
+        return {};
+    std::lock_guard lock(list.lookupMutex);
+    for (const auto& entry : list.entries)
+        if (entry && entry->viewport.lock().get() == viewport)
+            return entry;
+    return {};
+}
+
+void activatePendingEntries(SceneViewList& list)
+{
+    std::scoped_lock lock(list.removalMutex, list.lookupMutex);
+    std::lock_guard pendingLock(list.pendingMutex);
+    for (auto& entry : list.pending)
+        list.entries.push_back(std::move(entry));
+    list.pending.clear();
+}
+
+void openSceneView(SceneViewList& list, const std::weak_ptr<Document>& document, const std::weak_ptr<Structure>& structure)
+{
+    if (list.owner == nullptr)
+        return;
+    RenderViewList& views = list.owner->renderViews;
+    if (views.context == nullptr)
+        views.context = list.owner;
+    std::int32_t camera = -1;
+    if (const std::shared_ptr<Structure> alive = structure.lock()) {
+        const entt::entity active = getActiveCamera(*alive);
+        camera = active == entt::null ? -1 : static_cast<std::int32_t>(active);
+    }
+    const std::weak_ptr<RenderView> view = createRenderView(views);
+    if (const std::shared_ptr<RenderView> alive = view.lock()) {
+        alive->taskGraph.setInput(structure);
+        alive->surfacesDirty = 1;
+    }
+    auto made = std::make_unique<SceneViewEntry>();
+    made->view = view;
+    made->document = document;
+    made->structure = structure;
+    made->camera = camera;
+    const std::shared_ptr<SceneViewEntry> entry = addSceneViewEntry(list, std::move(made)).lock();
+    if (!entry || !list.createViewport)
+        return;
+    if (const auto window = list.createViewport(entry)) {
+        entry->viewport = window;
+        entry->viewportNumber = list.viewportCounter++;
+    }
+}
+
+void releaseRenderView(SceneViewList& list, SceneViewEntry& entry)
+{
+    if (const std::shared_ptr<RenderView> view = entry.view.lock())
+        view->releaseResources();
+    if (const auto window = entry.viewport.lock())
+        if (list.closeViewport)
+            list.closeViewport(*window);
+}
+
+} // namespace Tolmerand::Vulkan

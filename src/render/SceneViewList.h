@@ -1,0 +1,79 @@
+// The opened structures' scene views: one SceneViewEntry per opened structure links the
+// structure, its document, its RenderView and its scene viewport window. The Application holds
+// the list; code that needs the view of a structure or of the viewport under the mouse finds it
+// here.
+#pragma once
+
+#include <cstdint>     // int32_t, uint8_t
+#include <functional>  // std::function
+#include <memory>      // std::shared_ptr, std::weak_ptr
+#include <mutex>       // std::recursive_mutex
+#include <vector>      // entries
+
+class Structure;
+struct Document;
+
+namespace Tolmerand::UI { class ImGuiLayerSceneViewport; }
+
+namespace Tolmerand::Vulkan {
+
+struct VulkanContext;
+class RenderView;
+
+struct SceneViewEntry {
+    std::weak_ptr<RenderView> view;
+    std::weak_ptr<UI::ImGuiLayerSceneViewport> viewport;
+    std::weak_ptr<Document> document;
+    std::weak_ptr<Structure> structure;
+    std::int32_t camera = -1;       // active camera when the view was opened
+    std::int32_t viewportNumber = 0;
+    std::uint8_t shown = 1;
+    std::uint8_t hovered = 0;
+    std::uint8_t redrawRequested = 1;
+};
+
+class SceneViewList {
+public:
+    // Makes itself known to the context's render-view list, whose views look their entries up.
+    explicit SceneViewList(VulkanContext* owner);
+    ~SceneViewList();
+    SceneViewList(const SceneViewList&) = delete;
+    SceneViewList& operator=(const SceneViewList&) = delete;
+
+    VulkanContext* owner;
+    std::vector<std::shared_ptr<SceneViewEntry>> entries;
+    std::recursive_mutex removalMutex;
+    std::recursive_mutex pendingMutex;
+    std::vector<std::shared_ptr<SceneViewEntry>> pending;
+    std::recursive_mutex lookupMutex;
+    UI::ImGuiLayerSceneViewport* activeViewport = nullptr;
+    UI::ImGuiLayerSceneViewport* hoveredViewport = nullptr;
+    std::int32_t viewportCounter = 0;
+
+    // FIXME-MAINFRAME: the scene viewport window belongs to the main window; until it exists the
+    // shell may give these. createViewport builds and queues the window of an entry (null: none);
+    // closeViewport sets a window's close request.
+    std::function<std::shared_ptr<UI::ImGuiLayerSceneViewport>(const std::shared_ptr<SceneViewEntry>&)> createViewport;
+    std::function<void(UI::ImGuiLayerSceneViewport&)> closeViewport;
+};
+
+// Appends the entry to `pending` (null appends nothing and yields an empty reference).
+std::weak_ptr<SceneViewEntry> addSceneViewEntry(SceneViewList& list, std::unique_ptr<SceneViewEntry> entry);
+// The first active entry of the structure; empty for an empty or expired reference (the list is
+// not locked then).
+std::shared_ptr<SceneViewEntry> findRenderView(SceneViewList& list, const std::weak_ptr<Structure>& structure);
+// The first active entry whose view is `view`; empty for null.
+std::shared_ptr<SceneViewEntry> findRenderViewEntry(SceneViewList& list, const RenderView* view);
+// The first active entry whose viewport is `viewport`; empty for null.
+std::shared_ptr<SceneViewEntry> findRenderViewByViewport(SceneViewList& list, const UI::ImGuiLayerSceneViewport* viewport);
+// Moves the pending entries to the active ones (end of frame; removal and lookup mutexes, then
+// the pending mutex).
+void activatePendingEntries(SceneViewList& list);
+
+// GUI thread: a new RenderView (pending until the next frame) with the structure as its graph's
+// input, its entry and its viewport window.
+void openSceneView(SceneViewList& list, const std::weak_ptr<Document>& document, const std::weak_ptr<Structure>& structure);
+// Releases the view's GPU resources and asks the viewport window to close.
+void releaseRenderView(SceneViewList& list, SceneViewEntry& entry);
+
+} // namespace Tolmerand::Vulkan

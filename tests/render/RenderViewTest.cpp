@@ -1,0 +1,194 @@
+// Render views on lavapipe: creation, the first frame's activation and buffer sync, empty
+// outputs, visible lists, release, and the polyhedron face buffers.
+#include "render/RenderView.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <mutex>
+
+#include "../vulkan/VulkanTestHost.h"
+#include "RenderFixture.h"
+#include "render/PolyhedronFaceMap.h"
+#include "render/RenderViewList.h"
+#include "render/SceneViewList.h"
+#include "scene/AtomEntity.h"
+#include "scene/PolyhedronEntity.h"
+
+using namespace Tolmerand::Vulkan;
+using QuorvinTest::VulkanTestHost;
+
+namespace {
+
+std::vector<std::uint8_t> readBack(GpuBuffer& buffer)
+{
+    void* pointer = nullptr;
+    EXPECT_EQ(vmaMapMemory(buffer.context->allocator, buffer.allocation, &pointer), VK_SUCCESS);
+    buffer.invalidate();
+    std::vector<std::uint8_t> bytes(buffer.createInfo.size);
+    std::memcpy(bytes.data(), pointer, bytes.size());
+    vmaUnmapMemory(buffer.context->allocator, buffer.allocation);
+    return bytes;
+}
+
+struct ViewTest : ::testing::Test {
+    void SetUp() override { ASSERT_TRUE(host.bringUp()); }
+    void TearDown() override { EXPECT_EQ(QuorvinTest::validationMessages.load(), 0) << QuorvinTest::lastValidationMessage; }
+
+    // Opens the fixture's structure and runs the next frame's view update.
+    std::shared_ptr<RenderView> open()
+    {
+        openSceneView(scenes, {}, fixture.structure);
+        updateRenderViews(host.context.renderViews);
+        activatePendingEntries(scenes);
+        const auto entry = findRenderView(scenes, fixture.structure);
+        return entry ? entry->view.lock() : nullptr;
+    }
+
+    VulkanTestHost host;
+    SceneViewList scenes{&host.context};
+    rendertest::Fixture fixture;
+};
+
+} // namespace
+
+TEST_F(ViewTest, FirstFrameCreatesSyncsAndStartsTheNodes)
+{
+    for (int i = 0; i < 3; ++i)
+        fixture.structure->atomManager.createAtom(6, {1.5 * i, 0, 0}, "", AtomKind::SceneAtom);
+    requestPoolResort(*fixture.structure);
+    const auto view = open();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->id, 1);
+    EXPECT_EQ(host.context.renderViews.views.size(), 1u);
+    EXPECT_NE(view->outputImage(0), VK_NULL_HANDLE);
+    EXPECT_NE(view->outputImage(1), VK_NULL_HANDLE);
+    EXPECT_EQ(view->outputImage(2), VK_NULL_HANDLE);
+    // The new structure's nodes were started; the next frame uploads their records.
+    view->taskGraph.waitAll();
+    view->syncBuffers();
+    EXPECT_EQ(view->slotElementCount(0), 3u);
+    const auto [inSync, slot] = view->bufferSlotState(0);
+    ASSERT_TRUE(inSync);
+    ASSERT_NE(slot->buffer, VK_NULL_HANDLE);
+    const auto bytes = readBack(*slot);
+    EXPECT_EQ(std::memcmp(bytes.data(), view->slots.instances(0)->data.data(), 3 * sizeof(InstanceRecord)), 0);
+    // Counters and commands exist with their zeroed records; the visible list is 4× the array.
+    EXPECT_NE(view->slots.find(2)->buffer, VK_NULL_HANDLE);
+    EXPECT_EQ(view->slots.find(4)->createInfo.size, 80u);
+    EXPECT_EQ(view->slots.find(6)->createInfo.size, 4 * 3 * sizeof(InstanceRecord));
+    EXPECT_TRUE(view->bufferSlotState(9).inSync); // never created, empty vector
+    EXPECT_FALSE(view->bufferSlotState(96).inSync);
+    EXPECT_EQ(view->slotElementCount(96), 0u);
+
+    // A second view of another structure gets the next id; ids are never reused.
+    rendertest::Fixture other;
+    openSceneView(scenes, {}, other.structure);
+    updateRenderViews(host.context.renderViews);
+    EXPECT_EQ(host.context.renderViews.views.back()->id, 2);
+}
+
+TEST_F(ViewTest, EmptyOutputsAndShrinkingArraysKeepTheirBuffers)
+{
+    std::vector<AtomEntity> atoms;
+    for (int i = 0; i < 4; ++i)
+        atoms.push_back(fixture.structure->atomManager.createAtom(6, {1.5 * i, 0, 0}, "", AtomKind::SceneAtom));
+    requestPoolResort(*fixture.structure);
+    const auto view = open();
+    ASSERT_TRUE(view);
+    view->taskGraph.waitAll();
+    view->syncBuffers();
+    const VkBuffer before = view->slots.find(0)->buffer;
+    const VkDeviceSize visibleSize = view->slots.find(6)->createInfo.size;
+    ASSERT_EQ(visibleSize, 4 * 4 * sizeof(InstanceRecord));
+
+    // Fewer atoms: the instance array is re-created smaller, the visible list keeps its size.
+    fixture.edit([&](entt::registry& r, Scene::SceneContext&) { r.remove<Scene::VisibleComponent>(atoms[0].entity); });
+    view->taskGraph.start(0);
+    view->taskGraph.waitAll();
+    view->syncBuffers();
+    EXPECT_EQ(view->slots.find(0)->createInfo.size, 3 * sizeof(InstanceRecord));
+    EXPECT_EQ(view->slots.find(6)->createInfo.size, visibleSize);
+
+    // No atom at all: the empty output leaves the slot's GPU data untouched.
+    fixture.edit([&](entt::registry& r, Scene::SceneContext&) {
+        for (const AtomEntity& a : atoms)
+            r.remove<Scene::VisibleComponent>(a.entity);
+    });
+    view->taskGraph.start(0);
+    view->taskGraph.waitAll();
+    view->syncBuffers();
+    EXPECT_EQ(view->slotElementCount(0), 0u);
+    EXPECT_NE(view->slots.find(0)->buffer, VK_NULL_HANDLE);
+    EXPECT_EQ(view->slots.find(0)->createInfo.size, 3 * sizeof(InstanceRecord));
+    (void)before;
+
+    // After a reset no slot has a GPU buffer; the next sync re-creates them from the kept vectors.
+    fixture.edit([&](entt::registry& r, Scene::SceneContext&) { r.emplace<Scene::VisibleComponent>(atoms[0].entity); });
+    view->taskGraph.start(0);
+    view->taskGraph.waitAll();
+    view->taskGraph.waitAllAndReset();
+    for (BufferSlotId id = 0; id < kBufferSlotCount; ++id)
+        EXPECT_EQ(view->slots.find(id)->buffer, VK_NULL_HANDLE) << id;
+    view->syncBuffers();
+    EXPECT_NE(view->slots.find(0)->buffer, VK_NULL_HANDLE);
+    EXPECT_EQ(view->slots.find(0)->createInfo.size, sizeof(InstanceRecord));
+    EXPECT_NE(view->slots.find(3)->buffer, VK_NULL_HANDLE);
+}
+
+TEST_F(ViewTest, LookupsAndRelease)
+{
+    EXPECT_FALSE(findRenderView(scenes, std::weak_ptr<Structure>()));
+    EXPECT_FALSE(findRenderViewByViewport(scenes, nullptr));
+    EXPECT_FALSE(findRenderViewEntry(scenes, nullptr));
+    EXPECT_TRUE(addSceneViewEntry(scenes, nullptr).expired());
+    const auto first = open();
+    openSceneView(scenes, {}, fixture.structure); // opened twice: two entries, two views
+    updateRenderViews(host.context.renderViews);
+    activatePendingEntries(scenes);
+    ASSERT_EQ(scenes.entries.size(), 2u);
+    EXPECT_EQ(findRenderView(scenes, fixture.structure)->view.lock(), first);
+    EXPECT_EQ(findRenderViewEntry(scenes, first.get()), scenes.entries[0]);
+
+    releaseRenderView(scenes, *scenes.entries[0]);
+    EXPECT_EQ(first->outputImage(0), VK_NULL_HANDLE);
+    EXPECT_EQ(first->slots.find(2)->buffer, VK_NULL_HANDLE);
+    EXPECT_EQ(first->pickingResult.buffer, VK_NULL_HANDLE);
+}
+
+TEST_F(ViewTest, PolyhedronFaceLists)
+{
+    PolyhedronEntity p = fixture.structure->polyhedronManager.createPolyhedron(); // flat shading
+    PolyhedronEntity hidden = fixture.structure->polyhedronManager.createPolyhedron();
+    fixture.edit([&](entt::registry& r, Scene::SceneContext&) {
+        Scene::PolyhedronHullComponent hull;
+        hull.vertices = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        Scene::HullFace face;
+        face.indices = {0, 1, 2};
+        face.normal[0] = face.normal[1] = face.normal[2] = 0.57735f;
+        hull.faces = {face};
+        hull.status = Scene::HullStatus::Built;
+        r.emplace_or_replace<Scene::PolyhedronHullComponent>(p.entity, hull);
+        r.emplace_or_replace<Scene::PolyhedronHullComponent>(hidden.entity, hull);
+        r.get<Scene::ColorComponent>(p.entity).color.a = 0.5f;
+        r.remove<Scene::VisibleComponent>(hidden.entity);
+    });
+    PolyhedronFaceMap map(&host.context);
+    map.polyhedraDirty = 1;
+    std::lock_guard lock(*map.faceMapMutex);
+    ASSERT_TRUE(gatherPolyhedronFaces(map, *fixture.structure, {static_cast<std::uint32_t>(p.entity), static_cast<std::uint32_t>(hidden.entity)}));
+    EXPECT_TRUE(map.opaqueSmooth.empty());
+    EXPECT_TRUE(map.opaqueFlat.empty());
+    EXPECT_TRUE(map.transparentSmooth.empty());
+    EXPECT_EQ(map.transparentFlat, std::vector<std::uint32_t>{static_cast<std::uint32_t>(p.entity)});
+    const PolyhedronFaceRecord& record = map.records.at(static_cast<std::uint32_t>(p.entity));
+    EXPECT_TRUE(record.built);
+    EXPECT_EQ(record.indexOffset, 56u);
+    EXPECT_NE(record.faceBuffer->buffer, VK_NULL_HANDLE);
+    EXPECT_FALSE(map.records.at(static_cast<std::uint32_t>(hidden.entity)).built);
+    // Unchanged and not dirty: reused without a rebuild, listed again.
+    map.polyhedraDirty = 0;
+    ASSERT_TRUE(gatherPolyhedronFaces(map, *fixture.structure, {}));
+    EXPECT_EQ(map.transparentFlat.size(), 1u);
+    map.release();
+}
