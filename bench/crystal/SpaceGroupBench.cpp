@@ -40,7 +40,7 @@ void BM_SetSpaceGroup(benchmark::State& state) {
     SpaceGroupData data;
     for (auto _ : state) {
         setSpaceGroup(data, code);
-        benchmark::DoNotOptimize(data.operationTexts.data());
+        benchmark::DoNotOptimize(data.operationTexts);
     }
 }
 // P 1, P 21/c, C m c m, the largest setting (192 operations) and the last code.
@@ -83,7 +83,7 @@ void BM_SetSpaceGroupLargestFresh(benchmark::State& state) {
     for (auto _ : state) {
         SpaceGroupData data;
         setSpaceGroup(data, 22700);
-        benchmark::DoNotOptimize(data.operationTexts.data());
+        benchmark::DoNotOptimize(data.operationTexts);
     }
 }
 BENCHMARK(BM_SetSpaceGroupLargestFresh)->Unit(benchmark::kMicrosecond);

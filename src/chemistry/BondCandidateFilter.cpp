@@ -2,9 +2,11 @@
 
 #include <algorithm>      // std::sort, std::clamp
 #include <cmath>          // std::acos, std::cos
-#include <unordered_map>  // partner lists, donors
+#include <unordered_map>  // donors
+#include <utility>        // std::exchange
 
 #include "chemistry/BondRule.h"               // elementBondTable, electronegativityTable
+#include "chemistry/ParallelRanges.h"         // runIndexRanges
 #include "scene/AtomEntity.h"                 // positions
 #include "scene/BondDeterminationSettings.h"  // thrHBondAngle
 #include "scene/Structure.h"                  // Structure
@@ -25,46 +27,84 @@ BondDropList filterBondCandidates(Structure& structure, std::span<const BondCand
 {
     BondDropList drops;
 
-    // Metal partners, in candidate order.
-    std::unordered_map<std::uint32_t, std::vector<MetalPartner>> partners;
-    std::vector<std::uint32_t> metals;   // first-seen order, so drops come out deterministically
+    // Metal partners, in candidate order, gathered per metal (metals in first-seen order) into
+    // one array. A metal's slot is found through its entity index; another version of an index
+    // already taken (never a live atom) gets its slot from a map instead.
+    constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> slotOfIndex;
+    std::unordered_map<std::uint32_t, std::uint32_t> slotOfOtherVersion;
+    std::vector<std::uint32_t> metals;     // by slot: the metal's id
+    std::vector<std::uint32_t> partnerStart;
+    const auto slotOf = [&](std::uint32_t id) -> std::uint32_t& {
+        const std::uint32_t index = entt::to_entity(entt::entity{id});
+        if (index >= slotOfIndex.size())
+            slotOfIndex.resize(std::max<std::size_t>(index + 1, 2 * slotOfIndex.size()), kNoSlot);
+        std::uint32_t& slot = slotOfIndex[index];
+        if (slot == kNoSlot || metals[slot] == id)
+            return slot;
+        return slotOfOtherVersion.try_emplace(id, kNoSlot).first->second;
+    };
     for (const BondCandidate& c : candidates) {
         const bool ma = isMetalElement(c.elementA);
-        const bool mb = isMetalElement(c.elementB);
-        if (ma == mb)
+        if (ma == isMetalElement(c.elementB))
             continue;
         const std::uint32_t metal = ma ? c.atomA : c.atomB;
-        auto [it, inserted] = partners.try_emplace(metal);
-        if (inserted) {
-            it->second.reserve(16);
+        std::uint32_t& slot = slotOf(metal);
+        if (slot == kNoSlot) {
+            slot = static_cast<std::uint32_t>(metals.size());
             metals.push_back(metal);
+            partnerStart.push_back(0);
         }
-        it->second.push_back(ma ? MetalPartner{c.atomB, c.distance, c.elementB}
-                                : MetalPartner{c.atomA, c.distance, c.elementA});
+        ++partnerStart[slot];
     }
-    for (const std::uint32_t metal : metals) {
-        std::vector<MetalPartner>& list = partners[metal];
-        if (list.size() < 2)
-            continue;
-        std::sort(list.begin(), list.end(), [](const MetalPartner& a, const MetalPartner& b) {
-            return electronegativityTable[a.element & 127u] > electronegativityTable[b.element & 127u];
-        });
-        const std::array<float, 3> pm = positionOf(structure, metal);
-        std::vector<std::array<float, 3>> v(list.size());
-        for (std::size_t k = 0; k < list.size(); ++k) {
-            const std::array<float, 3> p = positionOf(structure, list[k].atom);
-            v[k] = {p[0] - pm[0], p[1] - pm[1], p[2] - pm[2]};
+    partnerStart.push_back(0);
+    for (std::size_t k = 0, sum = 0; k < partnerStart.size(); ++k)
+        sum += std::exchange(partnerStart[k], static_cast<std::uint32_t>(sum));
+    std::vector<MetalPartner> partners(partnerStart.back());
+    {
+        std::vector<std::uint32_t> fill(partnerStart.begin(), partnerStart.end() - 1);
+        for (const BondCandidate& c : candidates) {
+            const bool ma = isMetalElement(c.elementA);
+            if (ma == isMetalElement(c.elementB))
+                continue;
+            partners[fill[slotOf(ma ? c.atomA : c.atomB)]++] = ma ? MetalPartner{c.atomB, c.distance, c.elementB}
+                                                                 : MetalPartner{c.atomA, c.distance, c.elementA};
         }
-        for (std::size_t i = 1; i < list.size(); ++i)
-            for (std::size_t j = 0; j < i; ++j) {
-                if (list[i].element == list[j].element || !(list[i].distance >= 1.05f * list[j].distance))
-                    continue;
-                const float dot = v[j][0] * v[i][0] + v[j][1] * v[i][1] + v[j][2] * v[i][2];
-                const float cosine = std::clamp(dot / (list[i].distance * list[j].distance), -1.0f, 1.0f);
-                if (std::acos(cosine) <= 0.7853982f)
-                    drops.emplace_back(metal, list[i].atom);
+    }
+    std::vector<std::uint32_t>().swap(slotOfIndex);
+    // Each metal on its own; the parts' drops are joined in metal order.
+    const std::vector<IndexRange> ranges = splitIndexRange(metals.size(), bondWorkerThreads(), 4096);
+    std::vector<BondDropList> partDrops(ranges.size());
+    runIndexRanges(ranges, [&](std::size_t part, std::size_t first, std::size_t end) {
+        std::vector<std::array<float, 3>> v;
+        for (std::size_t slot = first; slot < end; ++slot) {
+            const std::uint32_t metal = metals[slot];
+            MetalPartner* list = partners.data() + partnerStart[slot];
+            const std::size_t size = partnerStart[slot + 1] - partnerStart[slot];
+            if (size < 2)
+                continue;
+            std::sort(list, list + size, [](const MetalPartner& a, const MetalPartner& b) {
+                return electronegativityTable[a.element & 127u] > electronegativityTable[b.element & 127u];
+            });
+            const std::array<float, 3> pm = positionOf(structure, metal);
+            v.resize(size);
+            for (std::size_t k = 0; k < size; ++k) {
+                const std::array<float, 3> p = positionOf(structure, list[k].atom);
+                v[k] = {p[0] - pm[0], p[1] - pm[1], p[2] - pm[2]};
             }
-    }
+            for (std::size_t i = 1; i < size; ++i)
+                for (std::size_t j = 0; j < i; ++j) {
+                    if (list[i].element == list[j].element || !(list[i].distance >= 1.05f * list[j].distance))
+                        continue;
+                    const float dot = v[j][0] * v[i][0] + v[j][1] * v[i][1] + v[j][2] * v[i][2];
+                    const float cosine = std::clamp(dot / (list[i].distance * list[j].distance), -1.0f, 1.0f);
+                    if (std::acos(cosine) <= 0.7853982f)
+                        partDrops[part].emplace_back(metal, list[i].atom);
+                }
+        }
+    });
+    for (const BondDropList& part : partDrops)
+        drops.insert(drops.end(), part.begin(), part.end());
 
     // Hydrogen donors: the closest non-weak partner of each hydrogen.
     std::unordered_map<std::uint32_t, HydrogenDonor> donors;

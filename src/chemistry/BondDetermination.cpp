@@ -3,6 +3,7 @@
 // Index
 //   Work split ............ planBondSearch, the hardware-thread override
 //   Search ................ the cell grid, findBondCandidates
+//   Merge ................. the parallel merge of the sorted task outputs
 //   Run ................... determineBonds, determineBondsOfStructure
 #include "chemistry/BondDetermination.h"
 
@@ -15,7 +16,9 @@
 
 #include "chemistry/BondCandidateFilter.h"   // filterBondCandidates
 #include "chemistry/BondRule.h"              // bondTypeForCandidate
+#include "chemistry/BondManager.h"           // createBonds
 #include "chemistry/MoleculeList.h"          // detectMolecules
+#include "chemistry/ParallelRanges.h"        // parallelForRanges
 #include "chemistry/PeriodicConnectivity.h"  // buildPeriodicConnectivity
 #include "crystal/PoolResortCommands.h"      // sortPoolsIfRequested
 #include "scene/AtomEntity.h"                // positions and elements
@@ -47,6 +50,11 @@ unsigned bondSearchHardwareThreads()
 {
     const unsigned forced = hardwareThreadOverride.load();
     return forced != 0 ? forced : std::thread::hardware_concurrency();
+}
+
+unsigned bondWorkerThreads()
+{
+    return std::clamp(bondSearchHardwareThreads(), 1u, 16u);
 }
 
 BondSearchPlan planBondSearch(std::uint64_t n, unsigned hardwareThreads)
@@ -242,6 +250,93 @@ void findBondCandidates(const BondSearchInput& input, std::vector<BondCandidate>
 }
 
 // ---------------------------------------------------------------------------------------------
+// Merge
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+std::uint64_t candidateKey(const BondCandidate& c)
+{
+    return (static_cast<std::uint64_t>(c.atomA) << 32) | c.atomB;
+}
+
+bool candidateBefore(const BondCandidate& a, const BondCandidate& b)
+{
+    return candidateKey(a) < candidateKey(b);
+}
+
+// The sorted task outputs as one list sorted by {atomA, atomB}, of equal pairs only the first.
+// The key space is cut at splitters sampled from the outputs; each part gathers its key range
+// from every output, sorts and thins it on its own thread, and the parts are joined in order.
+// Equal pairs always fall into one part, and records with equal pairs are equal (they come from
+// one atom listed twice), so the result is the serial sort-and-unique's.
+std::vector<BondCandidate> mergeSortedCandidates(std::vector<std::vector<BondCandidate>>& outputs, unsigned workers)
+{
+    std::size_t total = 0;
+    for (const auto& out : outputs)
+        total += out.size();
+    std::vector<BondCandidate> merged;
+    if (total == 0)
+        return merged;
+    const std::size_t parts = std::clamp<std::size_t>(total / 8192, 1, workers);
+    std::vector<std::uint64_t> samples;
+    for (const auto& out : outputs)
+        for (std::size_t k = 0; k < 256 && !out.empty(); ++k)
+            samples.push_back(candidateKey(out[out.size() * k / 256]));
+    std::sort(samples.begin(), samples.end());
+    // Part p holds the keys in [bounds[p], bounds[p + 1]); the last bound is past every key.
+    std::vector<std::uint64_t> bounds(parts + 1, 0);
+    for (std::size_t p = 1; p < parts; ++p)
+        bounds[p] = samples[samples.size() * p / parts];
+    std::vector<std::vector<std::size_t>> cuts(outputs.size(), std::vector<std::size_t>(parts + 1));
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const auto& out = outputs[i];
+        for (std::size_t p = 0; p < parts; ++p)
+            cuts[i][p] = static_cast<std::size_t>(
+                std::lower_bound(out.begin(), out.end(), bounds[p],
+                                 [](const BondCandidate& c, std::uint64_t key) { return candidateKey(c) < key; }) -
+                out.begin());
+        cuts[i][parts] = out.size();
+    }
+    std::vector<std::size_t> offset(parts + 1, 0);
+    for (std::size_t p = 0; p < parts; ++p) {
+        offset[p + 1] = offset[p];
+        for (std::size_t i = 0; i < outputs.size(); ++i)
+            offset[p + 1] += cuts[i][p + 1] - cuts[i][p];
+    }
+    merged.resize(total);
+    std::vector<std::size_t> kept(parts, 0);
+    parallelForRanges(parts, workers, 1, [&](std::size_t, std::size_t firstPart, std::size_t endPart) {
+        for (std::size_t p = firstPart; p < endPart; ++p) {
+            BondCandidate* at = merged.data() + offset[p];
+            for (std::size_t i = 0; i < outputs.size(); ++i)
+                at = std::copy(outputs[i].begin() + static_cast<std::ptrdiff_t>(cuts[i][p]),
+                               outputs[i].begin() + static_cast<std::ptrdiff_t>(cuts[i][p + 1]), at);
+            BondCandidate* first = merged.data() + offset[p];
+            std::sort(first, at, candidateBefore);
+            BondCandidate* last = std::unique(first, at, [](const BondCandidate& a, const BondCandidate& b) {
+                return a.atomA == b.atomA && a.atomB == b.atomB;
+            });
+            kept[p] = static_cast<std::size_t>(last - first);
+        }
+    });
+    for (auto& out : outputs)
+        std::vector<BondCandidate>().swap(out);
+    std::size_t end = kept[0];
+    for (std::size_t p = 1; p < parts; ++p) {
+        if (end != offset[p])
+            std::copy(merged.begin() + static_cast<std::ptrdiff_t>(offset[p]),
+                      merged.begin() + static_cast<std::ptrdiff_t>(offset[p] + kept[p]),
+                      merged.begin() + static_cast<std::ptrdiff_t>(end));
+        end += kept[p];
+    }
+    merged.resize(end);
+    return merged;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
 // Run
 // ---------------------------------------------------------------------------------------------
 
@@ -294,30 +389,12 @@ std::vector<BondCandidate> searchBondCandidates(const std::vector<std::uint32_t>
             currentRun = &run;
             findBondCandidates(input, outputs[t]);
             currentRun = nullptr;
+            std::sort(outputs[t].begin(), outputs[t].end(), candidateBefore);
         }));
     }
     for (std::future<void>& task : tasks)
         task.wait();
-
-    std::size_t total = 0;
-    for (const auto& out : outputs)
-        total += out.size();
-    std::vector<BondCandidate> candidates;
-    candidates.reserve(total);
-    for (auto& out : outputs) {
-        candidates.insert(candidates.end(), out.begin(), out.end());
-        std::vector<BondCandidate>().swap(out);
-    }
-    std::sort(candidates.begin(), candidates.end(), [](const BondCandidate& a, const BondCandidate& b) {
-        return a.atomA != b.atomA ? a.atomA < b.atomA : a.atomB < b.atomB;
-    });
-    candidates.erase(std::unique(candidates.begin(), candidates.end(),
-                                 [](const BondCandidate& a, const BondCandidate& b) {
-                                     return a.atomA == b.atomA && a.atomB == b.atomB;
-                                 }),
-                     candidates.end());
-
-    return candidates;
+    return mergeSortedCandidates(outputs, bondWorkerThreads());
 }
 
 bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atoms,
@@ -337,17 +414,20 @@ bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atom
 
     std::vector<float> positions(4 * n, 0.0f);
     std::vector<std::uint8_t> elements(n, 0);
-    for (std::uint64_t i = 0; i < n; ++i) {
-        const entt::entity e{atoms[i]};
-        if (!structure.registry.valid(e))
-            continue;   // never bonded: createBond would refuse it anyway
-        const AtomEntity atom(&structure, e);
-        elements[i] = atom.getElement() & 127u;
-        const std::array<float, 3> p = atom.getCoordinateF();
-        positions[4 * i] = p[0];
-        positions[4 * i + 1] = p[1];
-        positions[4 * i + 2] = p[2];
-    }
+    // Plain reads of the atoms, which the caller owns for the run; each task fills its own rows.
+    parallelForRanges(n, bondWorkerThreads(), 65536, [&](std::size_t, std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            const entt::entity e{atoms[i]};
+            if (!structure.registry.valid(e))
+                continue;   // never bonded: createBond would refuse it anyway
+            const AtomEntity atom(&structure, e);
+            elements[i] = atom.getElement() & 127u;
+            const std::array<float, 3> p = atom.getCoordinateF();
+            positions[4 * i] = p[0];
+            positions[4 * i + 1] = p[1];
+            positions[4 * i + 2] = p[2];
+        }
+    });
 
     std::vector<BondCandidate> candidates = searchBondCandidates(atoms, positions, elements, settings);
 
@@ -384,8 +464,8 @@ bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atom
             rebuildConnectivity(structure, settings);
         return false;
     }
-    for (const BondCandidate& c : candidates)
-        structure.bondManager.createBond(c.atomA, c.atomB, c.type, 0);
+    // createBond(atomA, atomB, type, 0) for each candidate in order, as one bulk operation.
+    structure.bondManager.createBonds(candidates);
     if (rebuild == 1)
         rebuildConnectivity(structure, settings);
     structure.bondAngleJob.markDirty();

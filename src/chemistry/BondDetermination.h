@@ -39,6 +39,9 @@ BondSearchPlan planBondSearch(std::uint64_t atomCount, unsigned hardwareThreads)
 // unless overridden. 0 restores the machine's own count. For tests and benchmarks.
 void setBondSearchHardwareThreads(unsigned threads);
 unsigned bondSearchHardwareThreads();
+// The threads the other parallel stages of bonding use (gathering, merging, bond creation):
+// the same count, at most 16.
+unsigned bondWorkerThreads();
 
 // The read-only input and shared chunk stack of one search run.
 struct BondSearchInput {
@@ -56,7 +59,8 @@ struct BondSearchInput {
 void findBondCandidates(const BondSearchInput& input, std::vector<BondCandidate>& out);
 
 // Stages 1 and 2 of a run: the parallel search over the atoms (positions as four floats per atom,
-// elements masked to 7 bits) and the merge, sorted by {atomA, atomB} without duplicates.
+// elements masked to 7 bits) and the merge, sorted by {atomA, atomB} without duplicates. Each
+// task sorts its own output; the sorted outputs are merged in parallel by key ranges.
 std::vector<BondCandidate> searchBondCandidates(const std::vector<std::uint32_t>& atoms,
                                                const std::vector<float>& positions,
                                                const std::vector<std::uint8_t>& elements,

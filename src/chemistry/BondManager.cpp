@@ -1,9 +1,15 @@
 #include "chemistry/BondManager.h"
 
+#include <algorithm>                      // std::find
+#include <atomic>                         // the storage job counter
 #include <cmath>                          // std::sqrt
+#include <functional>                     // storage jobs
 #include <mutex>                          // std::unique_lock
 #include <shared_mutex>                   // std::shared_lock
+#include <type_traits>                    // flag components
 
+#include "chemistry/BondDetermination.h"  // BondCandidate, the worker count
+#include "chemistry/ParallelRanges.h"     // parallelForRanges
 #include "chemistry/RotationFromZAxis.h"  // rotationFromZAxis
 #include "scene/AtomEntity.h"             // atom positions and colours
 #include "scene/BondComponents.h"         // bond components
@@ -110,42 +116,65 @@ bool BondEntity::isOpaque() const
     return AtomEntity(structure, getAtomA()).isOpaque() && AtomEntity(structure, getAtomB()).isOpaque();
 }
 
+namespace {
+
+// Everything updateGeometry derives from the two atom positions, the radius and the scaling.
+struct BondGeometry {
+    Scene::CoordinateComponent midpoint;
+    Scene::DirectionComponent direction;
+    Scene::NormalizedDirectionComponent unit;
+    float length = 0.0f;
+    Scene::RotationMatrixComponent rotation;
+    Scene::ModelMatrixComponent model;
+};
+
+BondGeometry bondGeometry(const std::array<double, 3>& pa, const std::array<double, 3>& pb, float radius,
+                          float bondScale)
+{
+    BondGeometry g;
+    const double mid[3] = {(pa[0] + pb[0]) * 0.5, (pa[1] + pb[1]) * 0.5, (pa[2] + pb[2]) * 0.5};
+    const double v[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
+    g.midpoint = {mid[0], mid[1], mid[2]};
+    g.direction = {v[0], v[1], v[2]};
+    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    g.length = static_cast<float>(length);
+    Vec3f n{0.0f, 0.0f, 1.0f};
+    if (length > 0.0) {
+        const float inv = 1.0f / g.length;
+        n = {static_cast<float>(v[0]) * inv, static_cast<float>(v[1]) * inv, static_cast<float>(v[2]) * inv};
+    }
+    g.unit = {n.x, n.y, n.z};
+    const Mat3f r = rotationFromZAxis(n);
+    for (int c = 0; c < 3; ++c)
+        for (int row = 0; row < 3; ++row)
+            g.rotation.m[4 * c + row] = r.m[3 * c + row];
+    const float scaled = radius * bondScale;
+    const float columnScale[3] = {scaled, scaled, g.length};
+    for (int c = 0; c < 3; ++c)
+        for (int row = 0; row < 4; ++row)
+            g.model.m[4 * c + row] = g.rotation.m[4 * c + row] * columnScale[c];
+    g.model.m[12] = static_cast<float>(mid[0]);
+    g.model.m[13] = static_cast<float>(mid[1]);
+    g.model.m[14] = static_cast<float>(mid[2]);
+    g.model.m[15] = 1.0f;
+    return g;
+}
+
+}  // namespace
+
 void BondEntity::updateGeometry()
 {
     entt::registry& registry = structure->registry;
-    const std::array<double, 3> pa = AtomEntity(structure, getAtomA()).getCoordinate();
-    const std::array<double, 3> pb = AtomEntity(structure, getAtomB()).getCoordinate();
-    const double mid[3] = {(pa[0] + pb[0]) * 0.5, (pa[1] + pb[1]) * 0.5, (pa[2] + pb[2]) * 0.5};
-    const double v[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
-    registry.emplace_or_replace<Scene::CoordinateComponent>(entity, mid[0], mid[1], mid[2]);
-    registry.emplace_or_replace<Scene::DirectionComponent>(entity, v[0], v[1], v[2]);
-    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    const float lengthF = static_cast<float>(length);
-    registry.emplace_or_replace<Scene::LengthComponent>(entity, lengthF);
-    Vec3f n{0.0f, 0.0f, 1.0f};
-    if (length > 0.0) {
-        const float inv = 1.0f / lengthF;
-        n = {static_cast<float>(v[0]) * inv, static_cast<float>(v[1]) * inv, static_cast<float>(v[2]) * inv};
-    }
-    registry.emplace_or_replace<Scene::NormalizedDirectionComponent>(entity, n.x, n.y, n.z);
-    const Mat3f r = rotationFromZAxis(n);
-    Scene::RotationMatrixComponent rotation;
-    for (int c = 0; c < 3; ++c)
-        for (int row = 0; row < 3; ++row)
-            rotation.m[4 * c + row] = r.m[3 * c + row];
-    const float radius = registry.get<Scene::RadiusComponent>(entity).radius;
-    const float scaled = radius * getSceneContext(*structure).bondScale;
-    Scene::ModelMatrixComponent model;
-    const float columnScale[3] = {scaled, scaled, lengthF};
-    for (int c = 0; c < 3; ++c)
-        for (int row = 0; row < 4; ++row)
-            model.m[4 * c + row] = rotation.m[4 * c + row] * columnScale[c];
-    model.m[12] = static_cast<float>(mid[0]);
-    model.m[13] = static_cast<float>(mid[1]);
-    model.m[14] = static_cast<float>(mid[2]);
-    model.m[15] = 1.0f;
-    registry.emplace_or_replace<Scene::RotationMatrixComponent>(entity, rotation);
-    registry.emplace_or_replace<Scene::ModelMatrixComponent>(entity, model);
+    const BondGeometry g = bondGeometry(AtomEntity(structure, getAtomA()).getCoordinate(),
+                                        AtomEntity(structure, getAtomB()).getCoordinate(),
+                                        registry.get<Scene::RadiusComponent>(entity).radius,
+                                        getSceneContext(*structure).bondScale);
+    registry.emplace_or_replace<Scene::CoordinateComponent>(entity, g.midpoint);
+    registry.emplace_or_replace<Scene::DirectionComponent>(entity, g.direction);
+    registry.emplace_or_replace<Scene::LengthComponent>(entity, g.length);
+    registry.emplace_or_replace<Scene::NormalizedDirectionComponent>(entity, g.unit);
+    registry.emplace_or_replace<Scene::RotationMatrixComponent>(entity, g.rotation);
+    registry.emplace_or_replace<Scene::ModelMatrixComponent>(entity, g.model);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -210,6 +239,195 @@ BondEntity BondManager::createBond(entt::entity a, entt::entity b, std::uint8_t 
         bond.updateGeometry();
     }
     return bond;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bulk creation
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// What the checks and the design service decided for one part of the pairs.
+struct AcceptedPart {
+    std::vector<std::uint32_t> pairs;     // indices into the pairs, ascending
+    std::vector<std::uint32_t> designOf;  // per accepted pair, into designs
+    std::vector<BondDesign> designs;
+};
+
+// Adds one component to every new bond, in bond order.
+template<typename T, typename Make>
+std::function<void()> fillJob(entt::registry& registry, const std::vector<entt::entity>& bonds, Make make)
+{
+    auto* storage = &registry.storage<T>();
+    return [storage, &bonds, make] {
+        storage->reserve(storage->size() + bonds.size());
+        for (std::size_t k = 0; k < bonds.size(); ++k) {
+            if constexpr (std::is_empty_v<T>) {
+                if (make(k))
+                    storage->emplace(bonds[k]);
+            } else {
+                storage->emplace(bonds[k], make(k));
+            }
+        }
+    };
+}
+
+}  // namespace
+
+std::size_t BondManager::createBonds(std::span<const BondCandidate> pairs)
+{
+    if (pairs.empty())
+        return 0;
+    const unsigned workers = bondWorkerThreads();
+    const auto service = owner->document != nullptr ? owner->document->services.matchBondDesign : nullptr;
+
+    // The checks of createBond and the designs, per part; a design is asked once per part and
+    // key (type and the two elements), which is what the service answers from.
+    const std::vector<IndexRange> ranges = splitIndexRange(pairs.size(), workers, 16384);
+    std::vector<AcceptedPart> parts(ranges.size());
+    {
+        std::shared_lock hold(owner->lock);
+        const entt::registry& registry = owner->registry;
+        runIndexRanges(ranges, [&](std::size_t part, std::size_t first, std::size_t end) {
+            AcceptedPart& out = parts[part];
+            out.pairs.reserve(end - first);
+            out.designOf.reserve(end - first);
+            std::vector<std::uint32_t> keys;
+            if (service == nullptr)
+                out.designs.emplace_back();
+            for (std::size_t i = first; i < end; ++i) {
+                const entt::entity a{pairs[i].atomA};
+                const entt::entity b{pairs[i].atomB};
+                if (a == entt::null || b == entt::null || a == b || !registry.valid(a) || !registry.valid(b))
+                    continue;
+                std::uint32_t design = 0;
+                if (service != nullptr) {
+                    const entt::entity lower = pairs[i].atomA < pairs[i].atomB ? a : b;
+                    const entt::entity upper = lower == a ? b : a;
+                    const std::uint8_t za = AtomEntity(owner, lower).getElement();
+                    const std::uint8_t zb = AtomEntity(owner, upper).getElement();
+                    const std::uint32_t key = (std::uint32_t{pairs[i].type} << 16) | (std::uint32_t{za} << 8) | zb;
+                    design = static_cast<std::uint32_t>(std::find(keys.begin(), keys.end(), key) - keys.begin());
+                    if (design == keys.size()) {
+                        keys.push_back(key);
+                        service(out.designs.emplace_back(), static_cast<std::int8_t>(pairs[i].type), za, zb);
+                    }
+                }
+                out.pairs.push_back(static_cast<std::uint32_t>(i));
+                out.designOf.push_back(design);
+            }
+        });
+    }
+    std::vector<std::uint32_t> accepted;
+    std::vector<std::uint32_t> designOf;
+    std::vector<BondDesign> designs;
+    {
+        std::size_t total = 0;
+        for (const AcceptedPart& part : parts)
+            total += part.pairs.size();
+        accepted.reserve(total);
+        designOf.reserve(total);
+        for (AcceptedPart& part : parts) {
+            const auto offset = static_cast<std::uint32_t>(designs.size());
+            accepted.insert(accepted.end(), part.pairs.begin(), part.pairs.end());
+            for (const std::uint32_t d : part.designOf)
+                designOf.push_back(d + offset);
+            designs.insert(designs.end(), part.designs.begin(), part.designs.end());
+            part = AcceptedPart{};
+        }
+    }
+    const std::size_t count = accepted.size();
+    if (count == 0)
+        return 0;
+
+    std::vector<entt::entity> bonds(count);
+    owner->entityFactory.createEntities(bonds.data(), count);
+
+    {
+        std::unique_lock hold(owner->lock);
+        entt::registry& r = owner->registry;
+        const auto design = [&](std::size_t k) -> const BondDesign& { return designs[designOf[k]]; };
+        const auto lower = [&](std::size_t k) {
+            const BondCandidate& c = pairs[accepted[k]];
+            return entt::entity{c.atomA < c.atomB ? c.atomA : c.atomB};
+        };
+        const auto upper = [&](std::size_t k) {
+            const BondCandidate& c = pairs[accepted[k]];
+            return entt::entity{c.atomA < c.atomB ? c.atomB : c.atomA};
+        };
+        // Storages come into being in the order one-at-a-time creation would make them: the
+        // lighting flag's storage after the others unless the first bond asks for it.
+        const bool lightingFirst = design(0).lighting;
+        const auto always = [](std::size_t) { return true; };
+        std::vector<std::function<void()>> jobs;
+        jobs.push_back(fillJob<Scene::BondComponent>(r, bonds, always));
+        jobs.push_back(fillJob<Scene::RenderableComponent>(r, bonds, always));
+        jobs.push_back(fillJob<Scene::VisibleComponent>(r, bonds, always));
+        jobs.push_back(fillJob<Scene::SelectableComponent>(r, bonds, always));
+        const auto lit = [&](std::size_t k) { return design(k).lighting; };
+        if (lightingFirst)
+            jobs.push_back(fillJob<Scene::EnableLightingComponent>(r, bonds, lit));
+        jobs.push_back(fillJob<Scene::CoordinateComponent>(r, bonds, [](std::size_t) { return Scene::CoordinateComponent{}; }));
+        jobs.push_back(fillJob<Scene::ModelMatrixComponent>(r, bonds, [](std::size_t) { return Scene::ModelMatrixComponent{}; }));
+        jobs.push_back(
+            fillJob<Scene::RotationMatrixComponent>(r, bonds, [](std::size_t) { return Scene::RotationMatrixComponent{}; }));
+        jobs.push_back(fillJob<Scene::BondConnectivityComponent>(
+            r, bonds, [&](std::size_t k) { return Scene::BondConnectivityComponent{lower(k), upper(k)}; }));
+        jobs.push_back(fillJob<Scene::DirectionComponent>(r, bonds, [](std::size_t) { return Scene::DirectionComponent{}; }));
+        jobs.push_back(fillJob<Scene::NormalizedDirectionComponent>(
+            r, bonds, [](std::size_t) { return Scene::NormalizedDirectionComponent{}; }));
+        jobs.push_back(fillJob<Scene::BondTypeComponent>(r, bonds, [&](std::size_t k) {
+            return Scene::BondTypeComponent{pairs[accepted[k]].type, design(k).fragments};
+        }));
+        jobs.push_back(fillJob<Scene::BondColorComponent>(r, bonds, [&](std::size_t k) {
+            return Scene::BondColorComponent{design(k).firstColor, design(k).secondColor};
+        }));
+        jobs.push_back(fillJob<Scene::UnionStyleComponent>(
+            r, bonds, [&](std::size_t k) { return Scene::UnionStyleComponent{design(k).bondStyle}; }));
+        jobs.push_back(fillJob<Scene::LengthComponent>(r, bonds, [](std::size_t) { return Scene::LengthComponent{1.0f}; }));
+        jobs.push_back(
+            fillJob<Scene::RadiusComponent>(r, bonds, [&](std::size_t k) { return Scene::RadiusComponent{design(k).radius}; }));
+        if (!lightingFirst) {
+            bool any = false;
+            for (const BondDesign& d : designs)
+                any = any || d.lighting;
+            if (any)
+                jobs.push_back(fillJob<Scene::EnableLightingComponent>(r, bonds, lit));
+        }
+        // Each storage is filled by one task alone; storages share nothing.
+        std::atomic<std::size_t> next{0};
+        parallelForRanges(jobs.size(), std::min<unsigned>(workers, static_cast<unsigned>(jobs.size())), 1,
+                          [&](std::size_t, std::size_t, std::size_t) {
+                              for (std::size_t j = next++; j < jobs.size(); j = next++)
+                                  jobs[j]();
+                          });
+
+        // The geometry of updateGeometry, bond by bond in parallel: every task writes the
+        // elements of its own bonds only.
+        const float bondScale = getSceneContext(*owner).bondScale;
+        auto& midpoints = r.storage<Scene::CoordinateComponent>();
+        auto& directions = r.storage<Scene::DirectionComponent>();
+        auto& units = r.storage<Scene::NormalizedDirectionComponent>();
+        auto& lengths = r.storage<Scene::LengthComponent>();
+        auto& rotations = r.storage<Scene::RotationMatrixComponent>();
+        auto& models = r.storage<Scene::ModelMatrixComponent>();
+        parallelForRanges(count, workers, 16384, [&](std::size_t, std::size_t first, std::size_t end) {
+            for (std::size_t k = first; k < end; ++k) {
+                const entt::entity bond = bonds[k];
+                const BondGeometry g = bondGeometry(AtomEntity(owner, lower(k)).getCoordinate(),
+                                                    AtomEntity(owner, upper(k)).getCoordinate(), design(k).radius,
+                                                    bondScale);
+                midpoints.get(bond) = g.midpoint;
+                directions.get(bond) = g.direction;
+                units.get(bond) = g.unit;
+                lengths.get(bond).length = g.length;
+                rotations.get(bond) = g.rotation;
+                models.get(bond) = g.model;
+            }
+        });
+    }
+    owner->bondAngleJob.markDirty();
+    return count;
 }
 
 bool BondManager::isBond(entt::entity entity) const

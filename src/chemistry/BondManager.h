@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>                  // midpoints
+#include <cstddef>                // counts
 #include <cstdint>                // BondType bytes, modes
+#include <span>                   // bulk creation
 #include <unordered_map>          // the per-atom index
 #include <utility>                // std::pair
 #include <vector>                 // bond lists
@@ -14,6 +16,7 @@
 #include "settings/Color.h"       // ColorRgba
 
 class Structure;
+struct BondCandidate;
 
 // The bond colour when neither a design nor an atom gives one: RGB 255, 140, 0, opaque.
 inline constexpr ColorRgba kDefaultBondColor = colorFromBytes(255, 140, 0);
@@ -62,6 +65,14 @@ public:
     {
         return createBond(entt::entity{a}, entt::entity{b}, type, mode);
     }
+
+    // createBond(atomA, atomB, type, 0) for every pair in order, as one operation: the same
+    // entities with the same ids, components and geometry, in the same storage order. The pairs
+    // are checked, the designs asked and the entities made first (refused pairs are skipped),
+    // then the components are added under one exclusive lock, storage by storage in parallel,
+    // and the geometry computed in parallel under the same lock. Only atomA, atomB and type of
+    // each pair are read. Returns the number of bonds created. The caller holds no lock.
+    std::size_t createBonds(std::span<const BondCandidate> pairs);
 
     // The entity is valid and carries Scene::BondComponent (shared structure lock).
     bool isBond(entt::entity entity) const;

@@ -2,15 +2,18 @@
 //
 // Index
 //   Table access ........... clear, size, periodicBondsOfAtom
-//   Build .................. images, records, types, metal rule, hydrogen rules
+//   Build .................. the partner grid, images, records, types, metal rule, hydrogen rules
 #include "chemistry/PeriodicConnectivity.h"
 
 #include <algorithm>      // std::sort, std::clamp
 #include <array>          // triples
-#include <cmath>          // std::nearbyint, std::sqrt, std::acos
+#include <cmath>          // std::nearbyint, std::sqrt, std::acos, std::floor
+#include <cstdint>        // grid indices
 #include <unordered_map>  // metal partners, donors
 
+#include "chemistry/BondDetermination.h"      // bondWorkerThreads
 #include "chemistry/BondRule.h"               // bondTypeForPair, tables
+#include "chemistry/ParallelRanges.h"         // parallelForRanges
 #include "scene/AtomEntity.h"                 // elements, fractional positions
 #include "scene/BondDeterminationSettings.h"  // settings
 #include "scene/Structure.h"                  // Structure
@@ -77,6 +80,93 @@ float dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] 
 
 bool isWeakType(std::uint8_t t) { return t == 10 || t == 13 || t == 14 || t == 255; }
 
+// Unit-cell atoms binned by their fractional position reduced into [0, 1). A bin spans at least
+// the fractional reach of a 5 Å sphere along each axis (5 Å times the reciprocal axis length,
+// with a margin for single-precision rounding), so every atom with an image within 5 Å of an
+// atom lies in one of the bins next to it, counted around the cell.
+class PartnerGrid {
+public:
+    PartnerGrid(const std::vector<Vec>& fractional, const Mat3d& reciprocalBasis)
+        : count(fractional.size())
+    {
+        constexpr double kReach = 5.0 + 0.05;
+        for (int k = 0; k < 3; ++k) {
+            const double* column = reciprocalBasis.m + 3 * k;
+            const double reach = kReach * std::sqrt(column[0] * column[0] + column[1] * column[1] + column[2] * column[2]);
+            const double bins = reach > 0.0 && std::isfinite(reach) ? std::floor(1.0 / reach) : 1.0;
+            dims[k] = static_cast<std::int64_t>(std::clamp(bins, 1.0, 4096.0));
+        }
+        // A sparse cell must not ask for far more bins than atoms: merge bins along the longest
+        // run (larger bins stay correct).
+        const auto limit = static_cast<std::int64_t>(std::max<std::size_t>(2 * count, 64));
+        while (dims[0] * dims[1] * dims[2] > limit) {
+            const int k = dims[0] >= dims[1] && dims[0] >= dims[2] ? 0 : (dims[1] >= dims[2] ? 1 : 2);
+            dims[k] = std::max<std::int64_t>(1, dims[k] / 2);
+        }
+        const auto cells = static_cast<std::size_t>(dims[0] * dims[1] * dims[2]);
+        binOf.resize(count);
+        start.assign(cells + 1, 0);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::int64_t c[3];
+            for (int k = 0; k < 3; ++k) {
+                const double f = fractional[i][k];
+                double w = std::isfinite(f) ? f - std::floor(f) : 0.0;
+                c[k] = std::clamp<std::int64_t>(static_cast<std::int64_t>(w * static_cast<double>(dims[k])), 0, dims[k] - 1);
+            }
+            binOf[i] = {c[0], c[1], c[2]};
+            ++start[index(c[0], c[1], c[2]) + 1];
+        }
+        for (std::size_t b = 0; b < cells; ++b)
+            start[b + 1] += start[b];
+        members.resize(count);
+        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto& c = binOf[i];
+            members[fill[index(c[0], c[1], c[2])]++] = static_cast<std::uint32_t>(i);   // ascending per bin
+        }
+    }
+
+    // The list positions after s in the bins around s's bin, ascending.
+    void laterNeighbours(std::uint32_t s, std::vector<std::uint32_t>& out) const
+    {
+        out.clear();
+        std::int64_t around[3][3];
+        int aroundCount[3];
+        for (int k = 0; k < 3; ++k) {
+            aroundCount[k] = 0;
+            for (std::int64_t d = -1; d <= 1; ++d) {
+                const std::int64_t c = ((binOf[s][k] + d) % dims[k] + dims[k]) % dims[k];
+                bool seen = false;
+                for (int j = 0; j < aroundCount[k]; ++j)
+                    seen = seen || around[k][j] == c;
+                if (!seen)
+                    around[k][aroundCount[k]++] = c;
+            }
+        }
+        for (int x = 0; x < aroundCount[0]; ++x)
+            for (int y = 0; y < aroundCount[1]; ++y)
+                for (int z = 0; z < aroundCount[2]; ++z) {
+                    const std::size_t b = index(around[0][x], around[1][y], around[2][z]);
+                    const auto first = members.begin() + start[b];
+                    const auto last = members.begin() + start[b + 1];
+                    out.insert(out.end(), std::upper_bound(first, last, s), last);
+                }
+        std::sort(out.begin(), out.end());
+    }
+
+private:
+    std::size_t index(std::int64_t x, std::int64_t y, std::int64_t z) const
+    {
+        return static_cast<std::size_t>((x * dims[1] + y) * dims[2] + z);
+    }
+
+    std::size_t count = 0;
+    std::int64_t dims[3] = {1, 1, 1};
+    std::vector<std::array<std::int64_t, 3>> binOf;
+    std::vector<std::uint32_t> start;     // per bin, into members; one more entry at the end
+    std::vector<std::uint32_t> members;   // list positions, ascending within each bin
+};
+
 }  // namespace
 
 void buildPeriodicConnectivity(PeriodicConnectivity& table, const Scene::BondDeterminationSettings& settings)
@@ -122,44 +212,67 @@ void buildPeriodicConnectivity(PeriodicConnectivity& table, const Scene::BondDet
                 translations.push_back(t);
             }
 
-    // Records, with list positions in atom and partner until the end.
-    for (std::uint32_t s = 0; s < n; ++s) {
-        for (const Translation& t : translations) {
-            if (t.shift[0] == 0 && t.shift[1] == 0 && t.shift[2] == 0)
-                continue;
-            const float d2 = dot(t.cartesian, t.cartesian);
-            if (d2 < 25.0f)
-                records.push_back({s, s, std::sqrt(d2), {t.shift[0], t.shift[1], t.shift[2]}, 255});
-        }
-        for (std::uint32_t w = s + 1; w < n; ++w) {
-            Vec delta;
-            float rounded[3];
-            for (int k = 0; k < 3; ++k) {
-                delta[k] = fractional[w][k] - fractional[s][k];
-                rounded[k] = std::nearbyint(delta[k]);   // ties to even
-                delta[k] -= rounded[k];
-            }
-            const Vec base = toCartesian(a, delta);
+    // Records, with list positions in atom and partner until the end. The cell grid only narrows
+    // the partners examined: the records and their order are those of the all-pairs loop.
+    const PartnerGrid grid(fractional, cell.cellMatrices.reciprocalBasis);
+    const std::vector<IndexRange> ranges = splitIndexRange(n, bondWorkerThreads(), 2048);
+    std::vector<std::vector<PeriodicBondRecord>> parts(ranges.size());
+    runIndexRanges(ranges, [&](std::size_t part, std::size_t first, std::size_t end) {
+        std::vector<PeriodicBondRecord>& out = parts[part];
+        out.reserve(12 * (end - first));
+        std::vector<std::uint32_t> partners;
+        for (auto s = static_cast<std::uint32_t>(first); s < end; ++s) {
             for (const Translation& t : translations) {
-                const Vec v{base[0] + t.cartesian[0], base[1] + t.cartesian[1], base[2] + t.cartesian[2]};
-                const float d2 = dot(v, v);
+                if (t.shift[0] == 0 && t.shift[1] == 0 && t.shift[2] == 0)
+                    continue;
+                const float d2 = dot(t.cartesian, t.cartesian);
                 if (d2 < 25.0f)
-                    records.push_back({s, w, std::sqrt(d2),
+                    out.push_back({s, s, std::sqrt(d2), {t.shift[0], t.shift[1], t.shift[2]}, 255});
+            }
+            grid.laterNeighbours(s, partners);
+            for (const std::uint32_t w : partners) {
+                Vec delta;
+                float rounded[3];
+                for (int k = 0; k < 3; ++k) {
+                    delta[k] = fractional[w][k] - fractional[s][k];
+                    rounded[k] = std::nearbyint(delta[k]);   // ties to even
+                    delta[k] -= rounded[k];
+                }
+                const Vec base = toCartesian(a, delta);
+                for (const Translation& t : translations) {
+                    const Vec v{base[0] + t.cartesian[0], base[1] + t.cartesian[1], base[2] + t.cartesian[2]};
+                    const float d2 = dot(v, v);
+                    if (d2 < 25.0f)
+                        out.push_back({s, w, std::sqrt(d2),
                                        {static_cast<std::int8_t>(t.shift[0] - rounded[0]),
                                         static_cast<std::int8_t>(t.shift[1] - rounded[1]),
                                         static_cast<std::int8_t>(t.shift[2] - rounded[2])},
                                        255});
+                }
             }
+        }
+    });
+    {
+        std::size_t total = 0;
+        for (const auto& part : parts)
+            total += part.size();
+        records.reserve(total);
+        for (auto& part : parts) {
+            records.insert(records.end(), part.begin(), part.end());
+            std::vector<PeriodicBondRecord>().swap(part);
         }
     }
 
-    // Types.
-    for (PeriodicBondRecord& r : records) {
-        if (r.distance < settings.minDist || r.distance > settings.maxDist)
-            continue;
-        const int type = bondTypeForPair(elements[r.atom], elements[r.partner], settings, r.distance);
-        r.type = type == kNoBond ? 255 : static_cast<std::uint8_t>(type);
-    }
+    // Types, record by record.
+    parallelForRanges(records.size(), bondWorkerThreads(), 65536, [&](std::size_t, std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            PeriodicBondRecord& r = records[i];
+            if (r.distance < settings.minDist || r.distance > settings.maxDist)
+                continue;
+            const int type = bondTypeForPair(elements[r.atom], elements[r.partner], settings, r.distance);
+            r.type = type == kNoBond ? 255 : static_cast<std::uint8_t>(type);
+        }
+    });
 
     // The image of the record's other atom, seen from the given end, in Cartesian coordinates.
     const auto imageOf = [&](const PeriodicBondRecord& r, bool partnerSide) {

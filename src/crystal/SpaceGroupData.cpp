@@ -1,25 +1,79 @@
-// setSpaceGroup of SpaceGroupData.h.
+// OperationTextList and setSpaceGroup of SpaceGroupData.h.
 #include "crystal/SpaceGroupData.h"
 
+#include <algorithm>   // std::equal
 #include <functional>  // less_equal: pointer order across arrays
+#include <utility>     // std::exchange, std::move
 
 #include "crystal/SpaceGroupTableData.h"  // operation texts of the table
 
+// ---------------------------------------------------------------------------------------------
+// OperationTextList
+// ---------------------------------------------------------------------------------------------
+
+OperationTextList::OperationTextList(OperationTextList&& other) noexcept
+    : constant(std::exchange(other.constant, {})), owned(std::move(other.owned)) {
+    other.owned.clear();
+}
+
+OperationTextList& OperationTextList::operator=(OperationTextList&& other) noexcept {
+    if (this != &other) {
+        constant = std::exchange(other.constant, {});
+        owned = std::move(other.owned);
+        other.owned.clear();
+    }
+    return *this;
+}
+
+void OperationTextList::clear() {
+    constant = {};
+    owned.clear();
+}
+
+void OperationTextList::push_back(std::string text) {
+    if (!constant.empty()) {
+        owned.assign(constant.begin(), constant.end());
+        constant = {};
+    }
+    owned.push_back(std::move(text));
+}
+
+void OperationTextList::assignConstant(std::span<const std::string_view> texts) {
+    owned.clear();
+    constant = texts;
+}
+
+OperationTextList::operator std::vector<std::string>() const {
+    return {begin(), end()};
+}
+
+bool operator==(const OperationTextList& a, const OperationTextList& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+bool operator==(const OperationTextList& a, const std::vector<std::string>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+// ---------------------------------------------------------------------------------------------
+// setSpaceGroup
+// ---------------------------------------------------------------------------------------------
+
 namespace {
 
-// The texts of a list of the constant table come with the table; the strings already in the
-// block are reused, so that setting a group again allocates nothing.
-void rebuildTexts(const SymmetryOperation* list, std::size_t count, std::vector<std::string>& texts) {
-    texts.resize(count);
+// Every list of a setting lies in the constant table, whose texts run parallel to it; a list
+// from anywhere else (never the case today) gets owned texts written afresh.
+void rebuildTexts(const SymmetryOperation* list, std::size_t count, OperationTextList& texts) {
     const auto& table = SpaceGroupTableData::operations;
     const std::less_equal<const SymmetryOperation*> notAfter;
-    if (notAfter(table.data(), list) && notAfter(list + count, table.data() + table.size())) {
+    if (count > 0 && notAfter(table.data(), list) && notAfter(list + count, table.data() + table.size())) {
         const std::size_t first = static_cast<std::size_t>(list - table.data());
-        for (std::size_t i = 0; i < count; ++i) texts[i].assign(SpaceGroupTableData::operationTexts[first + i]);
+        texts.assignConstant(SpaceGroupTableData::operationTexts.subspan(first, count));
         return;
     }
+    texts.clear();
     char buffer[kOperationTextCapacity];
-    for (std::size_t i = 0; i < count; ++i) texts[i].assign(buffer, writeSymmetryOperationText(list[i], buffer));
+    for (std::size_t i = 0; i < count; ++i) texts.push_back(std::string(buffer, writeSymmetryOperationText(list[i], buffer)));
 }
 
 }  // namespace

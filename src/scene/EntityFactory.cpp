@@ -15,6 +15,19 @@ entt::entity EntityFactory::createEntity()
     return entity;
 }
 
+void EntityFactory::createEntities(entt::entity* out, std::size_t count)
+{
+    if (count == 0)
+        return;
+    {
+        std::unique_lock hold(owner->lock);
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = owner->registry.create();
+        setStructureModified(*owner, true);
+    }
+    owner->entityLists.raiseResortLevel(3);
+}
+
 bool EntityFactory::isValidEntity(entt::entity entity) const
 {
     if (entity == entt::null)

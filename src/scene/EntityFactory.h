@@ -2,6 +2,8 @@
 // Structure::isValidEntity).
 #pragma once
 
+#include <cstddef>        // std::size_t
+
 #include "ecs/Entity.h"   // entt::entity
 
 class Structure;
@@ -16,6 +18,10 @@ public:
     // version); marks the structure modified, then raises the ResortLevel to at least 3. Takes the
     // structure lock exclusively, then the structure mutex: the caller holds neither.
     entt::entity createEntity();
+    // `count` new entities into out[0 … count), exactly the ids that as many createEntity calls
+    // in a row would give, under one exclusive lock; the same marks as createEntity. The caller
+    // holds neither lock.
+    void createEntities(entt::entity* out, std::size_t count);
     // The id is not null and names a live entity (index and version). Takes the structure lock
     // shared: the caller does not hold it.
     bool isValidEntity(entt::entity entity) const;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BondingFixture.h"
 #include "chemistry/BondDetermination.h"
 #include "scene/BondDeterminationSettings.h"
@@ -7,12 +9,6 @@
 using namespace bondingtest;
 
 namespace {
-
-// Restores the machine's thread count when a test that forces one ends.
-struct ForcedThreads {
-    explicit ForcedThreads(unsigned n) { setBondSearchHardwareThreads(n); }
-    ~ForcedThreads() { setBondSearchHardwareThreads(0); }
-};
 
 TEST(BondSearchPlan, SplitsThePairTriangleIntoEqualParts)
 {
@@ -170,6 +166,56 @@ TEST_F(BondDeterminationTest, WaterKeepsItsBestHydrogenBonds)
     }
     EXPECT_EQ(single, 4);
     EXPECT_EQ(hbond, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The search and merge give the same sorted, duplicate-free list on any thread count: a rock-salt
+// block (every atom bonded to six) large enough for the merge to cut the key space into several
+// parts, its ids shuffled and some listed twice, so that duplicates and pairs of both id orders
+// reach the merge.
+TEST(BondSearchMerge, AnyThreadCountGivesTheSerialResult)
+{
+    std::vector<std::uint32_t> ids;
+    std::vector<float> positions;
+    std::vector<std::uint8_t> elements;
+    const int edge = 26;
+    for (int i = 0; i < edge; ++i)
+        for (int j = 0; j < edge; ++j)
+            for (int k = 0; k < edge; ++k) {
+                ids.push_back(static_cast<std::uint32_t>((ids.size() * 7919u) % 1000003u));
+                positions.insert(positions.end(), {2.1f * i, 2.1f * j, 2.1f * k, 0.0f});
+                elements.push_back((i + j + k) % 2 == 0 ? 12 : 8);
+            }
+    for (std::size_t r = 0; r < 500; ++r) {   // repeated rows: the same id at the same place
+        const std::size_t from = (r * 37) % ids.size();
+        ids.push_back(ids[from]);
+        positions.insert(positions.end(), positions.begin() + 4 * from, positions.begin() + 4 * from + 4);
+        elements.push_back(elements[from]);
+    }
+    const Scene::BondDeterminationSettings settings;
+    std::vector<BondCandidate> serial;
+    {
+        ForcedThreads threads(1);
+        serial = searchBondCandidates(ids, positions, elements, settings);
+    }
+    ASSERT_EQ(serial.size(), 3u * edge * edge * (edge - 1));
+    for (std::size_t k = 1; k < serial.size(); ++k)
+        ASSERT_TRUE(serial[k - 1].atomA < serial[k].atomA ||
+                    (serial[k - 1].atomA == serial[k].atomA && serial[k - 1].atomB < serial[k].atomB))
+            << k;
+    for (const unsigned threads : {2u, 7u, 16u}) {
+        ForcedThreads forced(threads);
+        const std::vector<BondCandidate> parallel = searchBondCandidates(ids, positions, elements, settings);
+        ASSERT_EQ(parallel.size(), serial.size()) << threads;
+        const auto same = [](const BondCandidate& a, const BondCandidate& b) {
+            return a.atomA == b.atomA && a.atomB == b.atomB && a.distance == b.distance &&
+                   a.elementA == b.elementA && a.elementB == b.elementB && a.type == b.type;
+        };
+        EXPECT_TRUE(std::equal(parallel.begin(), parallel.end(), serial.begin(), same)) << threads;
+    }
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "BondingFixture.h"
+#include "chemistry/BondDetermination.h"
 #include "chemistry/BondManager.h"
 #include "chemistry/RotationFromZAxis.h"
 #include "scene/Components.h"
+#include "settings/BondDesignRules.h"
 
 using namespace bondingtest;
 
@@ -153,6 +158,138 @@ TEST(RotationFromZAxis, TurnsZOntoTheDirection)
     EXPECT_FLOAT_EQ(r.m[6], 0.6f);
     EXPECT_FLOAT_EQ(r.m[8], 0.8f);
     EXPECT_NEAR(r.m[0] * r.m[6] + r.m[1] * r.m[7] + r.m[2] * r.m[8], 0.0f, 1e-6f);
+}
+
+}  // namespace
+
+namespace {
+
+// A design service that varies everything createBond copies from a design, lighting included.
+void variedDesign(BondDesign& out, std::int8_t type, std::uint8_t elementA, std::uint8_t elementB)
+{
+    out = BondDesign{};
+    out.firstColor = {elementA / 10.0f, 0.5f, 0.25f, 1.0f};
+    out.secondColor = {elementB / 10.0f, 0.25f, 0.5f, 0.5f};
+    out.bondStyle = type == 12 ? 2 : 1;
+    out.radius = 0.05f + 0.01f * static_cast<float>(elementA + elementB);
+    out.fragments = static_cast<std::uint8_t>(type == 1 ? 1 : 3);
+    out.lighting = type != 1;
+}
+
+template<typename T>
+bool sameElement(const Structure& x, const Structure& y, entt::entity e)
+{
+    const T* a = x.registry.try_get<T>(e);
+    const T* b = y.registry.try_get<T>(e);
+    return a != nullptr && b != nullptr && std::memcmp(a, b, sizeof(T)) == 0;
+}
+
+// Both structures hold the same storages in the same creation order, each with the same
+// entities in the same packed order.
+void expectSameStorages(const Structure& x, const Structure& y)
+{
+    const auto px = x.registry.storage();
+    const auto py = y.registry.storage();
+    ASSERT_EQ(px.size(), py.size());
+    auto iy = py.begin();
+    for (auto ix = px.begin(); ix != px.end(); ++ix, ++iy) {
+        ASSERT_EQ(ix->first, iy->first);
+        const entt::basic_sparse_set& sx = *ix->second;
+        const entt::basic_sparse_set& sy = *iy->second;
+        ASSERT_EQ(sx.size(), sy.size()) << "storage " << ix->first;
+        EXPECT_TRUE(std::equal(sx.data(), sx.data() + sx.size(), sy.data())) << "storage " << ix->first;
+    }
+}
+
+TEST(BondManagerBulk, CreatesWhatOneAtATimeCreationCreates)
+{
+    // Two identical structures; one gets its bonds one by one, the other in one bulk call over
+    // enough pairs to be split over several tasks. The pairs mix both id orders, repeats,
+    // refused pairs (a = b, null, a deleted atom), coincident atoms, and a first pair whose
+    // design has no lighting, so that the lighting storage comes last.
+    scenetest::Document docs[2];
+    Structure* structures[2] = {&docs[0].add(), &docs[1].add()};
+    std::vector<std::uint32_t> ids;
+    for (int d = 0; d < 2; ++d) {
+        docs[d].list.services.matchBondDesign = variedDesign;
+        Structure& s = *structures[d];
+        std::vector<std::uint32_t> made;
+        for (int i = 0; i < 60; ++i) {
+            const double x = i == 59 ? 58.0 * 0.7 : 0.7 * i;   // the last two atoms coincide
+            made.push_back(id(sceneAtom(s, static_cast<std::uint8_t>(1 + i % 9), {x, 0.3 * (i % 7), 0.1 * (i % 3)})));
+        }
+        ASSERT_TRUE(s.deletion.deleteEntityLocked(entt::entity{made[17]}));
+        ASSERT_TRUE(s.deletion.purgeDeletedEntities());
+        if (d == 0)
+            ids = made;
+        else
+            ASSERT_EQ(made, ids);
+    }
+    std::vector<BondCandidate> pairs;
+    const std::uint8_t types[4] = {1, 12, 10, 14};
+    std::uint32_t state = 12345;
+    for (int k = 0; k < 40000; ++k) {
+        state = state * 1103515245u + 12345u;
+        BondCandidate c;
+        c.atomA = ids[(state >> 8) % ids.size()];
+        c.atomB = ids[(state >> 20) % ids.size()];
+        c.type = types[(state >> 4) % 4];
+        pairs.push_back(c);
+    }
+    pairs[0] = {ids[3], ids[1], 0.0f, 0, 0, 1};    // no lighting, reversed ids
+    pairs[5] = {ids[4], ids[4], 0.0f, 0, 0, 1};    // a = b
+    pairs[6] = {ids[4], entt::to_integral(entt::entity{entt::null}), 0.0f, 0, 0, 1};
+    pairs[7] = {ids[17], ids[2], 0.0f, 0, 0, 12};  // a deleted atom
+    pairs[8] = {ids[59], ids[58], 0.0f, 0, 0, 12}; // coincident atoms
+
+    std::size_t made = 0;
+    for (const BondCandidate& c : pairs)
+        made += structures[0]->bondManager.createBond(c.atomA, c.atomB, c.type, 0).isValid();
+    std::size_t bulk = 0;
+    {
+        ForcedThreads threads(8);
+        bulk = structures[1]->bondManager.createBonds(pairs);
+    }
+    EXPECT_EQ(bulk, made);
+    EXPECT_GT(made, 35000u);   // about one pair in twenty is refused
+    EXPECT_TRUE(structures[1]->bondAngleJob.isDirty());
+
+    const Structure& x = *structures[0];
+    const Structure& y = *structures[1];
+    expectSameStorages(x, y);
+    const auto* bonds = x.registry.find_storage<Scene::BondComponent>();
+    ASSERT_NE(bonds, nullptr);
+    std::size_t checked = 0;
+    for (const entt::entity e : *static_cast<const entt::basic_sparse_set*>(bonds)) {
+        const bool same = sameElement<Scene::CoordinateComponent>(x, y, e) &&
+                          sameElement<Scene::ModelMatrixComponent>(x, y, e) &&
+                          sameElement<Scene::RotationMatrixComponent>(x, y, e) &&
+                          sameElement<Scene::BondConnectivityComponent>(x, y, e) &&
+                          sameElement<Scene::DirectionComponent>(x, y, e) &&
+                          sameElement<Scene::NormalizedDirectionComponent>(x, y, e) &&
+                          sameElement<Scene::BondTypeComponent>(x, y, e) &&
+                          sameElement<Scene::BondColorComponent>(x, y, e) &&
+                          sameElement<Scene::UnionStyleComponent>(x, y, e) &&
+                          sameElement<Scene::LengthComponent>(x, y, e) && sameElement<Scene::RadiusComponent>(x, y, e) &&
+                          x.registry.all_of<Scene::EnableLightingComponent>(e) ==
+                              y.registry.all_of<Scene::EnableLightingComponent>(e);
+        ASSERT_TRUE(same) << "bond " << entt::to_integral(e);
+        ++checked;
+    }
+    EXPECT_EQ(checked, made);
+    EXPECT_EQ(bondTriples(*structures[1]), bondTriples(*structures[0]));
+}
+
+TEST(BondManagerBulk, EmptyAndAllRefusedCreateNothing)
+{
+    scenetest::Document doc;
+    Structure& s = doc.add();
+    const std::uint32_t a = id(sceneAtom(s, 6, {0, 0, 0}));
+    EXPECT_EQ(s.bondManager.createBonds({}), 0u);
+    const BondCandidate refused[2] = {{a, a, 0.0f, 0, 0, 1}, {a, entt::to_integral(entt::entity{entt::null}), 0.0f, 0, 0, 1}};
+    EXPECT_EQ(s.bondManager.createBonds(refused), 0u);
+    EXPECT_TRUE(bondTriples(s).empty());
+    EXPECT_FALSE(s.bondAngleJob.isDirty());
 }
 
 }  // namespace

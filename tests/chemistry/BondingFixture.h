@@ -9,6 +9,7 @@
 
 #include "../crystal/PeriodicFixture.h"
 #include "../scene/SceneFixture.h"
+#include "chemistry/BondDetermination.h"
 #include "chemistry/BondManager.h"
 #include "crystal/PoolResortCommands.h"
 #include "scene/BondComponents.h"
@@ -26,6 +27,12 @@ inline AtomEntity unitCellAtom(Structure& s, std::uint8_t element, const std::ar
 {
     return periodictest::addAtom(s, element, f, AtomKind::UnitCellAtom);
 }
+
+// Restores the machine's thread count when a test that forces one ends.
+struct ForcedThreads {
+    explicit ForcedThreads(unsigned n) { setBondSearchHardwareThreads(n); }
+    ~ForcedThreads() { setBondSearchHardwareThreads(0); }
+};
 
 inline std::uint32_t id(const EntityHandle& h) { return entt::to_integral(h.entity); }
 

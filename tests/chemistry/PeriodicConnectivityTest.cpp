@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "BondingFixture.h"
 #include "chemistry/PeriodicConnectivity.h"
 #include "scene/BondDeterminationSettings.h"
+#include "scene/StructureContexts.h"
 
 using namespace bondingtest;
 
@@ -131,6 +133,101 @@ TEST_F(PeriodicConnectivityTest, MetalRuleDropsOnePartnerBehindACloserOxygen)
         }
     }
     EXPECT_EQ(dative, 1);
+}
+
+// The contacts of the table (its atom, partner, distance and shift fields) found by examining
+// every pair of unit-cell atoms with every image translation: what the cell grid must give.
+std::vector<PeriodicBondRecord> allPairsContacts(Structure& s)
+{
+    std::vector<entt::entity> atoms = s.entityLists.copyOf(&EntityLists::allUnitCellAtoms);
+    std::sort(atoms.begin(), atoms.end(),
+              [](entt::entity a, entt::entity b) { return entt::to_integral(a) < entt::to_integral(b); });
+    const Scene::UnitCellContext& cell = *getUnitCellContext(s);
+    const Mat3f& m = cell.cellMatrices.orthogonalisationF;
+    const auto cart = [&](const float f[3], float out[3]) {
+        for (int r = 0; r < 3; ++r)
+            out[r] = m.m[r] * f[0] + m.m[3 + r] * f[1] + m.m[6 + r] * f[2];
+    };
+    const double lengths[3] = {cell.cellParameters.a, cell.cellParameters.b, cell.cellParameters.c};
+    int range[3];
+    for (int k = 0; k < 3; ++k)
+        range[k] = static_cast<float>(lengths[k]) <= 10.1f ? 1 : 0;
+    std::vector<std::array<int, 3>> shifts;
+    for (int i = -range[0]; i <= range[0]; ++i)
+        for (int k = -range[1]; k <= range[1]; ++k)
+            for (int l = -range[2]; l <= range[2]; ++l)
+                shifts.push_back({i, k, l});
+    std::vector<std::array<float, 3>> f;
+    for (const entt::entity e : atoms)
+        f.push_back(AtomEntity(&s, e).getFractionalCoordinateF());
+    std::vector<PeriodicBondRecord> out;
+    for (std::uint32_t a = 0; a < atoms.size(); ++a)
+        for (std::uint32_t w = a; w < atoms.size(); ++w)
+            for (const auto& t : shifts) {
+                if (w == a && t == std::array<int, 3>{0, 0, 0})
+                    continue;
+                float delta[3], rounded[3] = {0, 0, 0};
+                for (int k = 0; k < 3; ++k) {
+                    delta[k] = f[w][k] - f[a][k];
+                    if (w != a)
+                        rounded[k] = std::nearbyint(delta[k]);
+                    delta[k] -= rounded[k];
+                }
+                float base[3], shift[3] = {float(t[0]), float(t[1]), float(t[2])}, image[3];
+                cart(delta, base);
+                cart(shift, image);
+                const float v[3] = {base[0] + image[0], base[1] + image[1], base[2] + image[2]};
+                const float d2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+                if (d2 < 25.0f)
+                    out.push_back({entt::to_integral(atoms[a]), entt::to_integral(atoms[w]), std::sqrt(d2),
+                                   {static_cast<std::int8_t>(t[0] - rounded[0]), static_cast<std::int8_t>(t[1] - rounded[1]),
+                                    static_cast<std::int8_t>(t[2] - rounded[2])},
+                                   255});
+            }
+    return out;
+}
+
+TEST(PeriodicConnectivityGrid, FindsEveryContactOfTheAllPairsSearchInOrder)
+{
+    struct Case {
+        double a, b, c, alpha, beta, gamma;
+        int atoms;
+    };
+    const Case cases[] = {
+        {7.3, 8.1, 9.2, 70, 80, 105, 240},    // oblique: the grid's reach follows the reciprocal axes
+        {4.1, 4.3, 31.0, 90, 90, 120, 240},   // one long axis without images
+        {26, 27, 28, 90, 90, 90, 240},        // sparse: many bins, few atoms each
+        {3.0, 3.2, 3.4, 60, 70, 80, 40},      // smaller than the reach: one bin per axis
+    };
+    const Scene::BondDeterminationSettings settings;
+    for (const Case& c : cases) {
+        scenetest::Document doc;
+        Structure& s = doc.add();
+        periodictest::setCell(s, 1, c.a, c.b, c.c, c.alpha, c.beta, c.gamma);
+        std::uint32_t state = 2024;
+        const auto next = [&] {
+            state = state * 1664525u + 1013904223u;
+            return static_cast<double>(state >> 8) / 16777216.0;
+        };
+        for (int i = 0; i < c.atoms; ++i) {
+            // Some positions lie outside the cell, as unit-cell atoms may after a move.
+            const double x = next() * 1.4 - 0.2, y = next(), z = next() * 1.2 - 0.1;
+            unitCellAtom(s, i % 3 == 0 ? 8 : 6, {x, y, z});
+        }
+        sortPoolsIfRequested(s);
+        ForcedThreads threads(5);
+        buildPeriodicConnectivity(s.periodicConnectivity, settings);
+        const std::vector<PeriodicBondRecord> expected = allPairsContacts(s);
+        const std::vector<PeriodicBondRecord>& got = s.periodicConnectivity.records;
+        ASSERT_EQ(got.size(), expected.size()) << c.a;
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            const PeriodicBondRecord& g = got[k];
+            const PeriodicBondRecord& e = expected[k];
+            ASSERT_TRUE(g.atom == e.atom && g.partner == e.partner && g.distance == e.distance &&
+                        g.shift[0] == e.shift[0] && g.shift[1] == e.shift[1] && g.shift[2] == e.shift[2])
+                << c.a << " record " << k;
+        }
+    }
 }
 
 }  // namespace

@@ -75,14 +75,16 @@ void readList(SnapshotReader& in, std::vector<T>& list)
         list = std::move(values);
 }
 
-void writeStringList(Bytes& out, const std::vector<std::string>& texts)
+void writeStringList(Bytes& out, const OperationTextList& texts)
 {
     writeU32(out, static_cast<std::uint32_t>(texts.size()));
-    for (const std::string& text : texts)
-        writeString(out, text);
+    for (const std::string_view text : texts) {
+        writeU32(out, static_cast<std::uint32_t>(text.size()));
+        appendBytes(out, text.data(), text.size());
+    }
 }
 
-void readStringList(SnapshotReader& in, std::vector<std::string>& texts)
+void readStringList(SnapshotReader& in, OperationTextList& texts)
 {
     std::uint32_t count = 0;
     const std::uint64_t before = in.position();

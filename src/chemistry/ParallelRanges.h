@@ -1,0 +1,52 @@
+// Splitting an index range over worker threads for the bonding code: each part runs on its own
+// thread (asynchronous launch), the calling thread waits for all of them. Parts are contiguous
+// and in index order, so per-part outputs concatenated in part order keep the serial order.
+#pragma once
+
+#include <algorithm>  // std::min, std::max
+#include <cstddef>    // std::size_t
+#include <future>     // std::async
+#include <vector>     // parts, futures
+
+struct IndexRange {
+    std::size_t first = 0;
+    std::size_t end = 0;
+};
+
+// [0, count) cut into at most `parts` ranges of about equal size, none smaller than `minimum`
+// (except when count itself is); empty for count 0.
+inline std::vector<IndexRange> splitIndexRange(std::size_t count, unsigned parts, std::size_t minimum)
+{
+    std::vector<IndexRange> ranges;
+    if (count == 0)
+        return ranges;
+    const std::size_t most = std::max<std::size_t>(1, count / std::max<std::size_t>(minimum, 1));
+    const std::size_t n = std::min<std::size_t>(std::max(parts, 1u), most);
+    ranges.reserve(n);
+    for (std::size_t k = 0; k < n; ++k)
+        ranges.push_back({count * k / n, count * (k + 1) / n});
+    return ranges;
+}
+
+// body(part index, first, end) for each range; a single range runs on the calling thread.
+template<typename Body>
+void runIndexRanges(const std::vector<IndexRange>& ranges, Body&& body)
+{
+    if (ranges.size() == 1) {
+        body(std::size_t{0}, ranges[0].first, ranges[0].end);
+        return;
+    }
+    std::vector<std::future<void>> tasks;
+    tasks.reserve(ranges.size());
+    for (std::size_t k = 0; k < ranges.size(); ++k)
+        tasks.push_back(std::async(std::launch::async, [&body, &ranges, k] { body(k, ranges[k].first, ranges[k].end); }));
+    for (std::future<void>& task : tasks)
+        task.wait();
+}
+
+// The two together: body(part, first, end) over [0, count).
+template<typename Body>
+void parallelForRanges(std::size_t count, unsigned parts, std::size_t minimum, Body&& body)
+{
+    runIndexRanges(splitIndexRange(count, parts, minimum), body);
+}
