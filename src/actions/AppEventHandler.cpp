@@ -1,31 +1,30 @@
 #include "actions/AppEventHandler.h"
 
-#include "app/Application.h"    // Application, gRestartRequested, gRestartGeometry
-#include "app/RestartPrompt.h"  // showRestartPrompt
+#include "app/Application.h"  // Application
+#include "app/FileDialogs.h"  // showLoadFileDialog, showSaveFileDialog
 
 #include <QMetaObject>
 
 void AppEventHandler::connect(entt::dispatcher& dispatcher)
 {
-    dispatcher.sink<RestartEvent>().connect<&AppEventHandler::onRestart>(*this);
-    dispatcher.sink<QuitEvent>().connect<&AppEventHandler::onQuit>(*this);
-    dispatcher.sink<ShowRestartPromptEvent>().connect<&AppEventHandler::onShowRestartPrompt>(*this);
+    dispatcher.sink<ShowLoadFileDialogEvent>().connect<&AppEventHandler::onShowLoadFileDialog>(*this);
+    dispatcher.sink<ShowSaveFileDialogEvent>().connect<&AppEventHandler::onShowSaveFileDialog>(*this);
 }
 
-void AppEventHandler::onRestart(const RestartEvent& /*event*/)
-{
-    gRestartRequested = 1;
-    gRestartGeometry = app_->mainWindow()->geometry();
-    app_->enqueue<QuitEvent>();
-}
-
-void AppEventHandler::onQuit(const QuitEvent& /*event*/)
-{
-    app_->quitRequested.store(1);
-}
-
-void AppEventHandler::onShowRestartPrompt(const ShowRestartPromptEvent& /*event*/)
+void AppEventHandler::onShowLoadFileDialog(ShowLoadFileDialogEvent& event)
 {
     Application* app = app_;
-    QMetaObject::invokeMethod(app->mainWindow(), [app] { showRestartPrompt(*app); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app->mainWindow(),
+        [app, request = std::move(event.request)]() mutable { showLoadFileDialog(*app, std::move(request)); },
+        Qt::QueuedConnection);
+}
+
+void AppEventHandler::onShowSaveFileDialog(ShowSaveFileDialogEvent& event)
+{
+    Application* app = app_;
+    QMetaObject::invokeMethod(
+        app->mainWindow(),
+        [app, request = std::move(event.request)]() mutable { showSaveFileDialog(*app, std::move(request)); },
+        Qt::QueuedConnection);
 }

@@ -1,8 +1,8 @@
-// Listeners of the application's life events: quit, restart and the restart question.
+// Listeners of the application-wide requests: the load and save file dialogs.
 #pragma once
 
-#include "actions/AppEvents.h"  // RestartEvent, QuitEvent, ShowRestartPromptEvent
-#include "ecs/Dispatcher.h"     // entt::dispatcher
+#include "actions/FileEvents.h"  // ShowLoadFileDialogEvent, ShowSaveFileDialogEvent
+#include "ecs/Dispatcher.h"      // entt::dispatcher
 
 struct Application;
 
@@ -13,9 +13,9 @@ public:
 
     void connect(entt::dispatcher& dispatcher);
 
-    void onRestart(const RestartEvent& event);
-    void onQuit(const QuitEvent& event);
-    void onShowRestartPrompt(const ShowRestartPromptEvent& event);
+    // Move the request into a functor queued on the main window; return at once.
+    void onShowLoadFileDialog(ShowLoadFileDialogEvent& event);
+    void onShowSaveFileDialog(ShowSaveFileDialogEvent& event);
 
 private:
     Application* app_;

@@ -1,6 +1,10 @@
-// Events of the application's life: quitting, restarting and the restart question.
-// None carries a payload.
+// Events of the application's life and of its render state: quitting, restarting, the restart
+// question, and showing a structure in a viewport.
 #pragma once
+
+#include <memory>   // std::weak_ptr
+
+class Structure;
 
 // Sets the restart flag, keeps the window geometry and enqueues QuitEvent.
 struct RestartEvent {};
@@ -8,3 +12,6 @@ struct RestartEvent {};
 struct QuitEvent {};
 // Queues the restart question to the GUI thread's event loop.
 struct ShowRestartPromptEvent {};
+// Opens the structure's render view and viewport in its document (a new empty one when the
+// structure belongs to none).
+struct ShowStructureEvent { std::weak_ptr<Structure> structure; };

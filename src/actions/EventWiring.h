@@ -1,4 +1,4 @@
-// Connects and disconnects every listener of the application's eight event-handler
+// Connects and disconnects every listener of the application's nine event-handler
 // objects on its dispatcher; once per Application, around its event loop.
 #pragma once
 

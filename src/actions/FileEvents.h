@@ -1,11 +1,18 @@
-// Events that open files and the file dialogs. No Qt here: texts are UTF-8.
+// Events that bring documents and structures in: new structures and files, files opened into
+// new documents, imports into open ones, the file dialogs and the deferred activation of what
+// was loaded. No Qt here: texts are UTF-8.
 #pragma once
 
 #include "io/import/FormatDescriptor.h"  // FormatId
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+struct Document;
+class Structure;
 
 // The load form of a file-dialog request.
 struct LoadFileDialogRequest
@@ -42,4 +49,39 @@ struct ShowLoadFileDialogEvent
 struct ShowSaveFileDialogEvent
 {
     SaveFileDialogRequest request;
+};
+
+// An empty structure in the current document.
+struct NewStructureEvent {};
+// A new empty document with one empty structure.
+struct NewFileEvent {};
+
+// Triggered on a pool worker by the "Import Structure..." dialog's runnable.
+struct ImportStructureFileEvent
+{
+    std::weak_ptr<Document> document;   // the target
+    std::string path;
+    FormatId format = 0;
+};
+
+// Triggered on a pool worker by the "Import Volumetric Data..." dialog's runnable.
+struct ImportVolumetricDataEvent
+{
+    std::weak_ptr<Structure> structure;   // the target
+    std::string path;
+    FormatId format = 0;
+};
+
+struct ShowOpenStructureDialogEvent {};
+struct ShowImportStructureDialogEvent { std::weak_ptr<Document> document; };
+struct ShowImportVolumetricDataDialogEvent { std::weak_ptr<Structure> structure; };
+
+// Makes the document current and the structure its active one once `frames` reaches 0: each
+// delivery with frames > 0 enqueues the event again with one frame less.
+struct SetActiveDocumentEvent
+{
+    std::weak_ptr<Document> document;
+    std::weak_ptr<Structure> structure;
+    std::int32_t frames = 0;
+    std::uint8_t show = 0;   // enqueue ShowStructureEvent when the structure has no viewport
 };

@@ -61,7 +61,14 @@ Application::Application(Tolmerand::Vulkan::GpuInstance& gpu, Tolmerand::Vulkan:
     , window(this)
     , sceneRenderer(this)
     , appEvents(this)
+    , taskEvents(this)
+    , viewEvents(this)
+    , renderEvents(this)
     , fileEvents(this)
+    , sceneEvents(this)
+    , ioEvents(this)
+    , selectionEvents(this)
+    , windowEvents(this)
 {
     initializeVulkanContext(*this, gpu, chosen, settings, &window, &sceneRenderer);
     window.viewportController = &viewport;

@@ -4,8 +4,15 @@
 // whole application through it: static_cast<Application*>(context)).
 #pragma once
 
-#include "actions/AppEventHandler.h"   // AppEventHandler
-#include "actions/FileEventHandler.h"  // FileEventHandler
+#include "actions/AppEventHandler.h"       // AppEventHandler
+#include "actions/FileEventHandler.h"      // FileEventHandler
+#include "actions/IoEventHandler.h"        // IoEventHandler
+#include "actions/RenderEventHandler.h"    // RenderEventHandler
+#include "actions/SceneEventHandler.h"     // SceneEventHandler
+#include "actions/SelectionEventHandler.h" // SelectionEventHandler
+#include "actions/TaskEventHandler.h"      // TaskEventHandler
+#include "actions/ViewEventHandler.h"      // ViewEventHandler
+#include "actions/WindowEventHandler.h"    // WindowEventHandler
 #include "app/FileDialogs.h"           // OpenFileGate
 #include "app/UpdateChecker.h"         // UpdateChecker
 #include "ecs/Dispatcher.h"            // entt::dispatcher
@@ -56,10 +63,17 @@ struct Application : Tolmerand::Vulkan::VulkanContext
     Tolmerand::Vulkan::SceneRenderer sceneRenderer;
     Tolmerand::UI::ViewportController viewport;
     entt::dispatcher dispatcher;
-    // The event-handler objects, in their fixed order (Window, App, Task, View, File,
-    // Scene, Io, Selection); the groups without listeners yet join with their events.
+    // The event-handler objects, in their fixed order after the dispatcher (wiring walks
+    // them in another order, see wireEventListeners).
     AppEventHandler appEvents;
+    TaskEventHandler taskEvents;
+    ViewEventHandler viewEvents;
+    RenderEventHandler renderEvents;
     FileEventHandler fileEvents;
+    SceneEventHandler sceneEvents;
+    IoEventHandler ioEvents;
+    SelectionEventHandler selectionEvents;
+    WindowEventHandler windowEvents;
     UpdateChecker updateChecker;
     // Closed first by the destructor: command-line file runnables stop touching the
     // application.

@@ -1,0 +1,75 @@
+// What the event listeners need of the scene renderer, the viewport windows, the UI shell's
+// window list and the shell's message boxes, as one interface: the listeners call only this, so
+// that those subsystems can serve it in their own terms. A least form (StandInActionServices)
+// serves it until they do.
+#pragma once
+
+#include <cstdint>   // task ids, window kinds
+#include <memory>    // std::weak_ptr
+#include <span>      // task id sets
+#include <string>    // texts
+
+struct Document;
+class Structure;
+
+// A window handed to the window list (it joins at the end of the frame).
+struct WindowRequest {
+    std::uint32_t kind = 0;          // ImGuiLayerKind
+    std::int32_t drawOrder = 100;
+    std::weak_ptr<Structure> structure;
+    std::weak_ptr<Document> document;
+};
+
+// Window kinds the listeners create or count.
+inline constexpr std::uint32_t kImportingPopupKind = 5;
+inline constexpr std::uint32_t kLoadingPopupKind = 6;
+inline constexpr std::uint32_t kResetStructureWindowKind = 51;
+inline constexpr std::uint32_t kSaveFileConfirmationKind = 52;
+
+class ActionServices {
+public:
+    virtual ~ActionServices() = default;
+
+    // Scene renderer. Restarting a task: idle, done or failed tasks are queued with the graph's
+    // current input; queued or running ones are left alone; unknown ids are ignored.
+    // Restarts the ids in order on the structure's render view; nothing without a view.
+    virtual void restartFrameTasks(const std::weak_ptr<Structure>& structure, std::span<const std::uint16_t> ids) = 0;
+    // The same on every render view; the list's mutex is not held while tasks start.
+    virtual void restartAllFrameTasks(std::span<const std::uint16_t> ids) = 0;
+    // Creates the structure's render view and scene viewport window (once per structure).
+    virtual void openSceneView(const std::weak_ptr<Document>& document, const std::weak_ptr<Structure>& structure) = 0;
+    // Frees the view's GPU resources and erases its entry; false when the structure has none.
+    virtual bool releaseRenderView(const std::weak_ptr<Structure>& structure) = 0;
+    virtual bool hasRenderView(const std::weak_ptr<Structure>& structure) = 0;
+    // Sets the refresh flags of labels, reference axes, polyhedron faces and surfaces.
+    virtual void refreshViewData(const std::weak_ptr<Structure>& structure) = 0;
+    // Sets every render view's time mark to 0.
+    virtual void resetTimeMarks() = 0;
+
+    // Scene viewport window of a structure. Each answers false when the structure has no
+    // viewport window (or it is gone).
+    // The status message: text, shown flag and expiry in seconds since start.
+    virtual bool setViewportMessage(const std::weak_ptr<Structure>& structure, const std::string& text,
+                                    double expirySeconds) = 0;
+    virtual bool requestViewportOpen(const std::weak_ptr<Structure>& structure) = 0;   // to the front
+    virtual bool requestViewportClose(const std::weak_ptr<Structure>& structure) = 0;
+
+    // UI shell: the pending-job count of the progress popup of that kind (5 importing, 6
+    // loading); nothing when there is no such window.
+    virtual void changePendingJobs(std::uint32_t popupKind, int delta) = 0;
+    virtual void addWindow(WindowRequest request) = 0;
+
+    // Message boxes, posted to the GUI thread and not awaited.
+    virtual void postFatalError(const std::string& text) = 0;
+    virtual void postWarning(const std::string& text) = 0;
+    // The 1 GiB question; false only when the file is larger and the user declines. Awaited.
+    virtual bool confirmLargeFile(const std::string& path) = 0;
+};
+
+// The services the listeners use: the installed ones, else the process's stand-in.
+ActionServices& actionServices();
+// Installs `services` (not owned; null restores the stand-in). Call it while no event is posted.
+void setActionServices(ActionServices* services);
+
+// Subtracts 1 from the importing popup's count.
+void finishImportJob();

@@ -1,0 +1,35 @@
+// The frame every structure command shares: the structure is kept alive for the duration of the
+// work, the work runs on it, and the outcome is reported with the three result events
+// (NotificationEvent, RecordUndoStepEvent, StructureChangedEvent), each triggered.
+#pragma once
+
+#include <cstdint>      // SnapshotKind values
+#include <functional>   // std::function
+#include <memory>       // std::weak_ptr
+#include <string>       // texts
+
+#include "ecs/Dispatcher.h"             // entt::dispatcher
+#include "scene/history/UndoHistory.h"  // SnapshotKind
+
+struct Application;
+class Structure;
+
+// Calls `command` with the structure when `structure` can still be locked; nothing (no text, no
+// step, no log line) when it is empty or gone. Takes no lock of the structure: the command takes
+// the structure lock as its work needs it. Thread-safe.
+void runOnStructure(const std::weak_ptr<Structure>& structure, const std::function<void(Structure&)>& command);
+
+// Triggers StructureChangedEvent, moving `structure` into the record (empty afterwards).
+void postStructureUpdate(entt::dispatcher& dispatcher, std::weak_ptr<Structure>& structure);
+// postStructureUpdate on the application's dispatcher with a copy of `structure`.
+void postStructureUpdateOf(Application& app, const std::weak_ptr<Structure>& structure);
+
+// Triggers NotificationEvent {structure, text, seconds}.
+void postNotification(entt::dispatcher& dispatcher, const std::weak_ptr<Structure>& structure, std::string text,
+                      double seconds = 1.5);
+// Triggers RecordUndoStepEvent. The caller holds no structure lock and no history mutex.
+void postUndoStep(entt::dispatcher& dispatcher, const std::weak_ptr<Structure>& structure, SnapshotKind kind,
+                  std::uint8_t advance = 1, std::uint8_t storeAsInitial = 0);
+
+// Seconds since the process started (the log's clock); 0 before the process context exists.
+double secondsSinceStart();

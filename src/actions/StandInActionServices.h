@@ -1,0 +1,68 @@
+// FIXME-RENDER: the least form of the scene renderer's render-view list, the viewport windows and
+// the window list that the listeners need: per structure a record of its view, on the CPU only.
+// Restarted task ids are logged instead of run; windows are kept as requests.
+#pragma once
+
+#include <cstdint>            // task ids
+#include <map>                // popup counts
+#include <memory>             // std::weak_ptr
+#include <mutex>              // the records' mutex
+#include <string>             // messages
+#include <vector>             // records
+
+#include "actions/ActionServices.h"   // ActionServices
+
+// One structure's render view and scene viewport window.
+struct StandInSceneView {
+    std::weak_ptr<Structure> structure;
+    std::weak_ptr<Document> document;
+    std::vector<std::uint16_t> restartedTasks;   // every restart, in order
+    bool viewportOpen = true;                    // the viewport window exists
+    std::string message;                         // the viewport's status message
+    std::uint8_t messageShown = 0;
+    double messageExpiry = 0.0;                  // seconds since start
+    bool openRequested = false;
+    bool closeRequested = false;
+    std::uint32_t refreshRequests = 0;           // refreshViewData calls
+    double timeMark = 0.0;
+};
+
+class StandInActionServices : public ActionServices {
+public:
+    void restartFrameTasks(const std::weak_ptr<Structure>& structure, std::span<const std::uint16_t> ids) override;
+    void restartAllFrameTasks(std::span<const std::uint16_t> ids) override;
+    void openSceneView(const std::weak_ptr<Document>& document, const std::weak_ptr<Structure>& structure) override;
+    bool releaseRenderView(const std::weak_ptr<Structure>& structure) override;
+    bool hasRenderView(const std::weak_ptr<Structure>& structure) override;
+    void refreshViewData(const std::weak_ptr<Structure>& structure) override;
+    void resetTimeMarks() override;
+    bool setViewportMessage(const std::weak_ptr<Structure>& structure, const std::string& text,
+                            double expirySeconds) override;
+    bool requestViewportOpen(const std::weak_ptr<Structure>& structure) override;
+    bool requestViewportClose(const std::weak_ptr<Structure>& structure) override;
+    void changePendingJobs(std::uint32_t popupKind, int delta) override;
+    void addWindow(WindowRequest request) override;
+    // Queued to the GUI thread through the process context's receiver; dropped without one.
+    void postFatalError(const std::string& text) override;
+    void postWarning(const std::string& text) override;
+    // Asks on the GUI thread (posting and waiting from another thread); true without a GUI.
+    bool confirmLargeFile(const std::string& path) override;
+
+    // A copy of the structure's record; empty structure pointer when it has none.
+    StandInSceneView viewOf(const std::weak_ptr<Structure>& structure);
+    std::vector<WindowRequest> windows();
+    int pendingJobs(std::uint32_t popupKind);
+    // Forgets every view, window and count.
+    void reset();
+
+private:
+    StandInSceneView* find(const std::weak_ptr<Structure>& structure);   // mutex held
+
+    std::mutex mutex_;
+    std::vector<StandInSceneView> views_;
+    std::vector<WindowRequest> windows_;
+    std::map<std::uint32_t, int> pendingJobs_{{kImportingPopupKind, 0}, {kLoadingPopupKind, 0}};
+};
+
+// The stand-in that actionServices() answers while nothing else is installed.
+StandInActionServices& standInActionServices();
