@@ -69,7 +69,10 @@ bool RenderView::create()
         return false;
     if (!pickingResult.create())
         return false;
-    buildFrameTaskGraph(taskGraph);
+    // Once per view: a re-creation after a device loss keeps the nodes it has (a second set
+    // would write the same vectors).
+    if (taskGraph.nodes.empty())
+        buildFrameTaskGraph(taskGraph);
     if (!lights.create())
         return false;
     if (context->renderViews.sceneViews != nullptr)
@@ -103,28 +106,24 @@ void RenderView::syncBuffers()
     {
         std::lock_guard lock(taskGraph.nodesMutex);
         for (const auto& node : taskGraph.nodes) {
-            while (true) { // the nodes are expected to be quiet already: no sleep
-                const TaskState state = node->currentState();
-                if (state == TaskState::Idle || state == TaskState::Failed || state == TaskState::Done)
-                    break;
-            }
-            if (!node->outputWritten || node->outputSize().bytes == 0)
-                continue; // an empty output leaves the slot's GPU data as they were
-            node->outputWritten = 0;
+            taskGraph.beginReading(*node); // the nodes are expected to be quiet already: no sleep
             const auto [inSync, slot] = bufferSlotState(node->id);
-            if (slot == nullptr)
-                continue;
-            if (!inSync && slot->buffer != VK_NULL_HANDLE)
-                slot->destroy();
-            slot->createInfo.usage |= slotUsage(slotRole(node->id));
-            if (slot->buffer != VK_NULL_HANDLE) {
-                if (!slot->upload())
+            if (node->outputWritten && node->outputSize().bytes != 0 && slot != nullptr) {
+                // (An empty output leaves the slot's GPU data as they were.)
+                node->outputWritten = 0;
+                if (!inSync && slot->buffer != VK_NULL_HANDLE)
+                    slot->destroy();
+                slot->createInfo.usage |= slotUsage(slotRole(node->id));
+                if (slot->buffer != VK_NULL_HANDLE) {
+                    if (!slot->upload())
+                        qWarning("Cannot update Vulkan buffer!");
+                } else if (!slot->create()) {
+                    qWarning("Cannot create Vulkan buffer!");
+                } else if (!slot->upload()) {
                     qWarning("Cannot update Vulkan buffer!");
-            } else if (!slot->create()) {
-                qWarning("Cannot create Vulkan buffer!");
-            } else if (!slot->upload()) {
-                qWarning("Cannot update Vulkan buffer!");
+                }
             }
+            taskGraph.endReading(*node);
         }
         // Counters, then draw commands: their contents come from the GPU.
         for (int pass = 0; pass < 2; ++pass)

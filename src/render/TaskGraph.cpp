@@ -220,6 +220,10 @@ void TaskGraph::start(BufferSlotId id)
     std::lock_guard lock(node->mutex);
     if (!isQuiet(node->state))
         return; // a change arriving while the node is queued or running does not restart it
+    if (node->reading) {
+        node->restartPending = true;
+        return;
+    }
     node->structure = std::move(structure);
     node->state = TaskState::Queued;
     QThreadPool::globalInstance()->start(node.get(), 0);
@@ -296,6 +300,30 @@ void TaskGraph::applyBondPlanes()
     }
     if (structure)
         Vulkan::applyBondPlanes(*structure, planes);
+}
+
+void TaskGraph::beginReading(TaskNode& node)
+{
+    for (;;) {
+        std::lock_guard lock(node.mutex);
+        if (isQuiet(node.state)) {
+            node.reading = true;
+            return;
+        }
+    }
+}
+
+void TaskGraph::endReading(TaskNode& node)
+{
+    bool restart = false;
+    {
+        std::lock_guard lock(node.mutex);
+        node.reading = false;
+        restart = node.restartPending;
+        node.restartPending = false;
+    }
+    if (restart)
+        start(node.id);
 }
 
 std::shared_ptr<TaskNode> TaskGraph::node(BufferSlotId id) const

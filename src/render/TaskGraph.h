@@ -55,8 +55,12 @@ public:
 
     TaskState currentState(); // under `mutex`
 
-    std::mutex mutex; // guards `state` and `structure`
+    std::mutex mutex; // guards `state`, `structure`, `reading` and `restartPending`
     TaskState state = TaskState::Idle;
+    // Set while the GUI thread uploads the output: a start meanwhile is deferred to the end of
+    // the upload instead of writing the vector being read.
+    bool reading = false;
+    bool restartPending = false;
     VulkanContext* context;
     InputFunction inputFunction;
     std::vector<std::uint32_t> input;
@@ -118,7 +122,8 @@ public:
 
     // Queues the node with this id on the global pool (priority 0) when it is idle, failed or
     // done, with the graph's input as its structure. Unknown ids and queued or running nodes
-    // are left alone. Takes no graph lock.
+    // are left alone; a node whose output is being uploaded is started when the upload ends.
+    // Takes no graph lock.
     void start(BufferSlotId id);
     // Starts every node.
     void startAll();
@@ -133,6 +138,10 @@ public:
     // Stores the bond planes the bond nodes computed, under the exclusive structure lock (GUI
     // thread; the caller holds no structure lock). Empties the nodes' lists.
     void applyBondPlanes();
+    // Marks a quiet node as being read (waits, without sleeping, until it is quiet); the matching
+    // endReading runs a start that arrived meanwhile.
+    void beginReading(TaskNode& node);
+    void endReading(TaskNode& node);
     // The node with this id, or null.
     std::shared_ptr<TaskNode> node(BufferSlotId id) const;
 

@@ -103,6 +103,15 @@ TEST(TaskGraph, StartingTwiceRunsOnceAndSetInputWaits)
     g.graph.start(200); // done: queued again
     g.graph.waitAll();
     EXPECT_EQ(counting->runs, 2);
+
+    // While the GUI thread reads the output, a start waits for the end of the read.
+    g.graph.beginReading(*counting);
+    g.graph.start(200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(counting->runs, 2);
+    g.graph.endReading(*counting);
+    g.graph.waitAll();
+    EXPECT_EQ(counting->runs, 3);
 }
 
 TEST(TaskGraph, GathersAStructureAndStoresBondPlanesLater)
