@@ -1,10 +1,11 @@
-// The kind manager of reference axes: knows its structure, numbers default names with a counter that
-// only grows, and recognises the kind.
+// The kind manager of reference axes: creates them with their defaults, numbers their names with a
+// counter that only grows, and recognises the kind.
 #pragma once
 
-#include <cstdint>        // the counter
+#include <cstdint>              // the counter
 
-#include "ecs/Entity.h"   // entt::entity
+#include "ecs/Entity.h"         // entt::entity
+#include "scene/AxesEntity.h"   // AxesEntity
 
 class Structure;
 
@@ -13,6 +14,10 @@ public:
     explicit AxesManager(Structure* owner) : owner(owner) {}
     AxesManager(const AxesManager&) = delete;
     AxesManager& operator=(const AxesManager&) = delete;
+
+    // "Reference Axes {:d}" after the incremented counter, Cartesian, all arrows on, with the
+    // default colours, rotations and style. No update request. The caller holds no structure lock.
+    AxesEntity createReferenceAxes();
 
     // False for the null entity; otherwise whether the entity is valid and carries
     // Scene::AxesComponent. Takes the structure lock shared for each of the two tests.

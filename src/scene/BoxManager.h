@@ -1,19 +1,14 @@
-// Boxes: the kind manager that creates and recognises them and their handle.
+// The kind manager of boxes: creates them with their defaults, numbers unnamed ones with a
+// counter that only grows, and recognises the kind.
 #pragma once
 
 #include <cstdint>                // the counter
 #include <string_view>            // names
 
 #include "ecs/Entity.h"           // entt::entity
-#include "scene/EntityHandle.h"   // EntityHandle
+#include "scene/BoxEntity.h"      // BoxEntity
 
 class Structure;
-
-class BoxEntity : public EntityHandle {
-public:
-    using EntityHandle::EntityHandle;
-    ~BoxEntity() override = default;
-};
 
 class BoxManager {
 public:
@@ -22,10 +17,13 @@ public:
     BoxManager& operator=(const BoxManager&) = delete;
 
     // A unit box at the origin in lattice coordinates, named by the argument or, when it is empty,
-    // "Box {:d}" (the counter grows only then). The caller holds no structure lock.
+    // "Box {:d}" (the counter grows only then). No colour or radius of its own: the structure's
+    // defaults apply. The caller holds no structure lock.
     BoxEntity createBox(std::string_view name = {});
+    // False for the null entity; otherwise whether the entity is valid and carries
+    // Scene::BoxComponent. Takes the structure lock shared for each of the two tests.
     bool isBox(entt::entity entity) const;
 
     Structure* const owner;
-    std::uint32_t counter = 0;
+    std::uint32_t counter = 0;   // created-counter of unnamed boxes
 };

@@ -141,9 +141,11 @@ struct OSDRotationComponent {
     float angle = 0.0f;
 };
 
-// Per-axis repeat range (from, to) of a surface.
+// Per-axis repeat range (from, to) of a surface, then two bytes that nothing reads (kept so
+// that snapshots carry the whole record).
 struct RepeatComponent {
     std::int8_t range[3][2] = {{0, 1}, {0, 1}, {0, 1}};
+    std::int8_t spare[2] = {0, 1};
 };
 
 // 4 × 4 instance transform, column-major.

@@ -12,22 +12,34 @@
 namespace Scene {
 
 // ---- Reference axes -----------------------------------------------------------------------
+// RGBA of the x, y and z arrows, in this order.
 struct AxesColorComponent {
-    ColorRgba colors[3];
+    ColorRgba colors[3] = {{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
 };
 
-// Three 3 × 3 rotations, one per arrow.
+// Three 3 × 3 rotations of the arrow model, one per arrow (x, y, z), nine floats each. The
+// defaults lay the x arrow's model (built along z) onto x and the y arrow's onto y.
 struct AxesRotationsComponent {
-    float m[27] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    float m[27] = {0, 0, 1, 0, 1, 0, 1, 0, 0,  1, 0, 0, 0, 0, -1, 0, 1, 0,  1, 0, 0, 0, 1, 0, 0, 0, 1};
 };
 
+// Size and placement of the figure; each field is clamped by its AxesEntity setter.
 struct AxesStyleComponent {
-    std::int32_t style = 0;
+    float arrowSize = 3.0f;   // head size, 1 … 8
+    float length = 2.5f;      // arrow length, Å, 1 … 8
+    float width = 0.12f;      // shaft width, Å, 0.01 … 0.3
+    float pivotX = 0.5f;      // pivot of the figure, fractions 0 … 1
+    float pivotY = 0.5f;
+    float screenX = 0.875f;   // place on the view, fractions of its width and height, 0 … 1
+    float screenY = 0.135f;
 };
+static_assert(sizeof(AxesStyleComponent) == 7 * sizeof(float));
 
+// Coordinate system shown (0 Cartesian, 1 lattice, 2 reciprocal) and one switch per arrow: the
+// renderer draws an arrow only while its switch is 1.
 struct AxesTypeComponent {
     std::uint8_t type = 0;
-    std::uint8_t arrows[3] = {1, 1, 1};   // per-arrow switch bytes
+    std::uint8_t arrows[3] = {1, 1, 1};
 };
 
 // ---- Boxes --------------------------------------------------------------------------------
@@ -36,11 +48,16 @@ struct BoxLengthComponent {
 };
 
 // ---- Labels -------------------------------------------------------------------------------
+// Text and look of a label; the ranges are those its LabelEntity setters clamp to.
 struct LabelDataComponent {
-    std::string text;
-    float size = 1.0f;
-    std::int32_t font = 0;
-    std::uint32_t flags = 0;
+    std::string text;                    // may hold several lines
+    std::string font = "Roboto Bold";
+    float pivotX = 0.5f;                 // 0 left, 0.5 centred, 1 right
+    float pivotY = 0.5f;                 // 0 top, 0.5 centred, 1 bottom
+    float fontSize = 0.4f;               // in-structure labels, Å, 0.01 … 512
+    float fontSizePx = 48.0f;            // on-screen labels, pixels, 4 … 512
+    float kerning = 1.0f;                // 0.5 … 2
+    float lineSpacing = 1.0f;            // 0.5 … 2
 };
 
 // ---- Lights -------------------------------------------------------------------------------
@@ -74,18 +91,21 @@ struct PolyhedronVerticesComponent {
 };
 
 // ---- Surfaces -----------------------------------------------------------------------------
+// RGB for positive values, then RGB for negative values.
 struct SurfaceColorComponent {
-    ColorRgba positive{1.0f, 0.0f, 0.0f, 1.0f};
-    ColorRgba negative{0.0f, 0.0f, 1.0f, 1.0f};
+    ColorRgb positive{1.0f, 0.0f, 0.0f};
+    ColorRgb negative{0.0f, 0.0f, 1.0f};
 };
+static_assert(sizeof(SurfaceColorComponent) == 6 * sizeof(float));
 
+// Grid points along the first, second and third grid axis.
 struct SurfaceGridSizeComponent {
     std::uint32_t n[3] = {0, 0, 0};
 };
 
-// Columns are the step vectors of the three grid axes (Å).
+// Columns are the step vectors of the three grid axes (Å): step a is m[3a], m[3a + 1], m[3a + 2].
 struct SurfaceGridVectorsComponent {
-    double m[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 };
 
 struct SurfaceMinMaxValueComponent {

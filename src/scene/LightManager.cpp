@@ -5,22 +5,13 @@
 #include "scene/Components.h"
 #include "scene/Structure.h"
 
-Scene::LightDataComponent* LightEntity::getData() const
-{
-    if (isNull())
-        return nullptr;
-    std::shared_lock hold(structure->lock);
-    return structure->registry.try_get<Scene::LightDataComponent>(entity);
-}
-
 LightEntity LightManager::createLight()
 {
     const entt::entity entity = owner->createEntity();
     std::unique_lock hold(owner->lock);
     entt::registry& registry = owner->registry;
     registry.emplace<Scene::LightComponent>(entity);
-    ++counter;
-    registry.emplace<Scene::TagComponent>(entity, fmt::format("Light {:d}", counter));
+    registry.emplace<Scene::TagComponent>(entity, fmt::format("Light {:d}", ++counter));
     registry.emplace<Scene::LightDataComponent>(entity);
     return LightEntity(owner, entity);
 }

@@ -16,6 +16,7 @@
 #include <cstdint>                          // flags
 #include <mutex>                            // std::unique_lock
 #include <shared_mutex>                     // std::shared_lock
+#include <string>                           // label fonts
 #include <string_view>                      // names
 #include <utility>                          // std::pair
 
@@ -83,6 +84,12 @@ public:
     static bool hasValidHull(const entt::registry& registry, entt::entity entity);
     // A line's start and end as floats; zeros for an entity without line data. No lock.
     std::pair<std::array<float, 3>, std::array<float, 3>> getLineEndpointsF(entt::entity line) const;
+    // Label fields by entity (the label's own rules; LabelEntity.cpp). No lock: the caller holds
+    // the structure lock. setLabelOffset removes the offset below a squared length of 1e-8.
+    void setLabelFont(entt::entity label, std::string font);
+    void setLabelText(entt::entity label, const char* text, std::size_t count);
+    std::array<float, 3> getLabelPositionF(entt::entity label) const;
+    void setLabelOffset(entt::entity label, float x, float y, float z);
 
     mutable StructureLock lock;
     StructureList* const document;   // the document's record; null for a structure made without one

@@ -1,10 +1,11 @@
-// The kind manager of surfaces: knows its structure, numbers default names with a counter that
-// only grows, and recognises the kind.
+// The kind manager of surfaces: creates them empty, numbers their names with a counter that only
+// grows, and recognises the kind.
 #pragma once
 
-#include <cstdint>        // the counter
+#include <cstdint>                 // the counter
 
-#include "ecs/Entity.h"   // entt::entity
+#include "ecs/Entity.h"            // entt::entity
+#include "scene/SurfaceEntity.h"   // SurfaceEntity
 
 class Structure;
 
@@ -13,6 +14,12 @@ public:
     explicit SurfaceManager(Structure* owner) : owner(owner) {}
     SurfaceManager(const SurfaceManager&) = delete;
     SurfaceManager& operator=(const SurfaceManager&) = delete;
+
+    // "Surface {:d}" after the incremented counter: an empty grid of size (0, 0, 0) with unit step
+    // vectors at the origin and an identity model matrix, no style of its own. The caller holds
+    // no structure lock; it then sets size, vectors, origin and data and calls
+    // SurfaceEntity::updateMinMax and SurfaceEntity::updateModelMatrix.
+    SurfaceEntity createSurface();
 
     // False for the null entity; otherwise whether the entity is valid and carries
     // Scene::SurfaceComponent. Takes the structure lock shared for each of the two tests.

@@ -6,7 +6,8 @@
 #include <string>   // note
 #include <vector>   // values
 
-#include "scene/StructureFwd.h"  // Structure
+#include "scene/StructureFwd.h"     // Structure
+#include "scene/SurfaceEntity.h"    // kMaxSurfaceGridPoints
 
 struct GridSurfaceData
 {
@@ -19,9 +20,10 @@ struct GridSurfaceData
     float isoValue = 0.0f;
 };
 
-// Creates the surface ("Surface {:d}") in the structure, moving the values in, with its
-// minimum and maximum. The caller holds no structure lock.
+// Creates the surface ("Surface {:d}") in the structure, moving the values in, with its minimum
+// and maximum and its model matrix. The readers have checked that the counts' product equals the
+// number of values. The caller holds no structure lock.
 void createGridSurface(Structure& structure, GridSurfaceData& data);
 
-// Largest point count any grid reader accepts: the grid model counts points in 32 bits.
-inline constexpr uint64_t kMaxGridPoints = 0xFFFFFFFFull;
+// Largest point count any grid reader accepts: the surface model's own limit.
+inline constexpr uint64_t kMaxGridPoints = kMaxSurfaceGridPoints;

@@ -158,12 +158,14 @@ void readRecord(SnapshotReader& in, Scene::CameraOSDDrawingComponent& record)
 void writeRecord(Bytes& out, const Scene::LabelDataComponent& record)
 {
     writeString(out, record.text);
-    appendBytes(out, &record.size, spanOf(record.size, record.flags));
+    writeString(out, record.font);
+    appendBytes(out, &record.pivotX, spanOf(record.pivotX, record.lineSpacing));
 }
 void readRecord(SnapshotReader& in, Scene::LabelDataComponent& record)
 {
     in.readString(record.text);
-    in.read(&record.size, spanOf(record.size, record.flags));
+    in.readString(record.font);
+    in.read(&record.pivotX, spanOf(record.pivotX, record.lineSpacing));
 }
 
 void writeRecord(Bytes& out, const Scene::PolyhedronHullComponent& record)

@@ -1,0 +1,17 @@
+#include "analysis/AddReferenceAxesCommand.h"
+
+#include "crystal/PoolResortCommands.h"     // sortPoolsIfRequested
+#include "crystal/ReferenceAxesCommand.h"   // ReferenceAxesCommand
+#include "scene/Structure.h"                // Structure
+#include "scene/StructureContexts.h"        // isValidPeriodicCell
+
+bool AddReferenceAxesCommand::execute(Structure& structure)
+{
+    const AxesEntity axes = structure.axesManager.createReferenceAxes();
+    ReferenceAxesCommand orient;
+    orient.axes = axes.entity;
+    orient.allAxes = 0;
+    orient.axesType = isValidPeriodicCell(structure) ? 1 : 0;
+    (void)sortPoolsIfRequested(structure);
+    return orient.execute(structure);
+}

@@ -1,0 +1,12 @@
+// Adds one set of reference axes to a structure, oriented along the lattice directions a, b, c
+// when the structure has a valid periodic cell and along Cartesian x, y, z otherwise.
+#pragma once
+
+#include "crystal/StructureCommand.h"   // StructureCommand
+
+class AddReferenceAxesCommand final : public StructureCommand {
+public:
+    // Creates "Reference Axes {:d}", re-sorts the pools when asked, then orients the new axes;
+    // answers what the orientation answers (true for the new axes). The caller holds no lock.
+    bool execute(Structure& structure) override;
+};
