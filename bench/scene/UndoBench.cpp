@@ -3,8 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
+#include "scene/Components.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 #include "scene/history/SnapshotReader.h"
@@ -51,32 +53,58 @@ BENCHMARK(BM_RecordWholeStep)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 void BM_RestoreWholeStep(benchmark::State& state)
 {
     Built b = build(static_cast<std::size_t>(state.range(0)));
-    std::vector<std::uint8_t> bytes;
-    {
-        std::shared_lock hold(b.structure->lock);
-        writeSnapshot(b.structure->registry, SnapshotKind::WholeStructure, bytes);
-    }
-    for (auto _ : state) {
-        SnapshotReader reader(bytes.data(), bytes.size());
-        b.structure->undoHistory.applySnapshot(reader, SnapshotKind::WholeStructure);
-    }
+    UndoHistory& history = b.structure->undoHistory;
+    history.recordUndoStep(SnapshotKind::WholeStructure, false, false);
+    for (auto _ : state)
+        if (!history.restoreStep(0))
+            state.SkipWithError("restore failed");
 }
 BENCHMARK(BM_RestoreWholeStep)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The bytes held by a full history of whole steps (the target is a bound, not a speed).
+// The bytes held by a full history of whole steps (the target is a bound, not a speed). Shared
+// chunks count once; each chunk adds its bookkeeping. Edit 0 records the same state 100 times,
+// edit 1 moves one atom before each step, edit 2 adds one atom bonded to the last.
 void BM_FullHistoryMemory(benchmark::State& state)
 {
     Built b = build(static_cast<std::size_t>(state.range(0)));
+    const int edit = static_cast<int>(state.range(1));
+    entt::entity last = entt::null;
+    {
+        std::shared_lock hold(b.structure->lock);
+        const auto* atoms = b.structure->registry.find_storage<Scene::CoordinateComponent>();
+        last = atoms->data()[atoms->size() - 1];
+    }
     for (auto _ : state) {
         UndoHistory& history = b.structure->undoHistory;
-        for (std::uint32_t i = 0; i < history.maximum; ++i)
+        for (std::uint32_t i = 0; i < history.maximum; ++i) {
+            if (edit == 1) {
+                std::unique_lock hold(b.structure->lock);
+                auto& coordinates = b.structure->registry.storage<Scene::CoordinateComponent>();
+                coordinates.element_at((i * 7919u) % coordinates.size()).x += 0.01;
+            } else if (edit == 2) {
+                const entt::entity atom = b.structure->atomManager
+                                              .createAtom(6, {0.5 * i, -3.0, 0.0}, "", AtomKind::SceneAtom)
+                                              .entity;
+                b.structure->bondManager.createBond(last, atom, 1, 2);
+                last = atom;
+            }
             history.recordUndoStep(SnapshotKind::WholeStructure, true, false);
+        }
+        std::unordered_set<const void*> seen;
         std::size_t total = 0;
         for (const UndoStep& step : history.steps)
-            total += step.data.capacity();
+            for (std::size_t c = 0; c < step.data.chunkCount(); ++c)
+                if (seen.insert(&step.data.chunk(c)).second)
+                    total += step.data.chunk(c).capacity() + 64;
         state.counters["MB"] = static_cast<double>(total) / (1024.0 * 1024.0);
+        state.counters["stepMB"] = static_cast<double>(history.steps.back().data.size()) / (1024.0 * 1024.0);
     }
 }
-BENCHMARK(BM_FullHistoryMemory)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullHistoryMemory)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({10000, 2})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>   // sizes and fixed-width targets
+#include <cstring>   // std::memcpy
 #include <string>    // texts
 #include <type_traits>   // std::is_trivially_copyable_v
 
@@ -14,11 +15,27 @@ struct SceneContext;
 struct UnitCellContext;
 }  // namespace Scene
 
+class SnapshotBytes;
+
+// Reads one contiguous byte range, or the chunks of a SnapshotBytes as if they were one.
 class SnapshotReader {
 public:
-    SnapshotReader(const std::uint8_t* data, std::uint64_t size) : data(data), size(size), ok(size > 0) {}
+    SnapshotReader(const std::uint8_t* data, std::uint64_t size)
+        : data(data), spanSize(size), size(size), ok(size > 0)
+    {
+    }
+    explicit SnapshotReader(const SnapshotBytes& bytes);
 
-    void read(void* destination, std::uint64_t count);
+    void read(void* destination, std::uint64_t count)
+    {
+        if (count <= spanSize - spanPos) {
+            if (count != 0)
+                std::memcpy(destination, data + spanPos, static_cast<std::size_t>(count));
+            spanPos += count;
+            return;
+        }
+        readAcross(static_cast<std::uint8_t*>(destination), count);
+    }
     void readU32(std::uint32_t& value) { read(&value, sizeof value); }
     void readEntity(entt::entity& value) { read(&value, sizeof value); }
     // A length of 0, or one whose read failed, leaves the text unchanged.
@@ -35,14 +52,23 @@ public:
     template<typename T>
     void operator()(T& record);
 
+    // For record readers that find a count larger than the bytes left.
+    void markShort() { ok = false; }
     bool good() const { return ok; }
-    std::uint64_t position() const { return pos; }
-    std::uint64_t remaining() const { return size - pos; }
+    std::uint64_t position() const { return spanBase + spanPos; }
+    std::uint64_t remaining() const { return size - position(); }
 
 private:
-    const std::uint8_t* data;
+    // A read that passes the end of the current chunk: all or nothing.
+    void readAcross(std::uint8_t* destination, std::uint64_t count);
+
+    const std::uint8_t* data;       // the current chunk
+    std::uint64_t spanSize;         // its size
+    std::uint64_t spanPos = 0;      // the cursor in it
+    std::uint64_t spanBase = 0;     // offset of its first byte in the whole snapshot
     std::uint64_t size;
-    std::uint64_t pos = 0;
+    const SnapshotBytes* chunks = nullptr;
+    std::size_t nextChunk = 0;
     bool ok;
 };
 

@@ -1,7 +1,8 @@
 #include "scene/history/SnapshotRecords.h"
 
-#include <cstring>  // std::memcpy
-#include <limits>   // count limits
+#include <algorithm>  // std::min
+#include <cstring>    // std::memcpy
+#include <limits>     // count limits
 
 #include "crystal/UnitCellContext.h"    // Scene::UnitCellContext
 #include "scene/AtomComponents.h"       // PolyhedronHullComponent
@@ -11,6 +12,7 @@
 #include "scene/KindComponents.h"       // label, line, polyhedron and surface data
 #include "scene/SceneContext.h"         // Scene::SceneContext
 #include "scene/StructureContexts.h"    // initUnitCellContext
+#include "scene/history/SnapshotBytes.h"    // chunked snapshots
 #include "scene/history/SnapshotReader.h"
 
 namespace snapshot_records {
@@ -65,7 +67,7 @@ void readList(SnapshotReader& in, std::vector<T>& list)
         return;
     }
     if (count * sizeof(T) > in.remaining()) {
-        in.read(nullptr, count * sizeof(T));   // fails: marks the reader short
+        in.markShort();
         return;
     }
     std::vector<T> values(static_cast<std::size_t>(count));
@@ -75,16 +77,14 @@ void readList(SnapshotReader& in, std::vector<T>& list)
         list = std::move(values);
 }
 
-void writeStringList(Bytes& out, const OperationTextList& texts)
+void writeStringList(Bytes& out, const std::vector<std::string>& texts)
 {
     writeU32(out, static_cast<std::uint32_t>(texts.size()));
-    for (const std::string_view text : texts) {
-        writeU32(out, static_cast<std::uint32_t>(text.size()));
-        appendBytes(out, text.data(), text.size());
-    }
+    for (const std::string& text : texts)
+        writeString(out, text);
 }
 
-void readStringList(SnapshotReader& in, OperationTextList& texts)
+void readStringList(SnapshotReader& in, std::vector<std::string>& texts)
 {
     std::uint32_t count = 0;
     const std::uint64_t before = in.position();
@@ -158,14 +158,12 @@ void readRecord(SnapshotReader& in, Scene::CameraOSDDrawingComponent& record)
 void writeRecord(Bytes& out, const Scene::LabelDataComponent& record)
 {
     writeString(out, record.text);
-    writeString(out, record.font);
-    appendBytes(out, &record.pivotX, spanOf(record.pivotX, record.lineSpacing));
+    appendBytes(out, &record.size, spanOf(record.size, record.flags));
 }
 void readRecord(SnapshotReader& in, Scene::LabelDataComponent& record)
 {
     in.readString(record.text);
-    in.readString(record.font);
-    in.read(&record.pivotX, spanOf(record.pivotX, record.lineSpacing));
+    in.read(&record.size, spanOf(record.size, record.flags));
 }
 
 void writeRecord(Bytes& out, const Scene::PolyhedronHullComponent& record)
@@ -221,7 +219,7 @@ void readRecord(SnapshotReader& in, Scene::SurfaceVolumetricDataComponent& recor
     }
     // More values than bytes left means damaged data: leave the record alone.
     if (count * sizeof(double) > in.remaining()) {
-        in.read(nullptr, count * sizeof(double));
+        in.markShort();
         return;
     }
     std::vector<double> values(static_cast<std::size_t>(count));
@@ -264,25 +262,47 @@ void writeRecord(Bytes& out, const Scene::UnitCellContext& record)
 
 using namespace snapshot_records;
 
-void SnapshotReader::read(void* destination, std::uint64_t count)
+SnapshotReader::SnapshotReader(const SnapshotBytes& bytes)
+    : data(nullptr), spanSize(0), size(bytes.size()), chunks(&bytes), ok(!bytes.empty())
 {
-    if (count > size || pos > size - count) {
+    if (bytes.chunkCount() > 0) {
+        data = bytes.chunk(0).data();
+        spanSize = bytes.chunk(0).size();
+        nextChunk = 1;
+    }
+}
+
+void SnapshotReader::readAcross(std::uint8_t* destination, std::uint64_t count)
+{
+    if (count > remaining()) {
         ok = false;
         return;
     }
-    if (count > 0)
-        std::memcpy(destination, data + pos, static_cast<std::size_t>(count));
-    pos += count;
+    while (count > 0) {
+        if (spanPos == spanSize) {
+            // remaining() covered the count, so a next chunk exists.
+            spanBase += spanSize;
+            const SnapshotBytes::Chunk& next = chunks->chunk(nextChunk++);
+            data = next.data();
+            spanSize = next.size();
+            spanPos = 0;
+        }
+        const std::uint64_t take = std::min(count, spanSize - spanPos);
+        std::memcpy(destination, data + spanPos, static_cast<std::size_t>(take));
+        destination += take;
+        spanPos += take;
+        count -= take;
+    }
 }
 
 void SnapshotReader::readString(std::string& text)
 {
     std::uint32_t length = 0;
-    const std::uint64_t before = pos;
+    const std::uint64_t before = position();
     readU32(length);
-    if (pos == before || length == 0)
+    if (position() == before || length == 0)
         return;
-    if (length > size - pos) {   // the text would pass the end
+    if (length > remaining()) {   // the text would pass the end
         ok = false;
         return;
     }

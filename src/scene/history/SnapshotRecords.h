@@ -9,7 +9,8 @@
 #include <type_traits>   // std::is_trivially_copyable_v
 #include <vector>        // the output buffer
 
-#include "ecs/Entity.h"   // entt::entity
+#include "ecs/Entity.h"                 // entt::entity
+#include "scene/history/SnapshotSink.h"   // SnapshotSink
 
 namespace Scene {
 struct ChildrenComponent;
@@ -30,15 +31,9 @@ class SnapshotReader;
 
 namespace snapshot_records {
 
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = SnapshotSink;
 
-inline void appendBytes(Bytes& out, const void* source, std::size_t count)
-{
-    if (count == 0)
-        return;
-    const auto* bytes = static_cast<const std::uint8_t*>(source);
-    out.insert(out.end(), bytes, bytes + count);
-}
+inline void appendBytes(Bytes& out, const void* source, std::size_t count) { out.append(source, count); }
 
 inline void writeU32(Bytes& out, std::uint32_t value) { appendBytes(out, &value, sizeof value); }
 inline void writeString(Bytes& out, const std::string& text)

@@ -1,5 +1,6 @@
 #include "scene/history/UndoHistory.h"
 
+#include <algorithm>      // std::min
 #include <shared_mutex>   // std::shared_lock
 
 #include "chemistry/BondManager.h"            // BondEntity::updateGeometry
@@ -16,10 +17,11 @@
 #include "scene/Structure.h"                  // Structure
 #include "scene/StructureContexts.h"          // context lookups
 #include "scene/history/SnapshotReader.h"     // SnapshotReader
+#include "scene/history/SnapshotSink.h"       // SnapshotSink
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = SnapshotSink;
 using namespace Scene;
 
 template<typename... T>
@@ -62,15 +64,17 @@ struct SnapshotWriter {
     }
 };
 
+// Each pool is a section of its own, so that its chunks line up with those of the last step.
 template<typename... T>
 void writePools(const entt::snapshot& snapshot, SnapshotWriter& writer, TypeList<T...>)
 {
-    (snapshot.get<T>(writer), ...);
+    ((writer.out.beginSection(), snapshot.get<T>(writer)), ...);
 }
 
 template<typename T>
 void writePool(const entt::registry& registry, Bytes& out)
 {
+    out.beginSection();
     SnapshotWriter writer{out};
     entt::snapshot(registry).get<T>(writer);
 }
@@ -188,18 +192,32 @@ void replaceBondPools(entt::registry& registry, SnapshotReader& reader, TypeList
     (replacePoolKeepingUnlisted<T>(registry, reader), ...);
 }
 
-template<typename... T>
-void loadPools(entt::snapshot_loader& loader, SnapshotReader& reader, TypeList<T...>)
+// Room for a pool's entries before the loader appends them one by one, so that its packed
+// array is not regrown and copied on the way. The count is only peeked at, and bounded by the
+// bytes left (each entry holds at least its 4-byte id).
+template<typename T>
+void reservePool(entt::registry& registry, const SnapshotReader& reader)
 {
-    (loader.get<T>(reader), ...);
+    SnapshotReader peek = reader;
+    std::uint32_t count = 0;
+    peek.readU32(count);
+    const std::uint64_t most = peek.remaining() / sizeof(entt::entity);
+    if (count > 0)
+        registry.storage<T>().reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, most)));
+}
+
+template<typename... T>
+void loadPools(entt::registry& registry, entt::snapshot_loader& loader, SnapshotReader& reader, TypeList<T...>)
+{
+    ((reservePool<T>(registry, reader), loader.get<T>(reader)), ...);
 }
 
 void restoreWholeRegistry(entt::registry& registry, SnapshotReader& reader)
 {
     entt::snapshot_loader loader(registry);   // clears every pool and releases every id
     loader.get<entt::entity>(reader);
-    loadPools(loader, reader, FlagPools{});
-    loadPools(loader, reader, DataPools{});
+    loadPools(registry, loader, reader, FlagPools{});
+    loadPools(registry, loader, reader, DataPools{});
     loader.orphans();
     SceneContext scene;
     reader.readSceneContext(scene);
@@ -221,7 +239,9 @@ void writeSnapshot(const entt::registry& registry, SnapshotKind kind, Bytes& out
         snapshot.get<entt::entity>(writer);
         writePools(snapshot, writer, FlagPools{});
         writePools(snapshot, writer, DataPools{});
+        out.beginSection();
         writeSceneContext(registry, out);
+        out.beginSection();
         writeUnitCellContext(registry, out);
         writeBondDeterminationSettings(registry, out);
         break;
@@ -243,6 +263,12 @@ void writeSnapshot(const entt::registry& registry, SnapshotKind kind, Bytes& out
     }
     default: break;
     }
+}
+
+void writeSnapshot(const entt::registry& registry, SnapshotKind kind, std::vector<std::uint8_t>& out)
+{
+    SnapshotSink sink(out);
+    writeSnapshot(registry, kind, sink);
 }
 
 void restoreCameraData(SnapshotReader& reader, entt::registry& registry)
@@ -318,12 +344,15 @@ void UndoHistory::applySnapshot(SnapshotReader& reader, SnapshotKind kind)
 void UndoHistory::foldIntoBase(UndoStep& base, const UndoStep& partial)
 {
     entt::registry scratch;
-    SnapshotReader baseReader(base.data.data(), base.data.size());
+    SnapshotReader baseReader(base.data);
     applySnapshotToRegistry(scratch, baseReader, SnapshotKind::WholeStructure);
-    SnapshotReader partialReader(partial.data.data(), partial.data.size());
+    SnapshotReader partialReader(partial.data);
     applySnapshotToRegistry(scratch, partialReader, partial.kind);
-    Bytes folded;
-    writeSnapshot(scratch, SnapshotKind::WholeStructure, folded);
+    SnapshotBytes folded;
+    {
+        SnapshotSink sink(folded, &base.data);
+        writeSnapshot(scratch, SnapshotKind::WholeStructure, sink);
+    }
     base.data = std::move(folded);
     base.modified = partial.modified;
 }
@@ -333,21 +362,21 @@ void UndoHistory::recordUndoStep(SnapshotKind kind, bool advance, bool storeAsIn
     std::lock_guard history(historyMutex);
     UndoStep step;
     step.kind = kind;
-    // A step is about as large as the last one of its kind: reserving that avoids regrowing
-    // (and copying) a snapshot of tens of megabytes several times.
-    for (auto it = steps.rbegin(); it != steps.rend(); ++it)
-        if (it->kind == kind) {
-            step.data.reserve(it->data.size() + it->data.size() / 16);
-            break;
-        }
+    // The newest step of the same kind most likely holds equal bytes for most of the snapshot;
+    // those chunks are shared with it instead of copied.
+    const SnapshotBytes* previous = nullptr;
+    for (auto it = steps.rbegin(); it != steps.rend() && previous == nullptr; ++it)
+        if (it->kind == kind)
+            previous = &it->data;
+    if (previous == nullptr && kind == SnapshotKind::WholeStructure && !initial.data.empty())
+        previous = &initial.data;
     {
         std::shared_lock hold(owner->lock);
-        writeSnapshot(owner->registry, kind, step.data);
+        SnapshotSink sink(step.data, previous);
+        writeSnapshot(owner->registry, kind, sink);
+        sink.finish();
         step.modified = getSceneContext(*owner).modified;
     }
-    // Memory is bounded by the step count alone, so a step keeps no spare capacity.
-    if (step.data.capacity() > step.data.size() + step.data.size() / 16)
-        step.data.shrink_to_fit();
     if (storeAsInitial) {
         if (kind == SnapshotKind::WholeStructure)
             initial = step;
@@ -382,7 +411,7 @@ bool UndoHistory::restoreStep(std::uint64_t index)
     if (step.data.empty())
         return false;
     current = static_cast<std::int32_t>(index);
-    SnapshotReader reader(step.data.data(), step.data.size());
+    SnapshotReader reader(step.data);
     applySnapshot(reader, step.kind);
     setStructureModified(*owner, step.modified != 0);
     return true;
@@ -487,11 +516,11 @@ std::string_view UndoHistory::resetStructure()
         std::lock_guard lock(historyMutex);
         if (initial.data.empty())
             return "Reset Structure Failed";
-        SnapshotReader reader(initial.data.data(), initial.data.size());
+        SnapshotReader reader(initial.data);
         applySnapshot(reader, initial.kind);
         setStructureModified(*owner, initial.modified != 0);
         if (initialCamera.kind == SnapshotKind::Cameras && !initialCamera.data.empty()) {
-            SnapshotReader cameraReader(initialCamera.data.data(), initialCamera.data.size());
+            SnapshotReader cameraReader(initialCamera.data);
             applySnapshot(cameraReader, SnapshotKind::Cameras);
         }
     }

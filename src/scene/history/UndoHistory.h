@@ -7,10 +7,12 @@
 #include <string_view>   // notification texts
 #include <vector>        // steps, snapshot bytes
 
-#include "ecs/Registry.h"   // entt::registry
+#include "ecs/Registry.h"                  // entt::registry
+#include "scene/history/SnapshotBytes.h"   // SnapshotBytes
 
 class Structure;
 class SnapshotReader;
+class SnapshotSink;
 
 // What an undo step holds.
 enum class SnapshotKind : std::uint16_t {
@@ -27,11 +29,12 @@ enum class SnapshotKind : std::uint16_t {
 struct UndoStep {
     SnapshotKind kind = SnapshotKind::None;
     std::uint8_t modified = 0;        // the structure's modified flag when the step was recorded
-    std::vector<std::uint8_t> data;   // the snapshot bytes
+    SnapshotBytes data;               // the snapshot bytes, sharing unchanged chunks with other steps
 };
 
 // Appends the snapshot of `kind` of the registry (a kind above 6 appends nothing). The caller
 // holds the structure lock, shared at least; the registry is only read.
+void writeSnapshot(const entt::registry& registry, SnapshotKind kind, SnapshotSink& out);
 void writeSnapshot(const entt::registry& registry, SnapshotKind kind, std::vector<std::uint8_t>& out);
 
 // Applies a snapshot of `kind` to a bare registry: everything of applySnapshot except what
@@ -66,7 +69,7 @@ public:
     void applySnapshot(SnapshotReader& reader, SnapshotKind kind);
 
     // The kind-0 snapshot of the owner, appended; the caller holds the structure lock.
-    void serializeRegistry(std::vector<std::uint8_t>& out) const;
+    void serializeRegistry(SnapshotSink& out) const;
     // Restores kinds 0, 1 and 2; the caller holds the structure lock exclusively.
     void restoreRegistry(SnapshotReader& reader);
     void restoreSceneContext(SnapshotReader& reader);
