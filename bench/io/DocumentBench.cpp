@@ -28,8 +28,9 @@ struct Fixture
         atoms.reserve(kAtoms);
         for (int i = 0; i < kAtoms; ++i) {
             const double x = 1.5 * (i % 100), y = 1.5 * ((i / 100) % 100), z = 1.5 * (i / 10000);
-            atoms.push_back(structure->atomManager.createAtom(6, {x, y, z}, "C" + std::to_string(i + 1),
-                AtomKind::SceneAtom).entity);
+            std::string name = "C";   // built in two steps: GCC 12 warns falsely on "C" + std::string
+            name += std::to_string(i + 1);
+            atoms.push_back(structure->atomManager.createAtom(6, {x, y, z}, name, AtomKind::SceneAtom).entity);
         }
         for (int i = 0; i + 1 < kAtoms; ++i)
             (void)structure->bondManager.createBond(atoms[i], atoms[i + 1], 1, 2);

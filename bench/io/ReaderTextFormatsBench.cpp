@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 
+#include "io/import/TextParsing.h"
 #include "io/import/VaspReader.h"
 #include "io/import/XyzReader.h"
 #include "scene/Structure.h"
@@ -67,6 +68,30 @@ void BM_ReadXyz100k(benchmark::State& state)
     readOnce<XyzReader>(state, xyzText(), "bench.xyz");
 }
 
+// The text work of the XYZ reader alone (lines, fields, numbers, element symbols) over the same
+// file, without building atoms: the parsing throughput, apart from the structure model's cost.
+void BM_ScanXyz100k(benchmark::State& state)
+{
+    const std::string& text = xyzText();
+    for (auto _ : state) {
+        std::string_view cursor = text;
+        (void)nextTrimmedLine(cursor);
+        (void)nextTrimmedLine(cursor);
+        double sum = 0.0;
+        std::string_view line;
+        while (nextRawLine(cursor, line) && !line.empty()) {
+            const LineFields f = splitFields(line);
+            double p[3] = {};
+            if (f.count < 4 || !parseNumber(f.fields[1], p[0]) || !parseNumber(f.fields[2], p[1])
+                || !parseNumber(f.fields[3], p[2]))
+                break;
+            sum += p[0] + p[1] + p[2] + elementFromSymbol(f.fields[0]);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
 void BM_ReadChgcar200(benchmark::State& state)
 {
     readOnce<VaspReader>(state, chgcarText(), "CHGCAR");
@@ -75,4 +100,5 @@ void BM_ReadChgcar200(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_ReadXyz100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanXyz100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadChgcar200)->Unit(benchmark::kMillisecond)->Iterations(3);

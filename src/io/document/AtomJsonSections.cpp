@@ -7,7 +7,9 @@
 #include <algorithm>      // std::clamp
 #include <cmath>          // std::abs
 #include <shared_mutex>   // std::shared_lock
+#include <string_view>    // member names
 #include <unordered_set>  // ids in use
+#include <utility>        // std::pair
 
 #include "io/document/JsonEncoding.h"  // colours, vectors, flags
 #include "scene/AtomComponents.h"      // displacement, cell shift
@@ -100,47 +102,66 @@ struct AtomFields
     double uij[6] = {0, 0, 0, 0, 0, 0};
 };
 
-const json* member(const json& object, const char* key)
+// The members of one atom element, found in one walk over it: a dozen separate lookups in the
+// element's map per atom cost more than the walk, and documents hold hundreds of thousands.
+struct AtomMembers
 {
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
+    const json *color = nullptr, *radius = nullptr, *style = nullptr, *type = nullptr, *oxidationState = nullptr,
+               *hybrid = nullptr, *attH = nullptr, *ellipsoid = nullptr, *nuclearCharge = nullptr,
+               *elecCharge = nullptr, *totalCharge = nullptr, *occupancy = nullptr, *abc = nullptr, *xyz = nullptr,
+               *symOp = nullptr, *idAU = nullptr, *id = nullptr, *cellShift = nullptr;
+};
+
+AtomMembers findAtomMembers(const json& object)
+{
+    static constexpr std::pair<std::string_view, const json* AtomMembers::*> kKeys[] = {
+        {"color", &AtomMembers::color}, {"radius", &AtomMembers::radius}, {"style", &AtomMembers::style},
+        {"type", &AtomMembers::type}, {"oxidationState", &AtomMembers::oxidationState},
+        {"hybrid", &AtomMembers::hybrid}, {"attH", &AtomMembers::attH}, {"ellipsoid", &AtomMembers::ellipsoid},
+        {"nuclearCharge", &AtomMembers::nuclearCharge}, {"elecCharge", &AtomMembers::elecCharge},
+        {"totalCharge", &AtomMembers::totalCharge}, {"occupancy", &AtomMembers::occupancy},
+        {"abc", &AtomMembers::abc}, {"xyz", &AtomMembers::xyz}, {"symOp", &AtomMembers::symOp},
+        {"idAU", &AtomMembers::idAU}, {"id", &AtomMembers::id}, {"cellShift", &AtomMembers::cellShift}};
+    AtomMembers m;
+    for (const auto& [key, value] : object.get_ref<const json::object_t&>()) {
+        const std::string_view k = key;
+        for (const auto& [name, field] : kKeys)
+            if (k == name) {
+                m.*field = &value;
+                break;
+            }
+    }
+    return m;
 }
 
-std::int64_t clampedInteger(const json& object, const char* key, std::int64_t lo, std::int64_t hi)
+std::int64_t clampedInteger(const json* v, std::int64_t lo, std::int64_t hi)
 {
-    const json* v = member(object, key);
     std::int64_t value = 0;
     if (v == nullptr || !jsonIntegerToInt64(*v, value))
         return 0;
     return std::clamp(value, lo, hi);
 }
 
-float numberOr(const json& object, const char* key, float fallback)
-{
-    const json* v = member(object, key);
-    return v != nullptr && v->is_number() ? v->get<float>() : fallback;
-}
+float numberOr(const json* v, float fallback) { return v != nullptr && v->is_number() ? v->get<float>() : fallback; }
 
 // The keys all three readers share; false for a malformed element. `anyIsotropic`: a single
 // ellipsoid value is taken whatever its sign (asymmetric-unit atoms) or only when positive.
-bool readAtomFields(const json& object, AtomFields& f, bool anyIsotropic)
+bool readAtomFields(const AtomMembers& m, AtomFields& f, bool anyIsotropic)
 {
-    if (const json* c = member(object, "color"))
-        if (!colorRgbaFromJson(*c, f.color))
-            return false;
-    if (const json* r = member(object, "radius"); r != nullptr && r->is_number())
-        f.radius = std::max(r->get<float>(), 0.0f);
-    if (const json* s = member(object, "style"); s != nullptr && s->is_number_integer())
-        f.style = static_cast<int>(clampedInteger(object, "style", 0, 7));
-    const json* type = member(object, "type");
-    if (type == nullptr || !type->is_number())
+    if (m.color != nullptr && !colorRgbaFromJson(*m.color, f.color))
         return false;
-    const std::int64_t typeValue = std::clamp<std::int64_t>(jsonNumberToInt64(*type), INT32_MIN, INT32_MAX);
+    if (m.radius != nullptr && m.radius->is_number())
+        f.radius = std::max(m.radius->get<float>(), 0.0f);
+    if (m.style != nullptr && m.style->is_number_integer())
+        f.style = static_cast<int>(clampedInteger(m.style, 0, 7));
+    if (m.type == nullptr || !m.type->is_number())
+        return false;
+    const std::int64_t typeValue = std::clamp<std::int64_t>(jsonNumberToInt64(*m.type), INT32_MIN, INT32_MAX);
     f.z = static_cast<int>(std::clamp<std::int64_t>(typeValue, 0, 118));
-    f.oxidation = static_cast<std::int8_t>(clampedInteger(object, "oxidationState", -128, 127));
-    f.hybrid = static_cast<std::uint8_t>(clampedInteger(object, "hybrid", 0, 11));
-    f.attH = static_cast<std::uint8_t>(clampedInteger(object, "attH", 0, 8));
-    if (const json* e = member(object, "ellipsoid"); e != nullptr && e->is_array()) {
+    f.oxidation = static_cast<std::int8_t>(clampedInteger(m.oxidationState, -128, 127));
+    f.hybrid = static_cast<std::uint8_t>(clampedInteger(m.hybrid, 0, 11));
+    f.attH = static_cast<std::uint8_t>(clampedInteger(m.attH, 0, 8));
+    if (const json* e = m.ellipsoid; e != nullptr && e->is_array()) {
         if (e->size() == 1) {
             if ((*e)[0].is_number()) {
                 f.uij[0] = (*e)[0].get<double>();
@@ -158,13 +179,13 @@ bool readAtomFields(const json& object, AtomFields& f, bool anyIsotropic)
         }
     }
     const float zf = static_cast<float>(f.z);
-    f.nuclear = numberOr(object, "nuclearCharge", zf);
-    if (const json* v = member(object, "nuclearCharge"); v != nullptr && v->is_number())
+    f.nuclear = numberOr(m.nuclearCharge, zf);
+    if (m.nuclearCharge != nullptr && m.nuclearCharge->is_number())
         f.nuclear = std::max(f.nuclear, 0.0f);
-    f.electronic = numberOr(object, "elecCharge", -zf);
-    f.total = numberOr(object, "totalCharge", 0.0f);
-    f.occupancy = numberOr(object, "occupancy", 1.0f);
-    if (const json* v = member(object, "occupancy"); v != nullptr && v->is_number())
+    f.electronic = numberOr(m.elecCharge, -zf);
+    f.total = numberOr(m.totalCharge, 0.0f);
+    f.occupancy = numberOr(m.occupancy, 1.0f);
+    if (m.occupancy != nullptr && m.occupancy->is_number())
         f.occupancy = std::clamp(f.occupancy, 0.0f, 1.0f);
     return true;
 }
@@ -220,9 +241,10 @@ bool readSceneAtoms(Structure& structure, const json* section, bool paste, const
             ok = false;
             break;
         }
-        const bool fractional = periodic && object.contains("symOp");
+        const AtomMembers m = findAtomMembers(object);
+        const bool fractional = periodic && m.symOp != nullptr;
         AtomFields f;
-        if (!readAtomFields(object, f, false)) {
+        if (!readAtomFields(m, f, false)) {
             ok = false;
             break;
         }
@@ -230,22 +252,19 @@ bool readSceneAtoms(Structure& structure, const json* section, bool paste, const
         std::int64_t symOp = 0;
         std::uint32_t idAU = 0;
         if (fractional) {
-            if (!jsonIntegerToInt64(object["symOp"], symOp)
-                || static_cast<std::size_t>(symOp & 0xFF) >= operationCount) {
+            if (!jsonIntegerToInt64(*m.symOp, symOp) || static_cast<std::size_t>(symOp & 0xFF) >= operationCount) {
                 ok = false;
                 break;
             }
-            const json* a = member(object, "abc");
-            if (a == nullptr || !vec3dFromJson(*a, abc)) {
+            if (m.abc == nullptr || !vec3dFromJson(*m.abc, abc)) {
                 ok = false;
                 break;
             }
             std::int64_t id = 0;
-            if (const json* i = member(object, "idAU"); i != nullptr && jsonIntegerToInt64(*i, id))
+            if (m.idAU != nullptr && jsonIntegerToInt64(*m.idAU, id))
                 idAU = static_cast<std::uint32_t>(std::clamp<std::int64_t>(id, 0, UINT32_MAX));
         } else {
-            const json* x = member(object, "xyz");
-            if (x == nullptr || !vec3dFromJson(*x, position)) {
+            if (m.xyz == nullptr || !vec3dFromJson(*m.xyz, position)) {
                 ok = false;
                 break;
             }
@@ -346,22 +365,21 @@ bool AuAtomsJsonReader::execute(Structure& structure)
             ok = false;
             break;
         }
+        const AtomMembers m = findAtomMembers(object);
         std::array<double, 3> abc{};
-        const json* a = member(object, "abc");
-        if (a == nullptr || !vec3dFromJson(*a, abc)) {
+        if (m.abc == nullptr || !vec3dFromJson(*m.abc, abc)) {
             ok = false;
             break;
         }
         AtomFields f;
-        if (!readAtomFields(object, f, true)) {
+        if (!readAtomFields(m, f, true)) {
             ok = false;
             break;
         }
         std::uint32_t id = ++running;
         if (idsGiven) {
             std::int64_t given = 0;
-            const json* i = member(object, "id");
-            if (i == nullptr || !jsonIntegerToInt64(*i, given) || given <= 0
+            if (m.id == nullptr || !jsonIntegerToInt64(*m.id, given) || given <= 0
                 || static_cast<std::uint64_t>(given) > count
                 || !usedIds.insert(static_cast<std::uint32_t>(given)).second) {
                 ok = false;
@@ -370,7 +388,7 @@ bool AuAtomsJsonReader::execute(Structure& structure)
             id = static_cast<std::uint32_t>(given);
         }
         std::array<std::int32_t, 3> cellShift{0, 0, 0};
-        if (const json* s = member(object, "cellShift"); s != nullptr && s->is_array() && s->size() == 3) {
+        if (const json* s = m.cellShift; s != nullptr && s->is_array() && s->size() == 3) {
             for (std::size_t k = 0; k < 3; ++k) {
                 std::int64_t v = 0;
                 if (!jsonIntegerToInt64((*s)[k], v)) {

@@ -4,8 +4,8 @@
 #include <algorithm>      // std::clamp, std::swap
 #include <cmath>          // std::isfinite
 #include <shared_mutex>   // std::shared_lock
-#include <unordered_map>  // atom positions
-#include <unordered_set>  // pairs read
+#include <utility>        // std::pair
+#include <vector>         // pairs read
 
 #include "chemistry/BondManager.h"     // BondEntity, kDefaultBondColor
 #include "io/document/JsonEncoding.h"  // colours, flags
@@ -21,20 +21,29 @@ namespace {
 bool writeBondList(Structure& structure, json& target, const EntityLists::List& bonds,
     const EntityLists::List& atoms)
 {
-    std::unordered_map<entt::entity, std::uint64_t> position;
-    position.reserve(atoms.size());
-    for (std::size_t i = 0; i < atoms.size(); ++i)
-        position.emplace(atoms[i], i);
+    // Position of each listed atom, by entity index (ids are dense, so a table beats a hash map).
+    std::vector<std::pair<entt::entity, std::uint64_t>> position;
+    for (std::size_t i = 0; i < atoms.size(); ++i) {
+        const std::size_t index = entt::to_entity(atoms[i]);
+        if (index >= position.size())
+            position.resize(index + 1, {entt::entity{entt::null}, 0});
+        position[index] = {atoms[i], i};
+    }
+    auto positionOf = [&](entt::entity e) -> const std::uint64_t* {
+        const std::size_t index = entt::to_entity(e);
+        return e != entt::null && index < position.size() && position[index].first == e ? &position[index].second
+                                                                                        : nullptr;
+    };
     json list = json::array();
     for (entt::entity entity : bonds) {
         BondEntity bond(&structure, entity);
-        auto a = position.find(bond.getAtomA());
-        auto b = position.find(bond.getAtomB());
+        const std::uint64_t* a = positionOf(bond.getAtomA());
+        const std::uint64_t* b = positionOf(bond.getAtomB());
         // A bond whose atom is not in the list cannot be named; it is left out.
-        if (a == position.end() || b == position.end())
+        if (a == nullptr || b == nullptr)
             continue;
         json object = json::object();
-        object["atoms"] = json::array({a->second, b->second});
+        object["atoms"] = json::array({*a, *b});
         const int style = bond.getStyle();
         object["style"] = static_cast<std::int64_t>(style);
         if (style != 0)
@@ -85,8 +94,12 @@ bool BondsJsonReader::execute(Structure& structure)
         return true;
     if (atoms == nullptr || atoms->empty())
         return false;
+    // Every pair is checked before the first bond is made, so a bad list adds no bond at all
+    // (paste merges into a live structure). A sorted list finds repeated pairs without a hash
+    // set's allocation per bond.
     const std::uint64_t atomCount = atoms->size();
-    std::unordered_set<std::uint64_t> pairs;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+    pairs.reserve(section->size());
     for (const json& object : *section) {
         if (!object.is_object())
             return false;
@@ -100,10 +113,18 @@ bool BondsJsonReader::execute(Structure& structure)
         if (i < 0 || j < 0 || static_cast<std::uint64_t>(i) >= atomCount || static_cast<std::uint64_t>(j) >= atomCount
             || i == j)
             return false;
-        const std::uint64_t lo = static_cast<std::uint64_t>(std::min(i, j));
-        const std::uint64_t hi = static_cast<std::uint64_t>(std::max(i, j));
-        if (!pairs.insert((lo << 32) | hi).second)
-            return false;
+        pairs.emplace_back(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j));
+    }
+    std::vector<std::uint64_t> keys;
+    keys.reserve(pairs.size());
+    for (const auto& [i, j] : pairs)
+        keys.push_back((static_cast<std::uint64_t>(std::min(i, j)) << 32) | std::max(i, j));
+    std::sort(keys.begin(), keys.end());
+    if (std::adjacent_find(keys.begin(), keys.end()) != keys.end())
+        return false;
+    std::size_t index = 0;
+    for (const json& object : *section) {
+        const auto [i, j] = pairs[index++];
         ColorRgba first = kDefaultBondColor, second = kDefaultBondColor;
         if (auto c = object.find("colors"); c != object.end() && c->is_array() && c->size() == 2) {
             if (!colorRgbaFromJson((*c)[0], first) || !colorRgbaFromJson((*c)[1], second))
