@@ -394,9 +394,11 @@ std::size_t BondManager::createBonds(std::span<const BondCandidate> pairs)
             if (any)
                 jobs.push_back(fillJob<Scene::EnableLightingComponent>(r, bonds, lit));
         }
-        // Each storage is filled by one task alone; storages share nothing.
+        // Each storage is filled by one task alone; storages share nothing. Small batches stay on
+        // this thread.
         std::atomic<std::size_t> next{0};
-        parallelForRanges(jobs.size(), std::min<unsigned>(workers, static_cast<unsigned>(jobs.size())), 1,
+        const unsigned fillers = count < 16384 ? 1u : std::min<unsigned>(workers, static_cast<unsigned>(jobs.size()));
+        parallelForRanges(jobs.size(), fillers, 1,
                           [&](std::size_t, std::size_t, std::size_t) {
                               for (std::size_t j = next++; j < jobs.size(); j = next++)
                                   jobs[j]();
