@@ -1,6 +1,8 @@
 // Atom creation, cloning between kinds and the atom kind tests.
 #include "scene/AtomManager.h"
 
+#include <tuple>   // the per-batch storages
+
 #include "scene/AtomComponents.h"
 #include "scene/Components.h"
 #include "scene/Structure.h"
@@ -66,6 +68,43 @@ void copyAtomData(entt::registry& registry, entt::entity from, entt::entity to)
                       OccupancyComponent, WyckoffPositionComponent>(registry, from, to);
 }
 
+// The storages of the copied data components, looked up once for a whole batch. Position, cell
+// tuple and model matrix are left out: a placed copy gets its own.
+template<typename... T>
+class PlacedCopyPools {
+public:
+    explicit PlacedCopyPools(entt::registry& registry) : pools_(registry.find_storage<T>()...) {}
+
+    // The destination is fresh, so every component is emplaced, never replaced.
+    void copy(entt::entity from, entt::entity to)
+    {
+        std::apply([&](auto*... pool) { (copyOne(pool, from, to), ...); }, pools_);
+    }
+
+private:
+    template<typename Pool>
+    static void copyOne(Pool* pool, entt::entity from, entt::entity to)
+    {
+        if (pool == nullptr)
+            return;
+        if (const auto* value = pool->try_get(from)) {
+            auto copy = *value;   // copied out first: the emplacement may add a page
+            pool->emplace(to, std::move(copy));
+        }
+    }
+
+    std::tuple<entt::storage_for_t<T>*...> pools_;
+};
+
+using PlacedAtomDataPools =
+    PlacedCopyPools<Scene::ColorComponent, Scene::TagComponent, Scene::LineColorComponent, Scene::LineWidthComponent,
+                    Scene::NoteComponent, Scene::UnionStyleComponent, Scene::AttachedHydrogenComponent,
+                    Scene::AtomIDComponent, Scene::AtomDataComponent, Scene::AtomDisplacementComponent,
+                    Scene::AtomHybridizationComponent, Scene::PolyhedronHullComponent, Scene::AtomRadiusComponent,
+                    Scene::AtomProbabilityComponent, Scene::OxidationStateComponent, Scene::NuclearChargeComponent,
+                    Scene::ElectronicChargeComponent, Scene::TotalChargeComponent, Scene::MassComponent,
+                    Scene::OccupancyComponent, Scene::WyckoffPositionComponent>;
+
 bool isAtomOfAnyKind(const entt::registry& registry, entt::entity e)
 {
     return registry.valid(e) && registry.any_of<Scene::AtomComponent, Scene::AsymmetricUnitCellAtomComponent,
@@ -101,6 +140,7 @@ void AtomManager::cloneAtomsPlaced(std::span<const AtomPlacement> placements, At
     {
         std::unique_lock hold(owner->lock);
         entt::registry& registry = owner->registry;
+        PlacedAtomDataPools pools(registry);
         for (const AtomPlacement& placement : placements) {
             if (!isAtomOfAnyKind(registry, placement.source)) {
                 out.push_back(entt::null);
@@ -108,10 +148,13 @@ void AtomManager::cloneAtomsPlaced(std::span<const AtomPlacement> placements, At
             }
             const entt::entity entity = registry.create();
             owner->addAtomKindFlags(kind, entity);
-            copyAtomData(registry, placement.source, entity);
+            pools.copy(placement.source, entity);
+            const std::array<double, 3>& f = placement.fractional;
+            const std::array<double, 3>& c = placement.cartesian;
+            registry.emplace<Scene::CoordinateComponent>(entity, c[0], c[1], c[2]);
+            registry.emplace<Scene::FractionalCoordinateComponent>(entity, f[0], f[1], f[2]);
             AtomEntity atom(owner, entity);
-            atom.setFractionalCoordinate(placement.fractional);
-            atom.setCoordinate(placement.cartesian);
+            atom.updateCellTuple();
             atom.updateModelMatrix();
             out.push_back(entity);
             created = true;
