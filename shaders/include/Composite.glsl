@@ -121,7 +121,8 @@ void main()
     uint layerIndex[kMaxLayers];
     float layerDepth[kMaxLayers];
     uint layers = 0u;
-    uint next = storeLinks[pixel].x;
+    // A store smaller than the view (or none: 4-byte buffers) holds no list for this pixel.
+    uint next = pixel < pc.capacity ? storeLinks[pixel].x : 0u;
     for (uint guard = 0u; next != 0u && guard < 4096u; ++guard) {
         const uint index = next - 1u;
         if (index >= pc.capacity)

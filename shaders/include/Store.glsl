@@ -32,7 +32,7 @@ const uint kStoreAttempts = 64u;
 bool storeFragment(uint pixel, uint pixelCount, uint capacity, vec4 colour, vec3 normal, float depth, uint entity,
                    uint flags)
 {
-    if (pixel >= pixelCount)
+    if (pixel >= pixelCount || pixel >= capacity) // the heads are the first entries of the links
         return false;
     const uint index = pixelCount + atomicAdd(storeHeader.allocated, 1u);
     if (index >= capacity) {
