@@ -2,8 +2,12 @@
 #include "render/SceneViewList.h"
 
 #include "render/RenderViewList.h"  // createRenderView
+#include "app/Document.h"           // Document
 #include "scene/CameraEntity.h"     // getActiveCamera
 #include "scene/Structure.h"        // Structure
+#include "scene/StructureContexts.h" // getSceneContext, setStructureModified
+#include "scene/StructureList.h"    // StructureList::addNewStructure
+#include "settings/ViewDefaults.h"  // getDefaultBackground
 #include "vulkan/VulkanContext.h"   // VulkanContext::renderViews
 
 namespace Tolmerand::Vulkan {
@@ -76,20 +80,19 @@ void activatePendingEntries(SceneViewList& list)
     list.pending.clear();
 }
 
-void openSceneView(SceneViewList& list, const std::weak_ptr<Document>& document, const std::weak_ptr<Structure>& structure)
+namespace {
+
+// Steps 2 to 5 of opening: view, entry, viewport window. `inputAfterEntry` delays handing the
+// graph its structure until the entry exists (a new structure's view).
+void openView(SceneViewList& list, const std::weak_ptr<Document>& document, const std::weak_ptr<Structure>& structure,
+              std::int32_t camera, bool newStructure)
 {
-    if (list.owner == nullptr)
-        return;
     RenderViewList& views = list.owner->renderViews;
     if (views.context == nullptr)
         views.context = list.owner;
-    std::int32_t camera = -1;
-    if (const std::shared_ptr<Structure> alive = structure.lock()) {
-        const entt::entity active = getActiveCamera(*alive);
-        camera = active == entt::null ? -1 : static_cast<std::int32_t>(active);
-    }
     const std::weak_ptr<RenderView> view = createRenderView(views);
-    if (const std::shared_ptr<RenderView> alive = view.lock()) {
+    const std::shared_ptr<RenderView> alive = view.lock();
+    if (alive && !newStructure) {
         alive->taskGraph.setInput(structure);
         alive->surfacesDirty = 1;
     }
@@ -99,12 +102,57 @@ void openSceneView(SceneViewList& list, const std::weak_ptr<Document>& document,
     made->structure = structure;
     made->camera = camera;
     const std::shared_ptr<SceneViewEntry> entry = addSceneViewEntry(list, std::move(made)).lock();
+    if (alive && newStructure)
+        alive->taskGraph.setInput(structure);
     if (!entry || !list.createViewport)
         return;
     if (const auto window = list.createViewport(entry)) {
         entry->viewport = window;
         entry->viewportNumber = list.viewportCounter++;
     }
+}
+
+std::int32_t activeCamera(const std::shared_ptr<Structure>& structure)
+{
+    if (!structure)
+        return -1;
+    const entt::entity active = getActiveCamera(*structure);
+    return active == entt::null ? -1 : static_cast<std::int32_t>(active);
+}
+
+} // namespace
+
+void openSceneView(SceneViewList& list, const std::weak_ptr<Document>& document, const std::weak_ptr<Structure>& structure)
+{
+    if (list.owner == nullptr)
+        return;
+    openView(list, document, structure, activeCamera(structure.lock()), false);
+}
+
+void openSceneViewForNewStructure(SceneViewList& list, const std::weak_ptr<Document>& document)
+{
+    const std::shared_ptr<Document> owner = document.lock();
+    if (list.owner == nullptr || !owner || !owner->structures)
+        return;
+    const std::shared_ptr<Structure> structure = owner->structures->addNewStructure(0).lock();
+    if (!structure)
+        return;
+    owner->modified = true;
+    const std::int32_t camera = activeCamera(structure);
+    if (list.createUnitCellObjects)
+        list.createUnitCellObjects(*structure);
+    openView(list, document, structure, camera, true);
+    {
+        const BackgroundRecord background = getDefaultBackground();
+        std::unique_lock hold(structure->lock);
+        Scene::SceneContext& context = getSceneContext(*structure);
+        context.backgroundFirstColor = background.firstColor;
+        context.backgroundSecondColor = background.secondColor;
+        context.backgroundType = background.type;
+    }
+    setStructureModified(*structure, false);
+    if (list.recordFirstUndoStep)
+        list.recordFirstUndoStep(structure);
 }
 
 void releaseRenderView(SceneViewList& list, SceneViewEntry& entry)

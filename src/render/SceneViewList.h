@@ -55,6 +55,10 @@ public:
     // closeViewport sets a window's close request.
     std::function<std::shared_ptr<UI::ImGuiLayerSceneViewport>(const std::shared_ptr<SceneViewEntry>&)> createViewport;
     std::function<void(UI::ImGuiLayerSceneViewport&)> closeViewport;
+    // FIXME-ANALYSIS: UnitCellAxesCommand (run on a new empty structure with the view defaults).
+    std::function<void(Structure&)> createUnitCellObjects;
+    // FIXME-ACTIONS: the dispatcher's RecordUndoStepEvent {structure, 0, 0, 1}, triggered at once.
+    std::function<void(const std::weak_ptr<Structure>&)> recordFirstUndoStep;
 };
 
 // Appends the entry to `pending` (null appends nothing and yields an empty reference).
@@ -73,6 +77,10 @@ void activatePendingEntries(SceneViewList& list);
 // GUI thread: a new RenderView (pending until the next frame) with the structure as its graph's
 // input, its entry and its viewport window.
 void openSceneView(SceneViewList& list, const std::weak_ptr<Document>& document, const std::weak_ptr<Structure>& structure);
+// GUI thread, the body of the new-structure and new-file listeners: a new empty structure in
+// the document (which becomes modified) with its unit-cell objects, its view as above, the
+// default background, and its first undo snapshot. Nothing when the document is gone.
+void openSceneViewForNewStructure(SceneViewList& list, const std::weak_ptr<Document>& document);
 // Releases the view's GPU resources and asks the viewport window to close.
 void releaseRenderView(SceneViewList& list, SceneViewEntry& entry);
 
