@@ -8,6 +8,7 @@
 #include "settings/RendererSettings.h"
 #include "actions/DocumentEvents.h"
 #include "scene/AtomEntity.h"
+#include "scene/KindComponents.h"
 #include "scene/StructureContexts.h"
 
 #include <QFileDialog>
@@ -318,4 +319,33 @@ TEST_F(FileEventHandlerTest, NewFilesAndStructuresStartWithTheirInitialStep)
     EXPECT_TRUE(services.hasRenderView(s));
     EXPECT_EQ(s->undoHistory.steps.size(), 1u);
     EXPECT_EQ(s->undoHistory.current, 0);
+}
+
+TEST_F(FileEventHandlerTest, VolumetricDataBecomeSelectedSurfacesOfTheTarget)
+{
+    const std::string cube = std::string(QUORVIN_TEST_DATA_DIR) + "/cube/water_density.cube";
+    const std::shared_ptr<Structure> target = addStructure();
+    const entt::entity atom = target->atomManager.createAtom(8, {0, 0, 0}, "O1", AtomKind::SceneAtom).entity;
+    target->selection.setSelected(atom, true);
+
+    triggerOnWorker(*app, ImportVolumetricDataEvent{target, cube, 0});
+    ASSERT_TRUE(services.errors.empty()) << services.errors.front();
+    target->entityLists.sortPools();
+    const EntityLists::List surfaces = target->entityLists.copyOf(&EntityLists::allSurfaces);
+    ASSERT_EQ(surfaces.size(), 1u);
+    EXPECT_EQ(target->entityLists.copyOf(&EntityLists::selectedRenderables), surfaces) << "only the new surface";
+    {
+        std::shared_lock hold(target->lock);
+        const auto* data = target->registry.try_get<Scene::SurfaceVolumetricDataComponent>(surfaces[0]);
+        ASSERT_NE(data, nullptr);
+        EXPECT_FALSE(data->values.empty());
+    }
+    ASSERT_EQ(target->undoHistory.steps.size(), 1u);
+    EXPECT_EQ(target->undoHistory.current, 1);
+    EXPECT_EQ(notifications().back().text, "Successfully imported one new surface from file " + cube + ".");
+
+    // A structure file holds no grid: its error box, no step.
+    triggerOnWorker(*app, ImportVolumetricDataEvent{target, kWater, 0});
+    EXPECT_EQ(target->undoHistory.steps.size(), 1u);
+    EXPECT_FALSE(services.errors.empty());
 }
