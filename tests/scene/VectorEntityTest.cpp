@@ -65,10 +65,10 @@ TEST(VectorEntity, CreationMeasuresAndOrientsTheDirection)
     EXPECT_EQ(x[15], 1.0f);
     // A zero direction gives length 0 and leaves the unit direction at zero.
     const VectorEntity zero = s.vectorManager.createVector({0, 0, 0}, {0, 0, 0});
+    EXPECT_EQ(zero.getTag(), "Vector 4");
     std::shared_lock hold(s.lock);
     EXPECT_EQ(zero.getLength(), 0.0f);
     EXPECT_EQ(s.registry.get<Scene::NormalizedDirectionComponent>(zero.entity).x, 0.0f);
-    EXPECT_EQ(zero.getTag(), "Vector 4");
 }
 
 TEST(VectorEntity, LengthDirectionAndEndPoints)
