@@ -77,14 +77,16 @@ void readList(SnapshotReader& in, std::vector<T>& list)
         list = std::move(values);
 }
 
-void writeStringList(Bytes& out, const std::vector<std::string>& texts)
+void writeStringList(Bytes& out, const OperationTextList& texts)
 {
     writeU32(out, static_cast<std::uint32_t>(texts.size()));
-    for (const std::string& text : texts)
-        writeString(out, text);
+    for (const std::string_view text : texts) {
+        writeU32(out, static_cast<std::uint32_t>(text.size()));
+        appendBytes(out, text.data(), text.size());
+    }
 }
 
-void readStringList(SnapshotReader& in, std::vector<std::string>& texts)
+void readStringList(SnapshotReader& in, OperationTextList& texts)
 {
     std::uint32_t count = 0;
     const std::uint64_t before = in.position();
@@ -158,12 +160,14 @@ void readRecord(SnapshotReader& in, Scene::CameraOSDDrawingComponent& record)
 void writeRecord(Bytes& out, const Scene::LabelDataComponent& record)
 {
     writeString(out, record.text);
-    appendBytes(out, &record.size, spanOf(record.size, record.flags));
+    writeString(out, record.font);
+    appendBytes(out, &record.pivotX, spanOf(record.pivotX, record.lineSpacing));
 }
 void readRecord(SnapshotReader& in, Scene::LabelDataComponent& record)
 {
     in.readString(record.text);
-    in.read(&record.size, spanOf(record.size, record.flags));
+    in.readString(record.font);
+    in.read(&record.pivotX, spanOf(record.pivotX, record.lineSpacing));
 }
 
 void writeRecord(Bytes& out, const Scene::PolyhedronHullComponent& record)
