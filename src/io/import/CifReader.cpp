@@ -20,6 +20,7 @@
 #include <unordered_map>  // site hashes
 
 #include "crystal/HermannMauguin.h"   // parseHermannMauguin
+#include "crystal/LargeDisplacementCommand.h"  // LargeDisplacementCommand
 #include "crystal/SpaceGroupData.h"   // setSpaceGroup
 #include "crystal/SpaceGroupTable.h"  // spaceGroupTable, spaceGroupOperations
 #include "crystal/SymmetryOperation.h"  // parseSymmetryOperation, symmetryOperationsEqual
@@ -992,17 +993,9 @@ bool CifParseSession::buildBlock(CifDataBlock& block)
             addWarning(fmt::format("SOF of atom site '{:s}' is invalid ({:.3f}).", site.label, site.occupancy));
     }
 
-    // Large displacements are drawn as spheres (threshold 0.5 Å², strictly greater).
-    for (CifSite& site : sites_) {
-        if (site.removed || !site.hasDisplacement)
-            continue;
-        const bool ellipsoid = site.style == static_cast<int>(AtomStyle::Ellipsoid) ||
-                               site.style == static_cast<int>(AtomStyle::EllipsoidWithLines);
-        if (ellipsoid && (site.u[0] + site.u[1] + site.u[2]) / 3.0 > 0.5)
-            site.style = static_cast<int>(AtomStyle::Sphere);
-    }
-
     createAtoms(structure);
+    // Large displacements are drawn as spheres.
+    (void)LargeDisplacementCommand(0.5).execute(structure);
 
     for (const CifSite& site : sites_) {
         if (site.removed || !site.hasDisplacement)

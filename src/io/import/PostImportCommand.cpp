@@ -1,6 +1,10 @@
 // The initial display of an imported periodic structure.
 #include "io/import/PostImportCommand.h"
 
+#include <utility>   // std::move
+#include <vector>    // the starting atoms
+
+#include "chemistry/FragmentCompletion.h"  // CompleteFragmentsCommand
 #include "crystal/CellTupleIndex.h"      // rebuildCellTupleIndex
 #include "crystal/FillCellRangeCommand.h"  // FillCellRangeCommand
 #include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
@@ -43,7 +47,13 @@ bool PostImportCommand::execute(Structure& structure)
     }
     fill.mode = static_cast<int32_t>(mode <= 2 ? FillMode::AsymmetricUnit : FillMode::CellRange);
     (void)fill.execute(structure);  // creates nothing on a cell that is not periodic
-    // FIXME-IMPORT: for modes 2, 4 and 6, CompleteFragmentsCommand on a copy of the scene-atom list
-    // (both option bytes off) once it lands in chemistry/.
+    if (mode == 2 || mode == 4 || mode == 6) {
+        // Starting from the atoms the fill made, so that nothing is selected or framed.
+        std::vector<std::uint32_t> start;
+        for (const entt::entity e : structure.entityLists.copyOf(&EntityLists::allAtoms))
+            start.push_back(entt::to_integral(e));
+        CompleteFragmentsCommand complete(std::move(start));
+        (void)complete.execute(structure);
+    }
     return true;
 }

@@ -21,8 +21,9 @@ class PostImportCommand final : public StructureCommand
 {
 public:
     explicit PostImportCommand(int32_t mode) : initialStructureMode(mode) {}
-    // Clears the displayed atoms and bonds, then fills by mode. True for modes 0 to 6 whatever the
-    // fill answered; false for any other mode (the display stays empty).
+    // Clears the displayed atoms and bonds, then fills by mode and, for modes 2, 4 and 6,
+    // completes the fragments of the atoms the fill made. True for modes 0 to 6 whatever the fill
+    // and the completion answered; false for any other mode (the display stays empty).
     bool execute(Structure& structure) override;
 
     int32_t initialStructureMode = 2;

@@ -308,4 +308,24 @@ TEST(CifReader, AnisotropicLoopAppliedAtBuild)
     EXPECT_EQ(sites[0].getStyle(), static_cast<int>(AtomStyle::EllipsoidWithLines));
 }
 
+TEST(CifReader, LargeDisplacementsDrawnAsSpheresWithAWarning)
+{
+    // Uiso 0.6 above the threshold of 0.5 Å², 0.5 at it; a site at 0.8 from the aniso loop.
+    CifRun run(cifBlock("l", "_space_group_IT_number 1\nloop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n"
+                             "_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n"
+                             "_atom_site_aniso_U_23\nC3 0.8 0.8 0.8 0 0 0\n" +
+                             labelLoop("_atom_site_U_iso_or_equiv\nC1 0.1 0 0 0.6\nC2 0.5 0 0 0.5\nC3 0 0.5 0 0.1\n")));
+    const std::vector<AtomEntity> sites = run.sites(0);
+    ASSERT_EQ(sites.size(), 3u);
+    {
+        std::shared_lock hold(run.at(0).lock);
+        EXPECT_EQ(sites[0].getStyle(), static_cast<int>(AtomStyle::Sphere));
+        EXPECT_EQ(sites[1].getStyle(), static_cast<int>(AtomStyle::Ellipsoid));
+        EXPECT_EQ(sites[2].getStyle(), static_cast<int>(AtomStyle::Sphere));
+    }
+    EXPECT_TRUE(run.hasWarning("UEq of atom site 'C1' is very large (0.60 \u00C5\u00B2)."));
+    EXPECT_TRUE(run.hasWarning("UEq of atom site 'C3' is very large (0.80 \u00C5\u00B2)."));
+    EXPECT_FALSE(run.hasWarning("UEq of atom site 'C2' is very large (0.50 \u00C5\u00B2)."));
+}
+
 }  // namespace

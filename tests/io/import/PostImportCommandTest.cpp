@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "chemistry/MoleculeList.h"
+#include "chemistry/PeriodicConnectivity.h"
 #include "crystal/PoolResortCommands.h"
 #include "crystal/UnitCellExpansion.h"
 #include "io/import/FormatReader.h"
@@ -92,6 +94,33 @@ TEST(PostImportCommand, FillsTheRangeOfItsMode)
     EXPECT_EQ(displayedAtomsAfter(1), 1u);  // the site once, no copies on the far faces
     EXPECT_EQ(displayedAtomsAfter(3), 8u);  // all eight corners
     EXPECT_EQ(displayedAtomsAfter(5), 27u); // 2×2×2 cells, far faces at 2 included
+}
+
+// A C–O pair (1.1 Å) cut by the cell face x = 0 in a 10 Å P 1 cell.
+std::size_t displayedAfterCompletion(int32_t mode)
+{
+    ReaderRun<PowderCellReader> run("CELL 10 10 10 90 90 90\nC1   6 0.05 0.5 0.5\nO1   8 0.94 0.5 0.5\nRGNR 1\n");
+    EXPECT_TRUE(run.ok());
+    Structure& s = run.at();
+    EXPECT_TRUE(ExpandAsymmetricUnitCommand().execute(s));
+    buildPeriodicConnectivity(s.periodicConnectivity, getBondDeterminationSettings(s));
+    s.moleculeList.detectMolecules();
+    EXPECT_TRUE(PostImportCommand(mode).execute(s));
+    sortPoolsIfRequested(s);
+    EXPECT_TRUE(s.entityLists.copyOf(&EntityLists::selectedAtoms).empty()) << mode;
+    return s.entityLists.copyOf(&EntityLists::allAtoms).size();
+}
+
+TEST(PostImportCommand, CompletesFragmentsInItsModes)
+{
+    struct Case {
+        int32_t mode;
+        std::size_t atoms;
+    };
+    // Each drawn atom of the pair gets its partner beyond the face; in the supercell the inner
+    // images already have theirs.
+    for (const Case c : {Case{1, 2}, Case{2, 4}, Case{3, 2}, Case{4, 4}, Case{5, 16}, Case{6, 24}})
+        EXPECT_EQ(displayedAfterCompletion(c.mode), c.atoms) << c.mode;
 }
 
 }  // namespace

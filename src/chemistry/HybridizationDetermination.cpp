@@ -1,0 +1,414 @@
+// Hybridization determination.
+//
+//   tables .............. hybridizationForShape, hybridizationForTerminalAtom
+//   site copies ......... SiteCopies, setHybridizationOfSite
+//   environments ........ Environment, gatherEnvironment
+//   determination ....... determineHybridization, DetermineHybridizationCommand::execute
+#include "chemistry/HybridizationDetermination.h"
+
+#include <algorithm>      // std::stable_sort
+#include <cmath>          // std::exp, std::abs
+#include <memory>         // std::unique_ptr
+#include <mutex>          // std::unique_lock, std::lock_guard
+#include <shared_mutex>   // std::shared_lock
+#include <unordered_map>  // per-run indexes
+#include <unordered_set>  // sites seen
+
+#include "chemistry/BondManager.h"                   // BondEntity, BondsOfAtomIndex
+#include "chemistry/BondRule.h"                      // bondValenceR0Table
+#include "chemistry/ElementClassification.h"         // elementPeriod, elementGroup, isLanthanide, isActinide
+#include "chemistry/PeriodicConnectivity.h"          // PeriodicBondRecord
+#include "chemistry/coordination/ReferenceShape.h"   // referenceShapesForCoordination
+#include "scene/Structure.h"                         // Structure
+#include "scene/StructureContexts.h"                 // isValidPeriodicCell, getUnitCellContext
+
+// ---------------------------------------------------------------------------------------------
+// Tables
+// ---------------------------------------------------------------------------------------------
+
+Hybridization hybridizationForShape(std::uint8_t shape, std::uint8_t period, std::uint8_t group,
+                                    bool transitionMetal)
+{
+    using H = Hybridization;
+    const bool light = period <= 2;
+    switch (static_cast<ReferenceShape>(shape)) {
+    case ReferenceShape::L2: return period >= 3 && group >= 15 ? H::Dsp3 : H::Sp;
+    case ReferenceShape::VT2: return H::Sp3;
+    case ReferenceShape::VOC2: return transitionMetal ? H::D2sp3 : H::Sp3;
+    case ReferenceShape::VTP2: return H::Sp2;
+    case ReferenceShape::TP3: return H::Sp2;
+    case ReferenceShape::VT3: return H::Sp3;
+    case ReferenceShape::FacVOC3: return light ? H::Sp3 : (transitionMetal ? H::D2sp3 : H::Sp3);
+    case ReferenceShape::MerVOC3: return light ? H::Sp3 : (transitionMetal ? H::D2sp3 : H::Dsp3);
+    case ReferenceShape::SP4: return light ? H::Sp3 : (transitionMetal ? H::Dsp2 : H::D2sp3);
+    case ReferenceShape::T4: return H::Sp3;
+    case ReferenceShape::SS4:
+    case ReferenceShape::VTBPY4:
+    case ReferenceShape::TBPY5:
+    case ReferenceShape::JTBPY5: return light ? H::Sp3 : H::Dsp3;
+    case ReferenceShape::VOC5:
+    case ReferenceShape::SPY5:
+    case ReferenceShape::OC6: return light ? H::Sp3 : H::D2sp3;
+    case ReferenceShape::TPR6: return transitionMetal ? H::D2sp3 : H::Unspecified;
+    case ReferenceShape::PBPY7:
+    case ReferenceShape::JPBPY7: return light ? H::Sp3 : H::D3sp3;
+    default: return H::Other;   // PP-5, HP-6, PPY-6, JPPY-6, HP-7, HPY-7, COC-7, CTPR-7, JETPY-7
+    }
+}
+
+Hybridization hybridizationForTerminalAtom(std::uint8_t element, std::uint8_t neighbour, float d)
+{
+    const std::uint8_t group = elementGroup(element);
+    if (group == 17)
+        return Hybridization::Sp3;
+    if (!(d > 0.0f))
+        return Hybridization::Other;
+    if (group != 15 && group != 16)
+        return Hybridization::Other;
+    const float r0 = bondValenceR0Table[element & 0x7Fu][neighbour & 0x7Fu];
+    if (r0 <= 0.0f)
+        return Hybridization::Sp3;   // no parameter for the pair
+    // exp((R0 − d) / 0.37) in single precision, compared in double.
+    const double s = static_cast<double>(std::exp((r0 - d) * 2.7027028f));
+    if (s <= 1.35)
+        return Hybridization::Sp3;
+    if (group == 16)
+        return Hybridization::Sp2;
+    return s <= 2.2 ? Hybridization::Sp2 : Hybridization::Sp;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Site copies
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// The copies of every site that receive its code: the first asymmetric-unit atom of the site,
+// then its unit-cell atoms, then its scene atoms, each in list order. Built once per run, so that
+// writing a code costs the site's own copies rather than a walk over every list.
+class SiteCopies {
+public:
+    explicit SiteCopies(Structure& structure)
+    {
+        const EntityLists::List sites = structure.entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms);
+        const EntityLists::List cell = structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms);
+        const EntityLists::List scene = structure.entityLists.copyOf(&EntityLists::allAtoms);
+        std::shared_lock hold(structure.lock);
+        for (const entt::entity e : sites) {
+            const std::uint32_t site = AtomEntity(&structure, e).getSiteId();
+            if (site != 0 && asymmetricUnitSeen_.insert(site).second)
+                bySite_[site].push_back(e);
+        }
+        for (const EntityLists::List* list : {&cell, &scene})
+            for (const entt::entity e : *list) {
+                const std::uint32_t site = AtomEntity(&structure, e).getSiteId();
+                if (site != 0)
+                    bySite_[site].push_back(e);
+            }
+    }
+
+    const std::vector<entt::entity>& of(std::uint32_t site) const
+    {
+        const auto it = bySite_.find(site);
+        return it == bySite_.end() ? none_ : it->second;
+    }
+
+private:
+    std::unordered_map<std::uint32_t, std::vector<entt::entity>> bySite_;
+    std::unordered_set<std::uint32_t> asymmetricUnitSeen_;
+    std::vector<entt::entity> none_;
+};
+
+void writeCode(Structure& structure, entt::entity atom, const std::vector<entt::entity>& copies,
+               std::uint32_t site, Hybridization code)
+{
+    std::unique_lock hold(structure.lock);
+    if (site == 0) {
+        AtomEntity(&structure, atom).setHybridization(static_cast<std::uint8_t>(code));
+        return;
+    }
+    for (const entt::entity e : copies)
+        if (structure.registry.valid(e))
+            AtomEntity(&structure, e).setHybridization(static_cast<std::uint8_t>(code));
+}
+
+std::uint32_t siteIdOf(Structure& structure, entt::entity atom)
+{
+    std::shared_lock hold(structure.lock);
+    return AtomEntity(&structure, atom).getSiteId();
+}
+
+}  // namespace
+
+void setHybridizationOfSite(Structure& structure, AtomEntity atom, Hybridization code)
+{
+    if (atom.isNull())
+        return;
+    const std::uint32_t site = siteIdOf(structure, atom.entity);
+    std::vector<entt::entity> copies;
+    if (site != 0) {
+        const EntityLists::List sites = structure.entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms);
+        const EntityLists::List cell = structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms);
+        const EntityLists::List scene = structure.entityLists.copyOf(&EntityLists::allAtoms);
+        std::shared_lock hold(structure.lock);
+        for (const entt::entity e : sites)
+            if (AtomEntity(&structure, e).getSiteId() == site) {
+                copies.push_back(e);
+                break;
+            }
+        for (const EntityLists::List* list : {&cell, &scene})
+            for (const entt::entity e : *list)
+                if (AtomEntity(&structure, e).getSiteId() == site)
+                    copies.push_back(e);
+    }
+    writeCode(structure, atom.entity, copies, site, code);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Environments
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Hydrogen bonds, van der Waals and metallophilic contacts and "no bond" do not coordinate.
+bool isCountedBond(std::uint8_t type)
+{
+    return type != 10 && type != 13 && type != 14 && type != 255;
+}
+
+// The records of each unit-cell atom as periodicBondsOfAtom gives them (table order; a record in
+// which the atom is the partner with its shift negated), built in one pass over the table.
+class PeriodicBondsIndex {
+public:
+    explicit PeriodicBondsIndex(PeriodicConnectivity& table)
+    {
+        std::lock_guard guard(table.mutex);
+        for (const PeriodicBondRecord& record : table.records) {
+            byAtom_[record.atom].push_back(record);
+            if (record.partner != record.atom) {
+                PeriodicBondRecord seen = record;
+                for (std::int8_t& s : seen.shift)
+                    s = static_cast<std::int8_t>(-s);
+                byAtom_[record.partner].push_back(seen);
+            }
+        }
+    }
+
+    const std::vector<PeriodicBondRecord>& of(entt::entity atom) const
+    {
+        const auto it = byAtom_.find(entt::to_integral(atom));
+        return it == byAtom_.end() ? none_ : it->second;
+    }
+
+private:
+    std::unordered_map<std::uint32_t, std::vector<PeriodicBondRecord>> byAtom_;
+    std::vector<PeriodicBondRecord> none_;
+};
+
+// The centre first, then one point per counted bond in bond order; d is the length of the last.
+struct Environment {
+    std::vector<Vec3d> points;
+    std::vector<std::uint8_t> elements;
+    float lastLength = 0.0f;
+
+    void reset()
+    {
+        points.clear();
+        elements.clear();
+        lastLength = 0.0f;
+    }
+    std::size_t coordinationNumber() const { return points.empty() ? 0 : points.size() - 1; }
+};
+
+// The caller holds the structure lock (shared).
+void gatherPeriodicEnvironment(Structure& structure, const PeriodicBondsIndex& index, const Mat3d& a,
+                               entt::entity centre, Environment& env)
+{
+    for (const PeriodicBondRecord& record : index.of(centre)) {
+        if (!isCountedBond(record.type))
+            continue;
+        const entt::entity bonded{record.atom == entt::to_integral(centre) ? record.partner : record.atom};
+        if (!structure.registry.valid(bonded))
+            continue;
+        const AtomEntity other(&structure, bonded);
+        const std::array<double, 3> f = other.getFractionalCoordinate();
+        const Vec3d shifted{f[0] + record.shift[0], f[1] + record.shift[1], f[2] + record.shift[2]};
+        env.points.push_back(multiplyMatrix3(a, shifted));
+        env.elements.push_back(other.getElement());
+        env.lastLength = std::abs(record.distance);
+    }
+}
+
+// The caller holds the structure lock (shared).
+void gatherBondEnvironment(Structure& structure, const BondsOfAtomIndex& index, entt::entity centre,
+                           Environment& env)
+{
+    for (const entt::entity b : index.of(centre)) {
+        const BondEntity bond(&structure, b);
+        if (!isCountedBond(bond.getType()))
+            continue;
+        const entt::entity bonded = bond.getAtomA() == centre ? bond.getAtomB() : bond.getAtomA();
+        if (bonded == entt::null || !structure.registry.valid(bonded))
+            continue;
+        const AtomEntity other(&structure, bonded);
+        const std::array<double, 3> p = other.getCoordinate();
+        env.points.push_back({p[0], p[1], p[2]});
+        env.elements.push_back(other.getElement());
+        env.lastLength = std::abs(bond.getLength());
+    }
+}
+
+// The best-fitting reference polyhedron of CN 2 to 7 and the code it gives; Other when no shape
+// fits within S = 5.
+Hybridization hybridizationByShape(const Environment& env, std::uint8_t element, bool transitionMetal)
+{
+    const std::size_t cn = env.coordinationNumber();
+    const std::vector<ReferenceShape> shapes = referenceShapesForCoordination(static_cast<std::uint8_t>(cn));
+    if (shapes.empty())
+        return Hybridization::Other;
+    ShapeMeasureCalculator prepared;
+    prepared.shapeMeasure = 100.0;
+    prepared.measuredPoints = env.points;
+    prepared.idealizedPoints = env.points;   // kept uncentred
+    centerOnCentroid(prepared.measuredPoints, prepared.centroid);
+
+    std::vector<HybridizationCandidate> candidates;
+    candidates.reserve(shapes.size());
+    for (const ReferenceShape shape : shapes) {
+        HybridizationCandidate& candidate = candidates.emplace_back();
+        candidate.calculator = copyShapeMeasureCalculator(prepared);
+        candidate.calculator.shape = shape;
+        candidate.shape = static_cast<std::uint8_t>(shape);
+        loadReferenceShape(candidate.calculator, shape);
+        // The exhaustive search grows with N!: only up to five ligands.
+        if (env.points.size() <= 6)
+            computeShapeMeasureExhaustive(candidate.calculator);
+        else
+            computeShapeMeasure(candidate.calculator);
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const HybridizationCandidate& x, const HybridizationCandidate& y) {
+                         return x.calculator.shapeMeasure < y.calculator.shapeMeasure;
+                     });
+    const HybridizationCandidate& best = candidates.front();
+    if (!(best.calculator.shapeMeasure <= 5.0))
+        return Hybridization::Other;
+    return hybridizationForShape(best.shape, elementPeriod(element), elementGroup(element), transitionMetal);
+}
+
+// Fixed by the element alone, or Unspecified when the geometry decides.
+Hybridization hybridizationByElement(std::uint8_t element)
+{
+    const std::uint8_t z = element & 0x7Fu;
+    const std::uint8_t group = elementGroup(z);
+    if (z == 0)
+        return Hybridization::Other;
+    if (z == 1 || group == 1)
+        return Hybridization::S;
+    if (group == 2 && z >= 20)
+        return Hybridization::S;   // Ca, Sr, Ba, Ra; Be and Mg by geometry
+    if (group == 18 && z <= 18)
+        return Hybridization::Other;   // He, Ne, Ar; Kr and heavier by geometry
+    if (isActinide(z) || isLanthanide(z))
+        return Hybridization::Other;
+    return Hybridization::Unspecified;
+}
+
+// The atom's code; an entity that no longer exists reads as decided, so it is skipped.
+std::uint8_t codeOf(Structure& structure, entt::entity atom)
+{
+    std::shared_lock hold(structure.lock);
+    return structure.registry.valid(atom) ? AtomEntity(&structure, atom).getHybridization() : std::uint8_t{1};
+}
+
+void determineWithCopies(Structure& structure, const std::vector<entt::entity>& atoms, const SiteCopies& copies)
+{
+    const bool periodic = isValidPeriodicCell(structure);
+    std::unique_ptr<PeriodicBondsIndex> periodicBonds;
+    std::unique_ptr<BondsOfAtomIndex> bonds;
+    Mat3d a;
+    if (periodic) {
+        periodicBonds = std::make_unique<PeriodicBondsIndex>(structure.periodicConnectivity);
+        std::shared_lock hold(structure.lock);
+        a = getUnitCellContext(structure)->cellMatrices.orthogonalisation;
+    } else {
+        bonds = std::make_unique<BondsOfAtomIndex>(structure);
+    }
+
+    Environment env;
+    env.points.reserve(12);
+    env.elements.reserve(12);
+    for (const entt::entity e : atoms) {
+        if (codeOf(structure, e) != 0)
+            continue;   // decided, also as a copy of a site decided earlier in this run
+        env.reset();
+        std::uint8_t z;
+        bool transitionMetal;
+        std::uint32_t site;
+        {
+            std::shared_lock hold(structure.lock);
+            const AtomEntity atom(&structure, e);
+            z = atom.getElement();
+            transitionMetal = atom.isTransitionMetal();
+            site = atom.getSiteId();
+            const std::array<double, 3> p = atom.getCoordinate();
+            env.points.push_back({p[0], p[1], p[2]});
+            env.elements.push_back(z);
+            if (periodic)
+                gatherPeriodicEnvironment(structure, *periodicBonds, a, e, env);
+            else
+                gatherBondEnvironment(structure, *bonds, e, env);
+        }
+        const std::size_t cn = env.coordinationNumber();
+        Hybridization code;
+        if (cn == 0 || cn > 7)
+            code = Hybridization::Other;
+        else if (cn == 1)
+            code = hybridizationForTerminalAtom(z, env.elements[1], env.lastLength);
+        else
+            code = hybridizationByShape(env, z, transitionMetal);
+        writeCode(structure, e, copies.of(site), site, code);
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Determination
+// ---------------------------------------------------------------------------------------------
+
+void determineHybridization(Structure& structure, const std::vector<entt::entity>& atoms)
+{
+    const SiteCopies copies(structure);
+    determineWithCopies(structure, atoms, copies);
+}
+
+bool DetermineHybridizationCommand::execute(Structure& structure)
+{
+    const EntityLists::List candidates = structure.entityLists.copyOf(
+        isValidPeriodicCell(structure) ? &EntityLists::allUnitCellAtoms : &EntityLists::allAtoms);
+    std::vector<entt::entity> undecided;
+    undecided.reserve(candidates.size());
+    for (const entt::entity e : candidates)
+        if (codeOf(structure, e) == 0)
+            undecided.push_back(e);
+    if (undecided.empty())
+        return true;
+
+    const SiteCopies copies(structure);
+    for (const entt::entity e : undecided) {
+        std::uint8_t z;
+        std::uint32_t site;
+        {
+            std::shared_lock hold(structure.lock);
+            const AtomEntity atom(&structure, e);
+            z = atom.getElement();
+            site = atom.getSiteId();
+        }
+        const Hybridization code = hybridizationByElement(z);
+        if (code != Hybridization::Unspecified)
+            writeCode(structure, e, copies.of(site), site, code);
+    }
+    determineWithCopies(structure, undecided, copies);
+    return true;
+}

@@ -1,0 +1,48 @@
+// Hybridization determination: every atom gets a Hybridization code from its element, from the
+// bond valence of a single bond, or from the reference polyhedron its bonded neighbours fit best
+// (continuous shape measures); the code goes to every copy of the atom's crystallographic site.
+#pragma once
+
+#include <cstdint>                                          // element bytes
+#include <vector>                                           // atom lists
+
+#include "chemistry/coordination/ShapeMeasureCalculator.h"  // ShapeMeasureCalculator
+#include "crystal/StructureCommand.h"                       // StructureCommand
+#include "ecs/Entity.h"                                     // entt::entity
+#include "scene/AtomEntity.h"                               // AtomEntity
+#include "scene/AtomKind.h"                                 // Hybridization
+
+class Structure;
+
+// The unit-cell atoms of a periodic structure, else its scene atoms, whose code is still 0: the
+// element alone decides H, the alkali metals, Ca–Ra, He–Ar, Ce–Lu and Th–Lr, the geometry the
+// rest. Codes already set (also by hand) stay. Always true.
+class DetermineHybridizationCommand final : public StructureCommand {
+public:
+    bool execute(Structure& structure) override;
+};
+
+// One candidate polyhedron of an environment: the calculator with the environment and the ideal
+// points of `shape`, and its result S (calculator.shapeMeasure).
+struct HybridizationCandidate {
+    ShapeMeasureCalculator calculator;
+    std::uint8_t shape = 0;   // ReferenceShape
+};
+
+// Decides, in list order, every listed atom whose code is 0 when it is reached, from its counted
+// bonds (all but hydrogen bonds, van der Waals and metallophilic contacts and type 255): through
+// the periodic connectivity table when the structure has a valid periodic cell, else through its
+// bond entities. The caller holds no structure lock.
+void determineHybridization(Structure& structure, const std::vector<entt::entity>& atoms);
+
+// Writes the code to the atom, or when it has a site id to the first asymmetric-unit atom, every
+// unit-cell atom and every scene atom of that site. The caller holds no structure lock.
+void setHybridizationOfSite(Structure& structure, AtomEntity atom, Hybridization code);
+
+// The code of an environment judged by shape (CN 2 to 7): Unspecified when the best shape is the
+// trigonal prism of a centre that is no transition metal. Exposed for tests.
+Hybridization hybridizationForShape(std::uint8_t shape, std::uint8_t period, std::uint8_t group,
+                                    bool transitionMetal);
+
+// The code of a terminal atom (one counted bond of length d Å to an atom of element neighbour).
+Hybridization hybridizationForTerminalAtom(std::uint8_t element, std::uint8_t neighbour, float d);
