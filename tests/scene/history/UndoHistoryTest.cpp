@@ -57,7 +57,9 @@ struct Fixture {
         auto& r = s.registry;
         label = r.create();
         r.emplace<Scene::LabelComponent>(label);
-        r.emplace<Scene::LabelDataComponent>(label, Scene::LabelDataComponent{"", 2.5f, 3, 1});
+        Scene::LabelDataComponent text;   // an empty text stays empty
+        text.fontSize = 2.5f;
+        r.emplace<Scene::LabelDataComponent>(label, text);
         surface = r.create();
         r.emplace<Scene::SurfaceComponent>(surface);
         r.emplace<Scene::SurfaceGridSizeComponent>(surface, Scene::SurfaceGridSizeComponent{{2, 2, 2}});
@@ -169,10 +171,25 @@ TEST(UndoSnapshot, WholeRestoreGivesBackExactIdsPoolsAndValues)
     EXPECT_EQ(r.get<Scene::AtomHybridizationComponent>(f.atoms[0]).hybridization, 2);
     EXPECT_EQ(r.find_storage<Scene::UpdateRequestComponent>()->size(), 0u);
     EXPECT_EQ(r.get<Scene::LabelDataComponent>(f.label).text, "");
-    EXPECT_EQ(r.get<Scene::LabelDataComponent>(f.label).font, 3);
+    EXPECT_EQ(r.get<Scene::LabelDataComponent>(f.label).fontSize, 2.5f);
     EXPECT_EQ(r.get<Scene::CameraOSDDrawingComponent>(f.camera).strokes.size(), 2u);
     EXPECT_NE(getSceneContext(f.s).name, "changed");
     EXPECT_EQ(f.s.entityLists.pendingResortLevel(), 3);
+}
+
+// A font name recorded empty reads as no text at all, so the label keeps the default font.
+TEST(UndoSnapshot, LabelFontRecordedEmptyComesBackAsTheDefault)
+{
+    Fixture f;
+    {
+        std::unique_lock hold(f.s.lock);
+        f.s.registry.get<Scene::LabelDataComponent>(f.label).font.clear();
+    }
+    const Bytes saved = f.snapshot(SnapshotKind::WholeStructure);
+    f.apply(saved, SnapshotKind::WholeStructure);
+    std::shared_lock hold(f.s.lock);
+    EXPECT_EQ(f.s.registry.get<Scene::LabelDataComponent>(f.label).font, "Roboto Bold");
+    EXPECT_EQ(f.s.registry.get<Scene::LabelDataComponent>(f.label).text, "");
 }
 
 TEST(UndoSnapshot, EntityWithoutComponentsIsFreeAfterRestore)
