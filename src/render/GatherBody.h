@@ -10,6 +10,7 @@
 
 #include "ecs/Entity.h"             // entt::entity
 #include "render/InstanceRecord.h"  // InstanceRecord
+#include "render/ParallelGather.h"  // runInParallel
 #include "scene/EntityLists.h"      // EntityLists (derived lists)
 #include "scene/Structure.h"        // Structure
 #include "scene/StructureContexts.h"   // getSceneContext (visibility switches)
@@ -41,7 +42,8 @@ bool runGatherBody(const std::weak_ptr<Structure>& weak, const std::vector<std::
 // The input selection shared by every kind: empty when the structure is gone, or for the
 // transparent node while the transparency store is off; otherwise the kind's visible list copied
 // under the structure mutex and filtered (order kept) by keep(structure, entity, storeOn,
-// hydrogenHidden) under one shared hold of the structure lock.
+// hydrogenHidden) under shared holds of the structure lock (chunks of a large list run in
+// parallel, so keep must only read).
 template<typename Keep>
 std::vector<std::uint32_t> runInputSelection(const std::weak_ptr<Structure>& weak, bool opaque,
                                              const EntityLists::List EntityLists::*list, Keep&& keep)
@@ -53,14 +55,24 @@ std::vector<std::uint32_t> runInputSelection(const std::weak_ptr<Structure>& wea
     if (!opaque && !store)
         return {};
     const EntityLists::List entities = structure->entityLists.copyOf(list);
+    bool hydrogenHidden = false;
+    {
+        std::shared_lock hold(structure->lock);
+        hydrogenHidden = (getSceneContext(*structure).visibility &
+                          static_cast<std::uint32_t>(Scene::VisibilityBit::HydrogenAtoms)) == 0;
+    }
+    // Large lists are filtered in chunks over the pool (keep only reads the registry); each
+    // chunk holds the shared lock on its own thread.
     std::vector<std::uint32_t> ids;
-    ids.reserve(entities.size());
-    std::shared_lock hold(structure->lock);
-    const bool hydrogenHidden =
-        (getSceneContext(*structure).visibility & static_cast<std::uint32_t>(Scene::VisibilityBit::HydrogenAtoms)) == 0;
-    for (const entt::entity entity : entities)
-        if (keep(*structure, entity, store, hydrogenHidden))
-            ids.push_back(static_cast<std::uint32_t>(entity));
+    runInParallel<std::uint32_t>(entities.size(), ids, [&](std::size_t, std::size_t begin, std::size_t end, std::vector<std::uint32_t>& out) {
+        out.clear();
+        out.reserve(end - begin);
+        std::shared_lock hold(structure->lock);
+        for (std::size_t i = begin; i < end; ++i)
+            if (keep(*structure, entities[i], store, hydrogenHidden))
+                out.push_back(static_cast<std::uint32_t>(entities[i]));
+        return true;
+    });
     return ids;
 }
 
