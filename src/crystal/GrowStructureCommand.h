@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>                     // members
+#include <utility>                     // std::move
 #include <vector>                      // start atoms
 
 #include "crystal/StructureCommand.h"  // StructureCommand

@@ -129,8 +129,9 @@ TEST(GrowStructure, CopiesJustAboveAWholeNumberLandOnIt)
         const EntityLists::List after = list(g.s, &EntityLists::allAtoms);
         ASSERT_EQ(after.size(), before + 1);
         for (const entt::entity e : after) {
-            if (std::find(g.scene.begin(), g.scene.end(), e) == g.scene.end())
+            if (std::find(g.scene.begin(), g.scene.end(), e) == g.scene.end()) {
                 EXPECT_NEAR(fractional(g.s, e)[0], expected, 1e-12);
+            }
         }
     }
 }
