@@ -367,7 +367,8 @@ void determineWithCopies(Structure& structure, const std::vector<entt::entity>& 
             code = hybridizationForTerminalAtom(z, env.elements[1], env.lastLength);
         else
             code = hybridizationByShape(env, z, transitionMetal);
-        writeCode(structure, e, copies.of(site), site, code);
+        if (code != Hybridization::Unspecified)   // a main-group trigonal prism stays undecided
+            writeCode(structure, e, copies.of(site), site, code);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <mutex>          // std::unique_lock
 #include <shared_mutex>   // std::shared_lock
 
+#include "chemistry/HybridizationDetermination.h"  // DetermineHybridizationCommand
 #include "chemistry/MoleculeList.h"          // detectMolecules
 #include "chemistry/PeriodicConnectivity.h"  // buildPeriodicConnectivity, periodicBondsOfAtom
 #include "crystal/CellTupleIndex.h"          // RebuildCellTupleIndexCommand
@@ -315,7 +316,7 @@ bool expandAsymmetricUnit(Structure& structure)
     // Every rebuild of the connectivity table is followed at once by molecule detection.
     buildPeriodicConnectivity(structure.periodicConnectivity, getBondDeterminationSettings(structure));
     structure.moleculeList.detectMolecules();
-    // FIXME-HYBRIDIZATION: run DetermineHybridizationCommand here once it has landed.
+    (void)DetermineHybridizationCommand().execute(structure);
     (void)clearResolvedAttachedHydrogens(structure);
     RebuildCellTupleIndexCommand reindex;
     (void)reindex.execute(structure);

@@ -1,16 +1,15 @@
 // The post-import steps of the import driver, in their fixed order.
-//
-// FIXME-IMPORT: the steps whose commands belong to other subsystems and have not landed yet are
-// marked below and skipped for now: the large-displacement check (the CIF reader runs its own),
-// fragment completion inside PostImportCommand, reference axes, unit-cell objects and the view
-// reset.
 #include "io/import/PostImportSteps.h"
 
 #include <mutex>    // std::unique_lock
 #include <shared_mutex>  // std::shared_lock
 
+#include "analysis/UnitCellAxesCommand.h"  // UnitCellAxesCommand
 #include "chemistry/BondDetermination.h"  // determineBondsOfStructure
 #include "crystal/BondNameCommand.h"     // BondNamesCommand
+#include "crystal/LargeDisplacementCommand.h"  // LargeDisplacementCommand
+#include "crystal/ReferenceAxesCommand.h"  // ReferenceAxesCommand
+#include "crystal/ResetViewCommand.h"    // ResetViewCommand
 #include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
 #include "crystal/UnitCellExpansion.h"   // DeriveAsymmetricUnitCommand, ExpandAsymmetricUnitCommand
 #include "crystal/WyckoffAssignment.h"   // UpdateFractionalCoordinatesCommand
@@ -32,6 +31,22 @@ bool hasAtoms(Structure& structure, EntityLists::List EntityLists::*list)
 {
     sortPoolsIfRequested(structure);
     return !structure.entityLists.copyOf(list).empty();
+}
+
+// Turns every reference-axes object onto the lattice (Cartesian axes without a periodic cell) and
+// names the first one.
+void orientReferenceAxes(Structure& structure)
+{
+    sortPoolsIfRequested(structure);
+    const EntityLists::List axes = structure.entityLists.copyOf(&EntityLists::allAxes);
+    if (axes.empty())
+        return;
+    ReferenceAxesCommand orient;
+    orient.axesType = isValidPeriodicCell(structure) ? 1 : 0;
+    orient.axes = entt::null;
+    orient.allAxes = 1;
+    (void)orient.execute(structure);
+    EntityHandle(&structure, axes.front()).setTag("Reference Axes");
 }
 
 }  // namespace
@@ -65,25 +80,40 @@ void runPostImportSteps(Structure& structure, const ImportFlags& flags, const Im
 
     // 5. Periodic steps.
     if (flag(flags, 7) && flag(flags, 9)) {
-        // a. The asymmetric unit from the displayed atoms, unless the file gave its sites.
-        if (!flag(flags, 5) || (!hasAtoms(structure, &EntityLists::allAsymmetricUnitAtoms)
-                                   && hasAtoms(structure, &EntityLists::allAtoms)))
+        // a. The asymmetric unit from the displayed atoms, unless the file gave its sites; sites
+        // from the file with large displacements are drawn as spheres.
+        if (!flag(flags, 5)) {
             (void)DeriveAsymmetricUnitCommand().execute(structure);
-        // FIXME-IMPORT: LargeDisplacementCommand (threshold 0.5) with byte 5 and without byte 0,
-        // once it lands in crystal/ (the CIF reader runs its own check meanwhile).
+        } else {
+            if (!hasAtoms(structure, &EntityLists::allAsymmetricUnitAtoms) && hasAtoms(structure, &EntityLists::allAtoms))
+                (void)DeriveAsymmetricUnitCommand().execute(structure);
+            if (!flag(flags, 0))
+                (void)LargeDisplacementCommand(0.5).execute(structure);
+        }
         // b. The unit cell from the asymmetric unit.
         if (!flag(flags, 8))
             (void)ExpandAsymmetricUnitCommand().execute(structure);
         // c. The initial display (its answer is ignored).
         if (!flag(flags, 28))
             (void)PostImportCommand(defaults.initialStructure).execute(structure);
-        // d. FIXME-IMPORT: ReferenceAxesCommand (unless byte 24, with reference axes only).
+        // d. Reference axes the reader made point along the lattice.
+        if (!flag(flags, 24))
+            orientReferenceAxes(structure);
     }
-    // e. FIXME-IMPORT: UnitCellAxesCommand with the view defaults (unless byte 4).
+    // e. Reference axes, the cell box, its edge letters and lattice vectors as the defaults ask.
+    if (!flag(flags, 4))
+        (void)UnitCellAxesCommand(defaults).execute(structure);
 
-    // 6. FIXME-IMPORT: ResetViewCommand on the active camera (unless byte 22).
-    if (!flag(flags, 22) && getActiveCamera(structure) != entt::null)
-        getSceneContext(structure).resetZoomPending = 1;
+    // 6. The default view on the active camera, framed on the next draw.
+    if (!flag(flags, 22)) {
+        const entt::entity camera = getActiveCamera(structure);
+        if (camera != entt::null) {
+            ResetViewCommand reset;
+            reset.camera = camera;
+            (void)reset.execute(structure);
+            getSceneContext(structure).resetZoomPending = 1;
+        }
+    }
 
     // 7. Default lights when there are none.
     LightManager::createDefaultLights(structure);
