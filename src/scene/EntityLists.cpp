@@ -3,14 +3,19 @@
 // Index
 //   Levels and copies   raiseResortLevel, pendingResortLevel, takeListsChanged, copyOf
 //   Index tables        AtomIndexTables: per-entity-index keys, elements and flags
-//   Atom pools          sortStorageByKey, sortAtomPools
-//   Lists               kind, flag and atom lists
+//   Jobs                runJobs: disjoint rebuild jobs over worker threads
+//   Atom pools          sortStorageByKey
+//   Lists               kind, flag and atom list jobs
 //   Elements            rebuildElementLists
 //   sortPools           the entry point, with the lock order
 #include "scene/EntityLists.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <functional>
+#include <future>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -65,9 +70,52 @@ EntityLists::ElementList EntityLists::copyOf(const ElementList EntityLists::*lis
     return this->*list;
 }
 
-// ---- Index tables ---------------------------------------------------------------------------
-
 namespace {
+
+// ---- Jobs ---------------------------------------------------------------------------------
+
+using Job = std::function<void()>;
+
+std::atomic<unsigned> rebuildThreadOverride{0};
+
+// Below this many entities the rebuild stays on the calling thread: starting threads would cost
+// more than the lists (sortPools runs after most edits of small structures).
+constexpr std::size_t kParallelEntities = 65536;
+
+unsigned rebuildWorkers(std::size_t entities)
+{
+    if (entities < kParallelEntities)
+        return 1;
+    const unsigned forced = rebuildThreadOverride.load();
+    return std::clamp(forced != 0 ? forced : std::thread::hardware_concurrency(), 1u, 16u);
+}
+
+// Runs every job once. Jobs write disjoint outputs and read only what no job of the same batch
+// writes, so the result does not depend on their order. Workers take jobs in list order, so the
+// biggest ones go first.
+void runJobs(const std::vector<Job>& jobs, unsigned workers)
+{
+    const unsigned threads = std::min<unsigned>(workers, static_cast<unsigned>(jobs.size()));
+    if (threads <= 1) {
+        for (const Job& job : jobs)
+            job();
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t j = next++; j < jobs.size(); j = next++)
+            jobs[j]();
+    };
+    std::vector<std::future<void>> helpers;
+    helpers.reserve(threads - 1);
+    for (unsigned t = 1; t < threads; ++t)
+        helpers.push_back(std::async(std::launch::async, work));
+    work();
+    for (std::future<void>& helper : helpers)
+        helper.wait();
+}
+
+// ---- Index tables ---------------------------------------------------------------------------
 
 // What the pool sort and the atom lists need of every entity, in arrays indexed by entity index
 // and filled by walking each storage's packed array once. Once the atom pool is sorted by id, its
@@ -96,15 +144,19 @@ void markFlag(const entt::registry& registry, std::vector<std::uint8_t>& flags, 
         flags[AtomIndexTables::indexOf(packed[i])] |= bit;
 }
 
-AtomIndexTables buildTables(entt::registry& registry, bool withKeys)
+// Three passes with outputs of their own, run as jobs.
+AtomIndexTables buildTables(entt::registry& registry, bool withKeys, unsigned workers)
 {
     AtomIndexTables tables;
     const std::size_t count = registry.storage<entt::entity>().size();
-    tables.element.assign(count, 0);
-    tables.flags.assign(count, 0);
-    if (const auto* data = registry.find_storage<Scene::AtomDataComponent>()) {
+    std::vector<Job> jobs;
+    jobs.push_back([&] {
+        tables.element.assign(count, 0);
         if (withKeys)
             tables.symmetryOperation.assign(count, 0);
+        const auto* data = registry.find_storage<Scene::AtomDataComponent>();
+        if (data == nullptr)
+            return;
         const entt::entity* packed = data->data();
         for (std::size_t i = 0, n = data->size(); i < n; ++i) {
             const Scene::AtomDataComponent& d = data->element_at(i);
@@ -112,23 +164,27 @@ AtomIndexTables buildTables(entt::registry& registry, bool withKeys)
             if (withKeys)
                 tables.symmetryOperation[AtomIndexTables::indexOf(packed[i])] = d.symmetryOperation;
         }
-    }
-    if (withKeys) {
-        tables.atomId.assign(count, 0);
-        tables.siteId.assign(count, 0);
-        if (const auto* ids = registry.find_storage<Scene::AtomIDComponent>()) {
+    });
+    if (withKeys)
+        jobs.push_back([&] {
+            tables.atomId.assign(count, 0);
+            tables.siteId.assign(count, 0);
+            const auto* ids = registry.find_storage<Scene::AtomIDComponent>();
+            if (ids == nullptr)
+                return;
             const entt::entity* packed = ids->data();
             for (std::size_t i = 0, n = ids->size(); i < n; ++i) {
                 tables.atomId[AtomIndexTables::indexOf(packed[i])] = ids->element_at(i).atomId;
                 tables.siteId[AtomIndexTables::indexOf(packed[i])] = ids->element_at(i).siteId;
             }
-        }
-        if (tables.symmetryOperation.empty())
-            tables.symmetryOperation.assign(count, 0);
-    }
-    markFlag<Scene::SelectableComponent>(registry, tables.flags, AtomIndexTables::kSelectable);
-    markFlag<Scene::VisibleComponent>(registry, tables.flags, AtomIndexTables::kVisible);
-    markFlag<Scene::SelectedComponent>(registry, tables.flags, AtomIndexTables::kSelected);
+        });
+    jobs.push_back([&] {
+        tables.flags.assign(count, 0);
+        markFlag<Scene::SelectableComponent>(registry, tables.flags, AtomIndexTables::kSelectable);
+        markFlag<Scene::VisibleComponent>(registry, tables.flags, AtomIndexTables::kVisible);
+        markFlag<Scene::SelectedComponent>(registry, tables.flags, AtomIndexTables::kSelected);
+    });
+    runJobs(jobs, workers);
     return tables;
 }
 
@@ -164,20 +220,6 @@ void sortStorageByKey(entt::registry& registry, KeyOf keyOf)
         storage->emplace(it->second);
 }
 
-void sortAtomPools(entt::registry& registry, const AtomIndexTables& t)
-{
-    const auto atomIdOf = [&t](entt::entity e) { return t.atomId[AtomIndexTables::indexOf(e)]; };
-    const auto siteIdOf = [&t](entt::entity e) { return t.siteId[AtomIndexTables::indexOf(e)]; };
-    // Site id in the high bits, symmetry operation below: one unsigned comparison orders both.
-    const auto siteAndOperationOf = [&t](entt::entity e) {
-        const std::size_t i = AtomIndexTables::indexOf(e);
-        return (std::uint64_t{t.siteId[i]} << 8) | t.symmetryOperation[i];
-    };
-    sortStorageByKey<Scene::AtomComponent, std::uint32_t>(registry, atomIdOf);
-    sortStorageByKey<Scene::AsymmetricUnitCellAtomComponent, std::uint32_t>(registry, siteIdOf);
-    sortStorageByKey<Scene::UnitCellAtomComponent, std::uint64_t>(registry, siteAndOperationOf);
-}
-
 // ---- Lists ----------------------------------------------------------------------------------
 
 template<typename Kind>
@@ -202,24 +244,98 @@ void fillFlagList(entt::registry& registry, EntityLists::List& list)
         list.push_back(e);
 }
 
-// The per-kind lists of one flag, in the order of EntityLists' declaration.
+template<typename Kind>
+Job kindListJob(entt::registry& registry, EntityLists::List& list)
+{
+    return [&registry, &list] { fillKindList<Kind>(registry, list, true); };
+}
+
+template<typename Kind, typename Flag>
+Job flagListJob(entt::registry& registry, EntityLists::List& list)
+{
+    return [&registry, &list] { fillFlagList<Kind, Flag>(registry, list); };
+}
+
+// The per-kind lists of one flag, one job each; renderables and bonds, the long ones, go in front.
 template<typename Flag>
-void fillFlagLists(entt::registry& registry, EntityLists::List& renderables, EntityLists::List& axes,
-                   EntityLists::List& bonds, EntityLists::List& boxes, EntityLists::List& labels,
-                   EntityLists::List& lines, EntityLists::List& molecules, EntityLists::List& polyhedra,
-                   EntityLists::List& surfaces, EntityLists::List& vectors)
+void addFlagListJobs(std::vector<Job>& jobs, entt::registry& registry, EntityLists::List& renderables,
+                     EntityLists::List& axes, EntityLists::List& bonds, EntityLists::List& boxes,
+                     EntityLists::List& labels, EntityLists::List& lines, EntityLists::List& molecules,
+                     EntityLists::List& polyhedra, EntityLists::List& surfaces, EntityLists::List& vectors)
 {
     using namespace Scene;
-    fillFlagList<RenderableComponent, Flag>(registry, renderables);
-    fillFlagList<AxesComponent, Flag>(registry, axes);
-    fillFlagList<BondComponent, Flag>(registry, bonds);
-    fillFlagList<BoxComponent, Flag>(registry, boxes);
-    fillFlagList<LabelComponent, Flag>(registry, labels);
-    fillFlagList<LineComponent, Flag>(registry, lines);
-    fillFlagList<MoleculeComponent, Flag>(registry, molecules);
-    fillFlagList<PolyhedronComponent, Flag>(registry, polyhedra);
-    fillFlagList<SurfaceComponent, Flag>(registry, surfaces);
-    fillFlagList<VectorComponent, Flag>(registry, vectors);
+    jobs.push_back(flagListJob<RenderableComponent, Flag>(registry, renderables));
+    jobs.push_back(flagListJob<BondComponent, Flag>(registry, bonds));
+    jobs.push_back(flagListJob<AxesComponent, Flag>(registry, axes));
+    jobs.push_back(flagListJob<BoxComponent, Flag>(registry, boxes));
+    jobs.push_back(flagListJob<LabelComponent, Flag>(registry, labels));
+    jobs.push_back(flagListJob<LineComponent, Flag>(registry, lines));
+    jobs.push_back(flagListJob<MoleculeComponent, Flag>(registry, molecules));
+    jobs.push_back(flagListJob<PolyhedronComponent, Flag>(registry, polyhedra));
+    jobs.push_back(flagListJob<SurfaceComponent, Flag>(registry, surfaces));
+    jobs.push_back(flagListJob<VectorComponent, Flag>(registry, vectors));
+}
+
+void addAtomPoolJobs(std::vector<Job>& jobs, EntityLists& l, entt::registry& registry, const AtomIndexTables& t)
+{
+    using namespace Scene;
+    // The storages were just sorted: view order is ascending, so the lists are not reversed.
+    jobs.push_back([&] {
+        sortStorageByKey<AtomComponent, std::uint32_t>(
+            registry, [&t](entt::entity e) { return t.atomId[AtomIndexTables::indexOf(e)]; });
+        fillKindList<AtomComponent>(registry, l.allAtoms, false);
+    });
+    jobs.push_back([&] {
+        sortStorageByKey<AsymmetricUnitCellAtomComponent, std::uint32_t>(
+            registry, [&t](entt::entity e) { return t.siteId[AtomIndexTables::indexOf(e)]; });
+        fillKindList<AsymmetricUnitCellAtomComponent>(registry, l.allAsymmetricUnitAtoms, false);
+    });
+    jobs.push_back([&] {
+        // Site id in the high bits, symmetry operation below: one unsigned comparison orders both.
+        sortStorageByKey<UnitCellAtomComponent, std::uint64_t>(registry, [&t](entt::entity e) {
+            const std::size_t i = AtomIndexTables::indexOf(e);
+            return (std::uint64_t{t.siteId[i]} << 8) | t.symmetryOperation[i];
+        });
+        fillKindList<UnitCellAtomComponent>(registry, l.allUnitCellAtoms, false);
+    });
+}
+
+// Every list but the atom ones. None of these jobs reads an atom kind storage, so they run beside
+// the atom pool jobs.
+void addKindListJobs(std::vector<Job>& jobs, EntityLists& l, entt::registry& registry)
+{
+    using namespace Scene;
+    jobs.push_back(kindListJob<RenderableComponent>(registry, l.allRenderables));
+    jobs.push_back(kindListJob<BondComponent>(registry, l.allBonds));
+    jobs.push_back(kindListJob<AxesComponent>(registry, l.allAxes));
+    jobs.push_back(kindListJob<BoxComponent>(registry, l.allBoxes));
+    jobs.push_back(kindListJob<CameraComponent>(registry, l.allCameras));
+    jobs.push_back(kindListJob<LabelComponent>(registry, l.allLabels));
+    jobs.push_back(kindListJob<LightComponent>(registry, l.allLights));
+    jobs.push_back(kindListJob<LineComponent>(registry, l.allLines));
+    jobs.push_back(kindListJob<MoleculeComponent>(registry, l.allMolecules));
+    jobs.push_back(kindListJob<PolyhedronComponent>(registry, l.allPolyhedra));
+    jobs.push_back(kindListJob<SurfaceComponent>(registry, l.allSurfaces));
+    jobs.push_back(kindListJob<VectorComponent>(registry, l.allVectors));
+}
+
+void addSelectableAndVisibleJobs(std::vector<Job>& jobs, EntityLists& l, entt::registry& registry)
+{
+    addFlagListJobs<Scene::SelectableComponent>(jobs, registry, l.selectableRenderables, l.selectableAxes,
+                                                l.selectableBonds, l.selectableBoxes, l.selectableLabels,
+                                                l.selectableLines, l.selectableMolecules, l.selectablePolyhedra,
+                                                l.selectableSurfaces, l.selectableVectors);
+    addFlagListJobs<Scene::VisibleComponent>(jobs, registry, l.visibleRenderables, l.visibleAxes, l.visibleBonds,
+                                             l.visibleBoxes, l.visibleLabels, l.visibleLines, l.visibleMolecules,
+                                             l.visiblePolyhedra, l.visibleSurfaces, l.visibleVectors);
+}
+
+void addSelectedJobs(std::vector<Job>& jobs, EntityLists& l, entt::registry& registry)
+{
+    addFlagListJobs<Scene::SelectedComponent>(jobs, registry, l.selectedRenderables, l.selectedAxes,
+                                              l.selectedBonds, l.selectedBoxes, l.selectedLabels, l.selectedLines,
+                                              l.selectedMolecules, l.selectedPolyhedra, l.selectedSurfaces,
+                                              l.selectedVectors);
 }
 
 // allAtoms filtered by one flag bit, order kept.
@@ -231,48 +347,6 @@ void filterAtoms(const AtomIndexTables& tables, const EntityLists::List& atoms, 
     for (const entt::entity e : atoms)
         if (tables.flags[AtomIndexTables::indexOf(e)] & bit)
             list.push_back(e);
-}
-
-void rebuildKindLists(EntityLists& lists, entt::registry& registry)
-{
-    using namespace Scene;
-    fillKindList<RenderableComponent>(registry, lists.allRenderables, true);
-    // The atom storages were just sorted: view order is ascending, so they are not reversed.
-    fillKindList<AtomComponent>(registry, lists.allAtoms, false);
-    fillKindList<AsymmetricUnitCellAtomComponent>(registry, lists.allAsymmetricUnitAtoms, false);
-    fillKindList<UnitCellAtomComponent>(registry, lists.allUnitCellAtoms, false);
-    fillKindList<AxesComponent>(registry, lists.allAxes, true);
-    fillKindList<BondComponent>(registry, lists.allBonds, true);
-    fillKindList<BoxComponent>(registry, lists.allBoxes, true);
-    fillKindList<CameraComponent>(registry, lists.allCameras, true);
-    fillKindList<LabelComponent>(registry, lists.allLabels, true);
-    fillKindList<LightComponent>(registry, lists.allLights, true);
-    fillKindList<LineComponent>(registry, lists.allLines, true);
-    fillKindList<MoleculeComponent>(registry, lists.allMolecules, true);
-    fillKindList<PolyhedronComponent>(registry, lists.allPolyhedra, true);
-    fillKindList<SurfaceComponent>(registry, lists.allSurfaces, true);
-    fillKindList<VectorComponent>(registry, lists.allVectors, true);
-}
-
-void rebuildSelectableAndVisibleLists(EntityLists& l, entt::registry& registry, const AtomIndexTables& tables)
-{
-    fillFlagLists<Scene::SelectableComponent>(registry, l.selectableRenderables, l.selectableAxes, l.selectableBonds,
-                                              l.selectableBoxes, l.selectableLabels, l.selectableLines,
-                                              l.selectableMolecules, l.selectablePolyhedra, l.selectableSurfaces,
-                                              l.selectableVectors);
-    fillFlagLists<Scene::VisibleComponent>(registry, l.visibleRenderables, l.visibleAxes, l.visibleBonds,
-                                           l.visibleBoxes, l.visibleLabels, l.visibleLines, l.visibleMolecules,
-                                           l.visiblePolyhedra, l.visibleSurfaces, l.visibleVectors);
-    filterAtoms(tables, l.allAtoms, AtomIndexTables::kSelectable, l.selectableAtoms);
-    filterAtoms(tables, l.allAtoms, AtomIndexTables::kVisible, l.visibleAtoms);
-}
-
-void rebuildSelectedLists(EntityLists& l, entt::registry& registry, const AtomIndexTables& tables)
-{
-    fillFlagLists<Scene::SelectedComponent>(registry, l.selectedRenderables, l.selectedAxes, l.selectedBonds,
-                                            l.selectedBoxes, l.selectedLabels, l.selectedLines, l.selectedMolecules,
-                                            l.selectedPolyhedra, l.selectedSurfaces, l.selectedVectors);
-    filterAtoms(tables, l.allAtoms, AtomIndexTables::kSelected, l.selectedAtoms);
 }
 
 // ---- Elements -------------------------------------------------------------------------------
@@ -318,14 +392,30 @@ void EntityLists::sortPools()
     std::lock_guard guard(structureMutex);
     entt::registry& registry = owner->registry;
     const bool full = resortLevel != 1;
-    const AtomIndexTables tables = buildTables(registry, full);
+    const unsigned workers = rebuildWorkers(registry.storage<entt::entity>().size());
+    const AtomIndexTables tables = buildTables(registry, full, workers);
+    // Every list is written by one job alone; the lists filtered from allAtoms wait for it.
+    std::vector<Job> jobs;
     if (full) {
-        sortAtomPools(registry, tables);
-        rebuildKindLists(*this, registry);
-        rebuildSelectableAndVisibleLists(*this, registry, tables);
+        addAtomPoolJobs(jobs, *this, registry, tables);
+        addKindListJobs(jobs, *this, registry);
+        addSelectableAndVisibleJobs(jobs, *this, registry);
     }
-    rebuildSelectedLists(*this, registry, tables);
-    rebuildElementLists(*this, tables);
+    addSelectedJobs(jobs, *this, registry);
+    runJobs(jobs, workers);
+    jobs.clear();
+    if (full) {
+        jobs.push_back([&] { filterAtoms(tables, allAtoms, AtomIndexTables::kSelectable, selectableAtoms); });
+        jobs.push_back([&] { filterAtoms(tables, allAtoms, AtomIndexTables::kVisible, visibleAtoms); });
+    }
+    jobs.push_back([&] { filterAtoms(tables, allAtoms, AtomIndexTables::kSelected, selectedAtoms); });
+    jobs.push_back([&] { rebuildElementLists(*this, tables); });
+    runJobs(jobs, workers);
     resortLevel = 0;
     listsChanged = 1;
+}
+
+void EntityLists::setRebuildThreads(unsigned threads)
+{
+    rebuildThreadOverride.store(threads);
 }

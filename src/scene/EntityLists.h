@@ -31,8 +31,13 @@ public:
 
     // Sorts the atom pools unless the level is 1, rebuilds the lists the level asks for, sets the
     // level to 0 and listsChanged to 1. Takes the structure lock exclusively, then the structure
-    // mutex, for its whole run: the caller holds neither.
+    // mutex, for its whole run: the caller holds neither. On structures of 65,536 entities or
+    // more, the independent lists are rebuilt on worker threads; the lists are the same as a
+    // rebuild on one thread would make.
     void sortPools();
+    // Threads a rebuild may use (at most 16); 0, the default, means the hardware's. For
+    // measurements; process-wide.
+    static void setRebuildThreads(unsigned threads);
 
     // resortLevel := max(resortLevel, level), under the structure mutex.
     void raiseResortLevel(ResortLevel level);

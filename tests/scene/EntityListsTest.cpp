@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "SceneFixture.h"
 #include "scene/AtomComponents.h"
 #include "scene/Components.h"
@@ -170,4 +173,98 @@ TEST(EntityLists, CopiesAreIndependentOfLaterRebuilds)
     requestPoolResort(s);
     EXPECT_EQ(copy.size(), 1u);
     EXPECT_EQ(s.entityLists.copyOf(&EntityLists::presentElements), std::vector<std::uint8_t>{8});
+}
+
+namespace {
+
+// A structure large enough for the rebuild to use worker threads: every atom kind with scrambled
+// ids, selected, hidden and deleted entities, and bonds. The same calls give the same entities.
+void fillLargeStructure(Structure& s)
+{
+    constexpr std::uint32_t kAtoms = 70000;
+    std::vector<entt::entity> sceneAtoms;
+    for (std::uint32_t i = 0; i < kAtoms; ++i) {
+        const AtomKind kind = i % 5 == 0 ? AtomKind::UnitCellAtom
+                                         : (i % 5 == 1 ? AtomKind::AsymmetricUnitAtom : AtomKind::SceneAtom);
+        AtomEntity atom = s.atomManager.createAtom(static_cast<std::uint8_t>(1 + i % 20), {0, 0, 0}, "", kind);
+        {
+            std::unique_lock hold(s.lock);
+            atom.setAtomId((i * 7919u) % kAtoms);
+            atom.setSiteId((i * 31u) % 997u);
+            atom.setSymmetryOperationIndex(static_cast<std::uint8_t>(i % 7));
+        }
+        if (kind != AtomKind::SceneAtom)
+            continue;
+        sceneAtoms.push_back(atom.entity);
+        if (i % 3 == 0)
+            s.selection.setSelected(atom.entity, true);
+        if (i % 4 == 0)
+            atom.setVisible(false);
+    }
+    for (std::size_t k = 0; k + 1 < 3000; k += 2) {
+        const BondEntity bond = s.bondManager.createBond(sceneAtoms[k], sceneAtoms[k + 1], 1, 0);
+        if (k % 6 == 0)
+            s.selection.setSelected(bond.entity, true);
+    }
+    for (std::size_t k = 0; k < sceneAtoms.size(); k += 50)
+        ASSERT_TRUE(s.deletion.deleteEntityLocked(sceneAtoms[k]));
+}
+
+using ListMember = const EntityLists::List EntityLists::*;
+using ElementMember = const EntityLists::ElementList EntityLists::*;
+
+constexpr ListMember kLists[] = {
+    &EntityLists::allRenderables,        &EntityLists::allAtoms,           &EntityLists::allAsymmetricUnitAtoms,
+    &EntityLists::allUnitCellAtoms,      &EntityLists::allBonds,           &EntityLists::selectableRenderables,
+    &EntityLists::selectableAtoms,       &EntityLists::selectableBonds,    &EntityLists::selectedRenderables,
+    &EntityLists::selectedAtoms,         &EntityLists::selectedBonds,      &EntityLists::visibleRenderables,
+    &EntityLists::visibleAtoms,          &EntityLists::visibleBonds,
+};
+constexpr ElementMember kElementLists[] = {&EntityLists::presentElements, &EntityLists::fullySelectedElements,
+                                           &EntityLists::fullyVisibleElements};
+
+void expectSameLists(const EntityLists& serial, const EntityLists& parallel)
+{
+    for (std::size_t k = 0; k < std::size(kLists); ++k) {
+        EXPECT_FALSE((serial.*kLists[k]).empty()) << "list " << k;
+        EXPECT_EQ(serial.*kLists[k], parallel.*kLists[k]) << "list " << k;
+    }
+    for (std::size_t k = 0; k < std::size(kElementLists); ++k)
+        EXPECT_EQ(serial.*kElementLists[k], parallel.*kElementLists[k]) << "element list " << k;
+}
+
+}  // namespace
+
+TEST(EntityLists, RebuildOnWorkerThreadsMatchesOneThread)
+{
+    Document doc;
+    Structure& serial = doc.add();
+    Structure& parallel = doc.add();
+    fillLargeStructure(serial);
+    fillLargeStructure(parallel);
+    EntityLists::setRebuildThreads(1);
+    serial.entityLists.sortPools();
+    EntityLists::setRebuildThreads(8);
+    parallel.entityLists.sortPools();
+    expectSameLists(serial.entityLists, parallel.entityLists);
+    // The sorted pools too: views led by them walk in the same order.
+    std::vector<entt::entity> walkedSerial, walkedParallel;
+    for (const entt::entity e : serial.registry.view<const Scene::UnitCellAtomComponent>())
+        walkedSerial.push_back(e);
+    for (const entt::entity e : parallel.registry.view<const Scene::UnitCellAtomComponent>())
+        walkedParallel.push_back(e);
+    EXPECT_EQ(walkedSerial, walkedParallel);
+
+    // A selection-only rebuild on both.
+    for (Structure* s : {&serial, &parallel}) {
+        s->selection.setSelected(s->entityLists.allAtoms[1], false);
+        s->selection.setSelected(s->entityLists.allBonds[1], true);
+        s->entityLists.raiseResortLevel(1);
+    }
+    EntityLists::setRebuildThreads(1);
+    serial.entityLists.sortPools();
+    EntityLists::setRebuildThreads(8);
+    parallel.entityLists.sortPools();
+    EntityLists::setRebuildThreads(0);
+    expectSameLists(serial.entityLists, parallel.entityLists);
 }
