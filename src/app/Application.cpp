@@ -1,8 +1,10 @@
 #include "app/Application.h"
 
 #include "app/AppDirectories.h"      // appDirectories
+#include "app/CodImport.h"           // startCodImport, gCodIdToImport
 #include "app/FatalError.h"          // showFatalError, showWarning
 #include "app/FileTaskPool.h"        // checkPipelineCacheFile
+#include "app/ReleaseNotesDialog.h"  // openReleaseNotesDialog
 #include "settings/SettingsStore.h"  // settings, getRequiredBool
 #include "settings/RendererSettings.h" // saveRendererSettings
 #include "settings/TomlSection.h"    // installPresetFiles
@@ -77,12 +79,21 @@ Application::Application(Tolmerand::Vulkan::GpuInstance& gpu, Tolmerand::Vulkan:
     hooks.showWarning = [](const std::string& text) { showWarning(text); };
     hooks.checkPipelineCacheFile = [] { checkPipelineCacheFile(); };
     hooks.checkForUpdates = [this] { updateChecker.checkNow(); };
+    updateChecker.onUpdateAvailable = [this](const ReleaseNotes& notes) {
+        openReleaseNotesDialog(userInterface.layers, notes);
+    };
     hooks.saveRendererSettings = [] { saveRendererSettings(); };
     hooks.saveUpdateSettings = [] { saveUpdateSettings(); };
     hooks.installPresetFiles = [] { installPresetFiles(); };
     hooks.openPendingFiles = [this] {
         startOpenFileRunnables(*this, gFilesToOpen);
         gFilesToOpen.clear();
+        if (!gCodIdToImport.isEmpty()) {
+            startCodImport(gCodIdToImport, [this](const QString& path) {
+                dispatcher.trigger(OpenFileEvent{path.toStdString(), 0});
+            });
+            gCodIdToImport.clear();
+        }
     };
     hooks.openFile = [this](const std::string& path) { dispatcher.trigger(OpenFileEvent{path, 0}); };
 }

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/CodImport.h"       // isValidCodId
 #include "app/StartupOptions.h"  // startupOptions
 
 #include <QCoreApplication>
@@ -120,8 +121,16 @@ CommandLineResult evaluateCommandLine(CommandLine& commandLine, const QStringLis
         return CommandLineResult::Error;
     }
 
-    // "import-COD": FIXME-COD retrieval of the structure is not built yet; the value is
-    // accepted only as seven digits once it is.
+    if (isSet(commandLine, "import-COD")) {
+        const QString id = valueOf(commandLine, "import-COD");
+        // Only seven digits ever reach the retrieval's URL.
+        if (!isValidCodId(id)) {
+            errorText = QString::fromStdString(
+                fmt::format("Error! The given COD identifier '{:s}' is not a 7-digit number!", id.toStdString()));
+            return CommandLineResult::Error;
+        }
+        commandLine.codId = id;
+    }
 
     if (isSet(commandLine, "reset"))
         options.resetRequested = true;

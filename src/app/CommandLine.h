@@ -15,6 +15,7 @@ struct CommandLine
 {
     std::unique_ptr<QCommandLineParser> parser;
     QStringList filesToOpen;
+    QString codId;  // "import-COD", seven digits
     std::vector<std::unique_ptr<QCommandLineOption>> options;  // in the order added
 };
 

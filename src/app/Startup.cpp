@@ -5,6 +5,7 @@
 
 #include "actions/EventWiring.h"     // wireEventListeners, unwireEventListeners
 #include "app/AppContext.h"          // AppContext, gAppContext
+#include "app/CodImport.h"           // gCodIdToImport
 #include "app/Application.h"         // Application, gApplication, gRestart…, gFilesToOpen
 #include "app/CommandLine.h"         // buildCommandLineParser, evaluateCommandLine
 #include "app/CpuFeatures.h"         // checkCpuFeatures
@@ -79,6 +80,7 @@ int evaluateArguments()
     }
     if (!commandLine.filesToOpen.isEmpty())
         gFilesToOpen = commandLine.filesToOpen;
+    gCodIdToImport = commandLine.codId;
     return -1;
 }
 

@@ -1,11 +1,12 @@
 // Stand-in for the in-window user interface held by value in the VulkanContext: a Dear ImGui
-// context without windows, the UI worker's control record and the flags the frame driver copies.
+// context with the window list, the UI worker's control record and the flags the frame driver copies.
 // Replaced in place by the UI shell; the members the frame driver uses keep their names.
 #pragma once
 #include <cstdint>               // uint32_t
 #include <mutex>                 // std::mutex
 #include <vulkan/vulkan_core.h>  // VkCommandBuffer
 
+#include "ui/ImGuiLayer.h"        // ImGuiLayerStack
 #include "vulkan/WorkerControl.h" // WorkerControl
 
 struct ImGuiContext;
@@ -14,12 +15,6 @@ struct ImDrawData;
 namespace Tolmerand::Vulkan { struct VulkanContext; }
 
 namespace Tolmerand::UI {
-
-// The windows sorted by draw order; the stand-in has none.
-struct ImGuiLayerStack {
-    std::mutex mutex;
-    void drawLayers() {}
-};
 
 struct NotificationCenter {
     std::mutex mutex;

@@ -13,6 +13,8 @@
 #include "scene/Structure.h"        // Structure, createStructure
 #include "scene/StructureContexts.h" // getSceneContext
 #include "scene/StructureList.h"    // StructureList::creationRecord
+#include "scene/VectorEntity.h"     // VectorEntity
+#include "scene/VectorManager.h"    // VectorManager::createVector
 
 namespace {
 
@@ -46,27 +48,20 @@ bool isAllDigits(std::string_view line)
     return true;
 }
 
-// FIXME-IMPORT: VectorManager::createVector, VectorEntity::setType(1) and setLength once the
-// model offers them; until then the vector is built from its components here.
+// A gradient arrow on an atom: a single-headed vector of the given length, named and
+// made a child of the atom.
 void createGradient(Structure& structure, entt::entity atom, const double origin[3], const double direction[3],
     double length, std::string_view name)
 {
-    const entt::entity entity = structure.createEntity();
+    VectorEntity vector = structure.vectorManager.createVector({origin[0], origin[1], origin[2]},
+                                                              {direction[0], direction[1], direction[2]});
     {
         std::unique_lock hold(structure.lock);
-        entt::registry& r = structure.registry;
-        ++structure.vectorManager.counter;
-        r.emplace<Scene::VectorComponent>(entity);
-        r.emplace<Scene::RenderableComponent>(entity);
-        r.emplace<Scene::VisibleComponent>(entity);
-        r.emplace<Scene::SelectableComponent>(entity);
-        r.emplace<Scene::OriginComponent>(entity, origin[0], origin[1], origin[2]);
-        r.emplace<Scene::DirectionComponent>(entity, direction[0], direction[1], direction[2]);
-        r.emplace<Scene::LengthComponent>(entity, static_cast<float>(length));
+        vector.setType(1);
+        vector.setLength(length);
     }
-    EntityHandle handle(&structure, entity);
-    handle.setTag(name);
-    EntityHandle(&structure, atom).addChild(entity);
+    vector.setTag(name);
+    EntityHandle(&structure, atom).addChild(vector.entity);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "io/import/XyzReader.h"
 #include "ReaderTestSupport.h"
 #include "scene/Components.h"
+#include "scene/VectorEntity.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST(XyzReader, TrailingTextAndEmptyFiles)
 
 TEST(XyzReader, EightFieldLineGivesGradientChild)
 {
-    XyzRun run("1\n\nC 0 0 0 0 0 0.1 0\n");
+    XyzRun run("1\n\nC 1 2 3 0 0 0.1 0\n");
     ASSERT_TRUE(run.ok());
     const auto atoms = run.atoms();
     ASSERT_EQ(atoms.size(), 1u);
@@ -82,6 +83,9 @@ TEST(XyzReader, EightFieldLineGivesGradientChild)
     EXPECT_EQ(EntityHandle(&s, v).getTag(), "Gradient C1");
     EXPECT_FLOAT_EQ(s.registry.get<Scene::LengthComponent>(v).length, 0.1f);
     EXPECT_DOUBLE_EQ(s.registry.get<Scene::DirectionComponent>(v).y, 1.0);
+    const VectorEntity vector(&s, v);
+    EXPECT_EQ(vector.getType(), 1);  // single-headed
+    EXPECT_EQ(vector.getOriginF(), (std::array<float, 3>{1.0f, 2.0f, 3.0f}));
     EXPECT_EQ(run.reader.flags()[20], 1);
     // Too long, too short or not numbers: no vector.
     for (const char* line : {"C 0 0 0 0 0 5 0", "C 0 0 0 0 0 0 0", "C 0 0 0 0 x 0 0", "C 0 0 0 0 0 1 0 9"}) {

@@ -1,0 +1,150 @@
+#include "app/CodImport.h"
+
+#include "app/AppDirectories.h"       // appDirectories
+#include "app/FatalError.h"           // showWarning
+#include "settings/SettingsAccessors.h" // getSettingString
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+
+#include <fmt/format.h>
+
+namespace {
+Q_LOGGING_CATEGORY(lcCod, "quorvin.cod")
+
+bool isLoopbackHost(const QString& host)
+{
+    return host == QLatin1String("127.0.0.1") || host == QLatin1String("::1") || host == QLatin1String("localhost");
+}
+} // namespace
+
+QString gCodIdToImport;
+
+bool isValidCodId(const QString& id)
+{
+    if (id.size() != 7)
+        return false;
+    for (const QChar c : id)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+QUrl codStructureUrl(const QString& address, const QString& id)
+{
+    if (!isValidCodId(id))
+        return {};
+    QString base = address;
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    QUrl url(base + id + QStringLiteral(".cif"), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || !url.query().isEmpty() || !url.fragment().isEmpty())
+        return {};
+    const bool allowed = url.scheme() == QLatin1String("https")
+                         || (url.scheme() == QLatin1String("http") && isLoopbackHost(url.host()));
+    return allowed ? url : QUrl();
+}
+
+CodDownload::CodDownload(QObject* parent)
+    : QObject(parent)
+{
+    network_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+bool CodDownload::start(const QString& id, const QString& address, const QString& directory, Done done)
+{
+    done_ = std::move(done);
+    id_ = id;
+    directory_ = directory;
+    if (!isValidCodId(id)) {
+        fail(QStringLiteral("the identifier is not seven digits"));
+        return false;
+    }
+    const QUrl url = codStructureUrl(address, id);
+    if (!url.isValid()) {
+        fail(QString::fromStdString(fmt::format("the service address '{}' is not an https address",
+                                                address.toStdString())));
+        return false;
+    }
+    qCInfo(lcCod).noquote() << "Retrieving structure" << id << "from" << url.toString();
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader,
+                      QStringLiteral("Quorvin/%1").arg(QCoreApplication::applicationVersion()));
+    request.setTransferTimeout(60000);
+    QNetworkReply* reply = network_.get(request);
+    // Refuse an oversized answer while it streams in, not after it filled memory.
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxBytes)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > kMaxBytes || total > kMaxBytes)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+    return true;
+}
+
+void CodDownload::finish(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() == QNetworkReply::OperationCanceledError) {
+        fail(QStringLiteral("the answer is larger than %1 MiB").arg(kMaxBytes >> 20));
+        return;
+    }
+    if (reply->error() != QNetworkReply::NoError) {
+        fail(status == 404 ? QStringLiteral("no such entry") : reply->errorString());
+        return;
+    }
+    const QByteArray body = reply->readAll();
+    if (body.size() > kMaxBytes) {
+        fail(QStringLiteral("the answer is larger than %1 MiB").arg(kMaxBytes >> 20));
+        return;
+    }
+    if (body.trimmed().isEmpty()) {
+        fail(QStringLiteral("the answer is empty"));
+        return;
+    }
+    if (!QDir().mkpath(directory_)) {
+        fail(QStringLiteral("the directory '%1' cannot be created").arg(directory_));
+        return;
+    }
+    const QString path = QDir(directory_).filePath(id_ + QStringLiteral(".cif"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
+        fail(QStringLiteral("the file '%1' cannot be written").arg(path));
+        return;
+    }
+    qCInfo(lcCod).noquote() << "Saved structure" << id_ << "as" << path;
+    if (done_)
+        std::exchange(done_, nullptr)(true, path);
+}
+
+void CodDownload::fail(const QString& reason)
+{
+    const std::string text = fmt::format("The structure {} could not be retrieved from the COD: {}.",
+                                         id_.toStdString(), reason.toStdString());
+    qCWarning(lcCod).noquote() << QString::fromStdString(text);
+    if (done_)
+        std::exchange(done_, nullptr)(false, QString::fromStdString(text));
+}
+
+void startCodImport(const QString& id, std::function<void(const QString& path)> openFile)
+{
+    auto* download = new CodDownload(QCoreApplication::instance());
+    const QString address = getSettingString("Import", "CODAddress", QString::fromLatin1(kDefaultCodAddress));
+    const QString directory = QDir(QString::fromStdString(appDirectories().userDirectory(DirectoryKind::Cache)))
+                                  .filePath(QStringLiteral("COD"));
+    download->start(id, address, directory, [download, openFile = std::move(openFile)](bool ok, const QString& text) {
+        if (ok)
+            openFile(text);
+        else
+            showWarning(text.toStdString());
+        download->deleteLater();
+    });
+}

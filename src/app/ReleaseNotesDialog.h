@@ -1,0 +1,20 @@
+// The dialog a positive update answer opens: the installed and the available version,
+// the download page and the release notes.
+#pragma once
+
+#include "app/UpdateChecker.h"  // ReleaseNotes
+#include "ui/ToolDialog.h"
+
+#include <memory>
+
+class ReleaseNotesDialog : public Tolmerand::UI::ToolDialog
+{
+public:
+    ReleaseNotesDialog(Tolmerand::UI::ImGuiLayerStack* owner, ReleaseNotes notes);
+
+    ReleaseNotes notes;
+};
+
+// Builds the dialog as the update check asks and lists it from the next frame on; every
+// call opens a dialog of its own.
+ReleaseNotesDialog* openReleaseNotesDialog(Tolmerand::UI::ImGuiLayerStack& layers, const ReleaseNotes& notes);
