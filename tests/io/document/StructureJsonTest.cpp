@@ -451,4 +451,11 @@ TEST(PasteJson, ShiftsIntoNonEmptyStructure)
     EXPECT_FALSE(PasteJsonCommand(&badBond).execute(*structure));
     refreshLists(*structure);
     EXPECT_EQ(structure->entityLists.copyOf(&EntityLists::allAtoms).size(), 5u);  // the atom stays
+
+    // A pair listed twice fails the paste before any bond of the list is made.
+    const json repeated = json::parse(R"({"atoms": [{"type": 6, "xyz": [0, 0, 0]}, {"type": 8, "xyz": [1, 0, 0]}],
+        "bonds": [{"atoms": [0, 1]}, {"atoms": [1, 0]}]})");
+    EXPECT_FALSE(PasteJsonCommand(&repeated).execute(*structure));
+    refreshLists(*structure);
+    EXPECT_EQ(structure->entityLists.copyOf(&EntityLists::allBonds).size(), 2u);
 }
