@@ -59,6 +59,7 @@ void BM_DetermineBonds(benchmark::State& state)
 {
     const std::int64_t count = state.range(0);
     setBondSearchHardwareThreads(static_cast<unsigned>(state.range(1)));
+    EntityLists::setRebuildThreads(static_cast<unsigned>(state.range(1)));   // the closing list rebuild
     const Scene::BondDeterminationSettings settings;
     std::size_t bonds = 0;
     for (auto _ : state) {
@@ -75,6 +76,7 @@ void BM_DetermineBonds(benchmark::State& state)
         state.ResumeTiming();
     }
     setBondSearchHardwareThreads(0);
+    EntityLists::setRebuildThreads(0);
     state.counters["bonds"] = static_cast<double>(bonds);
     state.counters["atoms/s"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
 }
