@@ -6,6 +6,7 @@
 #include "actions/AppEvents.h"         // ShowStructureEvent
 #include "actions/CommandFrame.h"      // postUndoStep
 #include "actions/DesktopOpener.h"     // openWithDesktop
+#include "analysis/UnitCellAxesCommand.h" // UnitCellAxesCommand
 #include "app/AppContext.h"            // gAppContext (the document list)
 #include "app/AppDirectories.h"        // appDirectories (the manual)
 #include "app/Application.h"           // Application
@@ -170,7 +171,11 @@ void FileEventHandler::openNewStructure(const std::weak_ptr<Document>& weakDocum
     if (!structure)
         return;
     document->modified.store(true);
-    // FIXME-VIEW: the unit-cell axis objects the view defaults ask for, once their command lands.
+    {
+        ImportViewDefaults defaults;
+        readViewDefaults(defaults);
+        UnitCellAxesCommand(defaults).execute(*structure);
+    }
     actionServices().openSceneView(weakDocument, weak);
     const BackgroundRecord background = getDefaultBackground();
     {

@@ -319,6 +319,9 @@ TEST_F(FileEventHandlerTest, NewFilesAndStructuresStartWithTheirInitialStep)
     EXPECT_TRUE(services.hasRenderView(s));
     EXPECT_EQ(s->undoHistory.steps.size(), 1u);
     EXPECT_EQ(s->undoHistory.current, 0);
+    // The view defaults ask for reference axes: the new structure has them from its first step.
+    s->entityLists.sortPools();
+    EXPECT_EQ(s->entityLists.copyOf(&EntityLists::allAxes).size(), 1u);
 }
 
 TEST_F(FileEventHandlerTest, VolumetricDataBecomeSelectedSurfacesOfTheTarget)
