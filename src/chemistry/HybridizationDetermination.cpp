@@ -17,7 +17,7 @@
 #include "chemistry/BondManager.h"                   // BondEntity, BondsOfAtomIndex
 #include "chemistry/BondRule.h"                      // bondValenceR0Table
 #include "chemistry/ElementClassification.h"         // elementPeriod, elementGroup, isLanthanide, isActinide
-#include "chemistry/PeriodicConnectivity.h"          // PeriodicBondRecord
+#include "chemistry/PeriodicConnectivity.h"          // PeriodicBondRecord, periodicBondsByAtom
 #include "chemistry/coordination/ReferenceShape.h"   // referenceShapesForCoordination
 #include "scene/Structure.h"                         // Structure
 #include "scene/StructureContexts.h"                 // isValidPeriodicCell, getUnitCellContext
@@ -176,22 +176,12 @@ bool isCountedBond(std::uint8_t type)
     return type != 10 && type != 13 && type != 14 && type != 255;
 }
 
-// The records of each unit-cell atom as periodicBondsOfAtom gives them (table order; a record in
-// which the atom is the partner with its shift negated), built in one pass over the table.
+// The records of each unit-cell atom as periodicBondsOfAtom gives them, built in one pass.
 class PeriodicBondsIndex {
 public:
     explicit PeriodicBondsIndex(PeriodicConnectivity& table)
+        : byAtom_(periodicBondsByAtom(table))
     {
-        std::lock_guard guard(table.mutex);
-        for (const PeriodicBondRecord& record : table.records) {
-            byAtom_[record.atom].push_back(record);
-            if (record.partner != record.atom) {
-                PeriodicBondRecord seen = record;
-                for (std::int8_t& s : seen.shift)
-                    s = static_cast<std::int8_t>(-s);
-                byAtom_[record.partner].push_back(seen);
-            }
-        }
     }
 
     const std::vector<PeriodicBondRecord>& of(entt::entity atom) const

@@ -57,6 +57,22 @@ std::vector<PeriodicBondRecord> periodicBondsOfAtom(PeriodicConnectivity& table,
     return result;
 }
 
+std::unordered_map<std::uint32_t, std::vector<PeriodicBondRecord>> periodicBondsByAtom(PeriodicConnectivity& table)
+{
+    std::unordered_map<std::uint32_t, std::vector<PeriodicBondRecord>> byAtom;
+    std::lock_guard lock(table.mutex);
+    for (const PeriodicBondRecord& record : table.records) {
+        byAtom[record.atom].push_back(record);
+        if (record.partner != record.atom) {
+            PeriodicBondRecord seen = record;
+            for (std::int8_t& s : seen.shift)
+                s = static_cast<std::int8_t>(-s);
+            byAtom[record.partner].push_back(seen);
+        }
+    }
+    return byAtom;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Build
 // ---------------------------------------------------------------------------------------------

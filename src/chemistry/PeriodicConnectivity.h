@@ -6,6 +6,7 @@
 #include <cstddef>        // std::size_t
 #include <cstdint>        // fixed-width fields
 #include <mutex>          // std::mutex
+#include <unordered_map>  // periodicBondsByAtom
 #include <vector>         // records
 
 #include "ecs/Entity.h"   // entt::entity
@@ -54,3 +55,6 @@ void buildPeriodicConnectivity(PeriodicConnectivity& table, const Scene::BondDet
 // the atom is the partner comes back with its shift negated (atom and partner fields unchanged),
 // so that every shift is the other atom's image as seen from the given atom. Empty for the null id.
 std::vector<PeriodicBondRecord> periodicBondsOfAtom(PeriodicConnectivity& table, entt::entity atom);
+// The same for every atom in one pass over the table (under its mutex), keyed by the atom's id:
+// for callers that visit many atoms.
+std::unordered_map<std::uint32_t, std::vector<PeriodicBondRecord>> periodicBondsByAtom(PeriodicConnectivity& table);

@@ -10,7 +10,7 @@
 
 #include "chemistry/BondDetermination.h"      // determineBondsOfStructure
 #include "chemistry/BondManager.h"            // createBond
-#include "chemistry/PeriodicConnectivity.h"   // PeriodicBondRecord
+#include "chemistry/PeriodicConnectivity.h"   // PeriodicBondRecord, periodicBondsByAtom
 #include "crystal/BondNameCommand.h"          // BondNamesCommand
 #include "crystal/CellTupleIndex.h"           // lookups, RebuildCellTupleIndexCommand
 #include "crystal/PoolResortCommands.h"       // sortPoolsIfRequested
@@ -76,24 +76,6 @@ std::vector<entt::entity> chooseStartAtoms(const GrowStructureCommand& command, 
     return starts;
 }
 
-// The connectivity records of every atom in one pass, as periodicBondsOfAtom gives them one atom
-// at a time: table order, a record in which the atom is the partner with its shifts negated.
-std::unordered_map<std::uint32_t, std::vector<PeriodicBondRecord>> recordsByAtom(PeriodicConnectivity& table)
-{
-    std::unordered_map<std::uint32_t, std::vector<PeriodicBondRecord>> byAtom;
-    std::lock_guard guard(table.mutex);
-    for (const PeriodicBondRecord& record : table.records) {
-        byAtom[record.atom].push_back(record);
-        if (record.partner != record.atom) {
-            PeriodicBondRecord seen = record;
-            for (std::int8_t& s : seen.shift)
-                s = static_cast<std::int8_t>(-s);
-            byAtom[record.partner].push_back(seen);
-        }
-    }
-    return byAtom;
-}
-
 // A component at most 1e-4 above a whole number is placed on it.
 double snapOntoWholeNumber(double x)
 {
@@ -117,7 +99,7 @@ bool growStructure(GrowStructureCommand& command, Structure& structure)
     }
 
     const EntityLists::List cellAtoms = structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms);
-    const auto records = recordsByAtom(structure.periodicConnectivity);
+    const auto records = periodicBondsByAtom(structure.periodicConnectivity);
     std::vector<GrowCandidate> candidates;
     const std::size_t operations = [&] {
         std::shared_lock hold(structure.lock);

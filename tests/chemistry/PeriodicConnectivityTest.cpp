@@ -74,6 +74,28 @@ TEST_F(PeriodicConnectivityTest, MinimumImageAcrossTheBoundary)
     EXPECT_TRUE(periodicBondsOfAtom(s.periodicConnectivity, entt::null).empty());
 }
 
+TEST_F(PeriodicConnectivityTest, OnePassIndexGivesEachAtomItsOwnRecords)
+{
+    // Self images (the short axes) and partner records with negated shifts, for every atom.
+    periodictest::setCell(s, 1, 4, 4, 10);
+    const AtomEntity atoms[] = {unitCellAtom(s, 6, {0.05, 0.1, 0.5}), unitCellAtom(s, 6, {0.95, 0.6, 0.5}),
+                                unitCellAtom(s, 8, {0.5, 0.5, 0.1})};
+    ASSERT_FALSE(build().empty());
+    const auto byAtom = periodicBondsByAtom(s.periodicConnectivity);
+    for (const AtomEntity& atom : atoms) {
+        const auto expected = periodicBondsOfAtom(s.periodicConnectivity, atom.entity);
+        const auto it = byAtom.find(id(atom));
+        const std::vector<PeriodicBondRecord> got = it == byAtom.end() ? std::vector<PeriodicBondRecord>{} : it->second;
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].atom, expected[i].atom);
+            EXPECT_EQ(got[i].partner, expected[i].partner);
+            EXPECT_EQ(std::vector<int>(got[i].shift, got[i].shift + 3), std::vector<int>(expected[i].shift, expected[i].shift + 3));
+            EXPECT_EQ(got[i].distance, expected[i].distance);
+        }
+    }
+}
+
 TEST_F(PeriodicConnectivityTest, WindowLimitsAreInclusiveAndTheSameElementStepApplies)
 {
     periodictest::setCell(s, 1, 16, 16, 16);
