@@ -2,6 +2,7 @@
 
 #include "app/AppDirectories.h"       // appDirectories
 #include "app/FatalError.h"           // showWarning
+#include "app/UpdateChecker.h"         // isAllowedUpdateEndpoint
 #include "settings/SettingsAccessors.h" // getSettingString
 
 #include <QCoreApplication>
@@ -15,11 +16,6 @@
 
 namespace {
 Q_LOGGING_CATEGORY(lcCod, "quorvin.cod")
-
-bool isLoopbackHost(const QString& host)
-{
-    return host == QLatin1String("127.0.0.1") || host == QLatin1String("::1") || host == QLatin1String("localhost");
-}
 } // namespace
 
 QString gCodIdToImport;
@@ -42,11 +38,10 @@ QUrl codStructureUrl(const QString& address, const QString& id)
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
     QUrl url(base + id + QStringLiteral(".cif"), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() || !url.query().isEmpty() || !url.fragment().isEmpty())
+    if (!url.query().isEmpty() || !url.fragment().isEmpty())
         return {};
-    const bool allowed = url.scheme() == QLatin1String("https")
-                         || (url.scheme() == QLatin1String("http") && isLoopbackHost(url.host()));
-    return allowed ? url : QUrl();
+    // The same rule as for the update service: https, plain http only to a loopback host.
+    return isAllowedUpdateEndpoint(url) ? url : QUrl();
 }
 
 CodDownload::CodDownload(QObject* parent)
@@ -81,8 +76,8 @@ bool CodDownload::start(const QString& id, const QString& address, const QString
         if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxBytes)
             reply->abort();
     });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > kMaxBytes || total > kMaxBytes)
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > kMaxBytes)
             reply->abort();
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });

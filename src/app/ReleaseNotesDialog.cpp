@@ -18,9 +18,7 @@ ReleaseNotesDialog::ReleaseNotesDialog(Tolmerand::UI::ImGuiLayerStack* owner_, R
     minSize = size;
     maxSize = size;
     onContent = [this] {
-        // The button row below the synopsis: a frame of font height plus the separator.
-        const float buttonRow = ImGui::GetFontSize() + 29.0f;
-        if (drawReleaseNotesContent(notes, buttonRow))
+        if (drawReleaseNotesContent(notes, Tolmerand::UI::toolDialogButtonRowHeight()))
             done = true;
     };
 }

@@ -44,6 +44,11 @@ ImVec2 toolDialogSize(bool scaleRows, float width, float rows)
     return {width * s, height};
 }
 
+float toolDialogButtonRowHeight()
+{
+    return 8.0f + ImGui::GetFontSize() + 16.0f + 1.0f + 4.0f;
+}
+
 void ToolDialog::draw()
 {
     if (skipFrames > 0) {
@@ -80,8 +85,7 @@ void ToolDialog::draw()
         onContent();
 
         ImGui::Dummy(ImVec2(0.0f, 2.0f));
-        const float f = ImGui::GetFontSize();
-        ImGui::SetCursorPosY(y0 + contentSize.y - (8.0f + f + 16.0f + 1.0f + 4.0f));
+        ImGui::SetCursorPosY(y0 + contentSize.y - toolDialogButtonRowHeight());
         ImGui::Separator();
         ImGui::PushItemWidth(w);
 

@@ -58,5 +58,8 @@ public:
 // The size an opener gives a dialog: rows of font height (scaled by the interface scale
 // with `scaleRows`) plus the title and button rows; `rows` may be fractional.
 ImVec2 toolDialogSize(bool scaleRows, float width, float rows);
+// The height of the bottom button row (frame of font height, separator, spacing), which the
+// dialog keeps free below its content.
+float toolDialogButtonRowHeight();
 
 } // namespace Tolmerand::UI
