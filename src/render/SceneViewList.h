@@ -55,6 +55,9 @@ public:
     // closeViewport sets a window's close request.
     std::function<std::shared_ptr<UI::ImGuiLayerSceneViewport>(const std::shared_ptr<SceneViewEntry>&)> createViewport;
     std::function<void(UI::ImGuiLayerSceneViewport&)> closeViewport;
+    // FIXME-MAINFRAME: whether the entry's viewport window exists and its immediate-mode window
+    // is active (or was in the last frame) and does not skip its items; empty: never.
+    std::function<bool(const SceneViewEntry&)> viewportWindowActive;
     // FIXME-ANALYSIS: UnitCellAxesCommand (run on a new empty structure with the view defaults).
     std::function<void(Structure&)> createUnitCellObjects;
     // FIXME-ACTIONS: the dispatcher's RecordUndoStepEvent {structure, 0, 0, 1}, triggered at once.

@@ -1,0 +1,161 @@
+// SceneRenderer::readBackPicking and SceneRenderer::finishFrame: the close of every frame.
+#include <algorithm>               // std::find
+#include <cstring>                 // std::memcpy
+#include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
+
+#include "crystal/CellTupleIndex.h"     // rebuildCellTupleIndex
+#include "crystal/PoolResortCommands.h" // sortPoolsIfRequested
+#include "crystal/RenumberAtomIdsCommand.h" // renumberAtomIds
+#include "render/FrameUpdate.h"         // updateFrameData
+#include "render/RenderView.h"          // RenderView
+#include "render/RenderViewList.h"      // forEachRenderView
+#include "render/RendererClock.h"       // rendererSeconds
+#include "render/RendererParts.h"       // readAlphaBufferCounters
+#include "render/SceneRenderer.h"       // SceneRenderer
+#include "render/SceneViewList.h"       // SceneViewList
+#include "scene/Components.h"           // UpdateRequestComponent
+#include "scene/Structure.h"            // Structure
+#include "scene/StructureContexts.h"    // getSceneContext
+#include "vulkan/VulkanContext.h"       // VulkanContext, deviceWaitIdle
+
+namespace Tolmerand::Vulkan {
+
+namespace {
+
+// A window that was given and has gone; an entry never given one (no main window yet) keeps its view.
+template <typename T>
+bool hadAndLost(const std::weak_ptr<T>& window)
+{
+    const std::weak_ptr<T> none;
+    const bool neverSet = !window.owner_before(none) && !none.owner_before(window);
+    return !neverSet && window.expired();
+}
+
+std::shared_ptr<Structure> structureOf(RenderView& view)
+{
+    std::lock_guard lock(view.taskGraph.inputMutex);
+    return view.taskGraph.input.lock();
+}
+
+// Reads the 24-byte record the scene pass copied into the view's picking buffer.
+void readPickingRecord(RenderView& view, PickingRecord& record)
+{
+    AddressedArrayBuffer& buffer = view.pickingResult;
+    if (buffer.buffer == VK_NULL_HANDLE)
+        return;
+    const bool wasMapped = buffer.mapped != nullptr;
+    if (!wasMapped && !buffer.map())
+        return;
+    if (!buffer.hasProperty(BufferProperty::HostCoherent))
+        buffer.invalidate();
+    std::memcpy(&record, buffer.mapped, sizeof record);
+    if (!buffer.data.empty())
+        buffer.data[0] = record;
+    if (!buffer.hasProperty(BufferProperty::KeepMapped))
+        buffer.unmap();
+}
+
+} // namespace
+
+void SceneRenderer::readBackPicking()
+{
+    if (owner == nullptr)
+        return;
+    forEachRenderView(owner->renderViews, [](RenderView& view) {
+        PickingRecord record = view.pickingResult.data.empty() ? PickingRecord{} : view.pickingResult.data[0];
+        readPickingRecord(view, record);
+        view.pickedValue = static_cast<std::uint32_t>(record.entity);
+        if (const std::shared_ptr<Structure> structure = structureOf(view)) {
+            std::unique_lock hold(structure->lock);
+            Scene::SceneContext& scene = getSceneContext(*structure);
+            view.inspectedCopy = static_cast<std::uint32_t>(scene.currentEntity);
+            std::memcpy(scene.gpuFeedback, record.words, sizeof scene.gpuFeedback);
+        }
+    });
+    readAlphaBufferCounters(*this);
+}
+
+void SceneRenderer::finishFrame()
+{
+    // 1. The queued events reach their listeners here, on the GUI thread.
+    if (deliverQueuedEvents)
+        deliverQueuedEvents();
+    if (owner == nullptr)
+        return;
+    VulkanContext& context = *owner;
+    // 2. Wait for the frame-data tasks; a pending re-sort makes every kind rebuild.
+    forEachRenderView(context.renderViews, [](RenderView& view) {
+        view.taskGraph.waitAll();
+        const std::shared_ptr<Structure> structure = structureOf(view);
+        if (structure && structure->entityLists.pendingResortLevel() != 0) {
+            view.axesDirty = view.labelsDirty = view.lightsDirty = 1;
+            view.surfacesDirty = view.polyhedraDirty = 1;
+        }
+    });
+    // 3. Settling of deferred work.
+    if (forEachStructure)
+        forEachStructure([](const std::shared_ptr<Structure>& structure) {
+            if (!structure)
+                return;
+            sortPoolsIfRequested(*structure);
+            renumberAtomIds(*structure);
+            if (structure->deletion.purgeDeletedEntities()) {
+                sortPoolsIfRequested(*structure);
+                rebuildCellTupleIndex(*structure);
+            }
+        });
+    // 4.
+    forEachRenderView(context.renderViews, [this](RenderView& view) { updateFrameData(*this, view); });
+    // 5. Consumed update requests.
+    if (forEachStructure)
+        forEachStructure([](const std::shared_ptr<Structure>& structure) {
+            if (!structure)
+                return;
+            for (const auto list : {&EntityLists::allSurfaces, &EntityLists::allLabels, &EntityLists::allPolyhedra}) {
+                const EntityLists::List entities = structure->entityLists.copyOf(list);
+                std::unique_lock hold(structure->lock);
+                for (const entt::entity e : entities)
+                    if (structure->registry.valid(e))
+                        structure->registry.remove<Scene::UpdateRequestComponent>(e);
+            }
+        });
+    // 6. Font cleanup (fonts no label uses any more) every 300 s.
+    const double now = rendererSeconds();
+    if (now - fontCleanupTime > 300.0)
+        fontCleanupTime = now;
+    // 7. Closed viewports: their views' resources go, then the entries nothing refers to.
+    SceneViewList* list = context.renderViews.sceneViews;
+    if (list == nullptr)
+        return;
+    std::scoped_lock both(list->removalMutex, list->lookupMutex);
+    {
+        std::lock_guard pending(list->pendingMutex);
+        for (auto& entry : list->pending)
+            list->entries.push_back(std::move(entry));
+        list->pending.clear();
+    }
+    for (const auto& entry : list->entries) {
+        if (!entry || !hadAndLost(entry->viewport))
+            continue;
+        const std::shared_ptr<RenderView> view = entry->view.lock();
+        if (!view)
+            continue;
+        deviceWaitIdle(context);
+        std::lock_guard views(context.renderViews.viewsMutex);
+        auto& active = context.renderViews.views;
+        const auto found = std::find(active.begin(), active.end(), view);
+        if (found != active.end()) {
+            const std::size_t before = active.size();
+            view->releaseResources();
+            builtViews.erase(view->id);
+            active.erase(found);
+            if (active.size() < before)
+                entry->view.reset();
+        }
+    }
+    std::erase_if(list->entries, [](const std::shared_ptr<SceneViewEntry>& entry) {
+        return !entry || (hadAndLost(entry->viewport) && entry->view.expired());
+    });
+}
+
+} // namespace Tolmerand::Vulkan
