@@ -36,15 +36,12 @@ using ChunkGather = ChunkWork<InstanceRecord>;
 
 namespace detail {
 
-// Shared by the caller and its helpers; a helper that starts after every chunk was claimed only
-// drops its reference.
-template<typename T>
-struct ChunkJob {
+// Runs task(i) for every i in [0, count) on the calling thread and on up to `helpers` runnables
+// of Qt's global pool. The calling thread claims indices too and never waits for a helper that
+// has not started, so the run cannot deadlock however busy the pool is.
+struct IndexJob {
     std::size_t count = 0;
-    std::size_t chunks = 0;
-    ChunkWork<T> work;
-    std::vector<std::vector<T>> results;
-    std::vector<char> ok;
+    std::function<void(std::size_t)> task;
     std::atomic<std::size_t> next{0};
     std::mutex mutex;
     std::condition_variable finishedChanged;
@@ -53,11 +50,10 @@ struct ChunkJob {
     void run()
     {
         for (;;) {
-            const std::size_t chunk = next.fetch_add(1);
-            if (chunk >= chunks)
+            const std::size_t index = next.fetch_add(1);
+            if (index >= count)
                 return;
-            const std::size_t begin = chunk * kParallelChunkSize;
-            ok[chunk] = work(chunk, begin, std::min(count, begin + kParallelChunkSize), results[chunk]) ? 1 : 0;
+            task(index);
             {
                 std::lock_guard lock(mutex);
                 ++finished;
@@ -67,59 +63,76 @@ struct ChunkJob {
     }
 };
 
+inline void runIndices(std::size_t count, std::size_t helpers, std::function<void(std::size_t)> task)
+{
+    auto job = std::make_shared<IndexJob>();
+    job->count = count;
+    job->task = std::move(task);
+    QThreadPool* pool = QThreadPool::globalInstance();
+    for (std::size_t i = 0; i < helpers; ++i)
+        pool->start([job] { job->run(); });
+    job->run();
+    std::unique_lock lock(job->mutex);
+    job->finishedChanged.wait(lock, [&] { return job->finished == job->count; });
+}
+
 } // namespace detail
 
 // Runs `work` over [0, count) in chunks of kParallelChunkSize, on the calling thread and on up
-// to (pool size − 1) helper runnables, and leaves the results in `output` in input order. The
-// calling thread claims chunks too and never waits for a helper that has not started, so the
-// run cannot deadlock however busy the pool is. False (with an empty output) when any chunk
-// answered false. A run of one chunk writes straight into `output`.
+// to (pool size − 1) helper runnables, and leaves the results in `output` in input order. False
+// (with an empty output) when any chunk answered false. A run of one chunk writes straight into
+// `output`.
+// `scratch`, when given, keeps the per-chunk vectors between runs: a structure gathered every
+// frame then reuses their pages instead of faulting in fresh ones (hundreds of MB for a million
+// records). The output keeps its size when the total is unchanged, so nothing is initialised
+// twice, and the chunks are copied into it in parallel.
 template<typename T>
-bool runInParallel(std::size_t count, std::vector<T>& output, const ChunkWork<T>& work)
+bool runInParallel(std::size_t count, std::vector<T>& output, const ChunkWork<T>& work,
+                   std::vector<std::vector<T>>* scratch = nullptr)
 {
     static_assert(std::is_trivially_copyable_v<T>);
     QThreadPool* pool = QThreadPool::globalInstance();
     const std::size_t chunks = chunkCount(count);
     const int threads = pool->maxThreadCount();
-    if (chunks == 1 || threads <= 1)
+    if (chunks == 1 || threads <= 1) {
+        if (scratch)
+            scratch->clear();
         return work(0, 0, count, output);
+    }
 
-    auto job = std::make_shared<detail::ChunkJob<T>>();
-    job->count = count;
-    job->chunks = chunks;
-    job->work = work;
-    job->results.resize(chunks);
-    job->ok.assign(chunks, 0);
+    std::vector<std::vector<T>> local;
+    std::vector<std::vector<T>>& results = scratch ? *scratch : local;
+    results.resize(chunks);
+    std::vector<char> ok(chunks, 0);
     const std::size_t helpers = std::min<std::size_t>(chunks - 1, static_cast<std::size_t>(threads - 1));
-    for (std::size_t i = 0; i < helpers; ++i)
-        pool->start([job] { job->run(); });
-    job->run();
-    {
-        std::unique_lock lock(job->mutex);
-        job->finishedChanged.wait(lock, [&] { return job->finished == chunks; });
-    }
+    detail::runIndices(chunks, helpers, [&](std::size_t chunk) {
+        const std::size_t begin = chunk * kParallelChunkSize;
+        ok[chunk] = work(chunk, begin, std::min(count, begin + kParallelChunkSize), results[chunk]) ? 1 : 0;
+    });
 
-    output.clear();
-    std::size_t total = 0;
+    std::vector<std::size_t> offsets(chunks + 1, 0);
     for (std::size_t c = 0; c < chunks; ++c) {
-        if (!job->ok[c])
+        if (!ok[c]) {
+            output.clear();
             return false;
-        total += job->results[c].size();
+        }
+        offsets[c + 1] = offsets[c] + results[c].size();
     }
-    output.resize(total);
-    std::size_t at = 0;
-    for (auto& part : job->results) {
+    output.resize(offsets[chunks]);
+    detail::runIndices(chunks, helpers, [&](std::size_t chunk) {
+        std::vector<T>& part = results[chunk];
         if (!part.empty())
-            std::memcpy(static_cast<void*>(output.data() + at), part.data(), part.size() * sizeof(T));
-        at += part.size();
-        std::vector<T>().swap(part); // free as we go
-    }
+            std::memcpy(static_cast<void*>(output.data() + offsets[chunk]), part.data(), part.size() * sizeof(T));
+        if (!scratch)
+            std::vector<T>().swap(part); // free as we go
+    });
     return true;
 }
 
-inline bool gatherInParallel(std::size_t count, std::vector<InstanceRecord>& output, const ChunkGather& gather)
+inline bool gatherInParallel(std::size_t count, std::vector<InstanceRecord>& output, const ChunkGather& gather,
+                             std::vector<std::vector<InstanceRecord>>* scratch = nullptr)
 {
-    return runInParallel<InstanceRecord>(count, output, gather);
+    return runInParallel<InstanceRecord>(count, output, gather, scratch);
 }
 
 } // namespace Tolmerand::Vulkan

@@ -95,11 +95,11 @@ bool FrameDataTask<Kind>::body()
     case ObjectKind::Atoms: // the two kinds of large structures are split over the pool
         return gatherInParallel(input.size(), out, [&](std::size_t, std::size_t b, std::size_t e, std::vector<InstanceRecord>& o) {
             return gatherAtoms(target, input, o, b, e);
-        });
+        }, &chunkScratch);
     case ObjectKind::DisplacementEllipsoids:
         return gatherInParallel(input.size(), out, [&](std::size_t, std::size_t b, std::size_t e, std::vector<InstanceRecord>& o) {
             return gatherDisplacementEllipsoids(target, input, o, b, e);
-        });
+        }, &chunkScratch);
     case ObjectKind::BoxEdges: return gatherBoxEdges(target, input, out, opaque != 0);
     case ObjectKind::BoxCorners: return gatherBoxCorners(target, input, out, opaque != 0);
     case ObjectKind::Lines: return gatherLines(target, input, out);
@@ -124,7 +124,7 @@ bool FrameDataTask<ObjectKind::Bonds>::body()
     std::vector<std::vector<PendingBondPlane>> perChunk(chunkCount(input.size()));
     const bool ok = gatherInParallel(input.size(), out, [&](std::size_t chunk, std::size_t b, std::size_t e, std::vector<InstanceRecord>& o) {
         return gatherBonds(target, input, o, perChunk[chunk], b, e);
-    });
+    }, &chunkScratch);
     std::vector<PendingBondPlane> computed;
     for (auto& part : perChunk)
         computed.insert(computed.end(), part.begin(), part.end());

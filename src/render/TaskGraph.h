@@ -69,6 +69,9 @@ public:
     std::uint8_t outputWritten = 1;
     std::uint8_t opaque;
     std::vector<InstanceRecord>* output;
+    // Per-chunk records of a split run, kept between runs so that a large structure gathered
+    // every frame reuses its pages.
+    std::vector<std::vector<InstanceRecord>> chunkScratch;
 };
 
 // The FrameDataTask classes: one per ObjectKind, differing in their pair of input functions

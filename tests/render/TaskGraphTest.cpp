@@ -173,6 +173,16 @@ TEST(ParallelGather, ChunksKeepTheInputOrder)
     }));
     ASSERT_EQ(parallel.size(), serial.size());
     EXPECT_EQ(std::memcmp(parallel.data(), serial.data(), serial.size() * sizeof(InstanceRecord)), 0);
+    // Kept chunk vectors and an output of the old size give the same records run after run,
+    // also when the input shrinks (a stale tail must not survive).
+    std::vector<std::vector<InstanceRecord>> scratch;
+    for (const std::size_t used : {input.size(), input.size(), kParallelChunkSize + 7}) {
+        ASSERT_TRUE(gatherInParallel(used, parallel, [&](std::size_t, std::size_t b, std::size_t e, std::vector<InstanceRecord>& o) {
+            return gatherAtoms(f.structure, input, o, b, e);
+        }, &scratch));
+        ASSERT_EQ(parallel.size(), used);
+        EXPECT_EQ(std::memcmp(parallel.data(), serial.data(), used * sizeof(InstanceRecord)), 0);
+    }
     // One failing chunk fails the run and leaves nothing.
     EXPECT_FALSE(gatherInParallel(input.size(), parallel, [&](std::size_t chunk, std::size_t b, std::size_t e, std::vector<InstanceRecord>& o) {
         return chunk != 1 && gatherAtoms(f.structure, input, o, b, e);
