@@ -74,10 +74,12 @@ void addSurfaceCorners(FramingContext& f, const Structure& s, entt::entity e)
                          size ? static_cast<double>(size->n[2]) : 0.0};
     for (int t = 0; t < 8; ++t) {
         double corner[3] = {base.x, base.y, base.z};
+        // Step vector k spans n_k grid points whatever its direction: the block a skewed grid
+        // covers, the same one the surface centre uses.
         for (int k = 0; k < 3; ++k) {
             const double tk = ((t >> k) & 1) ? repeat.range[k][1] : repeat.range[k][0];
             for (int i = 0; i < 3; ++i)
-                corner[i] += tk * (grid ? grid->m[3 * k + i] : 0.0) * n[i];
+                corner[i] += tk * n[k] * (grid ? grid->m[3 * k + i] : 0.0);
         }
         f.addPoint(static_cast<float>(corner[0]), static_cast<float>(corner[1]), static_cast<float>(corner[2]));
     }

@@ -191,10 +191,12 @@ ViewOrientation generalOrientation(Structure& s, const std::vector<entt::entity>
         const auto* size = s.registry.try_get<Scene::SurfaceGridSizeComponent>(surfaces[0]);
         if (grid != nullptr && size != nullptr) {
             Vec3f edge[3];
+            // Edge i of the block is n_i times step vector i (the block the surface centre and
+            // the camera framing use, also for skewed grids).
             for (int i = 0; i < 3; ++i) {
                 const float n = static_cast<float>(size->n[i]);
-                edge[i] = {n * static_cast<float>(grid->m[i]), n * static_cast<float>(grid->m[3 + i]),
-                           n * static_cast<float>(grid->m[6 + i])};
+                edge[i] = {n * static_cast<float>(grid->m[3 * i]), n * static_cast<float>(grid->m[3 * i + 1]),
+                           n * static_cast<float>(grid->m[3 * i + 2])};
             }
             const float weight[3] = {1.0002f, 1.0001f, 1.0f};
             int shortest = 0, longest = 0;

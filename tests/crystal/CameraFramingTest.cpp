@@ -1,13 +1,17 @@
 // Framing a camera on the visible objects and the default view orientation.
 #include "crystal/FitCameraCommand.h"
+#include "crystal/PoolResortCommands.h"
 #include "crystal/ResetViewCommand.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "PeriodicFixture.h"
 #include "scene/Components.h"
+#include "scene/LabelManager.h"
+#include "scene/SurfaceEntity.h"
 #include "scene/camera/CameraOperations.h"
 
 namespace {
@@ -158,6 +162,65 @@ TEST(ResetViewCommand, AppliesTheOrientationAndFrames)
     EXPECT_NEAR(look[0], 6.0f, 1e-4f);
     EXPECT_NEAR(look[1], 5.0f, 1e-4f);
     EXPECT_GT(camera.getPosition()[2], look[2]);
+}
+
+}  // namespace
+
+namespace {
+
+// A surface whose second step vector leans over the first: its grid block is
+// Σ n_k · g_k, not the component-wise product of the step vectors with the counts.
+SurfaceEntity skewedSurface(Structure& s, const double (&steps)[9], std::uint32_t nx, std::uint32_t ny, std::uint32_t nz)
+{
+    SurfaceEntity surface = s.surfaceManager.createSurface();
+    {
+        std::unique_lock hold(s.lock);
+        surface.setGridSize(nx, ny, nz);
+        std::copy(std::begin(steps), std::end(steps), surface.getGridVectors().m);
+    }
+    requestPoolResort(s);
+    return surface;
+}
+
+TEST(SkewedSurfaceGrid, FramingAndDefaultViewUseTheBlockTheGridCovers)
+{
+    // Framing a surface moves the camera as far as framing labels at the eight corners of its
+    // block does: block x from 0 to 10·1 + 2·1 = 12 (not 20), y 0 to 2, z 0 to 3.
+    const auto fittedDistance = [](const std::function<void(Structure&)>& build) {
+        scenetest::Document doc;
+        Structure& s = doc.add();
+        build(s);
+        requestPoolResort(s);
+        const CameraOperations camera = perspectiveView(s);
+        FitCameraCommand fit;
+        fit.camera = camera.camera.entity;
+        fit.mode = static_cast<std::uint8_t>(FitCameraMode::Always);
+        EXPECT_TRUE(fit.execute(s));
+        return camera.getPosition()[2];
+    };
+    const auto cornerLabels = [](double x1, double y1, double z1) {
+        return [=](Structure& s) {
+            for (int t = 0; t < 8; ++t) {
+                const entt::entity label = s.labelManager.createLabel(0).entity;
+                std::unique_lock hold(s.lock);
+                s.registry.emplace_or_replace<Scene::CoordinateComponent>(label, (t & 1) ? x1 : 0.0, (t & 2) ? y1 : 0.0,
+                                                                          (t & 4) ? z1 : 0.0);
+            }
+        };
+    };
+    const float surface = fittedDistance([](Structure& s) { skewedSurface(s, {1, 0, 0, 1, 1, 0, 0, 0, 1}, 10, 2, 3); });
+    EXPECT_NEAR(surface, fittedDistance(cornerLabels(12, 2, 3)), 1e-3f);
+    EXPECT_GT(std::abs(surface - fittedDistance(cornerLabels(20, 2, 3))), 0.1f);
+    {
+        // Edges 4·(1,0,0), 2·(3,1,0), 10·(0,0,1): the shortest is along x. Reading the step
+        // vectors as rows instead would make the edge along y the shortest.
+        scenetest::Document doc;
+        Structure& s = doc.add();
+        skewedSurface(s, {1, 0, 0, 3, 1, 0, 0, 0, 1}, 4, 2, 10);
+        const ViewOrientation o = defaultViewOrientation(s);
+        EXPECT_NEAR(std::abs(o.rotation.at(2, 0)), 1.0f, 1e-5f);
+        EXPECT_NEAR(o.rotation.at(2, 1), 0.0f, 1e-5f);
+    }
 }
 
 }  // namespace
