@@ -4,6 +4,7 @@
 #include <fmt/format.h>  // "All Known Formats ({:s})"
 
 #include "io/import/CifReader.h"       // CifReader
+#include "io/import/CosmosReader.h"    // CosmosReader
 #include "io/document/DocumentReaders.h"  // QvnReader, JqvnReader
 #include "io/import/BinaryPltReader.h"  // BinaryPltReader
 #include "io/import/CubeReader.h"      // CubeReader
@@ -26,7 +27,7 @@ void createFileImporter(FileImporter& out, bool withFilters)
     s.push_back(std::make_unique<JqvnReader>());
     s.push_back(makePendingReader(3));   // PNG with an embedded document
     s.push_back(std::make_unique<CifReader>());
-    s.push_back(makePendingReader(6));   // COSMOS
+    s.push_back(std::make_unique<CosmosReader>());
     s.push_back(std::make_unique<CubeReader>());
     s.push_back(makePendingReader(14));  // Diamond 2 structure file
     s.push_back(makePendingReader(15));  // Diamond document

@@ -1,4 +1,4 @@
-// Stand-ins for the readers whose formats are not built yet (PNG, COSMOS, Diamond). Each answers its
+// Stand-ins for the readers whose formats are not built yet (PNG, Diamond). Each answers its
 // format number and fails every parse without a message, so the driver reports such a file as
 // one whose format seems to be invalid, or goes on to the next reader. A reader that lands
 // replaces its line in createFileImporter.
