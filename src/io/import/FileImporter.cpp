@@ -8,6 +8,7 @@
 #include "io/document/DocumentReaders.h"  // QvnReader, JqvnReader
 #include "io/import/BinaryPltReader.h"  // BinaryPltReader
 #include "io/import/CubeReader.h"      // CubeReader
+#include "io/import/DiamondReader.h"   // DiamondReader
 #include "io/import/Orca3dReader.h"    // Orca3dReader
 #include "io/import/PltReader.h"       // PltReader
 #include "io/import/PowderCellReader.h" // PowderCellReader
@@ -29,8 +30,8 @@ void createFileImporter(FileImporter& out, bool withFilters)
     s.push_back(std::make_unique<CifReader>());
     s.push_back(std::make_unique<CosmosReader>());
     s.push_back(std::make_unique<CubeReader>());
-    s.push_back(makePendingReader(14));  // Diamond 2 structure file
-    s.push_back(makePendingReader(15));  // Diamond document
+    s.push_back(std::make_unique<DiamondReader>(2));  // Diamond 2 structure file
+    s.push_back(std::make_unique<DiamondReader>(3));  // Diamond document
     s.push_back(std::make_unique<ShelxReader>());
     s.push_back(std::make_unique<PowderCellReader>());
     s.push_back(std::make_unique<TurbomoleReader>());
