@@ -194,6 +194,64 @@ bool jsonIntegerToInt64(const json& value, std::int64_t& out)
     return true;
 }
 
+bool jsonToDouble(const json* value, double& out)
+{
+    if (value == nullptr || !value->is_number())
+        return false;
+    const double v = value->get<double>();
+    if (std::isnan(v))
+        return false;
+    out = v;
+    return true;
+}
+
+bool jsonToInt32(const json* value, std::int32_t& out)
+{
+    if (value == nullptr || !value->is_number())
+        return false;
+    out = static_cast<std::int32_t>(std::clamp<std::int64_t>(jsonNumberToInt64(*value), INT32_MIN, INT32_MAX));
+    return true;
+}
+
+bool jsonToIndex(const json* value, std::uint64_t& out)
+{
+    if (value == nullptr || !value->is_number())
+        return false;
+    if (value->is_number_unsigned()) {
+        out = value->get<std::uint64_t>();
+        return true;
+    }
+    const std::int64_t v = jsonNumberToInt64(*value);
+    if (v < 0 || (value->is_number_float() && !(value->get<double>() > -1.0)))
+        return false;
+    out = static_cast<std::uint64_t>(v);
+    return true;
+}
+
+bool AtomPositionLookup::find(entt::entity atom, std::uint32_t& position)
+{
+    if (!table_) {
+        const std::vector<entt::entity> atoms = structure_.entityLists.copyOf(list_);
+        table_.emplace();
+        table_->reserve(atoms.size());
+        for (std::size_t i = 0; i < atoms.size(); ++i)
+            table_->emplace(atoms[i], static_cast<std::uint32_t>(i));
+    }
+    auto it = table_->find(atom);
+    if (it == table_->end())
+        return false;
+    position = it->second;
+    return true;
+}
+
+void AtomPositionLookup::writeParent(json& object, entt::entity entity)
+{
+    const auto* parent = structure_.registry.try_get<Scene::ParentComponent>(entity);
+    std::uint32_t position = 0;
+    if (parent != nullptr && find(parent->parent, position))
+        object["atom"] = static_cast<std::uint64_t>(position);
+}
+
 std::string dumpJson(const json& value, int indent)
 {
     return value.dump(indent, ' ', false, json::error_handler_t::replace);

@@ -8,11 +8,19 @@
 #include <cstdint>                // packed colours
 #include <limits>                 // saturation bounds
 
+#include <optional>               // the lazy position table
+#include <unordered_map>          // AtomPositionLookup
+#include <vector>                 // entity lists
+
 #include <nlohmann/json.hpp>      // nlohmann::json
+
+#include "ecs/Entity.h"           // entt::entity
 
 #include "settings/Color.h"       // ColorRgb, ColorRgba
 
 class EntityHandle;
+class EntityLists;
+class Structure;
 
 nlohmann::json colorToJson(const ColorRgb& color);       // [r, g, b] as integers 0 … 255
 nlohmann::json colorRgbaToJson(const ColorRgba& color);  // [r, g, b, a] as integers 0 … 255
@@ -63,6 +71,37 @@ std::int64_t jsonNumberToInt64(const nlohmann::json& value);
 // A JSON integer (signed or unsigned kind) as a 64-bit signed value, unsigned values above
 // INT64_MAX saturated. False for floats and non-numbers.
 bool jsonIntegerToInt64(const nlohmann::json& value, std::int64_t& out);
+
+// A JSON number other than NaN (which only UBJSON can carry) as a double; false for anything else.
+bool jsonToDouble(const nlohmann::json* value, double& out);
+// A JSON number as a signed 32-bit integer, fractions cut toward zero, saturated; false for a
+// non-number.
+bool jsonToInt32(const nlohmann::json* value, std::int32_t& out);
+// A JSON number as an index: fractions cut toward zero; false for a non-number or a negative value.
+bool jsonToIndex(const nlohmann::json* value, std::uint64_t& out);
+// v clamped to [lo, hi] in double, then narrowed.
+inline float clampToFloat(double v, double lo, double hi) { return static_cast<float>(v < lo ? lo : (v > hi ? hi : v)); }
+
+// An atom's place in one of the structure's atom lists: the list the "atoms" writer of the same
+// run walks, so that sections can name atoms by their position in "atoms". The list is copied
+// and indexed on the first lookup; the first position of an entity wins.
+class AtomPositionLookup
+{
+public:
+    AtomPositionLookup(Structure& structure, const std::vector<entt::entity> EntityLists::*list)
+        : structure_(structure), list_(list)
+    {
+    }
+    bool find(entt::entity atom, std::uint32_t& position);
+    // "atom": the place of the entity's parent, when it has one that is in the list. Reads the
+    // registry directly (the writer drivers hold the structure lock shared).
+    void writeParent(nlohmann::json& object, entt::entity entity);
+
+private:
+    Structure& structure_;
+    const std::vector<entt::entity> EntityLists::*list_;
+    std::optional<std::unordered_map<entt::entity, std::uint32_t>> table_;
+};
 
 // The dump used for every text the program writes from the model: invalid UTF-8 in names or
 // notes taken from files is replaced instead of ending the program.

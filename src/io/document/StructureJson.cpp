@@ -7,11 +7,18 @@
 
 #include "crystal/UnitCellExpansion.h"           // DeriveAsymmetricUnitCommand, ExpandAsymmetricUnitCommand
 #include "io/document/AtomJsonSections.h"        // atoms
+#include "io/document/AxesJsonSections.h"        // reference axes
 #include "io/document/BondJsonSections.h"        // bonds, bond settings
+#include "io/document/BoxesJsonSections.h"       // boxes
+#include "io/document/LabelsJsonSections.h"      // labels
 #include "io/document/LightsJsonSections.h"      // lights
+#include "io/document/LinesJsonSections.h"       // lines
 #include "io/document/MetadataJsonSections.h"    // metadata
+#include "io/document/PolyhedraJsonSections.h"   // polyhedra
 #include "io/document/StyleJsonSections.h"       // style
+#include "io/document/SurfacesJsonSections.h"    // surfaces
 #include "io/document/UnitCellJsonSections.h"    // cell, symmetry texts
+#include "io/document/VectorsJsonSections.h"     // vectors
 #include "io/document/ViewsJsonSections.h"       // views
 #include "scene/CameraEntity.h"                  // getActiveCamera
 #include "scene/Structure.h"                     // Structure
@@ -32,10 +39,17 @@ bool StructureJsonWriter::execute(Structure& structure)
     (void)SymOpsJsonWriter(target).execute(structure);
     (void)AuAtomsJsonWriter(target).execute(structure);
     (void)AtomsJsonWriter(target).execute(structure);
+    (void)AxesJsonWriter(target).execute(structure);
     (void)BondsJsonWriter(target).execute(structure);
     (void)BondSettingsJsonWriter(target).execute(structure);
     (void)ViewsJsonWriter(target).execute(structure);
     (void)LightsJsonWriter(target).execute(structure);
+    (void)LabelsJsonWriter(target).execute(structure);
+    (void)LinesJsonWriter(target).execute(structure);
+    (void)PolyhedraJsonWriter(target).execute(structure);
+    (void)SurfacesJsonWriter(target).execute(structure);
+    (void)BoxesJsonWriter(target).execute(structure);
+    (void)VectorsJsonWriter(target).execute(structure);
     return true;
 }
 
@@ -43,7 +57,14 @@ bool SelectionJsonWriter::execute(Structure& structure)
 {
     std::shared_lock hold(structure.lock);
     (void)SelectedAtomsJsonWriter(target).execute(structure);
+    (void)SelectedAxesJsonWriter(target).execute(structure);
     (void)SelectedBondsJsonWriter(target).execute(structure);
+    (void)SelectedLabelsJsonWriter(target).execute(structure);
+    (void)SelectedLinesJsonWriter(target).execute(structure);
+    (void)SelectedPolyhedraJsonWriter(target).execute(structure);
+    (void)SelectedSurfacesJsonWriter(target).execute(structure);
+    (void)SelectedBoxesJsonWriter(target).execute(structure);
+    (void)SelectedVectorsJsonWriter(target).execute(structure);
     return !(target->is_null() || ((target->is_object() || target->is_array()) && target->empty()));
 }
 
@@ -57,7 +78,10 @@ bool LoadDocumentCommand::execute(Structure& structure)
 bool LoadDocumentCommand::structureFromJson(Structure& structure)
 {
     if (!MetadataJsonReader(source).execute(structure) || !UnitCellJsonReader(source).execute(structure)
-        || !ViewsJsonReader(source).execute(structure) || !LightsJsonReader(source).execute(structure))
+        || !AxesJsonReader(source).execute(structure) || !BoxesJsonReader(source).execute(structure)
+        || !ViewsJsonReader(source).execute(structure) || !LightsJsonReader(source).execute(structure)
+        || !LabelsJsonReader(source).execute(structure) || !LinesJsonReader(source).execute(structure)
+        || !SurfacesJsonReader(source).execute(structure))
         return false;
     AuAtomsJsonReader auAtoms(source);
     if (!auAtoms.execute(structure))
@@ -68,7 +92,9 @@ bool LoadDocumentCommand::structureFromJson(Structure& structure)
     if (auAtoms.createdAtoms.empty() && !atoms.createdAtoms.empty())
         (void)DeriveAsymmetricUnitCommand().execute(structure);  // does nothing without a cell
     if (!BondsJsonReader(source, &atoms.createdAtoms).execute(structure)
-        || !BondSettingsJsonReader(source).execute(structure))
+        || !BondSettingsJsonReader(source).execute(structure)
+        || !PolyhedraJsonReader(source, &atoms.createdAtoms).execute(structure)
+        || !VectorsJsonReader(source, &atoms.createdAtoms).execute(structure))
         return false;
     (void)ExpandAsymmetricUnitCommand().execute(structure);
     return true;
@@ -110,14 +136,42 @@ bool PasteJsonCommand::execute(Structure& structure)
                 v /= length;
         }
     }
-    // The fractional shift B and the screen offset c belong to the boxes, labels and axes
-    // sections, which this build does not carry yet.
-    if (atoms == 0)
-        return true;
-    PastedAtomsJsonReader pastedAtoms(source, a);
-    if (!pastedAtoms.execute(structure))
+    // B: the shift in cell units for lattice boxes (A itself without a periodic cell).
+    std::array<double, 3> b = a;
+    if (isValidPeriodicCell(structure))
+        if (const Scene::UnitCellContext* cell = getUnitCellContext(structure)) {
+            const Mat3d& f = cell->cellMatrices.fractionalisation;
+            b = {f.at(0, 0) * a[0] + f.at(0, 1) * a[1] + f.at(0, 2) * a[2], f.at(1, 1) * a[1] + f.at(1, 2) * a[2],
+                f.at(2, 2) * a[2]};
+        }
+    // c: 32 pixels right and down on the view, whatever the requested shift.
+    std::array<float, 2> c{0.05f, -0.05f};
+    if (hasObjects)
+        (void)camera.withLockedData([&](Scene::CameraData& data) {
+            if (data.viewportWidth != 0 && data.viewportHeight != 0)
+                c = {32.0f / static_cast<float>(data.viewportWidth), -32.0f / static_cast<float>(data.viewportHeight)};
+        });
+    if (axes != 0 && !PastedAxesJsonReader(source, c).execute(structure))
         return false;
-    if (bonds != 0 && !BondsJsonReader(source, &pastedAtoms.createdAtoms).execute(structure))
+    if (boxes != 0 && !PastedBoxesJsonReader(source, a, b).execute(structure))
+        return false;
+    if (labels != 0 && !PastedLabelsJsonReader(source, a, c).execute(structure))
+        return false;
+    if (lines != 0 && !PastedLinesJsonReader(source, a).execute(structure))
+        return false;
+    if (surfaces != 0 && !PastedSurfacesJsonReader(source, a).execute(structure))
+        return false;
+    // The created-atoms vector lives to the end: bonds, polyhedra and vectors name pasted atoms.
+    PastedAtomsJsonReader pastedAtoms(source, a);
+    if (atoms != 0) {
+        if (!pastedAtoms.execute(structure))
+            return false;
+        if (bonds != 0 && !BondsJsonReader(source, &pastedAtoms.createdAtoms).execute(structure))
+            return false;
+    }
+    if (polyhedra != 0 && !PastedPolyhedraJsonReader(source, &pastedAtoms.createdAtoms, a).execute(structure))
+        return false;
+    if (vectors != 0 && !PastedVectorsJsonReader(source, &pastedAtoms.createdAtoms, a).execute(structure))
         return false;
     return true;
 }

@@ -11,6 +11,7 @@
 #include "io/import/DiamondReader.h"   // DiamondReader
 #include "io/import/Orca3dReader.h"    // Orca3dReader
 #include "io/import/PltReader.h"       // PltReader
+#include "io/import/PngReader.h"       // PngReader
 #include "io/import/PowderCellReader.h" // PowderCellReader
 #include "io/import/ShelxReader.h"     // ShelxReader
 #include "io/import/TurbomoleReader.h" // TurbomoleReader
@@ -26,7 +27,7 @@ void createFileImporter(FileImporter& out, bool withFilters)
     auto& s = out.structureReaders;
     s.push_back(std::make_unique<QvnReader>());
     s.push_back(std::make_unique<JqvnReader>());
-    s.push_back(makePendingReader(3));   // PNG with an embedded document
+    s.push_back(std::make_unique<PngReader>());
     s.push_back(std::make_unique<CifReader>());
     s.push_back(std::make_unique<CosmosReader>());
     s.push_back(std::make_unique<CubeReader>());
