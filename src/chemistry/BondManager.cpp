@@ -1,9 +1,7 @@
 #include "chemistry/BondManager.h"
 
 #include <algorithm>                      // std::find
-#include <atomic>                         // the storage job counter
 #include <cmath>                          // std::sqrt
-#include <functional>                     // storage jobs
 #include <mutex>                          // std::unique_lock
 #include <shared_mutex>                   // std::shared_lock
 #include <type_traits>                    // flag components
@@ -254,32 +252,36 @@ struct AcceptedPart {
     std::vector<BondDesign> designs;
 };
 
-// Adds one component to every new bond, in bond order.
+// Adds one component to every new bond, in bond order, the elements built on `threads` threads.
 template<typename T, typename Make>
-std::function<void()> fillJob(entt::registry& registry, const std::vector<entt::entity>& bonds, Make make)
+void fillStorage(entt::registry& registry, const std::vector<entt::entity>& bonds, Make make, unsigned threads)
 {
-    auto* storage = &registry.storage<T>();
-    return [storage, &bonds, make] {
-        storage->reserve(storage->size() + bonds.size());
-        for (std::size_t k = 0; k < bonds.size(); ++k) {
-            if constexpr (std::is_empty_v<T>) {
-                if (make(k))
-                    storage->emplace(bonds[k]);
-            } else {
-                storage->emplace(bonds[k], make(k));
-            }
-        }
-    };
+    registry.storage<T>().emplace_generated(bonds.data(), bonds.size(), make, threads);
 }
 
 }  // namespace
 
 std::size_t BondManager::createBonds(std::span<const BondCandidate> pairs)
 {
+    return createBondsWith(pairs, nullptr, nullptr);
+}
+
+std::size_t BondManager::createBonds(std::span<const BondCandidate> pairs, std::span<const BondDesign> designs,
+                                     std::vector<entt::entity>& out)
+{
+    return createBondsWith(pairs.first(std::min(pairs.size(), designs.size())), designs.data(), &out);
+}
+
+std::size_t BondManager::createBondsWith(std::span<const BondCandidate> pairs, const BondDesign* given,
+                                         std::vector<entt::entity>* out)
+{
+    if (out != nullptr)
+        out->clear();
     if (pairs.empty())
         return 0;
     const unsigned workers = bondWorkerThreads();
-    const auto service = owner->document != nullptr ? owner->document->services.matchBondDesign : nullptr;
+    const auto service =
+        given == nullptr && owner->document != nullptr ? owner->document->services.matchBondDesign : nullptr;
 
     // The checks of createBond and the designs, per part; a design is asked once per part and
     // key (type and the two elements), which is what the service answers from.
@@ -293,7 +295,7 @@ std::size_t BondManager::createBonds(std::span<const BondCandidate> pairs)
             out.pairs.reserve(end - first);
             out.designOf.reserve(end - first);
             std::vector<std::uint32_t> keys;
-            if (service == nullptr)
+            if (service == nullptr && given == nullptr)
                 out.designs.emplace_back();
             for (std::size_t i = first; i < end; ++i) {
                 const entt::entity a{pairs[i].atomA};
@@ -301,7 +303,10 @@ std::size_t BondManager::createBonds(std::span<const BondCandidate> pairs)
                 if (a == entt::null || b == entt::null || a == b || !registry.valid(a) || !registry.valid(b))
                     continue;
                 std::uint32_t design = 0;
-                if (service != nullptr) {
+                if (given != nullptr) {
+                    design = static_cast<std::uint32_t>(out.designs.size());
+                    out.designs.push_back(given[i]);
+                } else if (service != nullptr) {
                     const entt::entity lower = pairs[i].atomA < pairs[i].atomB ? a : b;
                     const entt::entity upper = lower == a ? b : a;
                     const std::uint8_t za = AtomEntity(owner, lower).getElement();
@@ -356,53 +361,53 @@ std::size_t BondManager::createBonds(std::span<const BondCandidate> pairs)
             return entt::entity{c.atomA < c.atomB ? c.atomB : c.atomA};
         };
         // Storages come into being in the order one-at-a-time creation would make them: the
-        // lighting flag's storage after the others unless the first bond asks for it.
+        // lighting flag's storage after the others unless the first bond asks for it. Each
+        // storage is filled by all workers in turn (small batches stay on this thread), so that
+        // the fresh pages of the large ones are not faulted in by one thread alone.
+        const unsigned fillers = count < 16384 ? 1u : workers;
         const bool lightingFirst = design(0).lighting;
-        const auto always = [](std::size_t) { return true; };
-        std::vector<std::function<void()>> jobs;
-        jobs.push_back(fillJob<Scene::BondComponent>(r, bonds, always));
-        jobs.push_back(fillJob<Scene::RenderableComponent>(r, bonds, always));
-        jobs.push_back(fillJob<Scene::VisibleComponent>(r, bonds, always));
-        jobs.push_back(fillJob<Scene::SelectableComponent>(r, bonds, always));
-        const auto lit = [&](std::size_t k) { return design(k).lighting; };
+        const auto lit = [&] {
+            std::vector<entt::entity> chosen;
+            for (std::size_t k = 0; k < count; ++k)
+                if (design(k).lighting)
+                    chosen.push_back(bonds[k]);
+            r.storage<Scene::EnableLightingComponent>().emplace_generated(chosen.data(), chosen.size(),
+                                                                         [](std::size_t) {}, fillers);
+        };
+        const auto none = [](std::size_t) {};
+        fillStorage<Scene::BondComponent>(r, bonds, none, fillers);
+        fillStorage<Scene::RenderableComponent>(r, bonds, none, fillers);
+        fillStorage<Scene::VisibleComponent>(r, bonds, none, fillers);
+        fillStorage<Scene::SelectableComponent>(r, bonds, none, fillers);
         if (lightingFirst)
-            jobs.push_back(fillJob<Scene::EnableLightingComponent>(r, bonds, lit));
-        jobs.push_back(fillJob<Scene::CoordinateComponent>(r, bonds, [](std::size_t) { return Scene::CoordinateComponent{}; }));
-        jobs.push_back(fillJob<Scene::ModelMatrixComponent>(r, bonds, [](std::size_t) { return Scene::ModelMatrixComponent{}; }));
-        jobs.push_back(
-            fillJob<Scene::RotationMatrixComponent>(r, bonds, [](std::size_t) { return Scene::RotationMatrixComponent{}; }));
-        jobs.push_back(fillJob<Scene::BondConnectivityComponent>(
-            r, bonds, [&](std::size_t k) { return Scene::BondConnectivityComponent{lower(k), upper(k)}; }));
-        jobs.push_back(fillJob<Scene::DirectionComponent>(r, bonds, [](std::size_t) { return Scene::DirectionComponent{}; }));
-        jobs.push_back(fillJob<Scene::NormalizedDirectionComponent>(
-            r, bonds, [](std::size_t) { return Scene::NormalizedDirectionComponent{}; }));
-        jobs.push_back(fillJob<Scene::BondTypeComponent>(r, bonds, [&](std::size_t k) {
+            lit();
+        fillStorage<Scene::CoordinateComponent>(r, bonds, [](std::size_t) { return Scene::CoordinateComponent{}; }, fillers);
+        fillStorage<Scene::ModelMatrixComponent>(r, bonds, [](std::size_t) { return Scene::ModelMatrixComponent{}; }, fillers);
+        fillStorage<Scene::RotationMatrixComponent>(r, bonds, [](std::size_t) { return Scene::RotationMatrixComponent{}; },
+                                                    fillers);
+        fillStorage<Scene::BondConnectivityComponent>(
+            r, bonds, [&](std::size_t k) { return Scene::BondConnectivityComponent{lower(k), upper(k)}; }, fillers);
+        fillStorage<Scene::DirectionComponent>(r, bonds, [](std::size_t) { return Scene::DirectionComponent{}; }, fillers);
+        fillStorage<Scene::NormalizedDirectionComponent>(
+            r, bonds, [](std::size_t) { return Scene::NormalizedDirectionComponent{}; }, fillers);
+        fillStorage<Scene::BondTypeComponent>(r, bonds, [&](std::size_t k) {
             return Scene::BondTypeComponent{pairs[accepted[k]].type, design(k).fragments};
-        }));
-        jobs.push_back(fillJob<Scene::BondColorComponent>(r, bonds, [&](std::size_t k) {
+        }, fillers);
+        fillStorage<Scene::BondColorComponent>(r, bonds, [&](std::size_t k) {
             return Scene::BondColorComponent{design(k).firstColor, design(k).secondColor};
-        }));
-        jobs.push_back(fillJob<Scene::UnionStyleComponent>(
-            r, bonds, [&](std::size_t k) { return Scene::UnionStyleComponent{design(k).bondStyle}; }));
-        jobs.push_back(fillJob<Scene::LengthComponent>(r, bonds, [](std::size_t) { return Scene::LengthComponent{1.0f}; }));
-        jobs.push_back(
-            fillJob<Scene::RadiusComponent>(r, bonds, [&](std::size_t k) { return Scene::RadiusComponent{design(k).radius}; }));
+        }, fillers);
+        fillStorage<Scene::UnionStyleComponent>(
+            r, bonds, [&](std::size_t k) { return Scene::UnionStyleComponent{design(k).bondStyle}; }, fillers);
+        fillStorage<Scene::LengthComponent>(r, bonds, [](std::size_t) { return Scene::LengthComponent{1.0f}; }, fillers);
+        fillStorage<Scene::RadiusComponent>(
+            r, bonds, [&](std::size_t k) { return Scene::RadiusComponent{design(k).radius}; }, fillers);
         if (!lightingFirst) {
             bool any = false;
             for (const BondDesign& d : designs)
                 any = any || d.lighting;
             if (any)
-                jobs.push_back(fillJob<Scene::EnableLightingComponent>(r, bonds, lit));
+                lit();
         }
-        // Each storage is filled by one task alone; storages share nothing. Small batches stay on
-        // this thread.
-        std::atomic<std::size_t> next{0};
-        const unsigned fillers = count < 16384 ? 1u : std::min<unsigned>(workers, static_cast<unsigned>(jobs.size()));
-        parallelForRanges(jobs.size(), fillers, 1,
-                          [&](std::size_t, std::size_t, std::size_t) {
-                              for (std::size_t j = next++; j < jobs.size(); j = next++)
-                                  jobs[j]();
-                          });
 
         // The geometry of updateGeometry, bond by bond in parallel: every task writes the
         // elements of its own bonds only.
@@ -429,6 +434,8 @@ std::size_t BondManager::createBonds(std::span<const BondCandidate> pairs)
         });
     }
     owner->bondAngleJob.markDirty();
+    if (out != nullptr)
+        *out = std::move(bonds);
     return count;
 }
 

@@ -13,6 +13,7 @@
 
 #include "ecs/Entity.h"           // entt::entity
 #include "scene/EntityHandle.h"   // EntityHandle
+#include "settings/BondDesignRules.h"  // BondDesign
 #include "settings/Color.h"       // ColorRgba
 
 class Structure;
@@ -73,6 +74,13 @@ public:
     // and the geometry computed in parallel under the same lock. Only atomA, atomB and type of
     // each pair are read. Returns the number of bonds created. The caller holds no lock.
     std::size_t createBonds(std::span<const BondCandidate> pairs);
+    // The same with the design of each pair given (designs[i] for pairs[i], spans of one length)
+    // instead of asked of the service: what createBond(atomA, atomB, type, 2) followed by setting
+    // the design's fragments, radius, style and colours and updateGeometry leaves, per pair in
+    // order. out (cleared first) receives the bonds made, in pair order. Readers of stored bonds
+    // use it.
+    std::size_t createBonds(std::span<const BondCandidate> pairs, std::span<const BondDesign> designs,
+                            std::vector<entt::entity>& out);
 
     // The entity is valid and carries Scene::BondComponent (shared structure lock).
     bool isBond(entt::entity entity) const;
@@ -85,6 +93,11 @@ public:
     void setColor(entt::entity bond, const ColorRgba& color);
 
     Structure* const owner;
+
+private:
+    // Both createBonds: the designs given per pair, or asked of the service when given is null.
+    std::size_t createBondsWith(std::span<const BondCandidate> pairs, const BondDesign* given,
+                                std::vector<entt::entity>* out);
 };
 
 // The bonds of every atom at once, in the order bondsOfAtom gives them (connectivity storage

@@ -31,8 +31,9 @@ std::int32_t toCellIndex(double value)
 }
 
 // Copies created per hold of the structure lock: large enough that the lock costs nothing per
-// atom, small enough that other threads wait only briefly.
-constexpr std::size_t kFillBatch = 4096;
+// atom and the bulk clone can spread a batch over its threads, small enough that other threads
+// wait only briefly (tens of milliseconds) and the pending batch stays a few megabytes.
+constexpr std::size_t kFillBatch = 131072;
 
 struct Source {
     entt::entity entity;

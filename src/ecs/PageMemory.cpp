@@ -1,9 +1,12 @@
-// Large element pages: anonymous mappings aligned to 2 MiB with MADV_HUGEPAGE, so
-// that the kernel (transparent huge pages in "madvise" mode, Debian's default) backs
-// them with huge pages where it can.
+// Large element pages: anonymous mappings aligned to 2 MiB. They are not marked
+// MADV_HUGEPAGE: with Debian's default "defrag=madvise", a fault in such a mapping compacts
+// memory synchronously whenever no free huge page is at hand, and on a machine whose memory
+// is mostly page cache that made bulk creation of a million bonds several times slower (the
+// faults spent their time migrating pages). Normal pages fault in without stalls, and in
+// parallel when the bulk paths fill storages from several threads.
 #include "ecs/PageMemory.h"
 
-#include <sys/mman.h>  // mmap, munmap, madvise
+#include <sys/mman.h>  // mmap, munmap
 
 #include <cstdint>  // std::uintptr_t
 #include <cstdio>   // std::fputs
@@ -27,7 +30,6 @@ void* allocateLargePage(std::size_t bytes) noexcept {
     const std::uintptr_t end = start + size + alignment;
     if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
     void* page = reinterpret_cast<void*>(aligned);
-    madvise(page, size, MADV_HUGEPAGE);  // a hint: refusal leaves normal pages
     return page;
 }
 

@@ -2,6 +2,7 @@
 // packed array (dense, in insertion order) and a paged sparse array (index → position).
 #pragma once
 
+#include <algorithm>  // std::fill_n, std::max
 #include <cassert>    // assert
 #include <cstddef>    // std::size_t
 #include <cstdint>    // std::uint32_t
@@ -12,6 +13,7 @@
 
 #include "ecs/Entity.h"    // entt::entity, entt::null
 #include "ecs/PageMemory.h" // entt::internal::page_allocator
+#include "ecs/ParallelRanges.h" // entt::internal::parallel_ranges
 #include "ecs/TypeInfo.h"  // entt::id_type
 
 namespace entt {
@@ -165,6 +167,38 @@ protected:
         for (entity e : packed_) sparseRef(to_entity(e)) = npos;
         packed_.clear();
     }
+    // Bulk append, in two steps: prepareAppend(ents, n, threads) makes room for n entities at the
+    // end (the packed array grown, the sparse pages they need allocated and cleared in parallel)
+    // and returns the first new position; writeAppended(ents, first, begin, end) then stores
+    // ents[begin … end) at first + begin …, from any thread for disjoint ranges. Until every
+    // range is written, the new positions hold no entities. The ents must be distinct and absent.
+    std::uint32_t prepareAppend(const entity* ents, size_type n, unsigned threads) {
+        const auto first = static_cast<std::uint32_t>(packed_.size());
+        packed_.resize(packed_.size() + n);  // new entries uninitialised: the writers fill them
+        std::size_t pages = sparse_.size();
+        for (size_type k = 0; k < n; ++k) pages = std::max<std::size_t>(pages, (to_entity(ents[k]) >> pageShift) + 1);
+        sparse_.resize(pages);
+        std::vector<std::size_t> fresh;
+        for (size_type k = 0; k < n; ++k) {
+            const std::size_t page = to_entity(ents[k]) >> pageShift;
+            if (!sparse_[page]) {
+                sparse_[page] = std::make_unique_for_overwrite<std::uint32_t[]>(pageMask + 1u);
+                fresh.push_back(page);
+            }
+        }
+        internal::parallel_ranges(fresh.size(), threads, 16, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) std::fill_n(sparse_[fresh[i]].get(), pageMask + 1u, npos);
+        });
+        return first;
+    }
+    void writeAppended(const entity* ents, std::uint32_t first, size_type begin, size_type end) noexcept {
+        for (size_type k = begin; k < end; ++k) {
+            const std::uint32_t idx = to_entity(ents[k]);
+            packed_[first + k] = ents[k];
+            sparse_[idx >> pageShift][idx & pageMask] = static_cast<std::uint32_t>(first + k);
+        }
+    }
+
     // Exchanges the entities at two positions (used by sort).
     void swapEntities(std::uint32_t a, std::uint32_t b) noexcept {
         std::swap(packed_[a], packed_[b]);
@@ -181,8 +215,8 @@ private:
         const std::size_t page = idx >> pageShift;
         if (page >= sparse_.size()) sparse_.resize(page + 1);
         if (!sparse_[page]) {
-            sparse_[page] = std::make_unique<std::uint32_t[]>(pageMask + 1u);
-            for (std::uint32_t i = 0; i <= pageMask; ++i) sparse_[page][i] = npos;
+            sparse_[page] = std::make_unique_for_overwrite<std::uint32_t[]>(pageMask + 1u);
+            std::fill_n(sparse_[page].get(), pageMask + 1u, npos);
         }
         return sparse_[page][idx & pageMask];
     }

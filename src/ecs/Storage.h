@@ -105,6 +105,41 @@ public:
         if constexpr (!is_flag) return elementAt(pos);
     }
 
+    // Adds the n entities ents[0 … n) with the elements make(k) for k = 0 … n-1 (make is not
+    // called for flag types), with the result of n emplace calls in that order: the same packed
+    // order and elements, construct signals fired in order. Up to `threads` threads build the
+    // elements, each its own contiguous run, so make must be safe to call concurrently and the
+    // new pages are faulted in by the threads that fill them. The entities must be distinct;
+    // when one is already present (or a construct listener is connected) the entities are added
+    // one by one through emplace instead.
+    // Complexity: O(n) work, split over the threads; no element moves.
+    template<typename Make>
+    void emplace_generated(const entity* ents, size_type n, Make&& make, unsigned threads = 1) {
+        if (n == 0) return;
+        bool oneByOne = owner_ != nullptr && !construct_.empty();
+        for (size_type k = 0; k < n && !oneByOne; ++k) oneByOne = findIndex(ents[k]) != npos;
+        if (oneByOne) {
+            for (size_type k = 0; k < n; ++k) {
+                if constexpr (is_flag) emplace(ents[k]);
+                else emplace(ents[k], make(k));
+            }
+            return;
+        }
+        const std::size_t first = size();
+        if constexpr (!is_flag) ensurePage(first + n - 1);
+        const std::uint32_t at = prepareAppend(ents, n, threads);
+        // At least a page of work per thread: smaller runs cost more to start than they save.
+        internal::parallel_ranges(n, threads, 16384, [&](std::size_t begin, std::size_t end) {
+            if constexpr (!is_flag) {
+                for (std::size_t k = begin; k < end; ++k) {
+                    T* slot = &elementAt(first + k);
+                    ::new (static_cast<void*>(slot)) T(make(k));
+                }
+            }
+            writeAppended(ents, at, begin, end);
+        });
+    }
+
     // Applies each `func(T&)` to the element of `e` and fires update. `e` must be present.
     template<typename... Func>
     decltype(auto) patch(entity e, Func&&... func) {

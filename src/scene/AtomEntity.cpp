@@ -167,11 +167,15 @@ std::int32_t cellOf(double c)
 
 }  // namespace
 
+std::array<std::int32_t, 3> AtomEntity::cellTupleOf(const std::array<double, 3>& f)
+{
+    return {cellOf(f[0]), cellOf(f[1]), cellOf(f[2])};
+}
+
 void AtomEntity::updateCellTuple()
 {
-    const std::array<double, 3> f = getFractionalCoordinate();
-    structure->registry.emplace_or_replace<Scene::CellTupleComponent>(entity, cellOf(f[0]), cellOf(f[1]),
-                                                                      cellOf(f[2]));
+    const std::array<std::int32_t, 3> t = cellTupleOf(getFractionalCoordinate());
+    structure->registry.emplace_or_replace<Scene::CellTupleComponent>(entity, t[0], t[1], t[2]);
 }
 
 std::array<std::int32_t, 3> AtomEntity::getCellShift() const
@@ -528,8 +532,15 @@ float ellipsoidScaleForProbability(float probability)
 
 void AtomEntity::updateModelMatrix()
 {
-    const std::array<float, 3> p = getCoordinateF();
-    float m[16] = {};
+    float m[16];
+    modelMatrixAt(getCoordinateF(), m);
+    auto& matrix = write<Scene::ModelMatrixComponent>(structure, entity);
+    std::copy(m, m + 16, matrix.m);
+}
+
+void AtomEntity::modelMatrixAt(const std::array<float, 3>& p, float (&m)[16]) const
+{
+    std::fill(m, m + 16, 0.0f);
     const int style = getStyle();
     const auto* d = (style == 1 || style == 2) ? find<Scene::AtomDisplacementComponent>(structure, entity) : nullptr;
     if (d != nullptr) {
@@ -545,6 +556,4 @@ void AtomEntity::updateModelMatrix()
     m[13] = p[1];
     m[14] = p[2];
     m[15] = 1.0f;
-    auto& matrix = write<Scene::ModelMatrixComponent>(structure, entity);
-    std::copy(m, m + 16, matrix.m);
 }

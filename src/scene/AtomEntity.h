@@ -83,6 +83,11 @@ public:
     void setAnisotropicDisplacement(float u11, float u22, float u33, float u12, float u13, float u23);
     void updateDisplacementAxes();   // the Cartesian part; needs a valid periodic cell
     void updateModelMatrix();
+    // The matrix updateModelMatrix stores, for this atom's look (style, displacement, radius)
+    // placed at p (Å) instead of at its own position.
+    void modelMatrixAt(const std::array<float, 3>& p, float (&m)[16]) const;
+    // The cell tuple updateCellTuple stores for the fractional coordinates f.
+    static std::array<std::int32_t, 3> cellTupleOf(const std::array<double, 3>& f);
 };
 
 // The chi-square radius of the ellipsoid surface that holds probability p (three degrees of

@@ -30,6 +30,13 @@ public:
     // radius and mass from the document services. The caller holds no structure lock.
     AtomEntity createAtom(std::uint8_t element, const std::array<double, 3>& position, const std::string& name,
                           AtomKind kind);
+    // createAtom for a batch under one exclusive hold of the structure lock: atom n of element
+    // elements[n] at positions[n] (both spans of one length), unnamed, with the ids, atom ids,
+    // components and storage order as many createAtom calls in a row would give. Colour, radius
+    // and mass are asked of the services once per element. out (cleared first) receives the
+    // entities in order. The caller holds no structure lock. Cost: linear, spread over threads.
+    void createAtoms(std::span<const std::uint8_t> elements, std::span<const std::array<double, 3>> positions,
+                     AtomKind kind, std::vector<entt::entity>& out);
     // A new atom of the given kind copying the source atom's data components (not its flags, cell
     // shift, links or update requests); a null handle when the source is no atom of any kind.
     AtomEntity cloneAtom(entt::entity source, AtomKind kind);

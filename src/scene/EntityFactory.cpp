@@ -21,6 +21,7 @@ void EntityFactory::createEntities(entt::entity* out, std::size_t count)
         return;
     {
         std::unique_lock hold(owner->lock);
+        owner->registry.reserve(owner->registry.storage<entt::entity>().size() + count);   // one growth, not many
         for (std::size_t i = 0; i < count; ++i)
             out[i] = owner->registry.create();
         setStructureModified(*owner, true);

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 #include <new>
+#include <type_traits>   // std::type_identity
 
 #include "chemistry/BondManager.h"
 #include "crystal/UnitCellContext.h"
@@ -53,25 +54,45 @@ bool Structure::isAnyAtom(entt::entity entity) const
         entity);
 }
 
-void Structure::addAtomKindFlags(AtomKind kind, entt::entity entity)
+namespace {
+
+// The flag components of each atom kind, in the order they are added.
+template<typename Add>
+void forEachAtomKindFlag(AtomKind kind, Add add)
 {
+    using namespace Scene;
     switch (kind) {
     case AtomKind::AsymmetricUnitAtom:
-        registry.emplace_or_replace<Scene::AsymmetricUnitCellAtomComponent>(entity);
-        registry.emplace_or_replace<Scene::EnableLightingComponent>(entity);
+        add(std::type_identity<AsymmetricUnitCellAtomComponent>{});
+        add(std::type_identity<EnableLightingComponent>{});
         break;
     case AtomKind::UnitCellAtom:
-        registry.emplace_or_replace<Scene::UnitCellAtomComponent>(entity);
-        registry.emplace_or_replace<Scene::EnableLightingComponent>(entity);
+        add(std::type_identity<UnitCellAtomComponent>{});
+        add(std::type_identity<EnableLightingComponent>{});
         break;
     default:   // SceneAtom and every other value
-        registry.emplace_or_replace<Scene::AtomComponent>(entity);
-        registry.emplace_or_replace<Scene::RenderableComponent>(entity);
-        registry.emplace_or_replace<Scene::VisibleComponent>(entity);
-        registry.emplace_or_replace<Scene::SelectableComponent>(entity);
-        registry.emplace_or_replace<Scene::EnableLightingComponent>(entity);
+        add(std::type_identity<AtomComponent>{});
+        add(std::type_identity<RenderableComponent>{});
+        add(std::type_identity<VisibleComponent>{});
+        add(std::type_identity<SelectableComponent>{});
+        add(std::type_identity<EnableLightingComponent>{});
         break;
     }
+}
+
+}  // namespace
+
+void Structure::addAtomKindFlags(AtomKind kind, entt::entity entity)
+{
+    forEachAtomKindFlag(kind, [&](auto flag) { registry.emplace_or_replace<typename decltype(flag)::type>(entity); });
+}
+
+void Structure::addAtomKindFlags(AtomKind kind, const entt::entity* entities, std::size_t count, unsigned threads)
+{
+    forEachAtomKindFlag(kind, [&](auto flag) {
+        registry.storage<typename decltype(flag)::type>().emplace_generated(entities, count, [](std::size_t) {},
+                                                                            threads);
+    });
 }
 
 namespace {

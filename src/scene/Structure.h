@@ -67,6 +67,9 @@ public:
     bool isAnyAtom(entt::entity entity) const;
     // Adds the flag components of the kind; the caller holds the structure lock exclusively.
     void addAtomKindFlags(AtomKind kind, entt::entity entity);
+    // The same for `count` fresh entities (none carries a flag yet), each flag storage filled in
+    // one bulk step on up to `threads` threads: the result of addAtomKindFlags per entity in order.
+    void addAtomKindFlags(AtomKind kind, const entt::entity* entities, std::size_t count, unsigned threads);
 
     // False for the null entity; otherwise valid (shared lock) and carrying Kind (shared lock
     // again): the kind test of every kind manager.

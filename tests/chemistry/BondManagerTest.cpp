@@ -184,23 +184,6 @@ bool sameElement(const Structure& x, const Structure& y, entt::entity e)
     return a != nullptr && b != nullptr && std::memcmp(a, b, sizeof(T)) == 0;
 }
 
-// Both structures hold the same storages in the same creation order, each with the same
-// entities in the same packed order.
-void expectSameStorages(const Structure& x, const Structure& y)
-{
-    const auto px = x.registry.storage();
-    const auto py = y.registry.storage();
-    ASSERT_EQ(px.size(), py.size());
-    auto iy = py.begin();
-    for (auto ix = px.begin(); ix != px.end(); ++ix, ++iy) {
-        ASSERT_EQ(ix->first, iy->first);
-        const entt::basic_sparse_set& sx = *ix->second;
-        const entt::basic_sparse_set& sy = *iy->second;
-        ASSERT_EQ(sx.size(), sy.size()) << "storage " << ix->first;
-        EXPECT_TRUE(std::equal(sx.data(), sx.data() + sx.size(), sy.data())) << "storage " << ix->first;
-    }
-}
-
 TEST(BondManagerBulk, CreatesWhatOneAtATimeCreationCreates)
 {
     // Two identical structures; one gets its bonds one by one, the other in one bulk call over
@@ -256,7 +239,7 @@ TEST(BondManagerBulk, CreatesWhatOneAtATimeCreationCreates)
 
     const Structure& x = *structures[0];
     const Structure& y = *structures[1];
-    expectSameStorages(x, y);
+    scenetest::expectSameStorages(x, y);
     const auto* bonds = x.registry.find_storage<Scene::BondComponent>();
     ASSERT_NE(bonds, nullptr);
     std::size_t checked = 0;

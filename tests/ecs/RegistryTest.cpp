@@ -449,3 +449,87 @@ TEST(TypeInfo, CounterIsThreadSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+// Packed entities and their elements (as strings) of one storage, in packed order.
+template<typename T, typename Show>
+std::vector<std::string> storageContents(entt::registry& r, Show show) {
+    std::vector<std::string> out;
+    auto& s = r.storage<T>();
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const entt::entity e = s.data()[i];
+        std::string line = std::to_string(entt::to_integral(e)) + ":" + std::to_string(s.index(e));
+        if constexpr (!entt::storage_for_t<T>::is_flag) line += "=" + show(s.get(e));
+        out.push_back(line);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Bulk emplacement must leave exactly what emplace per entity in the same order leaves: packed
+// order, lookups and elements, on any thread count, across element and sparse pages, after older
+// entries, for a subset with gaps, and falling back to one by one when an entity is present.
+TEST(Registry, EmplaceGeneratedMatchesEmplaceInOrder) {
+    struct Case {
+        std::size_t before, count, stride;
+        unsigned threads;
+        bool presentOne;
+    };
+    const Case cases[] = {{0, 0, 1, 4, false},      {0, 1, 1, 4, false},      {0, 70000, 1, 1, false},
+                          {0, 70000, 1, 8, false},  {300, 100000, 3, 8, false}, {5000, 40000, 2, 16, false},
+                          {10, 50000, 1, 8, true}};
+    for (const Case& c : cases) {
+        entt::registry bulk, single;
+        std::vector<entt::entity> older, fresh;
+        for (entt::registry* r : {&bulk, &single}) {
+            older.clear();
+            fresh.clear();
+            for (std::size_t i = 0; i < c.before; ++i) older.push_back(r->create());
+            for (entt::entity e : older) {
+                r->emplace<Name>(e, "old" + std::to_string(entt::to_integral(e)));
+                r->emplace<Flag>(e);
+            }
+            for (std::size_t i = 0; i < c.count * c.stride; ++i) {
+                const entt::entity e = r->create();
+                if (i % c.stride == 0) fresh.push_back(e);
+            }
+            if (c.presentOne) r->emplace<Position>(fresh[fresh.size() / 2], 99.0f);
+        }
+        const auto name = [&](std::size_t k) { return Name{"n" + std::to_string(k)}; };
+        const auto position = [&](std::size_t k) { return Position{static_cast<float>(k) * 0.5f}; };
+        bulk.storage<Name>().emplace_generated(fresh.data(), fresh.size(), name, c.threads);
+        bulk.storage<Position>().emplace_generated(fresh.data(), fresh.size(), position, c.threads);
+        bulk.storage<Flag>().emplace_generated(fresh.data(), fresh.size(), [](std::size_t) {}, c.threads);
+        for (std::size_t k = 0; k < fresh.size(); ++k) {
+            single.emplace<Name>(fresh[k], name(k));
+            if (!c.presentOne || k != fresh.size() / 2) single.emplace<Position>(fresh[k], position(k));
+            else single.replace<Position>(fresh[k], position(k));
+            single.emplace<Flag>(fresh[k]);
+        }
+        const auto showName = [](const Name& n) { return n.text; };
+        const auto showPosition = [](const Position& p) { return std::to_string(p.x); };
+        EXPECT_EQ(storageContents<Name>(bulk, showName), storageContents<Name>(single, showName)) << c.count;
+        EXPECT_EQ(storageContents<Position>(bulk, showPosition), storageContents<Position>(single, showPosition))
+            << c.count;
+        EXPECT_EQ(storageContents<Flag>(bulk, 0), storageContents<Flag>(single, 0)) << c.count;
+        // Lookups through the sparse pages, including ids that were never added.
+        for (std::size_t i = 0; i < bulk.storage<entt::entity>().size(); ++i) {
+            const entt::entity e = bulk.storage<entt::entity>().data()[i];
+            ASSERT_EQ(bulk.all_of<Name>(e), single.all_of<Name>(e)) << i;
+            ASSERT_EQ(bulk.all_of<Flag>(e), single.all_of<Flag>(e)) << i;
+        }
+    }
+}
+
+// Connected construct listeners still hear of every element, in order.
+TEST(Registry, EmplaceGeneratedFiresConstructSignals) {
+    SignalLog log;
+    entt::registry r;
+    r.on_construct<Name>().connect<&SignalLog::constructed>(log);
+    std::vector<entt::entity> ents(3);
+    r.create(ents.begin(), ents.end());
+    r.storage<Name>().emplace_generated(ents.data(), ents.size(), [](std::size_t k) { return Name{std::to_string(k)}; }, 4);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"c0", "c1", "c2"}));
+}

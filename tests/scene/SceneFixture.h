@@ -1,6 +1,7 @@
 // A document's structure list with fixed document services, and helpers to build structures on it.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -81,6 +82,23 @@ inline nlohmann::json parseJson(const char* text)
     nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
     EXPECT_FALSE(value.is_discarded()) << text;
     return value;
+}
+
+// Both structures hold the same storages in the same creation order, each with the same entities
+// in the same packed order: what bulk paths must leave to match one-at-a-time creation.
+inline void expectSameStorages(const Structure& x, const Structure& y)
+{
+    const auto px = x.registry.storage();
+    const auto py = y.registry.storage();
+    ASSERT_EQ(px.size(), py.size());
+    auto iy = py.begin();
+    for (auto ix = px.begin(); ix != px.end(); ++ix, ++iy) {
+        ASSERT_EQ(ix->first, iy->first);
+        const entt::basic_sparse_set& sx = *ix->second;
+        const entt::basic_sparse_set& sy = *iy->second;
+        ASSERT_EQ(sx.size(), sy.size()) << "storage " << ix->first;
+        EXPECT_TRUE(std::equal(sx.data(), sx.data() + sx.size(), sy.data())) << "storage " << ix->first;
+    }
 }
 
 }  // namespace scenetest

@@ -7,6 +7,7 @@
 #include <algorithm>      // std::clamp
 #include <cmath>          // std::abs
 #include <shared_mutex>   // std::shared_lock
+#include <span>           // runs of atoms
 #include <string_view>    // member names
 #include <unordered_set>  // ids in use
 #include <utility>        // std::pair
@@ -224,59 +225,24 @@ void finishAtoms(Structure& structure, const std::vector<entt::entity>& atoms)
         AtomEntity(&structure, entity).updateModelMatrix();
 }
 
-// "atoms" for load (fractional mode allowed) and paste (xyz + shift).
-bool readSceneAtoms(Structure& structure, const json* section, bool paste, const std::array<double, 3>& shift,
-    std::vector<entt::entity>& created)
+// One readable element of "atoms".
+struct ReadAtom {
+    const json* object;
+    AtomFields f;
+    bool fractional;
+    std::array<double, 3> abc;
+    std::int64_t symOp;
+    std::uint32_t idAU;
+};
+
+// What the element says beyond element and position, set on its freshly made atom.
+void setSceneAtoms(Structure& structure, const Scene::UnitCellContext* cell, std::span<const ReadAtom> read,
+    const std::vector<entt::entity>& made)
 {
-    if (section == nullptr)
-        return true;
-    if (!section->is_array())
-        return false;
-    const bool periodic = !paste && isValidPeriodicCell(structure);
-    const Scene::UnitCellContext* cell = getUnitCellContext(structure);
-    const std::size_t operationCount = periodic && cell != nullptr ? cell->spaceGroupData.operations.size() : 1;
-    bool ok = true;
-    for (const json& object : *section) {
-        if (!object.is_object()) {
-            ok = false;
-            break;
-        }
-        const AtomMembers m = findAtomMembers(object);
-        const bool fractional = periodic && m.symOp != nullptr;
-        AtomFields f;
-        if (!readAtomFields(m, f, false)) {
-            ok = false;
-            break;
-        }
-        std::array<double, 3> position{}, abc{};
-        std::int64_t symOp = 0;
-        std::uint32_t idAU = 0;
-        if (fractional) {
-            if (!jsonIntegerToInt64(*m.symOp, symOp) || static_cast<std::size_t>(symOp & 0xFF) >= operationCount) {
-                ok = false;
-                break;
-            }
-            if (m.abc == nullptr || !vec3dFromJson(*m.abc, abc)) {
-                ok = false;
-                break;
-            }
-            std::int64_t id = 0;
-            if (m.idAU != nullptr && jsonIntegerToInt64(*m.idAU, id))
-                idAU = static_cast<std::uint32_t>(std::clamp<std::int64_t>(id, 0, UINT32_MAX));
-        } else {
-            if (m.xyz == nullptr || !vec3dFromJson(*m.xyz, position)) {
-                ok = false;
-                break;
-            }
-            for (int k = 0; k < 3; ++k)
-                position[k] += shift[k];
-        }
-        AtomEntity atom = structure.atomManager.createAtom(static_cast<std::uint8_t>(f.z), position, std::string(),
-            AtomKind::SceneAtom);
-        if (atom.isNull()) {
-            ok = false;
-            break;
-        }
+    for (std::size_t n = 0; n < read.size(); ++n) {
+        const ReadAtom& r = read[n];
+        const AtomFields& f = r.f;
+        AtomEntity atom(&structure, made[n]);
         atom.setColor(f.color);
         atom.setStyle(f.style);
         atom.setRadius(f.radius);
@@ -290,15 +256,89 @@ bool readSceneAtoms(Structure& structure, const json* section, bool paste, const
         if (std::abs(f.occupancy - 1.0f) >= 1e-8f)
             atom.setOccupancy(f.occupancy);
         applyOptionalCounts(atom, f);
-        if (fractional) {
-            atom.setSiteId(idAU);
-            atom.setSymmetryOperationIndex(static_cast<std::uint8_t>(symOp & 0xFF));
-            atom.setFractionalCoordinate(abc);
-            atom.setCoordinate(toCartesian(*cell, abc));
+        if (r.fractional) {
+            atom.setSiteId(r.idAU);
+            atom.setSymmetryOperationIndex(static_cast<std::uint8_t>(r.symOp & 0xFF));
+            atom.setFractionalCoordinate(r.abc);
+            atom.setCoordinate(toCartesian(*cell, r.abc));
         }
         applyDisplacement(atom, f);
-        entityFlagsFromJson(object, atom, true);
-        created.push_back(atom.entity);
+        entityFlagsFromJson(*r.object, atom, true);
+    }
+}
+
+// "atoms" for load (fractional mode allowed) and paste (xyz + shift).
+bool readSceneAtoms(Structure& structure, const json* section, bool paste, const std::array<double, 3>& shift,
+    std::vector<entt::entity>& created)
+{
+    if (section == nullptr)
+        return true;
+    if (!section->is_array())
+        return false;
+    const bool periodic = !paste && isValidPeriodicCell(structure);
+    const Scene::UnitCellContext* cell = getUnitCellContext(structure);
+    const std::size_t operationCount = periodic && cell != nullptr ? cell->spaceGroupData.operations.size() : 1;
+    // Every element is read first; the atoms of the readable ones before the first bad one are
+    // then made in bulk steps, which leaves what one-by-one creation stopping at the bad element
+    // leaves.
+    std::vector<ReadAtom> read;
+    std::vector<std::uint8_t> elements;
+    std::vector<std::array<double, 3>> positions;
+    read.reserve(section->size());
+    elements.reserve(section->size());
+    positions.reserve(section->size());
+    bool ok = true;
+    for (const json& object : *section) {
+        if (!object.is_object()) {
+            ok = false;
+            break;
+        }
+        const AtomMembers m = findAtomMembers(object);
+        ReadAtom r{&object, {}, periodic && m.symOp != nullptr, {}, 0, 0};
+        if (!readAtomFields(m, r.f, false)) {
+            ok = false;
+            break;
+        }
+        std::array<double, 3> position{};
+        if (r.fractional) {
+            if (!jsonIntegerToInt64(*m.symOp, r.symOp) || static_cast<std::size_t>(r.symOp & 0xFF) >= operationCount) {
+                ok = false;
+                break;
+            }
+            if (m.abc == nullptr || !vec3dFromJson(*m.abc, r.abc)) {
+                ok = false;
+                break;
+            }
+            std::int64_t id = 0;
+            if (m.idAU != nullptr && jsonIntegerToInt64(*m.idAU, id))
+                r.idAU = static_cast<std::uint32_t>(std::clamp<std::int64_t>(id, 0, UINT32_MAX));
+        } else {
+            if (m.xyz == nullptr || !vec3dFromJson(*m.xyz, position)) {
+                ok = false;
+                break;
+            }
+            for (int k = 0; k < 3; ++k)
+                position[k] += shift[k];
+        }
+        read.push_back(r);
+        elements.push_back(static_cast<std::uint8_t>(r.f.z));
+        positions.push_back(position);
+    }
+    std::vector<entt::entity> made;
+    for (std::size_t start = 0; start < read.size();) {
+        std::size_t end = start;
+        while (end < read.size() && !jsonFlagsRemoveComponents(*read[end].object))
+            ++end;
+        end = std::min(end + 1, read.size());
+        structure.atomManager.createAtoms(std::span(elements).subspan(start, end - start),
+                                          std::span(positions).subspan(start, end - start), AtomKind::SceneAtom, made);
+        if (made.size() < end - start)
+            ok = false;   // no ids left
+        setSceneAtoms(structure, cell, std::span(read).subspan(start, made.size()), made);
+        created.insert(created.end(), made.begin(), made.end());
+        if (!ok)
+            break;
+        start = end;
     }
     if (ok)
         finishAtoms(structure, created);
@@ -306,6 +346,15 @@ bool readSceneAtoms(Structure& structure, const json* section, bool paste, const
 }
 
 }  // namespace
+
+bool jsonFlagsRemoveComponents(const json& object)
+{
+    const auto isTrue = [&](const char* key, bool value) {
+        auto it = object.find(key);
+        return it != object.end() && it->is_boolean() && it->get<bool>() == value;
+    };
+    return isTrue("hidden", true) || isTrue("lighting", false);
+}
 
 bool AuAtomsJsonWriter::execute(Structure& structure)
 {

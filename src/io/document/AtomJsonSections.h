@@ -58,3 +58,8 @@ public:
     std::vector<entt::entity> createdAtoms;
     std::array<double, 3> shift;
 };
+
+// True when reading the element's flags (entityFlagsFromJson) takes a component away from its
+// entity ("hidden" or "lighting" off). Bulk readers make the entities up to such an element
+// before its flags are read, so that the storages keep the order one-by-one reading gives them.
+bool jsonFlagsRemoveComponents(const nlohmann::json& object);

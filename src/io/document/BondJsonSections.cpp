@@ -4,10 +4,13 @@
 #include <algorithm>      // std::clamp, std::swap
 #include <cmath>          // std::isfinite
 #include <shared_mutex>   // std::shared_lock
+#include <span>           // runs of bonds
 #include <utility>        // std::pair
 #include <vector>         // pairs read
 
-#include "chemistry/BondManager.h"     // BondEntity, kDefaultBondColor
+#include "chemistry/BondDetermination.h"  // BondCandidate
+#include "chemistry/BondManager.h"     // BondEntity, kDefaultBondColor, createBonds
+#include "io/document/AtomJsonSections.h"  // jsonFlagsRemoveComponents
 #include "io/document/JsonEncoding.h"  // colours, flags
 #include "scene/BondComponents.h"      // Scene::BondColorComponent
 #include "scene/Structure.h"           // Structure
@@ -122,39 +125,68 @@ bool BondsJsonReader::execute(Structure& structure)
     std::sort(keys.begin(), keys.end());
     if (std::adjacent_find(keys.begin(), keys.end()) != keys.end())
         return false;
+    // Each bond's design is read first; the bonds before the first unreadable one (or the first
+    // one createBond would refuse) are then made in bulk steps, each up to a bond whose flags take
+    // a component away, which leaves what making them one by one and stopping there leaves.
+    std::vector<BondCandidate> candidates;
+    std::vector<BondDesign> designs;
+    candidates.reserve(pairs.size());
+    designs.reserve(pairs.size());
+    bool ok = true;
     std::size_t index = 0;
     for (const json& object : *section) {
         const auto [i, j] = pairs[index++];
-        ColorRgba first = kDefaultBondColor, second = kDefaultBondColor;
+        BondDesign design;
+        design.firstColor = design.secondColor = kDefaultBondColor;
         if (auto c = object.find("colors"); c != object.end() && c->is_array() && c->size() == 2) {
-            if (!colorRgbaFromJson((*c)[0], first) || !colorRgbaFromJson((*c)[1], second))
-                return false;
+            if (!colorRgbaFromJson((*c)[0], design.firstColor) || !colorRgbaFromJson((*c)[1], design.secondColor)) {
+                ok = false;
+                break;
+            }
         }
-        int style = 1;
-        if (auto s = object.find("style"); s != object.end() && s->is_number())
-            style = static_cast<int>(std::clamp<std::int64_t>(jsonNumberToInt64(*s), 0, 3));
-        float radius = 0.07f;
+        design.bondStyle = 1;
+        if (auto st = object.find("style"); st != object.end() && st->is_number())
+            design.bondStyle = static_cast<int>(std::clamp<std::int64_t>(jsonNumberToInt64(*st), 0, 3));
+        design.radius = 0.07f;
         if (auto r = object.find("radius"); r != object.end() && r->is_number())
-            radius = std::max(r->get<float>(), 0.0f);
+            design.radius = std::max(r->get<float>(), 0.0f);
         std::uint8_t type = 1;
         if (auto t = object.find("type"); t != object.end() && t->is_number())
             type = static_cast<std::uint8_t>(jsonNumberToInt64(*t) & 0xFF);
-        std::uint8_t fragments = 1;
+        design.fragments = 1;
         if (auto f = object.find("fragments"); f != object.end() && f->is_number()) {
             const std::int64_t v = jsonNumberToInt64(*f);
-            fragments = v > 0 ? static_cast<std::uint8_t>(std::min<std::int64_t>(v, 255)) : 1;
+            design.fragments = v > 0 ? static_cast<std::uint8_t>(std::min<std::int64_t>(v, 255)) : 1;
         }
-        BondEntity bond = structure.bondManager.createBond((*atoms)[static_cast<std::size_t>(i)],
-            (*atoms)[static_cast<std::size_t>(j)], type, 2);
-        if (bond.isNull())
-            return false;
-        bond.setFragments(fragments);
-        bond.setRadius(radius);
-        bond.setStyle(style);
-        structure.registry.emplace_or_replace<Scene::BondColorComponent>(bond.entity, first, second);
-        bond.updateGeometry();
-        entityFlagsFromJson(object, bond, true);
+        const entt::entity a = (*atoms)[static_cast<std::size_t>(i)];
+        const entt::entity b = (*atoms)[static_cast<std::size_t>(j)];
+        if (a == b || !structure.isValidEntity(a) || !structure.isValidEntity(b)) {
+            ok = false;
+            break;
+        }
+        BondCandidate candidate;
+        candidate.atomA = entt::to_integral(a);
+        candidate.atomB = entt::to_integral(b);
+        candidate.type = type;
+        candidates.push_back(candidate);
+        designs.push_back(design);
     }
+    std::vector<entt::entity> bonds;
+    for (std::size_t start = 0; start < candidates.size();) {
+        std::size_t end = start;
+        while (end < candidates.size() && !jsonFlagsRemoveComponents((*section)[end]))
+            ++end;
+        end = std::min(end + 1, candidates.size());
+        structure.bondManager.createBonds(std::span(candidates).subspan(start, end - start),
+                                          std::span(designs).subspan(start, end - start), bonds);
+        for (std::size_t k = 0; k < bonds.size(); ++k) {
+            BondEntity bond(&structure, bonds[k]);
+            entityFlagsFromJson((*section)[start + k], bond, true);
+        }
+        start = end;
+    }
+    if (!ok)
+        return false;
     structure.bondAngleJob.markDirty();
     return true;
 }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <type_traits>
+#include <vector>
+
 #include "DocumentTestSupport.h"
 #include "chemistry/BondManager.h"
 #include "io/document/BondJsonSections.h"
@@ -11,6 +15,7 @@
 #include "io/document/UnitCellJsonSections.h"
 #include "scene/AtomEntity.h"
 #include "scene/CameraEntity.h"
+#include "scene/Components.h"
 #include "scene/KindComponents.h"
 #include "scene/LightManager.h"
 #include "scene/StructureContexts.h"
@@ -458,4 +463,47 @@ TEST(PasteJson, ShiftsIntoNonEmptyStructure)
     EXPECT_FALSE(PasteJsonCommand(&repeated).execute(*structure));
     refreshLists(*structure);
     EXPECT_EQ(structure->entityLists.copyOf(&EntityLists::allBonds).size(), 2u);
+}
+
+// Atoms and bonds are made in bulk, but a "hidden" element or one with lighting off takes its
+// component away before the next element's entity exists, as reading one by one does: the
+// storages then hold the remaining entities in reading order (a swap-and-pop removal among
+// entities made later would move the last of them forward).
+TEST(StructureJson, FlagsThatRemoveComponentsKeepReadingOrder)
+{
+    const std::string text = R"({"atoms": [{"type": 6, "xyz": [0, 0, 0]}, {"type": 6, "xyz": [1.5, 0, 0], "hidden": true},
+        {"type": 8, "xyz": [3, 0, 0], "lighting": false}, {"type": 6, "xyz": [4.5, 0, 0]}, {"type": 6, "xyz": [6, 0, 0]}],
+        "bonds": [{"atoms": [0, 1], "hidden": true}, {"atoms": [1, 2]}, {"atoms": [2, 3], "lighting": false},
+        {"atoms": [3, 4]}]})";
+    StructureList list;
+    TestStructure s = makeTestStructure(list);
+    const json object = json::parse(text);
+    ASSERT_TRUE(LoadDocumentCommand(&object).execute(*s));   // storages as read, before any resort
+    const auto packed = [&](auto tag, auto kind) {
+        using Flag = typename decltype(tag)::type;
+        using Kind = typename decltype(kind)::type;
+        // The kind's entities in reading order (ids ascend as they are made), then each flag
+        // entry named by its element's place in the section.
+        const auto& kinds = s->registry.storage<Kind>();
+        std::vector<std::uint32_t> ids;
+        for (std::size_t i = 0; i < kinds.size(); ++i)
+            ids.push_back(entt::to_integral(kinds.data()[i]));
+        std::sort(ids.begin(), ids.end());
+        std::vector<std::uint32_t> order;
+        const auto& flags = s->registry.storage<Flag>();
+        for (std::size_t i = 0; i < flags.size(); ++i) {
+            const auto at = std::find(ids.begin(), ids.end(), entt::to_integral(flags.data()[i]));
+            if (at != ids.end())
+                order.push_back(static_cast<std::uint32_t>(at - ids.begin()));
+        }
+        return order;
+    };
+    using Atoms = std::type_identity<Scene::AtomComponent>;
+    using Bonds = std::type_identity<Scene::BondComponent>;
+    EXPECT_EQ(packed(std::type_identity<Scene::VisibleComponent>{}, Atoms{}), (std::vector<std::uint32_t>{0, 2, 3, 4}));
+    EXPECT_EQ(packed(std::type_identity<Scene::EnableLightingComponent>{}, Atoms{}),
+              (std::vector<std::uint32_t>{0, 1, 3, 4}));
+    EXPECT_EQ(packed(std::type_identity<Scene::VisibleComponent>{}, Bonds{}), (std::vector<std::uint32_t>{1, 2, 3}));
+    EXPECT_EQ(packed(std::type_identity<Scene::EnableLightingComponent>{}, Bonds{}),
+              (std::vector<std::uint32_t>{0, 1, 3}));
 }
