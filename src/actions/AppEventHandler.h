@@ -1,10 +1,18 @@
-// Listeners of the application-wide requests: the load and save file dialogs.
+// Listeners of the application-wide requests: the load and save file dialogs, the Settings, exit
+// and About windows, the theme, the desktop entry, the update check, the renderer update of every
+// structure and the inspection targets.
 #pragma once
 
+#include "actions/AppEvents.h"   // the application events
 #include "actions/FileEvents.h"  // ShowLoadFileDialogEvent, ShowSaveFileDialogEvent
 #include "ecs/Dispatcher.h"      // entt::dispatcher
 
 struct Application;
+
+// Window kinds these listeners create.
+inline constexpr std::uint32_t kAboutWindowKind = 1;
+inline constexpr std::uint32_t kExitConfirmationKind = 29;
+inline constexpr std::uint32_t kSettingsWindowKind = 54;
 
 class AppEventHandler
 {
@@ -16,6 +24,20 @@ public:
     // Move the request into a functor queued on the main window; return at once.
     void onShowLoadFileDialog(ShowLoadFileDialogEvent& event);
     void onShowSaveFileDialog(ShowSaveFileDialogEvent& event);
+
+    void onShowSettings(ShowSettingsEvent& event);
+    void onShowExitDialog(ShowExitDialogEvent& event);
+    void onShowAbout(ShowAboutEvent& event);
+    void onSetTheme(SetThemeEvent& event);
+    void onCreateDesktopEntry(CreateDesktopEntryEvent& event);
+    void onCheckForUpdates(CheckForUpdatesEvent& event);
+    void onRequestAllStructuresUpdate(RequestAllStructuresUpdateEvent& event);
+    // Each sets the structure's current entity (the target's index for kind 0, else none).
+    void onInspectEntity(InspectEntityEvent& event);
+    void onSetInspectorEntity(SetInspectorEntityEvent& event);
+    void onBvsAtomUpdate(BvsAtomUpdateEvent& event);
+    void onCshmAtomUpdate(CshmAtomUpdateEvent& event);
+    void onVsaAtomUpdate(VsaAtomUpdateEvent& event);
 
 private:
     Application* app_;

@@ -2,7 +2,9 @@
 // question, and showing a structure in a viewport.
 #pragma once
 
+#include <cstdint>  // payload fields
 #include <memory>   // std::weak_ptr
+#include <string>   // the theme name
 
 class Structure;
 
@@ -15,3 +17,41 @@ struct ShowRestartPromptEvent {};
 // Opens the structure's render view and viewport in its document (a new empty one when the
 // structure belongs to none).
 struct ShowStructureEvent { std::weak_ptr<Structure> structure; };
+// Opens a new empty document with the current document's active structure in its viewport.
+struct AddEmptyDocumentEvent {};
+
+// Renderer and swapchain requests.
+struct RequestRedrawEvent {};
+struct RecreateRendererEvent {};
+struct RecreateSwapchainEvent {};
+struct SetPresentModeEvent { std::int32_t presentMode = 0; };     // a Vulkan present mode
+struct SetModelQualityEvent { std::uint8_t quality = 1; };         // stored as 1 … 4
+struct SetMsaaSamplesEvent { std::uint32_t samples = 1; };         // stored as 1 … 8
+struct SetApplicationFlagEvent {};
+struct RecreateUiBackendEvent {};
+struct ReloadUiFontsEvent {};
+struct UpdateHighlightSettingsEvent {};
+
+// Dialogs, windows and settings.
+struct ShowDesktopEntryPromptEvent { std::uint8_t welcome = 0; };
+struct ShowSettingsEvent {};
+struct ShowExitDialogEvent {};
+struct ShowAboutEvent {};
+struct SetThemeEvent { std::string theme; };
+struct CreateDesktopEntryEvent {};
+struct CheckForUpdatesEvent {};
+// Flags every entity of every open structure for a renderer update.
+struct RequestAllStructuresUpdateEvent {};
+
+// What the Inspector and the analysis windows look at. kind: 0 entity (index is the entity),
+// 1 styles, 2 unit cell, 3 symmetry operation, 4 atom type.
+struct InspectTarget {
+    std::weak_ptr<Structure> structure;
+    std::uint32_t index = 0;
+    std::uint32_t kind = 0;
+};
+struct InspectEntityEvent { InspectTarget target; };
+struct SetInspectorEntityEvent { InspectTarget target; };
+struct BvsAtomUpdateEvent { InspectTarget target; };
+struct CshmAtomUpdateEvent { InspectTarget target; };
+struct VsaAtomUpdateEvent { InspectTarget target; };

@@ -1,5 +1,9 @@
 #include "actions/EventWiring.h"
 
+#include "actions/AnalysisCommands.h"        // connectAnalysisListeners
+#include "actions/ChargeCommand.h"           // connectChargeListeners
+#include "actions/ClipboardCommands.h"       // connectClipboardListeners
+#include "actions/ImageExportCommands.h"     // connectImageExportListeners
 #include "app/Application.h"  // Application and its event-handler objects
 
 // Wiring order (not the members' order): the queues are created in this order, and the
@@ -12,6 +16,10 @@ void wireEventListeners(Application& app)
     app.fileEvents.connect(app.dispatcher);
     app.ioEvents.connect(app.dispatcher);
     app.sceneEvents.connect(app.dispatcher);
+    connectClipboardListeners(app);
+    connectChargeListeners(app);
+    connectAnalysisListeners(app);
+    connectImageExportListeners(app);
     app.viewEvents.connect(app.dispatcher);
     app.selectionEvents.connect(app.dispatcher);
     app.windowEvents.connect(app.dispatcher);
@@ -28,4 +36,5 @@ void unwireEventListeners(Application& app)
     app.dispatcher.disconnect(&app.viewEvents);
     app.dispatcher.disconnect(&app.selectionEvents);
     app.dispatcher.disconnect(&app.windowEvents);
+    app.dispatcher.disconnect(&app);   // the listeners bound to the application itself
 }

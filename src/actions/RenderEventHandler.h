@@ -1,5 +1,5 @@
 // Listeners of the render state and the application's life: showing a structure in a viewport,
-// restarting and quitting, and the restart question.
+// restarting and quitting, the restart question, and the renderer and swapchain requests.
 #pragma once
 
 #include "actions/AppEvents.h"   // RestartEvent, QuitEvent, ShowRestartPromptEvent, ShowStructureEvent
@@ -17,6 +17,15 @@ public:
     void onShowRestartPrompt(ShowRestartPromptEvent& event);
     void onRestart(RestartEvent& event);
     void onQuit(QuitEvent& event);
+    void onAddEmptyDocument(AddEmptyDocumentEvent& event);
+    void onRecreateRenderer(RecreateRendererEvent& event);
+    // Sets the swapchain-recreation flag.
+    void onRecreateSwapchain(RecreateSwapchainEvent& event);
+    // A mode the surface offers becomes the present mode; the swapchain is recreated either way.
+    void onSetPresentMode(SetPresentModeEvent& event);
+    // Stores the count clamped to 1 … 8, hands the renderer the requested one, then enqueues
+    // RequestAllStructuresUpdateEvent.
+    void onSetMsaaSamples(SetMsaaSamplesEvent& event);
 
 private:
     Application* app_;
