@@ -25,13 +25,13 @@ constexpr std::size_t kLightRecordBytes = 48;
 constexpr BufferSlotId kInitialBuildNodes[24] = {0,  1,  8,  9,  16, 17, 24, 25, 32, 33, 40, 41,
                                                  48, 49, 56, 57, 64, 65, 72, 73, 80, 81, 88, 89};
 
-std::shared_ptr<Structure> structureOf(RenderView& view)
+} // namespace
+
+std::shared_ptr<Structure> viewStructure(RenderView& view)
 {
     std::lock_guard lock(view.taskGraph.inputMutex);
     return view.taskGraph.input.lock();
 }
-
-} // namespace
 
 void SceneRenderer::beginFrame()
 {
@@ -82,7 +82,7 @@ bool updateLightBlock(RenderView& view, Structure& structure, bool force)
 
 void updateFrameData(SceneRenderer& renderer, RenderView& view)
 {
-    const std::shared_ptr<Structure> structure = structureOf(view);
+    const std::shared_ptr<Structure> structure = viewStructure(view);
     if (!structure)
         return;
     // 1. Initial build.

@@ -31,12 +31,6 @@ bool hadAndLost(const std::weak_ptr<T>& window)
     return !neverSet && window.expired();
 }
 
-std::shared_ptr<Structure> structureOf(RenderView& view)
-{
-    std::lock_guard lock(view.taskGraph.inputMutex);
-    return view.taskGraph.input.lock();
-}
-
 // Reads the 24-byte record the scene pass copied into the view's picking buffer.
 void readPickingRecord(RenderView& view, PickingRecord& record)
 {
@@ -65,7 +59,7 @@ void SceneRenderer::readBackPicking()
         PickingRecord record = view.pickingResult.data.empty() ? PickingRecord{} : view.pickingResult.data[0];
         readPickingRecord(view, record);
         view.pickedValue = static_cast<std::uint32_t>(record.entity);
-        if (const std::shared_ptr<Structure> structure = structureOf(view)) {
+        if (const std::shared_ptr<Structure> structure = viewStructure(view)) {
             std::unique_lock hold(structure->lock);
             Scene::SceneContext& scene = getSceneContext(*structure);
             view.inspectedCopy = static_cast<std::uint32_t>(scene.currentEntity);
@@ -77,6 +71,7 @@ void SceneRenderer::readBackPicking()
 
 void SceneRenderer::finishFrame()
 {
+    ++finishedFrames;
     // 1. The queued events reach their listeners here, on the GUI thread.
     if (deliverQueuedEvents)
         deliverQueuedEvents();
@@ -86,7 +81,7 @@ void SceneRenderer::finishFrame()
     // 2. Wait for the frame-data tasks; a pending re-sort makes every kind rebuild.
     forEachRenderView(context.renderViews, [](RenderView& view) {
         view.taskGraph.waitAll();
-        const std::shared_ptr<Structure> structure = structureOf(view);
+        const std::shared_ptr<Structure> structure = viewStructure(view);
         if (structure && structure->entityLists.pendingResortLevel() != 0) {
             view.axesDirty = view.labelsDirty = view.lightsDirty = 1;
             view.surfacesDirty = view.polyhedraDirty = 1;

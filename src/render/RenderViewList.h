@@ -33,8 +33,8 @@ struct RenderViewList {
     std::int32_t viewCounter = 0;
     SceneViewList* sceneViews = nullptr; // the Application's list, where views find their entries
 
-    // FIXME-UI: the GUI backend's texture registration (imguiVkAddTexture and its release)
-    // belongs to the UI shell; until it exists no texture is registered.
+    // The GUI backend's texture registration (imguiVkAddTexture and its release), set by the
+    // user interface once its backend exists; empty before.
     std::function<UiTextureHandle(VkImageView)> addUiTexture;
     std::function<void(UiTextureHandle)> freeUiTexture;
     // FIXME-ACTIONS: postStructureUpdate of the event dispatcher; until it is wired the new

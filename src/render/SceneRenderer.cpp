@@ -438,8 +438,7 @@ void SceneRenderer::resizeTargets()
     if (msaaSamples > 1)
         for (int kind = 4; kind <= 7; ++kind)
             refresh(kind);
-    if (reregisterUiTextures)
-        reregisterUiTextures();
+    owner->userInterface.uploadFontAtlas(owner->renderViews);
 }
 
 bool targetCovers(const VulkanContext& context, std::uint32_t width, std::uint32_t height)

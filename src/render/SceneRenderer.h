@@ -78,8 +78,6 @@ public:
     std::function<void()> deliverQueuedEvents;
     // Every structure of every document (DocumentList::forEachStructure); the shell binds it.
     std::function<void(const std::function<void(const std::shared_ptr<Structure>&)>&)> forEachStructure;
-    // Registers the UI textures again (the UI layer's uploadFontAtlas); run by resizeTargets.
-    std::function<void()> reregisterUiTextures;
     // The Application's scene-view list (null until the shell sets it).
     class SceneViewList* sceneViews = nullptr;
 
@@ -133,6 +131,8 @@ public:
     ImageExporter exporter;
     VkCommandBuffer sceneCommandBuffer = VK_NULL_HANDLE;
 
+    // Frames closed by finishFrame since construction.
+    std::uint64_t finishedFrames = 0;
     // Views whose structure had its initial build of every frame-data task.
     std::unordered_set<std::int32_t> builtViews;
     // How often each view was recorded, by view id (read by tests and the frame statistics).

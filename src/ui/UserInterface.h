@@ -1,6 +1,6 @@
-// Stand-in for the in-window user interface held by value in the VulkanContext: a Dear ImGui
-// context with the window list, the UI worker's control record and the flags the frame driver copies.
-// Replaced in place by the UI shell; the members the frame driver uses keep their names.
+// The in-window user interface held by value in the VulkanContext: a Dear ImGui context with
+// its Vulkan backend, the window list, the UI worker's control record and the flags the frame
+// driver copies. The members the frame driver uses keep their names.
 #pragma once
 #include <cstdint>               // uint32_t
 #include <mutex>                 // std::mutex
@@ -12,7 +12,10 @@
 struct ImGuiContext;
 struct ImDrawData;
 
-namespace Tolmerand::Vulkan { struct VulkanContext; }
+namespace Tolmerand::Vulkan {
+struct VulkanContext;
+struct RenderViewList;
+} // namespace Tolmerand::Vulkan
 
 namespace Tolmerand::UI {
 
@@ -34,11 +37,15 @@ struct UserInterface {
     bool wantCaptureMouse = false;      // copied from Dear ImGui every frame
     bool wantCaptureKeyboard = false;
     ImGuiContext* imgui = nullptr;
+    VkDescriptorPool descriptorPool = VK_NULL_HANDLE; // the GUI backend's sets
 
-    // Creates the Dear ImGui context and builds its font atlas; false on failure.
+    // Creates the Dear ImGui context, its Vulkan backend (pipeline for the swapchain format,
+    // font atlas) and the render views' texture registration; false on failure.
     [[nodiscard]] bool initialize(Vulkan::VulkanContext& context);
-    // Destroys the Dear ImGui context (nothing else exists yet).
+    // Releases the UI textures, shuts the backend down and destroys the Dear ImGui context.
     void shutdown();
+    // Registers the output images of every render view again (their views change on resize).
+    void uploadFontAtlas(Vulkan::RenderViewList& views);
     // Display size, capture flags of the previous frame, ImGui::NewFrame.
     void beginFrame(float width, float height, float minTabWidth);
     // ImGui::Render (the UI worker's job).

@@ -103,6 +103,7 @@ TEST_F(BufferTest, MappedAllocationsNestMaps)
 
 TEST_F(BufferTest, ImmediateSubmissionsSignalAscendingValuesAndReuseBuffers)
 {
+    const uint64_t base = c.timelineValue.load(); // the renderer's own uploads at bring-up
     std::vector<uint64_t> seen(2, 0);
     auto submit = [&](int i) {
         EXPECT_TRUE(Vk::submitImmediate(c, [](VkCommandBuffer) {}));
@@ -111,14 +112,14 @@ TEST_F(BufferTest, ImmediateSubmissionsSignalAscendingValuesAndReuseBuffers)
     std::thread a(submit, 0), b(submit, 1);
     a.join();
     b.join();
-    EXPECT_EQ(c.timelineValue.load(), 2u);
-    EXPECT_EQ(std::max(seen[0], seen[1]), 2u);
+    EXPECT_EQ(c.timelineValue.load(), base + 2);
+    EXPECT_EQ(std::max(seen[0], seen[1]), base + 2);
 
     VkCommandBuffer first = VK_NULL_HANDLE, second = VK_NULL_HANDLE;
     ASSERT_TRUE(Vk::submitImmediate(c, [&](VkCommandBuffer cb) { first = cb; }));
     ASSERT_TRUE(Vk::submitImmediate(c, [&](VkCommandBuffer cb) { second = cb; }));
     EXPECT_EQ(first, second);
-    EXPECT_EQ(c.timelineValue.load(), 4u);
+    EXPECT_EQ(c.timelineValue.load(), base + 4);
 
     // A thread whose earlier buffer is still pending gets a second one.
     VkCommandBuffer pending = Vk::acquireThreadCommandBuffer(c.commandPools, c.timelineSemaphore);
@@ -303,8 +304,9 @@ TEST_F(BufferTest, RenderTargetsAndAspects)
 
 TEST_F(BufferTest, RegistryOwnsTargets)
 {
+    const std::size_t held = c.renderTargets.targets.size(); // the renderer's attachment sets
     EXPECT_EQ(Vk::registerRenderTarget(c, nullptr), nullptr);
-    EXPECT_TRUE(c.renderTargets.targets.empty());
+    EXPECT_EQ(c.renderTargets.targets.size(), held);
     auto* raw = new Vk::RenderTarget(&c, Vk::TargetSizing::Fixed);
     raw->setExtent(8, 8);
     std::shared_ptr<Vk::RenderTarget> a = Vk::registerRenderTarget(c, raw);
@@ -315,8 +317,8 @@ TEST_F(BufferTest, RegistryOwnsTargets)
         c.renderTargets.targets.push_back(a); // registered twice
         Vk::unregisterRenderTarget(c, raw);
     }
-    ASSERT_EQ(c.renderTargets.targets.size(), 1u);
-    EXPECT_EQ(c.renderTargets.targets.front(), other);
+    ASSERT_EQ(c.renderTargets.targets.size(), held + 1);
+    EXPECT_EQ(c.renderTargets.targets.back(), other);
     EXPECT_EQ(a->image, VK_NULL_HANDLE); // destroyed at once
 }
 
