@@ -1,5 +1,7 @@
 #include "actions/EventWiring.h"
 
+#include "actions/BuildCommands.h"           // connectBuildCommandListeners
+#include "actions/ObjectCreationCommands.h"  // connectObjectCreationListeners
 #include "actions/AnalysisCommands.h"        // connectAnalysisListeners
 #include "actions/ChargeCommand.h"           // connectChargeListeners
 #include "actions/ClipboardCommands.h"       // connectClipboardListeners
@@ -16,6 +18,8 @@ void wireEventListeners(Application& app)
     app.fileEvents.connect(app.dispatcher);
     app.ioEvents.connect(app.dispatcher);
     app.sceneEvents.connect(app.dispatcher);
+    connectObjectCreationListeners(app);
+    connectBuildCommandListeners(app);
     connectClipboardListeners(app);
     connectChargeListeners(app);
     connectAnalysisListeners(app);
