@@ -98,6 +98,9 @@ void main()
     const float depth = textureLod(depthImage, uv, 0.0).r;
     const uint entity = texelFetch(entityImage, p, 0).r;
     vec3 colour = base.rgb;
+    // Coverage: objects are opaque; empty pixels keep the background's alpha (0 for a clear
+    // background), and transparent layers add theirs.
+    float coverage = encoded.a > 0.0 ? 1.0 : base.a;
     if (encoded.a > 0.0) {
         const vec3 normal = normalize(encoded.xyz * 2.0 - 1.0);
         const bool lit = encoded.a > 0.8;
@@ -165,6 +168,7 @@ void main()
         if ((fragmentFlags & kFlagLighting) != 0u)
             fragmentColour = shade(c.rgb, unpackNormal(f.y), viewPositionAt(v, uv, layerDepth[k]), perspective, 1.0);
         colour = mix(colour, fragmentColour, c.a);
+        coverage += c.a * (1.0 - coverage);
     }
 
 #ifndef COMPOSITE_EXPORT
@@ -179,5 +183,5 @@ void main()
 #endif
     if ((pc.flags & 1u) != 0u && emblemCovers(p))
         colour = mix(colour, vec3(1.0) - colour, 0.35);
-    imageStore(composed, p, vec4(clamp(colour, 0.0, 1.0), 1.0));
+    imageStore(composed, p, vec4(clamp(colour, 0.0, 1.0), coverage));
 }

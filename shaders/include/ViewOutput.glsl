@@ -90,5 +90,5 @@ void main()
     if ((highlight.switches & 4u) != 0u && cursor.x >= 0 && cursor.y >= 0 && (p.x == cursor.x || p.y == cursor.y))
         colour = mix(colour, highlight.crosshairColor.rgb, highlight.crosshairColor.a);
 #endif
-    imageStore(outputImage, p, vec4(colour, 1.0));
+    imageStore(outputImage, p, vec4(colour, textureLod(composedImage, uv, 0.0).a));
 }

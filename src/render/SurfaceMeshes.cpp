@@ -107,8 +107,10 @@ void copyMatrices(SurfaceRenderRecord& record, const SurfaceEntity& surface)
     const std::array<std::uint32_t, 3> n = surface.getGridSize();
     for (int column = 0; column < 3; ++column) {
         const float scale = n[column] > 1 ? static_cast<float>(n[column] - 1) : 0.0f;
-        for (int row = 0; row < 3; ++row)
+        for (int row = 0; row < 3; ++row) {
             record.gridMatrix[3 * column + row] = record.modelMatrix[4 * column + row] * scale;
+            record.cellVectors[3 * column + row] = record.modelMatrix[4 * column + row] * static_cast<float>(n[column]);
+        }
     }
 }
 

@@ -34,6 +34,7 @@ struct SurfaceRenderRecord {
     SurfaceVertexBuffer vertices;
     float modelMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; // column-major
     float gridMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // model 3 × 3 scaled to grid fractions
+    float cellVectors[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}; // one repetition: n steps along each axis
     std::uint64_t repeat = 0;       // the six signed bytes from, to per axis
     std::uint32_t vertexCount = 0;  // both levels, as counted
     std::uint8_t ready = 0;         // the vertex buffer holds the current volume's vertices
