@@ -225,7 +225,7 @@ void onCreateDesktopEntry()
     } else {
         toast.type = ToastType::Success;
         toast.title = "Desktop Entry Created";
-        toast.text = "You may now exit Quorvin and start if from the system menu. If a new menu entry is not shown, "
+        toast.text = "You may now exit Quorvin and start it from the system menu. If a new menu entry is not shown, "
                      "restart your login session.";
     }
     addNotification(std::move(toast));
