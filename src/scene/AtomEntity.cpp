@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 #include "crystal/JacobiSolver3.h"
@@ -162,7 +163,16 @@ std::int32_t cellOf(double c)
 {
     const double part = c - std::floor(c);
     const double f = part - std::floor(part);
-    return static_cast<std::int32_t>(std::floor(c - f));
+    const double cell = std::floor(c - f);
+    // A file may give any finite coordinate; cells beyond the 32-bit range are pinned to its
+    // ends instead of converting out of range (undefined).
+    if (!(cell == cell))
+        return 0;
+    if (cell <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    if (cell >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(cell);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 
 #include "SceneFixture.h"
@@ -153,6 +155,11 @@ TEST_F(AtomFixture, CellTupleFromFractionalCoordinates)
     EXPECT_EQ(atom.getCellTuple(), (std::array<std::int32_t, 3>{-1, 2, -3}));
     atom.setCoordinate({9, 9, 9});   // Cartesian positions leave the tuple alone
     EXPECT_EQ(atom.getCellTuple(), (std::array<std::int32_t, 3>{-1, 2, -3}));
+    // Finite coordinates of any size (a file may give 1e300) stay within the 32-bit cells.
+    constexpr std::int32_t lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
+    EXPECT_EQ(AtomEntity::cellTupleOf({1e300, -1e300, 3e9}), (std::array<std::int32_t, 3>{hi, lo, hi}));
+    EXPECT_EQ(AtomEntity::cellTupleOf({std::nan(""), -2147483647.5, 2147483646.5}),
+              (std::array<std::int32_t, 3>{0, -2147483647 - 1, 2147483646}));
 }
 
 TEST_F(AtomFixture, WyckoffPositions)
