@@ -5,7 +5,7 @@
 #include "app/AppContext.h"            // gAppContext (the document list)
 #include "app/Application.h"           // Application
 #include "app/Document.h"              // Document
-#include "app/FileDialogs.h"           // StructureFileDialog, VolumetricFileDialog
+#include "app/OpenImportFrontEnd.h"     // the three file dialogs
 #include "io/document/StructureJson.h" // structureToJson, LoadDocumentCommand
 #include "scene/Structure.h"           // Structure
 #include "scene/StructureContexts.h"   // getSceneContext
@@ -14,42 +14,17 @@
 #include <nlohmann/json.hpp>
 
 #include <QMetaObject>
-#include <QRunnable>
-#include <QThreadPool>
 
 #include <functional>
 #include <shared_mutex>
 
 namespace {
 
-using TriggerFor = std::function<void(Application&, std::string path, FormatId format)>;
-
-// Opens the file dialog later on the GUI thread; every accepted file gets a runnable on the
-// global pool that triggers its event there, while the application lives.
-void queueFileDialog(Application& app, QString title, bool volumetric, TriggerFor trigger)
+// Dialogs are opened later, on the GUI thread from its event loop (the listener may run inside
+// a frame); the front end starts one pool runnable per accepted file.
+void onGuiThread(Application& app, std::function<void()> show)
 {
-    Application* owner = &app;
-    QMetaObject::invokeMethod(
-        app.mainWindow(),
-        [owner, title = std::move(title), volumetric, trigger = std::move(trigger)] {
-            auto* dialog = volumetric ? new VolumetricFileDialog(title) : new StructureFileDialog(title);
-            dialog->setAttribute(Qt::WA_DeleteOnClose);
-            QObject::connect(dialog, &QDialog::accepted, owner->mainWindow(), [owner, dialog, trigger] {
-                const FormatId format = dialog->selectedFormat();
-                for (const QString& file : dialog->selectedFiles()) {
-                    std::shared_ptr<OpenFileGate> gate = owner->openFileGate;
-                    QThreadPool::globalInstance()->start(QRunnable::create(
-                        [owner, gate = std::move(gate), trigger, path = file.toStdString(), format] {
-                            // Held while the listener loads: the Application waits for it.
-                            std::shared_lock lock(gate->mutex);
-                            if (gate->open)
-                                trigger(*owner, path, format);
-                        }));
-                }
-            });
-            dialog->open();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(app.mainWindow(), std::move(show), Qt::QueuedConnection);
 }
 
 } // namespace
@@ -67,25 +42,24 @@ void IoEventHandler::connect(entt::dispatcher& dispatcher)
 
 void IoEventHandler::onShowOpenStructureDialog(ShowOpenStructureDialogEvent&)
 {
-    queueFileDialog(*app_, QStringLiteral("Open Structure..."), false, [](Application& app, std::string path, FormatId f) {
-        app.dispatcher.trigger(OpenFileEvent{std::move(path), f});
-    });
+    Application* owner = app_;
+    onGuiThread(*owner, [owner] { showOpenStructureFileDialog(owner->mainWindow(), fileEventTarget(*owner)); });
 }
 
 void IoEventHandler::onShowImportStructureDialog(ShowImportStructureDialogEvent& event)
 {
-    queueFileDialog(*app_, QStringLiteral("Import Structure..."), false,
-                    [document = event.document](Application& app, std::string path, FormatId f) {
-                        app.dispatcher.trigger(ImportStructureFileEvent{document, std::move(path), f});
-                    });
+    Application* owner = app_;
+    onGuiThread(*owner, [owner, document = event.document] {
+        showImportStructureFileDialog(owner->mainWindow(), fileEventTarget(*owner), document);
+    });
 }
 
 void IoEventHandler::onShowImportVolumetricDataDialog(ShowImportVolumetricDataDialogEvent& event)
 {
-    queueFileDialog(*app_, QStringLiteral("Import Volumetric Data..."), true,
-                    [structure = event.structure](Application& app, std::string path, FormatId f) {
-                        app.dispatcher.trigger(ImportVolumetricDataEvent{structure, std::move(path), f});
-                    });
+    Application* owner = app_;
+    onGuiThread(*owner, [owner, structure = event.structure] {
+        showImportVolumetricDataFileDialog(owner->mainWindow(), fileEventTarget(*owner), structure);
+    });
 }
 
 void IoEventHandler::onDuplicateStructure(DuplicateStructureEvent& event)

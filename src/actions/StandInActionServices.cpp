@@ -1,14 +1,6 @@
 #include "actions/StandInActionServices.h"
 
-#include "app/FatalError.h"   // showFatalError, showWarning
-
-#include <QCoreApplication>
-#include <QMessageBox>
-#include <QMetaObject>
-#include <QThread>
-
-#include <filesystem>
-#include <system_error>
+#include "app/OpenImportFrontEnd.h"   // postFatalErrorBox, postWarningBox, checkImportFileSize
 
 namespace {
 
@@ -18,31 +10,6 @@ bool sameStructure(const std::weak_ptr<Structure>& a, const std::weak_ptr<Struct
 {
     // Owner comparison: also right for an expired pointer, which must not match a live one.
     return !a.owner_before(b) && !b.owner_before(a);
-}
-
-// Queues fn to the GUI thread; false when there is no Qt application to run it.
-template<typename Fn>
-bool postToGuiThread(Fn fn)
-{
-    QCoreApplication* receiver = QCoreApplication::instance();
-    if (receiver == nullptr)
-        return false;
-    QMetaObject::invokeMethod(receiver, std::move(fn), Qt::QueuedConnection);
-    return true;
-}
-
-constexpr std::uintmax_t kLargeFileBytes = 1073741824u;
-
-bool askLargeFileQuestion()
-{
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning: Extremely Large File"),
-                    QStringLiteral("The selected file exceeds the recommended maximum file size of 1 GiB."),
-                    QMessageBox::Yes | QMessageBox::No);
-    box.setInformativeText(QStringLiteral("Loading such large datasets may freeze the system or cause the program to "
-                                          "crash. Proceeding is at your own risk.\n\nDo you still want to load this "
-                                          "file?"));
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
 }
 
 } // namespace
@@ -190,30 +157,21 @@ void StandInActionServices::addWindow(WindowRequest request)
     windows_.push_back(std::move(request));
 }
 
+// The front end's message boxes and large-file question: the question is never posted once
+// quitting has begun, so a worker cannot hold up shutdown.
 void StandInActionServices::postFatalError(const std::string& text)
 {
-    postToGuiThread([text] { showFatalError(text); });
+    postFatalErrorBox(text);
 }
 
 void StandInActionServices::postWarning(const std::string& text)
 {
-    postToGuiThread([text] { showWarning(text); });
+    postWarningBox(text);
 }
 
 bool StandInActionServices::confirmLargeFile(const std::string& path)
 {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(path), error);
-    if (error || size == static_cast<std::uintmax_t>(-1) || size <= kLargeFileBytes)
-        return true;
-    QCoreApplication* receiver = QCoreApplication::instance();
-    if (receiver == nullptr)
-        return true;
-    if (QThread::currentThread() == receiver->thread())
-        return askLargeFileQuestion();
-    bool answer = false;
-    QMetaObject::invokeMethod(receiver, [&answer] { answer = askLargeFileQuestion(); }, Qt::BlockingQueuedConnection);
-    return answer;
+    return checkImportFileSize(path);
 }
 
 StandInSceneView StandInActionServices::viewOf(const std::weak_ptr<Structure>& structure)

@@ -42,10 +42,10 @@ public:
     bool requestViewportClose(const std::weak_ptr<Structure>& structure) override;
     void changePendingJobs(std::uint32_t popupKind, int delta) override;
     void addWindow(WindowRequest request) override;
-    // Queued to the GUI thread through the process context's receiver; dropped without one.
+    // Posted to the GUI thread; nothing is shown while no GUI exists.
     void postFatalError(const std::string& text) override;
     void postWarning(const std::string& text) override;
-    // Asks on the GUI thread (posting and waiting from another thread); true without a GUI.
+    // The front end's 1 GiB question (declined without asking once quitting has begun).
     bool confirmLargeFile(const std::string& path) override;
 
     // A copy of the structure's record; empty structure pointer when it has none.
