@@ -10,7 +10,9 @@
 #include "SceneRendererHost.h"
 #include "render/AlphaBuffer.h"
 #include "render/ImageExport.h"
+#include "render/ObjectDraws.h"
 #include "render/ScenePass.h"
+#include "render/ViewPassInfo.h"
 #include "chemistry/BondManager.h"
 #include "scene/AtomEntity.h"
 #include "scene/EntityLists.h"
@@ -175,4 +177,36 @@ TEST(ScenePass, MixedSceneIsValidationCleanUnderEveryDeviceOption)
             EXPECT_EQ(exportView(f, 3).status, Vk::ExportImageStatus::Success);
             EXPECT_EQ(QuorvinTest::validationMessages.load(), 0) << QuorvinTest::lastValidationMessage;
         }
+}
+
+TEST(ObjectDraws, SurfaceRepetitionsAndVisibilitySwitches)
+{
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float grid[9] = {9, 0, 0, 0, 4, 0, 0, 0, 2};  // model steps × (n − 1)
+    const float model[16] = {1, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.25f, 0, 5, 6, 7, 1};
+    const float cell[9] = {10, 0, 0, 0, 5, 0, 0, 0, 3}; // steps × n
+    float m[16];
+    Vk::surfaceRepetitionTransform(m, identity, grid, model, cell, 0, 0, 0);
+    EXPECT_FLOAT_EQ(m[0], 9.0f);
+    EXPECT_FLOAT_EQ(m[5], 4.0f);
+    EXPECT_FLOAT_EQ(m[12], 5.0f);
+    EXPECT_FLOAT_EQ(m[14], 7.0f);
+    EXPECT_FLOAT_EQ(m[15], 1.0f);
+    Vk::surfaceRepetitionTransform(m, identity, grid, model, cell, 1, -1, 2);
+    EXPECT_FLOAT_EQ(m[12], 15.0f);
+    EXPECT_FLOAT_EQ(m[13], 1.0f);
+    EXPECT_FLOAT_EQ(m[14], 13.0f);
+
+    Vk::ViewPassInfo info;
+    info.showFlags = 0x01;  // atoms only
+    info.showFlags2 = 0x02; // vectors, no surfaces
+    EXPECT_TRUE(Vk::slotShown(info, 0));
+    EXPECT_TRUE(Vk::slotShown(info, 9));
+    EXPECT_FALSE(Vk::slotShown(info, 32)) << "box corners need the box switch";
+    EXPECT_FALSE(Vk::slotShown(info, 16));
+    EXPECT_FALSE(Vk::slotShown(info, 72)) << "surface boxes follow the surface switch";
+    EXPECT_TRUE(Vk::slotShown(info, 80));
+    EXPECT_TRUE(Vk::slotShown(info, 89));
+    EXPECT_EQ(Vk::kindDrawRecord(11, true).meshId, 19u);
+    EXPECT_EQ(Vk::kindDrawRecord(5, false).commands, 12);
 }
