@@ -5,6 +5,7 @@
 #include "actions/DocumentEvents.h"        // CloseFileEvent
 #include "app/AppContext.h"                // gAppContext (the document list)
 #include "app/Application.h"               // Application, the scene renderer's exporter
+#include "app/ExportImageDialogs.h"         // the three export dialogs
 #include "app/Notifications.h"             // addNotification
 #include "render/ImageExport.h"            // exportImage
 #include "scene/Structure.h"               // Structure, getActiveCamera
@@ -17,6 +18,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMetaObject>
 #include <QString>
 
 #include <mutex>
@@ -350,11 +352,42 @@ void onRenderImageSequence(Application& app, RenderImageSequenceEvent& e)
         failSequence();
 }
 
+// The three dialogs open later on the GUI thread, from its event loop (listeners run inside a
+// frame); their accept handlers queue the export or fill the waiting window.
+void onShowExportImageDialog(Application& app, ShowExportImageDialogEvent& e)
+{
+    Application* owner = &app;
+    QMetaObject::invokeMethod(
+        app.mainWindow(), [owner, request = e] { showExportImageDialog(owner->mainWindow(), request, renderImageQueue(*owner)); },
+        Qt::QueuedConnection);
+}
+
+void onShowSaveRenderedImageDialog(Application& app, ShowSaveRenderedImageDialogEvent& e)
+{
+    Application* owner = &app;
+    QMetaObject::invokeMethod(
+        app.mainWindow(),
+        [owner, request = e] { showSaveRenderedImageDialog(owner->mainWindow(), owner->userInterface.layers, request); },
+        Qt::QueuedConnection);
+}
+
+void onShowOutputFolderDialog(Application& app, ShowOutputFolderDialogEvent& e)
+{
+    Application* owner = &app;
+    QMetaObject::invokeMethod(
+        app.mainWindow(),
+        [owner, request = e] { showOutputFolderDialog(owner->mainWindow(), owner->userInterface.layers, request); },
+        Qt::QueuedConnection);
+}
+
 } // namespace
 
 void connectImageExportListeners(Application& app)
 {
     entt::dispatcher& d = app.dispatcher;
+    d.sink<ShowExportImageDialogEvent>().connect<&onShowExportImageDialog>(app);
+    d.sink<ShowSaveRenderedImageDialogEvent>().connect<&onShowSaveRenderedImageDialog>(app);
+    d.sink<ShowOutputFolderDialogEvent>().connect<&onShowOutputFolderDialog>(app);
     d.sink<CopyImageToClipboardEvent>().connect<&onCopyImageToClipboard>(app);
     d.sink<RenderImageEvent>().connect<&onRenderImage>(app);
     d.sink<RenderImageSequenceEvent>().connect<&onRenderImageSequence>(app);
