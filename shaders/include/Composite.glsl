@@ -26,7 +26,7 @@ layout(set = 0, binding = 15, rgba16) uniform writeonly image2D composed;
 layout(set = 0, binding = 15, rgb10_a2) uniform writeonly image2D composed;
 #endif
 
-// The 24-byte picking record: entity under the cursor, its depth bits, the cursor position.
+// The 24-byte picking record: the entity under the cursor, then the frame's four statistics.
 layout(buffer_reference, scalar, buffer_reference_align = 4) buffer PickingRef { uint words[6]; };
 // The 128 × 128 emblem mask: bit clear inside the figure.
 layout(buffer_reference, scalar, buffer_reference_align = 4) readonly buffer EmblemRef { uint rows[512]; };
@@ -172,13 +172,17 @@ void main()
     }
 
 #ifndef COMPOSITE_EXPORT
-    if (p == pc.cursor) {
+    if (p == pc.cursor)
+        PickingRef(pc.picking).words[0] = entity;
+    // The frame's statistics, once per frame: image size, the store's fragment allocations and
+    // the fragments it stored (the read-back hands them to the scene context, and an export
+    // sizes its store from them). No store: zero fragments.
+    if (p == ivec2(0, 0)) {
         PickingRef picking = PickingRef(pc.picking);
-        picking.words[0] = entity;
-        picking.words[1] = floatBitsToUint(depth);
-        picking.words[2] = uint(p.x);
-        picking.words[3] = uint(p.y);
-        picking.words[4] = layers;
+        picking.words[1] = pc.size.x;
+        picking.words[2] = pc.size.y;
+        picking.words[3] = pc.capacity > 0u ? storeHeader.allocated : 0u;
+        picking.words[4] = pc.capacity > 0u ? storeHeader.stored : 0u;
     }
 #endif
     if ((pc.flags & 1u) != 0u && emblemCovers(p))
