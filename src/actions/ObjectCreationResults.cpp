@@ -1,9 +1,8 @@
 #include "actions/ObjectCreationResults.h"
 
-#include "actions/CommandFrame.h"       // postUndoStep, postNotification
-#include "crystal/FitCameraCommand.h"   // FitCameraCommand
+#include "actions/AppEvents.h"          // InspectEntityEvent
+#include "actions/CameraEvents.h"       // ResetZoomEvent
 #include "scene/AtomEntity.h"           // AtomEntity
-#include "scene/CameraEntity.h"         // getActiveCamera
 #include "scene/ConvexHull.h"           // buildPolyhedronHull
 #include "scene/Structure.h"            // Structure
 #include "scene/StructureContexts.h"    // getSceneContext
@@ -13,35 +12,16 @@
 #include <mutex>
 #include <shared_mutex>
 
-// FIXME-ACTIONS: InspectEntityEvent of the application events; until it is wired the new object
-// is made the structure's current entity directly, which is what that listener does first.
-void inspectNewEntity(entt::dispatcher& /*dispatcher*/, const std::weak_ptr<Structure>& structure,
-                      entt::entity entity)
+void inspectNewEntity(entt::dispatcher& dispatcher, const std::weak_ptr<Structure>& structure, entt::entity entity)
 {
-    const std::shared_ptr<Structure> locked = structure.lock();
-    if (!locked)
-        return;
-    std::unique_lock hold(locked->lock);
-    getSceneContext(*locked).currentEntity = entity;
+    dispatcher.trigger(InspectEntityEvent{InspectTarget{structure, entt::to_integral(entity), 0}});
 }
 
-// FIXME-ACTIONS: ResetZoomEvent of the view events; until it is wired this does what its
-// listener does for the active camera.
 void requestResetZoom(entt::dispatcher& dispatcher, const std::weak_ptr<Structure>& structure, std::uint8_t fit,
                       bool notify)
 {
-    if (const std::shared_ptr<Structure> locked = structure.lock()) {
-        if (fit != 0) {
-            FitCameraCommand command;
-            command.camera = getActiveCamera(*locked);
-            command.margin = 0.1f;
-            command.mode = fit;
-            (void)command.execute(*locked);   // nothing to frame leaves the camera as it is
-        }
-        if (notify)
-            postNotification(dispatcher, structure, "Reset Zoom");
-    }
-    postUndoStep(dispatcher, structure, SnapshotKind::Cameras);
+    // The null camera: the structure's active camera. The listener records the camera step.
+    dispatcher.trigger(ResetZoomEvent{structure, kNullCameraEntity, fit, static_cast<std::uint8_t>(notify ? 1 : 0)});
 }
 
 void setSceneDirty(Structure& structure)

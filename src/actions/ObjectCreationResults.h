@@ -17,11 +17,12 @@
 struct Application;
 class Structure;
 
-// The new object becomes the inspected object of its structure (an entity target).
+// Triggers InspectEntityEvent: the new object becomes the inspected object (an entity target).
 void inspectNewEntity(entt::dispatcher& dispatcher, const std::weak_ptr<Structure>& structure, entt::entity entity);
 
-// Frames the structure's active camera with margin 0.1 and the fit mode (0 none, 1 always, 2 only
-// farther, 3 only closer), records a camera step, and shows "Reset Zoom" when notify is set.
+// Triggers ResetZoomEvent for the structure's active camera with the fit mode (0 none, 1 always,
+// 2 only farther, 3 only closer); its listener frames, records a camera step and shows
+// "Reset Zoom" when notify is set.
 void requestResetZoom(entt::dispatcher& dispatcher, const std::weak_ptr<Structure>& structure, std::uint8_t fit,
                       bool notify);
 
