@@ -85,6 +85,9 @@ ViewPassInfo prepareView(SceneRenderer& renderer, RenderView& view, const Scene:
     VulkanContext& context = *renderer.owner;
     ViewPassInfo info;
     info.viewId = view.id;
+    SceneRenderer::ViewStores& stores = renderer.viewStores[view.id];
+    info.axes = &stores.axes;
+    info.surfaces = &stores.surfaces;
     info.width = camera.viewportWidth;
     info.height = camera.viewportHeight;
     info.swapchainWidth = context.renderTargetSize.width;

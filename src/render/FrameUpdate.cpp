@@ -7,7 +7,9 @@
 #include "render/PolyhedronFaceMap.h"  // gatherPolyhedronFaces
 #include "render/RenderView.h"         // RenderView
 #include "render/RenderViewList.h"     // forEachRenderView
+#include "render/ReferenceAxesGathering.h" // gatherReferenceAxes
 #include "render/RendererParts.h"      // runAlphaBufferRule
+#include "render/SurfaceMeshes.h"      // the surface store
 #include "render/SceneRenderer.h"      // SceneRenderer
 #include "scene/Components.h"          // DeletedComponent, UpdateRequestComponent
 #include "scene/KindComponents.h"      // LightDataComponent
@@ -24,6 +26,24 @@ constexpr std::size_t kLightRecordBytes = 48;
 // The 24 task nodes of the initial build: 8k and 8k + 1 for every object kind.
 constexpr BufferSlotId kInitialBuildNodes[24] = {0,  1,  8,  9,  16, 17, 24, 25, 32, 33, 40, 41,
                                                  48, 49, 56, 57, 64, 65, 72, 73, 80, 81, 88, 89};
+
+// Destroys and erases the records whose entity is not in `entities`; true when any went.
+template<typename Map>
+bool dropRecordsNotIn(Map& records, const std::vector<entt::entity>& entities)
+{
+    bool dropped = false;
+    for (auto it = records.begin(); it != records.end();) {
+        if (std::find(entities.begin(), entities.end(), static_cast<entt::entity>(it->first)) == entities.end()) {
+            if (it->second)
+                it->second->destroy();
+            it = records.erase(it);
+            dropped = true;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
+}
 
 } // namespace
 
@@ -94,8 +114,17 @@ void updateFrameData(SceneRenderer& renderer, RenderView& view)
     }
     // 2. Lights.
     changed = updateLightBlock(view, *structure, view.lightsDirty != 0) || changed;
-    // 3–4. Reference axes and labels are rebuilt by their own stores; the flags are consumed.
-    view.axesDirty = 0;
+    SceneRenderer::ViewStores& stores = renderer.viewStores[view.id];
+    // 3. Reference axes: records of axes no longer listed go, the rest are built or rewritten.
+    {
+        const EntityLists::List axes = structure->entityLists.copyOf(&EntityLists::allAxes);
+        changed = dropRecordsNotIn(stores.axes, axes) || changed;
+        if (gatherReferenceAxes(renderer.owner, stores.axes, view.axesDirty, *structure, axes)) {
+            view.axesDirty = 0;
+            changed = true;
+        }
+    }
+    // 4. Labels have no store yet (no label fonts); the flag is consumed.
     view.labelsDirty = 0;
     // 5. Polyhedra with a built hull that are not deleted.
     bool polyhedraRemoved = false;
@@ -128,8 +157,21 @@ void updateFrameData(SceneRenderer& renderer, RenderView& view)
     // 6.
     if (polyhedraRemoved && facesGathered)
         changed = true;
-    // 7. Surfaces are extracted by the surface store; a change of anything above redraws.
-    view.surfacesDirty = 0;
+    // 7. Surfaces: volumes uploaded, meshes extracted on the GPU, appearances refreshed.
+    {
+        std::vector<entt::entity> drawable = drawableSurfaces(*structure);
+        changed = dropRecordsNotIn(stores.surfaces, drawable) || changed;
+        SurfaceExtraction extraction = surfaceExtraction(renderer);
+        uploadSurfaceVolumes(extraction, stores.surfaces, *structure, drawable);
+        drawable = drawableSurfaces(*structure);
+        const bool extracted = extractSurfaces(extraction, stores.surfaces, *structure, drawable);
+        const bool refreshed = refreshSurfaces(extraction, stores.surfaces, view.surfacesDirty, *structure, drawable);
+        if (extracted || refreshed) {
+            view.surfacesDirty = 0;
+            changed = true;
+        }
+    }
+    // A change of anything above redraws.
     if (changed)
         view.redrawUntil = 0.0;
 }

@@ -143,6 +143,7 @@ void SceneRenderer::finishFrame()
             const std::size_t before = active.size();
             view->releaseResources();
             builtViews.erase(view->id);
+            releaseViewStores(view->id);
             active.erase(found);
             if (active.size() < before)
                 entry->view.reset();

@@ -370,12 +370,27 @@ bool SceneRenderer::init()
     return true;
 }
 
+void SceneRenderer::releaseViewStores(std::int32_t viewId)
+{
+    const auto found = viewStores.find(viewId);
+    if (found == viewStores.end())
+        return;
+    destroyAxesBuffers(found->second.axes);
+    destroySurfaceBuffers(found->second.surfaces);
+    viewStores.erase(found);
+}
+
 void SceneRenderer::release()
 {
     if (owner == nullptr || owner->device == VK_NULL_HANDLE)
         return;
     VulkanContext& c = *owner;
     destroyPrimitiveMeshBuffers();
+    for (auto& [id, stores] : viewStores) {
+        destroyAxesBuffers(stores.axes);
+        destroySurfaceBuffers(stores.surfaces);
+    }
+    viewStores.clear();
     exporter.pickingBuffer.destroy();
     destroyAlphaBuffer(*this);
     highlightBlock.destroy();

@@ -10,11 +10,14 @@
 #include <functional>            // std::function
 #include <memory>                // std::shared_ptr, std::unique_ptr
 #include <mutex>                 // std::mutex
+#include <unordered_map>         // std::unordered_map
 #include <unordered_set>         // std::unordered_set
 #include <vector>                // std::vector
 #include <vulkan/vulkan_core.h>  // Vulkan handles
 
 #include "render/ImageExport.h"        // ImageExporter
+#include "render/ReferenceAxesGathering.h" // AxesBufferMap
+#include "render/SurfaceMeshes.h"      // SurfaceBufferMap
 #include "vulkan/ComputePipeline.h"    // the compute pipelines
 #include "vulkan/GpuBufferClasses.h"   // the renderer-wide blocks
 #include "vulkan/GraphicsPipeline.h"   // FullscreenPipeline, OverlayLabelPipeline
@@ -135,6 +138,15 @@ public:
     std::uint64_t finishedFrames = 0;
     // Views whose structure had its initial build of every frame-data task.
     std::unordered_set<std::int32_t> builtViews;
+    // The GPU records of each view's reference axes and surfaces, by view id: built by the
+    // per-frame update, drawn by the scene pass, freed with the view.
+    struct ViewStores {
+        AxesBufferMap axes;
+        SurfaceBufferMap surfaces;
+    };
+    std::unordered_map<std::int32_t, ViewStores> viewStores;
+    // Frees one view's stores (nothing when it has none).
+    void releaseViewStores(std::int32_t viewId);
     // How often each view was recorded, by view id (read by tests and the frame statistics).
     std::vector<std::pair<std::int32_t, std::uint64_t>> recordCounts;
 
