@@ -115,9 +115,11 @@ TEST(SurfacesJson, OptionalStyleValues)
         EXPECT_EQ(SurfaceEntity(structure.get(), e).getMode(), c.mode) << c.members;
         const auto* repeat = structure->registry.try_get<Scene::RepeatComponent>(e);
         ASSERT_EQ(repeat != nullptr, c.hasRepeat) << c.members;
-        if (repeat != nullptr)
-            for (int k = 0; k < 6; ++k)
+        if (repeat != nullptr) {
+            for (int k = 0; k < 6; ++k) {
                 EXPECT_EQ(repeat->range[k / 2][k % 2], c.repeat[static_cast<std::size_t>(k)]) << c.members;
+            }
+        }
     }
 
     // Only a negative colour: the positive one is the structure's default of that moment.
