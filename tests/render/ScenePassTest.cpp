@@ -127,6 +127,7 @@ TEST(ScenePass, HalfTransparentAtomBlendsOverAnOpaqueOne)
 
 TEST(ScenePass, WithoutAStoreTheAtomIsDrawnOpaque)
 {
+    (void)rendererSettings(); // defines the "Vulkan.*" variables when this test runs alone
     ASSERT_EQ(settings().setCVar("Vulkan.AlphaBufferSize", CVarValue(std::int32_t{0})), CVarResult::Ok);
     {
         SceneRendererHost f;
