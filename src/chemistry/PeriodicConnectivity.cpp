@@ -258,11 +258,20 @@ void buildPeriodicConnectivity(PeriodicConnectivity& table, const Scene::BondDet
                 for (const Translation& t : translations) {
                     const Vec v{base[0] + t.cartesian[0], base[1] + t.cartesian[1], base[2] + t.cartesian[2]};
                     const float d2 = dot(v, v);
-                    if (d2 < 25.0f)
+                    if (!(d2 < 25.0f))
+                        continue;
+                    // A file may place atoms any distance apart in fractional units; a cell shift
+                    // the signed byte cannot hold is no neighbour record (never a wrapped one).
+                    float shift[3];
+                    bool fits = true;
+                    for (int k = 0; k < 3; ++k) {
+                        shift[k] = static_cast<float>(t.shift[k]) - rounded[k];
+                        fits = fits && shift[k] >= -128.0f && shift[k] <= 127.0f;
+                    }
+                    if (fits)
                         out.push_back({s, w, std::sqrt(d2),
-                                       {static_cast<std::int8_t>(t.shift[0] - rounded[0]),
-                                        static_cast<std::int8_t>(t.shift[1] - rounded[1]),
-                                        static_cast<std::int8_t>(t.shift[2] - rounded[2])},
+                                       {static_cast<std::int8_t>(shift[0]), static_cast<std::int8_t>(shift[1]),
+                                        static_cast<std::int8_t>(shift[2])},
                                        255});
                 }
             }

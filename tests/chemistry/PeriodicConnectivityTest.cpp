@@ -74,6 +74,18 @@ TEST_F(PeriodicConnectivityTest, MinimumImageAcrossTheBoundary)
     EXPECT_TRUE(periodicBondsOfAtom(s.periodicConnectivity, entt::null).empty());
 }
 
+// A hostile file can place a unit-cell atom hundreds of cells away: the cell shift to its
+// image does not fit the record's signed bytes, so no record is made rather than a wrapped one.
+TEST_F(PeriodicConnectivityTest, ShiftsBeyondASignedByteMakeNoRecord)
+{
+    periodictest::setCell(s, 1, 10, 20, 20);
+    unitCellAtom(s, 6, {0.05, 0.5, 0.5});
+    unitCellAtom(s, 6, {200.95, 0.5, 0.5});
+    unitCellAtom(s, 6, {3.7e19, 0.5, 0.5});
+    for (const PeriodicBondRecord& r : build())
+        EXPECT_EQ(r.atom, r.partner) << static_cast<int>(r.shift[0]);
+}
+
 TEST_F(PeriodicConnectivityTest, OnePassIndexGivesEachAtomItsOwnRecords)
 {
     // Self images (the short axes) and partner records with negated shifts, for every atom.
