@@ -17,7 +17,6 @@
 #include "io/import/TurbomoleReader.h" // TurbomoleReader
 #include "io/import/VaspReader.h"      // VaspReader
 #include "io/import/XyzReader.h"       // XyzReader
-#include "io/import/PendingReaders.h"  // readers whose formats have not landed yet
 #include "settings/SettingsStore.h"    // settings(), typed lookups
 
 void createFileImporter(FileImporter& out, bool withFilters)
