@@ -167,7 +167,7 @@ Structure* DocumentParse::newStructure()
     return raw;
 }
 
-// The data block that ended last is built into its placeholder when no scene showed it.
+// The data block that ended last is built into the structure reserved for it when no scene showed it.
 bool DocumentParse::buildUnshownBlock()
 {
     if (currentBlock_ < 0 || currentBlockHadScene_)
@@ -339,7 +339,7 @@ ImportResult DocumentParse::finish(Outcome outcome)
     if (outcome == Outcome::Invalid || !buildUnshownBlock())
         return appendReaderError(reader_, kDiamondInvalidFile);
 
-    // The placeholders of data blocks that scenes showed go; the scenes' structures stay.
+    // The structures reserved for data blocks that scenes showed go; the scenes' structures stay.
     std::vector<StructurePtr> kept;
     kept.reserve(structures_.size());
     for (std::size_t i = 0; i < structures_.size(); ++i)
