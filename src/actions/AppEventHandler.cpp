@@ -12,7 +12,6 @@
 #include "settings/SettingsStore.h"      // settings().themes()
 #include "settings/ThemeList.h"          // setTheme
 
-#include <QMetaObject>
 
 #include <mutex>
 
@@ -37,19 +36,13 @@ void AppEventHandler::connect(entt::dispatcher& dispatcher)
 void AppEventHandler::onShowLoadFileDialog(ShowLoadFileDialogEvent& event)
 {
     Application* app = app_;
-    QMetaObject::invokeMethod(
-        app->mainWindow(),
-        [app, request = std::move(event.request)]() mutable { showLoadFileDialog(*app, std::move(request)); },
-        Qt::QueuedConnection);
+    app->runOnGuiThread([app, request = std::move(event.request)]() mutable { showLoadFileDialog(*app, std::move(request)); });
 }
 
 void AppEventHandler::onShowSaveFileDialog(ShowSaveFileDialogEvent& event)
 {
     Application* app = app_;
-    QMetaObject::invokeMethod(
-        app->mainWindow(),
-        [app, request = std::move(event.request)]() mutable { showSaveFileDialog(*app, std::move(request)); },
-        Qt::QueuedConnection);
+    app->runOnGuiThread([app, request = std::move(event.request)]() mutable { showSaveFileDialog(*app, std::move(request)); });
 }
 
 namespace {

@@ -18,7 +18,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
-#include <QMetaObject>
 #include <QString>
 
 #include <mutex>
@@ -357,27 +356,21 @@ void onRenderImageSequence(Application& app, RenderImageSequenceEvent& e)
 void onShowExportImageDialog(Application& app, ShowExportImageDialogEvent& e)
 {
     Application* owner = &app;
-    QMetaObject::invokeMethod(
-        app.mainWindow(), [owner, request = e] { showExportImageDialog(owner->mainWindow(), request, renderImageQueue(*owner)); },
-        Qt::QueuedConnection);
+    app.runOnGuiThread([owner, request = e] { showExportImageDialog(owner->mainWindow(), request, renderImageQueue(*owner)); });
 }
 
 void onShowSaveRenderedImageDialog(Application& app, ShowSaveRenderedImageDialogEvent& e)
 {
     Application* owner = &app;
-    QMetaObject::invokeMethod(
-        app.mainWindow(),
-        [owner, request = e] { showSaveRenderedImageDialog(owner->mainWindow(), owner->userInterface.layers, request); },
-        Qt::QueuedConnection);
+    app.runOnGuiThread(
+        [owner, request = e] { showSaveRenderedImageDialog(owner->mainWindow(), owner->userInterface.layers, request); });
 }
 
 void onShowOutputFolderDialog(Application& app, ShowOutputFolderDialogEvent& e)
 {
     Application* owner = &app;
-    QMetaObject::invokeMethod(
-        app.mainWindow(),
-        [owner, request = e] { showOutputFolderDialog(owner->mainWindow(), owner->userInterface.layers, request); },
-        Qt::QueuedConnection);
+    app.runOnGuiThread(
+        [owner, request = e] { showOutputFolderDialog(owner->mainWindow(), owner->userInterface.layers, request); });
 }
 
 } // namespace

@@ -13,21 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <QMetaObject>
 
 #include <functional>
 #include <shared_mutex>
-
-namespace {
-
-// Dialogs are opened later, on the GUI thread from its event loop (the listener may run inside
-// a frame); the front end starts one pool runnable per accepted file.
-void onGuiThread(Application& app, std::function<void()> show)
-{
-    QMetaObject::invokeMethod(app.mainWindow(), std::move(show), Qt::QueuedConnection);
-}
-
-} // namespace
 
 void IoEventHandler::connect(entt::dispatcher& dispatcher)
 {
@@ -43,13 +31,13 @@ void IoEventHandler::connect(entt::dispatcher& dispatcher)
 void IoEventHandler::onShowOpenStructureDialog(ShowOpenStructureDialogEvent&)
 {
     Application* owner = app_;
-    onGuiThread(*owner, [owner] { showOpenStructureFileDialog(owner->mainWindow(), fileEventTarget(*owner)); });
+    owner->runOnGuiThread([owner] { showOpenStructureFileDialog(owner->mainWindow(), fileEventTarget(*owner)); });
 }
 
 void IoEventHandler::onShowImportStructureDialog(ShowImportStructureDialogEvent& event)
 {
     Application* owner = app_;
-    onGuiThread(*owner, [owner, document = event.document] {
+    owner->runOnGuiThread([owner, document = event.document] {
         showImportStructureFileDialog(owner->mainWindow(), fileEventTarget(*owner), document);
     });
 }
@@ -57,7 +45,7 @@ void IoEventHandler::onShowImportStructureDialog(ShowImportStructureDialogEvent&
 void IoEventHandler::onShowImportVolumetricDataDialog(ShowImportVolumetricDataDialogEvent& event)
 {
     Application* owner = app_;
-    onGuiThread(*owner, [owner, structure = event.structure] {
+    owner->runOnGuiThread([owner, structure = event.structure] {
         showImportVolumetricDataFileDialog(owner->mainWindow(), fileEventTarget(*owner), structure);
     });
 }

@@ -7,7 +7,6 @@
 
 #include "settings/RendererSettings.h"  // rendererSettings
 
-#include <QMetaObject>
 
 #include <algorithm>
 
@@ -50,7 +49,7 @@ void RenderEventHandler::onQuit(QuitEvent&)
 void RenderEventHandler::onShowRestartPrompt(ShowRestartPromptEvent&)
 {
     Application* app = app_;
-    QMetaObject::invokeMethod(app->mainWindow(), [app] { showRestartPrompt(*app); }, Qt::QueuedConnection);
+    app->runOnGuiThread([app] { showRestartPrompt(*app); });
 }
 
 void RenderEventHandler::onAddEmptyDocument(AddEmptyDocumentEvent&)

@@ -21,11 +21,13 @@
 #include "vulkan/VulkanContext.h"      // Tolmerand::Vulkan::VulkanContext
 #include "vulkan/VulkanWindow.h"       // Tolmerand::Vulkan::VulkanWindow
 
+#include <QMetaObject>
 #include <QRect>
 #include <QStringList>
 
 #include <memory>
 #include <mutex>
+#include <utility>
 
 class QWindow;
 
@@ -40,6 +42,13 @@ struct Application : Tolmerand::Vulkan::VulkanContext
 
     // The main window as a Qt window: the context of queued dialog functors.
     QWindow* mainWindow();
+    // Runs `fn` later on the GUI thread, from its event loop (listeners that open dialogs run
+    // inside a frame).
+    template <class Fn>
+    void runOnGuiThread(Fn&& fn)
+    {
+        QMetaObject::invokeMethod(mainWindow(), std::forward<Fn>(fn), Qt::QueuedConnection);
+    }
 
     // Appends an event to the queue delivered at the end of the next frame.
     template <class E, class... Args>
