@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "BondedGrid.h"
 #include "chemistry/BondManager.h"
 #include "crystal/PoolResortCommands.h"
 #include "render/AtomGathering.h"
@@ -40,21 +41,7 @@ Fixture& fixture(std::int64_t count)
     slot = std::make_unique<Fixture>();
     slot->structure = slot->list.addNewStructure(kNoDefaultView | kNoDefaultLights).lock();
     Structure& s = *slot->structure;
-    const int n = static_cast<int>(std::ceil(std::cbrt(static_cast<double>(count))));
-    std::int64_t made_ = 0;
-    entt::entity previous = entt::null;
-    for (int i = 0; i < n && made_ < count; ++i)
-        for (int j = 0; j < n && made_ < count; ++j) {
-            previous = entt::null;
-            for (int k = 0; k < n && made_ < count; ++k, ++made_) {
-                const std::uint8_t element = (made_ % 2) ? 8 : 6;
-                const AtomEntity atom = s.atomManager.createAtom(element, {1.5 * i, 1.5 * j, 1.5 * k}, "", AtomKind::SceneAtom);
-                if (previous != entt::null)
-                    s.bondManager.createBond(previous, atom.entity, 1, 0);
-                previous = atom.entity;
-            }
-        }
-    sortPoolsIfRequested(s);
+    fillBondedGrid(s, count);
     return *slot;
 }
 

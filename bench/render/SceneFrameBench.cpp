@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
+#include "BondedGrid.h"
 #include "chemistry/BondManager.h"
 #include "crystal/PoolResortCommands.h"
 #include "render/ImageExport.h"
@@ -104,20 +105,7 @@ BenchScene& scene(std::int64_t count)
     slot = std::make_unique<BenchScene>();
     slot->structure = slot->list.addNewStructure(0).lock();
     Structure& s = *slot->structure;
-    const int n = static_cast<int>(std::ceil(std::cbrt(static_cast<double>(count))));
-    std::int64_t placed = 0;
-    for (int i = 0; i < n && placed < count; ++i)
-        for (int j = 0; j < n && placed < count; ++j) {
-            entt::entity previous = entt::null;
-            for (int k = 0; k < n && placed < count; ++k, ++placed) {
-                const std::uint8_t element = (placed % 2) ? 8 : 6;
-                const AtomEntity atom = s.atomManager.createAtom(element, {1.5 * i, 1.5 * j, 1.5 * k}, "", AtomKind::SceneAtom);
-                if (previous != entt::null)
-                    s.bondManager.createBond(previous, atom.entity, 1, 0);
-                previous = atom.entity;
-            }
-        }
-    sortPoolsIfRequested(s);
+    const int n = fillBondedGrid(s, count);
     // An orthographic camera over the grid, depth growing towards the viewer.
     const entt::entity camera = getActiveCamera(s);
     const float centre = 0.75f * static_cast<float>(n - 1);
