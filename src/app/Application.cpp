@@ -5,6 +5,12 @@
 #include "app/FatalError.h"          // showFatalError, showWarning
 #include "app/FileTaskPool.h"        // checkPipelineCacheFile
 #include "app/ReleaseNotesDialog.h"  // openReleaseNotesDialog
+#include "actions/CommandFrame.h"   // postStructureUpdateOf
+#include "actions/ResultEvents.h"   // RecordUndoStepEvent
+#include "actions/StandInActionServices.h" // standInActionServices
+#include "analysis/UnitCellAxesCommand.h" // UnitCellAxesCommand
+#include "app/AppContext.h"         // gAppContext, its documents
+#include "io/import/FileImporter.h" // readViewDefaults
 #include "settings/SettingsStore.h"  // settings, getRequiredBool
 #include "settings/RendererSettings.h" // saveRendererSettings
 #include "settings/TomlSection.h"    // installPresetFiles
@@ -62,6 +68,8 @@ Application::Application(Tolmerand::Vulkan::GpuInstance& gpu, Tolmerand::Vulkan:
     , contextPreparation(*this, gpu, chosen)
     , window(this)
     , sceneRenderer(this)
+    , sceneViews(this)
+    , rendererServices(sceneViews, &sceneRenderer, standInActionServices())
     , appEvents(this)
     , taskEvents(this)
     , viewEvents(this)
@@ -75,6 +83,26 @@ Application::Application(Tolmerand::Vulkan::GpuInstance& gpu, Tolmerand::Vulkan:
     initializeVulkanContext(*this, gpu, chosen, settings, &window, &sceneRenderer);
     window.viewportController = &viewport;
     sceneRenderer.deliverQueuedEvents = [this] { deliverQueuedEvents(); };
+    sceneRenderer.forEachStructure = [](const std::function<void(const std::shared_ptr<Structure>&)>& fn) {
+        if (gAppContext == nullptr)
+            return;
+        gAppContext->documents.forEachStructure([&fn](std::weak_ptr<Structure> weak) {
+            if (const std::shared_ptr<Structure> structure = weak.lock())
+                fn(structure);
+        });
+    };
+    sceneViews.createUnitCellObjects = [](Structure& structure) {
+        ImportViewDefaults defaults;
+        readViewDefaults(defaults);
+        UnitCellAxesCommand(defaults).execute(structure);
+    };
+    sceneViews.recordFirstUndoStep = [this](const std::weak_ptr<Structure>& structure) {
+        dispatcher.trigger(RecordUndoStepEvent{structure, 0, 0, 1});
+    };
+    renderViews.postStructureUpdate = [this](const std::weak_ptr<Structure>& structure) {
+        postStructureUpdateOf(*this, structure);
+    };
+    setActionServices(&rendererServices);
     hooks.showFatalError = [](const std::string& text) { showFatalError(text); };
     hooks.showWarning = [](const std::string& text) { showWarning(text); };
     hooks.checkPipelineCacheFile = [] { checkPipelineCacheFile(); };
@@ -100,6 +128,8 @@ Application::Application(Tolmerand::Vulkan::GpuInstance& gpu, Tolmerand::Vulkan:
 
 Application::~Application()
 {
+    setActionServices(nullptr);
+    renderViews.postStructureUpdate = nullptr;
     {
         std::unique_lock lock(openFileGate->mutex);
         openFileGate->open = false;

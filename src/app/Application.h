@@ -14,9 +14,11 @@
 #include "actions/ViewEventHandler.h"      // ViewEventHandler
 #include "actions/WindowEventHandler.h"    // WindowEventHandler
 #include "app/FileDialogs.h"           // OpenFileGate
+#include "app/RendererActionServices.h" // RendererActionServices
 #include "app/UpdateChecker.h"         // UpdateChecker
 #include "ecs/Dispatcher.h"            // entt::dispatcher
 #include "render/SceneRenderer.h"      // Tolmerand::Vulkan::SceneRenderer
+#include "render/SceneViewList.h"      // Tolmerand::Vulkan::SceneViewList
 #include "ui/viewport/ViewportController.h" // Tolmerand::UI::ViewportController
 #include "vulkan/VulkanContext.h"      // Tolmerand::Vulkan::VulkanContext
 #include "vulkan/VulkanWindow.h"       // Tolmerand::Vulkan::VulkanWindow
@@ -70,6 +72,10 @@ struct Application : Tolmerand::Vulkan::VulkanContext
     std::recursive_mutex dispatcherMutex;  // every enqueue and update of `dispatcher`
     Tolmerand::Vulkan::VulkanWindow window;
     Tolmerand::Vulkan::SceneRenderer sceneRenderer;
+    // The opened structures' views; the context's render-view list finds its entries here.
+    Tolmerand::Vulkan::SceneViewList sceneViews;
+    // What the listeners ask of the renderer, served over sceneViews (installed while alive).
+    RendererActionServices rendererServices;
     Tolmerand::UI::ViewportController viewport;
     entt::dispatcher dispatcher;
     // The event-handler objects, in their fixed order after the dispatcher (wiring walks
