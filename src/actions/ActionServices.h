@@ -45,6 +45,8 @@ public:
     virtual void refreshViewData(const std::weak_ptr<Structure>& structure) = 0;
     // Sets every render view's time mark to 0.
     virtual void resetTimeMarks() = 0;
+    // Points the structure's render view at another camera entity; nothing without a view.
+    virtual void pointRenderViewAt(const std::weak_ptr<Structure>& structure, std::uint32_t camera) = 0;
 
     // Scene viewport window of a structure. Each answers false when the structure has no
     // viewport window (or it is gone).

@@ -108,6 +108,13 @@ void StandInActionServices::resetTimeMarks()
         view.timeMark = 0.0;
 }
 
+void StandInActionServices::pointRenderViewAt(const std::weak_ptr<Structure>& structure, std::uint32_t camera)
+{
+    std::lock_guard lock(mutex_);
+    if (StandInSceneView* view = find(structure))
+        view->camera = camera;
+}
+
 bool StandInActionServices::setViewportMessage(const std::weak_ptr<Structure>& structure, const std::string& text,
                                                double expirySeconds)
 {

@@ -25,6 +25,7 @@ struct StandInSceneView {
     bool closeRequested = false;
     std::uint32_t refreshRequests = 0;           // refreshViewData calls
     double timeMark = 0.0;
+    std::uint32_t camera = 0xFFFFFFFFu;         // the camera entity pointed at; none yet
 };
 
 class StandInActionServices : public ActionServices {
@@ -36,6 +37,7 @@ public:
     bool hasRenderView(const std::weak_ptr<Structure>& structure) override;
     void refreshViewData(const std::weak_ptr<Structure>& structure) override;
     void resetTimeMarks() override;
+    void pointRenderViewAt(const std::weak_ptr<Structure>& structure, std::uint32_t camera) override;
     bool setViewportMessage(const std::weak_ptr<Structure>& structure, const std::string& text,
                             double expirySeconds) override;
     bool requestViewportOpen(const std::weak_ptr<Structure>& structure) override;

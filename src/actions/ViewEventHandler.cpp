@@ -1,5 +1,6 @@
 #include "actions/ViewEventHandler.h"
 
+#include "actions/ActionServices.h"        // actionServices, pointRenderViewAt
 #include "actions/CameraCommands.h"        // withActiveCamera and the camera operations
 #include "actions/CommandFrame.h"          // postNotification, postUndoStep
 #include "analysis/CycleAlignmentCommand.h" // CycleAlignmentCommand
@@ -392,8 +393,10 @@ void ViewEventHandler::onActivateView(ActivateViewEvent& e)
     if (!structure)
         return;
     withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) {
-        // FIXME-RENDER: the render view follows the active camera; no service points it yet.
-        if (!activateView(*structure, c.entity) || e.notify == 0)
+        if (!activateView(*structure, c.entity))
+            return;
+        actionServices().pointRenderViewAt(e.structure, static_cast<std::uint32_t>(c.entity));
+        if (e.notify == 0)
             return;
         postNotification(dispatcher(), e.structure, fmt::format("Activated View: {:s}", c.getTag()));
     });

@@ -141,6 +141,15 @@ void RendererActionServices::resetTimeMarks()
         Vk::forEachRenderView(views_.owner->renderViews, [](Vk::RenderView& view) { view.redrawUntil = 0.0; });
 }
 
+void RendererActionServices::pointRenderViewAt(const std::weak_ptr<Structure>& structure, std::uint32_t camera)
+{
+    fallback_.pointRenderViewAt(structure, camera);
+    if (const auto entry = findAnyEntry(views_, structure)) {
+        entry->camera = static_cast<std::int32_t>(camera);   // read by the frame on this thread
+        entry->redrawRequested = 1;
+    }
+}
+
 bool RendererActionServices::setViewportMessage(const std::weak_ptr<Structure>& structure, const std::string& text,
                                                 double expirySeconds)
 {

@@ -22,6 +22,7 @@ public:
     bool hasRenderView(const std::weak_ptr<Structure>& structure) override;
     void refreshViewData(const std::weak_ptr<Structure>& structure) override;
     void resetTimeMarks() override;
+    void pointRenderViewAt(const std::weak_ptr<Structure>& structure, std::uint32_t camera) override;
 
     bool setViewportMessage(const std::weak_ptr<Structure>& structure, const std::string& text,
                             double expirySeconds) override;

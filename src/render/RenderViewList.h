@@ -37,7 +37,7 @@ struct RenderViewList {
     // user interface once its backend exists; empty before.
     std::function<UiTextureHandle(VkImageView)> addUiTexture;
     std::function<void(UiTextureHandle)> freeUiTexture;
-    // FIXME-ACTIONS: postStructureUpdate of the event dispatcher; until it is wired the new
+    // postStructureUpdate of the event dispatcher (bound by the Application); empty, the new
     // view's frame-data nodes are started directly.
     std::function<void(const std::weak_ptr<Structure>&)> postStructureUpdate;
 };

@@ -58,9 +58,11 @@ public:
     // FIXME-MAINFRAME: whether the entry's viewport window exists and its immediate-mode window
     // is active (or was in the last frame) and does not skip its items; empty: never.
     std::function<bool(const SceneViewEntry&)> viewportWindowActive;
-    // FIXME-ANALYSIS: UnitCellAxesCommand (run on a new empty structure with the view defaults).
+    // Makes the unit-cell box and axes of a new empty structure with the view defaults (the
+    // Application binds UnitCellAxesCommand: render/ does not see the analysis layer).
     std::function<void(Structure&)> createUnitCellObjects;
-    // FIXME-ACTIONS: the dispatcher's RecordUndoStepEvent {structure, 0, 0, 1}, triggered at once.
+    // The dispatcher's RecordUndoStepEvent {structure, 0, 0, 1}, triggered at once (bound by the
+    // Application).
     std::function<void(const std::weak_ptr<Structure>&)> recordFirstUndoStep;
 };
 

@@ -198,4 +198,5 @@ TEST_F(CameraEventsTest, CreatedViewCopiesTheCameraAndBecomesActive)
     app->dispatcher.trigger(ActivateViewEvent{s, id(views[2]), 1});
     EXPECT_EQ(getActiveCamera(*s), views[2]);
     EXPECT_EQ(message(), "Activated View: View 3");
+    EXPECT_EQ(services.viewOf(s).camera, id(views[2]));   // the render view follows
 }

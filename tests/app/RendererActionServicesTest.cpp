@@ -1,5 +1,6 @@
 // The listeners' renderer services over a scene-view list without a GPU: one view per structure,
-// its release from both lists, the refresh flags, time marks and task restarts of live views.
+// its release from both lists, the refresh flags, camera, time marks and task restarts of live
+// views.
 #include "actions/StandInActionServices.h"
 #include "app/Document.h"
 #include "app/RendererActionServices.h"
@@ -79,6 +80,12 @@ TEST_F(ServicesFixture, RefreshFlagsAndTimeMarksReachTheViews)
     EXPECT_EQ(view->axesDirty, 1);
     EXPECT_EQ(view->polyhedraDirty, 1);
     EXPECT_EQ(view->surfacesDirty, 1);
+    EXPECT_EQ(entry->redrawRequested, 1);
+
+    // Activating another view points the render view at its camera.
+    entry->redrawRequested = 0;
+    services.pointRenderViewAt(structure, 42u);
+    EXPECT_EQ(entry->camera, 42);
     EXPECT_EQ(entry->redrawRequested, 1);
 
     // Time marks are reset on the active render views.
