@@ -2,12 +2,17 @@
 // 0 ".qvn" (UBJSON), 1 ".jqvn" (JSON text), 2 PNG with an embedded document, 3 the same bytes
 // as the ".qvn" chunk of an otherwise valid PNG, 4 clipboard text for Paste and Paste Structure.
 // Whatever reads is written back, as saving and copying would, so the writers see hostile
-// models too.
+// models too. A document read while its "atoms" and "bonds" stream must equal the same document
+// read from its whole DOM, and the own JSON text parser must agree with the library's; a
+// difference aborts, so the fuzzer reports it.
+#include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -42,6 +47,52 @@ void readFile(FormatReader& reader, const std::string& bytes)
     if (result.present())
         for (auto& structure : result.structures())
             writeBack(*structure);
+}
+
+// The written text of every structure a read made, or "failed: <message>".
+std::vector<std::string> outcome(DocumentReader& reader, ImportResult result)
+{
+    std::vector<std::string> out;
+    if (!result.present()) {
+        out.push_back("failed: " + (reader.errors().empty() ? std::string() : reader.errors().front()));
+        return out;
+    }
+    for (auto& structure : result.structures()) {
+        structure->entityLists.raiseResortLevel(3);
+        structure->entityLists.sortPools();
+        nlohmann::json object = nlohmann::json::object();
+        (void)StructureJsonWriter(&object).execute(*structure);
+        out.push_back(dumpJson(object));
+    }
+    return out;
+}
+
+// Streamed read against the whole-DOM read of the same decoded document.
+void compareWithWholeRead(DocumentReader& streamedReader, DocumentReader& wholeReader, const std::string& bytes,
+    const nlohmann::json& root)
+{
+    StructureList streamedList, wholeList;
+    std::istringstream in(bytes);
+    const std::vector<std::string> streamed = outcome(streamedReader, streamedReader.read(in, streamedList, "fuzz", {}));
+    if (root.is_discarded())
+        return;  // only the streamed read ran; its failure is checked by the sweep's messages
+    const std::vector<std::string> whole = outcome(wholeReader, wholeReader.readRoot(root, wholeList));
+    if (streamed != whole)
+        std::abort();
+}
+
+// The own JSON text parser against the library's (which has no depth bound: deep texts are left
+// out).
+void compareWithLibraryParser(const std::string& text)
+{
+    nlohmann::json own;
+    const bool ok = parseBoundedJson(text, own);
+    if (std::count(text.begin(), text.end(), '[') + std::count(text.begin(), text.end(), '{') >= 256)
+        return;
+    const nlohmann::json library = nlohmann::json::parse(text, nullptr, false);
+    if (ok == library.is_discarded() || (ok && own.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                                                  != library.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)))
+        std::abort();
 }
 
 void put32(std::string& out, std::uint32_t v)
@@ -100,11 +151,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 0: {
         QvnReader reader;
         readFile(reader, bytes);
+        nlohmann::json root;
+        (void)parseBoundedUbjson(bytes, root);
+        QvnReader streamed, whole;
+        compareWithWholeRead(streamed, whole, bytes, root);
         break;
     }
     case 1: {
         JqvnReader reader;
         readFile(reader, bytes);
+        compareWithLibraryParser(bytes);
+        nlohmann::json root;
+        (void)parseBoundedJson(bytes, root);
+        JqvnReader streamed, whole;
+        compareWithWholeRead(streamed, whole, bytes, root);
         break;
     }
     case 2: {

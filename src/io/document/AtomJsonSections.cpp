@@ -89,20 +89,6 @@ bool writeAtomList(Structure& structure, json& target, const EntityLists::List& 
 // ---------------------------------------------------------------------------------------------
 // Reading
 
-struct AtomFields
-{
-    ColorRgba color{1.0f, 1.0f, 1.0f, 1.0f};
-    float radius = 1.0f;
-    int style = 0;
-    int z = 0;
-    std::int8_t oxidation = 0;
-    std::uint8_t hybrid = 0;
-    std::uint8_t attH = 0;
-    float nuclear = 0, electronic = 0, total = 0, occupancy = 1;
-    int ellipsoidCount = 0;  // 0 none, 1 or 6 values
-    double uij[6] = {0, 0, 0, 0, 0, 0};
-};
-
 // The members of one atom element, found in one walk over it: a dozen separate lookups in the
 // element's map per atom cost more than the walk, and documents hold hundreds of thousands.
 struct AtomMembers
@@ -225,22 +211,12 @@ void finishAtoms(Structure& structure, const std::vector<entt::entity>& atoms)
         AtomEntity(&structure, entity).updateModelMatrix();
 }
 
-// One readable element of "atoms".
-struct ReadAtom {
-    const json* object;
-    AtomFields f;
-    bool fractional;
-    std::array<double, 3> abc;
-    std::int64_t symOp;
-    std::uint32_t idAU;
-};
-
 // What the element says beyond element and position, set on its freshly made atom.
-void setSceneAtoms(Structure& structure, const Scene::UnitCellContext* cell, std::span<const ReadAtom> read,
-    const std::vector<entt::entity>& made)
+void setSceneAtoms(Structure& structure, const Scene::UnitCellContext* cell, std::span<const AtomRecord* const> read,
+    std::span<const std::uint8_t> fractional, const std::vector<entt::entity>& made)
 {
-    for (std::size_t n = 0; n < read.size(); ++n) {
-        const ReadAtom& r = read[n];
+    for (std::size_t n = 0; n < made.size(); ++n) {
+        const AtomRecord& r = *read[n];
         const AtomFields& f = r.f;
         AtomEntity atom(&structure, made[n]);
         atom.setColor(f.color);
@@ -256,85 +232,70 @@ void setSceneAtoms(Structure& structure, const Scene::UnitCellContext* cell, std
         if (std::abs(f.occupancy - 1.0f) >= 1e-8f)
             atom.setOccupancy(f.occupancy);
         applyOptionalCounts(atom, f);
-        if (r.fractional) {
+        if (fractional[n] != 0) {
             atom.setSiteId(r.idAU);
             atom.setSymmetryOperationIndex(static_cast<std::uint8_t>(r.symOp & 0xFF));
             atom.setFractionalCoordinate(r.abc);
             atom.setCoordinate(toCartesian(*cell, r.abc));
         }
         applyDisplacement(atom, f);
-        entityFlagsFromJson(*r.object, atom, true);
+        entityFlagsFromJson(r.marks, atom, true);
     }
 }
 
-// "atoms" for load (fractional mode allowed) and paste (xyz + shift).
-bool readSceneAtoms(Structure& structure, const json* section, bool paste, const std::array<double, 3>& shift,
-    std::vector<entt::entity>& created)
+// "atoms" for load (fractional mode allowed) and paste (xyz + shift), from the elements' records.
+bool readSceneAtoms(Structure& structure, std::span<const AtomRecord> records, bool paste,
+    const std::array<double, 3>& shift, std::vector<entt::entity>& created)
 {
-    if (section == nullptr)
-        return true;
-    if (!section->is_array())
-        return false;
     const bool periodic = !paste && isValidPeriodicCell(structure);
     const Scene::UnitCellContext* cell = getUnitCellContext(structure);
     const std::size_t operationCount = periodic && cell != nullptr ? cell->spaceGroupData.operations.size() : 1;
-    // Every element is read first; the atoms of the readable ones before the first bad one are
-    // then made in bulk steps, which leaves what one-by-one creation stopping at the bad element
-    // leaves.
-    std::vector<ReadAtom> read;
-    std::vector<std::uint8_t> elements;
+    // The readable elements before the first bad one are made in bulk steps, which leaves what
+    // one-by-one creation stopping at the bad element leaves.
+    std::vector<const AtomRecord*> read;
+    std::vector<std::uint8_t> fractional, elements;
     std::vector<std::array<double, 3>> positions;
-    read.reserve(section->size());
-    elements.reserve(section->size());
-    positions.reserve(section->size());
+    read.reserve(records.size());
+    fractional.reserve(records.size());
+    elements.reserve(records.size());
+    positions.reserve(records.size());
     bool ok = true;
-    for (const json& object : *section) {
-        if (!object.is_object()) {
-            ok = false;
-            break;
-        }
-        const AtomMembers m = findAtomMembers(object);
-        ReadAtom r{&object, {}, periodic && m.symOp != nullptr, {}, 0, 0};
-        if (!readAtomFields(m, r.f, false)) {
+    for (const AtomRecord& r : records) {
+        const bool isFractional = periodic && r.hasSymOp;
+        if (!r.isObject || !r.fieldsRead) {
             ok = false;
             break;
         }
         std::array<double, 3> position{};
-        if (r.fractional) {
-            if (!jsonIntegerToInt64(*m.symOp, r.symOp) || static_cast<std::size_t>(r.symOp & 0xFF) >= operationCount) {
+        if (isFractional) {
+            if (!r.symOpInteger || static_cast<std::size_t>(r.symOp & 0xFF) >= operationCount || !r.abcRead) {
                 ok = false;
                 break;
             }
-            if (m.abc == nullptr || !vec3dFromJson(*m.abc, r.abc)) {
-                ok = false;
-                break;
-            }
-            std::int64_t id = 0;
-            if (m.idAU != nullptr && jsonIntegerToInt64(*m.idAU, id))
-                r.idAU = static_cast<std::uint32_t>(std::clamp<std::int64_t>(id, 0, UINT32_MAX));
         } else {
-            if (m.xyz == nullptr || !vec3dFromJson(*m.xyz, position)) {
+            if (!r.xyzRead) {
                 ok = false;
                 break;
             }
             for (int k = 0; k < 3; ++k)
-                position[k] += shift[k];
+                position[k] = r.xyz[k] + shift[k];
         }
-        read.push_back(r);
+        read.push_back(&r);
+        fractional.push_back(isFractional ? 1 : 0);
         elements.push_back(static_cast<std::uint8_t>(r.f.z));
         positions.push_back(position);
     }
     std::vector<entt::entity> made;
     for (std::size_t start = 0; start < read.size();) {
         std::size_t end = start;
-        while (end < read.size() && !jsonFlagsRemoveComponents(*read[end].object))
+        while (end < read.size() && !jsonFlagsRemoveComponents(read[end]->marks))
             ++end;
         end = std::min(end + 1, read.size());
         structure.atomManager.createAtoms(std::span(elements).subspan(start, end - start),
                                           std::span(positions).subspan(start, end - start), AtomKind::SceneAtom, made);
         if (made.size() < end - start)
             ok = false;   // no ids left
-        setSceneAtoms(structure, cell, std::span(read).subspan(start, made.size()), made);
+        setSceneAtoms(structure, cell, std::span(read).subspan(start), std::span(fractional).subspan(start), made);
         created.insert(created.end(), made.begin(), made.end());
         if (!ok)
             break;
@@ -345,7 +306,51 @@ bool readSceneAtoms(Structure& structure, const json* section, bool paste, const
     return ok;
 }
 
+// The records of a section held as JSON, up to its first element no cell makes readable.
+bool sectionRecords(const json* section, std::vector<AtomRecord>& out)
+{
+    if (!section->is_array())
+        return false;
+    out.reserve(section->size());
+    for (const json& element : *section) {
+        out.push_back(atomRecordFromJson(element));
+        if (out.back().unusable())
+            break;
+    }
+    return true;
+}
+
+bool readSceneAtoms(Structure& structure, const json* section, bool paste, const std::array<double, 3>& shift,
+    std::vector<entt::entity>& created)
+{
+    if (section == nullptr)
+        return true;
+    std::vector<AtomRecord> records;
+    return sectionRecords(section, records) && readSceneAtoms(structure, records, paste, shift, created);
+}
+
 }  // namespace
+
+AtomRecord atomRecordFromJson(const json& element)
+{
+    AtomRecord r;
+    r.isObject = element.is_object();
+    if (!r.isObject)
+        return r;
+    const AtomMembers m = findAtomMembers(element);
+    r.fieldsRead = readAtomFields(m, r.f, false);
+    if (!r.fieldsRead)
+        return r;
+    r.hasSymOp = m.symOp != nullptr;
+    r.symOpInteger = r.hasSymOp && jsonIntegerToInt64(*m.symOp, r.symOp);
+    r.abcRead = m.abc != nullptr && vec3dFromJson(*m.abc, r.abc);
+    r.xyzRead = m.xyz != nullptr && vec3dFromJson(*m.xyz, r.xyz);
+    std::int64_t id = 0;
+    if (m.idAU != nullptr && jsonIntegerToInt64(*m.idAU, id))
+        r.idAU = static_cast<std::uint32_t>(std::clamp<std::int64_t>(id, 0, UINT32_MAX));
+    r.marks = entityMarksOf(element);
+    return r;
+}
 
 bool jsonFlagsRemoveComponents(const json& object)
 {
@@ -481,6 +486,8 @@ bool AuAtomsJsonReader::execute(Structure& structure)
 
 bool AtomsJsonReader::execute(Structure& structure)
 {
+    if (records != nullptr)
+        return readSceneAtoms(structure, std::span<const AtomRecord>(*records), false, {0.0, 0.0, 0.0}, createdAtoms);
     return readSceneAtoms(structure, find("atoms"), false, {0.0, 0.0, 0.0}, createdAtoms);
 }
 

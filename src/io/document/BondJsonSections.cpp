@@ -86,14 +86,47 @@ bool SelectedBondsJsonWriter::execute(Structure& structure)
     return writeBondList(structure, *target, bonds, structure.entityLists.copyOf(&EntityLists::selectedAtoms));
 }
 
-bool BondsJsonReader::execute(Structure& structure)
+BondRecord bondRecordFromJson(const json& object)
 {
-    const json* section = find("bonds");
-    if (section == nullptr)
-        return true;
-    if (!section->is_array())
-        return false;
-    if (section->empty())
+    BondRecord r;
+    r.isObject = object.is_object();
+    if (!r.isObject)
+        return r;
+    auto pairIt = object.find("atoms");
+    r.pairRead = pairIt != object.end() && pairIt->is_array() && pairIt->size() == 2 && (*pairIt)[0].is_number()
+                 && (*pairIt)[1].is_number();
+    if (!r.pairRead)
+        return r;
+    // Range-checked later as 64-bit values, so 2^32 + 1 is not taken for 1.
+    r.i = jsonNumberToInt64((*pairIt)[0]);
+    r.j = jsonNumberToInt64((*pairIt)[1]);
+    BondDesign& design = r.design;
+    design.firstColor = design.secondColor = kDefaultBondColor;
+    r.designRead = true;
+    if (auto c = object.find("colors"); c != object.end() && c->is_array() && c->size() == 2)
+        r.designRead = colorRgbaFromJson((*c)[0], design.firstColor) && colorRgbaFromJson((*c)[1], design.secondColor);
+    design.bondStyle = 1;
+    if (auto st = object.find("style"); st != object.end() && st->is_number())
+        design.bondStyle = static_cast<int>(std::clamp<std::int64_t>(jsonNumberToInt64(*st), 0, 3));
+    design.radius = 0.07f;
+    if (auto rad = object.find("radius"); rad != object.end() && rad->is_number())
+        design.radius = std::max(rad->get<float>(), 0.0f);
+    if (auto t = object.find("type"); t != object.end() && t->is_number())
+        r.type = static_cast<std::uint8_t>(jsonNumberToInt64(*t) & 0xFF);
+    design.fragments = 1;
+    if (auto f = object.find("fragments"); f != object.end() && f->is_number()) {
+        const std::int64_t v = jsonNumberToInt64(*f);
+        design.fragments = v > 0 ? static_cast<std::uint8_t>(std::min<std::int64_t>(v, 255)) : 1;
+    }
+    r.marks = entityMarksOf(object);
+    return r;
+}
+
+namespace {
+
+bool readBonds(Structure& structure, std::span<const BondRecord> records, const std::vector<entt::entity>* atoms)
+{
+    if (records.empty())
         return true;
     if (atoms == nullptr || atoms->empty())
         return false;
@@ -101,87 +134,51 @@ bool BondsJsonReader::execute(Structure& structure)
     // (paste merges into a live structure). A sorted list finds repeated pairs without a hash
     // set's allocation per bond.
     const std::uint64_t atomCount = atoms->size();
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
-    pairs.reserve(section->size());
-    for (const json& object : *section) {
-        if (!object.is_object())
-            return false;
-        auto pairIt = object.find("atoms");
-        if (pairIt == object.end() || !pairIt->is_array() || pairIt->size() != 2 || !(*pairIt)[0].is_number()
-            || !(*pairIt)[1].is_number())
-            return false;
-        // Range-checked as 64-bit values, so 2^32 + 1 is not taken for 1.
-        const std::int64_t i = jsonNumberToInt64((*pairIt)[0]);
-        const std::int64_t j = jsonNumberToInt64((*pairIt)[1]);
-        if (i < 0 || j < 0 || static_cast<std::uint64_t>(i) >= atomCount || static_cast<std::uint64_t>(j) >= atomCount
-            || i == j)
-            return false;
-        pairs.emplace_back(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j));
-    }
     std::vector<std::uint64_t> keys;
-    keys.reserve(pairs.size());
-    for (const auto& [i, j] : pairs)
-        keys.push_back((static_cast<std::uint64_t>(std::min(i, j)) << 32) | std::max(i, j));
+    keys.reserve(records.size());
+    for (const BondRecord& r : records) {
+        if (r.unusable() || r.i < 0 || r.j < 0 || static_cast<std::uint64_t>(r.i) >= atomCount
+            || static_cast<std::uint64_t>(r.j) >= atomCount || r.i == r.j)
+            return false;
+        const auto i = static_cast<std::uint64_t>(r.i), j = static_cast<std::uint64_t>(r.j);
+        keys.push_back((std::min(i, j) << 32) | std::max(i, j));
+    }
     std::sort(keys.begin(), keys.end());
     if (std::adjacent_find(keys.begin(), keys.end()) != keys.end())
         return false;
-    // Each bond's design is read first; the bonds before the first unreadable one (or the first
-    // one createBond would refuse) are then made in bulk steps, each up to a bond whose flags take
-    // a component away, which leaves what making them one by one and stopping there leaves.
+    // The bonds before the first unreadable design (or the first pair createBond would refuse)
+    // are made in bulk steps, each up to a bond whose flags take a component away, which leaves
+    // what making them one by one and stopping there leaves.
     std::vector<BondCandidate> candidates;
     std::vector<BondDesign> designs;
-    candidates.reserve(pairs.size());
-    designs.reserve(pairs.size());
+    candidates.reserve(records.size());
+    designs.reserve(records.size());
     bool ok = true;
-    std::size_t index = 0;
-    for (const json& object : *section) {
-        const auto [i, j] = pairs[index++];
-        BondDesign design;
-        design.firstColor = design.secondColor = kDefaultBondColor;
-        if (auto c = object.find("colors"); c != object.end() && c->is_array() && c->size() == 2) {
-            if (!colorRgbaFromJson((*c)[0], design.firstColor) || !colorRgbaFromJson((*c)[1], design.secondColor)) {
-                ok = false;
-                break;
-            }
-        }
-        design.bondStyle = 1;
-        if (auto st = object.find("style"); st != object.end() && st->is_number())
-            design.bondStyle = static_cast<int>(std::clamp<std::int64_t>(jsonNumberToInt64(*st), 0, 3));
-        design.radius = 0.07f;
-        if (auto r = object.find("radius"); r != object.end() && r->is_number())
-            design.radius = std::max(r->get<float>(), 0.0f);
-        std::uint8_t type = 1;
-        if (auto t = object.find("type"); t != object.end() && t->is_number())
-            type = static_cast<std::uint8_t>(jsonNumberToInt64(*t) & 0xFF);
-        design.fragments = 1;
-        if (auto f = object.find("fragments"); f != object.end() && f->is_number()) {
-            const std::int64_t v = jsonNumberToInt64(*f);
-            design.fragments = v > 0 ? static_cast<std::uint8_t>(std::min<std::int64_t>(v, 255)) : 1;
-        }
-        const entt::entity a = (*atoms)[static_cast<std::size_t>(i)];
-        const entt::entity b = (*atoms)[static_cast<std::size_t>(j)];
-        if (a == b || !structure.isValidEntity(a) || !structure.isValidEntity(b)) {
+    for (const BondRecord& r : records) {
+        const entt::entity a = (*atoms)[static_cast<std::size_t>(r.i)];
+        const entt::entity b = (*atoms)[static_cast<std::size_t>(r.j)];
+        if (!r.designRead || a == b || !structure.isValidEntity(a) || !structure.isValidEntity(b)) {
             ok = false;
             break;
         }
         BondCandidate candidate;
         candidate.atomA = entt::to_integral(a);
         candidate.atomB = entt::to_integral(b);
-        candidate.type = type;
+        candidate.type = r.type;
         candidates.push_back(candidate);
-        designs.push_back(design);
+        designs.push_back(r.design);
     }
     std::vector<entt::entity> bonds;
     for (std::size_t start = 0; start < candidates.size();) {
         std::size_t end = start;
-        while (end < candidates.size() && !jsonFlagsRemoveComponents((*section)[end]))
+        while (end < candidates.size() && !jsonFlagsRemoveComponents(records[end].marks))
             ++end;
         end = std::min(end + 1, candidates.size());
         structure.bondManager.createBonds(std::span(candidates).subspan(start, end - start),
                                           std::span(designs).subspan(start, end - start), bonds);
         for (std::size_t k = 0; k < bonds.size(); ++k) {
             BondEntity bond(&structure, bonds[k]);
-            entityFlagsFromJson((*section)[start + k], bond, true);
+            entityFlagsFromJson(records[start + k].marks, bond, true);
         }
         start = end;
     }
@@ -189,6 +186,27 @@ bool BondsJsonReader::execute(Structure& structure)
         return false;
     structure.bondAngleJob.markDirty();
     return true;
+}
+
+}  // namespace
+
+bool BondsJsonReader::execute(Structure& structure)
+{
+    if (records != nullptr)
+        return readBonds(structure, *records, atoms);
+    const json* section = find("bonds");
+    if (section == nullptr)
+        return true;
+    if (!section->is_array())
+        return false;
+    std::vector<BondRecord> read;
+    read.reserve(section->size());
+    for (const json& element : *section) {
+        read.push_back(bondRecordFromJson(element));
+        if (read.back().unusable())
+            break;
+    }
+    return readBonds(structure, read, atoms);
 }
 
 namespace {

@@ -2,10 +2,28 @@
 // "bondSettings" section (the thresholds of bond determination).
 #pragma once
 
-#include <vector>                     // created atoms
+#include <cstdint>                    // record fields
+#include <vector>                     // created atoms, records
 
 #include "ecs/Entity.h"               // entt::entity
 #include "io/document/JsonSection.h"  // JsonSectionWriter, JsonSectionReader
+#include "settings/BondDesignRules.h" // BondDesign
+
+// One element of "bonds" read without the structure (documents are decoded into these element
+// by element).
+struct BondRecord
+{
+    std::int64_t i = 0, j = 0;  // positions in "atoms", saturated
+    BondDesign design;
+    std::uint8_t type = 1;
+    bool isObject = false, pairRead = false, designRead = false;
+    nlohmann::json marks;  // tag, note and the flag keys it has (entityFlagsFromJson); null if none
+
+    // The section fails at this element whatever the atoms are.
+    bool unusable() const { return !isObject || !pairRead; }
+};
+
+BondRecord bondRecordFromJson(const nlohmann::json& element);
 
 class BondsJsonWriter : public JsonSectionWriter
 {
@@ -32,6 +50,8 @@ public:
     }
     bool execute(Structure& structure) override;
     const std::vector<entt::entity>* atoms;
+    // When set, the section's elements as records (the source's "bonds" key is then not read).
+    const std::vector<BondRecord>* records = nullptr;
 };
 
 class BondSettingsJsonWriter : public JsonSectionWriter

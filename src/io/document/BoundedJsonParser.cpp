@@ -1,11 +1,14 @@
 // The library's own DOM builder recurses without limit, throws for declared counts beyond its
 // maximum size whatever the exception setting, and builds a typed UBJSON array of no-payload
 // elements without consuming input (so ten bytes can ask for billions of nulls). This handler
-// builds the same DOM but refuses such input.
+// builds the same DOM but refuses such input, and hands the elements of diverted arrays over
+// one at a time instead of keeping them.
 #include "io/document/BoundedJsonParser.h"
 
 #include <string>  // keys
 #include <vector>  // the container stack
+
+#include "io/document/JsonTextParser.h"  // parseJsonText
 
 using nlohmann::json;
 
@@ -14,8 +17,8 @@ namespace {
 class BoundedDomBuilder
 {
 public:
-    BoundedDomBuilder(json& root, std::size_t inputSize)
-        : root_(root), inputSize_(inputSize), budget_(2 * inputSize + 64)
+    BoundedDomBuilder(json& root, std::size_t inputSize, JsonArrayDiversion* diversion)
+        : root_(root), inputSize_(inputSize), budget_(2 * inputSize + 64), diversion_(diversion)
     {
     }
 
@@ -46,6 +49,21 @@ private:
         return count == static_cast<std::size_t>(-1) || count <= inputSize_;
     }
 
+    // The owner number of the structure object on top of the stack (-1 the root, k element k of
+    // the root's "structures"), or false when the top is no structure object.
+    bool structureOwner(std::int64_t& owner) const
+    {
+        if (stack_.size() == 1) {
+            owner = -1;
+            return true;
+        }
+        if (stack_.size() == 3 && stack_[1] == structures_) {
+            owner = static_cast<std::int64_t>(structures_->size()) - 1;
+            return true;
+        }
+        return false;
+    }
+
     json* place(json&& value)
     {
         if (budget_ == 0)
@@ -59,16 +77,45 @@ private:
             return &root_;
         }
         json* top = stack_.back();
+        if (top == &diverted_) {
+            element_ = std::move(value);
+            return &element_;
+        }
         if (top->is_array()) {
             top->get_ref<json::array_t&>().push_back(std::move(value));
             return &top->get_ref<json::array_t&>().back();
         }
+        std::int64_t owner = 0;
+        const bool member = diversion_ != nullptr && structureOwner(owner);
+        const bool isArray = value.is_array();
+        if (member && diversion_->divert(owner, key_, isArray) && isArray) {
+            top->erase(key_);
+            if (stack_.size() == 1 && key_ == "structures")
+                structures_ = nullptr;
+            return &diverted_;
+        }
         json& slot = top->get_ref<json::object_t&>()[key_];
         slot = std::move(value);
+        if (stack_.size() == 1 && key_ == "structures")
+            structures_ = slot.is_array() ? &slot : nullptr;
         return &slot;
     }
 
-    bool add(json&& value) { return place(std::move(value)) != nullptr; }
+    // A complete element of a diverted array goes to the diversion.
+    void elementDone(const json* slot)
+    {
+        if (slot == &element_) {
+            diversion_->element(std::move(element_));
+            element_ = json();
+        }
+    }
+
+    bool add(json&& value)
+    {
+        const json* slot = place(std::move(value));
+        elementDone(slot);
+        return slot != nullptr;
+    }
 
     bool open(json&& container, std::size_t count)
     {
@@ -85,7 +132,9 @@ private:
     {
         if (stack_.empty())
             return false;
+        const json* closed = stack_.back();
         stack_.pop_back();
+        elementDone(closed);
         return true;
     }
 
@@ -95,13 +144,19 @@ private:
     std::vector<json*> stack_;
     std::string key_;
     bool hasRoot_ = false;
+    JsonArrayDiversion* diversion_;
+    json* structures_ = nullptr;  // the root's "structures" array
+    json diverted_;               // stands on the stack for a diverted array (never written)
+    json element_;                // the element of a diverted array being built
 };
 
-bool parseBounded(std::string_view bytes, json& out, json::input_format_t format)
+bool parseBounded(std::string_view bytes, json& out, json::input_format_t format, JsonArrayDiversion* diversion)
 {
     json root;
-    BoundedDomBuilder builder(root, bytes.size());
-    const bool ok = json::sax_parse(bytes.begin(), bytes.end(), &builder, format, true, false);
+    BoundedDomBuilder builder(root, bytes.size(), diversion);
+    const bool ok = format == json::input_format_t::json
+                        ? parseJsonText(bytes, builder)
+                        : json::sax_parse(bytes.begin(), bytes.end(), &builder, format, true, false);
     if (!ok) {
         out = json(json::value_t::discarded);
         return false;
@@ -112,9 +167,12 @@ bool parseBounded(std::string_view bytes, json& out, json::input_format_t format
 
 }  // namespace
 
-bool parseBoundedJson(std::string_view text, json& out) { return parseBounded(text, out, json::input_format_t::json); }
-
-bool parseBoundedUbjson(std::string_view bytes, json& out)
+bool parseBoundedJson(std::string_view text, json& out, JsonArrayDiversion* diversion)
 {
-    return parseBounded(bytes, out, json::input_format_t::ubjson);
+    return parseBounded(text, out, json::input_format_t::json, diversion);
+}
+
+bool parseBoundedUbjson(std::string_view bytes, json& out, JsonArrayDiversion* diversion)
+{
+    return parseBounded(bytes, out, json::input_format_t::ubjson, diversion);
 }

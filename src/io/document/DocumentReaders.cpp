@@ -5,6 +5,7 @@
 #include <mutex>    // std::lock_guard
 
 #include "io/document/BoundedJsonParser.h"  // parseBoundedJson, parseBoundedUbjson
+#include "io/document/DocumentSectionStream.h"  // DocumentSectionStream
 #include "io/document/JsonEncoding.h"       // dumpJson, jsonIntegerToInt64
 #include "io/document/StructureJson.h"      // LoadDocumentCommand, StructureJsonWriter
 #include "scene/Structure.h"                // createStructure
@@ -19,7 +20,8 @@ namespace {
 constexpr std::uint32_t kDocumentStructureFlags = 7;
 
 // Loads one structure object into a new structure appended to `made`; false on any failure.
-bool loadStructure(const json& object, StructureList& target, std::vector<StructurePtr>& made)
+bool loadStructure(const json& object, const StreamedSections* streamed, StructureList& target,
+    std::vector<StructurePtr>& made)
 {
     if (!object.is_object())
         return false;
@@ -27,7 +29,28 @@ bool loadStructure(const json& object, StructureList& target, std::vector<Struct
     if (structure == nullptr)
         return false;
     made.emplace_back(structure);
-    return LoadDocumentCommand(&object).execute(*structure);
+    LoadDocumentCommand load(&object);
+    load.streamed = streamed;
+    return load.execute(*structure);
+}
+
+// The whole stream in one read when its size is known (a file), which spares the copies of
+// growing the string as it fills.
+std::string readAllBytes(std::istream& in)
+{
+    const std::istream::pos_type start = in.tellg();
+    if (start != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
+        const std::istream::pos_type end = in.tellg();
+        in.seekg(start);
+        if (end != std::istream::pos_type(-1) && end >= start && in) {
+            std::string bytes(static_cast<std::size_t>(end - start), '\0');
+            in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            bytes.resize(static_cast<std::size_t>(in.gcount()));
+            return bytes;
+        }
+    }
+    in.clear();
+    return readWholeStream(in);
 }
 
 void readFileObject(const json& root, StructureList& target)
@@ -58,14 +81,19 @@ ImportResult DocumentReader::read(std::istream& in, StructureList& target, const
     const ReaderOptionMap&)
 {
     clearMessages();
-    const std::string bytes = readWholeStream(in);
+    std::string bytes = readAllBytes(in);
     json root;
-    if (!decode(bytes, root))
+    DocumentSectionStream streamed;
+    const bool decoded = decode(bytes, root, &streamed);
+    std::string().swap(bytes);  // not needed while the structures are made
+    if (!decoded)
         return appendReaderError(*this, decodeError());
-    return readRoot(root, target);
+    return readRoot(root, target, &streamed);
 }
 
-ImportResult DocumentReader::readRoot(const json& root, StructureList& target)
+ImportResult DocumentReader::readRoot(const json& root, StructureList& target) { return readRoot(root, target, nullptr); }
+
+ImportResult DocumentReader::readRoot(const json& root, StructureList& target, const DocumentSectionStream* streamed)
 {
     // A root that is no object is no document (nor a copied structure).
     if (!root.is_object())
@@ -75,8 +103,9 @@ ImportResult DocumentReader::readRoot(const json& root, StructureList& target)
     if (structures != root.end()) {
         if (!structures->is_array())
             return appendReaderError(*this, kDocumentFormatError);
+        std::int64_t owner = 0;
         for (const json& object : *structures)
-            if (!loadStructure(object, target, made))
+            if (!loadStructure(object, streamed != nullptr ? streamed->sectionsOf(owner++) : nullptr, target, made))
                 return appendReaderError(*this, kDocumentFormatError);  // `made` destroys them
         std::int64_t index = 0;
         if (auto active = root.find("activeStructure");
@@ -85,7 +114,7 @@ ImportResult DocumentReader::readRoot(const json& root, StructureList& target)
             std::lock_guard guard(target.listMutex);
             target.activeIndex = static_cast<std::uint64_t>(index);
         }
-    } else if (!loadStructure(root, target, made)) {
+    } else if (!loadStructure(root, streamed != nullptr ? streamed->sectionsOf(-1) : nullptr, target, made)) {
         return appendReaderError(*this, kDocumentFormatError);
     }
     readFileObject(root, target);
@@ -94,13 +123,19 @@ ImportResult DocumentReader::readRoot(const json& root, StructureList& target)
     return ImportResult::success(std::move(made));
 }
 
-bool QvnReader::decode(std::string_view bytes, json& root) { return parseBoundedUbjson(bytes, root); }
+bool QvnReader::decode(std::string_view bytes, json& root, JsonArrayDiversion* diversion)
+{
+    return parseBoundedUbjson(bytes, root, diversion);
+}
 const char* QvnReader::decodeError() const
 {
     return "Syntax error while parsing the Quorvin file. The UBJSON format appears to be invalid.";
 }
 
-bool JqvnReader::decode(std::string_view bytes, json& root) { return parseBoundedJson(bytes, root); }
+bool JqvnReader::decode(std::string_view bytes, json& root, JsonArrayDiversion* diversion)
+{
+    return parseBoundedJson(bytes, root, diversion);
+}
 const char* JqvnReader::decodeError() const
 {
     return "Syntax error while parsing the Quorvin file. The JSON format appears to be invalid.";

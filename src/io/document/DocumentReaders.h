@@ -6,6 +6,8 @@
 
 #include "io/import/FormatReader.h"   // FormatReader, ImportResult
 
+class DocumentSectionStream;
+class JsonArrayDiversion;
 class StructureList;
 
 // Shared by both encodings: decoding is the only difference.
@@ -18,12 +20,16 @@ public:
     ImportResult readRoot(const nlohmann::json& root, StructureList& target);
 
 protected:
-    virtual bool decode(std::string_view bytes, nlohmann::json& root) = 0;
+    // `diversion` takes the large arrays while decoding.
+    virtual bool decode(std::string_view bytes, nlohmann::json& root, JsonArrayDiversion* diversion) = 0;
     virtual const char* decodeError() const = 0;
     ImportResult parse(std::istream&, StructureList&, const std::filesystem::path&, const void*) override
     {
         return ImportResult::failure();
     }
+
+private:
+    ImportResult readRoot(const nlohmann::json& root, StructureList& target, const DocumentSectionStream* streamed);
 };
 
 class QvnReader final : public DocumentReader
@@ -33,7 +39,7 @@ public:
     bool isBinary() const override { return true; }
 
 protected:
-    bool decode(std::string_view bytes, nlohmann::json& root) override;
+    bool decode(std::string_view bytes, nlohmann::json& root, JsonArrayDiversion* diversion) override;
     const char* decodeError() const override;
 };
 
@@ -44,7 +50,7 @@ public:
     bool isBinary() const override { return false; }
 
 protected:
-    bool decode(std::string_view bytes, nlohmann::json& root) override;
+    bool decode(std::string_view bytes, nlohmann::json& root, JsonArrayDiversion* diversion) override;
     const char* decodeError() const override;
 };
 

@@ -2,6 +2,7 @@
 #include "io/document/JsonEncoding.h"
 
 #include <algorithm>  // std::clamp
+#include <string_view>  // member names
 
 #include "scene/Components.h"    // tag, note and flag components
 #include "scene/EntityHandle.h"  // flag setters
@@ -163,6 +164,21 @@ void entityFlagsFromJson(const json& object, EntityHandle& entity, bool full)
     flag("hidden", [&](bool v) { entity.setVisible(!v); });
     flag("lighting", [&](bool v) { entity.setLighting(v); });
     flag("flatShading", [&](bool v) { entity.setFlatShading(v); });
+}
+
+nlohmann::json entityMarksOf(const json& object)
+{
+    static constexpr std::string_view kKeys[] = {"tag", "note", "selected", "hidden", "lighting", "flatShading"};
+    json marks;
+    if (!object.is_object())
+        return marks;
+    for (const auto& [key, value] : object.get_ref<const json::object_t&>())
+        for (std::string_view name : kKeys)
+            if (key == name) {
+                marks[key] = value;
+                break;
+            }
+    return marks;
 }
 
 ColorRgba unpackRgba8(std::uint32_t v)

@@ -47,6 +47,9 @@ void writeTagAndNote(nlohmann::json& object, const EntityHandle& entity);
 void entityFlagsToJson(nlohmann::json& object, const EntityHandle& entity, bool full);
 void readTagAndNote(const nlohmann::json& object, EntityHandle& entity);
 void entityFlagsFromJson(const nlohmann::json& object, EntityHandle& entity, bool full);
+// The members of an element that entityFlagsFromJson reads, copied into a small object (null
+// when there are none): what a reader keeps of an element it does not keep whole.
+nlohmann::json entityMarksOf(const nlohmann::json& object);
 
 ColorRgba unpackRgba8(std::uint32_t packed);  // red in the lowest byte
 

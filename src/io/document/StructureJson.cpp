@@ -10,6 +10,7 @@
 #include "io/document/AxesJsonSections.h"        // reference axes
 #include "io/document/BondJsonSections.h"        // bonds, bond settings
 #include "io/document/BoxesJsonSections.h"       // boxes
+#include "io/document/DocumentSectionStream.h"   // StreamedSections
 #include "io/document/LabelsJsonSections.h"      // labels
 #include "io/document/LightsJsonSections.h"      // lights
 #include "io/document/LinesJsonSections.h"       // lines
@@ -87,11 +88,16 @@ bool LoadDocumentCommand::structureFromJson(Structure& structure)
     if (!auAtoms.execute(structure))
         return false;
     AtomsJsonReader atoms(source);
+    if (streamed != nullptr && streamed->atomsStreamed)
+        atoms.records = &streamed->atoms;
     if (!atoms.execute(structure))
         return false;
     if (auAtoms.createdAtoms.empty() && !atoms.createdAtoms.empty())
         (void)DeriveAsymmetricUnitCommand().execute(structure);  // does nothing without a cell
-    if (!BondsJsonReader(source, &atoms.createdAtoms).execute(structure)
+    BondsJsonReader bonds(source, &atoms.createdAtoms);
+    if (streamed != nullptr && streamed->bondsStreamed)
+        bonds.records = &streamed->bonds;
+    if (!bonds.execute(structure)
         || !BondSettingsJsonReader(source).execute(structure)
         || !PolyhedraJsonReader(source, &atoms.createdAtoms).execute(structure)
         || !VectorsJsonReader(source, &atoms.createdAtoms).execute(structure))

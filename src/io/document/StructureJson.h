@@ -11,6 +11,8 @@
 
 #include "crystal/StructureCommand.h"  // StructureCommand
 
+struct StreamedSections;
+
 // Writes every section into `target` (an object, or null to become one); always true.
 class StructureJsonWriter : public StructureCommand
 {
@@ -38,6 +40,9 @@ public:
     bool execute(Structure& structure) override;
     bool structureFromJson(Structure& structure);  // the sections without the style
     const nlohmann::json* source;
+    // The object's "atoms" and "bonds" when they were taken out while decoding (those flagged
+    // as streamed are read from here instead of the source).
+    const StreamedSections* streamed = nullptr;
 };
 
 // Merges a copied selection into a structure, shifted so that it does not cover the original.

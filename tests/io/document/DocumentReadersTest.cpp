@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ namespace {
 
 const char* kJsonError = "Syntax error while parsing the Quorvin file. The JSON format appears to be invalid.";
 const char* kUbjsonError = "Syntax error while parsing the Quorvin file. The UBJSON format appears to be invalid.";
+const char* kCubicCellMember = R"("unitCell": {"dimensions": [4, 4, 4], "angles": [90, 90, 90], "spaceGroupID": 221})";
 
 struct ReadOutcome
 {
@@ -54,6 +56,91 @@ std::string ubjson(const json& value)
     std::string bytes;
     json::to_ubjson(value, nlohmann::detail::output_adapter<char>(bytes));
     return bytes;
+}
+
+// UBJSON of a JSON text, member for member: unlike a DOM, it keeps repeated member names.
+class UbjsonOfText
+{
+public:
+    std::string bytes;
+
+    bool null() { return put(json(nullptr)); }
+    bool boolean(bool v) { return put(json(v)); }
+    bool number_integer(json::number_integer_t v) { return put(json(v)); }
+    bool number_unsigned(json::number_unsigned_t v) { return put(json(v)); }
+    bool number_float(json::number_float_t v, const json::string_t&) { return put(json(v)); }
+    bool string(json::string_t& v) { return put(json(v)); }
+    bool binary(json::binary_t&) { return false; }
+    bool start_object(std::size_t) { return mark('{'); }
+    bool key(json::string_t& k)
+    {
+        bytes += ubjson(json(k)).substr(1);  // a name is a string without its "S" marker
+        return true;
+    }
+    bool end_object() { return mark('}'); }
+    bool start_array(std::size_t) { return mark('['); }
+    bool end_array() { return mark(']'); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    bool put(const json& value)
+    {
+        bytes += ubjson(value);
+        return true;
+    }
+    bool mark(char c)
+    {
+        bytes += c;
+        return true;
+    }
+};
+
+std::string ubjsonOfText(const std::string& text)
+{
+    UbjsonOfText out;
+    EXPECT_TRUE(json::sax_parse(text, &out, json::input_format_t::json, true, false)) << text;
+    return out.bytes;
+}
+
+// What a read leaves: its outcome, and each structure's atom and bond counts and written text.
+struct Loaded
+{
+    bool ok = false;
+    std::string error;
+    std::vector<std::size_t> atoms, bonds;
+    std::vector<std::string> written;
+};
+
+Loaded loadedFrom(DocumentReader& reader, ImportResult result)
+{
+    Loaded out;
+    out.ok = result.present();
+    if (!reader.errors().empty())
+        out.error = reader.errors().front();
+    for (auto& structure : result.structures()) {
+        refreshLists(*structure);
+        out.atoms.push_back(structure->entityLists.copyOf(&EntityLists::allAtoms).size());
+        out.bonds.push_back(structure->entityLists.copyOf(&EntityLists::allBonds).size());
+        out.written.push_back(dumpJson(writeObject(*structure)));
+    }
+    return out;
+}
+
+Loaded streamedLoad(DocumentReader& reader, const std::string& bytes)
+{
+    StructureList list;
+    std::istringstream in(bytes);
+    return loadedFrom(reader, reader.read(in, list, "doc", {}));
+}
+
+// The same document read from its whole DOM, as pasted text is.
+Loaded wholeLoad(const std::string& text)
+{
+    StructureList list;
+    JqvnReader reader;
+    const json root = json::parse(text, nullptr, false);
+    EXPECT_FALSE(root.is_discarded()) << text;
+    return loadedFrom(reader, reader.readRoot(root, list));
 }
 
 }  // namespace
@@ -226,4 +313,68 @@ TEST(DocumentReaders, DocumentHeader)
     writeDocumentHeader(list, three);
     EXPECT_EQ(three["activeStructure"], 2);
     EXPECT_EQ(dumpJson(three).find("\"Quorvin\""), 1u);  // byte-wise key order puts it first
+}
+
+// A document's "atoms" and "bonds" are taken element by element while it decodes; the result
+// must be what reading the whole DOM gives, repeated member names and failures included.
+TEST(DocumentReaders, StreamedSectionsReadAsTheWholeDocument)
+{
+    const std::string a = R"({"type": 6, "xyz": [0, 0, 0]})";
+    const std::string b = R"({"type": 8, "xyz": [1.2, 0, 0], "tag": "b", "note": "n", "selected": true})";
+    const std::string c = R"({"type": 7, "xyz": [0, 1.3, 0], "hidden": true, "lighting": false})";
+    const std::string abc = "[" + a + ", " + b + ", " + c + "]";
+    const std::string cell = kCubicCellMember;
+    struct Case
+    {
+        std::string text;
+        bool ok;
+        std::vector<std::size_t> atoms, bonds;
+    };
+    const Case cases[] = {
+        // A copied structure as the root object, and structures inside "structures".
+        {R"({"atoms": )" + abc + R"(, "bonds": [{"atoms": [0, 1]}, {"atoms": [1, 2], "tag": "t", "hidden": true}]})",
+            true, {3}, {2}},
+        {R"({"structures": [{"atoms": [)" + a + R"(]}, {}, {"bonds": [{"atoms": [1, 0]}], "atoms": [)" + a + ", " + b
+                + R"(]}], "activeStructure": 2})",
+            true, {1, 0, 2}, {0, 0, 1}},
+        {R"({"atoms": )" + abc + R"(, "structures": [{"atoms": [)" + a + "]}]}", true, {1}, {0}},
+        {R"({"structures": [{"atoms": )" + abc + R"(}, {"atoms": [)" + a + R"(]}], "structures": [{"atoms": [)" + c
+                + "]}]}",
+            true, {1}, {0}},
+        {R"({"atoms": []})", true, {0}, {0}},
+        // A later member of the same name replaces an earlier one, array or not.
+        {R"({"atoms": )" + abc + R"(, "atoms": [)" + c + "]}", true, {1}, {0}},
+        {R"({"atoms": [)" + a + R"(], "atoms": 5})", false, {}, {}},
+        {R"({"atoms": 5, "atoms": [)" + a + ", " + b + "]}", true, {2}, {0}},
+        {R"({"atoms": )" + abc + R"(, "bonds": [{"atoms": [0, 1]}], "bonds": []})", true, {3}, {0}},
+        {R"({"atoms": )" + abc + R"(, "bonds": [{"atoms": [0, 5]}], "bonds": [{"atoms": [0, 2]}]})", true, {3}, {1}},
+        {R"({"atoms": [{"type": 6, "xyz": [0, 0, 0], "tag": "x", "tag": "y", "xyz": [1, 1, 1]}]})", true, {1}, {0}},
+        // An unusable element fails the load wherever it stands.
+        {R"({"atoms": [)" + a + ", 5, " + b + "]}", false, {}, {}},
+        {R"({"atoms": [)" + a + R"(, {"type": 6}, )" + b + "]}", false, {}, {}},
+        {R"({"atoms": [)" + a + R"(, {"type": 6, "xyz": [0, 0, 0], "color": [1, 2]}]})", false, {}, {}},
+        {R"({"structures": [{"atoms": [)" + a + R"(]}, {"atoms": [)" + a + ", [], " + b + "]}]}", false, {}, {}},
+        {"{" + cell + R"(, "atoms": [{"type": 6, "abc": [0, 0, 0], "symOp": 47}, {"type": 6, "abc": [0.5, 0, 0], "symOp": 48}]})",
+            false, {}, {}},
+        {"{" + cell + R"(, "atoms": [{"type": 6, "abc": [0.5, 0.5, 0.5], "symOp": 47, "idAU": 3}]})", true, {1}, {0}},
+        {R"({"atoms": )" + abc + R"(, "bonds": [{"atoms": [0, 1]}, {"atoms": [0]}]})", false, {}, {}},
+        {R"({"atoms": )" + abc + R"(, "bonds": [{"atoms": [0, 1]}, 7, {"atoms": [1, 2]}]})", false, {}, {}},
+        {R"({"atoms": )" + abc + R"(, "bonds": [{"atoms": [0, 1]}, {"atoms": [1, 0]}]})", false, {}, {}},
+        {R"({"atoms": )" + abc + R"(, "bonds": [{"atoms": [0, 1], "colors": [[1, 2], [3, 4, 5, 6]]}]})", false, {}, {}},
+        {R"({"bonds": [{"atoms": [0, 1]}]})", false, {}, {}},
+        {R"({"structures": [[{"atoms": [)" + a + "]}]]}", false, {}, {}},
+    };
+    for (const Case& k : cases) {
+        const Loaded whole = wholeLoad(k.text);
+        EXPECT_EQ(whole.ok, k.ok) << k.text;
+        EXPECT_EQ(whole.atoms, k.atoms) << k.text;
+        EXPECT_EQ(whole.bonds, k.bonds) << k.text;
+        JqvnReader jqvn;
+        QvnReader qvn;
+        for (const Loaded& streamed : {streamedLoad(jqvn, k.text), streamedLoad(qvn, ubjsonOfText(k.text))}) {
+            EXPECT_EQ(streamed.ok, whole.ok) << k.text;
+            EXPECT_EQ(streamed.error, whole.error) << k.text;
+            EXPECT_EQ(streamed.written, whole.written) << k.text;
+        }
+    }
 }
