@@ -7,8 +7,8 @@
 //   Run ................... determineBonds, determineBondsOfStructure
 #include "chemistry/BondDetermination.h"
 
-#include <algorithm>      // std::sort, std::unique, std::min
-#include <atomic>         // the thread-count override
+#include <algorithm>      // std::sort, std::unique, std::min, std::inplace_merge
+#include <atomic>         // the thread-count override, std::atomic_ref
 #include <cmath>          // std::sqrt, std::ceil, std::fma, std::isfinite
 #include <future>         // std::async
 #include <thread>         // hardware_concurrency
@@ -106,22 +106,44 @@ struct CellGrid {
     }
 };
 
+// The bounds, the cell of each atom and the cell counts on the worker threads; each cell's rows
+// are put back in ascending order after the parallel fill.
 CellGrid buildGrid(const float* positions, const std::uint8_t* elements, std::uint64_t n, float radius)
 {
     CellGrid grid;
     grid.cellOf.assign(n, -1);
-    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-    bool any = false;
-    for (std::uint64_t i = 0; i < n; ++i) {
+    const auto searched = [&](std::uint64_t i) {
         const float* p = positions + 4 * i;
-        if (elements[i] == 0 || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
-            continue;
-        for (int a = 0; a < 3; ++a) {
-            lo[a] = any ? std::min(lo[a], p[a]) : p[a];
-            hi[a] = any ? std::max(hi[a], p[a]) : p[a];
+        return elements[i] != 0 && std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+    };
+    const unsigned workers = bondWorkerThreads();
+    const std::vector<IndexRange> ranges = splitIndexRange(n, workers, 65536);
+    struct Bounds {
+        float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+        bool any = false;
+        void add(const float* p)
+        {
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = any ? std::min(lo[a], p[a]) : p[a];
+                hi[a] = any ? std::max(hi[a], p[a]) : p[a];
+            }
+            any = true;
         }
-        any = true;
-    }
+    };
+    std::vector<Bounds> parts(ranges.size());
+    runIndexRanges(ranges, [&](std::size_t part, std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i)
+            if (searched(i))
+                parts[part].add(positions + 4 * i);
+    });
+    Bounds box;
+    for (const Bounds& part : parts)
+        if (part.any) {
+            box.add(part.lo);
+            box.add(part.hi);
+        }
+    const float* lo = box.lo;
+    const float* hi = box.hi;
     // The cell is never smaller than the radius, and grows so that a sparse box cannot ask for
     // more cells than about four per atom.
     double size = std::max(radius, 1e-3f);
@@ -141,22 +163,33 @@ CellGrid buildGrid(const float* positions, const std::uint8_t* elements, std::ui
     grid.inverseSize = static_cast<float>(1.0 / size);
     const std::size_t cells = static_cast<std::size_t>(grid.dims[0] * grid.dims[1] * grid.dims[2]);
     grid.start.assign(cells + 1, 0);
-    for (std::uint64_t i = 0; i < n; ++i) {
-        const float* p = positions + 4 * i;
-        if (elements[i] == 0 || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
-            continue;
-        const std::int64_t c = (grid.coordinate(p[0], 0) * grid.dims[1] + grid.coordinate(p[1], 1)) * grid.dims[2] +
-                               grid.coordinate(p[2], 2);
-        grid.cellOf[i] = c;
-        ++grid.start[static_cast<std::size_t>(c) + 1];
-    }
+    runIndexRanges(ranges, [&](std::size_t, std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            if (!searched(i))
+                continue;
+            const float* p = positions + 4 * i;
+            const std::int64_t c = (grid.coordinate(p[0], 0) * grid.dims[1] + grid.coordinate(p[1], 1)) * grid.dims[2] +
+                                   grid.coordinate(p[2], 2);
+            grid.cellOf[i] = c;
+            std::atomic_ref<std::uint32_t> count(grid.start[static_cast<std::size_t>(c) + 1]);
+            count.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
     for (std::size_t c = 0; c < cells; ++c)
         grid.start[c + 1] += grid.start[c];
     grid.rows.resize(grid.start[cells]);
     std::vector<std::uint32_t> fill(grid.start.begin(), grid.start.end() - 1);
-    for (std::uint64_t i = 0; i < n; ++i)
-        if (grid.cellOf[i] >= 0)
-            grid.rows[fill[static_cast<std::size_t>(grid.cellOf[i])]++] = static_cast<std::uint32_t>(i);
+    runIndexRanges(ranges, [&](std::size_t, std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i)
+            if (grid.cellOf[i] >= 0)
+                grid.rows[std::atomic_ref<std::uint32_t>(fill[static_cast<std::size_t>(grid.cellOf[i])])
+                              .fetch_add(1, std::memory_order_relaxed)] = static_cast<std::uint32_t>(i);
+    });
+    if (ranges.size() > 1)
+        parallelForRanges(cells, workers, 4096, [&](std::size_t, std::size_t first, std::size_t end) {
+            for (std::size_t c = first; c < end; ++c)
+                std::sort(grid.rows.begin() + grid.start[c], grid.rows.begin() + grid.start[c + 1]);
+        });
     return grid;
 }
 
@@ -267,7 +300,7 @@ bool candidateBefore(const BondCandidate& a, const BondCandidate& b)
 
 // The sorted task outputs as one list sorted by {atomA, atomB}, of equal pairs only the first.
 // The key space is cut at splitters sampled from the outputs; each part gathers its key range
-// from every output, sorts and thins it on its own thread, and the parts are joined in order.
+// from every output, merges and thins it on its own thread, and the parts are joined in order.
 // Equal pairs always fall into one part, and records with equal pairs are equal (they come from
 // one atom listed twice), so the result is the serial sort-and-unique's.
 std::vector<BondCandidate> mergeSortedCandidates(std::vector<std::vector<BondCandidate>>& outputs, unsigned workers)
@@ -308,12 +341,18 @@ std::vector<BondCandidate> mergeSortedCandidates(std::vector<std::vector<BondCan
     std::vector<std::size_t> kept(parts, 0);
     parallelForRanges(parts, workers, 1, [&](std::size_t, std::size_t firstPart, std::size_t endPart) {
         for (std::size_t p = firstPart; p < endPart; ++p) {
-            BondCandidate* at = merged.data() + offset[p];
-            for (std::size_t i = 0; i < outputs.size(); ++i)
-                at = std::copy(outputs[i].begin() + static_cast<std::ptrdiff_t>(cuts[i][p]),
-                               outputs[i].begin() + static_cast<std::ptrdiff_t>(cuts[i][p + 1]), at);
             BondCandidate* first = merged.data() + offset[p];
-            std::sort(first, at, candidateBefore);
+            std::vector<BondCandidate*> runs{first};
+            for (std::size_t i = 0; i < outputs.size(); ++i)
+                runs.push_back(std::copy(outputs[i].begin() + static_cast<std::ptrdiff_t>(cuts[i][p]),
+                                         outputs[i].begin() + static_cast<std::ptrdiff_t>(cuts[i][p + 1]),
+                                         runs.back()));
+            BondCandidate* at = runs.back();
+            // The runs are sorted: merge neighbours pairwise, log2(tasks) linear passes.
+            for (std::size_t width = 1; width + 1 < runs.size(); width *= 2)
+                for (std::size_t r = 0; r + width + 1 < runs.size(); r += 2 * width)
+                    std::inplace_merge(runs[r], runs[r + width], runs[std::min(r + 2 * width, runs.size() - 1)],
+                                       candidateBefore);
             BondCandidate* last = std::unique(first, at, [](const BondCandidate& a, const BondCandidate& b) {
                 return a.atomA == b.atomA && a.atomB == b.atomB;
             });

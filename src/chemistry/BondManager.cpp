@@ -1,6 +1,6 @@
 #include "chemistry/BondManager.h"
 
-#include <algorithm>                      // std::find
+#include <algorithm>                      // std::find, std::copy, std::transform
 #include <cmath>                          // std::sqrt
 #include <mutex>                          // std::unique_lock
 #include <shared_mutex>                   // std::shared_lock
@@ -327,19 +327,24 @@ std::size_t BondManager::createBondsWith(std::span<const BondCandidate> pairs, c
     std::vector<std::uint32_t> designOf;
     std::vector<BondDesign> designs;
     {
-        std::size_t total = 0;
-        for (const AcceptedPart& part : parts)
-            total += part.pairs.size();
-        accepted.reserve(total);
-        designOf.reserve(total);
-        for (AcceptedPart& part : parts) {
-            const auto offset = static_cast<std::uint32_t>(designs.size());
-            accepted.insert(accepted.end(), part.pairs.begin(), part.pairs.end());
-            for (const std::uint32_t d : part.designOf)
-                designOf.push_back(d + offset);
-            designs.insert(designs.end(), part.designs.begin(), part.designs.end());
-            part = AcceptedPart{};
+        // The parts joined in order, each copied by its own thread to its offsets.
+        std::vector<std::size_t> pairAt(parts.size() + 1, 0);
+        std::vector<std::uint32_t> designAt(parts.size() + 1, 0);
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            pairAt[p + 1] = pairAt[p] + parts[p].pairs.size();
+            designAt[p + 1] = designAt[p] + static_cast<std::uint32_t>(parts[p].designs.size());
+            designs.insert(designs.end(), parts[p].designs.begin(), parts[p].designs.end());
         }
+        accepted.resize(pairAt.back());
+        designOf.resize(pairAt.back());
+        runIndexRanges(ranges, [&](std::size_t p, std::size_t, std::size_t) {
+            const auto at = static_cast<std::ptrdiff_t>(pairAt[p]);
+            std::copy(parts[p].pairs.begin(), parts[p].pairs.end(), accepted.begin() + at);
+            std::transform(parts[p].designOf.begin(), parts[p].designOf.end(),
+                           designOf.begin() + at,
+                           [offset = designAt[p]](std::uint32_t d) { return d + offset; });
+            parts[p] = AcceptedPart{};
+        });
     }
     const std::size_t count = accepted.size();
     if (count == 0)

@@ -2,12 +2,13 @@
 // packed array (dense, in insertion order) and a paged sparse array (index → position).
 #pragma once
 
-#include <algorithm>  // std::fill_n, std::max
+#include <algorithm>  // std::fill_n, std::max, std::sort, std::unique
 #include <cassert>    // assert
 #include <cstddef>    // std::size_t
 #include <cstdint>    // std::uint32_t
 #include <iterator>   // std::random_access_iterator_tag
 #include <memory>     // std::unique_ptr
+#include <mutex>      // the page scans of a bulk append
 #include <utility>    // std::swap
 #include <vector>     // std::vector
 
@@ -175,17 +176,32 @@ protected:
     std::uint32_t prepareAppend(const entity* ents, size_type n, unsigned threads) {
         const auto first = static_cast<std::uint32_t>(packed_.size());
         packed_.resize(packed_.size() + n);  // new entries uninitialised: the writers fill them
+        // The scans over ents run on the threads too; each range reports the pages it needs
+        // (runs of one page counted once), and they are allocated here in ascending order.
+        std::mutex found;
         std::size_t pages = sparse_.size();
-        for (size_type k = 0; k < n; ++k) pages = std::max<std::size_t>(pages, (to_entity(ents[k]) >> pageShift) + 1);
+        internal::parallel_ranges(n, threads, 65536, [&](std::size_t begin, std::size_t end) {
+            std::size_t most = 0;
+            for (size_type k = begin; k < end; ++k)
+                most = std::max<std::size_t>(most, (to_entity(ents[k]) >> pageShift) + 1);
+            std::lock_guard lock(found);
+            pages = std::max(pages, most);
+        });
         sparse_.resize(pages);
         std::vector<std::size_t> fresh;
-        for (size_type k = 0; k < n; ++k) {
-            const std::size_t page = to_entity(ents[k]) >> pageShift;
-            if (!sparse_[page]) {
-                sparse_[page] = std::make_unique_for_overwrite<std::uint32_t[]>(pageMask + 1u);
-                fresh.push_back(page);
+        internal::parallel_ranges(n, threads, 65536, [&](std::size_t begin, std::size_t end) {
+            std::vector<std::size_t> mine;
+            for (size_type k = begin; k < end; ++k) {
+                const std::size_t page = to_entity(ents[k]) >> pageShift;
+                if (!sparse_[page] && (mine.empty() || mine.back() != page)) mine.push_back(page);
             }
-        }
+            std::lock_guard lock(found);
+            fresh.insert(fresh.end(), mine.begin(), mine.end());
+        });
+        std::sort(fresh.begin(), fresh.end());
+        fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
+        for (const std::size_t page : fresh)
+            sparse_[page] = std::make_unique_for_overwrite<std::uint32_t[]>(pageMask + 1u);
         internal::parallel_ranges(fresh.size(), threads, 16, [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) std::fill_n(sparse_[fresh[i]].get(), pageMask + 1u, npos);
         });

@@ -4,6 +4,7 @@
 
 #include <algorithm>    // std::sort
 #include <array>        // std::array
+#include <atomic>       // the presence scan of a bulk append
 #include <bit>          // std::bit_floor, std::bit_width
 #include <cassert>      // assert
 #include <cstddef>      // std::size_t
@@ -117,7 +118,14 @@ public:
     void emplace_generated(const entity* ents, size_type n, Make&& make, unsigned threads = 1) {
         if (n == 0) return;
         bool oneByOne = owner_ != nullptr && !construct_.empty();
-        for (size_type k = 0; k < n && !oneByOne; ++k) oneByOne = findIndex(ents[k]) != npos;
+        if (!oneByOne) {
+            std::atomic<bool> present{false};
+            internal::parallel_ranges(n, threads, 65536, [&](std::size_t begin, std::size_t end) {
+                for (size_type k = begin; k < end && !present.load(std::memory_order_relaxed); ++k)
+                    if (findIndex(ents[k]) != npos) present.store(true, std::memory_order_relaxed);
+            });
+            oneByOne = present.load();
+        }
         if (oneByOne) {
             for (size_type k = 0; k < n; ++k) {
                 if constexpr (is_flag) emplace(ents[k]);

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "BondingFixture.h"
+#include "chemistry/BondCandidateFilter.h"
 #include "chemistry/BondDetermination.h"
+#include "crystal/FillCellRangeCommand.h"
+#include "io/import/FileImporter.h"
+#include "io/import/ImportDriver.h"
 #include "scene/BondDeterminationSettings.h"
+#include "scene/StructureList.h"
 
 using namespace bondingtest;
 
@@ -215,6 +221,102 @@ TEST(BondSearchMerge, AnyThreadCountGivesTheSerialResult)
                    a.elementA == b.elementA && a.elementB == b.elementB && a.type == b.type;
         };
         EXPECT_TRUE(std::equal(parallel.begin(), parallel.end(), serial.begin(), same)) << threads;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What a run leaves behind, in the order it left it: the bond list, the packed order of the bond
+// storages, and each bond's atoms, type and length.
+struct BondRecord {
+    std::uint32_t bond = 0, atomA = 0, atomB = 0;
+    std::uint8_t type = 0;
+    float length = 0.0f;
+    bool operator==(const BondRecord&) const = default;
+};
+
+struct BondOutcome {
+    BondDropList drops;   // the filter's, on the search's candidates of the filled block
+    std::vector<BondRecord> bonds;
+    std::vector<entt::entity> linkPool;
+    std::vector<entt::entity> typePool;
+};
+
+struct ForcedRebuildThreads {
+    explicit ForcedRebuildThreads(unsigned n) { EntityLists::setRebuildThreads(n); }
+    ~ForcedRebuildThreads() { EntityLists::setRebuildThreads(0); }
+};
+
+// Biachellaite (a cancrinite-group mineral: Na, K and Ca next to O, S and Cl, so that the filter drops)
+// imported, filled to a block of 6 × 6 × 1 cells and bonded again, every step on `threads`
+// threads. Large enough that the search, the merge, the filter, bond creation and the list
+// rebuild all split their work.
+BondOutcome bondMineral(unsigned threads)
+{
+    ForcedThreads forced(threads);
+    ForcedRebuildThreads forcedRebuild(threads);
+    BondOutcome outcome;
+    StructureList list;
+    FileImporter importer;
+    createFileImporter(importer, false);
+    const ImportOutcome imported = importFile(
+        importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/cif/9014915_biachellaite_P3.cif", {}, 0, 0);
+    if (imported.failure != ImportFailure::None || imported.structures.size() != 1)
+        return outcome;
+    std::shared_ptr<Structure> s = imported.structures[0].lock();
+    FillCellRangeCommand fill;
+    fill.rangeMax[0] = fill.rangeMax[1] = 6.0f;
+    if (s == nullptr || !fill.execute(*s))
+        return outcome;
+    sortPoolsIfRequested(*s);
+    {
+        std::vector<std::uint32_t> ids;
+        std::vector<float> positions;
+        std::vector<std::uint8_t> elements;
+        std::shared_lock hold(s->lock);
+        for (const entt::entity e : s->entityLists.allAtoms) {
+            const AtomEntity atom(s.get(), e);
+            const std::array<float, 3> p = atom.getCoordinateF();
+            ids.push_back(entt::to_integral(e));
+            positions.insert(positions.end(), {p[0], p[1], p[2], 0.0f});
+            elements.push_back(atom.getElement() & 127u);
+        }
+        hold.unlock();
+        outcome.drops = filterBondCandidates(*s, searchBondCandidates(ids, positions, elements, {}));
+    }
+    determineBondsOfStructure(*s, Scene::BondDeterminationSettings{}, 1, 0);
+    std::shared_lock hold(s->lock);
+    for (const entt::entity bond : s->entityLists.allBonds) {
+        const auto& link = s->registry.get<Scene::BondConnectivityComponent>(bond);
+        outcome.bonds.push_back({entt::to_integral(bond), entt::to_integral(link.atomA), entt::to_integral(link.atomB),
+                                 s->registry.get<Scene::BondTypeComponent>(bond).type,
+                                 BondEntity(s.get(), bond).getLength()});
+    }
+    const entt::basic_sparse_set& links = s->registry.storage<Scene::BondConnectivityComponent>();
+    outcome.linkPool.assign(links.begin(), links.end());
+    const entt::basic_sparse_set& types = s->registry.storage<Scene::BondTypeComponent>();
+    outcome.typePool.assign(types.begin(), types.end());
+    return outcome;
+}
+
+TEST(BondDeterminationThreads, RealStructureGivesTheSameBondEntitiesOnAnyThreadCount)
+{
+    const BondOutcome serial = bondMineral(1);
+    ASSERT_GT(serial.bonds.size(), 35000u);
+    std::set<std::uint8_t> types;
+    for (const BondRecord& b : serial.bonds)
+        types.insert(b.type);
+    EXPECT_EQ(types, (std::set<std::uint8_t>{1, 12}));   // single and dative
+    EXPECT_FALSE(serial.drops.empty());
+    for (const unsigned threads : {3u, 8u}) {
+        const BondOutcome parallel = bondMineral(threads);
+        ASSERT_EQ(parallel.bonds.size(), serial.bonds.size()) << threads << " threads";
+        EXPECT_TRUE(parallel.drops == serial.drops) << threads << " threads";
+        EXPECT_TRUE(parallel.bonds == serial.bonds) << threads << " threads";
+        EXPECT_TRUE(parallel.linkPool == serial.linkPool) << threads << " threads";
+        EXPECT_TRUE(parallel.typePool == serial.typePool) << threads << " threads";
     }
 }
 
