@@ -88,7 +88,8 @@ void BM_GatherAtomsAndBonds(benchmark::State& state)
 }
 
 // The whole frame-data graph of a view (24 nodes, atoms and bonds split over the pool) on a
-// global thread pool of 1 or 8 threads: start every node, wait for all.
+// global thread pool of 1 or 8 threads: start every node, wait for all. One untimed run first:
+// this is the view gathering its structure again, as after every change.
 void BM_FrameDataGraph(benchmark::State& state)
 {
     Fixture& f = fixture(state.range(0));
@@ -98,11 +99,39 @@ void BM_FrameDataGraph(benchmark::State& state)
     TaskGraph graph(nullptr, &slots, nullptr);
     buildFrameTaskGraph(graph);
     graph.setInput(f.structure);
+    graph.startAll();
+    graph.waitAll();
     for (auto _ : state) {
         graph.startAll();
         graph.waitAll();
     }
     state.counters["records"] = static_cast<double>(slots.instances(0)->data.size() + slots.instances(16)->data.size());
+}
+
+// The first gathering of a freshly opened structure: every iteration a new view's graph, whose
+// empty output vectors are filled for the first time.
+void BM_FrameDataGraphFirstRun(benchmark::State& state)
+{
+    Fixture& f = fixture(state.range(0));
+    const int threads = static_cast<int>(state.range(1));
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    std::size_t records = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto slots = std::make_unique<BufferSlotMap>(nullptr);
+        auto graph = std::make_unique<TaskGraph>(nullptr, slots.get(), nullptr);
+        buildFrameTaskGraph(*graph);
+        graph->setInput(f.structure);
+        state.ResumeTiming();
+        graph->startAll();
+        graph->waitAll();
+        state.PauseTiming();
+        records = slots->instances(0)->data.size() + slots->instances(16)->data.size();
+        graph.reset();
+        slots.reset();
+        state.ResumeTiming();
+    }
+    state.counters["records"] = static_cast<double>(records);
 }
 
 } // namespace
@@ -113,8 +142,11 @@ static void sizesAndThreads(benchmark::internal::Benchmark* b)
     for (const std::int64_t atoms : {100000, 1000000})
         for (const std::int64_t threads : {1, 8})
             b->Args({atoms, threads});
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    // Process CPU time (all threads): against the 1-thread run it shows the work that
+    // splitting adds, which load on a shared machine hides in the real time.
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 }
 
 BENCHMARK(BM_FrameDataGraph)->Apply(sizesAndThreads);
+BENCHMARK(BM_FrameDataGraphFirstRun)->Apply(sizesAndThreads);
 BENCHMARK(BM_GatherAtomsAndBonds)->Apply(sizesAndThreads);

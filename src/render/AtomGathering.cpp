@@ -45,8 +45,11 @@ std::vector<std::uint32_t> selectDisplacementEllipsoids(const std::weak_ptr<Stru
     return selectAtomInput(structure, opaque, [](int style) { return style == static_cast<int>(AtomStyle::EllipsoidWithLines); });
 }
 
-bool gatherAtoms(const std::weak_ptr<Structure>& weak, const std::vector<std::uint32_t>& input,
-                 std::vector<InstanceRecord>& output, std::size_t begin, std::size_t end)
+namespace {
+
+template<typename Output>
+bool gatherAtomsInto(const std::weak_ptr<Structure>& weak, const std::vector<std::uint32_t>& input, Output& output,
+                     std::size_t begin, std::size_t end)
 {
     return runGatherBody(weak, input, output, begin, end, 1, [&output](Structure& structure, entt::entity entity, std::uint32_t id) {
         const auto* radius = structure.registry.try_get<Scene::AtomRadiusComponent>(entity);
@@ -56,6 +59,20 @@ bool gatherAtoms(const std::weak_ptr<Structure>& weak, const std::vector<std::ui
         const auto* model = structure.registry.try_get<Scene::ModelMatrixComponent>(entity);
         appendMatrix(output, id, packRgba8(atom.getColor()), model ? model->m : nullptr, entityRenderFlagsNoLock(atom));
     });
+}
+
+} // namespace
+
+bool gatherAtoms(const std::weak_ptr<Structure>& structure, const std::vector<std::uint32_t>& input,
+                 std::vector<InstanceRecord>& output, std::size_t begin, std::size_t end)
+{
+    return gatherAtomsInto(structure, input, output, begin, end);
+}
+
+bool gatherAtoms(const std::weak_ptr<Structure>& structure, const std::vector<std::uint32_t>& input,
+                 RecordSink& output, std::size_t begin, std::size_t end)
+{
+    return gatherAtomsInto(structure, input, output, begin, end);
 }
 
 float ellipsoidScale(float probability)
@@ -81,8 +98,11 @@ float ellipsoidScale(float probability)
     return std::sqrt(x);
 }
 
-bool gatherDisplacementEllipsoids(const std::weak_ptr<Structure>& weak, const std::vector<std::uint32_t>& input,
-                                  std::vector<InstanceRecord>& output, std::size_t begin, std::size_t end)
+namespace {
+
+template<typename Output>
+bool gatherEllipsoidsInto(const std::weak_ptr<Structure>& weak, const std::vector<std::uint32_t>& input,
+                          Output& output, std::size_t begin, std::size_t end)
 {
     return runGatherBody(weak, input, output, begin, end, 1, [&output](Structure& structure, entt::entity entity, std::uint32_t id) {
         const entt::registry& registry = structure.registry;
@@ -120,6 +140,20 @@ bool gatherDisplacementEllipsoids(const std::weak_ptr<Structure>& weak, const st
         record.transform[15] = width;
         storeFlagWord(record, entityRenderFlagsNoLock(atom));
     });
+}
+
+} // namespace
+
+bool gatherDisplacementEllipsoids(const std::weak_ptr<Structure>& structure, const std::vector<std::uint32_t>& input,
+                                  std::vector<InstanceRecord>& output, std::size_t begin, std::size_t end)
+{
+    return gatherEllipsoidsInto(structure, input, output, begin, end);
+}
+
+bool gatherDisplacementEllipsoids(const std::weak_ptr<Structure>& structure, const std::vector<std::uint32_t>& input,
+                                  RecordSink& output, std::size_t begin, std::size_t end)
+{
+    return gatherEllipsoidsInto(structure, input, output, begin, end);
 }
 
 } // namespace Tolmerand::Vulkan

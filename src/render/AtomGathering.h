@@ -8,7 +8,7 @@
 #include <memory>   // std::weak_ptr
 #include <vector>   // std::vector
 
-#include "render/InstanceRecord.h"  // InstanceRecord
+#include "render/InstanceRecord.h"  // InstanceRecord, RecordSink
 
 class Structure;
 
@@ -28,6 +28,11 @@ bool gatherAtoms(const std::weak_ptr<Structure>& structure, const std::vector<st
                  std::vector<InstanceRecord>& output, std::size_t begin = 0, std::size_t end = SIZE_MAX);
 bool gatherDisplacementEllipsoids(const std::weak_ptr<Structure>& structure, const std::vector<std::uint32_t>& input,
                                   std::vector<InstanceRecord>& output, std::size_t begin = 0, std::size_t end = SIZE_MAX);
+// The same into a sink (a chunk of a split run).
+bool gatherAtoms(const std::weak_ptr<Structure>& structure, const std::vector<std::uint32_t>& input,
+                 RecordSink& output, std::size_t begin, std::size_t end);
+bool gatherDisplacementEllipsoids(const std::weak_ptr<Structure>& structure, const std::vector<std::uint32_t>& input,
+                                  RecordSink& output, std::size_t begin, std::size_t end);
 
 // √ of the chi-square quantile with three degrees of freedom at probability P (clamped to
 // [0.01, 0.999]): the scale of a displacement ellipsoid's principal lengths.

@@ -1,7 +1,9 @@
 // Bond gathering: input selection, the dash and multiple-line geometry, the bond plane.
 #include "render/BondGathering.h"
 
+#include <algorithm>     // std::max
 #include <cmath>         // std::fabs, std::sqrt
+#include <memory>        // std::unique_ptr
 #include <mutex>         // std::unique_lock
 #include <shared_mutex>  // std::shared_lock
 
@@ -37,32 +39,74 @@ bool isHydrogen(const Structure& structure, entt::entity atom)
            (AtomEntity(const_cast<Structure*>(&structure), atom).getElement() & 0x7fu) == 1;
 }
 
-// The bonds of an atom in the order of BondManager::bondsOfAtom, without locking: the body
-// already holds the structure lock shared and the lock is not recursive.
-std::vector<entt::entity> bondsOfAtomNoLock(const Structure& structure, entt::entity atom)
-{
-    std::vector<entt::entity> bonds;
-    const auto* links = structure.registry.find_storage<Scene::BondConnectivityComponent>();
-    if (links == nullptr || atom == entt::null)
-        return bonds;
-    const entt::basic_sparse_set& set = *links;
-    for (const entt::entity bond : set) {
-        const auto& link = links->get(bond);
-        if (link.atomA == atom || link.atomB == atom)
-            bonds.push_back(bond);
+// The bonds of every atom in the order of BondManager::bondsOfAtom, from one walk of the
+// connectivity storage without locking (the body already holds the structure lock shared and
+// the lock is not recursive). Built when a run first needs a bond plane: walking the storage for
+// each multiple bond would cost O(bonds) apiece, a hang for a large aromatic structure.
+class AtomBondIndex {
+public:
+    explicit AtomBondIndex(const Structure& structure)
+        : links(structure.registry.find_storage<Scene::BondConnectivityComponent>())
+    {
+        if (links == nullptr)
+            return;
+        const entt::basic_sparse_set& set = *links;
+        std::size_t slots = 0;
+        forEachEnd(set, [&](entt::entity, std::size_t atom) { slots = std::max(slots, atom + 1); });
+        start.assign(slots + 1, 0);
+        forEachEnd(set, [&](entt::entity, std::size_t atom) { ++start[atom + 1]; });
+        for (std::size_t i = 0; i < slots; ++i)
+            start[i + 1] += start[i];
+        bonds.resize(start[slots]);
+        std::vector<std::size_t> next(start.begin(), start.end() - 1);
+        forEachEnd(set, [&](entt::entity bond, std::size_t atom) { bonds[next[atom]++] = bond; });
     }
-    return bonds;
-}
+
+    std::vector<entt::entity> of(entt::entity atom) const
+    {
+        std::vector<entt::entity> found;
+        if (atom == entt::null || links == nullptr)
+            return found;
+        const std::size_t slot = entt::to_entity(atom);
+        if (slot + 1 >= start.size())
+            return found;
+        for (std::size_t k = start[slot]; k < start[slot + 1]; ++k) {
+            const auto& link = links->get(bonds[k]);
+            if (link.atomA == atom || link.atomB == atom) // slots are shared by entity versions
+                found.push_back(bonds[k]);
+        }
+        return found;
+    }
+
+private:
+    // visit(bond, slot) once per distinct entity slot of each bond's two atoms, in storage order.
+    template<typename Visit>
+    void forEachEnd(const entt::basic_sparse_set& set, Visit&& visit) const
+    {
+        for (const entt::entity bond : set) {
+            const auto& link = links->get(bond);
+            const bool hasA = link.atomA != entt::null;
+            if (hasA)
+                visit(bond, static_cast<std::size_t>(entt::to_entity(link.atomA)));
+            if (link.atomB != entt::null && (!hasA || entt::to_entity(link.atomB) != entt::to_entity(link.atomA)))
+                visit(bond, static_cast<std::size_t>(entt::to_entity(link.atomB)));
+        }
+    }
+
+    const entt::storage_for_t<Scene::BondConnectivityComponent>* links;
+    std::vector<std::size_t> start; // bonds[start[i], start[i + 1]) touch entity slot i
+    std::vector<entt::entity> bonds;
+};
 
 // Normal of the plane of a multiple bond from the bonds around its two atoms.
-Vec3f bondPlane(const Structure& structure, entt::entity current, const Scene::BondConnectivityComponent& link,
-                const Vec3f& start, const Vec3f& d)
+Vec3f bondPlane(const Structure& structure, const AtomBondIndex& index, entt::entity current,
+                const Scene::BondConnectivityComponent& link, const Vec3f& start, const Vec3f& d)
 {
     const entt::registry& registry = structure.registry;
     Vec3f a{};
     std::vector<entt::entity> neighbours;
     for (entt::entity atom : {link.atomA, link.atomB})
-        for (entt::entity bond : bondsOfAtomNoLock(structure, atom))
+        for (entt::entity bond : index.of(atom))
             if (bond != current)
                 neighbours.push_back(bond);
 
@@ -120,13 +164,16 @@ std::vector<std::uint32_t> selectBonds(const std::weak_ptr<Structure>& weak, boo
                              });
 }
 
-bool gatherBonds(const std::weak_ptr<Structure>& weak, const std::vector<std::uint32_t>& input,
-                 std::vector<InstanceRecord>& output, std::vector<PendingBondPlane>& planes, std::size_t begin,
-                 std::size_t end)
+namespace {
+
+template<typename Output>
+bool gatherBondsInto(const std::weak_ptr<Structure>& weak, const std::vector<std::uint32_t>& input, Output& output,
+                     std::vector<PendingBondPlane>& planes, std::size_t begin, std::size_t end)
 {
     bool contextRead = false;
     float bondScale = 1.0f;
     bool multiple = true;
+    std::unique_ptr<AtomBondIndex> index; // built on the first plane this run computes
     return runGatherBody(weak, input, output, begin, end, 1, [&](Structure& structure, entt::entity entity, std::uint32_t id) {
         const entt::registry& registry = structure.registry;
         if (!contextRead) {
@@ -182,7 +229,9 @@ bool gatherBonds(const std::weak_ptr<Structure>& weak, const std::vector<std::ui
                 normal = {stored->normal[0], stored->normal[1], stored->normal[2]};
             } else {
                 const auto* link = registry.try_get<Scene::BondConnectivityComponent>(entity);
-                normal = link ? bondPlane(structure, entity, *link, S, d) : Vec3f{0, 0, 1};
+                if (link && !index)
+                    index = std::make_unique<AtomBondIndex>(structure);
+                normal = link ? bondPlane(structure, *index, entity, *link, S, d) : Vec3f{0, 0, 1};
                 PendingBondPlane& pending = planes.emplace_back();
                 pending.bond = entity;
                 pending.normal[0] = normal.x;
@@ -209,6 +258,21 @@ bool gatherBonds(const std::weak_ptr<Structure>& weak, const std::vector<std::ui
             }
         }
     });
+}
+
+} // namespace
+
+bool gatherBonds(const std::weak_ptr<Structure>& structure, const std::vector<std::uint32_t>& input,
+                 std::vector<InstanceRecord>& output, std::vector<PendingBondPlane>& planes, std::size_t begin,
+                 std::size_t end)
+{
+    return gatherBondsInto(structure, input, output, planes, begin, end);
+}
+
+bool gatherBonds(const std::weak_ptr<Structure>& structure, const std::vector<std::uint32_t>& input,
+                 RecordSink& output, std::vector<PendingBondPlane>& planes, std::size_t begin, std::size_t end)
+{
+    return gatherBondsInto(structure, input, output, planes, begin, end);
 }
 
 void applyBondPlanes(Structure& structure, const std::vector<PendingBondPlane>& planes)

@@ -8,7 +8,7 @@
 #include <vector>   // std::vector
 
 #include "ecs/Entity.h"             // entt::entity
-#include "render/InstanceRecord.h"  // InstanceRecord
+#include "render/InstanceRecord.h"  // InstanceRecord, RecordSink
 
 class Structure;
 
@@ -31,6 +31,9 @@ std::vector<std::uint32_t> selectBonds(const std::weak_ptr<Structure>& structure
 bool gatherBonds(const std::weak_ptr<Structure>& structure, const std::vector<std::uint32_t>& input,
                  std::vector<InstanceRecord>& output, std::vector<PendingBondPlane>& planes,
                  std::size_t begin = 0, std::size_t end = SIZE_MAX);
+// The same into a sink (a chunk of a split run).
+bool gatherBonds(const std::weak_ptr<Structure>& structure, const std::vector<std::uint32_t>& input,
+                 RecordSink& output, std::vector<PendingBondPlane>& planes, std::size_t begin, std::size_t end);
 
 // Stores the planes as Scene::BondPlaneComponent (emplace or replace) under the exclusive
 // structure lock, skipping bonds that are gone. GUI thread; the caller holds no structure lock.

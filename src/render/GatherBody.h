@@ -18,11 +18,11 @@
 
 namespace Tolmerand::Vulkan {
 
-// visit(structure, entity, id) appends the entity's records to output. The lock is taken once:
+// Output is a record vector or a RecordSink. visit(structure, entity, id) appends the entity's records to output. The lock is taken once:
 // the structure lock is not recursive, so visitors use only no-lock reads.
-template<typename Visit>
+template<typename Output, typename Visit>
 bool runGatherBody(const std::weak_ptr<Structure>& weak, const std::vector<std::uint32_t>& input,
-                   std::vector<InstanceRecord>& output, std::size_t begin, std::size_t end,
+                   Output& output, std::size_t begin, std::size_t end,
                    std::size_t recordsPerEntity, Visit&& visit)
 {
     output.clear();

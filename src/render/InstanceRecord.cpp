@@ -31,10 +31,34 @@ void storeFlagWord(InstanceRecord& record, std::uint32_t renderFlags)
     std::memcpy(&record.transform[3], &word, 4);
 }
 
-void appendMatrix(std::vector<InstanceRecord>& output, std::uint32_t id, std::uint32_t colour, const float* matrix,
-                  std::uint32_t renderFlags)
+bool RecordSink::finish()
 {
-    InstanceRecord& record = output.emplace_back();
+    if (!inSpan)
+        return false;
+    if (count == spanSize)
+        return true;
+    spill->assign(span, span + count);
+    inSpan = false;
+    spanSize = 0;
+    return false;
+}
+
+InstanceRecord& RecordSink::spillNext()
+{
+    if (inSpan) { // the span is full: what it holds moves ahead of the rest
+        spill->assign(span, span + count);
+        inSpan = false;
+        spanSize = 0;
+    }
+    ++count;
+    return spill->emplace_back();
+}
+
+namespace {
+
+void writeMatrix(InstanceRecord& record, std::uint32_t id, std::uint32_t colour, const float* matrix,
+                 std::uint32_t renderFlags)
+{
     record.entity = id;
     record.color = colour;
     if (matrix != nullptr)
@@ -42,11 +66,9 @@ void appendMatrix(std::vector<InstanceRecord>& output, std::uint32_t id, std::ui
     storeFlagWord(record, renderFlags);
 }
 
-void appendScaledRotation(std::vector<InstanceRecord>& output, std::uint32_t id, std::uint32_t colour,
-                          const float* rotation, float sx, float sy, float sz, const Vec3f& centre,
-                          std::uint32_t renderFlags)
+void writeScaledRotation(InstanceRecord& record, std::uint32_t id, std::uint32_t colour, const float* rotation,
+                         float sx, float sy, float sz, const Vec3f& centre, std::uint32_t renderFlags)
 {
-    InstanceRecord& record = output.emplace_back();
     record.entity = id;
     record.color = colour;
     for (int i = 0; i < 4; ++i) {
@@ -61,11 +83,38 @@ void appendScaledRotation(std::vector<InstanceRecord>& output, std::uint32_t id,
     storeFlagWord(record, renderFlags);
 }
 
+} // namespace
+
+void appendMatrix(std::vector<InstanceRecord>& output, std::uint32_t id, std::uint32_t colour, const float* matrix,
+                  std::uint32_t renderFlags)
+{
+    writeMatrix(output.emplace_back(), id, colour, matrix, renderFlags);
+}
+
+void appendMatrix(RecordSink& output, std::uint32_t id, std::uint32_t colour, const float* matrix,
+                  std::uint32_t renderFlags)
+{
+    writeMatrix(output.emplace_back(), id, colour, matrix, renderFlags);
+}
+
+void appendScaledRotation(std::vector<InstanceRecord>& output, std::uint32_t id, std::uint32_t colour,
+                          const float* rotation, float sx, float sy, float sz, const Vec3f& centre,
+                          std::uint32_t renderFlags)
+{
+    writeScaledRotation(output.emplace_back(), id, colour, rotation, sx, sy, sz, centre, renderFlags);
+}
+
 void appendRotatedCylinder(std::vector<InstanceRecord>& output, std::uint32_t id, std::uint32_t colour,
                            const float* rotation, float radius, float length, const Vec3f& centre,
                            std::uint32_t renderFlags)
 {
-    appendScaledRotation(output, id, colour, rotation, radius, radius, length, centre, renderFlags);
+    writeScaledRotation(output.emplace_back(), id, colour, rotation, radius, radius, length, centre, renderFlags);
+}
+
+void appendRotatedCylinder(RecordSink& output, std::uint32_t id, std::uint32_t colour, const float* rotation,
+                           float radius, float length, const Vec3f& centre, std::uint32_t renderFlags)
+{
+    writeScaledRotation(output.emplace_back(), id, colour, rotation, radius, radius, length, centre, renderFlags);
 }
 
 void appendEdgeCylinder(std::vector<InstanceRecord>& output, std::uint32_t id, std::uint32_t colour, const Vec3f& a,

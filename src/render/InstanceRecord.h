@@ -1,6 +1,7 @@
 // The 108-byte per-instance GPU record every gathering task writes, and its packing rules.
 #pragma once
 
+#include <cstddef>  // std::size_t
 #include <cstdint>  // uint32_t
 #include <cstring>  // std::memcpy
 #include <vector>   // std::vector
@@ -38,11 +39,61 @@ std::uint32_t makeFlagWord(std::uint32_t renderFlags, float value);
 // Replaces element 3 of column 0 of the record's transform by the flag word made from it.
 void storeFlagWord(InstanceRecord& record, std::uint32_t renderFlags);
 
+// Where a gathering run puts its records: appended to a vector, or written in place over a span
+// of the output that the previous run filled with exactly as many records, so that a large
+// structure gathered frame after frame is written once instead of gathered and then copied. A
+// run whose count differs from the span's ends with all of its records in the vector (finish).
+class RecordSink {
+public:
+    // Vector form: records are appended to `vector`.
+    explicit RecordSink(std::vector<InstanceRecord>& vector) : spill(&vector), inSpan(false) {}
+    // Span form: records go to span[0, spanSize) while they fit, then everything to `vector`.
+    RecordSink(InstanceRecord* span, std::size_t spanSize, std::vector<InstanceRecord>& vector)
+        : span(span), spanSize(spanSize), spill(&vector)
+    {
+    }
+
+    InstanceRecord& emplace_back()
+    {
+        if (count < spanSize) {
+            span[count] = InstanceRecord{};
+            return span[count++];
+        }
+        return spillNext();
+    }
+    // Forgets the records written so far (the span form starts over at the span's start).
+    void clear()
+    {
+        count = 0;
+        spill->clear();
+    }
+    void reserve(std::size_t records)
+    {
+        if (spanSize == 0)
+            spill->reserve(records);
+    }
+    std::size_t size() const { return count; }
+    // After the run: true when the records fill the span exactly and stay there; otherwise they
+    // are moved to the vector.
+    bool finish();
+
+private:
+    InstanceRecord& spillNext();
+
+    InstanceRecord* span = nullptr;
+    std::size_t spanSize = 0; // 0 once the records live in the vector
+    std::vector<InstanceRecord>* spill;
+    std::size_t count = 0;
+    bool inSpan = true; // the records written so far lie in the span
+};
+
 // ---- Record builders shared by the kinds -------------------------------------------------
 
 // A record whose transform is the 16 floats of `matrix` (the identity when null), with the
 // flag word in place of element 3.
 void appendMatrix(std::vector<InstanceRecord>& output, std::uint32_t id, std::uint32_t colour, const float* matrix,
+                  std::uint32_t renderFlags);
+void appendMatrix(RecordSink& output, std::uint32_t id, std::uint32_t colour, const float* matrix,
                   std::uint32_t renderFlags);
 // Columns 0, 1 and 2 of `rotation` (column-major 4×4, all four components of each) scaled by
 // sx, sy and sz, column 3 = (centre, rotation[15]); the flag word from the scaled column 0, row 3
@@ -56,6 +107,8 @@ void appendScaledRotation(std::vector<InstanceRecord>& output, std::uint32_t id,
 void appendRotatedCylinder(std::vector<InstanceRecord>& output, std::uint32_t id, std::uint32_t colour,
                            const float* rotation, float radius, float length, const Vec3f& centre,
                            std::uint32_t renderFlags);
+void appendRotatedCylinder(RecordSink& output, std::uint32_t id, std::uint32_t colour, const float* rotation,
+                           float radius, float length, const Vec3f& centre, std::uint32_t renderFlags);
 // A cylinder from a to b of radius ρ, oriented by rotationFromZAxis of (b − a)/|b − a|, centred
 // at (a + b)/2 + shift. The caller has rejected |b − a| too small to orient.
 void appendEdgeCylinder(std::vector<InstanceRecord>& output, std::uint32_t id, std::uint32_t colour, const Vec3f& a,

@@ -32,7 +32,16 @@ inline std::size_t chunkCount(std::size_t count)
 // when the structure is gone.
 template<typename T>
 using ChunkWork = std::function<bool(std::size_t chunk, std::size_t begin, std::size_t end, std::vector<T>& out)>;
-using ChunkGather = ChunkWork<InstanceRecord>;
+// gather(chunk, begin, end, out) writes the records of [begin, end) to `out` and answers false
+// when the structure is gone.
+using ChunkGather = std::function<bool(std::size_t chunk, std::size_t begin, std::size_t end, RecordSink& out)>;
+
+// What a node's split runs keep from one run to the next: how many records each chunk put in
+// the output, and a vector per chunk for the records of a run whose counts changed.
+struct GatherLayout {
+    std::vector<std::size_t> counts;
+    std::vector<std::vector<InstanceRecord>> spill;
+};
 
 namespace detail {
 
@@ -129,10 +138,96 @@ bool runInParallel(std::size_t count, std::vector<T>& output, const ChunkWork<T>
     return true;
 }
 
+// Runs `gather` over [0, count) in chunks of kParallelChunkSize, on the calling thread and on up
+// to (pool size − 1) helper runnables, and leaves the records in `output` in input order, the
+// same as one run over the whole range. False (with an empty output) when any chunk answered
+// false. A run of one chunk, or on a pool of one thread, writes straight into `output`.
+// With `layout`, each chunk first writes in place where the previous run's records of that
+// chunk lie: when no chunk's count changed (a structure gathered every frame) the records are
+// written once, with no copy and no second buffer. Chunks whose count changed, and those that
+// must move, go through their own vector and are copied to their new place in parallel.
 inline bool gatherInParallel(std::size_t count, std::vector<InstanceRecord>& output, const ChunkGather& gather,
-                             std::vector<std::vector<InstanceRecord>>* scratch = nullptr)
+                             GatherLayout* layout = nullptr)
 {
-    return runInParallel<InstanceRecord>(count, output, gather, scratch);
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const std::size_t chunks = chunkCount(count);
+    const int threads = pool->maxThreadCount();
+    GatherLayout local;
+    GatherLayout& kept = layout ? *layout : local;
+    if (chunks == 1 || threads <= 1) {
+        kept.counts.clear();
+        kept.spill.clear();
+        RecordSink sink(output);
+        return gather(0, 0, count, sink);
+    }
+
+    // The previous counts describe the output only while they add up to its size.
+    std::size_t previousTotal = 0;
+    for (const std::size_t n : kept.counts)
+        previousTotal += n;
+    if (previousTotal != output.size())
+        kept.counts.clear();
+    std::vector<std::size_t> oldOffset(chunks, 0), oldCount(chunks, 0);
+    for (std::size_t c = 0, offset = 0; c < std::min(chunks, kept.counts.size()); offset += kept.counts[c], ++c) {
+        oldOffset[c] = offset;
+        oldCount[c] = kept.counts[c];
+    }
+    kept.spill.resize(chunks);
+
+    std::vector<std::size_t> newCount(chunks, 0);
+    std::vector<char> ok(chunks, 0), inPlace(chunks, 0);
+    const std::size_t helpers = std::min<std::size_t>(chunks - 1, static_cast<std::size_t>(threads - 1));
+    detail::runIndices(chunks, helpers, [&](std::size_t chunk) {
+        const std::size_t begin = chunk * kParallelChunkSize;
+        RecordSink sink(output.data() + oldOffset[chunk], oldCount[chunk], kept.spill[chunk]);
+        ok[chunk] = gather(chunk, begin, std::min(count, begin + kParallelChunkSize), sink) ? 1 : 0;
+        inPlace[chunk] = sink.finish() ? 1 : 0;
+        newCount[chunk] = sink.size();
+        if (inPlace[chunk])
+            std::vector<InstanceRecord>().swap(kept.spill[chunk]); // steady runs need no second copy
+    });
+
+    std::vector<std::size_t> newOffset(chunks + 1, 0);
+    bool moved = false;
+    for (std::size_t c = 0; c < chunks; ++c) {
+        if (!ok[c]) {
+            output.clear();
+            kept.counts.clear();
+            return false;
+        }
+        newOffset[c + 1] = newOffset[c] + newCount[c];
+        if (inPlace[c] && newOffset[c] != oldOffset[c])
+            moved = true;
+    }
+    kept.counts = newCount;
+    const bool stays = [&] {
+        for (std::size_t c = 0; c < chunks; ++c)
+            if (!inPlace[c] || newOffset[c] != oldOffset[c])
+                return false;
+        return true;
+    }();
+    if (stays && newOffset[chunks] == output.size())
+        return true;
+
+    // Records written in place that must move are taken out first: the copies below may land on
+    // them.
+    if (moved)
+        detail::runIndices(chunks, helpers, [&](std::size_t chunk) {
+            if (inPlace[chunk] && newOffset[chunk] != oldOffset[chunk]) {
+                const InstanceRecord* from = output.data() + oldOffset[chunk];
+                kept.spill[chunk].assign(from, from + newCount[chunk]);
+                inPlace[chunk] = 0;
+            }
+        });
+    output.resize(newOffset[chunks]);
+    detail::runIndices(chunks, helpers, [&](std::size_t chunk) {
+        const std::vector<InstanceRecord>& part = kept.spill[chunk];
+        if (!inPlace[chunk] && !part.empty())
+            std::memcpy(static_cast<void*>(output.data() + newOffset[chunk]), part.data(), part.size() * sizeof(InstanceRecord));
+    });
+    if (!layout)
+        kept.spill.clear();
+    return true;
 }
 
 } // namespace Tolmerand::Vulkan

@@ -93,13 +93,13 @@ bool FrameDataTask<Kind>::body()
     }();
     switch (Kind) {
     case ObjectKind::Atoms: // the two kinds of large structures are split over the pool
-        return gatherInParallel(input.size(), out, [&](std::size_t, std::size_t b, std::size_t e, std::vector<InstanceRecord>& o) {
+        return gatherInParallel(input.size(), out, [&](std::size_t, std::size_t b, std::size_t e, RecordSink& o) {
             return gatherAtoms(target, input, o, b, e);
-        }, &chunkScratch);
+        }, &layout);
     case ObjectKind::DisplacementEllipsoids:
-        return gatherInParallel(input.size(), out, [&](std::size_t, std::size_t b, std::size_t e, std::vector<InstanceRecord>& o) {
+        return gatherInParallel(input.size(), out, [&](std::size_t, std::size_t b, std::size_t e, RecordSink& o) {
             return gatherDisplacementEllipsoids(target, input, o, b, e);
-        }, &chunkScratch);
+        }, &layout);
     case ObjectKind::BoxEdges: return gatherBoxEdges(target, input, out, opaque != 0);
     case ObjectKind::BoxCorners: return gatherBoxCorners(target, input, out, opaque != 0);
     case ObjectKind::Lines: return gatherLines(target, input, out);
@@ -122,9 +122,9 @@ bool FrameDataTask<ObjectKind::Bonds>::body()
         return structure;
     }();
     std::vector<std::vector<PendingBondPlane>> perChunk(chunkCount(input.size()));
-    const bool ok = gatherInParallel(input.size(), out, [&](std::size_t chunk, std::size_t b, std::size_t e, std::vector<InstanceRecord>& o) {
+    const bool ok = gatherInParallel(input.size(), out, [&](std::size_t chunk, std::size_t b, std::size_t e, RecordSink& o) {
         return gatherBonds(target, input, o, perChunk[chunk], b, e);
-    }, &chunkScratch);
+    }, &layout);
     std::vector<PendingBondPlane> computed;
     for (auto& part : perChunk)
         computed.insert(computed.end(), part.begin(), part.end());

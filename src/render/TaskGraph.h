@@ -17,6 +17,7 @@
 #include "render/BondGathering.h"   // PendingBondPlane
 #include "render/InstanceRecord.h"  // InstanceRecord
 #include "render/ObjectKind.h"      // ObjectKind, BufferSlotId
+#include "render/ParallelGather.h"  // GatherLayout
 
 class Structure;
 
@@ -69,9 +70,9 @@ public:
     std::uint8_t outputWritten = 1;
     std::uint8_t opaque;
     std::vector<InstanceRecord>* output;
-    // Per-chunk records of a split run, kept between runs so that a large structure gathered
-    // every frame reuses its pages.
-    std::vector<std::vector<InstanceRecord>> chunkScratch;
+    // The chunk layout of a split run's output, kept between runs so that a large structure
+    // gathered every frame writes its records in place.
+    GatherLayout layout;
 };
 
 // The FrameDataTask classes: one per ObjectKind, differing in their pair of input functions

@@ -1,11 +1,16 @@
 // The frame-data task graph on the CPU side: building, starting, waiting, inputs, gathering a
-// structure through the pool, and the chunked gathering of large kinds.
+// structure through the pool, and the chunked gathering of large kinds (the same records on
+// one thread and on many).
 #include "render/TaskGraph.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
 #include <thread>
 
 #include <QThreadPool>
@@ -16,7 +21,11 @@
 #include "render/BufferSlotMap.h"
 #include "render/ParallelGather.h"
 #include "scene/AtomEntity.h"
+#include "scene/AtomComponents.h"
 #include "scene/BondComponents.h"
+#include "scene/KindComponents.h"
+#include "scene/LineEntity.h"
+#include "settings/RendererSettings.h"
 
 using namespace Tolmerand::Vulkan;
 
@@ -168,24 +177,162 @@ TEST(ParallelGather, ChunksKeepTheInputOrder)
     std::vector<InstanceRecord> serial, parallel;
     ASSERT_TRUE(gatherAtoms(f.structure, input, serial));
     QThreadPool::globalInstance()->setMaxThreadCount(4);
-    ASSERT_TRUE(gatherInParallel(input.size(), parallel, [&](std::size_t, std::size_t b, std::size_t e, std::vector<InstanceRecord>& o) {
+    ASSERT_TRUE(gatherInParallel(input.size(), parallel, [&](std::size_t, std::size_t b, std::size_t e, RecordSink& o) {
         return gatherAtoms(f.structure, input, o, b, e);
     }));
     ASSERT_EQ(parallel.size(), serial.size());
     EXPECT_EQ(std::memcmp(parallel.data(), serial.data(), serial.size() * sizeof(InstanceRecord)), 0);
     // Kept chunk vectors and an output of the old size give the same records run after run,
     // also when the input shrinks (a stale tail must not survive).
-    std::vector<std::vector<InstanceRecord>> scratch;
+    GatherLayout scratch;
     for (const std::size_t used : {input.size(), input.size(), kParallelChunkSize + 7}) {
-        ASSERT_TRUE(gatherInParallel(used, parallel, [&](std::size_t, std::size_t b, std::size_t e, std::vector<InstanceRecord>& o) {
+        ASSERT_TRUE(gatherInParallel(used, parallel, [&](std::size_t, std::size_t b, std::size_t e, RecordSink& o) {
             return gatherAtoms(f.structure, input, o, b, e);
         }, &scratch));
         ASSERT_EQ(parallel.size(), used);
         EXPECT_EQ(std::memcmp(parallel.data(), serial.data(), used * sizeof(InstanceRecord)), 0);
     }
     // One failing chunk fails the run and leaves nothing.
-    EXPECT_FALSE(gatherInParallel(input.size(), parallel, [&](std::size_t chunk, std::size_t b, std::size_t e, std::vector<InstanceRecord>& o) {
+    EXPECT_FALSE(gatherInParallel(input.size(), parallel, [&](std::size_t chunk, std::size_t b, std::size_t e, RecordSink& o) {
         return chunk != 1 && gatherAtoms(f.structure, input, o, b, e);
     }));
     EXPECT_TRUE(parallel.empty());
+}
+
+namespace {
+
+// A structure with objects of every kind, its atoms and bonds spread over several chunks: a row
+// of bonded atoms of two elements (split bond colours), some transparent, a few double and
+// dashed bonds, ellipsoid atoms, a box, a dashed line, a polyhedron, a surface and a vector.
+struct EveryKind {
+    rendertest::Fixture f;
+    std::vector<AtomEntity> atoms;
+    std::vector<BondEntity> bonds;
+
+    EveryKind()
+    {
+        const std::size_t count = 2 * kParallelChunkSize + 300;
+        for (std::size_t i = 0; i < count; ++i)
+            atoms.push_back(f.structure->atomManager.createAtom(i % 2 ? 8 : 6, {0, 0, 1.5 * static_cast<double>(i)}, "", AtomKind::SceneAtom));
+        for (std::size_t i = 0; i + 1 < count; ++i)
+            bonds.push_back(f.structure->bondManager.createBond(atoms[i].entity, atoms[i + 1].entity, 1, 0));
+        f.edit([&](entt::registry& r, Scene::SceneContext&) {
+            for (std::size_t i = 0; i < count; i += 7)
+                atoms[i].setColor({0.2f, 0.4f, 0.6f, 0.5f});
+            for (std::size_t i = 3; i < count; i += 5000) {
+                atoms[i].setStyle(static_cast<int>(AtomStyle::EllipsoidWithLines));
+                Scene::AtomDisplacementComponent d;
+                d.rmsAmplitudes[0] = 0.1;
+                d.rmsAmplitudes[1] = 0.2;
+                d.rmsAmplitudes[2] = 0.3;
+                r.emplace_or_replace<Scene::AtomDisplacementComponent>(atoms[i].entity, d);
+            }
+            for (std::size_t i = 10; i < bonds.size(); i += 9000)
+                r.get<Scene::BondTypeComponent>(bonds[i].entity).type = 2;
+            for (std::size_t i = 20; i < bonds.size(); i += 3001)
+                r.get<Scene::BondTypeComponent>(bonds[i].entity).fragments = 3;
+        });
+        const BoxEntity box = f.structure->boxManager.createBox();
+        f.edit([&](entt::registry& r, Scene::SceneContext&) { r.emplace_or_replace<Scene::ColorComponent>(box.entity, ColorRgba{1, 0, 0, 0.5f}); });
+        const LineEntity line = f.structure->lineManager.createLine({0, 0, 0}, {0, 0, 5}, {0, 1, 0, 1}, 0.1f);
+        f.edit([&](entt::registry& r, Scene::SceneContext&) { r.get<Scene::LineDataComponent>(line.entity).fragments = 3; });
+        const PolyhedronEntity polyhedron = f.structure->polyhedronManager.createPolyhedron();
+        f.edit([&](entt::registry& r, Scene::SceneContext&) {
+            Scene::PolyhedronHullComponent hull;
+            hull.vertices = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
+            hull.edges = {0, 1, 1, 2, 2, 0, 0, 3};
+            hull.status = Scene::HullStatus::Built;
+            r.emplace_or_replace<Scene::PolyhedronHullComponent>(polyhedron.entity, std::move(hull));
+            r.emplace_or_replace<Scene::LineWidthComponent>(polyhedron.entity, 0.05f);
+        });
+        f.make<Scene::SurfaceComponent>([](entt::registry& r, entt::entity e) {
+            r.emplace<Scene::OriginComponent>(e, 1.0, 2.0, 3.0);
+            Scene::SurfaceGridSizeComponent size;
+            size.n[0] = size.n[1] = size.n[2] = 4;
+            r.emplace<Scene::SurfaceGridSizeComponent>(e, size);
+            Scene::SurfaceGridVectorsComponent vectors;
+            vectors.m[0] = vectors.m[4] = vectors.m[8] = 0.5;
+            r.emplace<Scene::SurfaceGridVectorsComponent>(e, vectors);
+            r.emplace<Scene::LineWidthComponent>(e, 0.02f);
+        });
+        f.make<Scene::VectorComponent>([](entt::registry& r, entt::entity e) {
+            r.emplace<Scene::CoordinateComponent>(e);
+            r.emplace<Scene::NormalizedDirectionComponent>(e, 0.0f, 0.0f, 1.0f);
+            r.emplace<Scene::LengthComponent>(e, 2.0f);
+            r.emplace<Scene::RotationMatrixComponent>(e);
+            r.emplace<Scene::WidthComponent>(e, 0.1f);
+            r.emplace<Scene::LengthScaleComponent>(e, 1.0f);
+            r.emplace<Scene::HeadLengthScaleComponent>(e, 2.0f);
+            r.emplace<Scene::HeadWidthScaleComponent>(e, 1.5f);
+        });
+        sortPoolsIfRequested(*f.structure);
+    }
+};
+
+// Every node's records, by slot id, after one run of the whole graph on a pool of `threads`.
+std::map<BufferSlotId, std::vector<InstanceRecord>> gatherAll(Graph& g, int threads)
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    g.graph.startAll();
+    g.graph.waitAll();
+    std::map<BufferSlotId, std::vector<InstanceRecord>> records;
+    for (const auto& node : g.graph.nodes) {
+        EXPECT_EQ(node->currentState(), TaskState::Done) << node->id;
+        records[node->id] = *node->output;
+    }
+    return records;
+}
+
+void expectSameRecords(const std::map<BufferSlotId, std::vector<InstanceRecord>>& expected,
+                       const std::map<BufferSlotId, std::vector<InstanceRecord>>& actual, const char* step)
+{
+    for (const auto& [id, records] : expected) {
+        const std::vector<InstanceRecord>& other = actual.at(id);
+        ASSERT_EQ(other.size(), records.size()) << step << ", slot " << id;
+        EXPECT_EQ(std::memcmp(other.data(), records.data(), records.size() * sizeof(InstanceRecord)), 0) << step << ", slot " << id;
+    }
+}
+
+} // namespace
+
+TEST(TaskGraph, EveryKindGathersTheSameRecordsOnOneAndEightThreads)
+{
+    rendererSettings().setFeature(RendererFeature::AlphaBuffer, true); // both passes hold records
+    EveryKind s;
+    Graph serial, parallel;
+    serial.graph.setInput(s.f.structure);
+    parallel.graph.setInput(s.f.structure);
+    const auto bondPlanes = [](Graph& g) { // both bond nodes, opaque first
+        std::vector<entt::entity> bonds;
+        for (const BufferSlotId id : {16, 17})
+            for (const PendingBondPlane& plane : static_cast<FrameDataTask<ObjectKind::Bonds>&>(*g.graph.node(id)).planes)
+                bonds.push_back(plane.bond);
+        return bonds;
+    };
+
+    const auto expected = gatherAll(serial, 1);
+    // The fixture reaches every kind (its box is transparent).
+    for (const BufferSlotId id : {0, 1, 8, 16, 17, 25, 33, 40, 48, 56, 64, 72, 80, 88})
+        EXPECT_FALSE(expected.at(id).empty()) << id;
+    EXPECT_GT(expected.at(16).size(), 2 * kParallelChunkSize);
+    // A fresh run, then a run over the output the first one laid out.
+    expectSameRecords(expected, gatherAll(parallel, 8), "first run");
+    expectSameRecords(expected, gatherAll(parallel, 8), "second run");
+    EXPECT_EQ(bondPlanes(parallel), bondPlanes(serial));
+    EXPECT_EQ(bondPlanes(serial).size(), 8u);
+
+    // Counts that change inside the first chunk move the later chunks left, then right again; a
+    // change in the last chunk alone leaves the others in place.
+    const std::vector<std::function<void(entt::registry&)>> edits = {
+        [&](entt::registry&) { s.atoms[5].setRadius(0.0f); },
+        [&](entt::registry& r) { r.get<Scene::BondTypeComponent>(s.bonds[6].entity).fragments = 4; },
+        [&](entt::registry& r) { r.get<Scene::BondTypeComponent>(s.bonds.back().entity).fragments = 2; },
+        [&](entt::registry&) { s.atoms[5].setRadius(0.7f); },
+    };
+    for (std::size_t step = 0; step < edits.size(); ++step) {
+        s.f.edit([&](entt::registry& r, Scene::SceneContext&) { edits[step](r); });
+        const auto changed = gatherAll(serial, 1);
+        expectSameRecords(changed, gatherAll(parallel, 8), ("edit " + std::to_string(step)).c_str());
+    }
+    rendererSettings().setFeature(RendererFeature::AlphaBuffer, false);
 }
