@@ -4,7 +4,8 @@
 #include "actions/AppEvents.h"                     // InspectEntityEvent, InspectTarget
 #include "actions/CommandFrame.h"                  // runOnStructure, postNotification, postUndoStep
 #include "actions/ResultEvents.h"                  // StructureChangedEvent
-#include "analysis/SurfaceGridCommands.h"          // ElectronDensityCommand, SurfaceCommand
+#include "analysis/ElectronDensityCommand.h"       // ElectronDensityCommand, computePromoleculeDensity
+#include "analysis/SurfaceCommand.h"               // SurfaceCommand, computeSurfaceGrid
 #include "app/Application.h"                       // Application
 #include "chemistry/BondDetermination.h"           // determineBonds
 #include "chemistry/HybridizationDetermination.h"  // DetermineHybridizationCommand
@@ -17,9 +18,12 @@
 #include "scene/SurfaceEntity.h"                   // SurfaceEntity
 #include "settings/BondDesignRules.h"              // BondDesign
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <mutex>
 #include <shared_mutex>
+#include <string>
 
 namespace {
 
@@ -150,18 +154,39 @@ bool applyBondDesignRules(entt::dispatcher& dispatcher, const std::weak_ptr<Stru
 // Density and surfaces
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The texts of a grid command that added nothing. Past a size limit the user is told which
+// setting to change instead of being shown an empty surface.
+std::string gridFailureText(const char* command, GridResult result)
+{
+    switch (result) {
+    case GridResult::GridTooLarge:
+        return fmt::format("{:s}: grid too large (max. {:d} points)", command, kMaxCellGridPoints);
+    case GridResult::CutoffTooLarge: return fmt::format("{:s}: cutoff radius too large", command);
+    case GridResult::ProbeTooLarge: return fmt::format("{:s}: probe radius too large", command);
+    case GridResult::Created:
+    case GridResult::Empty: break;
+    }
+    return fmt::format("{:s}: Surface is Empty", command);
+}
+
+} // namespace
+
 bool calculateElectronDensity(entt::dispatcher& dispatcher, const CalculateElectronDensityEvent& event,
                               Structure& structure)
 {
     ElectronDensityCommand command;
-    command.filterMode = event.filterMode;
-    command.gridResolution = event.gridResolution;
-    command.cutoffRadius = event.cutoffRadius;
+    command.atomFilter = static_cast<std::int32_t>(event.filterMode);
+    command.resolution = event.gridResolution;
+    command.cutoff = event.cutoffRadius;
     std::copy(event.originShift, event.originShift + 3, command.originShift);
-    const bool made = isValidPeriodicCell(structure) && event.gridResolution > 0.0f &&
-                      computePromoleculeDensity(command, structure);
+    const GridResult result = isValidPeriodicCell(structure) && event.gridResolution > 0.0f
+                                  ? computePromoleculeDensity(command, structure)
+                                  : GridResult::Empty;
+    const bool made = result == GridResult::Created;
     postNotification(dispatcher, event.structure,
-                     made ? "Electron Density Calculated" : "Calculate Electron Density: Surface is Empty");
+                     made ? std::string("Electron Density Calculated") : gridFailureText("Calculate Electron Density", result));
     if (made) {
         setDirty(structure);
         postUndoStep(dispatcher, event.structure, SnapshotKind::WholeStructure);
@@ -172,13 +197,15 @@ bool calculateElectronDensity(entt::dispatcher& dispatcher, const CalculateElect
 bool calculateSurface(entt::dispatcher& dispatcher, const CalculateSurfaceEvent& event, Structure& structure)
 {
     SurfaceCommand command;
-    command.surfaceKind = event.surfaceKind;
-    command.gridResolution = event.gridResolution;
+    command.kind = event.surfaceKind;
+    command.resolution = event.gridResolution;
     command.probeRadius = event.probeRadius;
     std::copy(event.originShift, event.originShift + 3, command.originShift);
-    command.filterMode = event.filterMode;
-    const bool made = computeSurfaceGrid(command, structure);
-    postNotification(dispatcher, event.structure, made ? "Surface Calculated" : "Calculate Surface: Surface is Empty");
+    command.atomFilter = static_cast<std::int32_t>(event.filterMode);
+    const GridResult result = computeSurfaceGrid(command, structure);
+    const bool made = result == GridResult::Created;
+    postNotification(dispatcher, event.structure,
+                     made ? std::string("Surface Calculated") : gridFailureText("Calculate Surface", result));
     if (made) {
         setDirty(structure);
         postUndoStep(dispatcher, event.structure, SnapshotKind::WholeStructure);

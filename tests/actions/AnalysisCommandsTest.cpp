@@ -1,6 +1,8 @@
 // Bond determination, design rules, density and surfaces, hybridization and the test surface.
 #include "ActionsFixture.h"
 
+#include "../crystal/PeriodicFixture.h"
+
 #include "actions/AnalysisCommands.h"
 #include "scene/Components.h"
 #include "scene/SurfaceEntity.h"
@@ -77,6 +79,58 @@ TEST_F(AnalysisCommandsTest, DensityNeedsAPeriodicCellAndAGrid)
     app->dispatcher.trigger(CalculateSurfaceEvent{s, 0, 0.2f, 1.2f, {0, 0, 0}, 0});
     EXPECT_EQ(message(), "Calculate Surface: Surface is Empty");
     EXPECT_TRUE(s->undoHistory.steps.empty());
+}
+
+TEST_F(AnalysisCommandsTest, DensityAndSurfaceGridsReportAndRecordOnlyWhatTheyAdd)
+{
+    periodictest::setCell(*s, 100, 6, 6, 6);
+    periodictest::addAtom(*s, 6, {0.5, 0.5, 0.5}, AtomKind::UnitCellAtom);
+    s->entityLists.sortPools();
+    const auto surfaces = [&] { return s->entityLists.copyOf(&EntityLists::allSurfaces).size(); };
+    const auto redraw = [&] {
+        std::shared_lock hold(s->lock);
+        return getSceneContext(*s).redrawRequested;
+    };
+
+    app->dispatcher.trigger(CalculateElectronDensityEvent{s, 0, 0.5f, 3.0f, {0, 0, 0}});
+    EXPECT_EQ(message(), "Electron Density Calculated");
+    EXPECT_EQ(s->undoHistory.steps.size(), 1u);
+    EXPECT_EQ(redraw(), 1);
+    {
+        std::unique_lock hold(s->lock);
+        getSceneContext(*s).redrawRequested = 0;
+    }
+    app->dispatcher.trigger(CalculateSurfaceEvent{s, 2, 0.5f, 1.2f, {0, 0, 0}, 0});
+    EXPECT_EQ(message(), "Surface Calculated");
+    EXPECT_EQ(s->undoHistory.steps.size(), 2u);
+    EXPECT_EQ(redraw(), 1);
+    s->entityLists.sortPools();
+    EXPECT_EQ(surfaces(), 2u);
+
+    struct Refusal {
+        CalculateElectronDensityEvent density;
+        CalculateSurfaceEvent surface;
+        const char* densityText;
+        const char* surfaceText;
+    };
+    Refusal refusals[] = {
+        {{s, 1, 0.5f, 3.0f, {0, 0, 0}}, {s, 0, 0.5f, 1.2f, {0, 0, 0}, 1},
+         "Calculate Electron Density: Surface is Empty", "Calculate Surface: Surface is Empty"},   // nothing selected
+        {{s, 0, 1e-4f, 3.0f, {0, 0, 0}}, {s, 1, 1e-4f, 1.2f, {0, 0, 0}, 0},
+         "Calculate Electron Density: grid too large (max. 134217728 points)",
+         "Calculate Surface: grid too large (max. 134217728 points)"},
+        {{s, 0, 0.5f, 1e7f, {0, 0, 0}}, {s, 2, 0.5f, 1e6f, {0, 0, 0}, 0},
+         "Calculate Electron Density: cutoff radius too large", "Calculate Surface: probe radius too large"},
+    };
+    for (Refusal& r : refusals) {
+        app->dispatcher.trigger(r.density);
+        EXPECT_EQ(message(), r.densityText);
+        app->dispatcher.trigger(r.surface);
+        EXPECT_EQ(message(), r.surfaceText);
+    }
+    EXPECT_EQ(s->undoHistory.steps.size(), 2u);
+    s->entityLists.sortPools();
+    EXPECT_EQ(surfaces(), 2u);
 }
 
 TEST_F(AnalysisCommandsTest, TestSurfaceIsADzSquaredShapeAndIsInspected)

@@ -1,0 +1,243 @@
+// Index: Gaussians · images · slice task · command.
+//
+// Each free atom is the real-space transform of its four-Gaussian X-ray form factor
+// (International Tables Vol. C, Table 6.1.1.4): a exp(−b s²) with s = sin θ / λ transforms to
+// a (4π / b)^(3/2) exp(−4π² r² / b). The constant term c has no such transform and is left out.
+#include "analysis/ElectronDensityCommand.h"
+
+#include "analysis/ScatteringFactorCache.h"   // scatteringFactorCache
+#include "crystal/UnitCellContext.h"          // Scene::UnitCellContext
+#include "scene/AtomEntity.h"                 // AtomEntity
+#include "scene/Structure.h"                  // Structure
+#include "scene/StructureContexts.h"          // getUnitCellContext, isValidPeriodicCell
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <shared_mutex>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Gaussians
+// ---------------------------------------------------------------------------------------------
+
+struct DensityGaussians {
+    float prefactor[4] = {0, 0, 0, 0};
+    float exponent[4] = {0, 0, 0, 0};
+};
+
+// The position as four floats (the fourth always 0) so that it forms one vector unit.
+struct DensityImage {
+    float position[4] = {0, 0, 0, 0};
+    DensityGaussians gaussians;
+};
+
+struct DensityAtom {
+    float fractional[3] = {0, 0, 0};
+    DensityGaussians gaussians;
+};
+
+// The total charge rounded to the nearest integer; a value outside a signed byte (or NaN) from a
+// damaged file is clamped rather than narrowed, which would be undefined.
+std::int8_t roundedCharge(float charge)
+{
+    const float q = std::roundf(charge);
+    if (!(q == q))
+        return 0;
+    return static_cast<std::int8_t>(std::clamp(q, -128.0f, 127.0f));
+}
+
+DensityGaussians gaussiansOf(std::uint8_t element, std::int8_t charge)
+{
+    DensityGaussians out;
+    const FormFactorCoefficients set = scatteringFactorCache().lookup(element, charge);
+    if (set.element == 0 && set.charge == 0)
+        return out;
+    for (int k = 0; k < 4; ++k) {
+        const float a = static_cast<float>(set.a[k]);
+        const float b = static_cast<float>(set.b[k]);
+        // A few published ion rows carry a zero or negative width; such a term has no transform.
+        if (!(b > 0.0f))
+            continue;
+        out.prefactor[k] = std::pow(12.566371f / b, 1.5f) * a;
+        out.exponent[k] = -39.47842f / b;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Images
+// ---------------------------------------------------------------------------------------------
+
+struct ImageWindow {
+    float lo[3] = {0, 0, 0};
+    float hi[3] = {0, 0, 0};
+    std::int64_t first[3] = {0, 0, 0};   // floor(lo)
+    std::int64_t last[3] = {0, 0, 0};    // floor(hi)
+};
+
+// The grid box widened by the fractional cutoff on each side; false when the lattice translations
+// it spans, times the atoms, pass kMaxDensityImages (tested in double before any conversion).
+bool imageWindow(const Scene::UnitCellContext& cell, float cutoff, const float (&shift)[3], std::size_t atoms,
+                 ImageWindow& out)
+{
+    const double lengths[3] = {cell.cellParameters.a, cell.cellParameters.b, cell.cellParameters.c};
+    double translations = 1.0;
+    for (int x = 0; x < 3; ++x) {
+        const float f = static_cast<float>(static_cast<double>(cutoff) / lengths[x]);
+        out.lo[x] = shift[x] - f;
+        out.hi[x] = shift[x] + 1.0f + f;
+        const double first = std::floor(static_cast<double>(out.lo[x]));
+        const double last = std::floor(static_cast<double>(out.hi[x]));
+        translations *= last - first + 1.0;
+        if (!(translations * static_cast<double>(atoms) <= static_cast<double>(kMaxDensityImages)))
+            return false;
+        out.first[x] = static_cast<std::int64_t>(first);
+        out.last[x] = static_cast<std::int64_t>(last);
+    }
+    return true;
+}
+
+std::vector<DensityImage> densityImages(const std::vector<DensityAtom>& atoms, const ImageWindow& w, const Mat3f& m)
+{
+    std::vector<DensityImage> images;
+    std::uint64_t translations = 1;
+    for (int x = 0; x < 3; ++x)
+        translations *= static_cast<std::uint64_t>(w.last[x] - w.first[x] + 1);
+    images.reserve(static_cast<std::size_t>(translations * atoms.size()));
+    for (const DensityAtom& atom : atoms) {
+        float t[3];
+        for (int x = 0; x < 3; ++x)
+            t[x] = atom.fractional[x] - std::floor(atom.fractional[x]);
+        for (std::int64_t ma = w.first[0]; ma <= w.last[0]; ++ma) {
+            const float X = static_cast<float>(ma) + t[0];
+            if (!(w.lo[0] <= X && X <= w.hi[0]))
+                continue;
+            for (std::int64_t mb = w.first[1]; mb <= w.last[1]; ++mb) {
+                const float Y = static_cast<float>(mb) + t[1];
+                if (!(w.lo[1] <= Y && Y <= w.hi[1]))
+                    continue;
+                for (std::int64_t mc = w.first[2]; mc <= w.last[2]; ++mc) {
+                    const float Z = static_cast<float>(mc) + t[2];
+                    if (!(w.lo[2] <= Z && Z <= w.hi[2]))
+                        continue;
+                    const Vec3f p = cellToCartesianF(m, X, Y, Z);
+                    images.push_back({{p.x, p.y, p.z, 0.0f}, atom.gaussians});
+                }
+            }
+        }
+    }
+    return images;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Slice task
+// ---------------------------------------------------------------------------------------------
+
+struct DensityInputs {
+    const CellGrid* grid = nullptr;
+    float shift[3] = {0, 0, 0};
+    Mat3f orthogonalisation;
+    const std::vector<DensityImage>* images = nullptr;
+    float cutoffSquared = 0.0f;
+};
+
+// Planes [begin, end) of the slice, every point but the closing ones; writes only those values.
+void densitySliceTask(const GridSlice& slice, const DensityInputs& in, std::vector<double>& values)
+{
+    const CellGrid& grid = *in.grid;
+    const std::vector<DensityImage>& images = *in.images;
+    for (std::uint64_t i = slice.begin; i < slice.end; ++i) {
+        const float X = std::fma(static_cast<float>(i), grid.step[0], in.shift[0]);
+        for (std::uint64_t j = 0; j + 1 < grid.n[1]; ++j) {
+            const float Y = std::fma(static_cast<float>(j), grid.step[1], in.shift[1]);
+            for (std::uint64_t k = 0; k + 1 < grid.n[2]; ++k) {
+                const float Z = std::fma(static_cast<float>(k), grid.step[2], in.shift[2]);
+                const Vec3f p = cellToCartesianF(in.orthogonalisation, X, Y, Z);
+                float sum = 0.0f;
+                for (const DensityImage& image : images) {
+                    const float dx = p.x - image.position[0];
+                    const float dy = p.y - image.position[1];
+                    const float dz = p.z - image.position[2];
+                    const float d2 = dx * dx + dy * dy + dz * dz;
+                    // The cutoff comes first: most images are out of reach of most points.
+                    if (!(d2 < in.cutoffSquared))
+                        continue;
+                    for (int g = 0; g < 4; ++g)
+                        sum += image.gaussians.prefactor[g] * expf(image.gaussians.exponent[g] * d2);
+                }
+                values[grid.index(i, j, k)] = static_cast<double>(sum);
+            }
+        }
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Command
+// ---------------------------------------------------------------------------------------------
+
+bool ElectronDensityCommand::execute(Structure& structure)
+{
+    return computePromoleculeDensity(*this, structure) == GridResult::Created;
+}
+
+GridResult computePromoleculeDensity(const ElectronDensityCommand& command, Structure& structure)
+{
+    if (!isValidPeriodicCell(structure) || !(command.resolution > 0.0f) || !isUsableOriginShift(command.originShift))
+        return GridResult::Empty;
+    const std::vector<entt::entity> atomList = gridAtoms(structure, command.atomFilter);
+    if (atomList.empty())
+        return GridResult::Empty;
+
+    CellGrid grid;
+    ImageWindow window;
+    Mat3f orthogonalisation;
+    std::vector<DensityAtom> atoms;
+    // "Beyond which an atom contributes nothing": a negative (or NaN) radius reaches no distance.
+    const float cutoff = command.cutoff >= 0.0f ? command.cutoff : 0.0f;
+    {
+        std::shared_lock hold(structure.lock);
+        const Scene::UnitCellContext* cell = getUnitCellContext(structure);
+        const GridResult sized = makeCellGrid(cell, command.resolution, grid);
+        if (sized != GridResult::Created)
+            return sized;
+        if (!imageWindow(*cell, cutoff, command.originShift, atomList.size(), window))
+            return GridResult::CutoffTooLarge;
+        orthogonalisation = cell->cellMatrices.orthogonalisationF;
+        atoms.reserve(atomList.size());
+        for (const entt::entity e : atomList) {
+            if (!structure.registry.valid(e))
+                continue;
+            const AtomEntity atom(&structure, e);
+            DensityAtom entry;
+            const std::array<double, 3> f = atom.getFractionalCoordinate();
+            for (int x = 0; x < 3; ++x)
+                entry.fractional[x] = static_cast<float>(f[x]);
+            entry.gaussians = gaussiansOf(atom.getElement() & 0x7f, roundedCharge(atom.getTotalCharge()));
+            atoms.push_back(entry);
+        }
+    }
+
+    const std::vector<DensityImage> images = densityImages(atoms, window, orthogonalisation);
+    std::vector<double> values(static_cast<std::size_t>(grid.pointCount()), 0.0);
+    DensityInputs inputs;
+    inputs.grid = &grid;
+    std::copy(std::begin(command.originShift), std::end(command.originShift), inputs.shift);
+    inputs.orthogonalisation = orthogonalisation;
+    inputs.images = &images;
+    inputs.cutoffSquared = cutoff * cutoff;
+
+    const std::uint64_t planes = grid.n[0] - 1;
+    const std::vector<GridSlice> slices = gridSlices(planes, std::min(gridTaskLimit(), planes / 2));
+    runGridSlices(slices, [&](std::size_t t) { densitySliceTask(slices[t], inputs, values); });
+    copyClosingPlanes(grid, values);
+
+    (void)addCellGridSurface(structure, grid, std::move(values), command.originShift, "Electron Density",
+                             fmt::format("Calculated ED of the Promolecule (Resolution: {:.2f} Å)", command.resolution));
+    return GridResult::Created;
+}
