@@ -18,6 +18,10 @@ struct WindowRequest {
     std::int32_t drawOrder = 100;
     std::weak_ptr<Structure> structure;
     std::weak_ptr<Document> document;
+    // Find-or-create: when the list already holds a window of this kind, that window gets its
+    // open request (it comes to the front) and no second one is made.
+    bool reuseExisting = false;
+    bool openRequested = false;      // set on the listed window a later request brought forward
 };
 
 // Window kinds the listeners create or count.
@@ -59,6 +63,7 @@ public:
     // UI shell: the pending-job count of the progress popup of that kind (5 importing, 6
     // loading); nothing when there is no such window.
     virtual void changePendingJobs(std::uint32_t popupKind, int delta) = 0;
+    // Hands the window to the list, or brings the existing one forward (`reuseExisting`).
     virtual void addWindow(WindowRequest request) = 0;
 
     // Message boxes, posted to the GUI thread and not awaited.

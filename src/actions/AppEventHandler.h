@@ -1,6 +1,6 @@
-// Listeners of the application-wide requests: the load and save file dialogs, the Settings, exit
-// and About windows, the theme, the desktop entry, the update check, the renderer update of every
-// structure and the inspection targets.
+// Listeners of the application-wide requests: the desktop-entry question, the load and save file
+// dialogs, the Settings, exit and About windows, the theme, the desktop entry, the update check,
+// the renderer update of every structure and the inspection targets.
 #pragma once
 
 #include "actions/AppEvents.h"   // the application events
@@ -25,6 +25,9 @@ public:
     void onShowLoadFileDialog(ShowLoadFileDialogEvent& event);
     void onShowSaveFileDialog(ShowSaveFileDialogEvent& event);
 
+    // The desktop-entry question after the frame; its acceptance enqueues CreateDesktopEntryEvent.
+    void onShowDesktopEntryPrompt(ShowDesktopEntryPromptEvent& event);
+    // Find-or-create: a second request brings the listed window to the front.
     void onShowSettings(ShowSettingsEvent& event);
     void onShowExitDialog(ShowExitDialogEvent& event);
     void onShowAbout(ShowAboutEvent& event);
@@ -32,7 +35,8 @@ public:
     void onCreateDesktopEntry(CreateDesktopEntryEvent& event);
     void onCheckForUpdates(CheckForUpdatesEvent& event);
     void onRequestAllStructuresUpdate(RequestAllStructuresUpdateEvent& event);
-    // Each sets the structure's current entity (the target's index for kind 0, else none).
+    // Each sets the structure's current entity (the target's index for kind 0, else none), then
+    // retargets the first window of its kinds: Inspector, BVS, CShM, VSA (InspectEntityEvent all).
     void onInspectEntity(InspectEntityEvent& event);
     void onSetInspectorEntity(SetInspectorEntityEvent& event);
     void onBvsAtomUpdate(BvsAtomUpdateEvent& event);

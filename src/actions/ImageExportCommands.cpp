@@ -1,4 +1,4 @@
-// Index: sizes, angles and names · listeners.
+// Index: sizes, angles and names · the Render Image window's close · listeners.
 #include "actions/ImageExportCommands.h"
 
 #include "actions/ActionServices.h"        // actionServices
@@ -12,6 +12,8 @@
 #include "scene/StructureContexts.h"       // getSceneContext
 #include "scene/camera/CameraMath.h"       // updateViewVector
 #include "scene/camera/CameraOperations.h" // CameraOperations
+#include "ui/ImGuiLayerExportImageSequence.h" // ImGuiLayerExportImageSequence (kind 4)
+#include "ui/ImGuiLayerRenderImage.h"      // ImGuiLayerRenderImage (kind 49)
 
 #include <fmt/format.h>
 
@@ -87,6 +89,17 @@ std::string sequenceFileName(const ImageSequenceSettings& s)
     // The default prefix "Sequence_" already ends with the separator: a second "_" here would
     // give "Sequence__00008.jpg".
     return fmt::format("{:s}{}{:s}{:05d}.{:s}", s.outputFolder, '/', s.prefix, s.startIndex + s.frameIndex, extension);
+}
+
+void closeRenderImageWindow(Tolmerand::UI::ImGuiLayerStack& windows, const std::string& path)
+{
+    using Tolmerand::UI::ImGuiLayerRenderImage;
+    ImGuiLayerRenderImage* window = ImGuiLayerRenderImage::firstIn(windows);
+    if (window == nullptr)
+        return;
+    std::lock_guard hold(window->mutex);
+    if (window->filePath == path)
+        window->closeRequested = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -203,16 +216,21 @@ void onRenderImage(Application& app, RenderImageEvent& e)
         return;
     }
     toast(ToastType::Success, "Image was successfully written to file.", 2000);
-    // FIXME-SETTINGS: the Render Image to File window (kind 49) closes itself when its path was
-    // written; it is not reachable from here yet.
+    if (e.closeWindow != 0)
+        closeRenderImageWindow(app.userInterface.layers, e.path);
     if (e.closeDocument != 0)
         // Without force: a document with unsaved changes still asks before it closes.
         app.enqueue<CloseFileEvent>(CloseFileEvent{document, 0});
 }
 
-void failSequence()
+// The Export Image Sequence window puts the view back and closes, then the toast.
+void failSequence(Application& app)
 {
-    // FIXME-SETTINGS: the Export Image Sequence window (kind 4) restores the view and closes.
+    using Tolmerand::UI::ImGuiLayerExportImageSequence;
+    if (ImGuiLayerExportImageSequence* window = ImGuiLayerExportImageSequence::firstIn(app.userInterface.layers)) {
+        (void)window->restoreViewAfterExport();
+        window->closeRequested = true;
+    }
     toast(ToastType::Error, "The image file could not be written.", 0, "Export Image Sequence");
 }
 
@@ -238,17 +256,17 @@ void onRenderImageSequence(Application& app, RenderImageSequenceEvent& e)
     const ImageSequenceSettings& s = e.settings;
     const std::shared_ptr<Structure> structure = e.structure.lock();
     if (!structure || !actionServices().hasRenderView(e.structure)) {
-        failSequence();
+        failSequence(app);
         return;
     }
     const entt::entity active = getActiveCamera(*structure);
     if (!structure->cameraManager.isCamera(active)) {
-        failSequence();
+        failSequence(app);
         return;
     }
     const std::optional<double> angle = sequenceFrameAngle(s);
     if (!angle) {
-        failSequence();
+        failSequence(app);
         return;
     }
 
@@ -348,7 +366,7 @@ void onRenderImageSequence(Application& app, RenderImageSequenceEvent& e)
                          s.frameCount, true);
     if (result.status != Tolmerand::Vulkan::ExportImageStatus::Success ||
         !result.image.save(QString::fromStdString(sequenceFileName(s))))
-        failSequence();
+        failSequence(app);
 }
 
 // The three dialogs open later on the GUI thread, from its event loop (listeners run inside a

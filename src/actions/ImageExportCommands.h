@@ -25,6 +25,11 @@ std::optional<double> sequenceFrameAngle(const ImageSequenceSettings& settings);
 // "<folder>/<prefix><start + frame, 5 digits>.<jpg|bmp|png>".
 std::string sequenceFileName(const ImageSequenceSettings& settings);
 
+namespace Tolmerand::UI { class ImGuiLayerStack; }
+// After a written image: the first Render Image to File window (kind 49) asks to close when the
+// path it holds is the written one; nothing when there is no such window. GUI thread.
+void closeRenderImageWindow(Tolmerand::UI::ImGuiLayerStack& windows, const std::string& path);
+
 struct Application;
 // Connects the listeners of CopyImageToClipboardEvent, RenderImageEvent and
 // RenderImageSequenceEvent, bound to the application (dispatcher.disconnect(&app) removes them).

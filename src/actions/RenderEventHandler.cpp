@@ -5,7 +5,9 @@
 #include "app/Application.h"          // Application, gRestartRequested, gRestartGeometry
 #include "app/RestartPrompt.h"        // showRestartPrompt
 
+#include "render/HighlightUniforms.h"  // syncHighlightBlock
 #include "settings/RendererSettings.h"  // rendererSettings
+#include "vulkan/FrameRequests.h"       // requestRedraw, requestSwapchainRecreation, requestPresentMode
 
 
 #include <algorithm>
@@ -18,9 +20,13 @@ void RenderEventHandler::connect(entt::dispatcher& dispatcher)
     dispatcher.sink<QuitEvent>().connect<&RenderEventHandler::onQuit>(*this);
     dispatcher.sink<AddEmptyDocumentEvent>().connect<&RenderEventHandler::onAddEmptyDocument>(*this);
     dispatcher.sink<RecreateRendererEvent>().connect<&RenderEventHandler::onRecreateRenderer>(*this);
+    dispatcher.sink<RequestRedrawEvent>().connect<&RenderEventHandler::onRequestRedraw>(*this);
     dispatcher.sink<RecreateSwapchainEvent>().connect<&RenderEventHandler::onRecreateSwapchain>(*this);
     dispatcher.sink<SetPresentModeEvent>().connect<&RenderEventHandler::onSetPresentMode>(*this);
     dispatcher.sink<SetMsaaSamplesEvent>().connect<&RenderEventHandler::onSetMsaaSamples>(*this);
+    dispatcher.sink<SetModelQualityEvent>().connect<&RenderEventHandler::onSetModelQuality>(*this);
+    dispatcher.sink<RecreateUiBackendEvent>().connect<&RenderEventHandler::onRecreateUiBackend>(*this);
+    dispatcher.sink<UpdateHighlightSettingsEvent>().connect<&RenderEventHandler::onUpdateHighlightSettings>(*this);
 }
 
 void RenderEventHandler::onShowStructure(ShowStructureEvent& event)
@@ -67,19 +73,19 @@ void RenderEventHandler::onRecreateRenderer(RecreateRendererEvent&)
     app_->recreateRendererRequested.store(1);
 }
 
+void RenderEventHandler::onRequestRedraw(RequestRedrawEvent&)
+{
+    Tolmerand::Vulkan::requestRedraw(*app_);
+}
+
 void RenderEventHandler::onRecreateSwapchain(RecreateSwapchainEvent&)
 {
-    // FIXME-VULKAN: the frame driver has no separate redraw flag; it draws every frame.
-    app_->forceSwapchainRecreation.store(1);
+    Tolmerand::Vulkan::requestSwapchainRecreation(*app_);
 }
 
 void RenderEventHandler::onSetPresentMode(SetPresentModeEvent& event)
 {
-    const auto mode = static_cast<VkPresentModeKHR>(event.presentMode);
-    const std::vector<VkPresentModeKHR>& offered = app_->surface.presentModes;
-    if (std::find(offered.begin(), offered.end(), mode) != offered.end())
-        app_->surface.presentMode = mode;
-    app_->forceSwapchainRecreation.store(1);
+    Tolmerand::Vulkan::requestPresentMode(*app_, static_cast<VkPresentModeKHR>(event.presentMode));
 }
 
 void RenderEventHandler::onSetMsaaSamples(SetMsaaSamplesEvent& event)
@@ -87,4 +93,31 @@ void RenderEventHandler::onSetMsaaSamples(SetMsaaSamplesEvent& event)
     rendererSettings().msaaSamples = static_cast<int>(std::clamp<std::uint32_t>(event.samples, 1, 8));
     app_->sceneRenderer.setMsaaSamples(event.samples);
     app_->enqueue<RequestAllStructuresUpdateEvent>();
+}
+
+void RenderEventHandler::onSetModelQuality(SetModelQualityEvent& event)
+{
+    rendererSettings().quality = std::clamp<std::uint8_t>(event.quality, 1, 4);
+}
+
+void RenderEventHandler::onRecreateUiBackend(RecreateUiBackendEvent&)
+{
+    Tolmerand::UI::UserInterface& ui = app_->userInterface;
+    Tolmerand::UI::waitForUiWorker(ui);
+    if (app_->device != VK_NULL_HANDLE)
+        Tolmerand::Vulkan::deviceWaitIdle(*app_);
+    ui.shutdown();
+    if (ui.initialize(*app_)) {
+        ui.uploadFontAtlas(app_->renderViews);
+        return;
+    }
+    // Posted, not shown here: a modal box inside the delivery would run frames of its own.
+    actionServices().postFatalError("Cannot create ImGui Vulkan backend!");
+    Tolmerand::Vulkan::requestQuit(*app_);
+}
+
+void RenderEventHandler::onUpdateHighlightSettings(UpdateHighlightSettingsEvent&)
+{
+    // A buffer that cannot be made leaves the block unuploaded; nothing is reported.
+    (void)Tolmerand::Vulkan::syncHighlightBlock(app_->sceneRenderer.highlightBlock);
 }

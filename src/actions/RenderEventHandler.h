@@ -19,13 +19,22 @@ public:
     void onQuit(QuitEvent& event);
     void onAddEmptyDocument(AddEmptyDocumentEvent& event);
     void onRecreateRenderer(RecreateRendererEvent& event);
-    // Sets the swapchain-recreation flag.
+    // Sets the redraw flag once a device and a swapchain exist.
+    void onRequestRedraw(RequestRedrawEvent& event);
+    // Sets the swapchain-recreation flag and the redraw flag.
     void onRecreateSwapchain(RecreateSwapchainEvent& event);
     // A mode the surface offers becomes the present mode; the swapchain is recreated either way.
     void onSetPresentMode(SetPresentModeEvent& event);
     // Stores the count clamped to 1 … 8, hands the renderer the requested one, then enqueues
     // RequestAllStructuresUpdateEvent.
     void onSetMsaaSamples(SetMsaaSamplesEvent& event);
+    // Stores the model quality clamped to 1 … 4.
+    void onSetModelQuality(SetModelQualityEvent& event);
+    // Waits for the UI worker and the device, then shuts the GUI backend down and builds it
+    // again; a failed rebuild is fatal (error box, then the quit flag).
+    void onRecreateUiBackend(RecreateUiBackendEvent& event);
+    // Creates the highlight buffer when missing and writes the highlight block into it.
+    void onUpdateHighlightSettings(UpdateHighlightSettingsEvent& event);
 
 private:
     Application* app_;

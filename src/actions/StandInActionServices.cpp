@@ -2,6 +2,8 @@
 
 #include "app/OpenImportFrontEnd.h"   // postFatalErrorBox, postWarningBox, checkImportFileSize
 
+#include <algorithm>   // std::find_if
+
 namespace {
 
 ActionServices* gInstalled = nullptr;
@@ -161,6 +163,14 @@ void StandInActionServices::changePendingJobs(std::uint32_t popupKind, int delta
 void StandInActionServices::addWindow(WindowRequest request)
 {
     std::lock_guard lock(mutex_);
+    if (request.reuseExisting) {
+        const auto same = [&](const WindowRequest& listed) { return listed.kind == request.kind; };
+        const auto it = std::find_if(windows_.begin(), windows_.end(), same);
+        if (it != windows_.end()) {
+            it->openRequested = true;
+            return;
+        }
+    }
     windows_.push_back(std::move(request));
 }
 

@@ -31,7 +31,7 @@ void markAllLinesDirty() { actionServices().restartAllFrameTasks(kLineTasks); }
 
 void TaskEventHandler::connect(entt::dispatcher& dispatcher)
 {
-    // SetApplicationFlagEvent joins first with the application events.
+    dispatcher.sink<SetApplicationFlagEvent>().connect<&TaskEventHandler::onSetApplicationFlag>(*this);
     dispatcher.sink<AllRenderDataChangedEvent>().connect<&TaskEventHandler::onAllRenderDataChanged>(*this);
     dispatcher.sink<AllStructuresChangedEvent>().connect<&TaskEventHandler::onAllStructuresChanged>(*this);
     dispatcher.sink<AllBondsChangedEvent>().connect<&TaskEventHandler::onAllBondsChanged>(*this);

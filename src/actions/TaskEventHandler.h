@@ -6,6 +6,7 @@
 #include <cstdint>   // task ids
 #include <memory>    // std::weak_ptr
 
+#include "actions/AppEvents.h"          // SetApplicationFlagEvent
 #include "actions/RenderDataEvents.h"   // the per-kind and all-views events
 #include "actions/ResultEvents.h"       // StructureChangedEvent
 #include "ecs/Dispatcher.h"             // entt::dispatcher
@@ -60,6 +61,9 @@ public:
     void onEmptyD(EmptyEventD&) {}
     void onEmptyE(EmptyEventE&) {}
     void onEmptyF(EmptyEventF&) {}
+    void onSetApplicationFlag(SetApplicationFlagEvent&) { applicationFlag = 1; }
+
+    std::uint8_t applicationFlag = 0;   // set by SetApplicationFlagEvent; nothing reads it
 
 private:
     Application* app_;

@@ -5,6 +5,7 @@
 #include "app/FatalError.h"          // showFatalError, showWarning
 #include "app/FileTaskPool.h"        // checkPipelineCacheFile
 #include "app/ReleaseNotesDialog.h"  // openReleaseNotesDialog
+#include "actions/AppEvents.h"     // RecreateUiBackendEvent
 #include "actions/CommandFrame.h"   // postStructureUpdateOf
 #include "actions/ResultEvents.h"   // RecordUndoStepEvent
 #include "actions/StandInActionServices.h" // standInActionServices
@@ -107,6 +108,12 @@ Application::Application(Tolmerand::Vulkan::GpuInstance& gpu, Tolmerand::Vulkan:
     hooks.showWarning = [](const std::string& text) { showWarning(text); };
     hooks.checkPipelineCacheFile = [] { checkPipelineCacheFile(); };
     hooks.checkForUpdates = [this] { updateChecker.checkNow(); };
+    // A new pixel ratio rebuilds the UI backend at once and again at the end of the frame.
+    hooks.recreateUiBackend = [this] {
+        dispatcher.trigger(RecreateUiBackendEvent{});
+        std::lock_guard lock(dispatcherMutex);
+        dispatcher.enqueue(RecreateUiBackendEvent{});
+    };
     updateChecker.onUpdateAvailable = [this](const ReleaseNotes& notes) {
         openReleaseNotesDialog(userInterface.layers, notes);
     };

@@ -28,8 +28,24 @@ void ImGuiLayerStack::addPending(std::unique_ptr<ImGuiLayer> layer)
     if (!layer)
         return;
     std::lock_guard lock(pendingMutex_);
-    layer->serial = nextSerial_++;
+    if (holdsLocked(layer.get())) {
+        (void)layer.release();   // the list owns it already: a second owner would free it twice
+        return;
+    }
+    layer->serial = ++nextSerial_;
     pending_.push_back(std::move(layer));
+}
+
+ImGuiLayer* ImGuiLayerStack::firstOfKind(std::uint32_t kind)
+{
+    for (const auto& layer : layers_)
+        if (layer->kind == kind && !layer->closeRequested)
+            return layer.get();
+    std::lock_guard pendingLock(pendingMutex_);
+    for (const auto& layer : pending_)
+        if (layer->kind == kind && !layer->closeRequested)
+            return layer.get();
+    return nullptr;
 }
 
 void ImGuiLayerStack::drawLayers()
@@ -56,13 +72,14 @@ void ImGuiLayerStack::drawLayers()
 
 bool ImGuiLayerStack::holds(const ImGuiLayer* layer)
 {
+    std::lock_guard pendingLock(pendingMutex_);
+    return holdsLocked(layer);
+}
+
+bool ImGuiLayerStack::holdsLocked(const ImGuiLayer* layer) const
+{
     const auto same = [layer](const auto& held) { return held.get() == layer; };
-    {
-        std::lock_guard pendingLock(pendingMutex_);
-        if (std::any_of(pending_.begin(), pending_.end(), same))
-            return true;
-    }
-    return std::any_of(layers_.begin(), layers_.end(), same);
+    return std::any_of(pending_.begin(), pending_.end(), same) || std::any_of(layers_.begin(), layers_.end(), same);
 }
 
 std::size_t ImGuiLayerStack::size()
