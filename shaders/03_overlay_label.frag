@@ -1,4 +1,5 @@
-// Overlay labels: MSDF coverage blended over the composed attachments (unlit).
+// On-screen labels: MSDF coverage of the glyph quads blended over the finished scene
+// attachments, unlit (the bounding-box quad is not shaded); the inspected label gets its tint.
 #version 460
 #include "include/Common.glsl"
 #include "include/Label.glsl"
@@ -10,7 +11,7 @@ layout(push_constant, scalar) uniform OverlayLabelPush {
     vec2 viewSize;
     vec2 atlasSize;
     float pixelRange;
-    float fontSize;
+    float atlasScale;
     vec2 renderScale;
     int inspected;
 } pc;
@@ -21,7 +22,9 @@ layout(location = 2) out uint outEntity;
 
 void main()
 {
-    const float coverage = msdfCoverage(atlas, vAtlas, pc.pixelRange, pc.fontSize, vPixelsPerEm);
+    if ((vFlags & kFlagBox) != 0u)
+        discard;
+    const float coverage = msdfCoverage(atlas, vAtlas, pc.pixelRange, pc.atlasSize);
     const float alpha = coverage * vColour.a;
     if (alpha < 1.0 / 255.0)
         discard;

@@ -1,36 +1,42 @@
-// Overlay labels: glyph quads at a position in view pixels, drawn over the scene.
+// On-screen labels (type 0): the glyph quads of one label block at a fixed point of the view.
+// Inputs: the label block (include/Label.glsl) with the anchor as (x, 1 − y) in view units
+// (0..1, y up) and corners in pixels of the label's font size; the overlay push block.
+// Output: clip position on the near plane. The spatial shift of an on-screen label moves it by
+// that many pixels (x right, y up).
 #version 460
 #define LABEL_VERTEX
 #include "include/Common.glsl"
 #include "include/Label.glsl"
 
 layout(location = 0) in vec2 corner;
-layout(location = 1) in vec2 weight;
+layout(location = 1) in vec2 uv;
 layout(location = 2) in vec2 anchor;
-layout(location = 3) in vec2 offset;
-layout(location = 4) in vec2 atlasMin;
-layout(location = 5) in vec2 atlasMax;
+layout(location = 3) in vec2 shift;
+layout(location = 4) in vec2 box;
+layout(location = 5) in vec2 pivot;
 layout(location = 6) in vec4 colour;
-layout(location = 7) in float pixelsPerEm;
-layout(location = 8) in uint entity;
-layout(location = 9) in uint flags;
+layout(location = 7) in float rotation;
+layout(location = 8) in uint flags;
+layout(location = 9) in uint entity;
 
 layout(push_constant, scalar) uniform OverlayLabelPush {
     vec2 viewSize;
     vec2 atlasSize;
     float pixelRange;
-    float fontSize;
+    float atlasScale;
     vec2 renderScale;
     int inspected;
 } pc;
 
 void main()
 {
-    const vec2 pixels = (anchor + (corner * pixelsPerEm + offset)) * pc.renderScale;
-    gl_Position = vec4(pixels / max(pc.viewSize, vec2(1.0)) * 2.0 - 1.0, 1.0, 1.0);
-    vAtlas = mix(atlasMin, atlasMax, weight) / max(pc.atlasSize, vec2(1.0));
-    vColour = colour;
-    vEntity = entity;
-    vFlags = (flags & 0xFFu) << 16;
-    vPixelsPerEm = pixelsPerEm * pc.renderScale.y;
+    passLabelVaryings(uv, colour, entity, flags);
+    if ((flags & 1u) == 0u) {
+        gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+        return;
+    }
+    const vec2 size = max(pc.viewSize, vec2(1.0));
+    const vec2 pixels = anchor * size + (pivotedCorner(corner, box, pivot, rotation) + shift) * pc.renderScale;
+    // y up in pixels, y down in Vulkan's clip space.
+    gl_Position = vec4(pixels.x / size.x * 2.0 - 1.0, 1.0 - pixels.y / size.y * 2.0, 1.0, 1.0);
 }

@@ -1,16 +1,29 @@
-// One offscreen frame (an image export at 1920 × 1080 with ambient occlusion on) of structures of
-// 10,000, 100,000 and 1,000,000 atoms with bonds, on lavapipe. Atoms sit on a simple cubic grid
-// of 1.5 Å with a bond to the next atom of each row; the orthographic camera frames the grid.
-// Needs a display (xvfb-run -a) and VK_ICD_FILENAMES pointing at lavapipe.
+// Frames of structures of 10,000, 100,000 and 1,000,000 atoms with bonds on lavapipe, with
+// ambient occlusion on. Atoms sit on a simple cubic grid of 1.5 Å with a bond to the next atom
+// of each row; the orthographic camera frames the grid.
+//  - BM_SceneFrame: what the view's render loop does for one frame of a persistent 1920 × 1080
+//    view, into targets made once: begin, record, submit, wait for the fence, read back, finish.
+//    "record_ms" is the host's part (beginFrame and recordFrame), "device_ms" the wait from the
+//    submission to the fence (the shaders' part on lavapipe), both per frame.
+//  - BM_SceneExport: a whole image export of the same size, which sizes its own targets and
+//    waits on the device each time.
+// Needs a display of at least 1920 × 1080 and lavapipe: run it under
+// xvfb-run -a -s "-screen 0 1920x1080x24" with
+// VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json and --benchmark_filter=Scene.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QVulkanDeviceFunctions>
 
 #include "BondedGrid.h"
 #include "chemistry/BondManager.h"
@@ -23,6 +36,7 @@
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 #include "settings/RendererSettings.h"
+#include "vulkan/CommandPools.h"
 #include "vulkan/GpuInstance.h"
 #include "vulkan/RendererShutdown.h"
 #include "vulkan/VulkanContext.h"
@@ -65,6 +79,7 @@ struct Host {
         gpu.chosenDevice = gpu.devices.selectPhysicalDevice(4, true);
         context.instance = &gpu;
         window = std::make_unique<Vk::VulkanWindow>(&context);
+        window->resize(1920, 1080); // the swapchain and the on-screen targets follow the window
         renderer = std::make_unique<Vk::SceneRenderer>(&context);
         views = std::make_unique<Vk::SceneViewList>(&context);
         initializeVulkanContext(context, gpu, gpu.devices.find(gpu.chosenDevice), {}, window.get(), renderer.get());
@@ -137,13 +152,92 @@ BenchScene& scene(std::int64_t count)
     return *slot;
 }
 
+bool readyFor(benchmark::State& state, Host& h)
+{
+    if (h.ready && h.context.renderTargetSize.width >= 1920 && h.context.renderTargetSize.height >= 1080)
+        return true;
+    state.SkipWithError(h.ready ? "the render targets are smaller than 1920 x 1080 (xvfb screen too small)"
+                                : "no Vulkan device (run under xvfb-run with lavapipe)");
+    return false;
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One frame of the view as runFrame makes it, without the window's UI pass and presentation:
+// the view is asked to redraw, so it is recorded whatever render on demand would decide.
+bool sceneFrame(Host& h, Vk::SceneViewEntry& entry, double& recordMs, double& deviceMs)
+{
+    Vk::VulkanContext& c = h.context;
+    Vk::SceneRenderer& r = *h.renderer;
+    const auto start = std::chrono::steady_clock::now();
+    entry.redrawRequested = 1;
+    r.beginFrame();
+    r.recordFrame(r.commandBuffer());
+    recordMs += millisecondsSince(start);
+
+    const auto submitted = std::chrono::steady_clock::now();
+    VkFence fence = VK_NULL_HANDLE;
+    const VkFenceCreateInfo fenceInfo{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO, nullptr, 0};
+    if (c.functions->vkCreateFence(c.device, &fenceInfo, nullptr, &fence) != VK_SUCCESS)
+        return false;
+    const VkCommandBufferSubmitInfo buffer{VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO, nullptr, r.commandBuffer(), 0};
+    const VkSubmitInfo2 submit{VK_STRUCTURE_TYPE_SUBMIT_INFO_2, nullptr, 0, 0, nullptr, 1, &buffer, 0, nullptr};
+    const bool ok = Vk::queueSubmit(c, 1, &submit, fence) == VK_SUCCESS
+        && c.functions->vkWaitForFences(c.device, 1, &fence, VK_TRUE, UINT64_MAX) == VK_SUCCESS;
+    c.functions->vkDestroyFence(c.device, fence, nullptr);
+    deviceMs += millisecondsSince(submitted);
+    r.readBackPicking();
+    r.finishFrame();
+    return ok;
+}
+
 void BM_SceneFrame(benchmark::State& state)
 {
     Host& h = host();
-    if (!h.ready) {
-        state.SkipWithError("no Vulkan device (run under xvfb-run with lavapipe)");
+    if (!readyFor(state, h))
+        return;
+    BenchScene& s = scene(state.range(0));
+    const std::shared_ptr<Vk::SceneViewEntry> entry = Vk::findRenderView(*h.views, s.structure);
+    const std::shared_ptr<Vk::RenderView> view = entry ? entry->view.lock() : nullptr;
+    if (!view || (view->extent & 0xFFFFFFFFu) < 1920 || (view->extent >> 32) < 1080) {
+        state.SkipWithError("the view is not 1920 x 1080");
         return;
     }
+    // Only this view is drawn: the other structures' views are hidden for the loop, and the
+    // window's own frames need the event loop, which does not run in it.
+    std::vector<std::shared_ptr<Vk::SceneViewEntry>> hidden;
+    {
+        std::lock_guard hold(h.views->removalMutex);
+        for (const auto& other : h.views->entries)
+            if (other && other != entry && other->shown != 0) {
+                other->shown = 0;
+                hidden.push_back(other);
+            }
+    }
+    Vk::deviceWaitIdle(h.context);
+    double recordMs = 0.0, deviceMs = 0.0;
+    for (auto _ : state) {
+        if (!sceneFrame(h, *entry, recordMs, deviceMs)) {
+            state.SkipWithError("frame submission failed");
+            break;
+        }
+    }
+    for (const auto& other : hidden)
+        other->shown = 1;
+    const double frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["record_ms"] = recordMs / frames;
+    state.counters["device_ms"] = deviceMs / frames;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_SceneExport(benchmark::State& state)
+{
+    Host& h = host();
+    if (!readyFor(state, h))
+        return;
     BenchScene& s = scene(state.range(0));
     Vk::ImageExportRequest request;
     request.width = 1920;
@@ -163,3 +257,4 @@ void BM_SceneFrame(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_SceneFrame)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_SceneExport)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -7,6 +7,11 @@
 #include "ObjectVarying.glsl"
 #include "Store.glsl"
 
+// Depth and stencil tests before the shader. The store writes would otherwise force the tests
+// after it, so every fragment of every hidden object would be shaded. Nothing changes in
+// the result: the opaque pass never discards, and the transparent pass writes no depth.
+layout(early_fragment_tests) in;
+
 layout(location = 0) out vec4 outNormal;
 layout(location = 1) out vec4 outColour;
 layout(location = 2) out uint outEntity;

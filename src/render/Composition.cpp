@@ -8,6 +8,7 @@
 #include "render/RenderView.h"
 #include "render/SceneRenderer.h"
 #include "render/ViewPassInfo.h"
+#include "render/fonts/LabelBuffers.h"     // the label store's entity array
 #include "settings/RendererSettings.h"  // rendererSettings
 #include "vulkan/RenderTarget.h"
 #include "vulkan/VulkanContext.h"
@@ -337,7 +338,14 @@ void recordViewOutput(SceneRenderer& renderer, VkCommandBuffer cb, const ViewPas
     pushWrites(renderer, cb, pipeline, 4, writes);
     std::uint8_t block[128] = {};
     fillViewParameterBytes(block, info);
-    // Bytes 112 to 127: the label store's address and count (no label store yet: zero).
+    // Bytes 112 to 127: the address and count of the label store's entity array.
+    if (const auto* labels = static_cast<const LabelBuffers*>(info.labels);
+        labels != nullptr && labels->entityBuffer && labels->entityBuffer->deviceAddress != 0) {
+        const std::uint64_t address = labels->entityBuffer->deviceAddress;
+        const auto count = static_cast<std::uint32_t>(labels->entityBuffer->data.size());
+        std::memcpy(block + 112, &address, 8);
+        std::memcpy(block + 120, &count, 4);
+    }
     pipeline.pushConstants(cb, block, 112, 0);
     pipeline.pushConstants(cb, block + 112, 16, 112);
     pipeline.dispatch(cb);

@@ -1,7 +1,7 @@
 // SceneRenderer::recordFrame and its helpers.
 #include "render/FrameRecording.h"
 
-#include <algorithm>               // std::min
+#include <algorithm>               // std::min, std::find
 #include <cstring>                 // std::memcpy
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
 
@@ -61,6 +61,12 @@ bool withCamera(Structure& structure, entt::entity camera, Fn&& fn)
     return true;
 }
 
+void addOnce(std::vector<std::int32_t>& ids, std::int32_t id)
+{
+    if (std::find(ids.begin(), ids.end(), id) == ids.end())
+        ids.push_back(id);
+}
+
 struct Selected {
     std::shared_ptr<SceneViewEntry> entry;
 };
@@ -88,6 +94,7 @@ ViewPassInfo prepareView(SceneRenderer& renderer, RenderView& view, const Scene:
     SceneRenderer::ViewStores& stores = renderer.viewStores[view.id];
     info.axes = &stores.axes;
     info.surfaces = &stores.surfaces;
+    info.labels = stores.labels.get();
     info.width = camera.viewportWidth;
     info.height = camera.viewportHeight;
     info.swapchainWidth = context.renderTargetSize.width;
@@ -195,6 +202,7 @@ void recordTransferBarriers(SceneRenderer& renderer, VkCommandBuffer cb, VkBuffe
 
 void SceneRenderer::countRecording(std::int32_t viewId)
 {
+    addOnce(recordedViews, viewId);
     for (auto& [id, count] : recordCounts)
         if (id == viewId) {
             ++count;
@@ -207,6 +215,7 @@ void SceneRenderer::recordFrame(VkCommandBuffer cb)
 {
     std::lock_guard lock(recordMutex);
     renderMode = 0;
+    recordedViews.clear();
     if (cb == VK_NULL_HANDLE || owner == nullptr || owner->functions == nullptr)
         return;
     VulkanContext& context = *owner;
@@ -312,8 +321,10 @@ void SceneRenderer::recordFrame(VkCommandBuffer cb)
             preview.renderScale[1] = static_cast<float>(ph) / static_cast<float>(std::max(1u, height));
             view->drawExtent[0] = pw;
             view->drawExtent[1] = ph;
-            if (targetCovers(context, pw, ph) || renderMode == 1)
+            if (targetCovers(context, pw, ph) || renderMode == 1) {
                 recordViewPasses(*this, cb, preview);
+                addOnce(recordedViews, view->id);
+            }
             view->redrawUntil = now + 1.0;
         }
         view->drawExtent[0] = width;

@@ -124,8 +124,8 @@ void updateFrameData(SceneRenderer& renderer, RenderView& view)
             changed = true;
         }
     }
-    // 4. Labels have no store yet (no label fonts); the flag is consumed.
-    view.labelsDirty = 0;
+    // 4. Labels.
+    changed = updateViewLabels(renderer, view, *structure) || changed;
     // 5. Polyhedra with a built hull that are not deleted.
     bool polyhedraRemoved = false;
     bool facesGathered = true;

@@ -66,7 +66,10 @@ void SceneRenderer::readBackPicking()
             std::memcpy(scene.gpuFeedback, record.words, sizeof scene.gpuFeedback);
         }
     });
-    readAlphaBufferCounters(*this);
+    // A frame that drew no view stored nothing: noting its zero would drive the adaptive
+    // rule to the smallest store while a transparent view is on screen.
+    if (!recordedViews.empty())
+        readAlphaBufferCounters(*this);
 }
 
 void SceneRenderer::finishFrame()
@@ -116,8 +119,10 @@ void SceneRenderer::finishFrame()
         });
     // 6. Font cleanup (fonts no label uses any more) every 300 s.
     const double now = rendererSeconds();
-    if (now - fontCleanupTime > 300.0)
+    if (now - fontCleanupTime > 300.0) {
+        evictUnusedFonts(*this);
         fontCleanupTime = now;
+    }
     // 7. Closed viewports: their views' resources go, then the entries nothing refers to.
     SceneViewList* list = context.renderViews.sceneViews;
     if (list == nullptr)

@@ -6,6 +6,8 @@
 #include <memory>                // std::shared_ptr
 #include <vulkan/vulkan_core.h>  // VkCommandBuffer
 
+class Structure;
+
 namespace Tolmerand::Vulkan {
 
 struct VulkanContext;
@@ -13,8 +15,10 @@ class SceneRenderer;
 class AlphaBuffer;
 struct FontCache;
 struct ViewPassInfo;
+class RenderView;
 
 std::shared_ptr<AlphaBuffer> makeAlphaBuffer(VulkanContext* context);
+// The label fonts: the discovered faces now, the fonts themselves at init.
 std::shared_ptr<FontCache> makeFontCache(VulkanContext* context);
 
 // init step 3 and its release.
@@ -27,6 +31,15 @@ void destroyAlphaBuffer(SceneRenderer& renderer);
 // init step 8 ("Roboto Bold") and the release of every font.
 bool loadLabelFont(SceneRenderer& renderer);
 void releaseFonts(SceneRenderer& renderer);
+// The font cleanup of finishFrame: every loaded font that no label of any open structure names
+// is destroyed after one device wait ("Roboto Bold" never is).
+void evictUnusedFonts(SceneRenderer& renderer);
+// The label step of the per-frame update: drops the entries of labels that are gone or have
+// no text, lays the others out (all of them when `labelsDirty` is set) and clears the flag.
+// True when entries were dropped and every upload succeeded (a redraw is then due).
+bool updateViewLabels(SceneRenderer& renderer, RenderView& view, Structure& structure);
+// Whether the view's store holds a label of the transparent list.
+bool hasTransparentLabels(const ViewPassInfo& info);
 // The store's per-frame rule (pending clear, adaptive size); only while RendererFeature 0 is set.
 void runAlphaBufferRule(SceneRenderer& renderer);
 // The store's counters of the last frame; logs "alpha buffer exceeded!" on an overflow.

@@ -15,6 +15,7 @@
 #include "render/PrimitiveMeshSet.h"        // primitiveMeshSet
 #include "render/ReferenceAxesGathering.h"  // AxesBufferMap
 #include "render/RenderView.h"
+#include "render/RendererParts.h"          // hasTransparentLabels
 #include "render/SceneRenderer.h"
 #include "render/SurfaceMeshes.h"           // hasSurfaces
 #include "render/ViewPassInfo.h"
@@ -331,7 +332,7 @@ bool hasTransparentContent(const ViewPassInfo& info)
         if (!info.polyhedronFaces->transparentSmooth.empty() || !info.polyhedronFaces->transparentFlat.empty())
             return true;
     }
-    return false; // no label store: no transparent labels
+    return hasTransparentLabels(info);
 }
 
 void prepareSceneAttachments(ObjectDrawContext& draws, VkCommandBuffer cb)

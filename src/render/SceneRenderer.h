@@ -32,6 +32,7 @@ class RenderView;
 class AlphaBuffer;        // the transparency fragment store
 struct ObjectDrawContext; // the four object pipeline sets with their context
 struct FontCache;         // the label fonts
+struct LabelBuffers;      // a view's laid-out labels
 
 // The targets of an attachment set; 11 and 12 exist only in the export set.
 enum class AttachmentKind : std::uint32_t {
@@ -138,17 +139,21 @@ public:
     std::uint64_t finishedFrames = 0;
     // Views whose structure had its initial build of every frame-data task.
     std::unordered_set<std::int32_t> builtViews;
-    // The GPU records of each view's reference axes and surfaces, by view id: built by the
-    // per-frame update, drawn by the scene pass, freed with the view.
+    // The GPU records of each view's reference axes, surfaces and labels, by view id: built by
+    // the per-frame update, drawn by the scene pass, freed with the view.
     struct ViewStores {
         AxesBufferMap axes;
         SurfaceBufferMap surfaces;
+        std::shared_ptr<LabelBuffers> labels; // its destruction releases the label buffers
     };
     std::unordered_map<std::int32_t, ViewStores> viewStores;
     // Frees one view's stores (nothing when it has none).
     void releaseViewStores(std::int32_t viewId);
     // How often each view was recorded, by view id (read by tests and the frame statistics).
     std::vector<std::pair<std::int32_t, std::uint64_t>> recordCounts;
+    // The views whose passes the scene command buffer of this frame holds (set by recordFrame,
+    // read after the frame's fence): only their frames say how full the transparency store got.
+    std::vector<std::int32_t> recordedViews;
 
 protected:
     bool createPipelines();

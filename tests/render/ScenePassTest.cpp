@@ -1,9 +1,10 @@
 // The scene passes on lavapipe with the real renderer: transparent fragments stored and
 // composed over opaque ones, the opaque fallback without a store, the view block as the
-// shaders read it, and a mixed scene drawn validation-clean under every combination of
-// 64-bit atomics and half floats.
+// shaders read it, a scene of every kind drawn validation-clean under every combination of
+// 64-bit atomics and half floats, and the store's usage taken only from frames that drew.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <QImage>
 
@@ -11,10 +12,15 @@
 #include "render/AlphaBuffer.h"
 #include "render/ImageExport.h"
 #include "render/ObjectDraws.h"
+#include "render/RendererClock.h"
 #include "render/ScenePass.h"
 #include "render/ViewPassInfo.h"
 #include "chemistry/BondManager.h"
 #include "scene/AtomEntity.h"
+#include "scene/ConvexHull.h"
+#include "scene/LabelEntity.h"
+#include "scene/PolyhedronEntity.h"
+#include "scene/SurfaceEntity.h"
 #include "scene/EntityLists.h"
 #include "settings/RendererSettings.h"
 #include "settings/SettingsStore.h"
@@ -44,11 +50,12 @@ Vk::ExportImageResult exportView(SceneRendererHost& f, int background = 0)
     return Vk::exportImage(f.renderer().exporter, r);
 }
 
-// A red atom in front of (nearer the viewer than) a blue one; the red one with the given alpha.
-void redBeforeBlue(SceneRendererHost& f, float redAlpha)
+// A red atom in front of (nearer the viewer than) a blue one, or behind it when `redZ` is
+// negative; the red one with the given alpha.
+void redBeforeBlue(SceneRendererHost& f, float redAlpha, double redZ = 3.0)
 {
     const entt::entity blue = f.addAtom(8, {0.0, 0.0, 0.0});
-    const entt::entity red = f.addAtom(8, {0.0, 0.0, 3.0});
+    const entt::entity red = f.addAtom(8, {0.0, 0.0, redZ});
     {
         std::unique_lock hold(f.structure->lock);
         AtomEntity(f.structure.get(), blue).setColor({0.0f, 0.0f, 1.0f, 1.0f});
@@ -125,6 +132,22 @@ TEST(ScenePass, HalfTransparentAtomBlendsOverAnOpaqueOne)
     EXPECT_EQ(QuorvinTest::validationMessages.load(), 0) << QuorvinTest::lastValidationMessage;
 }
 
+// A transparent atom hidden behind an opaque one stores no fragment: the depth test comes
+// before the store, so nothing of it is blended over the opaque atom.
+TEST(ScenePass, HiddenTransparentAtomLeavesTheOpaqueOneAlone)
+{
+    SceneRendererHost f;
+    ASSERT_TRUE(f.bringUp());
+    redBeforeBlue(f, 0.5f, -3.0);
+    ASSERT_TRUE(f.open());
+    ASSERT_TRUE(f.frames(2));
+    const Vk::ExportImageResult out = exportView(f);
+    ASSERT_EQ(out.status, Vk::ExportImageStatus::Success);
+    const Rgb centre = pixel(out.image, 128, 128);
+    EXPECT_GT(centre.b, 2 * std::max(centre.r, centre.g)) << centre.r << " " << centre.g << " " << centre.b;
+    EXPECT_EQ(QuorvinTest::validationMessages.load(), 0) << QuorvinTest::lastValidationMessage;
+}
+
 TEST(ScenePass, WithoutAStoreTheAtomIsDrawnOpaque)
 {
     (void)rendererSettings(); // defines the "Vulkan.*" variables when this test runs alone
@@ -144,40 +167,163 @@ TEST(ScenePass, WithoutAStoreTheAtomIsDrawnOpaque)
     (void)settings().setCVar("Vulkan.AlphaBufferSize", CVarValue(std::int32_t{1024}));
 }
 
-// Atoms (one transparent, one drawn as an ellipsoid with lines), single and double bonds, a box, a line, a vector and
-// reference axes, with frames plus
-// an export under each combination of the two device options.
-TEST(ScenePass, MixedSceneIsValidationCleanUnderEveryDeviceOption)
+// A hull of the six corners of an octahedron of half-diagonal `size` around `centre`.
+void addPolyhedron(SceneRendererHost& f, std::array<float, 3> centre, float size, float alpha)
 {
+    const PolyhedronEntity made = f.structure->polyhedronManager.createPolyhedron();
+    std::unique_lock hold(f.structure->lock);
+    PolyhedronEntity polyhedron(f.structure.get(), made.entity);
+    polyhedron.setPosition(centre);
+    polyhedron.setColor({0.3f, 0.6f, 0.9f, alpha});
+    std::vector<std::array<float, 3>> corners;
+    for (int axis = 0; axis < 3; ++axis)
+        for (const float sign : {-1.0f, 1.0f}) {
+            std::array<float, 3> p = centre;
+            p[axis] += sign * size;
+            corners.push_back(p);
+        }
+    buildPolyhedronHull(polyhedron, corners);
+}
+
+// A 10 × 10 × 10 grid of the distance from its centre, cut at 3.
+entt::entity addSurface(SceneRendererHost& f)
+{
+    const SurfaceEntity made = f.structure->surfaceManager.createSurface();
+    {
+        std::unique_lock hold(f.structure->lock);
+        SurfaceEntity surface(f.structure.get(), made.entity);
+        surface.setGridSize(10, 10, 10);
+        std::vector<double>& data = surface.getData();
+        data.clear();
+        for (int i = 0; i < 10; ++i)
+            for (int j = 0; j < 10; ++j)
+                for (int k = 0; k < 10; ++k)
+                    data.push_back(std::sqrt((i - 4.5) * (i - 4.5) + (j - 4.5) * (j - 4.5) + (k - 4.5) * (k - 4.5)));
+        surface.updateModelMatrix();
+        SurfaceEntity::setIsoValue(f.structure->registry, made.entity, 3.0f);
+    }
+    requestPoolResort(*f.structure);
+    return made.entity;
+}
+
+// The scene's label, drawn in the structure.
+void addLabel(SceneRendererHost& f)
+{
+    const LabelEntity made = f.structure->labelManager.createLabel(1);
+    std::unique_lock hold(f.structure->lock);
+    LabelEntity label(f.structure.get(), made.entity);
+    label.setText("All kinds");
+    label.setPosition(0.0f, -1.5f, 0.0f);
+}
+
+// Every kind of object: atoms (one transparent, one an ellipsoid with lines), single, double and
+// dashed bonds, a box, a line, polyhedra with opaque and transparent faces, a vector, reference
+// axes, a label and a surface from a 10 × 10 × 10 grid. 100 recorded frames plus an export under
+// each combination of "Vulkan.EnableAtomic64" and "Vulkan.EnableFloat16" give no validation message.
+TEST(ScenePass, AllKindsSceneIsValidationCleanUnderEveryDeviceOption)
+{
+    (void)rendererSettings(); // defines the "Vulkan.*" variables when this test runs alone
     for (const bool atomics : {true, false})
         for (const bool half : {true, false}) {
             SCOPED_TRACE(testing::Message() << "atomics " << atomics << " float16 " << half);
+            ASSERT_EQ(settings().setCVar("Vulkan.EnableAtomic64", CVarValue(atomics)), CVarResult::Ok);
+            ASSERT_EQ(settings().setCVar("Vulkan.EnableFloat16", CVarValue(half)), CVarResult::Ok);
             Vk::VulkanSettings options;
-            options.enableAtomic64 = atomics;
-            options.enableFloat16 = half;
+            options.enableAtomic64 = getEnableAtomic64();
+            options.enableFloat16 = getEnableFloat16();
             SceneRendererHost f(options);
             ASSERT_TRUE(f.bringUp());
-            EXPECT_EQ(Vk::hasDeviceCapability(f.host.context, Vk::DeviceCapability::ShaderInt64Atomics) && !atomics, false);
+            EXPECT_FALSE(!atomics && Vk::hasDeviceCapability(f.host.context, Vk::DeviceCapability::ShaderInt64Atomics));
+            EXPECT_FALSE(!half && Vk::hasDeviceCapability(f.host.context, Vk::DeviceCapability::ShaderFloat16));
+
             redBeforeBlue(f, 0.4f);
             const entt::entity third = f.addAtom(6, {1.2, 0.0, 0.0});
+            const entt::entity fourth = f.addAtom(6, {-1.2, 0.0, 0.0});
             {
                 std::unique_lock hold(f.structure->lock);
                 AtomEntity(f.structure.get(), third).setStyle(static_cast<int>(AtomStyle::EllipsoidWithLines));
             }
             const auto atoms = f.structure->entityLists.copyOf(&EntityLists::allAtoms);
-            ASSERT_GE(atoms.size(), 3u);
+            ASSERT_GE(atoms.size(), 4u);
             f.structure->bondManager.createBond(atoms[0], atoms[1], 1, 0);
             f.structure->bondManager.createBond(atoms[0], atoms[2], 2, 0);
+            const BondEntity dashed = f.structure->bondManager.createBond(atoms[0], fourth, 1, 0);
+            {
+                std::unique_lock hold(f.structure->lock);
+                BondEntity(f.structure.get(), dashed.entity).setFragments(4);
+            }
             f.structure->boxManager.createBox();
             f.structure->lineManager.createLine({-1.0, -1.0, 0.0}, {1.0, 1.0, 0.0}, {0.2f, 0.8f, 0.2f, 1.0f}, 0.05f);
+            addPolyhedron(f, {0.0f, 1.2f, 0.0f}, 0.6f, 1.0f);
+            addPolyhedron(f, {0.0f, -1.2f, 1.0f}, 0.6f, 0.5f);
             f.structure->vectorManager.createVector({0.0, 0.0, 0.0}, {0.0, 1.5, 0.0});
             f.structure->axesManager.createReferenceAxes();
+            addLabel(f);
+            const entt::entity surface = addSurface(f);
             sortPoolsIfRequested(*f.structure);
             ASSERT_TRUE(f.open());
-            ASSERT_TRUE(f.frames(20));
+
+            // Every frame records the view: render on demand off, the viewport active.
+            setRendererFeature(RendererFeature::RenderOnDemand, false);
+            f.views.viewportWindowActive = [](const Vk::SceneViewEntry&) { return true; };
+            const auto view = f.view();
+            ASSERT_TRUE(view);
+            const std::uint64_t before = f.renderer().recordCounts.empty() ? 0 : f.renderer().recordCounts[0].second;
+            const std::uint64_t target = f.renderer().finishedFrames + 100;
+            ASSERT_TRUE(QuorvinTest::processUntil([&] { return f.renderer().finishedFrames >= target; }, 300000));
+            setRendererFeature(RendererFeature::RenderOnDemand, true);
+            ASSERT_EQ(f.renderer().recordCounts.size(), 1u);
+            EXPECT_GE(f.renderer().recordCounts[0].second - before, 99u);
+
+            // The kinds reached the GPU. Bond pieces: two colours halve the single bond (2) and
+            // each line of the double one (4); the dashed bond is four dashes.
+            EXPECT_EQ(view->slotElementCount(16) + view->slotElementCount(17), 2u + 4u + 4u);
+            EXPECT_EQ(view->polyhedronFaces.records.size(), 2u);
+            const auto& surfaces = f.renderer().viewStores[view->id].surfaces;
+            const auto record = surfaces.find(static_cast<std::uint32_t>(surface));
+            ASSERT_NE(record, surfaces.end());
+            EXPECT_GT(record->second->vertexCount, 0u);
             EXPECT_EQ(exportView(f, 3).status, Vk::ExportImageStatus::Success);
             EXPECT_EQ(QuorvinTest::validationMessages.load(), 0) << QuorvinTest::lastValidationMessage;
         }
+    (void)settings().setCVar("Vulkan.EnableAtomic64", CVarValue(true));
+    (void)settings().setCVar("Vulkan.EnableFloat16", CVarValue(true));
+}
+
+// Frames that draw no view store no fragment: only a frame that drew the transparent view
+// says how full the store is, so quiet frames leave the usage and the adaptive statistics alone.
+TEST(ScenePass, StoreUsageComesOnlyFromFramesThatDrewAView)
+{
+    SceneRendererHost f;
+    ASSERT_TRUE(f.bringUp());
+    setRendererFeature(RendererFeature::RenderOnDemand, true);
+    redBeforeBlue(f, 0.5f);
+    ASSERT_TRUE(f.open());
+    const auto view = f.view();
+    ASSERT_TRUE(view);
+    const Vk::AlphaBuffer* store = f.renderer().alphaBuffer.get();
+    ASSERT_NE(store, nullptr);
+    const auto recorded = [&] {
+        for (const auto& [id, count] : f.renderer().recordCounts)
+            if (id == view->id)
+                return count;
+        return std::uint64_t{0};
+    };
+    f.entry()->redrawRequested = 1;
+    const std::uint64_t drawn = recorded() + 1;
+    ASSERT_TRUE(QuorvinTest::processUntil([&] { return recorded() >= drawn; }));
+    ASSERT_TRUE(f.frames(1)); // the frame that drew it has been read back
+    ASSERT_GT(store->usedFragments, 0u);
+    const std::uint32_t used = store->usedFragments;
+
+    // Quiet frames: nothing asks for the view, and its next due redraw is far away.
+    view->redrawUntil = Vk::rendererSeconds() + 3600.0;
+    const std::uint64_t count = recorded();
+    ASSERT_TRUE(f.frames(4));
+    ASSERT_EQ(recorded(), count) << "the quiet frames drew the view: nothing to check";
+    EXPECT_EQ(store->usedFragments, used);
+    EXPECT_GT(store->minUsage, 0.0f);
+    EXPECT_EQ(QuorvinTest::validationMessages.load(), 0) << QuorvinTest::lastValidationMessage;
 }
 
 TEST(ObjectDraws, SurfaceRepetitionsAndVisibilitySwitches)
