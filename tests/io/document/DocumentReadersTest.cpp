@@ -290,7 +290,14 @@ TEST(DocumentReaders, FixtureOpensInBothEncodings)
     for (std::size_t i = 0; i < 2; ++i) {
         refreshLists(*fromText.structures()[i]);
         refreshLists(*fromBinary.structures()[i]);
-        EXPECT_EQ(dumpJson(writeObject(*fromText.structures()[i])), dumpJson(writeObject(*fromBinary.structures()[i])));
+        // A structure without a creation time is stamped as it is read: the two reads may fall
+        // in different seconds, so only stamps that came from the files are compared.
+        nlohmann::json a = writeObject(*fromText.structures()[i]);
+        nlohmann::json b = writeObject(*fromBinary.structures()[i]);
+        for (nlohmann::json* object : {&a, &b})
+            if (object->contains("scene") && (*object)["scene"].value("created", "").rfind("2026-12-01", 0) != 0)
+                (*object)["scene"].erase("created");
+        EXPECT_EQ(dumpJson(a), dumpJson(b));
     }
 }
 
