@@ -88,22 +88,10 @@ std::string expandMetadataPlaceholders(const std::string& text,
 
 std::string expandMetadataPlaceholders(const std::string& text, Structure& structure)
 {
+    // One read lock for the whole expansion, which is bounded (kMaxExpandedLabelBytes).
     Scene::MetadataContext& metadata = getMetadataContext(structure);
-    {
-        std::shared_lock hold(metadata.mutex);
-        if (metadata.values.empty())
-            return text;
-    }
-    // Each look-up takes the map's read lock; the value is copied out under it.
-    std::string value;
-    return expandWith(text, [&](const std::string& key) -> const std::string* {
-        std::shared_lock hold(metadata.mutex);
-        const auto found = metadata.values.find(key);
-        if (found == metadata.values.end())
-            return nullptr;
-        value = found->second;
-        return &value;
-    });
+    std::shared_lock hold(metadata.mutex);
+    return expandMetadataPlaceholders(text, metadata.values);
 }
 
 std::vector<std::uint32_t> decodeUtf8(std::string_view bytes)
