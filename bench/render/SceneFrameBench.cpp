@@ -71,6 +71,11 @@ struct Host {
         static char* argv[] = {name, nullptr};
         static QGuiApplication* app = new QGuiApplication(argc, argv);
         (void)app;
+        // The switches a fresh installation starts with (what loading an empty settings file
+        // gives): without them the frame has no level of detail and is not the one a user sees.
+        for (const RendererFeature f : {RendererFeature::Lighting, RendererFeature::Fxaa, RendererFeature::FaceCulling,
+                                        RendererFeature::Lod, RendererFeature::RenderOnDemand})
+            setRendererFeature(f, true);
         setRendererFeature(RendererFeature::Ssao, true);
         rendererSettings().ssaoQuality = 2;
         Vk::prepareVulkanInstance(gpu);

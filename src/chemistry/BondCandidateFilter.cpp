@@ -1,9 +1,7 @@
 #include "chemistry/BondCandidateFilter.h"
 
 #include <algorithm>      // std::sort, std::clamp
-#include <atomic>         // the parallel gathering of metal partners
 #include <cmath>          // std::acos, std::cos
-#include <memory>         // std::make_unique_for_overwrite
 #include <unordered_map>  // donors
 #include <utility>        // std::exchange
 
@@ -34,17 +32,18 @@ MetalPartner partnerOf(const BondCandidate& c)
 }
 
 // The partners of each metal, metals in first-seen order (by slot), the partners of slot s in
-// partners[start[s] … start[s + 1]). `order` holds each partner's candidate position when the
-// lists were filled out of order, and is empty when each list is in candidate order already.
+// partners[start[s] … start[s + 1]), each list in candidate order.
 struct MetalPartnerLists {
     std::vector<std::uint32_t> metals;
     std::vector<std::uint32_t> start{0};
     std::vector<MetalPartner> partners;
-    std::vector<std::uint32_t> order;
 };
 
-// One pass in candidate order. A metal's slot is found through its entity index; another version
-// of an index already taken (never a live atom) gets its slot from a map instead.
+// Two passes in candidate order (counts, then places). A metal's slot is found through its entity
+// index; another version of an index already taken (never a live atom) gets its slot from a map
+// instead. Gathering on the worker threads was slower on one thread and on eight alike (spreading
+// the candidates: more passes and atomics, and lists to put back in order) or no faster (each
+// worker reading every candidate for one range of metals: bound by memory, not by the passes).
 MetalPartnerLists gatherMetalPartnersInOrder(std::span<const BondCandidate> candidates)
 {
     MetalPartnerLists lists;
@@ -85,84 +84,6 @@ MetalPartnerLists gatherMetalPartnersInOrder(std::span<const BondCandidate> cand
     return lists;
 }
 
-// The same slots and lists built on the worker threads: the first candidate of each metal (the
-// smallest position, whichever thread meets it first) numbers the slots, and the partners go to
-// their slots in any order, with their positions kept to restore candidate order. False, with
-// nothing built, when two versions of one entity index meet; the serial pass handles that.
-bool gatherMetalPartnersInParallel(std::span<const BondCandidate> candidates, MetalPartnerLists& lists)
-{
-    constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-    const unsigned workers = bondWorkerThreads();
-    const std::vector<IndexRange> ranges = splitIndexRange(candidates.size(), workers, 16384);
-    const auto each = [&](auto body) {   // body(part, candidate position) for every metal pair
-        runIndexRanges(ranges, [&](std::size_t part, std::size_t first, std::size_t end) {
-            for (std::size_t k = first; k < end; ++k)
-                if (isMetalPair(candidates[k]))
-                    body(part, k);
-        });
-    };
-    const auto indexOf = [&](std::size_t k) { return entt::to_entity(entt::entity{metalOf(candidates[k])}); };
-
-    std::vector<std::size_t> partIndices(ranges.size(), 0);   // one more than the largest metal index
-    each([&](std::size_t part, std::size_t k) {
-        partIndices[part] = std::max<std::size_t>(partIndices[part], indexOf(k) + 1);
-    });
-    const std::size_t indices = ranges.empty() ? 0 : *std::max_element(partIndices.begin(), partIndices.end());
-    if (indices == 0)
-        return true;
-    const auto firstSeen = std::make_unique_for_overwrite<std::uint32_t[]>(indices);
-    const auto slotOf = std::make_unique_for_overwrite<std::uint32_t[]>(indices);
-    parallelForRanges(indices, workers, 65536, [&](std::size_t, std::size_t first, std::size_t end) {
-        std::fill(firstSeen.get() + first, firstSeen.get() + end, kNone);
-    });
-    each([&](std::size_t, std::size_t k) {
-        std::atomic_ref<std::uint32_t> seen(firstSeen[indexOf(k)]);
-        std::uint32_t current = seen.load(std::memory_order_relaxed);
-        const auto position = static_cast<std::uint32_t>(k);
-        while (position < current && !seen.compare_exchange_weak(current, position, std::memory_order_relaxed)) {
-        }
-    });
-    std::vector<std::uint32_t> partSlots(ranges.size() + 1, 0);
-    each([&](std::size_t part, std::size_t k) { partSlots[part + 1] += firstSeen[indexOf(k)] == k ? 1u : 0u; });
-    for (std::size_t p = 0; p < ranges.size(); ++p)
-        partSlots[p + 1] += partSlots[p];
-    lists.metals.resize(partSlots.back());
-    each([&](std::size_t part, std::size_t k) {
-        if (firstSeen[indexOf(k)] != k)
-            return;
-        lists.metals[partSlots[part]] = metalOf(candidates[k]);
-        slotOf[indexOf(k)] = partSlots[part]++;
-    });
-    std::vector<std::uint32_t> counts(lists.metals.size() + 1, 0);
-    std::atomic<bool> clash{false};
-    each([&](std::size_t, std::size_t k) {
-        const std::uint32_t slot = slotOf[indexOf(k)];
-        if (lists.metals[slot] != metalOf(candidates[k]))
-            clash.store(true, std::memory_order_relaxed);
-        else
-            std::atomic_ref<std::uint32_t>(counts[slot + 1]).fetch_add(1, std::memory_order_relaxed);
-    });
-    if (clash.load()) {
-        lists = MetalPartnerLists{};
-        return false;
-    }
-    for (std::size_t slot = 0; slot < lists.metals.size(); ++slot)
-        counts[slot + 1] += counts[slot];
-    lists.start = counts;
-    lists.partners.resize(counts.back());
-    const bool outOfOrder = ranges.size() > 1;   // one range places its partners in candidate order
-    if (outOfOrder)
-        lists.order.resize(counts.back());
-    each([&](std::size_t, std::size_t k) {
-        std::atomic_ref<std::uint32_t> cursor(counts[slotOf[indexOf(k)]]);
-        const std::uint32_t at = cursor.fetch_add(1, std::memory_order_relaxed);
-        lists.partners[at] = partnerOf(candidates[k]);
-        if (outOfOrder)
-            lists.order[at] = static_cast<std::uint32_t>(k);
-    });
-    return true;
-}
-
 }  // namespace
 
 BondDropList filterBondCandidates(Structure& structure, std::span<const BondCandidate> candidates)
@@ -170,9 +91,7 @@ BondDropList filterBondCandidates(Structure& structure, std::span<const BondCand
     BondDropList drops;
 
     // Metal partners, in candidate order, gathered per metal (metals in first-seen order).
-    MetalPartnerLists lists;
-    if (!gatherMetalPartnersInParallel(candidates, lists))
-        lists = gatherMetalPartnersInOrder(candidates);
+    MetalPartnerLists lists = gatherMetalPartnersInOrder(candidates);
     const std::vector<std::uint32_t>& metals = lists.metals;
     const std::vector<std::uint32_t>& partnerStart = lists.start;
     std::vector<MetalPartner>& partners = lists.partners;
@@ -181,24 +100,12 @@ BondDropList filterBondCandidates(Structure& structure, std::span<const BondCand
     std::vector<BondDropList> partDrops(ranges.size());
     runIndexRanges(ranges, [&](std::size_t part, std::size_t first, std::size_t end) {
         std::vector<std::array<float, 3>> v;
-        std::vector<std::pair<std::uint32_t, MetalPartner>> inOrder;
         for (std::size_t slot = first; slot < end; ++slot) {
             const std::uint32_t metal = metals[slot];
             MetalPartner* list = partners.data() + partnerStart[slot];
             const std::size_t size = partnerStart[slot + 1] - partnerStart[slot];
             if (size < 2)
                 continue;
-            // Back into candidate order where the threads placed a metal's partners out of it.
-            const std::uint32_t* order = lists.order.empty() ? nullptr : lists.order.data() + partnerStart[slot];
-            if (order != nullptr && !std::is_sorted(order, order + size)) {
-                inOrder.clear();
-                for (std::size_t k = 0; k < size; ++k)
-                    inOrder.emplace_back(order[k], list[k]);
-                std::sort(inOrder.begin(), inOrder.end(),
-                          [](const auto& a, const auto& b) { return a.first < b.first; });
-                for (std::size_t k = 0; k < size; ++k)
-                    list[k] = inOrder[k].second;
-            }
             std::sort(list, list + size, [](const MetalPartner& a, const MetalPartner& b) {
                 return electronegativityTable[a.element & 127u] > electronegativityTable[b.element & 127u];
             });

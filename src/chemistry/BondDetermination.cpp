@@ -11,6 +11,8 @@
 #include <atomic>         // the thread-count override, std::atomic_ref
 #include <cmath>          // std::sqrt, std::ceil, std::fma, std::isfinite
 #include <future>         // std::async
+#include <latch>          // the search tasks' pairs found
+#include <memory>         // std::make_unique_for_overwrite
 #include <thread>         // hardware_concurrency
 #include <unordered_set>  // bonded pairs, drops
 
@@ -96,8 +98,9 @@ struct CellGrid {
     float inverseSize = 0.0f;
     std::int64_t dims[3] = {1, 1, 1};
     std::vector<std::uint32_t> start;   // per cell, into rows; one more entry at the end
-    std::vector<std::uint32_t> rows;
-    std::vector<std::int64_t> cellOf;   // per row; −1 for atoms never searched
+    // Both written once per entry on the worker threads, so left unset when allocated.
+    std::unique_ptr<std::uint32_t[]> rows;
+    std::unique_ptr<std::int64_t[]> cellOf;   // per row; −1 for atoms never searched
 
     std::int64_t coordinate(float v, int axis) const
     {
@@ -111,7 +114,7 @@ struct CellGrid {
 CellGrid buildGrid(const float* positions, const std::uint8_t* elements, std::uint64_t n, float radius)
 {
     CellGrid grid;
-    grid.cellOf.assign(n, -1);
+    grid.cellOf = std::make_unique_for_overwrite<std::int64_t[]>(n);
     const auto searched = [&](std::uint64_t i) {
         const float* p = positions + 4 * i;
         return elements[i] != 0 && std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
@@ -165,6 +168,7 @@ CellGrid buildGrid(const float* positions, const std::uint8_t* elements, std::ui
     grid.start.assign(cells + 1, 0);
     runIndexRanges(ranges, [&](std::size_t, std::size_t first, std::size_t end) {
         for (std::size_t i = first; i < end; ++i) {
+            grid.cellOf[i] = -1;
             if (!searched(i))
                 continue;
             const float* p = positions + 4 * i;
@@ -177,7 +181,7 @@ CellGrid buildGrid(const float* positions, const std::uint8_t* elements, std::ui
     });
     for (std::size_t c = 0; c < cells; ++c)
         grid.start[c + 1] += grid.start[c];
-    grid.rows.resize(grid.start[cells]);
+    grid.rows = std::make_unique_for_overwrite<std::uint32_t[]>(grid.start[cells]);
     std::vector<std::uint32_t> fill(grid.start.begin(), grid.start.end() - 1);
     runIndexRanges(ranges, [&](std::size_t, std::size_t first, std::size_t end) {
         for (std::size_t i = first; i < end; ++i)
@@ -188,7 +192,7 @@ CellGrid buildGrid(const float* positions, const std::uint8_t* elements, std::ui
     if (ranges.size() > 1)
         parallelForRanges(cells, workers, 4096, [&](std::size_t, std::size_t first, std::size_t end) {
             for (std::size_t c = first; c < end; ++c)
-                std::sort(grid.rows.begin() + grid.start[c], grid.rows.begin() + grid.start[c + 1]);
+                std::sort(grid.rows.get() + grid.start[c], grid.rows.get() + grid.start[c + 1]);
         });
     return grid;
 }
@@ -302,13 +306,12 @@ bool candidateBefore(const BondCandidate& a, const BondCandidate& b)
 // The key space is cut at splitters sampled from the outputs; each part gathers its key range
 // from every output, merges and thins it on its own thread, and the parts are joined in order.
 // Equal pairs always fall into one part, and records with equal pairs are equal (they come from
-// one atom listed twice), so the result is the serial sort-and-unique's.
-std::vector<BondCandidate> mergeSortedCandidates(std::vector<std::vector<BondCandidate>>& outputs, unsigned workers)
+// one atom listed twice), so the result is the serial sort-and-unique's. merged comes in with one
+// element per record of the outputs.
+std::vector<BondCandidate> mergeSortedCandidates(std::vector<std::vector<BondCandidate>>& outputs, unsigned workers,
+                                                 std::vector<BondCandidate> merged)
 {
-    std::size_t total = 0;
-    for (const auto& out : outputs)
-        total += out.size();
-    std::vector<BondCandidate> merged;
+    const std::size_t total = merged.size();
     if (total == 0)
         return merged;
     const std::size_t parts = std::clamp<std::size_t>(total / 8192, 1, workers);
@@ -337,7 +340,6 @@ std::vector<BondCandidate> mergeSortedCandidates(std::vector<std::vector<BondCan
         for (std::size_t i = 0; i < outputs.size(); ++i)
             offset[p + 1] += cuts[i][p + 1] - cuts[i][p];
     }
-    merged.resize(total);
     std::vector<std::size_t> kept(parts, 0);
     parallelForRanges(parts, workers, 1, [&](std::size_t, std::size_t firstPart, std::size_t endPart) {
         for (std::size_t p = firstPart; p < endPart; ++p) {
@@ -422,18 +424,35 @@ std::vector<BondCandidate> searchBondCandidates(const std::vector<std::uint32_t>
     std::vector<std::vector<BondCandidate>> outputs(plan.tasks);
     std::vector<std::future<void>> tasks;
     tasks.reserve(plan.tasks);
+    std::latch found(plan.tasks);
     for (unsigned t = 0; t < plan.tasks; ++t) {
         outputs[t].reserve(2097152);
-        tasks.push_back(std::async(std::launch::async, [&run, &input, &outputs, t] {
+        tasks.push_back(std::async(std::launch::async, [&run, &input, &outputs, &found, t] {
             currentRun = &run;
             findBondCandidates(input, outputs[t]);
             currentRun = nullptr;
+            found.count_down();
             std::sort(outputs[t].begin(), outputs[t].end(), candidateBefore);
         }));
     }
+    // Once every task has found its pairs the total is known: with several tasks, the merge
+    // buffer is cleared while they sort (one thread writing fresh memory, the merge's one serial
+    // step); with one task, after it.
+    std::vector<BondCandidate> merged;
+    const auto allocate = [&] {
+        std::size_t total = 0;
+        for (const auto& out : outputs)
+            total += out.size();
+        merged.resize(total);
+    };
+    found.wait();
+    if (plan.tasks > 1)
+        allocate();
     for (std::future<void>& task : tasks)
         task.wait();
-    return mergeSortedCandidates(outputs, bondWorkerThreads());
+    if (plan.tasks <= 1)
+        allocate();
+    return mergeSortedCandidates(outputs, bondWorkerThreads(), std::move(merged));
 }
 
 bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atoms,

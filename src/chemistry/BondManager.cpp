@@ -1,7 +1,10 @@
 #include "chemistry/BondManager.h"
 
-#include <algorithm>                      // std::find, std::copy, std::transform
+#include <algorithm>                      // std::find, std::copy, std::transform, std::stable_sort
+#include <atomic>                         // the fill lanes' job counter
 #include <cmath>                          // std::sqrt
+#include <functional>                     // the storage fills
+#include <memory>                         // std::make_unique_for_overwrite
 #include <mutex>                          // std::unique_lock
 #include <shared_mutex>                   // std::shared_lock
 #include <type_traits>                    // flag components
@@ -252,12 +255,46 @@ struct AcceptedPart {
     std::vector<BondDesign> designs;
 };
 
-// Adds one component to every new bond, in bond order, the elements built on `threads` threads.
-template<typename T, typename Make>
-void fillStorage(entt::registry& registry, const std::vector<entt::entity>& bonds, Make make, unsigned threads)
-{
-    registry.storage<T>().emplace_generated(bonds.data(), bonds.size(), make, threads);
-}
+// The fills of the new bonds' storages, each adding one component to every bond in bond order.
+// The storages exist already (made in creation order on the calling thread); fills touch only
+// their own storage, so several run at once. None of these storages has construct listeners; a
+// fill with listeners would call them from its lane's thread.
+class StorageFills {
+public:
+    // make(k) builds the element of bond k; `weight` is about the bytes the fill writes per bond.
+    template<typename T, typename Make>
+    void add(entt::registry& registry, const std::vector<entt::entity>& bonds, Make make)
+    {
+        auto* storage = &registry.storage<T>();
+        const std::size_t weight = (std::is_empty_v<T> ? 0 : sizeof(T)) + 2 * sizeof(entt::entity);
+        jobs.push_back({weight, [storage, &bonds, make](unsigned threads) {
+                            storage->emplace_generated(bonds.data(), bonds.size(), make, threads);
+                        }});
+    }
+
+    // Runs every fill: `workers` threads as lanes of two, each lane taking the heaviest fill left,
+    // which it splits over its two threads. Filling one storage after another on all workers kept
+    // them waiting at each fill's serial steps and joins; two per fill still split the heavy
+    // matrix storages, which alone outweigh an even share of the work.
+    void run(unsigned workers)
+    {
+        std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.weight > b.weight; });
+        const unsigned lanes = std::max(1u, workers / 2);
+        const unsigned threads = std::max(1u, workers / lanes);
+        std::atomic<std::size_t> next{0};
+        parallelForRanges(lanes, lanes, 1, [&](std::size_t, std::size_t, std::size_t) {
+            for (std::size_t j = next++; j < jobs.size(); j = next++)
+                jobs[j].fill(threads);
+        });
+    }
+
+private:
+    struct Job {
+        std::size_t weight = 0;
+        std::function<void(unsigned)> fill;
+    };
+    std::vector<Job> jobs;
+};
 
 }  // namespace
 
@@ -323,9 +360,12 @@ std::size_t BondManager::createBondsWith(std::span<const BondCandidate> pairs, c
             }
         });
     }
-    std::vector<std::uint32_t> accepted;
-    std::vector<std::uint32_t> designOf;
+    // Per accepted pair: its index into pairs, and its design. Every entry is written by the
+    // thread that copies its part, so the arrays are left unset when allocated.
+    std::unique_ptr<std::uint32_t[]> accepted;
+    std::unique_ptr<std::uint32_t[]> designOf;
     std::vector<BondDesign> designs;
+    std::size_t count = 0;
     {
         // The parts joined in order, each copied by its own thread to its offsets.
         std::vector<std::size_t> pairAt(parts.size() + 1, 0);
@@ -335,23 +375,21 @@ std::size_t BondManager::createBondsWith(std::span<const BondCandidate> pairs, c
             designAt[p + 1] = designAt[p] + static_cast<std::uint32_t>(parts[p].designs.size());
             designs.insert(designs.end(), parts[p].designs.begin(), parts[p].designs.end());
         }
-        accepted.resize(pairAt.back());
-        designOf.resize(pairAt.back());
+        count = pairAt.back();
+        accepted = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+        designOf = std::make_unique_for_overwrite<std::uint32_t[]>(count);
         runIndexRanges(ranges, [&](std::size_t p, std::size_t, std::size_t) {
-            const auto at = static_cast<std::ptrdiff_t>(pairAt[p]);
-            std::copy(parts[p].pairs.begin(), parts[p].pairs.end(), accepted.begin() + at);
-            std::transform(parts[p].designOf.begin(), parts[p].designOf.end(),
-                           designOf.begin() + at,
+            std::copy(parts[p].pairs.begin(), parts[p].pairs.end(), accepted.get() + pairAt[p]);
+            std::transform(parts[p].designOf.begin(), parts[p].designOf.end(), designOf.get() + pairAt[p],
                            [offset = designAt[p]](std::uint32_t d) { return d + offset; });
             parts[p] = AcceptedPart{};
         });
     }
-    const std::size_t count = accepted.size();
     if (count == 0)
         return 0;
 
     std::vector<entt::entity> bonds(count);
-    owner->entityFactory.createEntities(bonds.data(), count);
+    owner->entityFactory.createEntities(bonds.data(), count, count < 16384 ? 1u : workers);
 
     {
         std::unique_lock hold(owner->lock);
@@ -366,53 +404,49 @@ std::size_t BondManager::createBondsWith(std::span<const BondCandidate> pairs, c
             return entt::entity{c.atomA < c.atomB ? c.atomB : c.atomA};
         };
         // Storages come into being in the order one-at-a-time creation would make them: the
-        // lighting flag's storage after the others unless the first bond asks for it. Each
-        // storage is filled by all workers in turn (small batches stay on this thread), so that
-        // the fresh pages of the large ones are not faulted in by one thread alone.
+        // lighting flag's storage after the others unless the first bond asks for it. The fills
+        // then run on the workers (small batches stay on this thread), so that the fresh pages of
+        // the large storages are not faulted in by one thread alone.
         const unsigned fillers = count < 16384 ? 1u : workers;
         const bool lightingFirst = design(0).lighting;
-        const auto lit = [&] {
-            std::vector<entt::entity> chosen;
+        bool anyLit = false;
+        for (const BondDesign& d : designs)
+            anyLit = anyLit || d.lighting;
+        std::vector<entt::entity> lit;
+        if (anyLit)
             for (std::size_t k = 0; k < count; ++k)
                 if (design(k).lighting)
-                    chosen.push_back(bonds[k]);
-            r.storage<Scene::EnableLightingComponent>().emplace_generated(chosen.data(), chosen.size(),
-                                                                         [](std::size_t) {}, fillers);
-        };
+                    lit.push_back(bonds[k]);
+        StorageFills fills;
         const auto none = [](std::size_t) {};
-        fillStorage<Scene::BondComponent>(r, bonds, none, fillers);
-        fillStorage<Scene::RenderableComponent>(r, bonds, none, fillers);
-        fillStorage<Scene::VisibleComponent>(r, bonds, none, fillers);
-        fillStorage<Scene::SelectableComponent>(r, bonds, none, fillers);
+        const auto addLit = [&] { fills.add<Scene::EnableLightingComponent>(r, lit, none); };
+        fills.add<Scene::BondComponent>(r, bonds, none);
+        fills.add<Scene::RenderableComponent>(r, bonds, none);
+        fills.add<Scene::VisibleComponent>(r, bonds, none);
+        fills.add<Scene::SelectableComponent>(r, bonds, none);
         if (lightingFirst)
-            lit();
-        fillStorage<Scene::CoordinateComponent>(r, bonds, [](std::size_t) { return Scene::CoordinateComponent{}; }, fillers);
-        fillStorage<Scene::ModelMatrixComponent>(r, bonds, [](std::size_t) { return Scene::ModelMatrixComponent{}; }, fillers);
-        fillStorage<Scene::RotationMatrixComponent>(r, bonds, [](std::size_t) { return Scene::RotationMatrixComponent{}; },
-                                                    fillers);
-        fillStorage<Scene::BondConnectivityComponent>(
-            r, bonds, [&](std::size_t k) { return Scene::BondConnectivityComponent{lower(k), upper(k)}; }, fillers);
-        fillStorage<Scene::DirectionComponent>(r, bonds, [](std::size_t) { return Scene::DirectionComponent{}; }, fillers);
-        fillStorage<Scene::NormalizedDirectionComponent>(
-            r, bonds, [](std::size_t) { return Scene::NormalizedDirectionComponent{}; }, fillers);
-        fillStorage<Scene::BondTypeComponent>(r, bonds, [&](std::size_t k) {
+            addLit();
+        fills.add<Scene::CoordinateComponent>(r, bonds, [](std::size_t) { return Scene::CoordinateComponent{}; });
+        fills.add<Scene::ModelMatrixComponent>(r, bonds, [](std::size_t) { return Scene::ModelMatrixComponent{}; });
+        fills.add<Scene::RotationMatrixComponent>(r, bonds, [](std::size_t) { return Scene::RotationMatrixComponent{}; });
+        fills.add<Scene::BondConnectivityComponent>(
+            r, bonds, [&](std::size_t k) { return Scene::BondConnectivityComponent{lower(k), upper(k)}; });
+        fills.add<Scene::DirectionComponent>(r, bonds, [](std::size_t) { return Scene::DirectionComponent{}; });
+        fills.add<Scene::NormalizedDirectionComponent>(
+            r, bonds, [](std::size_t) { return Scene::NormalizedDirectionComponent{}; });
+        fills.add<Scene::BondTypeComponent>(r, bonds, [&](std::size_t k) {
             return Scene::BondTypeComponent{pairs[accepted[k]].type, design(k).fragments};
-        }, fillers);
-        fillStorage<Scene::BondColorComponent>(r, bonds, [&](std::size_t k) {
+        });
+        fills.add<Scene::BondColorComponent>(r, bonds, [&](std::size_t k) {
             return Scene::BondColorComponent{design(k).firstColor, design(k).secondColor};
-        }, fillers);
-        fillStorage<Scene::UnionStyleComponent>(
-            r, bonds, [&](std::size_t k) { return Scene::UnionStyleComponent{design(k).bondStyle}; }, fillers);
-        fillStorage<Scene::LengthComponent>(r, bonds, [](std::size_t) { return Scene::LengthComponent{1.0f}; }, fillers);
-        fillStorage<Scene::RadiusComponent>(
-            r, bonds, [&](std::size_t k) { return Scene::RadiusComponent{design(k).radius}; }, fillers);
-        if (!lightingFirst) {
-            bool any = false;
-            for (const BondDesign& d : designs)
-                any = any || d.lighting;
-            if (any)
-                lit();
-        }
+        });
+        fills.add<Scene::UnionStyleComponent>(
+            r, bonds, [&](std::size_t k) { return Scene::UnionStyleComponent{design(k).bondStyle}; });
+        fills.add<Scene::LengthComponent>(r, bonds, [](std::size_t) { return Scene::LengthComponent{1.0f}; });
+        fills.add<Scene::RadiusComponent>(r, bonds, [&](std::size_t k) { return Scene::RadiusComponent{design(k).radius}; });
+        if (!lightingFirst && anyLit)
+            addLit();
+        fills.run(fillers);
 
         // The geometry of updateGeometry, bond by bond in parallel: every task writes the
         // elements of its own bonds only.

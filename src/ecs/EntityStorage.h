@@ -8,8 +8,9 @@
 #include <utility>  // std::swap
 #include <vector>   // std::vector
 
-#include "ecs/Entity.h"      // entt::entity, entt::entt_traits, entt::null
-#include "ecs/PageMemory.h"  // entt::internal::page_allocator
+#include "ecs/Entity.h"          // entt::entity, entt::entt_traits, entt::null
+#include "ecs/PageMemory.h"      // entt::internal::page_allocator
+#include "ecs/ParallelRanges.h"  // entt::internal::parallel_ranges
 
 namespace entt {
 
@@ -24,6 +25,9 @@ namespace entt {
 // `emplace(hint)` gives exactly `hint` when its index is free (or beyond size(), in
 // which case the indices in between become free ids of version 0), otherwise it
 // behaves like `emplace()`. When every index is taken, the result is `null`.
+//
+// Bulk creation: `generate(out, n, threads)` gives the ids of n `emplace()` calls in a row. With
+// no free id waiting they are the consecutive indices from size() on, written on the threads.
 //
 // Release: `erase(e)` raises the version (0 … 254, then 0) and moves the id out of
 // the live range (the last live id takes its position).
@@ -75,6 +79,30 @@ public:
         packed_.push_back(e);
         ++inUse_;
         return e;
+    }
+
+    // Writes to out[0 … n) the ids that n emplace() calls in a row would give. When no free id is
+    // waiting and the indices fit, the new ids (consecutive, version 0) are stored by up to
+    // `threads` threads, each filling its own range of fresh memory; otherwise one by one.
+    void generate(entity* out, size_type n, unsigned threads = 1) {
+        const size_type first = packed_.size();
+        if (inUse_ < first || n > entt_traits::max_index + size_type{1} - first) {
+            for (size_type k = 0; k < n; ++k) out[k] = emplace();
+            return;
+        }
+        // The page allocator leaves the new entries unwritten, so the threads fault them in.
+        packed_.resize(first + n);
+        positions_.resize(first + n);
+        internal::parallel_ranges(n, threads, 65536, [&](size_type begin, size_type end) {
+            for (size_type k = begin; k < end; ++k) {
+                const auto index = static_cast<std::uint32_t>(first + k);
+                const entity e = entt_traits::construct(index, 0);
+                packed_[index] = e;
+                positions_[index] = index;
+                out[k] = e;
+            }
+        });
+        inUse_ += n;
     }
 
     entity emplace(entity hint) {

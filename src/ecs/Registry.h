@@ -92,6 +92,15 @@ public:
     void create(It first, It last) {
         for (; first != last; ++first) *first = create();
     }
+    // Fills out[0 … n) with the entities of n create() calls; without construct listeners of
+    // entt::entity the ids are stored on up to `threads` threads (entity_storage::generate).
+    void create(entity_type* out, size_type n, unsigned threads) {
+        if (!entityConstruct_.empty()) {
+            for (size_type k = 0; k < n; ++k) out[k] = create();
+            return;
+        }
+        entities_.generate(out, n, threads);
+    }
 
     // True when `e` is live: index handed out and in use, same version.
     bool valid(entity_type e) const noexcept { return entities_.contains(e); }

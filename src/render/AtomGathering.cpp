@@ -20,9 +20,10 @@ namespace {
 
 // Shared input selection of the two atom kinds; `keepStyle` is the kind's style filter.
 template<typename KeepStyle>
-std::vector<std::uint32_t> selectAtomInput(const std::weak_ptr<Structure>& weak, bool opaque, KeepStyle keepStyle)
+std::vector<std::uint32_t> selectAtomInput(const std::weak_ptr<Structure>& weak, bool opaque,
+                                           std::vector<std::uint32_t> storage, KeepStyle keepStyle)
 {
-    return runInputSelection(weak, opaque, &EntityLists::visibleAtoms,
+    return runInputSelection(weak, opaque, &EntityLists::visibleAtoms, std::move(storage),
                              [&](Structure& structure, entt::entity entity, bool store, bool hydrogenHidden) {
                                  const AtomEntity atom(&structure, entity);
                                  if (!keepStyle(atom.getStyle()))
@@ -35,14 +36,16 @@ std::vector<std::uint32_t> selectAtomInput(const std::weak_ptr<Structure>& weak,
 
 } // namespace
 
-std::vector<std::uint32_t> selectAtoms(const std::weak_ptr<Structure>& structure, bool opaque)
+std::vector<std::uint32_t> selectAtoms(const std::weak_ptr<Structure>& structure, bool opaque, std::vector<std::uint32_t> storage)
 {
-    return selectAtomInput(structure, opaque, [](int style) { return style != static_cast<int>(AtomStyle::Hidden); });
+    return selectAtomInput(structure, opaque, std::move(storage),
+                           [](int style) { return style != static_cast<int>(AtomStyle::Hidden); });
 }
 
-std::vector<std::uint32_t> selectDisplacementEllipsoids(const std::weak_ptr<Structure>& structure, bool opaque)
+std::vector<std::uint32_t> selectDisplacementEllipsoids(const std::weak_ptr<Structure>& structure, bool opaque, std::vector<std::uint32_t> storage)
 {
-    return selectAtomInput(structure, opaque, [](int style) { return style == static_cast<int>(AtomStyle::EllipsoidWithLines); });
+    return selectAtomInput(structure, opaque, std::move(storage),
+                           [](int style) { return style == static_cast<int>(AtomStyle::EllipsoidWithLines); });
 }
 
 namespace {

@@ -17,10 +17,12 @@ namespace Tolmerand::Vulkan {
 // The visible atoms the node is to draw, filtered in place (order kept): the hidden style, hidden
 // hydrogen atoms, then the pass test on the atom colour's alpha (opaque: alpha ≥ 1; with the
 // transparency store off, the opaque node takes all and the transparent one none). Empty when the
-// structure is gone.
-std::vector<std::uint32_t> selectAtoms(const std::weak_ptr<Structure>& structure, bool opaque);
+// structure is gone. The result is built in `storage` (its contents dropped, its capacity kept).
+std::vector<std::uint32_t> selectAtoms(const std::weak_ptr<Structure>& structure, bool opaque,
+        std::vector<std::uint32_t> storage = {});
 // The same for displacement ellipsoids: only "Ellipsoid with Lines" atoms.
-std::vector<std::uint32_t> selectDisplacementEllipsoids(const std::weak_ptr<Structure>& structure, bool opaque);
+std::vector<std::uint32_t> selectDisplacementEllipsoids(const std::weak_ptr<Structure>& structure, bool opaque,
+        std::vector<std::uint32_t> storage = {});
 
 // Bodies: replace `output` by the records of input[begin, end) (the whole input when end is
 // past it). False when the structure is gone. Each takes the structure lock shared once.

@@ -153,9 +153,9 @@ Vec3f bondPlane(const Structure& structure, const AtomBondIndex& index, entt::en
 
 } // namespace
 
-std::vector<std::uint32_t> selectBonds(const std::weak_ptr<Structure>& weak, bool opaque)
+std::vector<std::uint32_t> selectBonds(const std::weak_ptr<Structure>& weak, bool opaque, std::vector<std::uint32_t> storage)
 {
-    return runInputSelection(weak, opaque, &EntityLists::visibleBonds,
+    return runInputSelection(weak, opaque, &EntityLists::visibleBonds, std::move(storage),
                              [opaque](Structure& structure, entt::entity entity, bool store, bool hydrogenHidden) {
                                  const BondEntity bond(&structure, entity);
                                  if (hydrogenHidden && (isHydrogen(structure, bond.getAtomA()) || isHydrogen(structure, bond.getAtomB())))

@@ -21,8 +21,10 @@ struct PendingBondPlane {
 };
 
 // The visible bonds the node is to draw: bonds to hydrogen removed while hydrogen atoms are
-// hidden, then the pass test BondEntity::isOpaque. Empty when the structure is gone.
-std::vector<std::uint32_t> selectBonds(const std::weak_ptr<Structure>& structure, bool opaque);
+// hidden, then the pass test BondEntity::isOpaque. Empty when the structure is gone. Built in
+// `storage` (its contents dropped, its capacity kept).
+std::vector<std::uint32_t> selectBonds(const std::weak_ptr<Structure>& structure, bool opaque,
+        std::vector<std::uint32_t> storage = {});
 
 // Replaces `output` by the records of input[begin, end). Planes of multiple bonds that have none
 // stored are computed, used, and appended to `planes`: a pool thread must not write the registry

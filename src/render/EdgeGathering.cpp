@@ -209,30 +209,30 @@ Vec3f depthShift(std::size_t k)
 
 // ---- Input selections -----------------------------------------------------------------------
 
-std::vector<std::uint32_t> selectBoxes(const std::weak_ptr<Structure>& weak, bool opaque)
+std::vector<std::uint32_t> selectBoxes(const std::weak_ptr<Structure>& weak, bool opaque, std::vector<std::uint32_t> storage)
 {
-    return runInputSelection(weak, opaque, &EntityLists::visibleBoxes, [opaque](Structure& s, entt::entity e, bool store, bool) {
+    return runInputSelection(weak, opaque, &EntityLists::visibleBoxes, std::move(storage), [opaque](Structure& s, entt::entity e, bool store, bool) {
         return !store || (boxColor(s, e).a >= 1.0f) == opaque;
     });
 }
 
-std::vector<std::uint32_t> selectLines(const std::weak_ptr<Structure>& weak, bool opaque)
+std::vector<std::uint32_t> selectLines(const std::weak_ptr<Structure>& weak, bool opaque, std::vector<std::uint32_t> storage)
 {
-    return runInputSelection(weak, opaque, &EntityLists::visibleLines, [opaque](Structure& s, entt::entity e, bool store, bool) {
+    return runInputSelection(weak, opaque, &EntityLists::visibleLines, std::move(storage), [opaque](Structure& s, entt::entity e, bool store, bool) {
         return !store || (LineEntity(&s, e).getColor().a >= 1.0f) == opaque;
     });
 }
 
-std::vector<std::uint32_t> selectPolyhedra(const std::weak_ptr<Structure>& weak, bool opaque)
+std::vector<std::uint32_t> selectPolyhedra(const std::weak_ptr<Structure>& weak, bool opaque, std::vector<std::uint32_t> storage)
 {
-    return runInputSelection(weak, opaque, &EntityLists::visiblePolyhedra, [opaque](Structure& s, entt::entity e, bool store, bool) {
+    return runInputSelection(weak, opaque, &EntityLists::visiblePolyhedra, std::move(storage), [opaque](Structure& s, entt::entity e, bool store, bool) {
         return !store || nearlyOne(PolyhedronEntity(&s, e).getLineColor().a) == opaque;
     });
 }
 
-std::vector<std::uint32_t> selectSurfaceBoxes(const std::weak_ptr<Structure>& weak, bool opaque)
+std::vector<std::uint32_t> selectSurfaceBoxes(const std::weak_ptr<Structure>& weak, bool opaque, std::vector<std::uint32_t> storage)
 {
-    return runInputSelection(weak, opaque, &EntityLists::visibleSurfaces, [opaque](Structure& s, entt::entity e, bool store, bool) {
+    return runInputSelection(weak, opaque, &EntityLists::visibleSurfaces, std::move(storage), [opaque](Structure& s, entt::entity e, bool store, bool) {
         return !store || nearlyOne(surfaceLineColor(s, e).a) == opaque;
     });
 }

@@ -18,11 +18,15 @@ namespace Tolmerand::Vulkan {
 // store on, the opaque node keeps what passes the opaque test and the transparent node the
 // rest; with it off, the opaque node keeps all). Opaque tests: boxes and lines alpha ≥ 1;
 // polyhedra and surfaces the line colour's alpha within 1e-8 of 1. Empty when the structure
-// is gone.
-std::vector<std::uint32_t> selectBoxes(const std::weak_ptr<Structure>& structure, bool opaque);
-std::vector<std::uint32_t> selectLines(const std::weak_ptr<Structure>& structure, bool opaque);
-std::vector<std::uint32_t> selectPolyhedra(const std::weak_ptr<Structure>& structure, bool opaque);
-std::vector<std::uint32_t> selectSurfaceBoxes(const std::weak_ptr<Structure>& structure, bool opaque);
+// is gone. Built in `storage` (its contents dropped, its capacity kept).
+std::vector<std::uint32_t> selectBoxes(const std::weak_ptr<Structure>& structure, bool opaque,
+        std::vector<std::uint32_t> storage = {});
+std::vector<std::uint32_t> selectLines(const std::weak_ptr<Structure>& structure, bool opaque,
+        std::vector<std::uint32_t> storage = {});
+std::vector<std::uint32_t> selectPolyhedra(const std::weak_ptr<Structure>& structure, bool opaque,
+        std::vector<std::uint32_t> storage = {});
+std::vector<std::uint32_t> selectSurfaceBoxes(const std::weak_ptr<Structure>& structure, bool opaque,
+        std::vector<std::uint32_t> storage = {});
 
 // Bodies: replace `output` by the records of the input list, under one shared hold of the
 // structure lock. False when the structure is gone. The box bodies draw only boxes of their

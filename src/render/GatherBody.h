@@ -6,6 +6,7 @@
 #include <cstdint>       // uint32_t
 #include <memory>        // std::weak_ptr
 #include <shared_mutex>  // std::shared_lock
+#include <utility>       // std::move
 #include <vector>        // std::vector
 
 #include "ecs/Entity.h"             // entt::entity
@@ -40,40 +41,39 @@ bool runGatherBody(const std::weak_ptr<Structure>& weak, const std::vector<std::
 }
 
 // The input selection shared by every kind: empty when the structure is gone, or for the
-// transparent node while the transparency store is off; otherwise the kind's visible list copied
-// under the structure mutex and filtered (order kept) by keep(structure, entity, storeOn,
-// hydrogenHidden) under shared holds of the structure lock (chunks of a large list run in
-// parallel, so keep must only read).
+// transparent node while the transparency store is off; otherwise the kind's visible list
+// filtered (order kept) by keep(structure, entity, storeOn, hydrogenHidden), all under one
+// shared hold of the structure lock taken by the calling thread (chunks of a large list run in
+// parallel, so keep must only read and take no lock). The result is built in `storage`, whose
+// capacity is kept: a node passing its previous selection back writes into pages it owns.
 template<typename Keep>
 std::vector<std::uint32_t> runInputSelection(const std::weak_ptr<Structure>& weak, bool opaque,
-                                             const EntityLists::List EntityLists::*list, Keep&& keep)
+                                             const EntityLists::List EntityLists::*list,
+                                             std::vector<std::uint32_t> storage, Keep&& keep)
 {
     const std::shared_ptr<Structure> structure = weak.lock();
-    if (!structure)
-        return {};
     const bool store = rendererSettings().hasFeature(RendererFeature::AlphaBuffer);
-    if (!opaque && !store)
-        return {};
-    const EntityLists::List entities = structure->entityLists.copyOf(list);
-    bool hydrogenHidden = false;
-    {
-        std::shared_lock hold(structure->lock);
-        hydrogenHidden = (getSceneContext(*structure).visibility &
-                          static_cast<std::uint32_t>(Scene::VisibilityBit::HydrogenAtoms)) == 0;
+    if (!structure || (!opaque && !store)) {
+        storage.clear();
+        return storage;
     }
-    // Large lists are filtered in chunks over the pool (keep only reads the registry); each
-    // chunk holds the shared lock on its own thread.
-    std::vector<std::uint32_t> ids;
-    runInParallel<std::uint32_t>(entities.size(), ids, [&](std::size_t, std::size_t begin, std::size_t end, std::vector<std::uint32_t>& out) {
+    // The list is read in place under this hold (no rebuild can run meanwhile) instead of being
+    // copied under the structure mutex: the copies of a million-entry list by the kinds' nodes
+    // queue on that mutex and fault in fresh pages, a serial start of every gathering. The
+    // chunks on helper threads read under this hold too; the caller waits for all of them.
+    std::shared_lock hold(structure->lock);
+    const EntityLists::List& entities = structure->entityLists.*list;
+    const bool hydrogenHidden = (getSceneContext(*structure).visibility &
+                                 static_cast<std::uint32_t>(Scene::VisibilityBit::HydrogenAtoms)) == 0;
+    runInParallel<std::uint32_t>(entities.size(), storage, [&](std::size_t, std::size_t begin, std::size_t end, std::vector<std::uint32_t>& out) {
         out.clear();
         out.reserve(end - begin);
-        std::shared_lock hold(structure->lock);
         for (std::size_t i = begin; i < end; ++i)
             if (keep(*structure, entities[i], store, hydrogenHidden))
                 out.push_back(static_cast<std::uint32_t>(entities[i]));
         return true;
     });
-    return ids;
+    return storage;
 }
 
 } // namespace Tolmerand::Vulkan

@@ -11,6 +11,7 @@
 #include <memory>              // std::shared_ptr
 #include <mutex>               // std::mutex
 #include <type_traits>         // std::is_trivially_copyable_v
+#include <utility>             // std::move
 #include <vector>              // std::vector
 
 #include <QThreadPool>  // QThreadPool
@@ -19,8 +20,9 @@
 
 namespace Tolmerand::Vulkan {
 
-// Below this many entities a run is not split.
-inline constexpr std::size_t kParallelChunkSize = 32768;
+// Below this many entities a run is not split. Small enough that the last chunks of a run,
+// left to finish on few threads while the rest of the pool idles, end soon.
+inline constexpr std::size_t kParallelChunkSize = 8192;
 
 // Number of chunks a run of `count` entities is split into (at least 1).
 inline std::size_t chunkCount(std::size_t count)
@@ -85,6 +87,28 @@ inline void runIndices(std::size_t count, std::size_t helpers, std::function<voi
     job->finishedChanged.wait(lock, [&] { return job->finished == job->count; });
 }
 
+// Before `output` grows to `size` records: gives it the capacity and touches every page of the
+// new storage on the pool. A first gathering of a large structure otherwise faults in hundreds
+// of MB on one thread inside resize; with the pages present, resize only writes them.
+inline void growFaulted(std::vector<InstanceRecord>& output, std::size_t size, std::size_t helpers)
+{
+    if (size <= output.capacity())
+        return;
+    output.reserve(size);
+    constexpr std::size_t kPage = 4096;
+    constexpr std::size_t kPagesPerTask = 256;
+    // Raw allocated storage past size(): written as bytes, before any record lives there.
+    unsigned char* const from = reinterpret_cast<unsigned char*>(output.data() + output.size());
+    unsigned char* const to = reinterpret_cast<unsigned char*>(output.data() + size);
+    const std::size_t bytes = static_cast<std::size_t>(to - from);
+    const std::size_t tasks = (bytes + kPage * kPagesPerTask - 1) / (kPage * kPagesPerTask);
+    runIndices(tasks, std::min(helpers, tasks > 0 ? tasks - 1 : 0), [&](std::size_t task) {
+        const std::size_t end = std::min(bytes, (task + 1) * kPage * kPagesPerTask);
+        for (std::size_t at = task * kPage * kPagesPerTask; at < end; at += kPage)
+            static_cast<volatile unsigned char*>(from)[at] = 0;
+    });
+}
+
 } // namespace detail
 
 // Runs `work` over [0, count) in chunks of kParallelChunkSize, on the calling thread and on up
@@ -116,7 +140,11 @@ bool runInParallel(std::size_t count, std::vector<T>& output, const ChunkWork<T>
     const std::size_t helpers = std::min<std::size_t>(chunks - 1, static_cast<std::size_t>(threads - 1));
     detail::runIndices(chunks, helpers, [&](std::size_t chunk) {
         const std::size_t begin = chunk * kParallelChunkSize;
-        ok[chunk] = work(chunk, begin, std::min(count, begin + kParallelChunkSize), results[chunk]) ? 1 : 0;
+        // Filled on this thread's stack: the vectors of neighbouring chunks share cache lines,
+        // and every append updating them from several threads would bounce those lines.
+        std::vector<T> part = std::move(results[chunk]);
+        ok[chunk] = work(chunk, begin, std::min(count, begin + kParallelChunkSize), part) ? 1 : 0;
+        results[chunk] = std::move(part);
     });
 
     std::vector<std::size_t> offsets(chunks + 1, 0);
@@ -179,12 +207,14 @@ inline bool gatherInParallel(std::size_t count, std::vector<InstanceRecord>& out
     const std::size_t helpers = std::min<std::size_t>(chunks - 1, static_cast<std::size_t>(threads - 1));
     detail::runIndices(chunks, helpers, [&](std::size_t chunk) {
         const std::size_t begin = chunk * kParallelChunkSize;
-        RecordSink sink(output.data() + oldOffset[chunk], oldCount[chunk], kept.spill[chunk]);
+        std::vector<InstanceRecord> spill = std::move(kept.spill[chunk]); // on this stack, as above
+        RecordSink sink(output.data() + oldOffset[chunk], oldCount[chunk], spill);
         ok[chunk] = gather(chunk, begin, std::min(count, begin + kParallelChunkSize), sink) ? 1 : 0;
         inPlace[chunk] = sink.finish() ? 1 : 0;
         newCount[chunk] = sink.size();
-        if (inPlace[chunk])
-            std::vector<InstanceRecord>().swap(kept.spill[chunk]); // steady runs need no second copy
+        // A chunk written in place drops its vector: steady runs need no second copy.
+        if (!inPlace[chunk])
+            kept.spill[chunk] = std::move(spill);
     });
 
     std::vector<std::size_t> newOffset(chunks + 1, 0);
@@ -219,6 +249,7 @@ inline bool gatherInParallel(std::size_t count, std::vector<InstanceRecord>& out
                 inPlace[chunk] = 0;
             }
         });
+    detail::growFaulted(output, newOffset[chunks], helpers);
     output.resize(newOffset[chunks]);
     detail::runIndices(chunks, helpers, [&](std::size_t chunk) {
         const std::vector<InstanceRecord>& part = kept.spill[chunk];

@@ -3,7 +3,8 @@
 // Index: node · kind bodies and input functions · node list · graph · building the graph.
 #include "render/TaskGraph.h"
 
-#include <QThread>      // QThread::msleep
+#include <chrono>  // std::chrono::milliseconds
+
 #include <QThreadPool>  // QThreadPool
 
 #include "render/AtomGathering.h"    // atoms and displacement ellipsoids
@@ -37,10 +38,12 @@ void TaskNode::run()
         target = structure;
     }
     if (inputFunction)
-        input = inputFunction(target);
+        input = inputFunction(target, std::move(input));
     const bool ok = body();
+    // Notified under the lock: a waiter that sees the node quiet may destroy it at once.
     std::lock_guard lock(mutex);
     state = ok ? TaskState::Done : TaskState::Failed;
+    stateChanged.notify_all();
 }
 
 InstanceRecord* TaskNode::outputData()
@@ -136,7 +139,7 @@ bool FrameDataTask<ObjectKind::Bonds>::body()
 
 InputFunction frameDataInputFunction(ObjectKind kind, bool opaque)
 {
-    using Select = std::vector<std::uint32_t> (*)(const std::weak_ptr<Structure>&, bool);
+    using Select = std::vector<std::uint32_t> (*)(const std::weak_ptr<Structure>&, bool, std::vector<std::uint32_t>);
     Select select = nullptr;
     switch (kind) {
     case ObjectKind::Atoms: select = selectAtoms; break;
@@ -152,7 +155,9 @@ InputFunction frameDataInputFunction(ObjectKind kind, bool opaque)
     case ObjectKind::VectorShafts: select = selectVectorShafts; break;
     case ObjectKind::VectorHeads: select = selectVectorHeads; break;
     }
-    return [select, opaque](const std::weak_ptr<Structure>& structure) { return select(structure, opaque); };
+    return [select, opaque](const std::weak_ptr<Structure>& structure, std::vector<std::uint32_t> storage) {
+        return select(structure, opaque, std::move(storage));
+    };
 }
 
 // ---- Node list ------------------------------------------------------------------------------
@@ -178,10 +183,13 @@ bool isQuiet(TaskState state)
     return state == TaskState::Idle || state == TaskState::Failed || state == TaskState::Done;
 }
 
+// Woken by the end of the node's run; the timed wait also covers a node class whose run sets
+// its state without notifying.
 void waitForNode(TaskNode& node)
 {
-    while (!isQuiet(node.currentState()))
-        QThread::msleep(1);
+    std::unique_lock lock(node.mutex);
+    while (!isQuiet(node.state))
+        node.stateChanged.wait_for(lock, std::chrono::milliseconds(1));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // and writes only the CPU vector of the view's buffer slot with its own id.
 #pragma once
 
+#include <condition_variable>  // std::condition_variable
 #include <cstdint>        // uint8_t, uint16_t, int32_t
 #include <functional>     // std::function
 #include <memory>         // std::shared_ptr, std::weak_ptr
@@ -29,7 +30,9 @@ class RenderView;
 
 enum class TaskState : std::int32_t { Idle = 0, Queued = 1, Running = 2, Failed = 4, Done = 5 };
 
-using InputFunction = std::function<std::vector<std::uint32_t>(const std::weak_ptr<Structure>&)>;
+// Selects a node's input from the structure, built in the vector passed in (the previous input,
+// so that a large selection reuses its pages).
+using InputFunction = std::function<std::vector<std::uint32_t>(const std::weak_ptr<Structure>&, std::vector<std::uint32_t>)>;
 
 // One node. The pool never deletes a node (auto-delete off): the graph owns it.
 class TaskNode : public QRunnable {
@@ -57,6 +60,7 @@ public:
     TaskState currentState(); // under `mutex`
 
     std::mutex mutex; // guards `state`, `structure`, `reading` and `restartPending`
+    std::condition_variable stateChanged; // notified after a run ends; waited on with `mutex`
     TaskState state = TaskState::Idle;
     // Set while the GUI thread uploads the output: a start meanwhile is deferred to the end of
     // the upload instead of writing the vector being read.
@@ -131,7 +135,7 @@ public:
     void start(BufferSlotId id);
     // Starts every node.
     void startAll();
-    // Waits (1 ms polls) until no node is queued or running.
+    // Waits until no node is queued or running.
     void waitAll();
     // waitAll, then every node's structure and the graph's input become `structure`.
     void setInput(const std::weak_ptr<Structure>& structure);

@@ -77,16 +77,16 @@ bool nearlyOne(float alpha) { return std::fabs(alpha - 1.0f) < 1e-8f; }
 
 } // namespace
 
-std::vector<std::uint32_t> selectVectorShafts(const std::weak_ptr<Structure>& weak, bool opaque)
+std::vector<std::uint32_t> selectVectorShafts(const std::weak_ptr<Structure>& weak, bool opaque, std::vector<std::uint32_t> storage)
 {
-    return runInputSelection(weak, opaque, &EntityLists::visibleVectors, [opaque](Structure& s, entt::entity e, bool store, bool) {
+    return runInputSelection(weak, opaque, &EntityLists::visibleVectors, std::move(storage), [opaque](Structure& s, entt::entity e, bool store, bool) {
         return !store || nearlyOne(vectorColor(s, e).a) == opaque;
     });
 }
 
-std::vector<std::uint32_t> selectVectorHeads(const std::weak_ptr<Structure>& weak, bool opaque)
+std::vector<std::uint32_t> selectVectorHeads(const std::weak_ptr<Structure>& weak, bool opaque, std::vector<std::uint32_t> storage)
 {
-    return runInputSelection(weak, opaque, &EntityLists::visibleVectors, [opaque](Structure& s, entt::entity e, bool store, bool) {
+    return runInputSelection(weak, opaque, &EntityLists::visibleVectors, std::move(storage), [opaque](Structure& s, entt::entity e, bool store, bool) {
         const std::int32_t type = vectorType(s, e);
         if (type == static_cast<std::int32_t>(VectorType::NoArrowhead) || type == static_cast<std::int32_t>(VectorType::NoArrowheadCentered))
             return false;

@@ -24,8 +24,11 @@ enum class VectorType : std::int32_t {
 
 // The visible vectors with the pass test on the colour's alpha (opaque: within 1e-8 of 1); the
 // head selection also drops the types without a head (0 and 5). Empty when the structure is gone.
-std::vector<std::uint32_t> selectVectorShafts(const std::weak_ptr<Structure>& structure, bool opaque);
-std::vector<std::uint32_t> selectVectorHeads(const std::weak_ptr<Structure>& structure, bool opaque);
+// Built in `storage` (its contents dropped, its capacity kept).
+std::vector<std::uint32_t> selectVectorShafts(const std::weak_ptr<Structure>& structure, bool opaque,
+        std::vector<std::uint32_t> storage = {});
+std::vector<std::uint32_t> selectVectorHeads(const std::weak_ptr<Structure>& structure, bool opaque,
+        std::vector<std::uint32_t> storage = {});
 
 // Bodies: one shaft record per vector whose shortened shaft is longer than 0; one head per
 // headed vector (a shorter vector gets a proportionally smaller head) and a second, reversed one

@@ -15,15 +15,14 @@ entt::entity EntityFactory::createEntity()
     return entity;
 }
 
-void EntityFactory::createEntities(entt::entity* out, std::size_t count)
+void EntityFactory::createEntities(entt::entity* out, std::size_t count, unsigned threads)
 {
     if (count == 0)
         return;
     {
         std::unique_lock hold(owner->lock);
         owner->registry.reserve(owner->registry.storage<entt::entity>().size() + count);   // one growth, not many
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] = owner->registry.create();
+        owner->registry.create(out, count, threads);
         setStructureModified(*owner, true);
     }
     owner->entityLists.raiseResortLevel(3);

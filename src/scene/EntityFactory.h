@@ -19,9 +19,9 @@ public:
     // structure lock exclusively, then the structure mutex: the caller holds neither.
     entt::entity createEntity();
     // `count` new entities into out[0 … count), exactly the ids that as many createEntity calls
-    // in a row would give, under one exclusive lock; the same marks as createEntity. The caller
-    // holds neither lock.
-    void createEntities(entt::entity* out, std::size_t count);
+    // in a row would give, under one exclusive lock, stored by up to `threads` threads; the same
+    // marks as createEntity. The caller holds neither lock.
+    void createEntities(entt::entity* out, std::size_t count, unsigned threads = 1);
     // The id is not null and names a live entity (index and version). Takes the structure lock
     // shared: the caller does not hold it.
     bool isValidEntity(entt::entity entity) const;

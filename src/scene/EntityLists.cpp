@@ -144,7 +144,7 @@ void markFlag(const entt::registry& registry, std::vector<std::uint8_t>& flags, 
         flags[AtomIndexTables::indexOf(packed[i])] |= bit;
 }
 
-// Three passes with outputs of their own, run as jobs.
+// Passes with outputs of their own, run as jobs.
 AtomIndexTables buildTables(entt::registry& registry, bool withKeys, unsigned workers)
 {
     AtomIndexTables tables;
@@ -165,19 +165,23 @@ AtomIndexTables buildTables(entt::registry& registry, bool withKeys, unsigned wo
                 tables.symmetryOperation[AtomIndexTables::indexOf(packed[i])] = d.symmetryOperation;
         }
     });
-    if (withKeys)
-        jobs.push_back([&] {
-            tables.atomId.assign(count, 0);
-            tables.siteId.assign(count, 0);
+    // The two id tables apart: each is as long as the entity count (bonds included), and filling
+    // both made this the longest of the jobs.
+    const auto idJob = [&](std::vector<std::uint32_t>& table, auto field) {
+        return [&table, field, &registry, count] {
+            table.assign(count, 0);
             const auto* ids = registry.find_storage<Scene::AtomIDComponent>();
             if (ids == nullptr)
                 return;
             const entt::entity* packed = ids->data();
-            for (std::size_t i = 0, n = ids->size(); i < n; ++i) {
-                tables.atomId[AtomIndexTables::indexOf(packed[i])] = ids->element_at(i).atomId;
-                tables.siteId[AtomIndexTables::indexOf(packed[i])] = ids->element_at(i).siteId;
-            }
-        });
+            for (std::size_t i = 0, n = ids->size(); i < n; ++i)
+                table[AtomIndexTables::indexOf(packed[i])] = ids->element_at(i).*field;
+        };
+    };
+    if (withKeys) {
+        jobs.push_back(idJob(tables.atomId, &Scene::AtomIDComponent::atomId));
+        jobs.push_back(idJob(tables.siteId, &Scene::AtomIDComponent::siteId));
+    }
     jobs.push_back([&] {
         tables.flags.assign(count, 0);
         markFlag<Scene::SelectableComponent>(registry, tables.flags, AtomIndexTables::kSelectable);
@@ -222,14 +226,15 @@ void sortStorageByKey(entt::registry& registry, KeyOf keyOf)
 
 // ---- Lists ----------------------------------------------------------------------------------
 
+// The lists walk their views with each(), which, unlike a range-for over the view, does not pick
+// the leading storage again for every entity; the order is the same.
 template<typename Kind>
 void fillKindList(entt::registry& registry, EntityLists::List& list, bool reverseToPoolOrder)
 {
     list.clear();
     auto view = registry.view<const Kind>(entt::exclude<Scene::DeletedComponent>);
     list.reserve(view.size_hint());
-    for (const entt::entity e : view)
-        list.push_back(e);
+    view.each([&list](const entt::entity e, const auto&...) { list.push_back(e); });
     if (reverseToPoolOrder)
         std::reverse(list.begin(), list.end());
 }
@@ -240,8 +245,7 @@ void fillFlagList(entt::registry& registry, EntityLists::List& list)
     list.clear();
     auto view = registry.view<const Kind, const Flag>(entt::exclude<Scene::DeletedComponent>);
     list.reserve(view.size_hint());
-    for (const entt::entity e : view)
-        list.push_back(e);
+    view.each([&list](const entt::entity e, const auto&...) { list.push_back(e); });
 }
 
 template<typename Kind>

@@ -85,6 +85,31 @@ TEST(Registry, CreateWithHint) {
     EXPECT_FALSE(r.valid(make(3, 0)));
 }
 
+// Bulk creation gives the ids of as many create() calls: consecutive fresh ids written on several
+// threads when no id is free, released ids first otherwise; the registry goes on as after them.
+TEST(Registry, BulkCreateGivesTheIdsOfCreateCalls) {
+    struct Case { std::size_t before; std::size_t released; std::size_t count; unsigned threads; };
+    const Case cases[] = {{0, 0, 200000, 8}, {1000, 0, 150000, 3}, {1000, 40, 100000, 8}, {10, 5, 3, 1}};
+    for (const Case& k : cases) {
+        entt::registry bulk, single;
+        for (entt::registry* r : {&bulk, &single}) {
+            std::vector<entt::entity> made(k.before);
+            for (entt::entity& e : made) e = r->create();
+            for (std::size_t i = 0; i < k.released; ++i) r->destroy(made[i * 7 % made.size()]);
+        }
+        std::vector<entt::entity> got(k.count), expected(k.count);
+        bulk.create(got.data(), got.size(), k.threads);
+        for (entt::entity& e : expected) e = single.create();
+        EXPECT_EQ(got, expected) << k.count;
+        EXPECT_EQ(bulk.storage<entt::entity>().in_use(), single.storage<entt::entity>().in_use());
+        EXPECT_TRUE(std::all_of(got.begin(), got.end(), [&](entt::entity e) { return bulk.valid(e); }));
+        // Released and created again: the bulk ids' bookkeeping is the one-by-one creation's.
+        for (entt::registry* r : {&bulk, &single}) r->destroy(got[got.size() / 2]);
+        EXPECT_EQ(bulk.create(), single.create());
+        EXPECT_EQ(bulk.create(), single.create());
+    }
+}
+
 TEST(Registry, SwapAndPopOrderAfterRemovals) {
     struct Case { std::vector<int> removed; std::vector<int> packed; };
     const Case cases[] = {

@@ -174,6 +174,12 @@ TEST(ParallelGather, ChunksKeepTheInputOrder)
     requestPoolResort(*f.structure);
     const auto input = selectAtoms(f.structure, true);
     ASSERT_EQ(input.size(), count);
+    // Built in an earlier selection's storage, longer or shorter, it is the same selection.
+    for (const int threads : {1, 4}) {
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        for (const std::size_t stale : {count + 50, std::size_t{3}})
+            EXPECT_EQ(selectAtoms(f.structure, true, std::vector<std::uint32_t>(stale, 7u)), input) << threads;
+    }
     std::vector<InstanceRecord> serial, parallel;
     ASSERT_TRUE(gatherAtoms(f.structure, input, serial));
     QThreadPool::globalInstance()->setMaxThreadCount(4);
@@ -208,6 +214,7 @@ struct EveryKind {
     rendertest::Fixture f;
     std::vector<AtomEntity> atoms;
     std::vector<BondEntity> bonds;
+    std::size_t doubleBonds = 0; // each one's plane is computed by a run
 
     EveryKind()
     {
@@ -227,7 +234,7 @@ struct EveryKind {
                 d.rmsAmplitudes[2] = 0.3;
                 r.emplace_or_replace<Scene::AtomDisplacementComponent>(atoms[i].entity, d);
             }
-            for (std::size_t i = 10; i < bonds.size(); i += 9000)
+            for (std::size_t i = 10; i < bonds.size(); i += 9000, ++doubleBonds)
                 r.get<Scene::BondTypeComponent>(bonds[i].entity).type = 2;
             for (std::size_t i = 20; i < bonds.size(); i += 3001)
                 r.get<Scene::BondTypeComponent>(bonds[i].entity).fragments = 3;
@@ -319,7 +326,8 @@ TEST(TaskGraph, EveryKindGathersTheSameRecordsOnOneAndEightThreads)
     expectSameRecords(expected, gatherAll(parallel, 8), "first run");
     expectSameRecords(expected, gatherAll(parallel, 8), "second run");
     EXPECT_EQ(bondPlanes(parallel), bondPlanes(serial));
-    EXPECT_EQ(bondPlanes(serial).size(), 8u);
+    EXPECT_EQ(bondPlanes(serial).size(), s.doubleBonds);
+    EXPECT_GT(s.doubleBonds, 1u);
 
     // Counts that change inside the first chunk move the later chunks left, then right again; a
     // change in the last chunk alone leaves the others in place.
