@@ -3,8 +3,6 @@
 // Index: node · kind bodies and input functions · node list · graph · building the graph.
 #include "render/TaskGraph.h"
 
-#include <chrono>  // std::chrono::milliseconds
-
 #include <QThreadPool>  // QThreadPool
 
 #include "render/AtomGathering.h"    // atoms and displacement ellipsoids
@@ -183,13 +181,12 @@ bool isQuiet(TaskState state)
     return state == TaskState::Idle || state == TaskState::Failed || state == TaskState::Done;
 }
 
-// Woken by the end of the node's run; the timed wait also covers a node class whose run sets
-// its state without notifying.
+// Woken by the end of the node's run, the one place a queued or running node turns quiet on
+// another thread (a node taken back from the queue turns idle on the waiting thread itself).
 void waitForNode(TaskNode& node)
 {
     std::unique_lock lock(node.mutex);
-    while (!isQuiet(node.state))
-        node.stateChanged.wait_for(lock, std::chrono::milliseconds(1));
+    node.stateChanged.wait(lock, [&] { return isQuiet(node.state); });
 }
 
 } // namespace
