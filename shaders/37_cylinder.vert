@@ -5,19 +5,28 @@
 // counts come with the push block.
 #version 460
 #include "include/ObjectVertex.glsl"
+#extension GL_EXT_control_flow_attributes : require
 
 void main()
 {
+    // The mesh and the vertex in it, without a loop or an integer division (lavapipe runs a
+    // loop's body at least once for all vertices and divides lane by lane): the quotient of
+    // integers below 2^24 is the floor of (local + 0.5) / segments.
     uint local = uint(gl_VertexIndex);
-    uint segments = 1u;
-    for (uint mesh = 11u; mesh >= 8u; --mesh) {
-        segments = max((pc.cylinderSegments >> ((11u - mesh) * 8u)) & 0xFFu, 1u);
-        if (local < 4u * segments || mesh == 8u)
-            break;
-        local -= 4u * segments;
+    uint segments = max(pc.cylinderSegments & 0xFFu, 1u); // mesh 11
+    bool found = local < 4u * segments;
+    [[unroll]] for (uint mesh = 10u; mesh >= 8u; --mesh) {
+        const uint next = max((pc.cylinderSegments >> ((11u - mesh) * 8u)) & 0xFFu, 1u);
+        if (!found) {
+            local -= 4u * segments;
+            segments = next;
+            found = local < 4u * segments || mesh == 8u;
+        }
     }
-    const uint group = min(local / segments, 3u);
-    const float angle = 6.2831855 * float(local % segments) / float(segments);
+    const uint quotient = uint((float(local) + 0.5) / float(segments));
+    const uint group = min(quotient, 3u);
+    const uint step = local - quotient * segments;
+    const float angle = 6.2831855 * float(step) / float(segments);
     const vec2 ring = vec2(cos(angle), sin(angle));
     const float z = (group == 0u || group == 2u) ? -0.5 : 0.5;
     const vec3 normal = group < 2u ? vec3(ring, 0.0) : vec3(0.0, 0.0, group == 2u ? -1.0 : 1.0);

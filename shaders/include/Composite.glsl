@@ -45,29 +45,45 @@ layout(push_constant, scalar) uniform CompositePush {
     uint capacity;
 } pc;
 
+// 0 in the pipeline the renderer binds when the view drew no transparent fragment: its store
+// lists are empty, and lavapipe would otherwise run the layer code (every branch of it and a
+// pass of every loop) for every pixel.
+layout(constant_id = 0) const bool kLayers = true;
+
 const uint kMaxLayers = 32u;
 
+// The light record i's share of the shading.
+vec3 lightShare(LightRecord l, vec3 colour, vec3 normal, vec3 position, vec3 toEye, float ambientFactor)
+{
+    if (l.enabled == 0)
+        return vec3(0.0);
+    const vec3 toLight = normalize(l.position - position);
+    const float diffuse = max(dot(normal, toLight), 0.0);
+    const float specular = diffuse > 0.0 ? pow(max(dot(reflect(-toLight, normal), toEye), 0.0), max(l.shininess, 1.0)) : 0.0;
+    return l.intensity * l.colour * (colour * (l.ambient * ambientFactor + l.diffuse * diffuse) + l.specular * specular);
+}
+
+// The first two lights are read at constant places and the rest in a loop: lavapipe runs every
+// branch and at least one pass of every loop, and a light read at a varying place costs it
+// several times one read at a fixed place, so the usual two lights go without the loop's price.
 vec3 shade(vec3 colour, vec3 normal, vec3 position, bool perspective, float ambientFactor)
 {
     const vec3 toEye = perspective ? normalize(-position) : vec3(0.0, 0.0, 1.0);
-    vec3 result = vec3(0.0);
     const uint count = min(lightCount, 32u);
-    for (uint i = 0u; i < count; ++i) {
-        const LightRecord l = lights[i];
-        if (l.enabled == 0)
-            continue;
-        const vec3 toLight = normalize(l.position - position);
-        const float diffuse = max(dot(normal, toLight), 0.0);
-        const float specular = diffuse > 0.0 ? pow(max(dot(reflect(-toLight, normal), toEye), 0.0), max(l.shininess, 1.0)) : 0.0;
-        result += l.intensity * l.colour * (colour * (l.ambient * ambientFactor + l.diffuse * diffuse) + l.specular * specular);
-    }
+    vec3 result = vec3(0.0);
+    if (count > 0u)
+        result += lightShare(lights[0], colour, normal, position, toEye, ambientFactor);
+    if (count > 1u)
+        result += lightShare(lights[1], colour, normal, position, toEye, ambientFactor);
+    for (uint i = 2u; i < count; ++i)
+        result += lightShare(lights[i], colour, normal, position, toEye, ambientFactor);
     return count == 0u ? colour * ambientFactor : result;
 }
 
-vec3 viewPositionAt(ViewData v, vec2 uv, float depth)
+vec3 viewPositionAt(mat4 inverseProjection, vec2 uv, float depth)
 {
     const vec2 ndc = uv * vec2(pc.extent) / vec2(max(pc.size, uvec2(1u))) * 2.0 - 1.0;
-    const vec4 p = v.inverseProjection * vec4(ndc, depth, 1.0);
+    const vec4 p = inverseProjection * vec4(ndc, depth, 1.0);
     return p.xyz / (abs(p.w) > 1e-20 ? p.w : 1e-20);
 }
 
@@ -88,14 +104,16 @@ void main()
     if (p.x >= int(pc.size.x) || p.y >= int(pc.size.y))
         return;
     ViewRef viewRef = ViewRef(pc.viewBlock);
-    const ViewData v = viewRef.data;
+    // Only the members used are read: a whole-block copy costs a read per member and lane.
+    const mat4 inverseProjection = viewRef.data.inverseProjection;
+    const bool perspective = viewRef.data.tail[kProjectionType] == 1u;
     HighlightRef highlightRef = HighlightRef(pc.highlight);
-    const HighlightData h = highlightRef.data;
-    const bool perspective = v.tail[kProjectionType] == 1u;
+    const uint switches = highlightRef.data.switches;
     const vec2 uv = (vec2(p) + 0.5) / vec2(max(pc.extent, uvec2(1u)));
-    const vec4 encoded = textureLod(normalImage, uv, 0.0);
-    const vec4 base = textureLod(colourImage, uv, 0.0);
-    const float depth = textureLod(depthImage, uv, 0.0).r;
+    // The uv is the centre of texel p of the attachments (extent pc.extent): read it directly.
+    const vec4 encoded = texelFetch(normalImage, p, 0);
+    const vec4 base = texelFetch(colourImage, p, 0);
+    const float depth = texelFetch(depthImage, p, 0).r;
     const uint entity = texelFetch(entityImage, p, 0).r;
     vec3 colour = base.rgb;
     // Coverage: objects are opaque; empty pixels keep the background's alpha (0 for a clear
@@ -108,67 +126,69 @@ void main()
         if ((pc.flags & 2u) != 0u)
             ambientFactor = textureLod(occlusionImage, uv * vec2(pc.extent) / vec2(max(pc.scaledExtent, uvec2(1u))), 0.0).r;
         if (lit)
-            colour = shade(base.rgb, normal, viewPositionAt(v, uv, depth), perspective, ambientFactor);
+            colour = shade(base.rgb, normal, viewPositionAt(inverseProjection, uv, depth), perspective, ambientFactor);
         else
             colour = base.rgb * ambientFactor;
     }
 #ifndef COMPOSITE_EXPORT
-    if ((h.switches & 2u) != 0u && entity != 0xFFFFFFFFu && entity == pc.picked.x)
-        colour = mix(colour, h.hoverColor.rgb, h.hoverColor.a * 0.5);
+    if ((switches & 2u) != 0u && entity != 0xFFFFFFFFu && entity == pc.picked.x)
+        colour = mix(colour, highlightRef.data.hoverColor.rgb, highlightRef.data.hoverColor.a * 0.5);
 #endif
     if (entity != 0xFFFFFFFFu && entity == pc.picked.y)
-        colour = mix(colour, h.inspectionColor.rgb, h.inspectionColor.a * 0.5);
+        colour = mix(colour, highlightRef.data.inspectionColor.rgb, highlightRef.data.inspectionColor.a * 0.5);
 
-    // Transparent layers: gather the pixel's list, keep the nearest kMaxLayers, blend far to near.
-    const uint pixel = uint(p.y) * pc.size.x + uint(p.x);
-    uint layerIndex[kMaxLayers];
-    float layerDepth[kMaxLayers];
-    uint layers = 0u;
-    // A store smaller than the view (or none: 4-byte buffers) holds no list for this pixel.
-    uint next = pixel < pc.capacity ? storeLinks[pixel].x : 0u;
-    for (uint guard = 0u; next != 0u && guard < 4096u; ++guard) {
-        const uint index = next - 1u;
-        if (index >= pc.capacity)
-            break;
-        const float d = uintBitsToFloat(storeFragments[index].z);
-        if (layers < kMaxLayers) {
-            layerIndex[layers] = index;
-            layerDepth[layers] = d;
-            ++layers;
-        } else {
-            // Replace the farthest kept layer (least depth) when this one is nearer.
-            uint farthest = 0u;
-            for (uint k = 1u; k < kMaxLayers; ++k)
-                if (layerDepth[k] < layerDepth[farthest])
-                    farthest = k;
-            if (d > layerDepth[farthest]) {
-                layerIndex[farthest] = index;
-                layerDepth[farthest] = d;
+    if (kLayers) {
+        // Transparent layers: gather the pixel's list, keep the nearest kMaxLayers, blend far to near.
+        const uint pixel = uint(p.y) * pc.size.x + uint(p.x);
+        uint layerIndex[kMaxLayers];
+        float layerDepth[kMaxLayers];
+        uint layers = 0u;
+        // A store smaller than the view (or none: 4-byte buffers) holds no list for this pixel.
+        uint next = pixel < pc.capacity ? storeLinks[pixel].x : 0u;
+        for (uint guard = 0u; next != 0u && guard < 4096u; ++guard) {
+            const uint index = next - 1u;
+            if (index >= pc.capacity)
+                break;
+            const float d = uintBitsToFloat(storeFragments[index].z);
+            if (layers < kMaxLayers) {
+                layerIndex[layers] = index;
+                layerDepth[layers] = d;
+                ++layers;
+            } else {
+                // Replace the farthest kept layer (least depth) when this one is nearer.
+                uint farthest = 0u;
+                for (uint k = 1u; k < kMaxLayers; ++k)
+                    if (layerDepth[k] < layerDepth[farthest])
+                        farthest = k;
+                if (d > layerDepth[farthest]) {
+                    layerIndex[farthest] = index;
+                    layerDepth[farthest] = d;
+                }
             }
+            next = storeLinks[index].x;
         }
-        next = storeLinks[index].x;
-    }
-    for (uint a = 1u; a < layers; ++a) {
-        const uint ki = layerIndex[a];
-        const float kd = layerDepth[a];
-        uint b = a;
-        while (b > 0u && layerDepth[b - 1u] > kd) {
-            layerIndex[b] = layerIndex[b - 1u];
-            layerDepth[b] = layerDepth[b - 1u];
-            --b;
+        for (uint a = 1u; a < layers; ++a) {
+            const uint ki = layerIndex[a];
+            const float kd = layerDepth[a];
+            uint b = a;
+            while (b > 0u && layerDepth[b - 1u] > kd) {
+                layerIndex[b] = layerIndex[b - 1u];
+                layerDepth[b] = layerDepth[b - 1u];
+                --b;
+            }
+            layerIndex[b] = ki;
+            layerDepth[b] = kd;
         }
-        layerIndex[b] = ki;
-        layerDepth[b] = kd;
-    }
-    for (uint k = 0u; k < layers; ++k) {
-        const uvec4 f = storeFragments[layerIndex[k]];
-        const vec4 c = unpackUnorm4x8(f.x);
-        const uint fragmentFlags = storeLinks[layerIndex[k]].y;
-        vec3 fragmentColour = c.rgb;
-        if ((fragmentFlags & kFlagLighting) != 0u)
-            fragmentColour = shade(c.rgb, unpackNormal(f.y), viewPositionAt(v, uv, layerDepth[k]), perspective, 1.0);
-        colour = mix(colour, fragmentColour, c.a);
-        coverage += c.a * (1.0 - coverage);
+        for (uint k = 0u; k < layers; ++k) {
+            const uvec4 f = storeFragments[layerIndex[k]];
+            const vec4 c = unpackUnorm4x8(f.x);
+            const uint fragmentFlags = storeLinks[layerIndex[k]].y;
+            vec3 fragmentColour = c.rgb;
+            if ((fragmentFlags & kFlagLighting) != 0u)
+                fragmentColour = shade(c.rgb, unpackNormal(f.y), viewPositionAt(inverseProjection, uv, layerDepth[k]), perspective, 1.0);
+            colour = mix(colour, fragmentColour, c.a);
+            coverage += c.a * (1.0 - coverage);
+        }
     }
 
 #ifndef COMPOSITE_EXPORT

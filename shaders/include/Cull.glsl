@@ -2,6 +2,10 @@
 // appended to the visible list of its level j (elements from j × count on) and counted in the
 // instance count of draw command j. Levels by the projected radius in pixels: 0 above 48,
 // 1 above 16, 2 above 6, else 3 (only with CULL_LOD; without it every instance takes level 0).
+// The frustum test takes the longest column of the transform; the level takes the middle one,
+// which is the ring radius of a cylinder or cone (two equal columns across, the length along)
+// and the radius of a sphere, so a long thin bond gets the segments its thickness needs.
+// Ellipsoid bands keep the longest column: the band runs round the largest axis.
 // Define CULL_LOD and CULL_PERSPECTIVE to choose the variant.
 #include "Common.glsl"
 layout(local_size_x = 64) in;
@@ -50,9 +54,11 @@ void main()
         return;
     ViewRef view = ViewRef(pc.viewBlock);
     const vec3 centre = r.column3.xyz;
-    float radius = max(max(length(r.column0.xyz), length(r.column1.xyz)), length(r.column2.xyz));
+    const vec3 lengths = vec3(length(r.column0.xyz), length(r.column1.xyz), length(r.column2.xyz));
+    float radius = max(max(lengths.x, lengths.y), lengths.z);
     if ((pc.flags & 2u) != 0u)
         radius *= 1.01; // the ellipsoid band mesh is 1.01 wide
+    const float middle = max(min(lengths.x, lengths.y), min(max(lengths.x, lengths.y), lengths.z));
     if (!insideFrustum(view.data.modelViewProjection, centre, radius))
         return;
     uint level = 0u;
@@ -60,9 +66,9 @@ void main()
     if ((pc.flags & 1u) != 0u) {
 #ifdef CULL_PERSPECTIVE
         const float along = max(dot(centre - pc.eye, normalize(pc.direction)), 1e-3);
-        const float pixels = radius * pc.pixelsPerUnit / along;
+        const float pixels = ((pc.flags & 2u) != 0u ? radius : middle) * pc.pixelsPerUnit / along;
 #else
-        const float pixels = radius * pc.pixelsPerUnit;
+        const float pixels = ((pc.flags & 2u) != 0u ? radius : middle) * pc.pixelsPerUnit;
 #endif
         level = pixels > 48.0 ? 0u : (pixels > 16.0 ? 1u : (pixels > 6.0 ? 2u : 3u));
     }

@@ -3,6 +3,7 @@
 // with the outline of the hovered and the inspected object and the crosshair at the cursor.
 // Define VIEW_OUTPUT_EXPORT for the export variant (16-bit target, no hover, cursor or crosshair).
 #include "Common.glsl"
+#extension GL_EXT_control_flow_attributes : require
 layout(local_size_x = 16, local_size_y = 16) in;
 
 layout(set = 0, binding = 4, scalar) uniform HighlightBlock { HighlightData highlight; };
@@ -56,17 +57,24 @@ vec3 fxaa(vec2 uv, vec2 texel)
     return (lumaB < lumaMin || lumaB > lumaMax) ? a : b;
 }
 
-// Whether the pixel is on the border of the region of `entity` in the entity image.
-bool outlines(ivec2 q, uint entity)
+// Whether the pixel is on the border of the region of the inspected (x) and of the picked (y)
+// entity in the entity image: its own texel holds the entity and one of the eight around it, two
+// texels away, does not. Both are found from one set of reads (lavapipe runs both tests in full
+// for every pixel, whatever the entities are).
+bvec2 outlines(ivec2 q, uvec2 entities)
 {
-    if (entity == 0xFFFFFFFFu || texelFetch(entityImage, q, 0).r != entity)
-        return false;
+    const uint own = texelFetch(entityImage, q, 0).r;
+    const bvec2 inside = bvec2(entities.x != 0xFFFFFFFFu && own == entities.x, entities.y != 0xFFFFFFFFu && own == entities.y);
     const ivec2 limit = ivec2(max(pc.drawExtent, uvec2(1u))) - 1;
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            if (texelFetch(entityImage, clamp(q + ivec2(dx, dy) * 2, ivec2(0), limit), 0).r != entity)
-                return true;
-    return false;
+    // The own texel is the middle one of the nine: it differs only where the pixel is outside.
+    const ivec2 offsets[8] = ivec2[8](ivec2(-1, -1), ivec2(0, -1), ivec2(1, -1), ivec2(-1, 0), ivec2(1, 0), ivec2(-1, 1),
+                                      ivec2(0, 1), ivec2(1, 1));
+    bvec2 border = bvec2(false);
+    [[unroll]] for (int k = 0; k < 8; ++k) {
+        const uint around = texelFetch(entityImage, clamp(q + offsets[k] * 2, ivec2(0), limit), 0).r;
+        border = bvec2(border.x || around != entities.x, border.y || around != entities.y);
+    }
+    return bvec2(inside.x && border.x, inside.y && border.y);
 }
 
 void main()
@@ -81,10 +89,11 @@ void main()
     const vec2 uv = source / imageSize;
     vec3 colour = pc.switches[5] != 0 ? fxaa(uv, 1.0 / imageSize) : composedAt(uv);
     const ivec2 q = ivec2(source);
-    if (outlines(q, pc.inspected))
+    const bvec2 outlined = outlines(q, uvec2(pc.inspected, pc.picked));
+    if (outlined.x)
         colour = mix(colour, highlight.inspectionColor.rgb, highlight.inspectionColor.a);
 #ifndef VIEW_OUTPUT_EXPORT
-    if ((highlight.switches & 2u) != 0u && outlines(q, pc.picked))
+    if ((highlight.switches & 2u) != 0u && outlined.y)
         colour = mix(colour, highlight.hoverColor.rgb, highlight.hoverColor.a);
     const ivec2 cursor = ivec2(pc.switches[6], pc.switches[7]);
     if ((highlight.switches & 4u) != 0u && cursor.x >= 0 && cursor.y >= 0 && (p.x == cursor.x || p.y == cursor.y))

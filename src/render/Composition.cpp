@@ -259,7 +259,7 @@ void recordComposite(SceneRenderer& renderer, VkCommandBuffer cb, const Composit
     };
     recordBarriers(renderer, cb, start, occlusion ? 1 : 2);
     pipeline.setGroupCounts(p.width, p.height);
-    pipeline.bind(cb);
+    pipeline.bindForLayers(cb, p.layers);
 
     const AlphaBuffer* store = renderer.alphaBuffer.get();
     const bool stored = store != nullptr && store->fragments.buffer != VK_NULL_HANDLE;

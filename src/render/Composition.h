@@ -26,6 +26,7 @@ struct CompositeParams {
     std::uint32_t viewFlag = 0;
     bool exporting = false;
     bool noPicking = false;
+    bool layers = true; // false when the view stored no transparent fragment (its lists are empty)
 };
 
 // Builds the 120-byte ambient-occlusion block from the pass record.

@@ -577,6 +577,7 @@ void recordScenePasses(SceneRenderer& renderer, VkCommandBuffer cb, const ViewPa
     params.viewFlag = info.viewFlag;
     params.exporting = info.exporting;
     params.noPicking = info.noPicking;
+    params.layers = transparent && storeOn;
     recordComposite(renderer, cb, params);
     recordViewOutput(renderer, cb, info);
     // 19.

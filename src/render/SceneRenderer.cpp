@@ -193,7 +193,7 @@ bool SceneRenderer::createPipelines()
     // 5. Composite, then the mask buffer.
     for (int i = 0; i < 2; ++i) {
         compositePipelines[i].setupComputePipeline80(i);
-        if (!finishCompute(compositePipelines[i]))
+        if (!finishCompute(compositePipelines[i]) || !compositePipelines[i].createOpaqueVariant())
             return false;
     }
     if (!maskBuffer.sync())
@@ -419,8 +419,10 @@ void SceneRenderer::release()
         p.destroy();
     destroyObjectPipelineSets(*this);
     labelPipeline.destroy();
-    for (auto& p : compositePipelines)
+    for (auto& p : compositePipelines) {
+        p.destroyOpaqueVariant();
         p.destroy();
+    }
     for (auto& p : viewOutputPipelines)
         p.destroy();
     for (auto& p : aoPipelines)

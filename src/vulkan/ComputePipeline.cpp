@@ -112,10 +112,17 @@ bool ComputePipeline::create()
     stageInfo.module = shader.module;
     stageInfo.pSpecializationInfo = nullptr;
     pipelineInfo.stage = stageInfo;
-    const VkResult r = context->functions->vkCreateComputePipelines(context->device, context->pipelineCache.handle, 1,
-                                                                    &pipelineInfo, nullptr, &pipeline);
+    return createPipeline(nullptr, pipeline);
+}
+
+bool ComputePipeline::createPipeline(const VkSpecializationInfo* specialization, VkPipeline& out)
+{
+    VkComputePipelineCreateInfo info = pipelineInfo;
+    info.stage.pSpecializationInfo = specialization;
+    const VkResult r =
+        context->functions->vkCreateComputePipelines(context->device, context->pipelineCache.handle, 1, &info, nullptr, &out);
     if (r != VK_SUCCESS) {
-        pipeline = VK_NULL_HANDLE;
+        out = VK_NULL_HANDLE;
         appendVulkanMessage(*context->instance,
                             fmt::format("vkCreateComputePipelines() failed and returned {:s}.", vkResultName(r)));
         return false;
@@ -164,6 +171,32 @@ void BackgroundComputePipeline::setupComputePipeline48(int variant)
 bool BackgroundComputePipeline::createDescriptorSetLayout() { return createPushDescriptorLayout({{12, SI}}); }
 
 void CompositeComputePipeline::setupComputePipeline80(int variant) { setUp(80, 16, 8, variant == 0 ? 10 : 38); }
+
+CompositeComputePipeline::~CompositeComputePipeline() { destroyOpaqueVariant(); }
+
+bool CompositeComputePipeline::createOpaqueVariant()
+{
+    destroyOpaqueVariant();
+    if (pipeline == VK_NULL_HANDLE || shader.module == VK_NULL_HANDLE)
+        return false; // create() first: it fills the layout and the stage
+    const VkBool32 layers = VK_FALSE;
+    const VkSpecializationMapEntry entry{0, 0, sizeof(VkBool32)};
+    const VkSpecializationInfo specialization{1, &entry, sizeof(layers), &layers};
+    return createPipeline(&specialization, opaquePipeline);
+}
+
+void CompositeComputePipeline::destroyOpaqueVariant()
+{
+    if (opaquePipeline != VK_NULL_HANDLE && context->device != VK_NULL_HANDLE && context->functions != nullptr)
+        context->functions->vkDestroyPipeline(context->device, opaquePipeline, nullptr);
+    opaquePipeline = VK_NULL_HANDLE;
+}
+
+void CompositeComputePipeline::bindForLayers(VkCommandBuffer cb, bool layers)
+{
+    const VkPipeline chosen = layers || opaquePipeline == VK_NULL_HANDLE ? pipeline : opaquePipeline;
+    context->functions->vkCmdBindPipeline(cb, VK_PIPELINE_BIND_POINT_COMPUTE, chosen);
+}
 
 bool CompositeComputePipeline::createDescriptorSetLayout()
 {

@@ -53,6 +53,9 @@ protected:
     bool createPushDescriptorLayout(const std::vector<std::pair<uint32_t, VkDescriptorType>>& bindings);
     // Pushes the whole pushBlock, then dispatches.
     void dispatchWithBlock(VkCommandBuffer commandBuffer);
+    // A pipeline of pipelineInfo (layout and stage as create() set them) with the given
+    // specialisation; reports a failure to the log.
+    [[nodiscard]] bool createPipeline(const VkSpecializationInfo* specialization, VkPipeline& out);
 };
 
 // The background of a single-sample (variant 0, shader 28) or multisampled target (variant 1, 13).
@@ -64,11 +67,22 @@ public:
     void dispatch(VkCommandBuffer commandBuffer) override { dispatchWithBlock(commandBuffer); }
 };
 
+// Each variant is made twice from its shader: `pipeline` blends the transparent layers of the
+// store, `opaquePipeline` (specialisation constant 0 = false) leaves them out for views that
+// drew none, since lavapipe runs the layer code for every pixel whether or not a list exists.
 class CompositeComputePipeline : public ComputePipeline {
 public:
     using ComputePipeline::ComputePipeline;
+    ~CompositeComputePipeline() override;
     void setupComputePipeline80(int variant);
     bool createDescriptorSetLayout() override;
+    // The second pipeline, after create(); false when it could not be made.
+    [[nodiscard]] bool createOpaqueVariant();
+    void destroyOpaqueVariant();
+    // Binds `pipeline`, or `opaquePipeline` when no layers are to be blended and it exists.
+    void bindForLayers(VkCommandBuffer commandBuffer, bool layers);
+
+    VkPipeline opaquePipeline = VK_NULL_HANDLE;
 };
 
 class ViewOutputComputePipeline : public ComputePipeline {

@@ -35,11 +35,17 @@ struct ShaderProgramsTest : ::testing::Test {
             Vk::removeDeviceCapability(c, value);
     }
     // Creates a compute pipeline as the scene renderer does; records its shader index.
-    void createCompute(Vk::ComputePipeline& p)
+    void createCompute(Vk::ComputePipeline& p, Vk::CompositeComputePipeline* composite = nullptr)
     {
         ASSERT_TRUE(p.shader.createModule()) << p.shader.index;
         ASSERT_TRUE(p.createDescriptorSetLayout()) << p.shader.index;
         ASSERT_TRUE(p.create()) << p.shader.index;
+        // The composite also makes its variant without the transparent layers from the module.
+        if (composite != nullptr) {
+            EXPECT_TRUE(composite->createOpaqueVariant()) << p.shader.index;
+            EXPECT_NE(composite->opaquePipeline, VK_NULL_HANDLE);
+            composite->destroyOpaqueVariant();
+        }
         used.insert(p.shader.index);
         p.destroy();
     }
@@ -133,7 +139,7 @@ TEST_F(ShaderProgramsTest, EveryProgramCreatesItsPipeline)
             createCompute(background);
             Vk::CompositeComputePipeline composite(&c);
             composite.setupComputePipeline80(variant);
-            createCompute(composite);
+            createCompute(composite, &composite);
             Vk::ViewOutputComputePipeline output(&c);
             output.setupComputePipeline128(variant);
             createCompute(output);
