@@ -1,4 +1,4 @@
-// Frames of structures of 10,000, 100,000 and 1,000,000 atoms with bonds on lavapipe, with
+// Frames of structures of 10,000, 100,000 and 1,000,000 atoms with bonds (and of 8) on lavapipe, with
 // ambient occlusion on. Atoms sit on a simple cubic grid of 1.5 Å with a bond to the next atom
 // of each row; the orthographic camera frames the grid.
 //  - BM_SceneFrame: what the view's render loop does for one frame of a persistent 1920 × 1080
@@ -261,5 +261,6 @@ void BM_SceneExport(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_SceneFrame)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+// 8 atoms filling the view: the cost of the passes over the whole image, whatever the structure.
+BENCHMARK(BM_SceneFrame)->Arg(8)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_SceneExport)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
