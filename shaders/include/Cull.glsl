@@ -2,10 +2,10 @@
 // appended to the visible list of its level j (elements from j × count on) and counted in the
 // instance count of draw command j. Levels by the projected radius in pixels: 0 above 48,
 // 1 above 16, 2 above 6, else 3 (only with CULL_LOD; without it every instance takes level 0).
-// The frustum test takes the longest column of the transform; the level takes the middle one,
-// which is the ring radius of a cylinder or cone (two equal columns across, the length along)
-// and the radius of a sphere, so a long thin bond gets the segments its thickness needs.
-// Ellipsoid bands keep the longest column: the band runs round the largest axis.
+// The frustum test and the level take the longest column of the transform, except in slots of
+// cylinders and cones (flag bit 4): their level takes the middle column, which is the ring
+// radius (two equal columns across, the length along), so a long thin bond gets the segments
+// its thickness needs. Spheres and displacement ellipsoids keep the longest column.
 // Define CULL_LOD and CULL_PERSPECTIVE to choose the variant.
 #include "Common.glsl"
 layout(local_size_x = 64) in;
@@ -16,7 +16,8 @@ layout(buffer_reference, scalar, buffer_reference_align = 4) buffer Commands { u
 
 layout(push_constant, scalar) uniform CullPush {
     uint count;
-    uint flags; // bit 0 level of detail, bit 1 ellipsoid slot, bit 2 selection shown, bit 3 reserved
+    uint flags; // bit 0 level of detail, bit 1 ellipsoid slot, bit 2 selection shown, bit 3 culling
+                // flag, bit 4 cylinder or cone meshes
     uint64_t viewBlock;
     uint64_t instances;
     uint64_t counters;
@@ -66,9 +67,9 @@ void main()
     if ((pc.flags & 1u) != 0u) {
 #ifdef CULL_PERSPECTIVE
         const float along = max(dot(centre - pc.eye, normalize(pc.direction)), 1e-3);
-        const float pixels = ((pc.flags & 2u) != 0u ? radius : middle) * pc.pixelsPerUnit / along;
+        const float pixels = ((pc.flags & 16u) != 0u ? middle : radius) * pc.pixelsPerUnit / along;
 #else
-        const float pixels = ((pc.flags & 2u) != 0u ? radius : middle) * pc.pixelsPerUnit;
+        const float pixels = ((pc.flags & 16u) != 0u ? middle : radius) * pc.pixelsPerUnit;
 #endif
         level = pixels > 48.0 ? 0u : (pixels > 16.0 ? 1u : (pixels > 6.0 ? 2u : 3u));
     }

@@ -212,7 +212,11 @@ void recordCulling(SceneRenderer& renderer, VkCommandBuffer cb, const ViewPassIn
         const KindSlotSet s = kindSlotSet(pair);
         CullPushBlock block;
         block.count = renderer.kindCounts[pair];
-        block.flags = flags | ((s.instances == 8 || s.instances == 9) ? 2u : 0u);
+        // Bit 4 (beyond the four the block defines): the slot's meshes are cylinders or cones,
+        // whose level of detail follows their ring radius rather than their length.
+        const std::uint32_t mesh = levelMesh(s.instances, 0);
+        const bool rings = (mesh >= 8 && mesh <= 11) || (mesh >= 16 && mesh <= 19);
+        block.flags = flags | ((s.instances == 8 || s.instances == 9) ? 2u : 0u) | (rings ? 16u : 0u);
         block.viewBlock = info.viewBlockAddress != 0 ? info.viewBlockAddress : renderer.viewBlock.deviceAddress;
         block.instances = slot(info, s.instances)->deviceAddress;
         block.counters = slot(info, s.counters)->deviceAddress;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include <QVulkanDeviceFunctions>
@@ -206,38 +207,39 @@ TEST_F(ShaderProgramsTest, EveryProgramCreatesItsPipeline)
     EXPECT_EQ(shipped.size(), 42u); // 46 indices, of which 20, 26, 29 and 36 belong to no pipeline
 }
 
-// Culling: an invisible instance and one outside the view are dropped; the visible one is copied
-// into the visible list of its level and counted in that level's draw command.
-TEST_F(ShaderProgramsTest, CullingFillsTheLevelOfEachVisibleInstance)
+// What one culling dispatch left: the four draw commands, the visible lists (four levels of
+// `count` records) and the four counter records.
+struct CullResult {
+    std::vector<uint32_t> commands, lists, counters;
+};
+
+// Culls `records` (27 words each) with shader 9 or 39 under the given flags and pixels per
+// unit, the view an identity model-view-projection.
+CullResult runCull(Vk::VulkanContext& c, int32_t shader, uint32_t flags, float pixelsPerUnit,
+                   const std::vector<std::vector<uint32_t>>& records)
 {
+    CullResult result;
     Vk::GpuArrayBuffer<uint32_t> instances(&c, kAddressed), counters(&c, kAddressed), commands(&c, kAddressed),
         visible(&c, kAddressed), view(&c, kAddressed);
-    for (auto record : {instance(7, 0, 0, 0.5f, 0.1f, true), instance(8, 0, 0, 0.5f, 0.1f, false), instance(9, 5, 0, 0.5f, 0.1f, true)})
+    for (const auto& record : records)
         instances.data.insert(instances.data.end(), record.begin(), record.end());
+    const auto count = static_cast<uint32_t>(records.size());
     view.data.assign(188, 0);
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     std::memcpy(view.data.data() + 48, identity, 64); // the model-view-projection (fourth matrix)
-    for (Vk::GpuBuffer* b : {static_cast<Vk::GpuBuffer*>(&instances), static_cast<Vk::GpuBuffer*>(&view)})
-        ASSERT_TRUE(b->sync());
-    for (int32_t shader : {9, 39}) {
-        SCOPED_TRACE(shader);
-        counters.data.assign(12, 0);
-        for (int j = 0; j < 4; ++j)
-            counters.data[3 * j + 1] = counters.data[3 * j + 2] = 1;
-        commands.data.assign(20, 0);
-        visible.data.assign(4 * 3 * 27, 0);
-        for (Vk::GpuBuffer* b : {static_cast<Vk::GpuBuffer*>(&counters), static_cast<Vk::GpuBuffer*>(&commands),
-                                 static_cast<Vk::GpuBuffer*>(&visible)}) {
-            b->dirty = true;
-            ASSERT_TRUE(b->sync());
-        }
-        Vk::CullComputePipeline cull(&c);
-        cull.setupComputePipeline88(shader);
-        ASSERT_TRUE(cull.shader.createModule());
-        ASSERT_TRUE(cull.createDescriptorSetLayout());
-        ASSERT_TRUE(cull.create());
+    counters.data.assign(12, 0);
+    for (int j = 0; j < 4; ++j)
+        counters.data[3 * j + 1] = counters.data[3 * j + 2] = 1;
+    commands.data.assign(20, 0);
+    visible.data.assign(4 * count * 27, 0);
+    std::vector<Vk::GpuBuffer*> buffers{&instances, &counters, &commands, &visible, &view};
+    bool ready = true;
+    for (Vk::GpuBuffer* b : buffers)
+        ready = b->sync() && ready;
+    Vk::CullComputePipeline cull(&c);
+    cull.setupComputePipeline88(shader);
+    if (ready && cull.shader.createModule() && cull.createDescriptorSetLayout() && cull.create()) {
         std::vector<uint8_t> push(88, 0);
-        const uint32_t count = 3, flags = shader == 39 ? 1u : 0u;
         std::memcpy(push.data(), &count, 4);
         std::memcpy(push.data() + 4, &flags, 4);
         putAddress(push, 8, view.deviceAddress);
@@ -245,28 +247,69 @@ TEST_F(ShaderProgramsTest, CullingFillsTheLevelOfEachVisibleInstance)
         putAddress(push, 24, counters.deviceAddress);
         putAddress(push, 32, commands.deviceAddress);
         putAddress(push, 40, visible.deviceAddress);
-        const float pixelsPerUnit = 100.0f; // radius 0.1 → 10 pixels → level 2 with level of detail
         std::memcpy(push.data() + 56, &pixelsPerUnit, 4);
         cull.setGroupCounts(count, 1);
-        ASSERT_TRUE(Vk::submitImmediate(c, [&](VkCommandBuffer cb) {
+        EXPECT_TRUE(Vk::submitImmediate(c, [&](VkCommandBuffer cb) {
             cull.bind(cb);
             cull.pushConstants(cb, push.data(), 88, 0);
             cull.dispatch(cb);
         }));
-        const uint32_t level = shader == 39 ? 2u : 0u;
-        const std::vector<uint32_t> drawn = readBack<uint32_t>(commands, 20);
-        const std::vector<uint32_t> lists = readBack<uint32_t>(visible, visible.data.size());
-        for (uint32_t j = 0; j < 4; ++j)
-            EXPECT_EQ(drawn[5 * j + 1], j == level ? 1u : 0u) << "level " << j;
-        EXPECT_EQ(lists[level * 3 * 27], 7u);             // entity of the visible record
-        EXPECT_EQ(lists[level * 3 * 27 + 1], 0xFF0000FFu); // its colour travels with it
-        EXPECT_EQ(readBack<uint32_t>(counters, 12)[3 * level], 1u);
-        cull.destroy();
+        for (auto [buffer, out, size] : {std::tuple{&commands, &result.commands, size_t{20}},
+                                         std::tuple{&visible, &result.lists, visible.data.size()},
+                                         std::tuple{&counters, &result.counters, size_t{12}}}) {
+            EXPECT_TRUE(buffer->map());
+            buffer->invalidate();
+            out->assign(size, 0);
+            if (buffer->mapped != nullptr)
+                std::memcpy(out->data(), buffer->mapped, size * 4);
+        }
+    } else {
+        ADD_FAILURE() << "culling pipeline " << shader;
     }
-    for (Vk::GpuBuffer* b : {static_cast<Vk::GpuBuffer*>(&instances), static_cast<Vk::GpuBuffer*>(&counters),
-                             static_cast<Vk::GpuBuffer*>(&commands), static_cast<Vk::GpuBuffer*>(&visible),
-                             static_cast<Vk::GpuBuffer*>(&view)})
+    cull.destroy();
+    for (Vk::GpuBuffer* b : buffers)
         b->destroy();
+    return result;
+}
+
+// Culling: an invisible instance and one outside the view are dropped; the visible one is copied
+// into the visible list of its level and counted in that level's draw command.
+TEST_F(ShaderProgramsTest, CullingFillsTheLevelOfEachVisibleInstance)
+{
+    for (int32_t shader : {9, 39}) {
+        SCOPED_TRACE(shader);
+        // Radius 0.1 at 100 pixels per unit: 10 pixels, level 2 with level of detail.
+        const CullResult r = runCull(c, shader, shader == 39 ? 1u : 0u, 100.0f,
+                                     {instance(7, 0, 0, 0.5f, 0.1f, true), instance(8, 0, 0, 0.5f, 0.1f, false),
+                                      instance(9, 5, 0, 0.5f, 0.1f, true)});
+        ASSERT_EQ(r.commands.size(), 20u);
+        const uint32_t level = shader == 39 ? 2u : 0u;
+        for (uint32_t j = 0; j < 4; ++j)
+            EXPECT_EQ(r.commands[5 * j + 1], j == level ? 1u : 0u) << "level " << j;
+        EXPECT_EQ(r.lists[level * 3 * 27], 7u);             // entity of the visible record
+        EXPECT_EQ(r.lists[level * 3 * 27 + 1], 0xFF0000FFu); // its colour travels with it
+        EXPECT_EQ(r.counters[3 * level], 1u);
+    }
+}
+
+// The level of a long thin instance (columns 0.1, 0.1 and 1 long at 100 pixels per unit): in a
+// slot of cylinders or cones (flag bit 4) it follows the 10-pixel ring radius, elsewhere (a
+// prolate ellipsoid drawn with sphere meshes, an ellipsoid band) the 100-pixel longest column.
+TEST_F(ShaderProgramsTest, CullingLevelFollowsTheRingRadiusOfCylinders)
+{
+    std::vector<uint32_t> thin = instance(5, 0, 0, 0.5f, 0.1f, true);
+    const float length = 1.0f;
+    std::memcpy(&thin[12], &length, 4); // column 2, the axis
+    struct Case {
+        uint32_t flags, level;
+    };
+    for (const Case k : {Case{1u | 16u, 2u}, Case{1u, 0u}, Case{1u | 2u, 0u}, Case{16u, 0u}}) {
+        SCOPED_TRACE(::testing::Message() << "flags " << k.flags);
+        const CullResult r = runCull(c, 39, k.flags, 100.0f, {thin});
+        ASSERT_EQ(r.commands.size(), 20u);
+        for (uint32_t j = 0; j < 4; ++j)
+            EXPECT_EQ(r.commands[5 * j + 1], j == k.level ? 1u : 0u) << "level " << j;
+    }
 }
 
 // Surface extraction on a sphere-like field: the counting run finds the vertex count the
