@@ -34,10 +34,9 @@ layout(push_constant, scalar) uniform ViewOutputPush {
 
 vec3 composedAt(vec2 uv) { return textureLod(composedImage, uv, 0.0).rgb; }
 
-// FXAA 3.11-style edge blur along the local luma gradient.
-vec3 fxaa(vec2 uv, vec2 texel)
+// FXAA 3.11-style edge blur along the local luma gradient; `centre` is the composed colour at uv.
+vec3 fxaa(vec2 uv, vec2 texel, vec3 centre)
 {
-    const vec3 centre = composedAt(uv);
     const float lumaNW = luminance(composedAt(uv + vec2(-1.0, -1.0) * texel));
     const float lumaNE = luminance(composedAt(uv + vec2(1.0, -1.0) * texel));
     const float lumaSW = luminance(composedAt(uv + vec2(-1.0, 1.0) * texel));
@@ -87,7 +86,9 @@ void main()
     const vec2 drawn = vec2(max(pc.drawExtent, uvec2(1u)));
     const vec2 source = (vec2(p) + 0.5) * drawn / vec2(outputSize);
     const vec2 uv = source / imageSize;
-    vec3 colour = pc.switches[5] != 0 ? fxaa(uv, 1.0 / imageSize) : composedAt(uv);
+    // One read of the pixel serves the plain copy, FXAA's centre and the coverage.
+    const vec4 composed = textureLod(composedImage, uv, 0.0);
+    vec3 colour = pc.switches[5] != 0 ? fxaa(uv, 1.0 / imageSize, composed.rgb) : composed.rgb;
     const ivec2 q = ivec2(source);
     const bvec2 outlined = outlines(q, uvec2(pc.inspected, pc.picked));
     if (outlined.x)
@@ -99,5 +100,5 @@ void main()
     if ((highlight.switches & 4u) != 0u && cursor.x >= 0 && cursor.y >= 0 && (p.x == cursor.x || p.y == cursor.y))
         colour = mix(colour, highlight.crosshairColor.rgb, highlight.crosshairColor.a);
 #endif
-    imageStore(outputImage, p, vec4(colour, textureLod(composedImage, uv, 0.0).a));
+    imageStore(outputImage, p, vec4(colour, composed.a));
 }
