@@ -148,6 +148,30 @@ TEST(ScenePass, HiddenTransparentAtomLeavesTheOpaqueOneAlone)
     EXPECT_EQ(QuorvinTest::validationMessages.load(), 0) << QuorvinTest::lastValidationMessage;
 }
 
+// A view that drew no transparent object is composed by the pipeline without the layer code;
+// one that drew a transparent object nothing shows of (hidden behind the opaque one) by the full
+// one. With the hidden atom opaque instead, the two images are the same pixel for pixel.
+TEST(ScenePass, CompositeWithoutLayersMatchesTheFullOneWhenNothingIsStored)
+{
+    QImage images[2];
+    for (const float hiddenAlpha : {0.5f, 1.0f}) {
+        SCOPED_TRACE(hiddenAlpha);
+        SceneRendererHost f;
+        ASSERT_TRUE(f.bringUp());
+        redBeforeBlue(f, hiddenAlpha, -3.0);
+        ASSERT_TRUE(f.open());
+        ASSERT_TRUE(f.frames(2));
+        const Vk::ExportImageResult out = exportView(f);
+        ASSERT_EQ(out.status, Vk::ExportImageStatus::Success);
+        images[hiddenAlpha < 1.0f ? 0 : 1] = out.image;
+        EXPECT_EQ(QuorvinTest::validationMessages.load(), 0) << QuorvinTest::lastValidationMessage;
+    }
+    ASSERT_EQ(images[0].size(), images[1].size());
+    const Rgb centre = pixel(images[1], 128, 128);
+    EXPECT_GT(centre.b, 2 * std::max(centre.r, centre.g)) << centre.r << " " << centre.g << " " << centre.b;
+    EXPECT_TRUE(images[0] == images[1]);
+}
+
 TEST(ScenePass, WithoutAStoreTheAtomIsDrawnOpaque)
 {
     (void)rendererSettings(); // defines the "Vulkan.*" variables when this test runs alone
