@@ -20,7 +20,7 @@ void main()
         if (!found) {
             local -= 4u * segments;
             segments = next;
-            found = local < 4u * segments || mesh == 8u;
+            found = local < 4u * segments; // mesh 8 takes the rest
         }
     }
     const uint quotient = uint((float(local) + 0.5) / float(segments));

@@ -388,8 +388,10 @@ std::size_t BondManager::createBondsWith(std::span<const BondCandidate> pairs, c
     if (count == 0)
         return 0;
 
+    // Small batches stay on this thread: ids and storage fills alike.
+    const unsigned fillers = count < 16384 ? 1u : workers;
     std::vector<entt::entity> bonds(count);
-    owner->entityFactory.createEntities(bonds.data(), count, count < 16384 ? 1u : workers);
+    owner->entityFactory.createEntities(bonds.data(), count, fillers);
 
     {
         std::unique_lock hold(owner->lock);
@@ -407,7 +409,6 @@ std::size_t BondManager::createBondsWith(std::span<const BondCandidate> pairs, c
         // lighting flag's storage after the others unless the first bond asks for it. The fills
         // then run on the workers (small batches stay on this thread), so that the fresh pages of
         // the large storages are not faulted in by one thread alone.
-        const unsigned fillers = count < 16384 ? 1u : workers;
         const bool lightingFirst = design(0).lighting;
         bool anyLit = false;
         for (const BondDesign& d : designs)

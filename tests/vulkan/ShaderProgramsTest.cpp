@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 #include <set>
-#include <tuple>
 #include <vector>
 
 #include <QVulkanDeviceFunctions>
@@ -21,6 +20,11 @@ namespace Vk = Tolmerand::Vulkan;
 using QuorvinTest::VulkanTestHost;
 
 namespace {
+
+constexpr VkBufferUsageFlags kAddressed =
+    VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT | VK_BUFFER_USAGE_STORAGE_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
+
+void putAddress(std::vector<uint8_t>& block, size_t offset, VkDeviceAddress address) { std::memcpy(block.data() + offset, &address, 8); }
 
 struct ShaderProgramsTest : ::testing::Test {
     void SetUp() override { ASSERT_TRUE(host.bringUp()); }
@@ -85,15 +89,65 @@ struct ShaderProgramsTest : ::testing::Test {
         VkDependencyInfo dep{VK_STRUCTURE_TYPE_DEPENDENCY_INFO, nullptr, 0, 1, &barrier, 0, nullptr, 0, nullptr};
         c.deviceFunctions.vkCmdPipelineBarrier2(cb, &dep);
     }
+    // Culls `records` (27 words each) with shader 9 or 39 under the given flags and pixels per
+    // unit, the view an identity model-view-projection: the four draw commands, the visible
+    // lists (four levels of `count` records) and the four counter records it left.
+    struct CullResult {
+        std::vector<uint32_t> commands, lists, counters;
+    };
+    CullResult runCull(int32_t shader, uint32_t flags, float pixelsPerUnit, const std::vector<std::vector<uint32_t>>& records)
+    {
+        CullResult result;
+        Vk::GpuArrayBuffer<uint32_t> instances(&c, kAddressed), counters(&c, kAddressed), commands(&c, kAddressed),
+            visible(&c, kAddressed), view(&c, kAddressed);
+        for (const auto& record : records)
+            instances.data.insert(instances.data.end(), record.begin(), record.end());
+        const auto count = static_cast<uint32_t>(records.size());
+        view.data.assign(188, 0);
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        std::memcpy(view.data.data() + 48, identity, 64); // the model-view-projection (fourth matrix)
+        counters.data.assign(12, 0);
+        for (int j = 0; j < 4; ++j)
+            counters.data[3 * j + 1] = counters.data[3 * j + 2] = 1;
+        commands.data.assign(20, 0);
+        visible.data.assign(4 * count * 27, 0);
+        const std::vector<Vk::GpuBuffer*> buffers{&instances, &counters, &commands, &visible, &view};
+        bool ready = true;
+        for (Vk::GpuBuffer* b : buffers)
+            ready = b->sync() && ready;
+        Vk::CullComputePipeline cull(&c);
+        cull.setupComputePipeline88(shader);
+        if (ready && cull.shader.createModule() && cull.createDescriptorSetLayout() && cull.create()) {
+            std::vector<uint8_t> push(88, 0);
+            std::memcpy(push.data(), &count, 4);
+            std::memcpy(push.data() + 4, &flags, 4);
+            putAddress(push, 8, view.deviceAddress);
+            putAddress(push, 16, instances.deviceAddress);
+            putAddress(push, 24, counters.deviceAddress);
+            putAddress(push, 32, commands.deviceAddress);
+            putAddress(push, 40, visible.deviceAddress);
+            std::memcpy(push.data() + 56, &pixelsPerUnit, 4);
+            cull.setGroupCounts(count, 1);
+            EXPECT_TRUE(Vk::submitImmediate(c, [&](VkCommandBuffer cb) {
+                cull.bind(cb);
+                cull.pushConstants(cb, push.data(), 88, 0);
+                cull.dispatch(cb);
+            }));
+            result.commands = readBack<uint32_t>(commands, 20);
+            result.lists = readBack<uint32_t>(visible, visible.data.size());
+            result.counters = readBack<uint32_t>(counters, 12);
+        } else {
+            ADD_FAILURE() << "culling pipeline " << shader;
+        }
+        cull.destroy();
+        for (Vk::GpuBuffer* b : buffers)
+            b->destroy();
+        return result;
+    }
     VulkanTestHost host;
     Vk::VulkanContext& c = host.context;
     std::set<int32_t> used;
 };
-
-constexpr VkBufferUsageFlags kAddressed =
-    VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT | VK_BUFFER_USAGE_STORAGE_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
-
-void putAddress(std::vector<uint8_t>& block, size_t offset, VkDeviceAddress address) { std::memcpy(block.data() + offset, &address, 8); }
 
 // An instance record: entity, colour, transform (scale s at centre), flag word, identity block.
 std::vector<uint32_t> instance(uint32_t entity, float x, float y, float z, float s, bool visible)
@@ -207,71 +261,6 @@ TEST_F(ShaderProgramsTest, EveryProgramCreatesItsPipeline)
     EXPECT_EQ(shipped.size(), 42u); // 46 indices, of which 20, 26, 29 and 36 belong to no pipeline
 }
 
-// What one culling dispatch left: the four draw commands, the visible lists (four levels of
-// `count` records) and the four counter records.
-struct CullResult {
-    std::vector<uint32_t> commands, lists, counters;
-};
-
-// Culls `records` (27 words each) with shader 9 or 39 under the given flags and pixels per
-// unit, the view an identity model-view-projection.
-CullResult runCull(Vk::VulkanContext& c, int32_t shader, uint32_t flags, float pixelsPerUnit,
-                   const std::vector<std::vector<uint32_t>>& records)
-{
-    CullResult result;
-    Vk::GpuArrayBuffer<uint32_t> instances(&c, kAddressed), counters(&c, kAddressed), commands(&c, kAddressed),
-        visible(&c, kAddressed), view(&c, kAddressed);
-    for (const auto& record : records)
-        instances.data.insert(instances.data.end(), record.begin(), record.end());
-    const auto count = static_cast<uint32_t>(records.size());
-    view.data.assign(188, 0);
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    std::memcpy(view.data.data() + 48, identity, 64); // the model-view-projection (fourth matrix)
-    counters.data.assign(12, 0);
-    for (int j = 0; j < 4; ++j)
-        counters.data[3 * j + 1] = counters.data[3 * j + 2] = 1;
-    commands.data.assign(20, 0);
-    visible.data.assign(4 * count * 27, 0);
-    std::vector<Vk::GpuBuffer*> buffers{&instances, &counters, &commands, &visible, &view};
-    bool ready = true;
-    for (Vk::GpuBuffer* b : buffers)
-        ready = b->sync() && ready;
-    Vk::CullComputePipeline cull(&c);
-    cull.setupComputePipeline88(shader);
-    if (ready && cull.shader.createModule() && cull.createDescriptorSetLayout() && cull.create()) {
-        std::vector<uint8_t> push(88, 0);
-        std::memcpy(push.data(), &count, 4);
-        std::memcpy(push.data() + 4, &flags, 4);
-        putAddress(push, 8, view.deviceAddress);
-        putAddress(push, 16, instances.deviceAddress);
-        putAddress(push, 24, counters.deviceAddress);
-        putAddress(push, 32, commands.deviceAddress);
-        putAddress(push, 40, visible.deviceAddress);
-        std::memcpy(push.data() + 56, &pixelsPerUnit, 4);
-        cull.setGroupCounts(count, 1);
-        EXPECT_TRUE(Vk::submitImmediate(c, [&](VkCommandBuffer cb) {
-            cull.bind(cb);
-            cull.pushConstants(cb, push.data(), 88, 0);
-            cull.dispatch(cb);
-        }));
-        for (auto [buffer, out, size] : {std::tuple{&commands, &result.commands, size_t{20}},
-                                         std::tuple{&visible, &result.lists, visible.data.size()},
-                                         std::tuple{&counters, &result.counters, size_t{12}}}) {
-            EXPECT_TRUE(buffer->map());
-            buffer->invalidate();
-            out->assign(size, 0);
-            if (buffer->mapped != nullptr)
-                std::memcpy(out->data(), buffer->mapped, size * 4);
-        }
-    } else {
-        ADD_FAILURE() << "culling pipeline " << shader;
-    }
-    cull.destroy();
-    for (Vk::GpuBuffer* b : buffers)
-        b->destroy();
-    return result;
-}
-
 // Culling: an invisible instance and one outside the view are dropped; the visible one is copied
 // into the visible list of its level and counted in that level's draw command.
 TEST_F(ShaderProgramsTest, CullingFillsTheLevelOfEachVisibleInstance)
@@ -279,7 +268,7 @@ TEST_F(ShaderProgramsTest, CullingFillsTheLevelOfEachVisibleInstance)
     for (int32_t shader : {9, 39}) {
         SCOPED_TRACE(shader);
         // Radius 0.1 at 100 pixels per unit: 10 pixels, level 2 with level of detail.
-        const CullResult r = runCull(c, shader, shader == 39 ? 1u : 0u, 100.0f,
+        const CullResult r = runCull(shader, shader == 39 ? 1u : 0u, 100.0f,
                                      {instance(7, 0, 0, 0.5f, 0.1f, true), instance(8, 0, 0, 0.5f, 0.1f, false),
                                       instance(9, 5, 0, 0.5f, 0.1f, true)});
         ASSERT_EQ(r.commands.size(), 20u);
@@ -305,7 +294,7 @@ TEST_F(ShaderProgramsTest, CullingLevelFollowsTheRingRadiusOfCylinders)
     };
     for (const Case k : {Case{1u | 16u, 2u}, Case{1u, 0u}, Case{1u | 2u, 0u}, Case{16u, 0u}}) {
         SCOPED_TRACE(::testing::Message() << "flags " << k.flags);
-        const CullResult r = runCull(c, 39, k.flags, 100.0f, {thin});
+        const CullResult r = runCull(39, k.flags, 100.0f, {thin});
         ASSERT_EQ(r.commands.size(), 20u);
         for (uint32_t j = 0; j < 4; ++j)
             EXPECT_EQ(r.commands[5 * j + 1], j == k.level ? 1u : 0u) << "level " << j;
