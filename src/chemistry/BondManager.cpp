@@ -1,12 +1,13 @@
 #include "chemistry/BondManager.h"
 
-#include <algorithm>                      // std::find, std::copy, std::transform, std::stable_sort
+#include <algorithm>                      // std::find, std::copy, std::transform, std::stable_sort, std::any_of
 #include <atomic>                         // the fill lanes' job counter
 #include <cmath>                          // std::sqrt
 #include <functional>                     // the storage fills
 #include <memory>                         // std::make_unique_for_overwrite
 #include <mutex>                          // std::unique_lock
 #include <shared_mutex>                   // std::shared_lock
+#include <span>                           // the new bonds
 #include <type_traits>                    // flag components
 
 #include "chemistry/BondDetermination.h"  // BondCandidate, the worker count
@@ -263,11 +264,11 @@ class StorageFills {
 public:
     // make(k) builds the element of bond k; `weight` is about the bytes the fill writes per bond.
     template<typename T, typename Make>
-    void add(entt::registry& registry, const std::vector<entt::entity>& bonds, Make make)
+    void add(entt::registry& registry, std::span<const entt::entity> bonds, Make make)
     {
         auto* storage = &registry.storage<T>();
         const std::size_t weight = (std::is_empty_v<T> ? 0 : sizeof(T)) + 2 * sizeof(entt::entity);
-        jobs.push_back({weight, [storage, &bonds, make](unsigned threads) {
+        jobs.push_back({weight, [storage, bonds, make](unsigned threads) {
                             storage->emplace_generated(bonds.data(), bonds.size(), make, threads);
                         }});
     }
@@ -387,11 +388,12 @@ std::size_t BondManager::createBondsWith(std::span<const BondCandidate> pairs, c
     }
     if (count == 0)
         return 0;
-
     // Small batches stay on this thread: ids and storage fills alike.
     const unsigned fillers = count < 16384 ? 1u : workers;
-    std::vector<entt::entity> bonds(count);
-    owner->entityFactory.createEntities(bonds.data(), count, fillers);
+    // Left unset: the ids are written by the threads that create them, which fault in its pages.
+    const std::unique_ptr<entt::entity[]> ids = std::make_unique_for_overwrite<entt::entity[]>(count);
+    const std::span<const entt::entity> bonds(ids.get(), count);
+    owner->entityFactory.createEntities(ids.get(), count, fillers);
 
     {
         std::unique_lock hold(owner->lock);
@@ -410,17 +412,20 @@ std::size_t BondManager::createBondsWith(std::span<const BondCandidate> pairs, c
         // then run on the workers (small batches stay on this thread), so that the fresh pages of
         // the large storages are not faulted in by one thread alone.
         const bool lightingFirst = design(0).lighting;
-        bool anyLit = false;
-        for (const BondDesign& d : designs)
-            anyLit = anyLit || d.lighting;
+        const auto isLit = [](const BondDesign& d) { return d.lighting; };
+        const bool anyLit = std::any_of(designs.begin(), designs.end(), isLit);
+        // With every design lit (the usual case) the lit bonds are all of them: no list to build.
+        const bool allLit = std::all_of(designs.begin(), designs.end(), isLit);
         std::vector<entt::entity> lit;
-        if (anyLit)
+        if (anyLit && !allLit)
             for (std::size_t k = 0; k < count; ++k)
                 if (design(k).lighting)
                     lit.push_back(bonds[k]);
         StorageFills fills;
         const auto none = [](std::size_t) {};
-        const auto addLit = [&] { fills.add<Scene::EnableLightingComponent>(r, lit, none); };
+        const auto addLit = [&] {
+            fills.add<Scene::EnableLightingComponent>(r, allLit ? bonds : std::span<const entt::entity>(lit), none);
+        };
         fills.add<Scene::BondComponent>(r, bonds, none);
         fills.add<Scene::RenderableComponent>(r, bonds, none);
         fills.add<Scene::VisibleComponent>(r, bonds, none);
@@ -475,7 +480,7 @@ std::size_t BondManager::createBondsWith(std::span<const BondCandidate> pairs, c
     }
     owner->bondAngleJob.markDirty();
     if (out != nullptr)
-        *out = std::move(bonds);
+        out->assign(bonds.begin(), bonds.end());
     return count;
 }
 
