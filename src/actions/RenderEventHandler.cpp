@@ -85,6 +85,12 @@ void RenderEventHandler::onRecreateSwapchain(RecreateSwapchainEvent&)
 
 void RenderEventHandler::onSetPresentMode(SetPresentModeEvent& event)
 {
+    // A negative number names no mode (and is no value of the enumeration): nothing offered is
+    // taken, and the swapchain is recreated as for any other request.
+    if (event.presentMode < 0) {
+        Tolmerand::Vulkan::requestSwapchainRecreation(*app_);
+        return;
+    }
     Tolmerand::Vulkan::requestPresentMode(*app_, static_cast<VkPresentModeKHR>(event.presentMode));
 }
 

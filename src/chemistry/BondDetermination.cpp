@@ -405,9 +405,9 @@ void rebuildConnectivity(Structure& structure, const Scene::BondDeterminationSet
 
 }  // namespace
 
-std::vector<BondCandidate> searchBondCandidates(const std::vector<std::uint32_t>& atoms,
-                                               const std::vector<float>& positions,
-                                               const std::vector<std::uint8_t>& elements,
+std::vector<BondCandidate> searchBondCandidates(std::span<const std::uint32_t> atoms,
+                                               std::span<const float> positions,
+                                               std::span<const std::uint8_t> elements,
                                                const Scene::BondDeterminationSettings& settings)
 {
     const std::uint64_t n = atoms.size();
@@ -470,24 +470,30 @@ bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atom
     if (n < 2)
         return false;
 
-    std::vector<float> positions(4 * n, 0.0f);
-    std::vector<std::uint8_t> elements(n, 0);
-    // Plain reads of the atoms, which the caller owns for the run; each task fills its own rows.
+    // Plain reads of the atoms, which the caller owns for the run; each task fills its own rows,
+    // every entry of them, so the arrays are left unset when made and their fresh pages are
+    // faulted in by the tasks.
+    const auto positions = std::make_unique_for_overwrite<float[]>(4 * n);
+    const auto elements = std::make_unique_for_overwrite<std::uint8_t[]>(n);
     parallelForRanges(n, bondWorkerThreads(), 65536, [&](std::size_t, std::size_t first, std::size_t end) {
         for (std::size_t i = first; i < end; ++i) {
             const entt::entity e{atoms[i]};
-            if (!structure.registry.valid(e))
-                continue;   // never bonded: createBond would refuse it anyway
-            const AtomEntity atom(&structure, e);
-            elements[i] = atom.getElement() & 127u;
-            const std::array<float, 3> p = atom.getCoordinateF();
+            std::array<float, 3> p{0.0f, 0.0f, 0.0f};
+            elements[i] = 0;
+            if (structure.registry.valid(e)) {   // otherwise never bonded: createBond would refuse it
+                const AtomEntity atom(&structure, e);
+                elements[i] = atom.getElement() & 127u;
+                p = atom.getCoordinateF();
+            }
             positions[4 * i] = p[0];
             positions[4 * i + 1] = p[1];
             positions[4 * i + 2] = p[2];
+            positions[4 * i + 3] = 0.0f;
         }
     });
 
-    std::vector<BondCandidate> candidates = searchBondCandidates(atoms, positions, elements, settings);
+    std::vector<BondCandidate> candidates = searchBondCandidates(
+        atoms, std::span<const float>(positions.get(), 4 * n), std::span<const std::uint8_t>(elements.get(), n), settings);
 
     if (!candidates.empty()) {
         std::unordered_set<std::uint64_t, PairHash> bonded;

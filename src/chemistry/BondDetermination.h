@@ -5,6 +5,7 @@
 
 #include <cstdint>   // ids, chunk bounds
 #include <mutex>     // the chunk-stack mutex
+#include <span>      // the search input
 #include <vector>    // atom ids, candidates, chunks
 
 class Structure;
@@ -61,9 +62,9 @@ void findBondCandidates(const BondSearchInput& input, std::vector<BondCandidate>
 // Stages 1 and 2 of a run: the parallel search over the atoms (positions as four floats per atom,
 // elements masked to 7 bits) and the merge, sorted by {atomA, atomB} without duplicates. Each
 // task sorts its own output; the sorted outputs are merged in parallel by key ranges.
-std::vector<BondCandidate> searchBondCandidates(const std::vector<std::uint32_t>& atoms,
-                                               const std::vector<float>& positions,
-                                               const std::vector<std::uint8_t>& elements,
+std::vector<BondCandidate> searchBondCandidates(std::span<const std::uint32_t> atoms,
+                                               std::span<const float> positions,
+                                               std::span<const std::uint8_t> elements,
                                                const Scene::BondDeterminationSettings& settings);
 
 // Mode 1 deletes every bond first; any other mode adds bonds between pairs not yet bonded.

@@ -124,7 +124,8 @@ bool GpuBuffer::write(const void* data, VkDeviceSize size)
         return false; // would write past the allocation
     if (mapped == nullptr && !map())
         return false;
-    std::memcpy(mapped, data, size);
+    if (size > 0) // an empty source may have no address (an empty vector's data())
+        std::memcpy(mapped, data, size);
     if (!hasProperty(BufferProperty::HostCoherent))
         flush();
     if (!hasProperty(BufferProperty::KeepMapped))

@@ -38,9 +38,10 @@ TEST(Logging, LineFormatAndTypeLetters)
     EXPECT_EQ(formatLogLine(1.5, 42, "Quorvin.APP", 'I', "hello"), "[     1.50000] [    42] [Quorvin.APP:I] hello\n");
     EXPECT_EQ(formatLogLine(12345.678901, 1234567, "Quorvin.VLK", 'W', ""),
               "[ 12345.67890] [1234567] [Quorvin.VLK:W] \n");
+    // 7 names no type but is a value the enumeration can hold (its range is 0 to 7).
     struct Case { QtMsgType type; char letter; };
     for (const Case& c : {Case{QtDebugMsg, 'D'}, Case{QtWarningMsg, 'W'}, Case{QtCriticalMsg, 'C'},
-                          Case{QtFatalMsg, 'F'}, Case{QtInfoMsg, 'I'}, Case{static_cast<QtMsgType>(9), '?'}})
+                          Case{QtFatalMsg, 'F'}, Case{QtInfoMsg, 'I'}, Case{static_cast<QtMsgType>(7), '?'}})
         EXPECT_EQ(logTypeLetter(c.type), c.letter);
 }
 

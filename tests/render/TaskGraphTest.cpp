@@ -296,7 +296,8 @@ void expectSameRecords(const std::map<BufferSlotId, std::vector<InstanceRecord>>
     for (const auto& [id, records] : expected) {
         const std::vector<InstanceRecord>& other = actual.at(id);
         ASSERT_EQ(other.size(), records.size()) << step << ", slot " << id;
-        EXPECT_EQ(std::memcmp(other.data(), records.data(), records.size() * sizeof(InstanceRecord)), 0) << step << ", slot " << id;
+        EXPECT_TRUE(records.empty() || std::memcmp(other.data(), records.data(), records.size() * sizeof(InstanceRecord)) == 0)
+            << step << ", slot " << id;
     }
 }
 
