@@ -215,8 +215,10 @@ TEST(UnitCellExpansion, DerivationKeepsOneAtomPerEquivalentSet)
     ASSERT_TRUE(deriveAsymmetricUnit(s));
     const EntityLists::List more = list(s, &EntityLists::allAsymmetricUnitAtoms);
     ASSERT_EQ(more.size(), 3u);
-    std::shared_lock hold(s.lock);
-    EXPECT_EQ(AtomEntity(&s, more[2]).getAtomId(), 3u);
+    {
+        std::shared_lock hold(s.lock);
+        EXPECT_EQ(AtomEntity(&s, more[2]).getAtomId(), 3u);
+    }
 
     Structure& flat = doc.add();
     EXPECT_FALSE(DeriveAsymmetricUnitCommand().execute(flat));
