@@ -142,7 +142,7 @@ std::optional<MetalPartnerLists> gatherMetalPartnersByIndex(std::span<const Bond
         partLow[part] = std::min(low, high);
         partHigh[part] = high;
     });
-    const std::size_t indices = *std::max_element(partHigh.begin(), partHigh.end());
+    const std::size_t indices = parts == 0 ? 0 : *std::max_element(partHigh.begin(), partHigh.end());
     if (indices == 0) {
         MetalPartnerLists none;
         none.start = unsetArray<std::uint32_t>(1);

@@ -63,6 +63,17 @@ TEST(BondCandidateFilter, MetalRuleDropsALongerPartnerOfAnotherElementInTheSameD
     }
 }
 
+TEST(BondCandidateFilter, NoCandidatesOrNoMetalsDropNothing)
+{
+    scenetest::Document doc;
+    Structure& s = doc.add();
+    const AtomEntity c = sceneAtom(s, 6, {0, 0, 0});
+    const AtomEntity o = sceneAtom(s, 8, {1.2, 0, 0});
+    EXPECT_TRUE(filterBondCandidates(s, {}).empty());
+    const std::vector<BondCandidate> list = {candidate(s, c, o, 1)};
+    EXPECT_TRUE(filterBondCandidates(s, list).empty());
+}
+
 TEST(BondCandidateFilter, HydrogenBondAcceptorsAndDonors)
 {
     const struct {
