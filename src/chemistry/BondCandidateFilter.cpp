@@ -230,16 +230,17 @@ std::optional<MetalPartnerLists> gatherMetalPartnersByIndex(std::span<const Bond
 BondDropList filterBondCandidates(Structure& structure, std::span<const BondCandidate> candidates)
 {
     BondDropList drops;
+    const unsigned workers = bondWorkerThreads();
 
     // Metal partners, in candidate order, gathered per metal. The order of the metals decides
     // only the order of the drops, which the caller takes as a set.
-    std::optional<MetalPartnerLists> byIndex = gatherMetalPartnersByIndex(candidates, bondWorkerThreads());
+    std::optional<MetalPartnerLists> byIndex = gatherMetalPartnersByIndex(candidates, workers);
     MetalPartnerLists lists = byIndex ? std::move(*byIndex) : gatherMetalPartnersInOrder(candidates);
     const std::uint32_t* metals = lists.metals.get();
     const std::uint32_t* partnerStart = lists.start.get();
     MetalPartner* partners = lists.partners.get();
     // Each metal on its own; the parts' drops are joined in metal order.
-    const std::vector<IndexRange> ranges = splitIndexRange(lists.metalCount, bondWorkerThreads(), 4096);
+    const std::vector<IndexRange> ranges = splitIndexRange(lists.metalCount, workers, 4096);
     std::vector<BondDropList> partDrops(ranges.size());
     runIndexRanges(ranges, [&](std::size_t part, std::size_t first, std::size_t end) {
         std::vector<std::array<float, 3>> v;
@@ -274,7 +275,7 @@ BondDropList filterBondCandidates(Structure& structure, std::span<const BondCand
 
     // The candidates the hydrogen rules read (a hydrogen on either side, or a hydrogen-bond
     // type), found on the workers and kept in candidate order: usually few of many.
-    const std::vector<IndexRange> scan = splitIndexRange(candidates.size(), bondWorkerThreads(), kCandidatesPerPart);
+    const std::vector<IndexRange> scan = splitIndexRange(candidates.size(), workers, kCandidatesPerPart);
     std::vector<std::vector<const BondCandidate*>> partHydrogen(scan.size());
     runIndexRanges(scan, [&](std::size_t part, std::size_t first, std::size_t end) {
         for (std::size_t i = first; i < end; ++i) {

@@ -214,8 +214,8 @@ void recordCulling(SceneRenderer& renderer, VkCommandBuffer cb, const ViewPassIn
         block.count = renderer.kindCounts[pair];
         // Bit 4 (beyond the four the block defines): the slot's meshes are cylinders or cones,
         // whose level of detail follows their ring radius rather than their length.
-        const std::uint32_t mesh = levelMesh(s.instances, 0);
-        const bool rings = (mesh >= 8 && mesh <= 11) || (mesh >= 16 && mesh <= 19);
+        const std::uint32_t coarsest = levelMesh(s.instances, 3); // the first mesh of the kind
+        const bool rings = coarsest == 8 || coarsest == 16;
         block.flags = flags | ((s.instances == 8 || s.instances == 9) ? 2u : 0u) | (rings ? 16u : 0u);
         block.viewBlock = info.viewBlockAddress != 0 ? info.viewBlockAddress : renderer.viewBlock.deviceAddress;
         block.instances = slot(info, s.instances)->deviceAddress;
