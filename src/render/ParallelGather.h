@@ -195,6 +195,17 @@ inline bool gatherInParallel(std::size_t count, std::vector<InstanceRecord>& out
         previousTotal += n;
     if (previousTotal != output.size())
         kept.counts.clear();
+    const std::size_t helpers = std::min<std::size_t>(chunks - 1, static_cast<std::size_t>(threads - 1));
+    // No layout to follow (a first gathering): each chunk expects one record per entity, what
+    // atoms and most bonds give, and writes in place there. Otherwise every record of a first
+    // gathering is written twice, to its chunk's vector and then to the output, both on fresh
+    // pages. A chunk giving another count goes through its vector as below.
+    if (kept.counts.empty()) {
+        detail::growFaulted(output, count, helpers);
+        output.resize(count);
+        kept.counts.assign(chunks, kParallelChunkSize);
+        kept.counts.back() = count - (chunks - 1) * kParallelChunkSize;
+    }
     std::vector<std::size_t> oldOffset(chunks, 0), oldCount(chunks, 0);
     for (std::size_t c = 0, offset = 0; c < std::min(chunks, kept.counts.size()); offset += kept.counts[c], ++c) {
         oldOffset[c] = offset;
@@ -204,7 +215,6 @@ inline bool gatherInParallel(std::size_t count, std::vector<InstanceRecord>& out
 
     std::vector<std::size_t> newCount(chunks, 0);
     std::vector<char> ok(chunks, 0), inPlace(chunks, 0);
-    const std::size_t helpers = std::min<std::size_t>(chunks - 1, static_cast<std::size_t>(threads - 1));
     detail::runIndices(chunks, helpers, [&](std::size_t chunk) {
         const std::size_t begin = chunk * kParallelChunkSize;
         std::vector<InstanceRecord> spill = std::move(kept.spill[chunk]); // on this stack, as above

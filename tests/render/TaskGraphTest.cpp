@@ -205,6 +205,68 @@ TEST(ParallelGather, ChunksKeepTheInputOrder)
     EXPECT_TRUE(parallel.empty());
 }
 
+// A first run writes its chunks in place at one record per entity; chunks that give another
+// count, and those after them, must still land in input order, on a first run and on the runs
+// after it that follow the kept layout.
+TEST(ParallelGather, RecordCountsOtherThanOnePerEntityKeepTheOrder)
+{
+    const std::size_t count = 4 * kParallelChunkSize + 123;
+    using PerEntity = std::function<std::size_t(std::size_t)>;
+    const std::size_t c = kParallelChunkSize;
+    const struct {
+        const char* name;
+        PerEntity records;
+    } cases[] = {
+        {"one each", [](std::size_t) { return std::size_t{1}; }},
+        {"two each", [](std::size_t) { return std::size_t{2}; }},
+        {"first chunk two each", [c](std::size_t i) { return i < c ? std::size_t{2} : std::size_t{1}; }},
+        {"a middle chunk none", [c](std::size_t i) { return i / c == 2 ? std::size_t{0} : std::size_t{1}; }},
+        {"none at all", [](std::size_t) { return std::size_t{0}; }},
+        {"last chunk short", [c](std::size_t i) { return i / c == 4 && i % 2 ? std::size_t{0} : std::size_t{1}; }},
+        {"every third entity three", [](std::size_t i) { return i % 3 ? std::size_t{1} : std::size_t{3}; }},
+    };
+    const auto expected = [&](const PerEntity& records) {
+        std::vector<InstanceRecord> out;
+        for (std::size_t i = 0; i < count; ++i)
+            for (std::size_t k = 0; k < records(i); ++k) {
+                InstanceRecord& r = out.emplace_back();
+                r.entity = static_cast<std::uint32_t>(i);
+                r.color = static_cast<std::uint32_t>(k);
+            }
+        return out;
+    };
+    const auto run = [&](const PerEntity& records, std::vector<InstanceRecord>& output, GatherLayout* layout) {
+        return gatherInParallel(count, output, [&](std::size_t, std::size_t b, std::size_t e, RecordSink& o) {
+            o.clear();
+            for (std::size_t i = b; i < e; ++i)
+                for (std::size_t k = 0; k < records(i); ++k) {
+                    InstanceRecord& r = o.emplace_back();
+                    r.entity = static_cast<std::uint32_t>(i);
+                    r.color = static_cast<std::uint32_t>(k);
+                }
+            return true;
+        }, layout);
+    };
+    const auto same = [](const std::vector<InstanceRecord>& a, const std::vector<InstanceRecord>& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(InstanceRecord)) == 0;
+    };
+    QThreadPool::globalInstance()->setMaxThreadCount(4);
+    for (const auto& first : cases) {
+        std::vector<InstanceRecord> plain;
+        ASSERT_TRUE(run(first.records, plain, nullptr));
+        EXPECT_TRUE(same(plain, expected(first.records))) << first.name;
+        // With a kept layout: the first run, then every case after it.
+        for (const auto& next : cases) {
+            std::vector<InstanceRecord> output;
+            GatherLayout layout;
+            ASSERT_TRUE(run(first.records, output, &layout));
+            EXPECT_TRUE(same(output, expected(first.records))) << first.name;
+            ASSERT_TRUE(run(next.records, output, &layout));
+            EXPECT_TRUE(same(output, expected(next.records))) << first.name << " then " << next.name;
+        }
+    }
+}
+
 namespace {
 
 // A structure with objects of every kind, its atoms and bonds spread over several chunks: a row
