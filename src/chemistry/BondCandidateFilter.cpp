@@ -7,6 +7,7 @@
 #include <limits>         // list offsets
 #include <memory>         // the count arrays
 #include <optional>       // the gather by index
+#include <type_traits>    // std::is_trivially_default_constructible_v
 #include <unordered_map>  // donors
 #include <utility>        // std::exchange
 
@@ -53,6 +54,7 @@ struct MetalPartnerLists {
 template<typename T>
 std::unique_ptr<T[]> unsetArray(std::size_t size)
 {
+    static_assert(std::is_trivially_default_constructible_v<T>, "made unset, not initialised on this thread");
     return std::make_unique_for_overwrite<T[]>(std::max<std::size_t>(size, 1));
 }
 

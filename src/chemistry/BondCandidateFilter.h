@@ -13,11 +13,13 @@
 
 class Structure;
 
-// One entry of a metal's partner list.
+// One entry of a metal's partner list. No member initialisers: the lists of millions of entries
+// are made unset and filled on the workers, and initialisers would have them written first on
+// one thread.
 struct MetalPartner {
-    std::uint32_t atom = 0;
-    float distance = 0.0f;
-    std::uint8_t element = 0;
+    std::uint32_t atom;
+    float distance;
+    std::uint8_t element;
 };
 
 // The donor of one hydrogen.
