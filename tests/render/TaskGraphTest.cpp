@@ -248,7 +248,8 @@ TEST(ParallelGather, RecordCountsOtherThanOnePerEntityKeepTheOrder)
         }, layout);
     };
     const auto same = [](const std::vector<InstanceRecord>& a, const std::vector<InstanceRecord>& b) {
-        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(InstanceRecord)) == 0;
+        return a.size() == b.size() &&
+               (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(InstanceRecord)) == 0);
     };
     QThreadPool::globalInstance()->setMaxThreadCount(4);
     for (const auto& first : cases) {
