@@ -7,6 +7,7 @@
 #include <condition_variable>  // std::condition_variable
 #include <cstddef>             // std::size_t
 #include <cstring>             // std::memcpy
+#include <deque>               // std::deque
 #include <functional>          // std::function
 #include <memory>              // std::shared_ptr
 #include <mutex>               // std::mutex
@@ -74,14 +75,48 @@ struct IndexJob {
     }
 };
 
+// Jobs on their way to pool runnables. A runnable takes one from here under this std::mutex
+// rather than in its captures: the pool hands runnables over under Qt's own locks, which thread
+// checkers do not see, and taking the job under this lock shows that its set-up came first.
+// Each start adds one entry and its runnable removes one; which job a runnable gets does not
+// matter, as a job whose indices are all claimed returns at once.
+struct IndexJobQueue {
+    std::mutex mutex;
+    std::deque<std::shared_ptr<IndexJob>> jobs;
+
+    static IndexJobQueue& instance()
+    {
+        static IndexJobQueue queue;
+        return queue;
+    }
+    void push(const std::shared_ptr<IndexJob>& job, std::size_t copies)
+    {
+        std::lock_guard lock(mutex);
+        jobs.insert(jobs.end(), copies, job);
+    }
+    std::shared_ptr<IndexJob> take()
+    {
+        std::lock_guard lock(mutex);
+        if (jobs.empty())
+            return nullptr;
+        std::shared_ptr<IndexJob> job = std::move(jobs.front());
+        jobs.pop_front();
+        return job;
+    }
+};
+
 inline void runIndices(std::size_t count, std::size_t helpers, std::function<void(std::size_t)> task)
 {
     auto job = std::make_shared<IndexJob>();
     job->count = count;
     job->task = std::move(task);
     QThreadPool* pool = QThreadPool::globalInstance();
+    IndexJobQueue::instance().push(job, helpers);
     for (std::size_t i = 0; i < helpers; ++i)
-        pool->start([job] { job->run(); });
+        pool->start([] {
+            if (const std::shared_ptr<IndexJob> next = IndexJobQueue::instance().take())
+                next->run();
+        });
     job->run();
     std::unique_lock lock(job->mutex);
     job->finishedChanged.wait(lock, [&] { return job->finished == job->count; });
