@@ -84,10 +84,12 @@ struct IndexJobQueue {
     std::mutex mutex;
     std::deque<std::shared_ptr<IndexJob>> jobs;
 
+    // Never destroyed: a runnable still queued at exit may run while the pool shuts down,
+    // after function statics made later than the pool are gone.
     static IndexJobQueue& instance()
     {
-        static IndexJobQueue queue;
-        return queue;
+        static IndexJobQueue* const queue = new IndexJobQueue;
+        return *queue;
     }
     void push(const std::shared_ptr<IndexJob>& job, std::size_t copies)
     {
