@@ -19,6 +19,7 @@
 #include "render/AtomGathering.h"
 #include "render/BondGathering.h"
 #include "render/BufferSlotMap.h"
+#include "render/ParallelGather.h"
 #include "render/TaskGraph.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
@@ -134,6 +135,36 @@ void BM_FrameDataGraphFirstRun(benchmark::State& state)
     state.counters["records"] = static_cast<double>(records);
 }
 
+// A first gathering through gatherInParallel alone, with a stand-in gatherer of one or two
+// records per entity: two is the case the first run's one-per-entity estimate misses in every
+// chunk (double bonds, say), so each chunk goes through its own vector.
+void BM_ParallelGatherFirstRun(benchmark::State& state)
+{
+    const std::size_t count = 1000000;
+    const std::size_t per = static_cast<std::size_t>(state.range(0));
+    QThreadPool::globalInstance()->setMaxThreadCount(static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        std::vector<InstanceRecord> output;
+        GatherLayout layout;
+        gatherInParallel(count, output, [&](std::size_t, std::size_t b, std::size_t e, RecordSink& o) {
+            o.clear();
+            o.reserve((e - b) * per);
+            for (std::size_t i = b; i < e; ++i)
+                for (std::size_t k = 0; k < per; ++k) {
+                    InstanceRecord& r = o.emplace_back();
+                    r.entity = static_cast<std::uint32_t>(i);
+                    r.transform[12] = static_cast<float>(i);
+                }
+            return true;
+        }, &layout);
+        benchmark::DoNotOptimize(output.data());
+        state.PauseTiming();
+        output = {};
+        layout = {};
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 // Atom counts × thread counts.
@@ -150,3 +181,4 @@ static void sizesAndThreads(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_FrameDataGraph)->Apply(sizesAndThreads);
 BENCHMARK(BM_FrameDataGraphFirstRun)->Apply(sizesAndThreads);
 BENCHMARK(BM_GatherAtomsAndBonds)->Apply(sizesAndThreads);
+BENCHMARK(BM_ParallelGatherFirstRun)->ArgsProduct({{1, 2}, {1, 8}})->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

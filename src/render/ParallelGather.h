@@ -124,12 +124,12 @@ inline void runIndices(std::size_t count, std::size_t helpers, std::function<voi
     job->finishedChanged.wait(lock, [&] { return job->finished == job->count; });
 }
 
-// Before `output` grows to `size` records: gives it the capacity and touches every page of the
-// new storage on the pool. A first gathering of a large structure otherwise faults in hundreds
-// of MB on one thread inside resize; with the pages present, resize only writes them.
+// Before `output` grows to `size` records: gives it the capacity and touches every page between
+// its size and `size` on the pool. A first gathering of a large structure otherwise faults in
+// hundreds of MB on one thread inside resize; with the pages present, resize only writes them.
 inline void growFaulted(std::vector<InstanceRecord>& output, std::size_t size, std::size_t helpers)
 {
-    if (size <= output.capacity())
+    if (size <= output.size())
         return;
     output.reserve(size);
     constexpr std::size_t kPage = 4096;
@@ -237,7 +237,10 @@ inline bool gatherInParallel(std::size_t count, std::vector<InstanceRecord>& out
     // atoms and most bonds give, and writes in place there. Otherwise every record of a first
     // gathering is written twice, to its chunk's vector and then to the output, both on fresh
     // pages. A chunk giving another count goes through its vector as below.
+    // Room for two records per entity is reserved, untouched, so that a run giving up to two
+    // (split or double bonds) grows the output without moving it.
     if (kept.counts.empty()) {
+        output.reserve(2 * count);
         detail::growFaulted(output, count, helpers);
         output.resize(count);
         kept.counts.assign(chunks, kParallelChunkSize);
@@ -252,12 +255,19 @@ inline bool gatherInParallel(std::size_t count, std::vector<InstanceRecord>& out
 
     std::vector<std::size_t> newCount(chunks, 0);
     std::vector<char> ok(chunks, 0), inPlace(chunks, 0);
+    // Set once a chunk's count differs from its place's: the chunks after it (claimed in order)
+    // would have to move, so those not started yet write to their vectors at once.
+    std::atomic<bool> missed{false};
     detail::runIndices(chunks, helpers, [&](std::size_t chunk) {
         const std::size_t begin = chunk * kParallelChunkSize;
         std::vector<InstanceRecord> spill = std::move(kept.spill[chunk]); // on this stack, as above
-        RecordSink sink(output.data() + oldOffset[chunk], oldCount[chunk], spill);
+        const std::size_t place = missed.load(std::memory_order_relaxed) ? 0 : oldCount[chunk];
+        RecordSink sink(output.data() + oldOffset[chunk], place, spill);
         ok[chunk] = gather(chunk, begin, std::min(count, begin + kParallelChunkSize), sink) ? 1 : 0;
-        inPlace[chunk] = sink.finish() ? 1 : 0;
+        // A skipped place (0) holds only an empty run, which leaves nothing in the output.
+        inPlace[chunk] = sink.finish() && place == oldCount[chunk] ? 1 : 0;
+        if (!inPlace[chunk])
+            missed.store(true, std::memory_order_relaxed);
         newCount[chunk] = sink.size();
         // A chunk written in place drops its vector: steady runs need no second copy.
         if (!inPlace[chunk])
@@ -296,6 +306,16 @@ inline bool gatherInParallel(std::size_t count, std::vector<InstanceRecord>& out
                 inPlace[chunk] = 0;
             }
         });
+    // Growing past the capacity moves the output: only records still in place need to come
+    // along, not a first run's estimate that every chunk overran.
+    if (newOffset[chunks] > output.capacity()) {
+        std::size_t keep = 0;
+        for (std::size_t c = 0; c < chunks; ++c)
+            if (inPlace[c])
+                keep = std::max(keep, newOffset[c + 1]);
+        if (keep < output.size())
+            output.resize(keep);
+    }
     detail::growFaulted(output, newOffset[chunks], helpers);
     output.resize(newOffset[chunks]);
     detail::runIndices(chunks, helpers, [&](std::size_t chunk) {
