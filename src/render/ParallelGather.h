@@ -236,9 +236,9 @@ inline bool gatherInParallel(std::size_t count, std::vector<InstanceRecord>& out
     // No layout to follow (a first gathering): each chunk expects one record per entity, what
     // atoms and most bonds give, and writes in place there. Otherwise every record of a first
     // gathering is written twice, to its chunk's vector and then to the output, both on fresh
-    // pages. A chunk giving another count goes through its vector as below.
-    // Room for two records per entity is reserved, untouched, so that a run giving up to two
-    // (split or double bonds) grows the output without moving it.
+    // pages. A chunk giving another count goes through its vector as below. Room for two records
+    // per entity is reserved, untouched, so that a run giving up to two (split or double bonds)
+    // grows the output without moving it.
     if (kept.counts.empty()) {
         output.reserve(2 * count);
         detail::growFaulted(output, count, helpers);
@@ -266,12 +266,12 @@ inline bool gatherInParallel(std::size_t count, std::vector<InstanceRecord>& out
         ok[chunk] = gather(chunk, begin, std::min(count, begin + kParallelChunkSize), sink) ? 1 : 0;
         // A skipped place (0) holds only an empty run, which leaves nothing in the output.
         inPlace[chunk] = sink.finish() && place == oldCount[chunk] ? 1 : 0;
-        if (!inPlace[chunk])
-            missed.store(true, std::memory_order_relaxed);
         newCount[chunk] = sink.size();
         // A chunk written in place drops its vector: steady runs need no second copy.
-        if (!inPlace[chunk])
+        if (!inPlace[chunk]) {
+            missed.store(true, std::memory_order_relaxed);
             kept.spill[chunk] = std::move(spill);
+        }
     });
 
     std::vector<std::size_t> newOffset(chunks + 1, 0);
