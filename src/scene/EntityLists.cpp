@@ -131,7 +131,30 @@ struct AtomIndexTables {
     std::vector<std::uint8_t> flags;
 
     static std::size_t indexOf(entt::entity e) { return entt::to_entity(e); }
+    // A list kept from the last full rebuild can name an entity no atom storage holds now: it
+    // reads as no element and no flags, as any entity without an atom's components does.
+    std::uint8_t flagsOf(std::size_t i) const { return i < flags.size() ? flags[i] : std::uint8_t{0}; }
+    std::uint8_t elementOf(std::size_t i) const { return i < element.size() ? element[i] : std::uint8_t{0}; }
 };
+
+// One past the largest entity index in the atom kind storages: only atoms are looked up in the
+// tables, and bonds, which often outnumber them, would otherwise make every table as long as
+// all the entities.
+std::size_t atomIndexBound(const entt::registry& registry)
+{
+    std::size_t bound = 0;
+    const auto widen = [&](const entt::basic_sparse_set* storage) {
+        if (storage == nullptr)
+            return;
+        const entt::entity* packed = storage->data();
+        for (std::size_t i = 0, n = storage->size(); i < n; ++i)
+            bound = std::max(bound, AtomIndexTables::indexOf(packed[i]) + 1);
+    };
+    widen(registry.find_storage<Scene::AtomComponent>());
+    widen(registry.find_storage<Scene::AsymmetricUnitCellAtomComponent>());
+    widen(registry.find_storage<Scene::UnitCellAtomComponent>());
+    return bound;
+}
 
 template<typename Flag>
 void markFlag(const entt::registry& registry, std::vector<std::uint8_t>& flags, std::uint8_t bit)
@@ -140,15 +163,18 @@ void markFlag(const entt::registry& registry, std::vector<std::uint8_t>& flags, 
     if (storage == nullptr)
         return;
     const entt::entity* packed = storage->data();
-    for (std::size_t i = 0, n = storage->size(); i < n; ++i)
-        flags[AtomIndexTables::indexOf(packed[i])] |= bit;
+    for (std::size_t i = 0, n = storage->size(); i < n; ++i) {
+        const std::size_t index = AtomIndexTables::indexOf(packed[i]);
+        if (index < flags.size())
+            flags[index] |= bit;
+    }
 }
 
 // Passes with outputs of their own, run as jobs.
 AtomIndexTables buildTables(entt::registry& registry, bool withKeys, unsigned workers)
 {
     AtomIndexTables tables;
-    const std::size_t count = registry.storage<entt::entity>().size();
+    const std::size_t count = atomIndexBound(registry);
     std::vector<Job> jobs;
     jobs.push_back([&] {
         tables.element.assign(count, 0);
@@ -159,14 +185,16 @@ AtomIndexTables buildTables(entt::registry& registry, bool withKeys, unsigned wo
             return;
         const entt::entity* packed = data->data();
         for (std::size_t i = 0, n = data->size(); i < n; ++i) {
+            const std::size_t index = AtomIndexTables::indexOf(packed[i]);
+            if (index >= count)
+                continue;
             const Scene::AtomDataComponent& d = data->element_at(i);
-            tables.element[AtomIndexTables::indexOf(packed[i])] = d.element;
+            tables.element[index] = d.element;
             if (withKeys)
-                tables.symmetryOperation[AtomIndexTables::indexOf(packed[i])] = d.symmetryOperation;
+                tables.symmetryOperation[index] = d.symmetryOperation;
         }
     });
-    // The two id tables apart: each is as long as the entity count (bonds included), and filling
-    // both made this the longest of the jobs.
+    // The two id tables apart: filling both made this the longest of the jobs.
     const auto idJob = [&](std::vector<std::uint32_t>& table, auto field) {
         return [&table, field, &registry, count] {
             table.assign(count, 0);
@@ -174,8 +202,11 @@ AtomIndexTables buildTables(entt::registry& registry, bool withKeys, unsigned wo
             if (ids == nullptr)
                 return;
             const entt::entity* packed = ids->data();
-            for (std::size_t i = 0, n = ids->size(); i < n; ++i)
-                table[AtomIndexTables::indexOf(packed[i])] = ids->element_at(i).*field;
+            for (std::size_t i = 0, n = ids->size(); i < n; ++i) {
+                const std::size_t index = AtomIndexTables::indexOf(packed[i]);
+                if (index < count)
+                    table[index] = ids->element_at(i).*field;
+            }
         };
     };
     if (withKeys) {
@@ -349,7 +380,7 @@ void filterAtoms(const AtomIndexTables& tables, const EntityLists::List& atoms, 
     list.clear();
     list.reserve(atoms.size());
     for (const entt::entity e : atoms)
-        if (tables.flags[AtomIndexTables::indexOf(e)] & bit)
+        if (tables.flagsOf(AtomIndexTables::indexOf(e)) & bit)
             list.push_back(e);
 }
 
@@ -365,10 +396,10 @@ void rebuildElementLists(EntityLists& l, const AtomIndexTables& tables)
     allSelected.fill(1);
     for (const entt::entity e : l.allAtoms) {
         const std::size_t i = AtomIndexTables::indexOf(e);
-        const unsigned z = tables.element[i] & 0x7fu;
+        const unsigned z = tables.elementOf(i) & 0x7fu;
         ++count[z];
-        allVisible[z] &= static_cast<std::uint8_t>((tables.flags[i] & AtomIndexTables::kVisible) != 0);
-        allSelected[z] &= static_cast<std::uint8_t>((tables.flags[i] & AtomIndexTables::kSelected) != 0);
+        allVisible[z] &= static_cast<std::uint8_t>((tables.flagsOf(i) & AtomIndexTables::kVisible) != 0);
+        allSelected[z] &= static_cast<std::uint8_t>((tables.flagsOf(i) & AtomIndexTables::kSelected) != 0);
     }
     l.presentElements.clear();
     l.fullyVisibleElements.clear();

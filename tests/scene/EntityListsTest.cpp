@@ -126,6 +126,32 @@ TEST(EntityLists, LevelOneRebuildsOnlySelectionAndElements)
     EXPECT_EQ(s.entityLists.allAtoms.size(), 2u);
 }
 
+// The index tables cover the atom storages only; a level-1 rebuild still walks the allAtoms of the
+// last full one, which can name an atom destroyed since, with an index past every table.
+TEST(EntityLists, LevelOneWalksAtomsGoneSinceTheFullRebuild)
+{
+    Document doc;
+    Structure& s = doc.add();
+    const AtomEntity kept = atomWithId(s, 14, 1);
+    const AtomEntity gone = atomWithId(s, 8, 2);
+    requestPoolResort(s);
+    {
+        std::unique_lock hold(s.lock);
+        s.registry.destroy(gone.entity);
+    }
+    {
+        std::lock_guard guard(s.entityLists.structureMutex);
+        s.entityLists.resortLevel = 0;
+    }
+    s.entityLists.raiseResortLevel(1);
+    s.selection.setSelected(kept.entity, true);
+    sortPoolsIfRequested(s);
+    EXPECT_EQ(s.entityLists.selectedAtoms, std::vector<entt::entity>{kept.entity});
+    // The gone atom reads as no element with no flags, as it did when the tables spanned every entity.
+    EXPECT_EQ(s.entityLists.presentElements, (std::vector<std::uint8_t>{0, 14}));
+    EXPECT_EQ(s.entityLists.fullySelectedElements, std::vector<std::uint8_t>{14});
+}
+
 TEST(EntityLists, ElementLists)
 {
     Document doc;
