@@ -20,6 +20,9 @@ namespace {
 
 constexpr const char* kCountError = "Error while parsing the number of atoms.";
 constexpr const char* kAtomError = "Error while reading the atom coordinates.";
+// Every frame becomes a structure of its own, a registry of hundreds of kilobytes even for a
+// frame of no atoms, so a small file of tiny frames must not ask for millions of them.
+constexpr std::size_t kMaxFrames = 1000;
 
 // Decimal digits only, within 64 bits.
 bool parseCount(std::string_view line, uint64_t& count)
@@ -98,6 +101,11 @@ ImportResult XyzReader::parse(std::istream& in, StructureList& target, const std
             // is trailing matter and ends the reading.
             if (structures.empty() || isAllDigits(countLine))
                 return appendReaderError(*this, kCountError);
+            break;
+        }
+        if (structures.size() == kMaxFrames) {
+            addWarning(fmt::format("The file has more than {:d} frames; the frames after them have been ignored.",
+                kMaxFrames));
             break;
         }
         Structure* raw = createStructure(target.creationRecord, "", 0);

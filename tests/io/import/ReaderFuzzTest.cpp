@@ -9,6 +9,7 @@
 
 #include "io/import/CifReader.h"
 #include "io/import/CubeReader.h"
+#include "io/import/XyzReader.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 
@@ -115,6 +116,40 @@ TEST(ReaderFuzz, ManyEmptyBlocksDoNotPileUp)
     ASSERT_TRUE(result.present());
     EXPECT_EQ(result.structures().size(), 1u);
     EXPECT_LT(residentKilobytes() - before, 200 * 1024);
+}
+
+// Every XYZ frame becomes a structure, so a file of tiny frames (three bytes for one of no atoms)
+// would ask for hundreds of kilobytes per three bytes; the frames beyond the reader's bound are
+// ignored with a warning.
+TEST(ReaderFuzz, ManyTinyFramesDoNotPileUp)
+{
+    const struct
+    {
+        int frames;
+        const char* warning;
+    } cases[] = {
+        {1000, nullptr},
+        {20000, "The file has more than 1000 frames; the frames after them have been ignored."},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        for (int i = 0; i < c.frames; ++i)
+            text += "0\n\n";
+        const long before = residentKilobytes();
+        StructureList list;
+        XyzReader reader;
+        std::istringstream in(text);
+        ImportResult result = reader.read(in, list, "many.xyz", {});
+        ASSERT_TRUE(result.present()) << c.frames;
+        EXPECT_EQ(result.structures().size(), 1000u) << c.frames;
+        EXPECT_LT(residentKilobytes() - before, 400 * 1024) << c.frames;
+        if (c.warning == nullptr) {
+            EXPECT_TRUE(reader.warnings().empty()) << c.frames;
+        } else {
+            ASSERT_EQ(reader.warnings().size(), 1u) << c.frames;
+            EXPECT_EQ(reader.warnings().front(), c.warning);
+        }
+    }
 }
 
 }  // namespace
