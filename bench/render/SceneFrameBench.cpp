@@ -1,6 +1,7 @@
 // Frames of structures of 10,000, 100,000 and 1,000,000 atoms with bonds (and of 8) on lavapipe, with
-// ambient occlusion on. Atoms sit on a simple cubic grid of 1.5 Å with a bond to the next atom
-// of each row; the orthographic camera frames the grid.
+// ambient occlusion on, and of 100,000 atoms partly out of view and without level of detail. Atoms sit on a
+// simple cubic grid of 1.5 Å with a bond to the next atom of each row; the orthographic camera
+// frames the grid.
 //  - BM_SceneFrame: what the view's render loop does for one frame of a persistent 1920 × 1080
 //    view, into targets made once: begin, record, submit, wait for the fence, read back, finish.
 //    "record_ms" is the host's part (beginFrame and recordFrame), "device_ms" the wait from the
@@ -114,7 +115,33 @@ Host& host()
 struct BenchScene {
     StructureList list;
     std::shared_ptr<Structure> structure;
+    int edge = 0;   // atoms along each edge of the grid
 };
+
+// An orthographic camera along the grid's third axis, depth growing towards the viewer, framing
+// the grid; off centre, the view is moved along the first axis at the same scale until its right
+// edge meets the grid's middle, so that half of the grid is out of view.
+void frameGrid(Structure& s, int n, bool offCentre)
+{
+    const entt::entity camera = getActiveCamera(s);
+    const float middle = 0.75f * static_cast<float>(n - 1);
+    const float half = middle + 2.0f;
+    const float depth = 4.0f * half;
+    const float aspect = 1920.0f / 1080.0f;
+    const float centreX = offCentre ? middle - half * aspect : middle;
+    std::shared_lock hold(s.lock);
+    ::Scene::CameraData& c = s.registry.get<::Scene::CameraData>(camera);
+    const float p[16] = {1.0f / (half * aspect), 0, 0, 0, 0, -1.0f / half, 0, 0, 0, 0, 1.0f / depth, 0,
+                         -centreX / (half * aspect), middle / half, 0.5f - middle / depth, 1};
+    std::copy(p, p + 16, c.projection);
+    std::copy(p, p + 16, c.viewProjection);
+    std::copy(p, p + 16, c.modelViewProjection);
+    c.viewportWidth = 1920;
+    c.viewportHeight = 1080;
+    c.aspect = aspect;
+    c.halfHeight = half;
+    c.halfWidth = half * aspect;
+}
 
 BenchScene& scene(std::int64_t count)
 {
@@ -125,27 +152,8 @@ BenchScene& scene(std::int64_t count)
     slot = std::make_unique<BenchScene>();
     slot->structure = slot->list.addNewStructure(0).lock();
     Structure& s = *slot->structure;
-    const int n = fillBondedGrid(s, count);
-    // An orthographic camera over the grid, depth growing towards the viewer.
-    const entt::entity camera = getActiveCamera(s);
-    const float centre = 0.75f * static_cast<float>(n - 1);
-    const float half = centre + 2.0f;
-    const float depth = 4.0f * half;
-    {
-        std::shared_lock hold(s.lock);
-        ::Scene::CameraData& c = s.registry.get<::Scene::CameraData>(camera);
-        const float aspect = 1920.0f / 1080.0f;
-        const float p[16] = {1.0f / (half * aspect), 0, 0, 0, 0, -1.0f / half, 0, 0, 0, 0, 1.0f / depth, 0,
-                             -centre / (half * aspect), centre / half, 0.5f - centre / depth, 1};
-        std::copy(p, p + 16, c.projection);
-        std::copy(p, p + 16, c.viewProjection);
-        std::copy(p, p + 16, c.modelViewProjection);
-        c.viewportWidth = 1920;
-        c.viewportHeight = 1080;
-        c.aspect = aspect;
-        c.halfHeight = half;
-        c.halfWidth = half * aspect;
-    }
+    slot->edge = fillBondedGrid(s, count);
+    frameGrid(s, slot->edge, false);
     Vk::openSceneView(*host().views, {}, slot->structure);
     processUntil([&] {
         const auto entry = Vk::findRenderView(*host().views, slot->structure);
@@ -199,12 +207,20 @@ bool sceneFrame(Host& h, Vk::SceneViewEntry& entry, double& recordMs, double& de
     return ok;
 }
 
+// Variants of the frame (the second argument): 0 as a user sees it, 1 the view moved so that half
+// of the grid is out of it (what culling saves), 2 without level of detail (every instance with
+// the finest meshes: what level of detail saves).
 void BM_SceneFrame(benchmark::State& state)
 {
     Host& h = host();
     if (!readyFor(state, h))
         return;
     BenchScene& s = scene(state.range(0));
+    const std::int64_t variant = state.range(1);
+    if (variant == 1)
+        frameGrid(*s.structure, s.edge, true);
+    if (variant == 2)
+        setRendererFeature(RendererFeature::Lod, false);
     const std::shared_ptr<Vk::SceneViewEntry> entry = Vk::findRenderView(*h.views, s.structure);
     const std::shared_ptr<Vk::RenderView> view = entry ? entry->view.lock() : nullptr;
     if (!view || (view->extent & 0xFFFFFFFFu) < 1920 || (view->extent >> 32) < 1080) {
@@ -232,6 +248,8 @@ void BM_SceneFrame(benchmark::State& state)
     }
     for (const auto& other : hidden)
         other->shown = 1;
+    frameGrid(*s.structure, s.edge, false);
+    setRendererFeature(RendererFeature::Lod, true);
     const double frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["record_ms"] = recordMs / frames;
     state.counters["device_ms"] = deviceMs / frames;
@@ -262,5 +280,14 @@ void BM_SceneExport(benchmark::State& state)
 } // namespace
 
 // 8 atoms filling the view: the cost of the passes over the whole image, whatever the structure.
-BENCHMARK(BM_SceneFrame)->Arg(8)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_SceneFrame)
+    ->Args({8, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Args({100000, 1})
+    ->Args({100000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 BENCHMARK(BM_SceneExport)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
