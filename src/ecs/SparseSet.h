@@ -2,7 +2,8 @@
 // packed array (dense, in insertion order) and a paged sparse array (index → position).
 #pragma once
 
-#include <algorithm>  // std::fill_n, std::max, std::sort, std::unique
+#include <algorithm>  // std::copy_n, std::fill_n, std::max, std::sort, std::unique
+#include <bit>        // std::bit_ceil
 #include <cassert>    // assert
 #include <cstddef>    // std::size_t
 #include <cstdint>    // std::uint32_t
@@ -33,7 +34,9 @@ namespace entt {
 // (appended entries are not visited). Any other change invalidates iterators.
 //
 // Complexity: contains, index, at: O(1); emplace: amortised O(1); remove: O(1).
-// Memory: the sparse array is allocated in pages of 4096 indices, on demand.
+// Memory: the sparse array is allocated in pages of 4096 indices, on demand; while every index
+// of a set lies in the first page, that page holds only a power of two of slots (at least 16)
+// covering the highest index, so the many small registries of a trajectory stay small.
 //
 // Threads: no internal locking and no shared state; concurrent reads are safe,
 // a write needs exclusive access to this storage (the callers' structure lock).
@@ -101,17 +104,18 @@ public:
     std::uint32_t find(entity e) const noexcept {
         // No test for null needed: null's index is never stored, so its slot holds npos.
         const std::uint32_t idx = to_entity(e);
-        const std::size_t page = idx >> pageShift;
-        if (page >= sparse_.size() || !sparse_[page]) return npos;
-        const std::uint32_t pos = sparse_[page][idx & pageMask];
+        if (idx >= sparseEnd_) return npos;
+        const std::uint32_t* page = sparse_[idx >> pageShift].get();
+        if (page == nullptr) return npos;
+        const std::uint32_t pos = page[idx & pageMask];
         return (pos != npos && packed_[pos] == e) ? pos : npos;
     }
     // Packed position of the entry with `e`'s index, whatever its version, or npos.
     std::uint32_t findIndex(entity e) const noexcept {
         const std::uint32_t idx = to_entity(e);
-        const std::size_t page = idx >> pageShift;
-        if (page >= sparse_.size() || !sparse_[page]) return npos;
-        return sparse_[page][idx & pageMask];
+        if (idx >= sparseEnd_) return npos;
+        const std::uint32_t* page = sparse_[idx >> pageShift].get();
+        return page == nullptr ? npos : page[idx & pageMask];
     }
     // Entity at packed position `pos`, or null when out of range.
     entity at(size_type pos) const noexcept { return pos < packed_.size() ? packed_[pos] : entity{null}; }
@@ -143,7 +147,9 @@ public:
 
 protected:
     static constexpr int pageShift = 12;
-    static constexpr std::uint32_t pageMask = (1u << pageShift) - 1u;
+    static constexpr std::uint32_t pageSize = 1u << pageShift;
+    static constexpr std::uint32_t pageMask = pageSize - 1u;
+    static constexpr std::uint32_t firstPageMin = 16;  // slots of the smallest first page
 
     explicit basic_sparse_set(id_type type) noexcept : type_{type} {}
 
@@ -179,15 +185,21 @@ protected:
         // The scans over ents run on the threads too; each range reports the pages it needs
         // (runs of one page counted once), and they are allocated here in ascending order.
         std::mutex found;
-        std::size_t pages = sparse_.size();
+        std::size_t reach = 0;  // one past the highest index
         internal::parallel_ranges(n, threads, 65536, [&](std::size_t begin, std::size_t end) {
             std::size_t most = 0;
             for (size_type k = begin; k < end; ++k)
-                most = std::max<std::size_t>(most, (to_entity(ents[k]) >> pageShift) + 1);
+                most = std::max<std::size_t>(most, std::size_t{to_entity(ents[k])} + 1);
             std::lock_guard lock(found);
-            pages = std::max(pages, most);
+            reach = std::max(reach, most);
         });
-        sparse_.resize(pages);
+        if (reach <= pageSize && sparse_.size() <= 1) {
+            growFirstPage(reach);
+            return first;
+        }
+        if (sparse_.size() == 1) growFirstPage(pageSize);  // a partial first page only ever stands alone
+        sparse_.resize(std::max(sparse_.size(), (reach + pageMask) >> pageShift));
+        sparseEnd_ = sparse_.size() << pageShift;
         std::vector<std::size_t> fresh;
         internal::parallel_ranges(n, threads, 65536, [&](std::size_t begin, std::size_t end) {
             std::vector<std::size_t> mine;
@@ -201,9 +213,9 @@ protected:
         std::sort(fresh.begin(), fresh.end());
         fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
         for (const std::size_t page : fresh)
-            sparse_[page] = std::make_unique_for_overwrite<std::uint32_t[]>(pageMask + 1u);
+            sparse_[page] = std::make_unique_for_overwrite<std::uint32_t[]>(pageSize);
         internal::parallel_ranges(fresh.size(), threads, 16, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) std::fill_n(sparse_[fresh[i]].get(), pageMask + 1u, npos);
+            for (std::size_t i = begin; i < end; ++i) std::fill_n(sparse_[fresh[i]].get(), pageSize, npos);
         });
         return first;
     }
@@ -229,15 +241,44 @@ protected:
 private:
     std::uint32_t& sparseRef(std::uint32_t idx) {
         const std::size_t page = idx >> pageShift;
-        if (page >= sparse_.size()) sparse_.resize(page + 1);
-        if (!sparse_[page]) {
-            sparse_[page] = std::make_unique_for_overwrite<std::uint32_t[]>(pageMask + 1u);
-            std::fill_n(sparse_[page].get(), pageMask + 1u, npos);
-        }
+        if (idx >= sparseEnd_ || !sparse_[page]) growSparse(idx);
         return sparse_[page][idx & pageMask];
     }
+    // Gives `idx` a slot: the first page grows while it is the only one, any other page is
+    // allocated whole. Kept out of line so that sparseRef stays small enough to be inlined
+    // into the swap and removal loops (a sort of a million entities was 40% slower without).
+    [[gnu::noinline]] void growSparse(std::uint32_t idx) {
+        const std::size_t page = idx >> pageShift;
+        if (page == 0 && sparse_.size() <= 1) {
+            growFirstPage(std::size_t{idx} + 1);
+            return;
+        }
+        if (sparse_.size() == 1) growFirstPage(pageSize);  // a partial first page only ever stands alone
+        if (page >= sparse_.size()) sparse_.resize(page + 1);
+        if (!sparse_[page]) {
+            sparse_[page] = std::make_unique_for_overwrite<std::uint32_t[]>(pageSize);
+            std::fill_n(sparse_[page].get(), pageSize, npos);
+        }
+        sparseEnd_ = sparse_.size() << pageShift;
+    }
+    // Makes the first page (the only one) hold the indices below `reach` (<= pageSize). Its slots
+    // at least double each time, so that growing one index at a time copies amortised O(1).
+    void growFirstPage(std::size_t reach) {
+        if (reach <= sparseEnd_) return;
+        const std::size_t wanted = std::max({reach, std::size_t{firstPageMin}, 2 * sparseEnd_});
+        const std::size_t slots = std::min<std::size_t>(std::bit_ceil(wanted), pageSize);
+        auto grown = std::make_unique_for_overwrite<std::uint32_t[]>(slots);
+        if (sparseEnd_ != 0) std::copy_n(sparse_[0].get(), sparseEnd_, grown.get());
+        std::fill_n(grown.get() + sparseEnd_, slots - sparseEnd_, npos);
+        if (sparse_.empty()) sparse_.resize(1);
+        sparse_[0] = std::move(grown);
+        sparseEnd_ = slots;
+    }
 
+    // Page k holds the slots of the indices [k * pageSize, (k + 1) * pageSize); a null page has
+    // none of them. Only a lone first page may be partial: it then holds sparseEnd_ slots.
     std::vector<std::unique_ptr<std::uint32_t[]>> sparse_;
+    std::size_t sparseEnd_ = 0;  // indices below it have a slot (or a null page); lookups test it first
     packed_type packed_;
     id_type type_;
 };

@@ -16,7 +16,7 @@
 #include <utility>      // std::forward, std::move, std::swap
 #include <vector>       // std::vector
 
-#include "ecs/Entity.h"     // entt::entity
+#include "ecs/Entity.h"     // entt::entity, entt::entt_traits
 #include "ecs/PageMemory.h" // entt::internal::allocateLargePage
 #include "ecs/Sigh.h"       // entt::sigh, entt::sink
 #include "ecs/SparseSet.h"  // entt::basic_sparse_set
@@ -52,7 +52,10 @@ class basic_storage final : public basic_sparse_set {
     // element ever moves when pages are added.
     static constexpr std::size_t firstPage = std::bit_floor(sizeof(T) >= 256 ? std::size_t{1} : 256 / sizeof(T));
     static constexpr int firstPageLog = std::bit_width(firstPage) - 1;
-    static constexpr std::size_t maxPages = 32;  // covers far more than 2^24 positions
+    // Enough pages for a position per entity index (page_of(entity_mask) + 1, at most 25), and
+    // none for flag types: every registry has some hundred storages, so their tables add up.
+    static constexpr std::size_t maxPages =
+        std::is_empty_v<T> ? 0 : std::bit_width(entt_traits::entity_mask + firstPage) - firstPageLog;
 
 public:
     using value_type = T;
@@ -358,8 +361,9 @@ private:
         }
     }
 
-    std::array<T*, maxPages> pages_{};  // unused for flag types
+    std::array<T*, maxPages> pages_{};  // none for flag types
     std::uint32_t mapped_ = 0;          // bit k: page k came from allocateLargePage
+    static_assert(maxPages <= 32, "mapped_ has a bit per page");
     registry_type* owner_ = nullptr;
     signal_type construct_;
     signal_type update_;

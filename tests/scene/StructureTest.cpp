@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <regex>
 #include <thread>
+#include <vector>
 
 #include "SceneFixture.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
 #include "scene/TimeStamp.h"
+#include "../common/ResidentMemory.h"
 
 using scenetest::Document;
 
@@ -142,6 +145,29 @@ TEST(Structure, DefaultLightsOnlyWithoutLights)
     ASSERT_NE(data, nullptr);
     EXPECT_FLOAT_EQ(data->shininess, 96.0f);
     EXPECT_FALSE(s.registry.all_of<Scene::VisibleComponent>(third.entity));
+}
+
+// A trajectory makes a structure per frame, so the fixed cost of a structure (default view and
+// lights, every storage) and of its first atom decides what a file of many small frames takes:
+// about 45 KB each, where a full page of sparse slots per used storage once made it 160 KB
+// empty and 400 KB with one atom. Every document stays alive, so freed memory is not reused.
+TEST(Structure, SmallStructuresStaySmall)
+{
+    constexpr int kStructures = 200;
+    constexpr long kMostKilobytesEach = 100;
+    std::vector<std::unique_ptr<Document>> documents;
+    for (const int atoms : {0, 1}) {
+        documents.push_back(std::make_unique<Document>());
+        Document& doc = *documents.back();
+        const long before = residentKilobytes();
+        for (int i = 0; i < kStructures; ++i) {
+            Structure& s = doc.add(0);
+            for (int a = 0; a < atoms; ++a)
+                ASSERT_FALSE(s.atomManager.createAtom(6, {1.0 * a, 0.0, 0.0}, "", AtomKind::SceneAtom).isNull());
+        }
+        ASSERT_EQ(doc.list.structureCount(), std::size_t(kStructures));
+        EXPECT_LT(residentKilobytes() - before, kStructures * kMostKilobytesEach) << atoms << " atoms";
+    }
 }
 
 struct CellCase {

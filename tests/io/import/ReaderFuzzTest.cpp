@@ -12,6 +12,7 @@
 #include "io/import/XyzReader.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
+#include "../../common/ResidentMemory.h"
 
 namespace {
 
@@ -87,16 +88,6 @@ TEST(ReaderFuzz, CubeSurvivesDamage)
 }  // namespace
 
 namespace {
-
-long residentKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
 
 // Every data block gets a structure while it is read; blocks without atom sites are dropped as
 // soon as the next block opens, so a file of many empty blocks cannot pile them up (each
