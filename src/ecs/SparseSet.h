@@ -193,13 +193,7 @@ protected:
             std::lock_guard lock(found);
             reach = std::max(reach, most);
         });
-        if (reach <= pageSize && sparse_.size() <= 1) {
-            growFirstPage(reach);
-            return first;
-        }
-        if (sparse_.size() == 1) growFirstPage(pageSize);  // a partial first page only ever stands alone
-        sparse_.resize(std::max(sparse_.size(), (reach + pageMask) >> pageShift));
-        sparseEnd_ = sparse_.size() << pageShift;
+        if (coverIndices(reach)) return first;
         std::vector<std::size_t> fresh;
         internal::parallel_ranges(n, threads, 65536, [&](std::size_t begin, std::size_t end) {
             std::vector<std::size_t> mine;
@@ -248,18 +242,25 @@ private:
     // allocated whole. Kept out of line so that sparseRef stays small enough to be inlined
     // into the swap and removal loops (a sort of a million entities was 40% slower without).
     [[gnu::noinline]] void growSparse(std::uint32_t idx) {
+        if (coverIndices(std::size_t{idx} + 1)) return;
         const std::size_t page = idx >> pageShift;
-        if (page == 0 && sparse_.size() <= 1) {
-            growFirstPage(std::size_t{idx} + 1);
-            return;
-        }
-        if (sparse_.size() == 1) growFirstPage(pageSize);  // a partial first page only ever stands alone
-        if (page >= sparse_.size()) sparse_.resize(page + 1);
         if (!sparse_[page]) {
             sparse_[page] = std::make_unique_for_overwrite<std::uint32_t[]>(pageSize);
             std::fill_n(sparse_[page].get(), pageSize, npos);
         }
+    }
+    // Gives every index below `reach` a place in the page table: the lone first page grows while
+    // it can hold them all; otherwise it is made whole (a partial first page only ever stands
+    // alone) and the table lengthened with null pages. True when the first page alone holds them.
+    bool coverIndices(std::size_t reach) {
+        if (reach <= pageSize && sparse_.size() <= 1) {
+            growFirstPage(reach);
+            return true;
+        }
+        if (sparse_.size() == 1) growFirstPage(pageSize);
+        sparse_.resize(std::max(sparse_.size(), (reach + pageMask) >> pageShift));
         sparseEnd_ = sparse_.size() << pageShift;
+        return false;
     }
     // Makes the first page (the only one) hold the indices below `reach` (<= pageSize). Its slots
     // at least double each time, so that growing one index at a time copies amortised O(1).
