@@ -463,7 +463,7 @@ std::size_t BondManager::createBondsWith(std::span<const BondCandidate> pairs, c
         auto& lengths = r.storage<Scene::LengthComponent>();
         auto& rotations = r.storage<Scene::RotationMatrixComponent>();
         auto& models = r.storage<Scene::ModelMatrixComponent>();
-        parallelForRanges(count, workers, 16384, [&](std::size_t, std::size_t first, std::size_t end) {
+        parallelForChunks(count, count < 16384 ? 1u : workers, 16384, [&](std::size_t first, std::size_t end) {
             for (std::size_t k = first; k < end; ++k) {
                 const entt::entity bond = bonds[k];
                 const BondGeometry g = bondGeometry(AtomEntity(owner, lower(k)).getCoordinate(),

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>  // std::min, std::max
+#include <atomic>     // the next chunk
 #include <cstddef>    // std::size_t
 #include <future>     // std::async
 #include <vector>     // parts, futures
@@ -49,4 +50,21 @@ template<typename Body>
 void parallelForRanges(std::size_t count, unsigned parts, std::size_t minimum, Body&& body)
 {
     runIndexRanges(splitIndexRange(count, parts, minimum), body);
+}
+
+// body(first, end) over chunks of `chunk` indices of [0, count), taken in turn by up to `workers`
+// threads as each finishes its last: for work whose outputs do not depend on which thread does
+// it, where equal static parts would leave the threads that ran slower (page faults, a busy
+// core) finishing alone.
+template<typename Body>
+void parallelForChunks(std::size_t count, unsigned workers, std::size_t chunk, Body&& body)
+{
+    chunk = std::max<std::size_t>(chunk, 1);
+    const std::size_t chunks = (count + chunk - 1) / chunk;
+    std::atomic<std::size_t> next{0};
+    parallelForRanges(std::min<std::size_t>(chunks, std::max(workers, 1u)), workers, 1,
+                      [&](std::size_t, std::size_t, std::size_t) {
+                          for (std::size_t c = next++; c < chunks; c = next++)
+                              body(c * chunk, std::min(count, (c + 1) * chunk));
+                      });
 }

@@ -6,9 +6,11 @@
 // read from its whole DOM, and the own JSON text parser must agree with the library's; a
 // difference aborts, so the fuzzer reports it.
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <cstdint>
+#include <ctime>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -21,6 +23,7 @@
 #include "io/document/JsonEncoding.h"       // dumpJson
 #include "io/document/StructureJson.h"      // writers, LoadDocumentCommand, PasteJsonCommand
 #include "io/import/PngReader.h"            // PngReader, pngCrc32
+#include "scene/TimeStamp.h"                // formatUtcTimeStamp
 #include "scene/Structure.h"                // createStructure
 #include "scene/StructureList.h"            // StructureList
 
@@ -67,16 +70,39 @@ std::vector<std::string> outcome(DocumentReader& reader, ImportResult result)
     return out;
 }
 
+// A structure the file gives no creation time is stamped with the clock's when it is made, so
+// the two reads may stamp different seconds: every stamp of the seconds the reads spanned is
+// masked before the comparison.
+// The clock the stamps are taken from (std::time may read a coarser clock that lags it).
+std::time_t now()
+{
+    return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+}
+
+void maskStampsSince(std::time_t start, std::vector<std::string>& texts)
+{
+    const std::time_t end = now();
+    for (std::time_t t = start; t <= end; ++t) {
+        const std::string stamp = formatUtcTimeStamp(t);
+        for (std::string& text : texts)
+            for (std::size_t at = text.find(stamp); at != std::string::npos; at = text.find(stamp, at))
+                text.replace(at, stamp.size(), "(now)");
+    }
+}
+
 // Streamed read against the whole-DOM read of the same decoded document.
 void compareWithWholeRead(DocumentReader& streamedReader, DocumentReader& wholeReader, const std::string& bytes,
     const nlohmann::json& root)
 {
+    const std::time_t start = now();   // before the lists, which stamp their creation
     StructureList streamedList, wholeList;
     std::istringstream in(bytes);
-    const std::vector<std::string> streamed = outcome(streamedReader, streamedReader.read(in, streamedList, "fuzz", {}));
+    std::vector<std::string> streamed = outcome(streamedReader, streamedReader.read(in, streamedList, "fuzz", {}));
     if (root.is_discarded())
         return;  // only the streamed read ran; its failure is checked by the sweep's messages
-    const std::vector<std::string> whole = outcome(wholeReader, wholeReader.readRoot(root, wholeList));
+    std::vector<std::string> whole = outcome(wholeReader, wholeReader.readRoot(root, wholeList));
+    maskStampsSince(start, streamed);
+    maskStampsSince(start, whole);
     if (streamed != whole)
         std::abort();
 }
