@@ -108,12 +108,14 @@ void compareWithWholeRead(DocumentReader& streamedReader, DocumentReader& wholeR
 }
 
 // The own JSON text parser against the library's (which has no depth bound: deep texts are left
-// out).
+// out; and it takes a NUL byte after a value for the end of the text, where the own parser
+// refuses the NUL as any other character after the value: texts with a NUL are left out too).
 void compareWithLibraryParser(const std::string& text)
 {
     nlohmann::json own;
     const bool ok = parseBoundedJson(text, own);
-    if (std::count(text.begin(), text.end(), '[') + std::count(text.begin(), text.end(), '{') >= 256)
+    if (std::count(text.begin(), text.end(), '[') + std::count(text.begin(), text.end(), '{') >= 256
+        || text.find('\0') != std::string::npos)
         return;
     const nlohmann::json library = nlohmann::json::parse(text, nullptr, false);
     if (ok == library.is_discarded() || (ok && own.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
