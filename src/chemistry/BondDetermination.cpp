@@ -3,15 +3,14 @@
 // Index
 //   Work split ............ planBondSearch, the hardware-thread override
 //   Search ................ the cell grid, findBondCandidates
-//   Merge ................. the parallel merge of the sorted task outputs
+//   Merge ................. the parallel bucket sort of the task outputs
 //   Run ................... determineBonds, determineBondsOfStructure
 #include "chemistry/BondDetermination.h"
 
-#include <algorithm>      // std::sort, std::unique, std::min, std::inplace_merge
+#include <algorithm>      // std::sort, std::unique, std::min, std::upper_bound
 #include <atomic>         // the thread-count override, std::atomic_ref
 #include <cmath>          // std::sqrt, std::ceil, std::fma, std::isfinite
 #include <future>         // std::async
-#include <latch>          // the search tasks' pairs found
 #include <memory>         // std::make_unique_for_overwrite
 #include <thread>         // hardware_concurrency
 #include <unordered_set>  // bonded pairs, drops
@@ -20,7 +19,7 @@
 #include "chemistry/BondRule.h"              // bondTypeForCandidate
 #include "chemistry/BondManager.h"           // createBonds
 #include "chemistry/MoleculeList.h"          // detectMolecules
-#include "chemistry/ParallelRanges.h"        // parallelForRanges
+#include "chemistry/ParallelRanges.h"        // parallelForRanges, parallelForChunks
 #include "chemistry/PeriodicConnectivity.h"  // buildPeriodicConnectivity
 #include "crystal/PoolResortCommands.h"      // sortPoolsIfRequested
 #include "scene/AtomEntity.h"                // positions and elements
@@ -302,74 +301,85 @@ bool candidateBefore(const BondCandidate& a, const BondCandidate& b)
     return candidateKey(a) < candidateKey(b);
 }
 
-// The sorted task outputs as one list sorted by {atomA, atomB}, of equal pairs only the first.
-// The key space is cut at splitters sampled from the outputs; each part gathers its key range
-// from every output, merges and thins it on its own thread, and the parts are joined in order.
-// Equal pairs always fall into one part, and records with equal pairs are equal (they come from
-// one atom listed twice), so the result is the serial sort-and-unique's. merged comes in with one
-// element per record of the outputs.
-std::vector<BondCandidate> mergeSortedCandidates(std::vector<std::vector<BondCandidate>>& outputs, unsigned workers,
-                                                 std::vector<BondCandidate> merged)
+// The task outputs as one list sorted by {atomA, atomB}, of equal pairs only the first, by
+// buckets of key ranges: splitters sampled from the outputs cut the key space into buckets of
+// about kCandidatesPerBucket records; every output is counted and scattered into its buckets'
+// places, each bucket is sorted and thinned on its own (small enough to stay in cache, and taken
+// in turn by the workers, so that no thread waits on a larger share), and the thinned buckets
+// are closed up. Equal pairs always fall into one bucket, and records with equal pairs are
+// equal (they come from one atom listed twice), so the result is the serial sort-and-unique's.
+constexpr std::size_t kCandidatesPerBucket = 16384;
+
+BondCandidateList bucketSortCandidates(std::vector<std::vector<BondCandidate>>& outputs, unsigned workers)
 {
-    const std::size_t total = merged.size();
+    std::size_t total = 0;
+    for (const auto& out : outputs)
+        total += out.size();
+    BondCandidateList merged;
     if (total == 0)
         return merged;
-    const std::size_t parts = std::clamp<std::size_t>(total / 8192, 1, workers);
+    const std::size_t buckets = std::clamp<std::size_t>(total / kCandidatesPerBucket, 1, 65536);
+    // Bucket b holds the keys in [splitters[b - 1], splitters[b]): 32 samples a bucket, evenly
+    // spaced through the outputs, keep the buckets near their mean size; the workers take them
+    // in turn, so a larger one costs no waiting.
     std::vector<std::uint64_t> samples;
+    const std::size_t stride = std::max<std::size_t>(1, total / (32 * buckets));
     for (const auto& out : outputs)
-        for (std::size_t k = 0; k < 256 && !out.empty(); ++k)
-            samples.push_back(candidateKey(out[out.size() * k / 256]));
+        for (std::size_t k = stride / 2; k < out.size(); k += stride)
+            samples.push_back(candidateKey(out[k]));
     std::sort(samples.begin(), samples.end());
-    // Part p holds the keys in [bounds[p], bounds[p + 1]); the last bound is past every key.
-    std::vector<std::uint64_t> bounds(parts + 1, 0);
-    for (std::size_t p = 1; p < parts; ++p)
-        bounds[p] = samples[samples.size() * p / parts];
-    std::vector<std::vector<std::size_t>> cuts(outputs.size(), std::vector<std::size_t>(parts + 1));
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        const auto& out = outputs[i];
-        for (std::size_t p = 0; p < parts; ++p)
-            cuts[i][p] = static_cast<std::size_t>(
-                std::lower_bound(out.begin(), out.end(), bounds[p],
-                                 [](const BondCandidate& c, std::uint64_t key) { return candidateKey(c) < key; }) -
-                out.begin());
-        cuts[i][parts] = out.size();
+    std::vector<std::uint64_t> splitters(buckets - 1);
+    for (std::size_t b = 1; b < buckets; ++b)
+        splitters[b - 1] = samples.empty() ? 0 : samples[samples.size() * b / buckets];
+    const auto bucketOf = [&](const BondCandidate& c) {
+        return static_cast<std::size_t>(std::upper_bound(splitters.begin(), splitters.end(), candidateKey(c)) -
+                                        splitters.begin());
+    };
+
+    // place[t * buckets + b]: first the records of output t in bucket b, then where the next goes.
+    const std::size_t tasks = outputs.size();
+    std::vector<std::size_t> place(tasks * buckets, 0);
+    parallelForChunks(tasks, workers, 1, [&](std::size_t first, std::size_t end) {
+        for (std::size_t t = first; t < end; ++t)
+            for (const BondCandidate& c : outputs[t])
+                ++place[t * buckets + bucketOf(c)];
+    });
+    std::vector<std::size_t> bucketStart(buckets + 1, 0);
+    for (std::size_t b = 0, at = 0; b < buckets; ++b) {
+        bucketStart[b] = at;
+        for (std::size_t t = 0; t < tasks; ++t)
+            at += std::exchange(place[t * buckets + b], at);
     }
-    std::vector<std::size_t> offset(parts + 1, 0);
-    for (std::size_t p = 0; p < parts; ++p) {
-        offset[p + 1] = offset[p];
-        for (std::size_t i = 0; i < outputs.size(); ++i)
-            offset[p + 1] += cuts[i][p + 1] - cuts[i][p];
-    }
-    std::vector<std::size_t> kept(parts, 0);
-    parallelForRanges(parts, workers, 1, [&](std::size_t, std::size_t firstPart, std::size_t endPart) {
-        for (std::size_t p = firstPart; p < endPart; ++p) {
-            BondCandidate* first = merged.data() + offset[p];
-            std::vector<BondCandidate*> runs{first};
-            for (std::size_t i = 0; i < outputs.size(); ++i)
-                runs.push_back(std::copy(outputs[i].begin() + static_cast<std::ptrdiff_t>(cuts[i][p]),
-                                         outputs[i].begin() + static_cast<std::ptrdiff_t>(cuts[i][p + 1]),
-                                         runs.back()));
-            BondCandidate* at = runs.back();
-            // The runs are sorted: merge neighbours pairwise, log2(tasks) linear passes.
-            for (std::size_t width = 1; width + 1 < runs.size(); width *= 2)
-                for (std::size_t r = 0; r + width + 1 < runs.size(); r += 2 * width)
-                    std::inplace_merge(runs[r], runs[r + width], runs[std::min(r + 2 * width, runs.size() - 1)],
-                                       candidateBefore);
-            BondCandidate* last = std::unique(first, at, [](const BondCandidate& a, const BondCandidate& b) {
-                return a.atomA == b.atomA && a.atomB == b.atomB;
-            });
-            kept[p] = static_cast<std::size_t>(last - first);
+    bucketStart[buckets] = total;
+    // Left unset: every record is written once by the scatter, which faults its pages in on the
+    // workers.
+    merged.resize(total);
+    parallelForChunks(tasks, workers, 1, [&](std::size_t first, std::size_t end) {
+        for (std::size_t t = first; t < end; ++t) {
+            std::size_t* mine = place.data() + t * buckets;
+            for (const BondCandidate& c : outputs[t])
+                merged[mine[bucketOf(c)]++] = c;
+            std::vector<BondCandidate>().swap(outputs[t]);
         }
     });
-    for (auto& out : outputs)
-        std::vector<BondCandidate>().swap(out);
+    std::vector<std::size_t> kept(buckets, 0);
+    parallelForChunks(buckets, workers, 1, [&](std::size_t first, std::size_t end) {
+        for (std::size_t b = first; b < end; ++b) {
+            BondCandidate* from = merged.data() + bucketStart[b];
+            BondCandidate* to = merged.data() + bucketStart[b + 1];
+            std::sort(from, to, candidateBefore);
+            kept[b] = static_cast<std::size_t>(std::unique(from, to, [](const BondCandidate& x, const BondCandidate& y) {
+                return x.atomA == y.atomA && x.atomB == y.atomB;
+            }) - from);
+        }
+    });
     std::size_t end = kept[0];
-    for (std::size_t p = 1; p < parts; ++p) {
-        if (end != offset[p])
-            std::copy(merged.begin() + static_cast<std::ptrdiff_t>(offset[p]),
-                      merged.begin() + static_cast<std::ptrdiff_t>(offset[p] + kept[p]),
+    for (std::size_t b = 1; b < buckets; ++b) {
+        if (end != bucketStart[b])
+            std::copy(merged.begin() + static_cast<std::ptrdiff_t>(bucketStart[b]),
+                      merged.begin() + static_cast<std::ptrdiff_t>(bucketStart[b] + kept[b]),
                       merged.begin() + static_cast<std::ptrdiff_t>(end));
-        end += kept[p];
+        end += kept[b];
     }
     merged.resize(end);
     return merged;
@@ -405,7 +415,7 @@ void rebuildConnectivity(Structure& structure, const Scene::BondDeterminationSet
 
 }  // namespace
 
-std::vector<BondCandidate> searchBondCandidates(std::span<const std::uint32_t> atoms,
+BondCandidateList searchBondCandidates(std::span<const std::uint32_t> atoms,
                                                std::span<const float> positions,
                                                std::span<const std::uint8_t> elements,
                                                const Scene::BondDeterminationSettings& settings)
@@ -424,35 +434,17 @@ std::vector<BondCandidate> searchBondCandidates(std::span<const std::uint32_t> a
     std::vector<std::vector<BondCandidate>> outputs(plan.tasks);
     std::vector<std::future<void>> tasks;
     tasks.reserve(plan.tasks);
-    std::latch found(plan.tasks);
     for (unsigned t = 0; t < plan.tasks; ++t) {
         outputs[t].reserve(2097152);
-        tasks.push_back(std::async(std::launch::async, [&run, &input, &outputs, &found, t] {
+        tasks.push_back(std::async(std::launch::async, [&run, &input, &outputs, t] {
             currentRun = &run;
             findBondCandidates(input, outputs[t]);
             currentRun = nullptr;
-            found.count_down();
-            std::sort(outputs[t].begin(), outputs[t].end(), candidateBefore);
         }));
     }
-    // Once every task has found its pairs the total is known: with several tasks, the merge
-    // buffer is cleared while they sort (one thread writing fresh memory, the merge's one serial
-    // step); with one task, after it.
-    std::vector<BondCandidate> merged;
-    const auto allocate = [&] {
-        std::size_t total = 0;
-        for (const auto& out : outputs)
-            total += out.size();
-        merged.resize(total);
-    };
-    found.wait();
-    if (plan.tasks > 1)
-        allocate();
     for (std::future<void>& task : tasks)
         task.wait();
-    if (plan.tasks <= 1)
-        allocate();
-    return mergeSortedCandidates(outputs, bondWorkerThreads(), std::move(merged));
+    return bucketSortCandidates(outputs, bondWorkerThreads());
 }
 
 bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atoms,
@@ -492,7 +484,7 @@ bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atom
         }
     });
 
-    std::vector<BondCandidate> candidates = searchBondCandidates(
+    BondCandidateList candidates = searchBondCandidates(
         atoms, std::span<const float>(positions.get(), 4 * n), std::span<const std::uint8_t>(elements.get(), n), settings);
 
     if (!candidates.empty()) {

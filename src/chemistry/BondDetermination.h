@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>   // ids, chunk bounds
+#include <memory>    // std::allocator
 #include <mutex>     // the chunk-stack mutex
 #include <span>      // the search input
+#include <type_traits> // the unset elements
+#include <utility>   // std::forward
 #include <vector>    // atom ids, candidates, chunks
 
 class Structure;
@@ -59,10 +62,33 @@ struct BondSearchInput {
 // the window minDist ≤ d < min(maxDist, 5) that the rule bonds to out.
 void findBondCandidates(const BondSearchInput& input, std::vector<BondCandidate>& out);
 
+// Allocates like std::allocator, but an element of a trivially copyable type made without a value
+// is left as the memory holds it (its default member values are not written either): a list that
+// is resized before every element is assigned (by several threads) is not cleared first by one.
+template<typename T>
+struct UnsetOnResizeAllocator : std::allocator<T> {
+    template<typename U>
+    struct rebind {
+        using other = UnsetOnResizeAllocator<U>;
+    };
+    UnsetOnResizeAllocator() noexcept = default;
+    template<typename U>
+    UnsetOnResizeAllocator(const UnsetOnResizeAllocator<U>&) noexcept {}
+    template<typename U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        if constexpr (!(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>))
+            ::new (static_cast<void*>(p)) U;
+    }
+    template<typename U, typename... Args>
+    void construct(U* p, Args&&... args) { ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...); }
+};
+using BondCandidateList = std::vector<BondCandidate, UnsetOnResizeAllocator<BondCandidate>>;
+
 // Stages 1 and 2 of a run: the parallel search over the atoms (positions as four floats per atom,
-// elements masked to 7 bits) and the merge, sorted by {atomA, atomB} without duplicates. Each
-// task sorts its own output; the sorted outputs are merged in parallel by key ranges.
-std::vector<BondCandidate> searchBondCandidates(std::span<const std::uint32_t> atoms,
+// elements masked to 7 bits) and the merge, sorted by {atomA, atomB} without duplicates. The
+// task outputs are sorted together by buckets of key ranges, in parallel.
+BondCandidateList searchBondCandidates(std::span<const std::uint32_t> atoms,
                                                std::span<const float> positions,
                                                std::span<const std::uint8_t> elements,
                                                const Scene::BondDeterminationSettings& settings);

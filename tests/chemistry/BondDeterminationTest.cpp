@@ -202,7 +202,7 @@ TEST(BondSearchMerge, AnyThreadCountGivesTheSerialResult)
         elements.push_back(elements[from]);
     }
     const Scene::BondDeterminationSettings settings;
-    std::vector<BondCandidate> serial;
+    BondCandidateList serial;
     {
         ForcedThreads threads(1);
         serial = searchBondCandidates(ids, positions, elements, settings);
@@ -214,7 +214,7 @@ TEST(BondSearchMerge, AnyThreadCountGivesTheSerialResult)
             << k;
     for (const unsigned threads : {2u, 7u, 16u}) {
         ForcedThreads forced(threads);
-        const std::vector<BondCandidate> parallel = searchBondCandidates(ids, positions, elements, settings);
+        const BondCandidateList parallel = searchBondCandidates(ids, positions, elements, settings);
         ASSERT_EQ(parallel.size(), serial.size()) << threads;
         const auto same = [](const BondCandidate& a, const BondCandidate& b) {
             return a.atomA == b.atomA && a.atomB == b.atomB && a.distance == b.distance &&
