@@ -103,11 +103,7 @@ public:
     // Packed position of `e`, or npos when the set does not contain it.
     std::uint32_t find(entity e) const noexcept {
         // No test for null needed: null's index is never stored, so its slot holds npos.
-        const std::uint32_t idx = to_entity(e);
-        if (idx >= sparseEnd_) return npos;
-        const std::uint32_t* page = sparse_[idx >> pageShift].get();
-        if (page == nullptr) return npos;
-        const std::uint32_t pos = page[idx & pageMask];
+        const std::uint32_t pos = findIndex(e);
         return (pos != npos && packed_[pos] == e) ? pos : npos;
     }
     // Packed position of the entry with `e`'s index, whatever its version, or npos.

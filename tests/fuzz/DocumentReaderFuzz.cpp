@@ -70,23 +70,24 @@ std::vector<std::string> outcome(DocumentReader& reader, ImportResult result)
     return out;
 }
 
-// A structure the file gives no creation time is stamped with the clock's when it is made, so
-// the two reads may stamp different seconds: every stamp of the seconds the reads spanned is
-// masked before the comparison.
 // The clock the stamps are taken from (std::time may read a coarser clock that lags it).
 std::time_t now()
 {
     return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
 }
 
-void maskStampsSince(std::time_t start, std::vector<std::string>& texts)
+// A structure the file gives no creation time is stamped with the clock's when it is made, so
+// the two reads may stamp different seconds: every stamp of the seconds from `start` to now is
+// masked in both before the comparison.
+void maskStampsSince(std::time_t start, std::vector<std::string>& first, std::vector<std::string>& second)
 {
     const std::time_t end = now();
     for (std::time_t t = start; t <= end; ++t) {
         const std::string stamp = formatUtcTimeStamp(t);
-        for (std::string& text : texts)
-            for (std::size_t at = text.find(stamp); at != std::string::npos; at = text.find(stamp, at))
-                text.replace(at, stamp.size(), "(now)");
+        for (std::vector<std::string>* texts : {&first, &second})
+            for (std::string& text : *texts)
+                for (std::size_t at = text.find(stamp); at != std::string::npos; at = text.find(stamp, at))
+                    text.replace(at, stamp.size(), "(now)");
     }
 }
 
@@ -101,8 +102,7 @@ void compareWithWholeRead(DocumentReader& streamedReader, DocumentReader& wholeR
     if (root.is_discarded())
         return;  // only the streamed read ran; its failure is checked by the sweep's messages
     std::vector<std::string> whole = outcome(wholeReader, wholeReader.readRoot(root, wholeList));
-    maskStampsSince(start, streamed);
-    maskStampsSince(start, whole);
+    maskStampsSince(start, streamed, whole);
     if (streamed != whole)
         std::abort();
 }
