@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "chemistry/coordination/ReferenceShape.h"
-#include "chemistry/coordination/ShapeMeasureCalculator.h"
+#include "chemistry/coordination/shapes/ReferenceShape.h"
+#include "chemistry/coordination/shapes/ShapeMeasureCalculator.h"
 
 namespace {
 

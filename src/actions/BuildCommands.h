@@ -3,7 +3,7 @@
 #pragma once
 
 #include "actions/BuildCommandsEvents.h"   // the events
-#include "crystal/LinearAlgebra.h"         // Vec3f
+#include "crystal/kernel/LinearAlgebra.h"         // Vec3f
 
 struct Application;
 class Structure;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "actions/ObjectCreationEvents.h"   // the events
-#include "crystal/LinearAlgebra.h"          // Vec3d
+#include "crystal/kernel/LinearAlgebra.h"          // Vec3d
 
 struct Application;
 class Structure;

@@ -4,9 +4,9 @@
 #include "actions/ObjectCreationCommands.h"   // fractionalToCartesianDouble
 #include "analysis/Inertia.h"                 // entitiesCentroid
 #include "crystal/CellTupleIndex.h"           // rebuildCellTupleIndex
-#include "crystal/LinearAlgebra.h"            // multiplyMatrix3
+#include "crystal/kernel/LinearAlgebra.h"            // multiplyMatrix3
 #include "crystal/PoolResortCommands.h"       // sortPoolsIfRequested
-#include "crystal/SymmetryOperation.h"        // transformPoint, wrapToUnitCell
+#include "crystal/kernel/SymmetryOperation.h"        // transformPoint, wrapToUnitCell
 #include "scene/AtomEntity.h"                 // AtomEntity
 #include "scene/Components.h"                 // Scene::TagComponent
 #include "scene/Structure.h"                  // Structure

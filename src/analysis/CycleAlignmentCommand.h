@@ -3,7 +3,7 @@
 // Cartesian axes −x, −y, +z, +x, +y, −z of any other.
 #pragma once
 
-#include "crystal/LinearAlgebra.h"      // Vec3f
+#include "crystal/kernel/LinearAlgebra.h"      // Vec3f
 #include "crystal/StructureCommand.h"   // StructureCommand
 
 class CycleAlignmentCommand final : public StructureCommand {

@@ -4,7 +4,7 @@
 
 #include <vector>                    // the result
 
-#include "crystal/LinearAlgebra.h"   // Vec3f
+#include "crystal/kernel/LinearAlgebra.h"   // Vec3f
 #include "ecs/Entity.h"              // entt::entity
 #include "scene/CameraData.h"        // Scene::CameraData
 

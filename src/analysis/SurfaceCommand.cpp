@@ -1,7 +1,7 @@
 // Index: kinds · atoms and mirroring · distance field · contact pass · volume and surface.
 #include "analysis/SurfaceCommand.h"
 
-#include "crystal/SymmetryOperation.h"   // symmetryOperationsEqual
+#include "crystal/kernel/SymmetryOperation.h"   // symmetryOperationsEqual
 #include "crystal/UnitCellContext.h"     // Scene::UnitCellContext
 #include "scene/AtomEntity.h"            // AtomEntity
 #include "scene/Structure.h"             // Structure

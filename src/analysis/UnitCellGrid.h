@@ -10,7 +10,7 @@
 #include <string_view>  // tags
 #include <vector>       // values, slices
 
-#include "crystal/LinearAlgebra.h"   // Mat3f, Vec3f
+#include "crystal/kernel/LinearAlgebra.h"   // Mat3f, Vec3f
 #include "ecs/Entity.h"              // entt::entity
 #include "scene/SurfaceEntity.h"     // SurfaceEntity
 

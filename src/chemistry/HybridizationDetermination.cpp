@@ -18,7 +18,7 @@
 #include "chemistry/BondRule.h"                      // bondValenceR0Table
 #include "chemistry/ElementClassification.h"         // elementPeriod, elementGroup, isLanthanide, isActinide
 #include "chemistry/PeriodicConnectivity.h"          // PeriodicBondRecord, periodicBondsByAtom
-#include "chemistry/coordination/ReferenceShape.h"   // referenceShapesForCoordination
+#include "chemistry/coordination/shapes/ReferenceShape.h"   // referenceShapesForCoordination
 #include "scene/Structure.h"                         // Structure
 #include "scene/StructureContexts.h"                 // isValidPeriodicCell, getUnitCellContext
 

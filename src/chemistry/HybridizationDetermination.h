@@ -6,7 +6,7 @@
 #include <cstdint>                                          // element bytes
 #include <vector>                                           // atom lists
 
-#include "chemistry/coordination/ShapeMeasureCalculator.h"  // ShapeMeasureCalculator
+#include "chemistry/coordination/shapes/ShapeMeasureCalculator.h"  // ShapeMeasureCalculator
 #include "crystal/StructureCommand.h"                       // StructureCommand
 #include "ecs/Entity.h"                                     // entt::entity
 #include "scene/AtomEntity.h"                               // AtomEntity

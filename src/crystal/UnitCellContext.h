@@ -5,9 +5,9 @@
 
 #include <string>  // cellParametersText
 
-#include "crystal/CellParameters.h"  // CellParameters and derived blocks
-#include "crystal/LinearAlgebra.h"   // Vec3f
-#include "crystal/SpaceGroupData.h"  // SpaceGroupData
+#include "crystal/kernel/CellParameters.h"  // CellParameters and derived blocks
+#include "crystal/kernel/LinearAlgebra.h"   // Vec3f
+#include "crystal/kernel/SpaceGroupData.h"  // SpaceGroupData
 
 namespace Scene {
 

@@ -7,9 +7,9 @@
 #include <cstdint>                     // operation indices
 #include <vector>                      // image lists
 
-#include "crystal/LinearAlgebra.h"     // Vec3d
+#include "crystal/kernel/LinearAlgebra.h"     // Vec3d
 #include "crystal/StructureCommand.h"  // StructureCommand
-#include "crystal/SymmetryOperation.h" // SymmetryOperation
+#include "crystal/kernel/SymmetryOperation.h" // SymmetryOperation
 
 class Structure;
 

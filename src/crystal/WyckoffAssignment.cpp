@@ -2,7 +2,7 @@
 
 #include <cmath>            // std::round, std::floor, std::llround, std::abs
 
-#include "crystal/SymmetryOperation.h"  // wrapToUnitCell
+#include "crystal/kernel/SymmetryOperation.h"  // wrapToUnitCell
 #include "scene/AtomComponents.h"       // Scene::CellShiftComponent
 #include "scene/Components.h"           // Scene::FractionalCoordinateComponent
 #include "scene/DeletionManager.h"      // RemoveUnitCellAtomsCommand

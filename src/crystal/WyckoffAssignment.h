@@ -3,7 +3,7 @@
 // the structure lock: the caller owns a structure not yet shared, or holds the lock.
 #pragma once
 
-#include "crystal/LinearAlgebra.h"     // Vec3d
+#include "crystal/kernel/LinearAlgebra.h"     // Vec3d
 #include "crystal/StructureCommand.h"  // StructureCommand
 
 class Structure;

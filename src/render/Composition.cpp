@@ -8,7 +8,7 @@
 #include "render/RenderView.h"
 #include "render/SceneRenderer.h"
 #include "render/ViewPassInfo.h"
-#include "render/fonts/LabelBuffers.h"     // the label store's entity array
+#include "render/text/LabelBuffers.h"     // the label store's entity array
 #include "settings/RendererSettings.h"  // rendererSettings
 #include "vulkan/RenderTarget.h"
 #include "vulkan/VulkanContext.h"

@@ -17,8 +17,8 @@
 #include "render/SceneRenderer.h"
 #include "render/SurfaceMeshes.h"           // SurfaceBufferMap
 #include "render/ViewPassInfo.h"
-#include "render/fonts/FontCache.h"         // the label atlases
-#include "render/fonts/LabelBuffers.h"      // the view's label store
+#include "render/text/FontCache.h"         // the label atlases
+#include "render/text/LabelBuffers.h"      // the view's label store
 #include "vulkan/VulkanContext.h"
 #include "vulkan/VulkanWindow.h"            // devicePixelRatio
 

@@ -10,9 +10,9 @@
 #include "render/RenderView.h"           // RenderView
 #include "render/SceneRenderer.h"        // SceneRenderer
 #include "render/ViewPassInfo.h"         // ViewPassInfo
-#include "render/fonts/FontCache.h"      // FontCache, createMsdfFont
-#include "render/fonts/FontDiscovery.h"  // discoverFonts
-#include "render/fonts/LabelTextLayout.h" // LabelBuffers, layoutLabelText
+#include "render/text/FontCache.h"      // FontCache, createMsdfFont
+#include "render/text/FontDiscovery.h"  // discoverFonts
+#include "render/text/LabelTextLayout.h" // LabelBuffers, layoutLabelText
 #include "scene/Components.h"            // DeletedComponent
 #include "scene/KindComponents.h"        // LabelDataComponent
 #include "scene/Structure.h"             // Structure

@@ -16,7 +16,7 @@
 #include <limits>
 #include <cstring>
 
-#include "crystal/JacobiSolver3.h"
+#include "crystal/kernel/JacobiSolver3.h"
 #include "scene/Components.h"
 #include "scene/Structure.h"
 #include "scene/StructureContexts.h"

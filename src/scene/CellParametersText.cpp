@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "crystal/UnitCellContext.h"
-#include "crystal/ValueWithEsd.h"
+#include "crystal/kernel/ValueWithEsd.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <shared_mutex>
 
-#include "crystal/LinearAlgebra.h"
+#include "crystal/kernel/LinearAlgebra.h"
 #include "io/document/JsonEncoding.h"
 #include "render/FrameDataHelpers.h"
 #include "scene/BondComponents.h"

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "crystal/LinearAlgebra.h"
+#include "crystal/kernel/LinearAlgebra.h"
 #include "scene/BondComponents.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"

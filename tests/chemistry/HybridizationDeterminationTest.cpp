@@ -9,7 +9,7 @@
 #include "chemistry/BondRule.h"
 #include "chemistry/ElementClassification.h"
 #include "chemistry/PeriodicConnectivity.h"
-#include "chemistry/coordination/ReferenceShape.h"
+#include "chemistry/coordination/shapes/ReferenceShape.h"
 #include "crystal/FillCellRangeCommand.h"
 #include "crystal/UnitCellExpansion.h"
 

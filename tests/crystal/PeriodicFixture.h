@@ -8,7 +8,7 @@
 
 #include "../scene/SceneFixture.h"
 #include "crystal/PoolResortCommands.h"
-#include "crystal/SpaceGroupData.h"
+#include "crystal/kernel/SpaceGroupData.h"
 #include "scene/Structure.h"
 #include "scene/StructureContexts.h"
 

@@ -6,8 +6,8 @@
 #include <numbers>       // std::numbers::pi
 #include <shared_mutex>  // std::shared_lock
 
-#include "crystal/SpaceGroupData.h"      // setSpaceGroup
-#include "crystal/SymmetryOperation.h"   // symmetryOperationToText
+#include "crystal/kernel/SpaceGroupData.h"      // setSpaceGroup
+#include "crystal/kernel/SymmetryOperation.h"   // symmetryOperationToText
 #include "io/document/JsonEncoding.h"    // vec3dFromJson, roundDecimals
 #include "scene/CellParametersText.h"    // cellParametersText
 #include "scene/Structure.h"             // Structure

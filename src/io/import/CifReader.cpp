@@ -19,13 +19,13 @@
 #include <mutex>          // std::unique_lock on the structure lock
 #include <unordered_map>  // site hashes
 
-#include "crystal/HermannMauguin.h"   // parseHermannMauguin
+#include "crystal/kernel/HermannMauguin.h"   // parseHermannMauguin
 #include "crystal/LargeDisplacementCommand.h"  // LargeDisplacementCommand
-#include "crystal/SpaceGroupData.h"   // setSpaceGroup
-#include "crystal/SpaceGroupTable.h"  // spaceGroupTable, spaceGroupOperations
-#include "crystal/SymmetryOperation.h"  // parseSymmetryOperation, symmetryOperationsEqual
+#include "crystal/kernel/SpaceGroupData.h"   // setSpaceGroup
+#include "crystal/kernel/SpaceGroupTable.h"  // spaceGroupTable, spaceGroupOperations
+#include "crystal/kernel/SymmetryOperation.h"  // parseSymmetryOperation, symmetryOperationsEqual
 #include "crystal/UnitCellContext.h"  // Scene::UnitCellContext
-#include "crystal/ValueWithEsd.h"     // formatValueWithEsd
+#include "crystal/kernel/ValueWithEsd.h"     // formatValueWithEsd
 #include "io/import/CifScanner.h"     // scanCif
 #include "io/import/CifSyntax.h"      // parseValueWithEsd, findLoopColumn
 #include "io/import/ReaderText.h"     // toValidUtf8

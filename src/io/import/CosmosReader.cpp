@@ -15,7 +15,7 @@
 
 #include "chemistry/BondDetermination.h"    // BondCandidate
 #include "chemistry/BondManager.h"          // BondManager::createBonds
-#include "crystal/SpaceGroupData.h"         // setSpaceGroup
+#include "crystal/kernel/SpaceGroupData.h"         // setSpaceGroup
 #include "crystal/UnitCellContext.h"        // Scene::UnitCellContext
 #include "io/import/CosmosSpaceGroupTable.h" // findCosmosSpaceGroup
 #include "io/import/ReaderText.h"           // toValidUtf8

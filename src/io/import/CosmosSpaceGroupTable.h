@@ -6,7 +6,7 @@
 #include <span>         // the table
 #include <string_view>  // symbols
 
-#include "crystal/SpaceGroupTable.h"  // SpaceGroupCode
+#include "crystal/kernel/SpaceGroupTable.h"  // SpaceGroupCode
 
 struct CosmosSpaceGroupRow
 {

@@ -15,7 +15,7 @@
 
 #include <fmt/format.h>   // label texts and tags
 
-#include "crystal/LinearAlgebra.h"        // Mat3f
+#include "crystal/kernel/LinearAlgebra.h"        // Mat3f
 #include "crystal/PoolResortCommands.h"   // sortPoolsIfRequested
 #include "crystal/UnitCellContext.h"      // Scene::UnitCellContext
 #include "io/document/JsonEncoding.h"     // unpackRgba8

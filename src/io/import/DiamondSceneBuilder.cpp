@@ -12,11 +12,11 @@
 #include <shared_mutex>   // std::shared_lock
 #include <unordered_map>  // look-up maps
 
-#include "crystal/CellParameters.h"           // cellVolumeWithUncertainty
+#include "crystal/kernel/CellParameters.h"           // cellVolumeWithUncertainty
 #include "crystal/CellTupleIndex.h"           // rebuildCellTupleIndex
 #include "crystal/PoolResortCommands.h"       // sortPoolsIfRequested
-#include "crystal/SpaceGroupData.h"           // setSpaceGroup
-#include "crystal/SpaceGroupTable.h"          // spaceGroupTable, findSpaceGroupSetting
+#include "crystal/kernel/SpaceGroupData.h"           // setSpaceGroup
+#include "crystal/kernel/SpaceGroupTable.h"          // spaceGroupTable, findSpaceGroupSetting
 #include "crystal/UnitCellContext.h"          // Scene::UnitCellContext
 #include "crystal/UnitCellExpansion.h"        // ExpandAsymmetricUnitCommand
 #include "crystal/WyckoffAssignment.h"        // AssignWyckoffPositionsCommand

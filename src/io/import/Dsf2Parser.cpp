@@ -12,7 +12,7 @@
 #include <cstring>    // std::memcpy
 #include <string>     // texts
 
-#include "crystal/SymmetryOperation.h"        // transformPoint
+#include "crystal/kernel/SymmetryOperation.h"        // transformPoint
 #include "io/import/DiamondReader.h"          // DiamondReader, windows1252ToUtf8
 #include "io/import/DiamondSceneBuilder.h"    // buildSceneFromDsf2
 #include "io/import/DiamondSpaceGroupCodes.h" // findDiamondSpaceGroupCode

@@ -13,12 +13,12 @@
 #include <cmath>      // std::cos, std::floor, std::isfinite, std::round
 #include <mutex>      // std::unique_lock
 
-#include "crystal/CellParameters.h"      // cellVolumeWithUncertainty
-#include "crystal/LinearAlgebra.h"       // multiplyMatrix3
+#include "crystal/kernel/CellParameters.h"      // cellVolumeWithUncertainty
+#include "crystal/kernel/LinearAlgebra.h"       // multiplyMatrix3
 #include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
-#include "crystal/SpaceGroupData.h"      // setSpaceGroup
-#include "crystal/SpaceGroupTable.h"     // spaceGroupTable
-#include "crystal/SymmetryOperation.h"   // parseSymmetryOperation, symmetryOperationsEqual
+#include "crystal/kernel/SpaceGroupData.h"      // setSpaceGroup
+#include "crystal/kernel/SpaceGroupTable.h"     // spaceGroupTable
+#include "crystal/kernel/SymmetryOperation.h"   // parseSymmetryOperation, symmetryOperationsEqual
 #include "crystal/UnitCellContext.h"     // Scene::UnitCellContext, isDisplacementIsotropic
 #include "io/import/ReaderText.h"        // toValidUtf8
 #include "io/import/TextParsing.h"       // readLine helpers, parseNumber, elementFromSymbol

@@ -12,8 +12,8 @@
 #include <cmath>      // std::acos, std::cbrt, std::sqrt
 #include <mutex>      // std::unique_lock
 
-#include "crystal/LinearAlgebra.h"      // multiplyMatrix3
-#include "crystal/SpaceGroupData.h"     // setSpaceGroup
+#include "crystal/kernel/LinearAlgebra.h"      // multiplyMatrix3
+#include "crystal/kernel/SpaceGroupData.h"     // setSpaceGroup
 #include "crystal/UnitCellContext.h"    // Scene::UnitCellContext
 #include "io/import/GridSurface.h"      // createGridSurface, kMaxGridPoints
 #include "io/import/ReaderText.h"       // toValidUtf8, countFitsIn

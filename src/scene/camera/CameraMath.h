@@ -3,7 +3,7 @@
 // Scene::CameraData; the caller holds the record's mutex. Headless: no Qt, no Vulkan.
 #pragma once
 
-#include "crystal/LinearAlgebra.h"   // Vec3f, Mat3f
+#include "crystal/kernel/LinearAlgebra.h"   // Vec3f, Mat3f
 #include "scene/CameraData.h"        // Scene::CameraData
 
 // Keeps the eye at least one unit above the look-at point in z, then recomputes the unit view

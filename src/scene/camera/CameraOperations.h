@@ -6,7 +6,7 @@
 #include <array>                  // vectors
 #include <functional>             // operations
 
-#include "crystal/LinearAlgebra.h" // Mat3f
+#include "crystal/kernel/LinearAlgebra.h" // Mat3f
 #include "scene/CameraEntity.h"   // CameraEntity
 
 class CameraOperations {

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "chemistry/BondManager.h"
-#include "crystal/SpaceGroupTable.h"
+#include "crystal/kernel/SpaceGroupTable.h"
 #include "io/import/CosmosReader.h"
 #include "io/import/CosmosSpaceGroupTable.h"
 #include "io/import/ImportDriver.h"

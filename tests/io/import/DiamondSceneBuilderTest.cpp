@@ -10,7 +10,7 @@
 
 #include "DiamondTestBytes.h"
 #include "ReaderTestSupport.h"
-#include "crystal/SpaceGroupTable.h"
+#include "crystal/kernel/SpaceGroupTable.h"
 #include "io/import/DiamondReader.h"
 #include "scene/BoxEntity.h"
 #include "scene/Components.h"

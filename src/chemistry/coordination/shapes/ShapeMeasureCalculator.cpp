@@ -1,0 +1,339 @@
+// Continuous shape measures after Pinsky and Avnir (Inorg. Chem. 1998, 37, 5575): for a fixed
+// pairing the best rotation comes from the SVD of the correlation matrix (Kabsch), and the best
+// uniform scale reduces the measure to S = 100·(1 − c²) with c the normalised overlap.
+//
+// Index: copy and move · centring and loading · S of one pairing · exhaustive search ·
+// finishing · inertia tensor and principal axes · rotation between vectors · SVD · result order
+#include "chemistry/coordination/shapes/ShapeMeasureCalculator.h"
+
+#include <algorithm>  // std::next_permutation, std::sort, std::min, std::max
+#include <cmath>      // std::sqrt, std::fabs
+#include <utility>    // std::move
+
+#include "chemistry/coordination/shapes/PointAlgebra.h"  // dot, cross, determinant
+#include "crystal/kernel/JacobiSolver3.h"                // jacobiEigenSymmetric3
+
+using namespace point_algebra;
+
+// ---------------------------------------------------------------------------------------------
+// Copy and move
+// ---------------------------------------------------------------------------------------------
+
+ShapeMeasureCalculator copyShapeMeasureCalculator(const ShapeMeasureCalculator& source) { return source; }
+
+void moveShapeMeasureCalculator(ShapeMeasureCalculator& destination, ShapeMeasureCalculator& source)
+{
+    if (&destination == &source) return;
+    destination.shapeMeasure = source.shapeMeasure;
+    destination.rmsd = source.rmsd;
+    destination.measuredPoints = std::move(source.measuredPoints);
+    destination.referencePoints = std::move(source.referencePoints);
+    destination.idealizedPoints = std::move(source.idealizedPoints);
+    source.measuredPoints.clear();
+    source.referencePoints.clear();
+    source.idealizedPoints.clear();
+    destination.centroid = source.centroid;
+    destination.shape = source.shape;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Centring and loading
+// ---------------------------------------------------------------------------------------------
+
+void centerOnCentroid(std::vector<Vec3d>& points, Vec3d& centroid)
+{
+    centroid = Vec3d{};
+    if (points.empty()) return;
+    for (const auto& p : points) centroid = add(centroid, p);
+    centroid = scale(centroid, 1.0 / static_cast<double>(points.size()));
+    for (auto& p : points) p = vec3dSubtract(p, centroid);
+}
+
+void loadReferenceShape(ShapeMeasureCalculator& calculator, ReferenceShape shape)
+{
+    calculator.referencePoints = referenceShapeCoordinates(shape);
+    Vec3d ownCentroid;
+    centerOnCentroid(calculator.referencePoints, ownCentroid);
+}
+
+// ---------------------------------------------------------------------------------------------
+// S of one pairing
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+bool searchableLengths(const ShapeMeasureCalculator& c)
+{
+    const std::size_t n = c.referencePoints.size();
+    return n >= 2 && n <= 13 && c.measuredPoints.size() == n;
+}
+
+// Reference index paired with measured point i, or n when the assignment does not fit.
+std::size_t pairedIndex(const ShapeAssignment& assignment, std::size_t i, std::size_t n)
+{
+    if (i == 0) return 0;
+    const std::size_t j = assignment[i - 1];
+    return j >= 1 && j < n ? j : n;
+}
+
+bool assignmentFits(const ShapeAssignment& assignment, std::size_t n)
+{
+    if (assignment.size() + 1 != n) return false;
+    for (const auto j : assignment)
+        if (j < 1 || j >= n) return false;
+    return true;
+}
+
+struct PairingFit {
+    double shapeMeasure = 100.0;
+    Mat3d measuredToReference;  // W = V·Uᵀ
+};
+
+// Steps 1–5 of the measure for one pairing that fits the point lists.
+PairingFit fitPairing(const ShapeMeasureCalculator& c, const ShapeAssignment& assignment, double inverseNormProduct)
+{
+    const auto& q = c.measuredPoints;
+    const auto& p = c.referencePoints;
+    const std::size_t n = q.size();
+    Mat3d m;
+    for (double& e : m.m) e = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec3d& qi = q[i];
+        const Vec3d& pi = p[pairedIndex(assignment, i, n)];
+        const double qv[3] = {qi.x, qi.y, qi.z}, pv[3] = {pi.x, pi.y, pi.z};
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < 3; ++col) m.at(r, col) += qv[r] * pv[col];
+    }
+    SingularValueDecomposition3d svd = singularValueDecomposition3d(m);
+    if (determinant(svd.v) < 0)
+        for (int r = 0; r < 3; ++r) svd.v.at(r, 2) = -svd.v.at(r, 2);
+    PairingFit fit;
+    fit.measuredToReference = multiplyMatrix3(svd.v, transposeMatrix3(svd.u));
+    double t = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        t += dot(multiplyMatrix3(fit.measuredToReference, q[i]), p[pairedIndex(assignment, i, n)]);
+    double overlap = t * inverseNormProduct;
+    // Not-a-number (a point set of zero norm) counts as no overlap, so S is 100, never NaN.
+    if (!(overlap > 0.0)) overlap = 0.0;
+    if (overlap > 1.0) overlap = 1.0;
+    fit.shapeMeasure = 100.0 - (10.0 * overlap) * (10.0 * overlap);
+    return fit;
+}
+
+} // namespace
+
+double shapeMeasureForPermutation(const ShapeMeasureCalculator& calculator, const ShapeAssignment& assignment,
+                                  double inverseNormProduct)
+{
+    const std::size_t n = calculator.measuredPoints.size();
+    if (calculator.referencePoints.size() != n || n < 2 || !assignmentFits(assignment, n)) return 100.0;
+    return fitPairing(calculator, assignment, inverseNormProduct).shapeMeasure;
+}
+
+double shapeMeasureWithRotation(const ShapeMeasureCalculator& calculator, const ShapeAssignment& assignment,
+                                double inverseNormProduct, Mat3d& measuredToReference)
+{
+    measuredToReference = Mat3d{};
+    const std::size_t n = calculator.measuredPoints.size();
+    if (calculator.referencePoints.size() != n || n < 2 || !assignmentFits(assignment, n)) return 100.0;
+    const PairingFit fit = fitPairing(calculator, assignment, inverseNormProduct);
+    measuredToReference = fit.measuredToReference;
+    return fit.shapeMeasure;
+}
+
+double assignmentRmsd(const ShapeMeasureCalculator& calculator, const ShapeAssignment& assignment,
+                      const Mat3d& rotation, double scaleReference, double scaleMeasured)
+{
+    const auto& q = calculator.measuredPoints;
+    const auto& p = calculator.referencePoints;
+    const std::size_t n = q.size();
+    if (n == 0) return 0.0;
+    if (p.size() != n || !assignmentFits(assignment, n)) return 0.0;
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec3d r = scale(multiplyMatrix3(rotation, p[pairedIndex(assignment, i, n)]), scaleReference);
+        sum += squaredDistance(r, scale(q[i], scaleMeasured));
+    }
+    return std::sqrt(sum / static_cast<double>(n));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Exhaustive search
+// ---------------------------------------------------------------------------------------------
+
+void computeShapeMeasureExhaustive(ShapeMeasureCalculator& calculator)
+{
+    calculator.shapeMeasure = 100.0;
+    if (!searchableLengths(calculator)) return;
+    const double referenceNorm = sumOfSquaredLengths(calculator.referencePoints);
+    const double measuredNorm = sumOfSquaredLengths(calculator.measuredPoints);
+    const double inverseNormProduct = 1.0 / std::sqrt(referenceNorm * measuredNorm);
+
+    const std::size_t ligands = calculator.measuredPoints.size() - 1;
+    ShapeAssignment assignment(ligands);
+    for (std::size_t k = 0; k < ligands; ++k) assignment[k] = static_cast<std::uint8_t>(k + 1);
+    double bestShapeMeasure = 100.0;
+    Mat3d bestW;
+    ShapeAssignment bestAssignment = assignment;
+    do {
+        const PairingFit fit = fitPairing(calculator, assignment, inverseNormProduct);
+        if (fit.shapeMeasure < bestShapeMeasure) {
+            bestShapeMeasure = fit.shapeMeasure;
+            bestW = fit.measuredToReference;
+            bestAssignment = assignment;
+        }
+    } while (std::next_permutation(assignment.begin(), assignment.end()));
+    finishShapeMeasure(calculator, bestAssignment, transposeMatrix3(bestW), bestShapeMeasure, measuredNorm,
+                       referenceNorm);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Finishing
+// ---------------------------------------------------------------------------------------------
+
+double finishShapeMeasure(ShapeMeasureCalculator& calculator, const ShapeAssignment& assignment,
+                          const Mat3d& rotation, double shapeMeasure, double measuredNormSquared,
+                          double referenceNormSquared)
+{
+    calculator.shapeMeasure = shapeMeasure;
+    const auto& q = calculator.measuredPoints;
+    const auto& p = calculator.referencePoints;
+    const std::size_t n = q.size();
+    calculator.idealizedPoints.resize(n);
+    const double overlapPart = std::min(std::max(100.0 - shapeMeasure, 0.0), 100.0);
+    // A reference of zero norm cannot be scaled; its idealised points collapse onto the centroid.
+    const double h = referenceNormSquared > 0.0
+                         ? std::sqrt(overlapPart * measuredNormSquared / referenceNormSquared) / 10.0
+                         : 0.0;
+    const bool fits = p.size() == n && assignmentFits(assignment, n);
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec3d vertex = fits ? p[pairedIndex(assignment, i, n)] : Vec3d{};
+        calculator.idealizedPoints[i] = add(calculator.centroid, scale(multiplyMatrix3(rotation, vertex), h));
+        sum += squaredDistance(calculator.idealizedPoints[i], add(calculator.centroid, q[i]));
+    }
+    calculator.rmsd = n > 0 ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
+    return calculator.rmsd;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Inertia tensor and principal axes
+// ---------------------------------------------------------------------------------------------
+
+InertiaTensor4d pointSetInertiaTensor(const Vec3d* points, std::size_t count)
+{
+    InertiaTensor4d tensor;
+    tensor.at(3, 3) = 1.0;
+    if (count == 0 || points == nullptr) return tensor;
+    Vec3d centre;
+    for (std::size_t i = 0; i < count; ++i) centre = add(centre, points[i]);
+    centre = scale(centre, 1.0 / static_cast<double>(count));
+    double xx = 0, yy = 0, zz = 0, xy = 0, xz = 0, yz = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Vec3d d = vec3dSubtract(points[i], centre);
+        xx += d.x * d.x;
+        yy += d.y * d.y;
+        zz += d.z * d.z;
+        xy += d.x * d.y;
+        xz += d.x * d.z;
+        yz += d.y * d.z;
+    }
+    const double block[3][3] = {{yy + zz, -xy, -xz}, {-xy, zz + xx, -yz}, {-xz, -yz, xx + yy}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) tensor.at(r, c) = std::fabs(block[r][c]) < 1e-6 ? 0.0 : block[r][c];
+    tensor.at(0, 3) = centre.x;
+    tensor.at(1, 3) = centre.y;
+    tensor.at(2, 3) = centre.z;
+    return tensor;
+}
+
+PrincipalAxes principalAxes(const InertiaTensor4d& tensor)
+{
+    JacobiSolver3 solver;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) solver.matrix.at(r, c) = tensor.at(r, c);
+    solver.sortOrder = EigenSortOrder::Ascending;
+    jacobiEigenSymmetric3(solver);
+    PrincipalAxes axes;
+    axes.axisMatrix = solver.eigenvectors;
+    for (int k = 0; k < 3; ++k) axes.eigenvalues[k] = solver.eigenvalues[k];
+    return axes;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rotation between vectors
+// ---------------------------------------------------------------------------------------------
+
+Mat3d rotationBetweenVectors(const Vec3d& from, const Vec3d& to)
+{
+    const double d = dot(from, to);
+    Mat3d r;  // identity
+    if (d > 0.999999) return r;
+    if (d < -0.999999) {
+        Vec3d u = std::fabs(from.x) > std::fabs(from.z) ? Vec3d{-from.y, from.x, 0.0} : Vec3d{0.0, -from.z, from.y};
+        vec3dNormalize(u);
+        const double uv[3] = {u.x, u.y, u.z};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) r.at(i, j) = 2.0 * uv[i] * uv[j] - (i == j ? 1.0 : 0.0);
+        return r;
+    }
+    const Vec3d v = cross(from, to);
+    const double vv[3] = {v.x, v.y, v.z};
+    const double k = 1.0 / (1.0 + d);
+    // [v]ₓ, the matrix of x ↦ v × x.
+    const double skew[3][3] = {{0, -v.z, v.y}, {v.z, 0, -v.x}, {-v.y, v.x, 0}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) r.at(i, j) = (i == j ? d : 0.0) + skew[i][j] + vv[i] * vv[j] * k;
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Singular value decomposition
+// ---------------------------------------------------------------------------------------------
+
+SingularValueDecomposition3d singularValueDecomposition3d(const Mat3d& m)
+{
+    SingularValueDecomposition3d result;
+    JacobiSolver3 solver;
+    solver.matrix = multiplyMatrix3(transposeMatrix3(m), m);
+    solver.sortOrder = EigenSortOrder::Descending;
+    jacobiEigenSymmetric3(solver);
+    result.v = transposeMatrix3(solver.eigenvectors);  // eigenvectors as columns
+    Mat3d b = multiplyMatrix3(m, result.v);
+
+    // QR of B by three Givens rotations; U gathers their transposes, so it stays proper.
+    Mat3d& u = result.u;
+    const auto givens = [&](int pivotRow, int entryRow, int column) {
+        const double x = b.at(pivotRow, column), y = b.at(entryRow, column);
+        const double r2 = x * x + y * y;
+        if (r2 < 2.220446049250313e-16) return;
+        const double r = std::sqrt(r2), c = x / r, s = y / r;
+        for (int k = 0; k < 3; ++k) {
+            const double pivot = b.at(pivotRow, k), entry = b.at(entryRow, k);
+            b.at(pivotRow, k) = c * pivot + s * entry;
+            b.at(entryRow, k) = -s * pivot + c * entry;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const double pivot = u.at(k, pivotRow), entry = u.at(k, entryRow);
+            u.at(k, pivotRow) = c * pivot + s * entry;
+            u.at(k, entryRow) = -s * pivot + c * entry;
+        }
+    };
+    givens(0, 1, 0);
+    givens(0, 2, 0);
+    givens(1, 2, 1);
+    for (int k = 0; k < 3; ++k) result.sigma[k] = b.at(k, k);
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Result order
+// ---------------------------------------------------------------------------------------------
+
+void sortShapeMeasureResults(std::vector<ShapeMeasureCalculator>& results)
+{
+    std::sort(results.begin(), results.end(),
+              [](const ShapeMeasureCalculator& a, const ShapeMeasureCalculator& b) {
+                  return a.shapeMeasure < b.shapeMeasure;
+              });
+}

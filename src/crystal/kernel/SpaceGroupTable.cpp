@@ -1,0 +1,24 @@
+// Lookups of SpaceGroupTable.h over the generated constant table.
+#include "crystal/kernel/SpaceGroupTable.h"
+
+#include "crystal/kernel/SpaceGroupTableData.h"  // the rows
+
+std::span<const SpaceGroupTableEntry> spaceGroupTable() { return SpaceGroupTableData::entries; }
+
+namespace {
+
+// Linear from pair 0, first equal key; a miss gives pair 0, the null setting.
+const SpaceGroupSetting& lookup(SpaceGroupCode code) {
+    for (const SpaceGroupTableEntry& entry : SpaceGroupTableData::entries)
+        if (entry.key == code) return entry.setting;
+    return SpaceGroupTableData::entries[0].setting;
+}
+
+}  // namespace
+
+SpaceGroupSetting findSpaceGroupSetting(SpaceGroupCode code) { return lookup(code); }
+
+std::vector<SymmetryOperation> spaceGroupOperations(SpaceGroupCode code) {
+    const SpaceGroupSetting& s = lookup(code);
+    return {s.operations, s.operations + s.operationCount};
+}

@@ -1,0 +1,219 @@
+#include "chemistry/coordination/shapes/HeuristicShapeSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "ShapeMeasureTestSupport.h"
+
+using namespace shape_test;
+
+namespace {
+
+std::vector<Vec3d> distorted(std::vector<Vec3d> atoms, double sigma, std::mt19937& random)
+{
+    std::normal_distribution<double> noise(0.0, sigma);
+    for (std::size_t i = 1; i < atoms.size(); ++i)
+        atoms[i] = {atoms[i].x + noise(random), atoms[i].y + noise(random), atoms[i].z + noise(random)};
+    return atoms;
+}
+
+std::vector<Vec3d> shuffledLigands(std::vector<Vec3d> atoms, std::mt19937& random)
+{
+    std::shuffle(atoms.begin() + 1, atoms.end(), random);
+    return atoms;
+}
+
+ShapeCandidate candidate(double s, double rmsd, std::uint8_t tag)
+{
+    ShapeCandidate c;
+    c.shapeMeasure = s;
+    c.rmsd = rmsd;
+    c.assignment = {tag};
+    return c;
+}
+
+} // namespace
+
+// The exhaustive search is the true minimum; the heuristic must reach it on environments of the
+// sizes where both can run, at every distortion and against every shape of the coordination
+// number.
+TEST(HeuristicShapeSearch, ReachesTheExhaustiveMinimum)
+{
+    std::mt19937 random(61);
+    for (const int number : {6, 7}) {
+        const auto shapes = referenceShapesForCoordination(static_cast<std::uint8_t>(number));
+        for (const double sigma : {0.05, 0.2, 0.5}) {
+            for (const ReferenceShape base : shapes) {
+                const auto atoms = distorted(placedShape(base, randomRotation(random), 2.1, {3, 1, -4}), sigma, random);
+                for (const ReferenceShape shape : shapes) {
+                    SCOPED_TRACE(std::string(referenceShapeName(base)) + " against " + std::string(referenceShapeName(shape)) +
+                                 ", sigma " + std::to_string(sigma));
+                    const double exhaustive = measure(atoms, shape, Search::Exhaustive).shapeMeasure;
+                    const ShapeMeasureCalculator heuristic = measure(atoms, shape, Search::Heuristic);
+                    EXPECT_NEAR(heuristic.shapeMeasure, exhaustive, 1e-7);
+                    EXPECT_GE(heuristic.shapeMeasure, exhaustive - 1e-9);
+                }
+            }
+        }
+    }
+}
+
+// Ideal shapes of 8 to 12 ligands in random orientations, sizes and ligand orders measure 0, with
+// the idealised points on the atoms.
+TEST(HeuristicShapeSearch, IdealShapesInAnyOrientationAndOrderMeasureZero)
+{
+    std::mt19937 random(812);
+    for (int index = 30; index <= 88; ++index) {
+        const auto shape = static_cast<ReferenceShape>(index);
+        SCOPED_TRACE(std::string(referenceShapeName(shape)));
+        for (int trial = 0; trial < 4; ++trial) {
+            const auto atoms = shuffledLigands(placedShape(shape, randomRotation(random), 1.9 + trial, {-2, 7, 0.5}), random);
+            const ShapeMeasureCalculator c = measure(atoms, shape, Search::Heuristic);
+            EXPECT_NEAR(c.shapeMeasure, 0.0, 1e-8);
+            for (std::size_t i = 0; i < atoms.size(); ++i) EXPECT_LT(distance(c.idealizedPoints[i], atoms[i]), 1e-5);
+        }
+    }
+}
+
+TEST(HeuristicShapeSearch, DistortedEnvironmentMeasuresAlikeInEveryOrientation)
+{
+    std::mt19937 random(9);
+    const auto atoms = distorted(placedShape(ReferenceShape::CSAPR9, Mat3d{}, 2.2, {0, 0, 0}), 0.15, random);
+    for (const ReferenceShape shape : referenceShapesForCoordination(9)) {
+        SCOPED_TRACE(std::string(referenceShapeName(shape)));
+        const double first = measure(atoms, shape, Search::Heuristic).shapeMeasure;
+        for (int trial = 0; trial < 5; ++trial) {
+            const Mat3d r = randomRotation(random);
+            std::vector<Vec3d> moved;
+            for (const Vec3d& a : atoms) {
+                const Vec3d p = multiplyMatrix3(r, a);
+                moved.push_back({p.x + 10, p.y - 4, p.z + 1});
+            }
+            EXPECT_NEAR(measure(shuffledLigands(moved, random), shape, Search::Heuristic).shapeMeasure, first, 1e-7);
+        }
+    }
+}
+
+TEST(HeuristicShapeSearch, ResultNeverAboveTheBestSeed)
+{
+    std::mt19937 random(4);
+    for (const ReferenceShape base : referenceShapesForCoordination(10)) {
+        const auto atoms = distorted(placedShape(base, randomRotation(random), 2.0, {}), 0.3, random);
+        for (const ReferenceShape shape : referenceShapesForCoordination(10)) {
+            ShapeMeasureCalculator c = prepare(atoms);
+            loadReferenceShape(c, shape);
+            auto seeds = seedShapeCandidates(c);
+            ASSERT_EQ(seeds.size(), 3u);
+            double bestSeed = 100.0;
+            for (const auto& seed : seeds) {
+                EXPECT_EQ(seed.assignment.size(), 10u);
+                bestSeed = std::min(bestSeed, seed.shapeMeasure);
+            }
+            computeShapeMeasure(c);
+            EXPECT_LE(c.shapeMeasure, bestSeed + 1e-9);
+        }
+    }
+}
+
+TEST(HeuristicShapeSearch, SeedOrderComparesMeasuresToATolerance)
+{
+    struct Case {
+        ShapeCandidate a, b;
+        bool aFirst;
+    } cases[] = {
+        {candidate(1.0, 0.5, 0), candidate(2.0, 0.1, 1), true},              // plain S order
+        {candidate(1.0 + 5e-9, 0.1, 0), candidate(1.0, 0.2, 1), true},       // S alike: smaller rmsd first
+        {candidate(1.0, 0.2, 0), candidate(1.0 + 5e-9, 0.1, 1), false},
+        {candidate(1.0 + 2e-8, 0.1, 0), candidate(1.0, 0.2, 1), false},      // beyond the tolerance
+        {candidate(3.0, 0.1, 0), candidate(3.0, 0.1, 1), false},             // equal: neither first
+    };
+    for (const Case& c : cases) EXPECT_EQ(shapeCandidateBefore(c.a, c.b), c.aFirst);
+
+    std::vector<ShapeCandidate> list = {candidate(5.0, 0.3, 0), candidate(2.0, 0.2, 1), candidate(5.0, 0.3, 2),
+                                        candidate(2.0 + 1e-9, 0.1, 3)};
+    sortShapeCandidatesSeedOrder(list);
+    std::vector<int> order;
+    for (const auto& c : list) order.push_back(c.assignment[0]);
+    EXPECT_EQ(order, (std::vector<int>{3, 1, 0, 2}));  // equal candidates keep their creation order
+}
+
+TEST(HeuristicShapeSearch, RotationGrid)
+{
+    std::mt19937 random(27);
+    // A perfect seed needs no grid; any other does.
+    EXPECT_FALSE(rotationGridWanted(candidate(0.0, 0.0, 0)));
+    EXPECT_TRUE(rotationGridWanted(candidate(1e-6, 0.0, 0)));
+    EXPECT_TRUE(rotationGridWanted(candidate(3.0, 0.01, 0)));
+
+    // From a hopeless candidate the grid alone finds the pairing of an ideal shape in any
+    // orientation: it spans every rotation.
+    for (const ReferenceShape shape : {ReferenceShape::JTC9, ReferenceShape::TD10, ReferenceShape::JASPC11, ReferenceShape::JBAPPR12}) {
+        SCOPED_TRACE(std::string(referenceShapeName(shape)));
+        for (int trial = 0; trial < 4; ++trial) {
+            ShapeMeasureCalculator c = prepare(placedShape(shape, randomRotation(random), 1.0, {}));
+            loadReferenceShape(c, shape);
+            const ShapeCandidate found = rotationGridSearch(c, candidate(100.0, 0.4, 0));
+            EXPECT_LT(found.shapeMeasure, 1e-8);
+            EXPECT_EQ(found.rmsd, 0.0);
+            EXPECT_EQ(found.assignment.size(), c.measuredPoints.size() - 1);
+        }
+    }
+
+    // A grid rotation that only equals the best does not replace it.
+    ShapeMeasureCalculator c = prepare(referenceShapeCoordinates(ReferenceShape::OP8));
+    loadReferenceShape(c, ReferenceShape::OP8);
+    ShapeCandidate best = candidate(0.0, 0.123, 0);
+    best.assignment = {1, 2, 3, 4, 5, 6, 7, 8};
+    best.rotation = rotationMatrixAxisAngle({1, 0, 0}, 10.0);
+    const ShapeCandidate kept = rotationGridSearch(c, best);
+    EXPECT_EQ(kept.shapeMeasure, 0.0);
+    EXPECT_EQ(kept.rmsd, 0.123);
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(kept.rotation.m[k], best.rotation.m[k]);
+}
+
+TEST(HeuristicShapeSearch, DegenerateInputStopsAtOnce)
+{
+    const std::vector<Vec3d> octahedron = referenceShapeCoordinates(ReferenceShape::OC6);
+    {
+        // All atoms on one point: zero norm, so nothing but S changes.
+        const std::vector<Vec3d> coincident(9, Vec3d{2, 2, 2});
+        ShapeMeasureCalculator c = prepare(coincident);
+        c.rmsd = 0.75;
+        loadReferenceShape(c, ReferenceShape::CU8);
+        computeShapeMeasure(c);
+        EXPECT_EQ(c.shapeMeasure, 100.0);
+        EXPECT_EQ(c.rmsd, 0.75);
+        for (std::size_t i = 0; i < coincident.size(); ++i) EXPECT_EQ(distance(c.idealizedPoints[i], coincident[i]), 0.0);
+        EXPECT_TRUE(seedShapeCandidates(c).empty());
+    }
+    {
+        const ShapeMeasureCalculator c = measure(octahedron, ReferenceShape::CU8, Search::Heuristic);  // 7 against 9
+        EXPECT_EQ(c.shapeMeasure, 100.0);
+        EXPECT_EQ(distance(c.idealizedPoints[4], octahedron[4]), 0.0);
+    }
+    {
+        const ShapeMeasureCalculator c = measure(octahedron, ReferenceShape::Custom, Search::Heuristic);
+        EXPECT_EQ(c.shapeMeasure, 100.0);
+    }
+    {
+        // One ligand: no assignment can be solved for any seed.
+        ShapeMeasureCalculator c = prepare({{0, 0, 0}, {0, 0, 3}});
+        c.referencePoints = {{0, 0, -0.5}, {0, 0, 0.5}};
+        computeShapeMeasure(c);
+        EXPECT_EQ(c.shapeMeasure, 100.0);
+        EXPECT_TRUE(seedShapeCandidates(c).empty());
+    }
+    {
+        std::vector<Vec3d> atoms = referenceShapeCoordinates(ReferenceShape::CU8);
+        atoms[3].x = std::numeric_limits<double>::quiet_NaN();
+        const ShapeMeasureCalculator c = measure(atoms, ReferenceShape::CU8, Search::Heuristic);
+        EXPECT_FALSE(std::isnan(c.shapeMeasure));
+        EXPECT_GE(c.shapeMeasure, 0.0);
+        EXPECT_LE(c.shapeMeasure, 100.0);
+    }
+}

@@ -1,0 +1,363 @@
+#include "chemistry/coordination/shapes/ShapeMeasureCalculator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "ShapeMeasureTestSupport.h"
+
+using namespace shape_test;
+
+namespace {
+
+const std::vector<Vec3d> kOctahedron = {{0, 0, 0}, {2, 0, 0}, {-2, 0, 0}, {0, 2, 0}, {0, -2, 0}, {0, 0, 2}, {0, 0, -2}};
+
+double determinantOf(const Mat3d& m)
+{
+    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+}
+
+void expectOrthonormal(const Mat3d& m)
+{
+    const Mat3d product = multiplyMatrix3(transposeMatrix3(m), m);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(product.at(r, c), r == c ? 1.0 : 0.0, 1e-10);
+}
+
+} // namespace
+
+// Every shape of the catalogue, placed anywhere at any size and orientation, measures 0 against
+// itself, with its idealised points on the atoms.
+TEST(ShapeMeasureCalculator, EveryReferenceShapeMeasuresZeroAgainstItself)
+{
+    std::mt19937 random(88);
+    for (int index = 1; index <= 88; ++index) {
+        const auto shape = static_cast<ReferenceShape>(index);
+        SCOPED_TRACE(std::string(referenceShapeName(shape)));
+        for (const bool stored : {true, false}) {
+            const auto atoms = stored ? referenceShapeCoordinates(shape)
+                                      : placedShape(shape, randomRotation(random), 2.37, {5.0, -3.0, 11.0});
+            const ShapeMeasureCalculator c = measure(atoms, shape);
+            EXPECT_NEAR(c.shapeMeasure, 0.0, 1e-8);
+            EXPECT_NEAR(c.rmsd, 0.0, 1e-5);
+            ASSERT_EQ(c.idealizedPoints.size(), atoms.size());
+            for (std::size_t i = 0; i < atoms.size(); ++i) EXPECT_LT(distance(c.idealizedPoints[i], atoms[i]), 1e-5) << i;
+        }
+    }
+}
+
+// Values that follow from geometry. Two unit ligands at angle θ to the centre against a straight
+// line: the best overlap is |p1 − p2| / (|P|·|Q|), so vOC-2 (90°) gives 25, vTP-2 (120°) 10 and
+// vT-2 (tetrahedral) 100/7; the octahedron against the trigonal prism and the tetrahedron against
+// the square are the method's textbook values.
+TEST(ShapeMeasureCalculator, KnownMeasuresBetweenShapes)
+{
+    const std::vector<Vec3d> line = {{0, 0, 0}, {1.5, 0, 0}, {-1.5, 0, 0}};
+    const std::vector<Vec3d> rightAngle = {{1, 1, 1}, {2, 1, 1}, {1, 2, 1}};
+    const std::vector<Vec3d> tetrahedron = referenceShapeCoordinates(ReferenceShape::T4);
+    struct Case {
+        const std::vector<Vec3d>* atoms;
+        ReferenceShape shape;
+        double expected;
+        double tolerance;
+    } cases[] = {
+        {&line, ReferenceShape::L2, 0.0, 1e-10},
+        {&line, ReferenceShape::VOC2, 25.0, 1e-9},
+        {&line, ReferenceShape::VTP2, 10.0, 1e-9},
+        {&line, ReferenceShape::VT2, 100.0 / 7.0, 1e-9},
+        {&rightAngle, ReferenceShape::VOC2, 0.0, 1e-10},
+        {&rightAngle, ReferenceShape::L2, 25.0, 1e-9},
+        {&kOctahedron, ReferenceShape::TPR6, 16.7368, 1e-4},
+        {&tetrahedron, ReferenceShape::SP4, 100.0 / 3.0, 1e-4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(referenceShapeName(c.shape)));
+        EXPECT_NEAR(measure(*c.atoms, c.shape, Search::Exhaustive).shapeMeasure, c.expected, c.tolerance);
+        if (c.atoms->size() > 3) {
+            EXPECT_NEAR(measure(*c.atoms, c.shape, Search::Heuristic).shapeMeasure, c.expected, c.tolerance);
+        }
+    }
+    // The measure is symmetric in the two shapes: the prism measured against the octahedron.
+    EXPECT_NEAR(measure(referenceShapeCoordinates(ReferenceShape::TPR6), ReferenceShape::OC6).shapeMeasure, 16.7368, 1e-4);
+}
+
+TEST(ShapeMeasureCalculator, LigandOrderDoesNotChangeTheMeasure)
+{
+    std::mt19937 random(5);
+    std::normal_distribution<double> noise(0.0, 0.15);
+    std::vector<Vec3d> atoms = placedShape(ReferenceShape::SPY5, randomRotation(random), 2.0, {1, 2, 3});
+    for (std::size_t i = 1; i < atoms.size(); ++i) atoms[i] = {atoms[i].x + noise(random), atoms[i].y + noise(random), atoms[i].z + noise(random)};
+    const ShapeMeasureCalculator reference = measure(atoms, ReferenceShape::TBPY5, Search::Exhaustive);
+    EXPECT_GT(reference.shapeMeasure, 0.1);
+
+    std::vector<std::size_t> order = {0, 1, 2, 3, 4, 5};
+    int permutations = 0;
+    while (std::next_permutation(order.begin() + 1, order.end()) && permutations++ < 40) {
+        std::vector<Vec3d> permuted;
+        for (const std::size_t k : order) permuted.push_back(atoms[k]);
+        const ShapeMeasureCalculator c = measure(permuted, ReferenceShape::TBPY5, Search::Exhaustive);
+        EXPECT_NEAR(c.shapeMeasure, reference.shapeMeasure, 1e-9);
+        EXPECT_NEAR(c.rmsd, reference.rmsd, 1e-9);
+        // The idealised points follow the measured order.
+        for (std::size_t i = 0; i < order.size(); ++i)
+            EXPECT_LT(distance(c.idealizedPoints[i], reference.idealizedPoints[order[i]]), 1e-7);
+    }
+}
+
+TEST(ShapeMeasureCalculator, IdealizedPolyhedronIsTheBestScaledReference)
+{
+    // A stretched octahedron: S and rmsd agree with the idealised points they describe.
+    std::vector<Vec3d> atoms = {{0, 0, 0}, {2, 0, 0}, {-2, 0, 0}, {0, 2, 0}, {0, -2, 0}, {0, 0, 2.6}, {0, 0, -2.6}};
+    const ShapeMeasureCalculator c = measure(atoms, ReferenceShape::OC6, Search::Exhaustive);
+    ASSERT_GT(c.shapeMeasure, 0.5);
+    ASSERT_LT(c.shapeMeasure, 100.0);
+    double sum = 0, norm = 0;
+    for (std::size_t i = 0; i < atoms.size(); ++i) {
+        sum += std::pow(distance(c.idealizedPoints[i], atoms[i]), 2);
+        norm += std::pow(distance(atoms[i], c.centroid), 2);
+    }
+    EXPECT_NEAR(c.rmsd, std::sqrt(sum / atoms.size()), 1e-12);
+    // S is the residual of the best fit relative to the measured norm.
+    EXPECT_NEAR(c.shapeMeasure, 100.0 * sum / norm, 1e-9);
+    // The idealised polyhedron is a regular octahedron about the centroid.
+    const double r = distance(c.idealizedPoints[1], c.centroid);
+    for (std::size_t i = 1; i < atoms.size(); ++i) EXPECT_NEAR(distance(c.idealizedPoints[i], c.centroid), r, 1e-9);
+    EXPECT_LT(distance(c.idealizedPoints[0], c.centroid), 1e-12);
+}
+
+TEST(ShapeMeasureCalculator, MeasureStaysWithinZeroAndHundred)
+{
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> coordinate(-3.0, 3.0);
+    for (int trial = 0; trial < 40; ++trial) {
+        std::vector<Vec3d> atoms(5);
+        for (auto& a : atoms) a = {coordinate(random), coordinate(random), coordinate(random)};
+        for (const ReferenceShape shape : referenceShapesForCoordination(4)) {
+            const double s = measure(atoms, shape, Search::Exhaustive).shapeMeasure;
+            EXPECT_GE(s, 0.0);
+            EXPECT_LE(s, 100.0);
+        }
+    }
+}
+
+// Degenerate input never yields NaN: coincident atoms finish at 100 with every idealised point
+// on the centroid; a shape without a polyhedron or lists of unequal length stop at once.
+TEST(ShapeMeasureCalculator, DegenerateInputGivesTheStatedResults)
+{
+    {
+        const std::vector<Vec3d> coincident(7, Vec3d{1.5, -2.0, 0.25});
+        ShapeMeasureCalculator c = measure(coincident, ReferenceShape::OC6, Search::Exhaustive);
+        EXPECT_EQ(c.shapeMeasure, 100.0);
+        EXPECT_EQ(c.rmsd, 0.0);
+        for (const Vec3d& p : c.idealizedPoints) EXPECT_LT(distance(p, coincident[0]), 1e-12);
+    }
+    {
+        const std::vector<Vec3d> atZero(4, Vec3d{});
+        const ShapeMeasureCalculator c = measure(atZero, ReferenceShape::SP4, Search::Exhaustive);
+        EXPECT_EQ(c.shapeMeasure, 100.0);
+        EXPECT_EQ(c.rmsd, 0.0);
+    }
+    for (const int index : {0, 89, 200, 255}) {
+        const ShapeMeasureCalculator c = measure(kOctahedron, static_cast<ReferenceShape>(index), Search::Exhaustive);
+        EXPECT_EQ(c.referencePoints.size(), 1u);
+        EXPECT_EQ(c.shapeMeasure, 100.0);
+        EXPECT_EQ(c.rmsd, 0.0);
+        EXPECT_EQ(c.idealizedPoints.size(), kOctahedron.size());
+        for (std::size_t i = 0; i < kOctahedron.size(); ++i) EXPECT_EQ(distance(c.idealizedPoints[i], kOctahedron[i]), 0.0);
+    }
+    {
+        ShapeMeasureCalculator c = measure(kOctahedron, ReferenceShape::SP4, Search::Exhaustive);  // 7 against 5
+        EXPECT_EQ(c.shapeMeasure, 100.0);
+        EXPECT_EQ(c.idealizedPoints.size(), kOctahedron.size());
+        EXPECT_EQ(distance(c.idealizedPoints[3], kOctahedron[3]), 0.0);
+    }
+    {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        std::vector<Vec3d> atoms = referenceShapeCoordinates(ReferenceShape::T4);
+        atoms[2].y = nan;
+        const ShapeMeasureCalculator c = measure(atoms, ReferenceShape::T4, Search::Exhaustive);
+        EXPECT_EQ(c.shapeMeasure, 100.0);
+    }
+    {
+        // One ligand: a single pairing, and any two points match any other two.
+        ShapeMeasureCalculator c = prepare({{0, 0, 0}, {0, 0, 3}});
+        c.referencePoints = {{0, 0, 0}, {1, 0, 0}};
+        Vec3d ignored;
+        centerOnCentroid(c.referencePoints, ignored);
+        computeShapeMeasureExhaustive(c);
+        EXPECT_NEAR(c.shapeMeasure, 0.0, 1e-12);
+        EXPECT_NEAR(c.idealizedPoints[1].z, 3.0, 1e-12);
+    }
+}
+
+TEST(ShapeMeasureCalculator, PermutationMeasureChecksItsArguments)
+{
+    ShapeMeasureCalculator c = prepare(kOctahedron);
+    loadReferenceShape(c, ReferenceShape::OC6);
+    double p2 = 0, q2 = 0;
+    for (const auto& p : c.referencePoints) p2 += p.x * p.x + p.y * p.y + p.z * p.z;
+    for (const auto& q : c.measuredPoints) q2 += q.x * q.x + q.y * q.y + q.z * q.z;
+    const double inverse = 1.0 / std::sqrt(p2 * q2);
+    EXPECT_NEAR(shapeMeasureForPermutation(c, {1, 2, 3, 4, 5, 6}, inverse), 0.0, 1e-10);
+    // Swapping an axial pair with an equatorial one: one ligand pair misplaced by 90°.
+    EXPECT_GT(shapeMeasureForPermutation(c, {1, 3, 2, 4, 5, 6}, inverse), 1.0);
+    EXPECT_EQ(shapeMeasureForPermutation(c, {1, 2, 3, 4, 5}, inverse), 100.0);     // too short
+    EXPECT_EQ(shapeMeasureForPermutation(c, {1, 2, 3, 4, 5, 7}, inverse), 100.0);  // out of range
+    EXPECT_EQ(shapeMeasureForPermutation(c, {0, 2, 3, 4, 5, 6}, inverse), 100.0);  // the centre is not a ligand
+    c.referencePoints.pop_back();
+    EXPECT_EQ(shapeMeasureForPermutation(c, {1, 2, 3, 4, 5, 6}, inverse), 100.0);  // lengths differ
+}
+
+TEST(ShapeMeasureCalculator, RmsdOfAnAssignmentUnderAGivenRotation)
+{
+    ShapeMeasureCalculator c = prepare({{0, 0, 0}, {1, 0, 0}, {-1, 0, 0}});
+    c.referencePoints = {{0, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+    const Mat3d identity;
+    // Under the identity the ligands are √2 apart, the centres 0: sqrt((2 + 2) / 3).
+    EXPECT_NEAR(assignmentRmsd(c, {1, 2}, identity, 1.0, 1.0), std::sqrt(4.0 / 3.0), 1e-12);
+    const Mat3d quarterTurn = rotationMatrixAxisAngle({0, 0, 1}, -90.0);
+    EXPECT_NEAR(assignmentRmsd(c, {1, 2}, quarterTurn, 1.0, 1.0), 0.0, 1e-12);
+    EXPECT_NEAR(assignmentRmsd(c, {1, 2}, quarterTurn, 0.5, 1.0), std::sqrt(0.5 / 3.0), 1e-12);
+    c.measuredPoints.clear();
+    EXPECT_EQ(assignmentRmsd(c, {}, identity, 1.0, 1.0), 0.0);
+}
+
+TEST(ShapeMeasureCalculator, CentringAndCopies)
+{
+    std::vector<Vec3d> points = {{1, 2, 3}, {3, 2, 1}};
+    Vec3d centroid{9, 9, 9};
+    centerOnCentroid(points, centroid);
+    EXPECT_EQ(centroid.x, 2.0);
+    EXPECT_EQ(centroid.y, 2.0);
+    EXPECT_EQ(centroid.z, 2.0);
+    EXPECT_EQ(points[0].x, -1.0);
+    EXPECT_EQ(points[1].z, -1.0);
+    std::vector<Vec3d> none;
+    centerOnCentroid(none, centroid);
+    EXPECT_EQ(centroid.x, 0.0);
+    EXPECT_EQ(centroid.y, 0.0);
+    EXPECT_EQ(centroid.z, 0.0);
+
+    ShapeMeasureCalculator source = measure(kOctahedron, ReferenceShape::TPR6, Search::Heuristic);
+    source.shape = ReferenceShape::TPR6;
+    const ShapeMeasureCalculator copy = copyShapeMeasureCalculator(source);
+    EXPECT_EQ(copy.measuredPoints.size(), 7u);
+    EXPECT_EQ(copy.shapeMeasure, source.shapeMeasure);
+    ShapeMeasureCalculator destination = prepare({{0, 0, 0}, {1, 0, 0}});
+    moveShapeMeasureCalculator(destination, source);
+    EXPECT_TRUE(source.measuredPoints.empty());
+    EXPECT_TRUE(source.referencePoints.empty());
+    EXPECT_TRUE(source.idealizedPoints.empty());
+    EXPECT_EQ(destination.measuredPoints.size(), 7u);
+    EXPECT_EQ(destination.shapeMeasure, copy.shapeMeasure);
+    EXPECT_EQ(destination.rmsd, copy.rmsd);
+    EXPECT_EQ(destination.centroid.x, copy.centroid.x);
+    EXPECT_EQ(destination.shape, ReferenceShape::TPR6);
+}
+
+// The calling protocol over a whole coordination number: one result per shape, ascending S.
+TEST(ShapeMeasureCalculator, ResultsOfOneCentreSortByMeasure)
+{
+    std::vector<ShapeMeasureCalculator> results;
+    for (const ReferenceShape shape : referenceShapesForCoordination(6)) results.push_back(measure(kOctahedron, shape));
+    sortShapeMeasureResults(results);
+    ASSERT_EQ(results.size(), 5u);
+    EXPECT_EQ(results.front().shape, ReferenceShape::OC6);
+    EXPECT_NEAR(results.front().shapeMeasure, 0.0, 1e-9);
+    for (std::size_t i = 1; i < results.size(); ++i) EXPECT_LE(results[i - 1].shapeMeasure, results[i].shapeMeasure);
+}
+
+TEST(ShapeMeasureCalculator, SingularValueDecompositionReconstructsItsMatrix)
+{
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> value(-2.0, 2.0);
+    std::vector<Mat3d> matrices;
+    for (int i = 0; i < 20; ++i) {
+        Mat3d m;
+        for (double& e : m.m) e = value(random);
+        matrices.push_back(m);
+    }
+    Mat3d rankOne;
+    const double a[3] = {1, 2, -1}, b[3] = {0.5, 0, 3};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) rankOne.at(r, c) = a[r] * b[c];
+    matrices.push_back(rankOne);
+    Mat3d zero;
+    for (double& e : zero.m) e = 0;
+    matrices.push_back(zero);
+    Mat3d reflection;  // det −1
+    reflection.at(2, 2) = -1;
+    matrices.push_back(reflection);
+
+    for (const Mat3d& m : matrices) {
+        const SingularValueDecomposition3d svd = singularValueDecomposition3d(m);
+        expectOrthonormal(svd.u);
+        expectOrthonormal(svd.v);
+        EXPECT_NEAR(determinantOf(svd.u), 1.0, 1e-10);
+        Mat3d sigma;
+        for (int k = 0; k < 3; ++k) sigma.at(k, k) = svd.sigma[k];
+        const Mat3d back = multiplyMatrix3(multiplyMatrix3(svd.u, sigma), transposeMatrix3(svd.v));
+        for (int k = 0; k < 9; ++k) EXPECT_NEAR(back.m[k], m.m[k], 1e-9);
+        EXPECT_GE(std::fabs(svd.sigma[0]) + 1e-12, std::fabs(svd.sigma[1]));
+        EXPECT_GE(std::fabs(svd.sigma[1]) + 1e-12, std::fabs(svd.sigma[2]));
+    }
+}
+
+TEST(ShapeMeasureCalculator, RotationBetweenVectors)
+{
+    struct Case {
+        Vec3d from, to;
+    } cases[] = {
+        {{1, 0, 0}, {0, 1, 0}},
+        {{0, 0, 1}, {0.6, 0, 0.8}},
+        {{1, 0, 0}, {1, 0, 0}},
+        {{1, 0, 0}, {-1, 0, 0}},
+        {{0, 0, 1}, {0, 0, -1}},
+        {{0.6, 0.8, 0}, {-0.6, -0.8, 0}},
+    };
+    for (const Case& c : cases) {
+        const Mat3d r = rotationBetweenVectors(c.from, c.to);
+        expectOrthonormal(r);
+        EXPECT_NEAR(determinantOf(r), 1.0, 1e-10);
+        EXPECT_LT(distance(multiplyMatrix3(r, c.from), c.to), 1e-10);
+    }
+    const Mat3d halfTurn = rotationBetweenVectors({1, 0, 0}, {-1, 0, 0});
+    const double expected[9] = {-1, 0, 0, 0, 1, 0, 0, 0, -1};
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(halfTurn.m[k], expected[k], 1e-15);
+}
+
+TEST(ShapeMeasureCalculator, InertiaTensorAndPrincipalAxes)
+{
+    // Two unit masses at x = 1 ± 2 about their centroid (1, 5, 0): moments 0, 8, 8.
+    const Vec3d points[] = {{3, 5, 0}, {-1, 5, 0}, {100, 100, 100}};
+    const InertiaTensor4d tensor = pointSetInertiaTensor(points, 2);
+    EXPECT_EQ(tensor.at(0, 0), 0.0);
+    EXPECT_EQ(tensor.at(1, 1), 8.0);
+    EXPECT_EQ(tensor.at(2, 2), 8.0);
+    EXPECT_EQ(tensor.at(0, 1), 0.0);
+    EXPECT_EQ(tensor.at(0, 3), 1.0);
+    EXPECT_EQ(tensor.at(1, 3), 5.0);
+    EXPECT_EQ(tensor.at(3, 3), 1.0);
+    EXPECT_EQ(tensor.at(3, 0), 0.0);
+    EXPECT_EQ(pointSetInertiaTensor(points, 0).at(0, 0), 0.0);
+
+    // A flat rectangle tilted about z: axes ascending, rows unit eigenvectors.
+    std::vector<Vec3d> rectangle = {{2, 1, 0}, {-2, 1, 0}, {2, -1, 0}, {-2, -1, 0}};
+    const Mat3d turn = rotationMatrixAxisAngle({0, 0, 1}, 30.0);
+    for (auto& p : rectangle) p = multiplyMatrix3(turn, p);
+    const PrincipalAxes axes = principalAxes(pointSetInertiaTensor(rectangle.data(), rectangle.size()));
+    EXPECT_NEAR(axes.eigenvalues[0], 4.0, 1e-9);   // about the long axis
+    EXPECT_NEAR(axes.eigenvalues[1], 16.0, 1e-9);
+    EXPECT_NEAR(axes.eigenvalues[2], 20.0, 1e-9);  // about the normal
+    const Vec3d longAxis = multiplyMatrix3(turn, Vec3d{1, 0, 0});
+    const double along = axes.axisMatrix.at(0, 0) * longAxis.x + axes.axisMatrix.at(0, 1) * longAxis.y +
+                         axes.axisMatrix.at(0, 2) * longAxis.z;
+    EXPECT_NEAR(std::fabs(along), 1.0, 1e-9);
+    EXPECT_NEAR(std::fabs(axes.axisMatrix.at(2, 2)), 1.0, 1e-9);
+}

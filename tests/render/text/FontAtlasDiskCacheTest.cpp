@@ -1,0 +1,113 @@
+// The font atlas disk cache: the digest, the key's bytes, and PNG files that round-trip or
+// are refused when they are not an atlas of the expected size.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "render/text/FontAtlasDiskCache.h"
+
+namespace Vk = Tolmerand::Vulkan;
+
+namespace {
+
+std::string digestOf(const std::string& text, std::size_t split = 0)
+{
+    Vk::Sha256 hash;
+    hash.update(text.data(), split);
+    hash.update(text.data() + split, text.size() - split);
+    const auto digest = hash.finish();
+    return Vk::toHex(digest.data(), digest.size());
+}
+
+void writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST(Sha256, StandardVectorsInAnyChunking)
+{
+    const struct {
+        std::string text;
+        const char* digest;
+    } cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        // 56 bytes: the padding needs a second block.
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000, 'a'), "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(digestOf(c.text), c.digest) << c.text.size();
+        EXPECT_EQ(digestOf(c.text, c.text.size() / 3), c.digest) << c.text.size();
+    }
+}
+
+TEST(FontAtlasCacheKey, DigestOfNameScaleSizeAndCharset)
+{
+    // The documented key bytes: name, 1.0 as binary64, width, height, the six charset ranges.
+    std::string message = "Roboto-Bold.ttf";
+    const unsigned char tail[] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01,
+                                  0x00, 0x00, 0x20, 0x00, 0x00, 0x00, 0x7E, 0x00, 0x00, 0x00, 0xA0, 0x00, 0x00, 0x00,
+                                  0xFF, 0x00, 0x00, 0x00, 0x70, 0x03, 0x00, 0x00, 0xFF, 0x03, 0x00, 0x00, 0x00, 0x20,
+                                  0x00, 0x00, 0x6F, 0x20, 0x00, 0x00, 0x90, 0x21, 0x00, 0x00, 0xFF, 0x21, 0x00, 0x00,
+                                  0x00, 0x22, 0x00, 0x00, 0xFF, 0x22, 0x00, 0x00};
+    message.append(reinterpret_cast<const char*>(tail), sizeof tail);
+    const std::string key = Vk::fontAtlasCacheKey("Roboto-Bold.ttf", 512, 256);
+    EXPECT_EQ(key, digestOf(message));
+    EXPECT_EQ(key.size(), 64u);
+    EXPECT_NE(Vk::fontAtlasCacheKey("Roboto-Bold.ttf", 512, 512), key);
+    EXPECT_NE(Vk::fontAtlasCacheKey("Roboto-Bold.ttf", 256, 256), key);
+}
+
+TEST(FontAtlasFile, RoundTripAndRefusedFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = QDir(dir.path()).filePath("Font_test.png").toStdString();
+    const int w = 5, h = 3;
+    std::vector<std::uint8_t> rgb(w * h * 3);
+    for (std::size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    ASSERT_TRUE(Vk::saveCachedFontAtlas(path, rgb.data(), w, h));
+    const std::vector<std::uint8_t> rgba = Vk::loadCachedFontAtlas(path, w, h);
+    ASSERT_EQ(rgba.size(), static_cast<std::size_t>(w * h * 4));
+    for (int p = 0; p < w * h; ++p) { // row 0 first, no flipping, alpha added
+        EXPECT_EQ(rgba[4 * p], rgb[3 * p]) << p;
+        EXPECT_EQ(rgba[4 * p + 1], rgb[3 * p + 1]) << p;
+        EXPECT_EQ(rgba[4 * p + 2], rgb[3 * p + 2]) << p;
+        EXPECT_EQ(rgba[4 * p + 3], 255) << p;
+    }
+    // Another size counts as absent, as does a missing file.
+    EXPECT_TRUE(Vk::loadCachedFontAtlas(path, w - 1, h).empty());
+    EXPECT_TRUE(Vk::loadCachedFontAtlas(path, w, h + 1).empty());
+    EXPECT_TRUE(Vk::loadCachedFontAtlas(path + ".missing", w, h).empty());
+    EXPECT_TRUE(Vk::loadCachedFontAtlas(dir.path().toStdString(), w, h).empty()); // a directory
+    // A truncated PNG and a file that is no PNG at all.
+    const std::string valid = readBytes(path);
+    const std::string truncated = QDir(dir.path()).filePath("Font_cut.png").toStdString();
+    writeBytes(truncated, valid.substr(0, valid.size() / 2));
+    EXPECT_TRUE(Vk::loadCachedFontAtlas(truncated, w, h).empty());
+    const std::string garbage = QDir(dir.path()).filePath("Font_bad.png").toStdString();
+    writeBytes(garbage, std::string(4096, '\x5A'));
+    EXPECT_TRUE(Vk::loadCachedFontAtlas(garbage, w, h).empty());
+    // A file that cannot be written leaves nothing behind and reports false.
+    const std::string nowhere = QDir(dir.path()).filePath("no/such/dir/Font_x.png").toStdString();
+    EXPECT_FALSE(Vk::saveCachedFontAtlas(nowhere, rgb.data(), w, h));
+    EXPECT_FALSE(Vk::saveCachedFontAtlas(path, nullptr, w, h));
+}
