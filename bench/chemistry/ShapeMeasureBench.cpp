@@ -37,31 +37,14 @@ ReferenceShape typicalShape(int ligands)
     }
 }
 
-std::vector<ShapeMeasureCalculator> measureCentre(const std::vector<Vec3d>& atoms)
-{
-    ShapeMeasureCalculator prepared;
-    prepared.measuredPoints = atoms;
-    prepared.idealizedPoints = atoms;
-    centerOnCentroid(prepared.measuredPoints, prepared.centroid);
-    std::vector<ShapeMeasureCalculator> results;
-    for (const ReferenceShape shape : referenceShapesForCoordination(static_cast<std::uint8_t>(atoms.size() - 1))) {
-        loadReferenceShape(prepared, shape);
-        results.push_back(copyShapeMeasureCalculator(prepared));
-        results.back().shape = shape;
-        if (atoms.size() <= 6) computeShapeMeasureExhaustive(results.back());
-        else computeShapeMeasure(results.back());
-    }
-    sortShapeMeasureResults(results);
-    return results;
-}
-
 // All shapes of one coordination number for one centre (0.1 Å noise).
 void BM_CentreAllShapes(benchmark::State& state)
 {
     const int ligands = static_cast<int>(state.range(0));
     const auto atoms = environment(typicalShape(ligands), 0.1);
-    for (auto _ : state) benchmark::DoNotOptimize(measureCentre(atoms));
-    state.counters["shapes"] = static_cast<double>(referenceShapesForCoordination(static_cast<std::uint8_t>(ligands)).size());
+    const auto shapes = referenceShapesForCoordination(static_cast<std::uint8_t>(ligands));
+    for (auto _ : state) benchmark::DoNotOptimize(computeShapeMeasures(atoms, shapes));
+    state.counters["shapes"] = static_cast<double>(shapes.size());
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CentreAllShapes)->Arg(4)->Arg(6)->Arg(8)->Arg(12)->Unit(benchmark::kMicrosecond);

@@ -3,7 +3,8 @@
 // uniform scale reduces the measure to S = 100·(1 − c²) with c the normalised overlap.
 //
 // Index: copy and move · centring and loading · S of one pairing · exhaustive search ·
-// finishing · inertia tensor and principal axes · rotation between vectors · SVD · result order
+// finishing · inertia tensor and principal axes · rotation between vectors · SVD · result order ·
+// one centre against its shapes
 #include "chemistry/coordination/shapes/ShapeMeasureCalculator.h"
 
 #include <algorithm>  // std::next_permutation, std::sort, std::min, std::max
@@ -336,4 +337,28 @@ void sortShapeMeasureResults(std::vector<ShapeMeasureCalculator>& results)
               [](const ShapeMeasureCalculator& a, const ShapeMeasureCalculator& b) {
                   return a.shapeMeasure < b.shapeMeasure;
               });
+}
+
+// ---------------------------------------------------------------------------------------------
+// One centre against its shapes
+// ---------------------------------------------------------------------------------------------
+
+std::vector<ShapeMeasureCalculator> computeShapeMeasures(const std::vector<Vec3d>& atoms,
+                                                         const std::vector<ReferenceShape>& shapes)
+{
+    ShapeMeasureCalculator prepared;
+    prepared.measuredPoints = atoms;
+    prepared.idealizedPoints = atoms;
+    centerOnCentroid(prepared.measuredPoints, prepared.centroid);
+    std::vector<ShapeMeasureCalculator> results;
+    results.reserve(shapes.size());
+    for (const ReferenceShape shape : shapes) {
+        loadReferenceShape(prepared, shape);
+        ShapeMeasureCalculator& result = results.emplace_back(copyShapeMeasureCalculator(prepared));
+        result.shape = shape;
+        if (atoms.size() <= kExhaustiveSearchPointLimit) computeShapeMeasureExhaustive(result);
+        else computeShapeMeasure(result);
+    }
+    sortShapeMeasureResults(results);
+    return results;
 }

@@ -109,3 +109,12 @@ SingularValueDecomposition3d singularValueDecomposition3d(const Mat3d& m);
 
 // Orders one centre's results by ascending S (plain a.S < b.S; equal S in no defined order).
 void sortShapeMeasureResults(std::vector<ShapeMeasureCalculator>& results);
+
+// Environments of up to this many points (five ligands) are solved by the exhaustive search,
+// larger ones by the heuristic search.
+inline constexpr std::size_t kExhaustiveSearchPointLimit = 6;
+
+// The calling protocol above for one centre: the atoms (centre first, Å, Cartesian) against each
+// shape in list order, each result carrying its shape, sorted by ascending S. Empty for no shapes.
+std::vector<ShapeMeasureCalculator> computeShapeMeasures(const std::vector<Vec3d>& atoms,
+                                                         const std::vector<ReferenceShape>& shapes);

@@ -63,6 +63,29 @@ TEST(HeuristicShapeSearch, ReachesTheExhaustiveMinimum)
     }
 }
 
+// Random environments (ligands anywhere between 1.6 and 2.6 Å from the centre): the heuristic
+// result is an S of some pairing, so never below the least over all pairings.
+TEST(HeuristicShapeSearch, NeverBelowTheExhaustiveSearchOnRandomEnvironments)
+{
+    std::mt19937 random(678);
+    std::uniform_real_distribution<double> radius(1.6, 2.6);
+    for (const int number : {6, 7, 8}) {
+        for (int trial = 0; trial < (number == 8 ? 2 : 4); ++trial) {
+            std::vector<Vec3d> atoms = {{0.5, -1, 2}};
+            for (int k = 0; k < number; ++k) {
+                const Vec3d u = multiplyMatrix3(randomRotation(random), Vec3d{0, 0, 1});
+                const double r = radius(random);
+                atoms.push_back({0.5 + r * u.x, -1 + r * u.y, 2 + r * u.z});
+            }
+            for (const ReferenceShape shape : referenceShapesForCoordination(static_cast<std::uint8_t>(number))) {
+                SCOPED_TRACE(std::string(referenceShapeName(shape)) + ", trial " + std::to_string(trial));
+                const double exhaustive = measure(atoms, shape, Search::Exhaustive).shapeMeasure;
+                EXPECT_GE(measure(atoms, shape, Search::Heuristic).shapeMeasure, exhaustive - 1e-9);
+            }
+        }
+    }
+}
+
 // Ideal shapes of 8 to 12 ligands in random orientations, sizes and ligand orders measure 0, with
 // the idealised points on the atoms.
 TEST(HeuristicShapeSearch, IdealShapesInAnyOrientationAndOrderMeasureZero)

@@ -61,6 +61,9 @@ TEST(ShapeMeasureCalculator, KnownMeasuresBetweenShapes)
     const std::vector<Vec3d> line = {{0, 0, 0}, {1.5, 0, 0}, {-1.5, 0, 0}};
     const std::vector<Vec3d> rightAngle = {{1, 1, 1}, {2, 1, 1}, {1, 2, 1}};
     const std::vector<Vec3d> tetrahedron = referenceShapeCoordinates(ReferenceShape::T4);
+    const std::vector<Vec3d> bipyramid = referenceShapeCoordinates(ReferenceShape::TBPY5);
+    const std::vector<Vec3d> cube = referenceShapeCoordinates(ReferenceShape::CU8);
+    const std::vector<Vec3d> antiprism = referenceShapeCoordinates(ReferenceShape::SAPR8);
     struct Case {
         const std::vector<Vec3d>* atoms;
         ReferenceShape shape;
@@ -75,6 +78,10 @@ TEST(ShapeMeasureCalculator, KnownMeasuresBetweenShapes)
         {&rightAngle, ReferenceShape::L2, 25.0, 1e-9},
         {&kOctahedron, ReferenceShape::TPR6, 16.7368, 1e-4},
         {&tetrahedron, ReferenceShape::SP4, 100.0 / 3.0, 1e-4},
+        // Measured independently (all pairings, Horn's quaternion, centroid of all points).
+        {&bipyramid, ReferenceShape::SPY5, 5.3838, 1e-4},
+        {&cube, ReferenceShape::SAPR8, 10.9890, 1e-4},
+        {&antiprism, ReferenceShape::TDD8, 2.8482, 1e-4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(referenceShapeName(c.shape)));
@@ -261,16 +268,29 @@ TEST(ShapeMeasureCalculator, CentringAndCopies)
     EXPECT_EQ(destination.shape, ReferenceShape::TPR6);
 }
 
-// The calling protocol over a whole coordination number: one result per shape, ascending S.
+// The calling protocol over a whole coordination number: one result per shape, ascending S. An
+// octahedron turned, scaled, moved and with its ligands shuffled is an octahedron.
 TEST(ShapeMeasureCalculator, ResultsOfOneCentreSortByMeasure)
 {
-    std::vector<ShapeMeasureCalculator> results;
-    for (const ReferenceShape shape : referenceShapesForCoordination(6)) results.push_back(measure(kOctahedron, shape));
-    sortShapeMeasureResults(results);
+    std::mt19937 random(206);
+    std::vector<Vec3d> atoms = placedShape(ReferenceShape::OC6, randomRotation(random), 2.05, {3.5, -1.25, 8});
+    std::shuffle(atoms.begin() + 1, atoms.end(), random);
+    const std::vector<ShapeMeasureCalculator> results = computeShapeMeasures(atoms, referenceShapesForCoordination(6));
     ASSERT_EQ(results.size(), 5u);
     EXPECT_EQ(results.front().shape, ReferenceShape::OC6);
     EXPECT_NEAR(results.front().shapeMeasure, 0.0, 1e-9);
+    EXPECT_NEAR(results.front().rmsd, 0.0, 1e-6);
+    ASSERT_EQ(results.front().idealizedPoints.size(), atoms.size());
+    for (std::size_t i = 0; i < atoms.size(); ++i) EXPECT_LT(distance(results.front().idealizedPoints[i], atoms[i]), 1e-6);
     for (std::size_t i = 1; i < results.size(); ++i) EXPECT_LE(results[i - 1].shapeMeasure, results[i].shapeMeasure);
+    for (const ShapeMeasureCalculator& r : results) {
+        EXPECT_EQ(r.measuredPoints.size(), atoms.size());
+        EXPECT_EQ(r.referencePoints.size(), atoms.size());
+        if (r.shape == ReferenceShape::TPR6) {
+            EXPECT_NEAR(r.shapeMeasure, 16.737, 1e-3);
+        }
+    }
+    EXPECT_TRUE(computeShapeMeasures(atoms, {}).empty());
 }
 
 TEST(ShapeMeasureCalculator, SingularValueDecompositionReconstructsItsMatrix)
