@@ -1,7 +1,6 @@
-// The coordination environment of one centre atom: its donor set (the atoms bonded to it), the
-// continuous shape measures against every reference polyhedron of its coordination number, best
-// fit first, and a one-line description "Fe: N2 O4 (Oh)". The engine behind the CShM window,
-// which holds one, refreshes it every frame and shows its results; headless.
+// The coordination environment of one centre atom: its donor set (the atoms bonded to it), its
+// shape measures against every reference polyhedron of its coordination number, best fit first,
+// and the description "Fe: N2 O4 (D4h)". Headless; the CShM window holds one and shows it.
 #pragma once
 
 #include <cstdint>      // std::uint32_t

@@ -3,7 +3,6 @@
 // then named by the classification of PointGroup.h. Pure computation on a copy of the points.
 #pragma once
 
-#include <cstddef>   // std::size_t
 #include <cstdint>   // std::uint8_t, std::uint32_t, std::uint64_t
 #include <optional>  // std::optional
 #include <vector>    // std::vector

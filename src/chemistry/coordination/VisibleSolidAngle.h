@@ -1,7 +1,6 @@
-// The visible solid angle (VSA) of an atom: the share of the sphere around it from which it can be
-// seen past the other atoms of its structure, from rays along a Zaremba–Conroy–Wolfsberg grid, with
-// the unblocked rays grouped into clusters of neighbouring directions (single linkage). The engine
-// behind the VSA window, which holds one and shows its result; headless.
+// The visible solid angle (VSA) of an atom: the share of the sphere around it from which it is seen
+// past the other atoms, from rays along a Zaremba–Conroy–Wolfsberg grid, the unblocked rays grouped
+// into clusters (single linkage). Headless; the VSA window holds one and shows its result.
 #pragma once
 
 #include <cstdint>  // std::uint32_t, std::int32_t
