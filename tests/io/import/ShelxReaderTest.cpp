@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "io/import/ShelxReader.h"
+
 #include "ReaderTestSupport.h"
 #include "scene/AtomComponents.h"
 #include "scene/Components.h"
@@ -115,6 +116,19 @@ TEST(ShelxReader, OccupancyNormalisedToTheSite)
     EXPECT_FLOAT_EQ(sites[1].getOccupancy(), 0.5f);
     EXPECT_TRUE(sites[0].hasWyckoffPosition());
     EXPECT_EQ(sites[1].getWyckoffSymbol().substr(0, 1), "2");
+
+    // R -3 c on hexagonal axes: sites on 18e written as (⅓, y, 5/12), an image of (0, −x, ¾).
+    ShelxRun trigonal("TITL t\nCELL 0.71073 16.193 16.193 11.2421 90 90 120\nLATT 3\nSYMM -Y, X-Y, Z\n"
+                      "SYMM Y, X, -Z+ 0.50000\nSYMM -X+Y, -X, Z\nSYMM -X, -X+Y, -Z+ 0.50000\n"
+                      "SYMM X-Y, -Y, -Z+ 0.50000\nSFAC CL O\nFVAR 0.3 0.77327\n"
+                      "O4 2 0.333333 0.478579 0.416667 10.50000\nCL1 1 0.333333 0.254007 0.416667 20.50000\nEND\n");
+    ASSERT_TRUE(trigonal.ok()) << trigonal.firstError();
+    auto onAxis = trigonal.sites();
+    ASSERT_EQ(onAxis.size(), 2u);
+    EXPECT_EQ(onAxis[0].getWyckoffSymbol(), "18e");
+    EXPECT_FALSE(occupancyStored(onAxis[0]));   // 0.5 · 36 / 18
+    EXPECT_EQ(onAxis[1].getWyckoffSymbol(), "18e");
+    EXPECT_NEAR(onAxis[1].getOccupancy(), 0.77327f, 1e-6f);
 }
 
 TEST(ShelxReader, AtomLinesDisplacementsAndTexts)
