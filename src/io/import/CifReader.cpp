@@ -2,7 +2,7 @@
 // how a finished block becomes a structure. The syntax is CifScanner's.
 //
 // Atom sites are collected as plain records while the block is read and become atoms only when
-// the block is built, after symmetry-equivalent and coinciding sites have been removed; the
+// the block is built, after symmetry copies of sites have been removed; the
 // result is the same as creating the atoms first and deleting them afterwards, without the
 // deletion bookkeeping.
 //
@@ -26,6 +26,7 @@
 #include "crystal/kernel/SymmetryOperation.h"  // parseSymmetryOperation, symmetryOperationsEqual
 #include "crystal/UnitCellContext.h"  // Scene::UnitCellContext
 #include "crystal/kernel/ValueWithEsd.h"     // formatValueWithEsd
+#include "crystal/kernel/WyckoffMatcher.h"   // sitesCoincide
 #include "io/import/CifScanner.h"     // scanCif
 #include "io/import/CifSyntax.h"      // parseValueWithEsd, findLoopColumn
 #include "io/import/ReaderText.h"     // toValidUtf8
@@ -168,8 +169,7 @@ private:
     bool readAtomTypes(CifDataBlock& block, const CifLoop& loop);
     bool readAnisotropicSites(CifDataBlock& block, const CifLoop& loop, bool bValues);
     bool resolveSpaceGroupAndCell(CifDataBlock& block, Structure& structure);
-    void removeEquivalentSites(const std::vector<SymmetryOperation>& operations);
-    bool removeCoincidingSites();
+    void removeEquivalentSites(const std::vector<SymmetryOperation>& operations, const Mat3d& orthogonalisation);
     void createAtoms(Structure& structure);
 
     Structure& current() { return *structures_.back(); }
@@ -767,12 +767,13 @@ bool anyInNeighbourCells(const SiteGrid& grid, int64_t ci, int64_t cj, int64_t c
 
 }  // namespace
 
-void CifParseSession::removeEquivalentSites(const std::vector<SymmetryOperation>& operations)
+void CifParseSession::removeEquivalentSites(const std::vector<SymmetryOperation>& operations,
+    const Mat3d& orthogonalisation)
 {
     // A later site is dropped when an image of an earlier kept site of the same element lies on
-    // it (squared difference below 1e-6 after removing whole cells). Images of kept sites are
-    // hashed on a periodic grid so that each site meets only its neighbours.
-    constexpr int64_t kCells = 64;  // cell width 1/64, far wider than the 1e-3 match distance
+    // it (within 0.01 Å, modulo lattice translations). Images of kept sites are hashed on a
+    // periodic grid so that each site meets only its neighbours.
+    constexpr int64_t kCells = 64;  // cell width 1/64, far wider than the 0.01 Å match distance
     struct Image
     {
         Vec3d position;  // unwrapped R·p + t
@@ -791,13 +792,7 @@ void CifParseSession::removeEquivalentSites(const std::vector<SymmetryOperation>
             const Image& image = images[index];
             if (image.element != site.element)
                 return false;
-            double d[3] = {p.x - image.position.x, p.y - image.position.y, p.z - image.position.z};
-            double sum = 0.0;
-            for (double& c : d) {
-                c -= std::round(c);
-                sum += c * c;
-            }
-            return sum < 1e-6;
+            return sitesCoincide(orthogonalisation, p, image.position);
         });
         if (equivalent) {
             site.removed = true;
@@ -813,44 +808,6 @@ void CifParseSession::removeEquivalentSites(const std::vector<SymmetryOperation>
             images.push_back({image, site.element});
         }
     }
-}
-
-bool CifParseSession::removeCoincidingSites()
-{
-    // Single precision and no wrapping, as the check has always been made; every earlier site
-    // counts, removed or not. A grid of width 0.01 holds them, so each site meets only neighbours.
-    constexpr float kCell = 0.01f;
-    SiteGrid grid;
-    std::vector<std::array<float, 3>> positions;
-    positions.reserve(sites_.size());
-    const auto cellOf = [](float v) -> int64_t {
-        const float c = std::floor(v / kCell);
-        return std::isfinite(c) ? static_cast<int64_t>(std::clamp(c, -1.0e6f, 1.0e6f)) : 0;
-    };
-    const auto key = [](int64_t i, int64_t j, int64_t k) {
-        return (static_cast<uint64_t>(i + (1 << 21)) << 42) | (static_cast<uint64_t>(j + (1 << 21)) << 21) |
-               static_cast<uint64_t>(k + (1 << 21));
-    };
-    bool any = false;
-    for (CifSite& site : sites_) {
-        if (site.removed)
-            continue;
-        const std::array<float, 3> p = {static_cast<float>(site.fractional[0]), static_cast<float>(site.fractional[1]),
-            static_cast<float>(site.fractional[2])};
-        const int64_t ci = cellOf(p[0]), cj = cellOf(p[1]), ck = cellOf(p[2]);
-        const bool coincides = anyInNeighbourCells(grid, ci, cj, ck, key, [&](uint32_t index) {
-            const std::array<float, 3>& q = positions[index];
-            const float dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
-            return dx * dx + dy * dy + dz * dz < 1e-6f;
-        });
-        grid[key(ci, cj, ck)].push_back(static_cast<uint32_t>(positions.size()));
-        positions.push_back(p);
-        if (coincides) {
-            site.removed = true;
-            any = true;
-        }
-    }
-    return any;
 }
 
 bool CifParseSession::resolveSpaceGroupAndCell(CifDataBlock& block, Structure& structure)
@@ -982,9 +939,10 @@ bool CifParseSession::buildBlock(CifDataBlock& block)
     reader_.typeByLabel.clear();
     reader_.anisoByLabel.clear();
 
-    removeEquivalentSites(getUnitCellContext(structure)->spaceGroupData.operations);
-    if (removeCoincidingSites())
-        addWarning("This structure contains 'mixed-sites' which aren't supported yet.");
+    // Sites of different elements at one place (a mixed site) are all kept, each with its
+    // occupancy; only symmetry copies of one site go.
+    removeEquivalentSites(getUnitCellContext(structure)->spaceGroupData.operations,
+                          getUnitCellContext(structure)->cellMatrices.orthogonalisation);
 
     for (const CifSite& site : sites_) {
         if (site.removed)

@@ -10,7 +10,7 @@
 #include <fmt/format.h>  // Q-peak notes
 
 #include <algorithm>  // std::min_element
-#include <cmath>      // std::cos, std::floor, std::isfinite, std::round
+#include <cmath>      // std::cos, std::floor, std::isfinite
 #include <mutex>      // std::unique_lock
 
 #include "crystal/kernel/CellParameters.h"      // cellVolumeWithUncertainty
@@ -19,6 +19,7 @@
 #include "crystal/kernel/SpaceGroupData.h"      // setSpaceGroup
 #include "crystal/kernel/SpaceGroupTable.h"     // spaceGroupTable
 #include "crystal/kernel/SymmetryOperation.h"   // parseSymmetryOperation, symmetryOperationsEqual
+#include "crystal/kernel/WyckoffMatcher.h"      // WyckoffMatcher
 #include "crystal/UnitCellContext.h"     // Scene::UnitCellContext, isDisplacementIsotropic
 #include "io/import/ReaderText.h"        // toValidUtf8
 #include "io/import/TextParsing.h"       // readLine helpers, parseNumber, elementFromSymbol
@@ -536,11 +537,6 @@ SpaceGroupCode identifySetting(const ShelxParseState& state)
     return 0;
 }
 
-double nearestIntegerRemainder(double v)
-{
-    return v - std::round(v);  // std::round takes halves away from zero
-}
-
 }  // namespace
 
 bool ShelxReader::completeStructure(ShelxParseState& state, Structure& structure)
@@ -594,6 +590,7 @@ bool ShelxReader::completeStructure(ShelxParseState& state, Structure& structure
     for (const WyckoffPositionEntry& w : wyckoff)
         largest = std::max<unsigned>(largest, w.multiplicity);
     const Mat3d& m = context->cellMatrices.orthogonalisation;
+    const WyckoffMatcher matcher(wyckoff, m);
     std::unique_lock hold(structure.lock);
     for (const entt::entity e : atoms) {
         AtomEntity atom(&structure, e);
@@ -608,23 +605,14 @@ bool ShelxReader::completeStructure(ShelxParseState& state, Structure& structure
         atom.setCoordinate({cart.x, cart.y, cart.z});
         atom.updateModelMatrix();
 
+        // SHELX writes the occupation of a site on a special position scaled by its multiplicity
+        // over the general one; the same metric test as the Wyckoff assignment undoes that.
         unsigned siteMultiplicity = 1;
-        for (const WyckoffPositionEntry& w : wyckoff) {
-            const double g[3] = {f[0] - w.map[9], f[1] - w.map[10], f[2] - w.map[11]};
-            double squared = 0.0;
-            for (int r = 0; r < 3; ++r) {
-                double d = w.map[9 + r] - f[static_cast<std::size_t>(r)];
-                for (int c = 0; c < 3; ++c)
-                    d += w.map[3 * c + r] * g[c];
-                d = nearestIntegerRemainder(d);
-                squared += d * d;
-            }
-            if (squared <= 1e-8) {
-                atom.setWyckoffPosition(w.multiplicity, w.letter, w.siteSymmetry);
-                if (w.multiplicity > 1)
-                    siteMultiplicity = w.multiplicity;
-                break;
-            }
+        const WyckoffMatch match = matcher.match({f[0], f[1], f[2]});
+        if (match.entry != nullptr) {
+            atom.setWyckoffPosition(match.entry->multiplicity, match.entry->letter, match.entry->siteSymmetry);
+            if (match.entry->multiplicity > 1)
+                siteMultiplicity = match.entry->multiplicity;
         }
 
         const float o = atom.getOccupancy();

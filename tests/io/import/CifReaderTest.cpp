@@ -208,10 +208,13 @@ TEST(CifReader, BuildChecks)
         EXPECT_EQ(sites[1].getAtomId(), 2u);
     }
     {
+        // A mixed site: both elements stay, each a site of its own.
         CifRun run(cifBlock("m", "_space_group_IT_number 1\n" + atomLoop("Fe1 Fe 0.1 0.1 0.1\nNi1 Ni 0.1 0.1 0.1\n")));
         ASSERT_EQ(run.count(), 1u);
-        EXPECT_EQ(run.sites(0).size(), 1u);
-        EXPECT_TRUE(run.hasWarning("This structure contains 'mixed-sites' which aren't supported yet."));
+        const std::vector<AtomEntity> sites = run.sites(0);
+        ASSERT_EQ(sites.size(), 2u);
+        EXPECT_EQ(sites[1].getTag(), "Ni1");
+        EXPECT_TRUE(run.reader.warnings().empty());
     }
     {
         CifRun run(cifBlock("s", "_space_group_IT_number 1\n" + labelLoop("_atom_site_occupancy\nC1 0 0 0 1.0001\n")));

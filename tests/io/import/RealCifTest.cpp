@@ -23,10 +23,8 @@ struct Reference
 };
 
 // Reference counts are those of the README (images of one site within 0.01 Å counted once,
-// different sites never merged), except where noted. Rules that differ from the README's:
-// - sites of different elements at one fractional position (squared distance below 1e-6) keep
-//   only the first, with the 'mixed-sites' warning (AlCuTa, biachellaite);
-// - a coordinate written as a fraction ('1/4') reads as its value (Rb-polymolybdate).
+// different sites never merged, so both elements of a mixed site stay); a coordinate written as
+// a fraction ('1/4') reads as its value (Rb-polymolybdate).
 const Reference kReferences[] = {
     {"2104737_Si.cif", 22700, 5.43096, 1, 8},
     {"CaF2_fluorite.cif", 22500, 5.4625, 2, 12},
@@ -40,11 +38,9 @@ const Reference kReferences[] = {
     {"1004001_C2c_disorder.cif", 1500, 0, 188, 1504},
     {"2002857_SrNbO_P4bm.cif", 10000, 0, 58, 402},
     {"7202757_SiO2_P1_identical-labels.cif", 100, 0, 288, 288},
-    // 134 sites; 16 share their place with an earlier site of another element (README: 7296 without
-    // merging, 6400 with all mixed pairs merged, which the unit-cell expansion gives).
-    {"2104374_AlCuTa_F-43m.cif", 21600, 0, 118, 6400},
-    // 385 sites; the README's count with coinciding different sites merged is 761.
-    {"9014915_biachellaite_P3.cif", 14300, 0, 325, 761},
+    // 16 sites share their place with a site of another element.
+    {"2104374_AlCuTa_F-43m.cif", 21600, 0, 134, 7296},
+    {"9014915_biachellaite_P3.cif", 14300, 0, 385, 941},
     // 14 sites, fractions such as '1/4' read as numbers (README: 656).
     {"2009306_Rb-polymolybdate_Fm-3m.cif", 22500, 0, 14, 656},
 };

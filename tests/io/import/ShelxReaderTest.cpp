@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "io/import/ShelxReader.h"
+
+#include <algorithm>
+#include <array>
+#include <tuple>
+
+#include "io/import/FileImporter.h"
+#include "io/import/ImportDriver.h"
 #include "ReaderTestSupport.h"
 #include "scene/AtomComponents.h"
 #include "scene/Components.h"
@@ -115,6 +122,63 @@ TEST(ShelxReader, OccupancyNormalisedToTheSite)
     EXPECT_FLOAT_EQ(sites[1].getOccupancy(), 0.5f);
     EXPECT_TRUE(sites[0].hasWyckoffPosition());
     EXPECT_EQ(sites[1].getWyckoffSymbol().substr(0, 1), "2");
+
+    // R -3 c on hexagonal axes: sites on 18e written as (⅓, y, 5/12), an image of (0, −x, ¾).
+    ShelxRun trigonal("TITL t\nCELL 0.71073 16.193 16.193 11.2421 90 90 120\nLATT 3\nSYMM -Y, X-Y, Z\n"
+                      "SYMM Y, X, -Z+ 0.50000\nSYMM -X+Y, -X, Z\nSYMM -X, -X+Y, -Z+ 0.50000\n"
+                      "SYMM X-Y, -Y, -Z+ 0.50000\nSFAC CL O\nFVAR 0.3 0.77327\n"
+                      "O4 2 0.333333 0.478579 0.416667 10.50000\nCL1 1 0.333333 0.254007 0.416667 20.50000\nEND\n");
+    ASSERT_TRUE(trigonal.ok()) << trigonal.firstError();
+    auto onAxis = trigonal.sites();
+    ASSERT_EQ(onAxis.size(), 2u);
+    EXPECT_EQ(onAxis[0].getWyckoffSymbol(), "18e");
+    EXPECT_FALSE(occupancyStored(onAxis[0]));   // 0.5 · 36 / 18
+    EXPECT_EQ(onAxis[1].getWyckoffSymbol(), "18e");
+    EXPECT_NEAR(onAxis[1].getOccupancy(), 0.77327f, 1e-6f);
+}
+
+// One structure written as SHELX and as CIF (a mixed site on a centre of inversion, a mixed
+// general site, a site 0.003 Å off a centre) gives the same unit-cell atoms.
+TEST(ShelxReader, SameAtomsAsTheCifOfTheStructure)
+{
+    struct Atom {
+        std::uint8_t element;
+        std::array<double, 3> f;
+        float occupancy;
+    };
+    const auto cellAtoms = [](const std::string& relative) {
+        StructureList list;
+        FileImporter importer;
+        createFileImporter(importer, false);
+        const ImportOutcome outcome =
+            importFile(importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/" + relative, {}, 0, 0);
+        std::vector<Atom> atoms;
+        EXPECT_EQ(outcome.failure, ImportFailure::None) << relative << outcome.errorsReport;
+        if (outcome.structures.empty())
+            return atoms;
+        std::shared_ptr<Structure> s = outcome.structures[0].lock();
+        sortPoolsIfRequested(*s);
+        std::shared_lock hold(s->lock);
+        for (const entt::entity e : s->entityLists.allUnitCellAtoms) {
+            const AtomEntity atom(s.get(), e);
+            atoms.push_back({atom.getElement(), atom.getFractionalCoordinate(), atom.getOccupancy()});
+        }
+        std::sort(atoms.begin(), atoms.end(), [](const Atom& a, const Atom& b) {
+            return std::tie(a.element, a.f) < std::tie(b.element, b.f);
+        });
+        return atoms;
+    };
+    const std::vector<Atom> shelxAtoms = cellAtoms("shelx/mixed_special_sites.res");
+    const std::vector<Atom> cifAtoms = cellAtoms("cif/mixed_special_sites.cif");
+    ASSERT_EQ(shelxAtoms.size(), 18u);
+    ASSERT_EQ(cifAtoms.size(), shelxAtoms.size());
+    for (std::size_t i = 0; i < cifAtoms.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shelxAtoms[i].element, cifAtoms[i].element);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(shelxAtoms[i].f[k], cifAtoms[i].f[k], 1e-12);
+        EXPECT_FLOAT_EQ(shelxAtoms[i].occupancy, cifAtoms[i].occupancy);
+    }
 }
 
 TEST(ShelxReader, AtomLinesDisplacementsAndTexts)
