@@ -52,10 +52,6 @@ public:
     // CPU records of the slot (0 outside the 96).
     std::uint64_t slotElementCount(BufferSlotId id) const;
 
-    // Names used by the platform code before the views existed.
-    [[nodiscard]] bool createGpuObjects() { return create(); }
-    void release() { releaseResources(); }
-
     VulkanContext* context;
     std::int32_t id;
     RenderViewList* list = nullptr; // the list that made it (createRenderView); null for a lone view

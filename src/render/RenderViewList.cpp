@@ -138,7 +138,7 @@ bool RenderViewList::createGpuObjects()
     bool created = true;
     std::lock_guard lock(viewsMutex);
     for (const auto& view : views)
-        created = view->createGpuObjects() && created;
+        created = view->create() && created;
     return created;
 }
 
@@ -146,7 +146,7 @@ void RenderViewList::release()
 {
     std::lock_guard lock(viewsMutex);
     for (const auto& view : views)
-        view->release();
+        view->releaseResources();
 }
 
 void RenderViewList::releaseUiTextures()

@@ -24,7 +24,7 @@ bool createObjectPipelineSets(SceneRenderer& renderer)
     draws.renderer = &renderer;
     // Fill with one sample, fill multisampled, line with one sample, line multisampled.
     for (int i = 0; i < 4; ++i) {
-        createObjectPipelineSet(draws.sets[i], renderer.owner, i < 2 ? 0 : 1);
+        createObjectPipelineSet(draws.sets[i], renderer.owner, i < 2 ? VK_POLYGON_MODE_FILL : VK_POLYGON_MODE_LINE);
         if (!finishObjectPipelineSet(draws, draws.sets[i], (i % 2) == 1))
             return false;
     }

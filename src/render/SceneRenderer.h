@@ -123,7 +123,7 @@ public:
     // Ambient occlusion.
     AmbientOcclusionPipeline aoPipelines[2];
     BlurComputePipeline blurPipeline;
-    std::vector<std::uint8_t> aoPushBlock = std::vector<std::uint8_t>(60, 0);
+    BlurPushBlock aoPushBlock; // filled for each view by the ambient-occlusion pass
     // Surface extraction.
     SurfaceExtractPipeline surfacePipelines[2];
     RendererStorageBuffer countReadback;

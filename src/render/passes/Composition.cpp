@@ -160,7 +160,8 @@ void recordAmbientOcclusion(SceneRenderer& renderer, VkCommandBuffer cb, const V
     ao.pushBlock.assign(sizeof(AmbientOcclusionPushBlock), 0);
     fillAmbientOcclusionBlock(ao.pushBlock.data(), info, s, static_cast<std::uint32_t>(settings.ssaoSamples),
                               settings.ssaoBias);
-    BlurPushBlock blur;
+    BlurPushBlock& blur = renderer.aoPushBlock;
+    blur = BlurPushBlock{};
     blur.width = aoWidth;
     blur.height = aoHeight;
     blur.swapchainWidth = static_cast<std::uint32_t>(info.swapchainWidth * s);

@@ -345,11 +345,10 @@ void surfaceRepetitionTransform(float out[16], const float camera[16], const flo
         }
 }
 
-void createObjectPipelineSet(ObjectPipelineSet& set, VulkanContext* context, int polygonMode)
+void createObjectPipelineSet(ObjectPipelineSet& set, VulkanContext* context, VkPolygonMode mode)
 {
     destroyObjectPipelineSet(set);
-    const VkPolygonMode mode = polygonMode == 1 ? VK_POLYGON_MODE_LINE : VK_POLYGON_MODE_FILL;
-    set.polygonMode = polygonMode;
+    set.polygonMode = mode;
     set.cones = std::make_unique<InstancedMeshPipeline>(context);
     setupObjectPipelineState(*set.cones, context, mode, true);
     set.spheres = std::make_unique<PackedMeshPipeline>(context, mode);

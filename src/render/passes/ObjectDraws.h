@@ -30,7 +30,7 @@ struct ObjectPipelineSet {
     std::unique_ptr<SurfacePipeline> surfaces;          // member 6
     std::unique_ptr<AxesPipeline> axes;                 // member 7
     std::unique_ptr<LabelPipeline> labels;              // member 8
-    int polygonMode = 0;                                // 0 fill, 1 line
+    VkPolygonMode polygonMode = VK_POLYGON_MODE_FILL;   // fill or line
 };
 
 struct ObjectDrawContext {
@@ -68,8 +68,8 @@ struct ObjectPushBlock {
 };
 static_assert(sizeof(ObjectPushBlock) == 128);
 
-// Sets up the nine members for the polygon mode (0 fill, 1 line); creates nothing.
-void createObjectPipelineSet(ObjectPipelineSet& set, VulkanContext* context, int polygonMode);
+// Sets up the nine members for the polygon mode (fill or line); creates nothing.
+void createObjectPipelineSet(ObjectPipelineSet& set, VulkanContext* context, VkPolygonMode polygonMode);
 // Gives the members the multisample count when asked and creates them on the device.
 [[nodiscard]] bool finishObjectPipelineSet(ObjectDrawContext& draws, ObjectPipelineSet& set, bool multisampled);
 [[nodiscard]] bool createSetPipeline(GraphicsPipeline& pipeline, VulkanContext* context, std::int32_t fragmentShader);
