@@ -12,6 +12,7 @@
 #include "analysis/UnitCellAxesCommand.h" // UnitCellAxesCommand
 #include "app/AppContext.h"         // gAppContext, its documents
 #include "io/import/FileImporter.h" // readViewDefaults
+#include "render/text/TextLayer.h"  // attachTextLayer
 #include "settings/SettingsStore.h"  // settings, getRequiredBool
 #include "settings/RendererSettings.h" // saveRendererSettings
 #include "settings/TomlSection.h"    // installPresetFiles
@@ -66,10 +67,11 @@ Application::ContextPreparation::ContextPreparation(Tolmerand::Vulkan::VulkanCon
 
 Application::Application(Tolmerand::Vulkan::GpuInstance& gpu, Tolmerand::Vulkan::PhysicalDeviceRecord* chosen)
     : Tolmerand::Vulkan::VulkanContext()
+    , renderViews(this)
     , contextPreparation(*this, gpu, chosen)
     , window(this)
     , sceneRenderer(this)
-    , sceneViews(this)
+    , sceneViews(&renderViews)
     , rendererServices(sceneViews, &sceneRenderer, standInActionServices())
     , appEvents(this)
     , taskEvents(this)
@@ -81,7 +83,9 @@ Application::Application(Tolmerand::Vulkan::GpuInstance& gpu, Tolmerand::Vulkan:
     , selectionEvents(this)
     , windowEvents(this)
 {
-    initializeVulkanContext(*this, gpu, chosen, settings, &window, &sceneRenderer);
+    attachTextLayer(sceneRenderer);
+    sceneRenderer.renderViews = &renderViews;
+    initializeVulkanContext(*this, gpu, chosen, settings, &window, &sceneRenderer, &renderViews, &userInterface);
     window.viewportController = &viewport;
     sceneRenderer.deliverQueuedEvents = [this] { deliverQueuedEvents(); };
     sceneRenderer.forEachStructure = [](const std::function<void(const std::shared_ptr<Structure>&)>& fn) {

@@ -1,7 +1,9 @@
 // The application of one pass of the restart loop: built in main's stack frame after
 // the GPU is chosen, destroyed before the Vulkan instance. Its leading part is the
 // VulkanContext (a base, so that GPU objects holding a `context` pointer reach the
-// whole application through it: static_cast<Application*>(context)).
+// whole application through it: static_cast<Application*>(context)). It is the one object
+// that sees every layer: it holds the platform, the render views and the user interface
+// together and hands the platform their interfaces.
 #pragma once
 
 #include "actions/AppEventHandler.h"       // AppEventHandler
@@ -17,8 +19,10 @@
 #include "app/RendererActionServices.h" // RendererActionServices
 #include "app/UpdateChecker.h"         // UpdateChecker
 #include "ecs/Dispatcher.h"            // entt::dispatcher
+#include "render/RenderViewList.h"     // Tolmerand::Vulkan::RenderViewList
 #include "render/SceneRenderer.h"      // Tolmerand::Vulkan::SceneRenderer
 #include "render/SceneViewList.h"      // Tolmerand::Vulkan::SceneViewList
+#include "ui/UserInterface.h"          // Tolmerand::UI::UserInterface
 #include "ui/viewport/ViewportController.h" // Tolmerand::UI::ViewportController
 #include "vulkan/VulkanContext.h"      // Tolmerand::Vulkan::VulkanContext
 #include "vulkan/VulkanWindow.h"       // Tolmerand::Vulkan::VulkanWindow
@@ -62,6 +66,11 @@ struct Application : Tolmerand::Vulkan::VulkanContext
     // Delivers the queued events (the end-of-frame step), under the dispatcher mutex.
     void deliverQueuedEvents();
 
+    // The render views of the open structures and the in-window user interface: the platform
+    // drives them through its FrameViews and FrameUi interfaces. First, so that they outlive
+    // everything that follows, as they did when the context held them.
+    Tolmerand::Vulkan::RenderViewList renderViews;
+    Tolmerand::UI::UserInterface userInterface;
     // Gives the context its instance, device record and settings before the window,
     // which reads them when it is built.
     struct ContextPreparation

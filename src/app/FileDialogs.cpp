@@ -225,8 +225,7 @@ void openFileWhenReady(Application& app, std::shared_ptr<OpenFileGate> gate, std
             std::shared_lock lock(gate->mutex);
             if (!gate->open || app.quitRequested.load())
                 return;
-            const std::int32_t state = app.rendererState.load();
-            if (state != 0 && state != 1) {
+            if (Tolmerand::Vulkan::rendererCreated(app)) {
                 // Held while the listener loads the file: the Application waits for it.
                 app.dispatcher.trigger(OpenFileEvent{path, 0});
                 return;

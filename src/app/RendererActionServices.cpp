@@ -4,7 +4,7 @@
 #include "render/RenderViewList.h"  // forEachRenderView
 #include "render/SceneRenderer.h"   // SceneRenderer::builtViews, releaseViewStores
 #include "render/SceneViewList.h"   // SceneViewList, findRenderView, openSceneView, releaseRenderView
-#include "vulkan/VulkanContext.h"   // VulkanContext::renderViews
+#include "vulkan/VulkanContext.h"   // VulkanContext::device, deviceWaitIdle
 
 #include <algorithm>
 #include <mutex>
@@ -97,7 +97,7 @@ bool RendererActionServices::releaseRenderView(const std::weak_ptr<Structure>& s
     }
     // The view leaves the render-view list, so nothing updates or records it any more.
     if (view && views_.owner != nullptr) {
-        Vk::RenderViewList& list = views_.owner->renderViews;
+        Vk::RenderViewList& list = *views_.renderViews;
         {
             std::lock_guard viewsLock(list.viewsMutex);
             std::erase(list.views, view);
@@ -138,7 +138,7 @@ void RendererActionServices::resetTimeMarks()
 {
     fallback_.resetTimeMarks();
     if (views_.owner != nullptr)
-        Vk::forEachRenderView(views_.owner->renderViews, [](Vk::RenderView& view) { view.redrawUntil = 0.0; });
+        Vk::forEachRenderView(*views_.renderViews, [](Vk::RenderView& view) { view.redrawUntil = 0.0; });
 }
 
 void RendererActionServices::pointRenderViewAt(const std::weak_ptr<Structure>& structure, std::uint32_t camera)

@@ -11,7 +11,7 @@
 #include <vector>         // draw lists, bytes
 
 #include "scene/AtomComponents.h"     // Scene::PolyhedronHullComponent
-#include "vulkan/GpuBufferClasses.h"  // ExternalDataBuffer
+#include "vulkan/resources/GpuBufferClasses.h"  // ExternalDataBuffer
 
 class Structure;
 

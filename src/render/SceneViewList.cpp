@@ -8,23 +8,20 @@
 #include "scene/StructureContexts.h" // getSceneContext, setStructureModified
 #include "scene/StructureList.h"    // StructureList::addNewStructure
 #include "settings/ViewDefaults.h"  // getDefaultBackground
-#include "vulkan/VulkanContext.h"   // VulkanContext::renderViews
 
 namespace Tolmerand::Vulkan {
 
-SceneViewList::SceneViewList(VulkanContext* context) : owner(context)
+SceneViewList::SceneViewList(RenderViewList* views)
+    : owner(views != nullptr ? views->context : nullptr), renderViews(views)
 {
-    if (owner != nullptr) {
-        owner->renderViews.sceneViews = this;
-        if (owner->renderViews.context == nullptr)
-            owner->renderViews.context = owner;
-    }
+    if (renderViews != nullptr)
+        renderViews->sceneViews = this;
 }
 
 SceneViewList::~SceneViewList()
 {
-    if (owner != nullptr && owner->renderViews.sceneViews == this)
-        owner->renderViews.sceneViews = nullptr;
+    if (renderViews != nullptr && renderViews->sceneViews == this)
+        renderViews->sceneViews = nullptr;
 }
 
 std::weak_ptr<SceneViewEntry> addSceneViewEntry(SceneViewList& list, std::unique_ptr<SceneViewEntry> entry)
@@ -87,10 +84,7 @@ namespace {
 void openView(SceneViewList& list, const std::weak_ptr<Document>& document, const std::weak_ptr<Structure>& structure,
               std::int32_t camera, bool newStructure)
 {
-    RenderViewList& views = list.owner->renderViews;
-    if (views.context == nullptr)
-        views.context = list.owner;
-    const std::weak_ptr<RenderView> view = createRenderView(views);
+    const std::weak_ptr<RenderView> view = createRenderView(*list.renderViews);
     const std::shared_ptr<RenderView> alive = view.lock();
     if (alive && !newStructure) {
         alive->taskGraph.setInput(structure);

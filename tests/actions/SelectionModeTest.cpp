@@ -198,7 +198,7 @@ TEST_F(SelectionModeTest, SurfacesAskForARefreshWhetherOrNotSelected)
 
 TEST_F(SelectionModeTest, ListenersStoreTheRectangleRelativeToTheViewAndSelectOnRelease)
 {
-    Tolmerand::Vulkan::SceneViewList list(app.get());
+    Tolmerand::Vulkan::SceneViewList list(&app->renderViews);
     auto view = std::make_shared<Tolmerand::Vulkan::RenderView>(app.get(), 7);
     view->extent = Tolmerand::Vulkan::packExtent(1000, 1000);
     auto entry = std::make_unique<Tolmerand::Vulkan::SceneViewEntry>();

@@ -21,7 +21,8 @@ namespace {
 
 struct ServicesFixture : ::testing::Test {
     Vk::VulkanContext context;
-    Vk::SceneViewList views{&context};
+    Vk::RenderViewList renderViews{&context};
+    Vk::SceneViewList views{&renderViews};
     StandInActionServices fallback;
     RendererActionServices services{views, nullptr, fallback};
     std::atomic<std::int32_t> ids{1};
@@ -43,7 +44,7 @@ TEST_F(ServicesFixture, OneViewPerStructureUntilReleased)
     services.openSceneView(document, first);   // the same structure again keeps its view
     services.openSceneView(document, second);
     EXPECT_EQ(views.pending.size(), 2u);
-    EXPECT_EQ(context.renderViews.pending.size(), 2u);
+    EXPECT_EQ(renderViews.pending.size(), 2u);
     EXPECT_TRUE(services.hasRenderView(first));
     // The viewport record of the stand-in follows, so viewport messages reach the structure.
     EXPECT_TRUE(services.setViewportMessage(first, "Fill Unit Cell", 2.0));
@@ -55,7 +56,7 @@ TEST_F(ServicesFixture, OneViewPerStructureUntilReleased)
     EXPECT_FALSE(services.hasRenderView(first));
     EXPECT_FALSE(services.releaseRenderView(first));
     EXPECT_EQ(views.entries.size(), 1u);
-    EXPECT_EQ(context.renderViews.pending.size(), 1u);   // the released view is gone from the list
+    EXPECT_EQ(renderViews.pending.size(), 1u);   // the released view is gone from the list
     EXPECT_FALSE(services.setViewportMessage(first, "x", 1.0));
 
     EXPECT_FALSE(services.hasRenderView(std::weak_ptr<Structure>{}));
@@ -90,10 +91,10 @@ TEST_F(ServicesFixture, RefreshFlagsAndTimeMarksReachTheViews)
 
     // Time marks are reset on the active render views.
     {
-        std::lock_guard lock(context.renderViews.pendingMutex);
-        for (auto& pending : context.renderViews.pending)
-            context.renderViews.views.push_back(std::move(pending));
-        context.renderViews.pending.clear();
+        std::lock_guard lock(renderViews.pendingMutex);
+        for (auto& pending : renderViews.pending)
+            renderViews.views.push_back(std::move(pending));
+        renderViews.pending.clear();
     }
     view->redrawUntil = 1.0e9;
     services.resetTimeMarks();

@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "../scene/SceneFixture.h"
-#include "render/InstanceRecord.h"
+#include "render/gather/InstanceRecord.h"
 #include "scene/Components.h"
 #include "scene/Structure.h"
 

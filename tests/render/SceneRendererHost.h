@@ -61,7 +61,7 @@ inline void frameCamera(Scene::CameraData& c, float half, std::uint32_t width, s
 
 struct SceneRendererHost {
     QuorvinTest::VulkanTestHost host;
-    Tolmerand::Vulkan::SceneViewList views{&host.context};
+    Tolmerand::Vulkan::SceneViewList views{&host.renderViews};
     scenetest::Document document;
     std::shared_ptr<Structure> structure;
     entt::entity atom = entt::null;

@@ -7,7 +7,7 @@
 #include <QImage>
 
 #include "SceneRendererHost.h"
-#include "render/FrameRecording.h"
+#include "render/passes/FrameRecording.h"
 #include "render/FrameUpdate.h"
 #include "render/HighlightUniforms.h"
 #include "render/ImageExport.h"

@@ -10,7 +10,8 @@
 #include "RenderFixture.h"
 #include "render/SurfaceMeshes.h"
 #include "scene/SurfaceEntity.h"
-#include "vulkan/ComputePipeline.h"
+#include "vulkan/pipelines/ComputePipeline.h"
+#include "render/passes/SurfaceExtractPipeline.h"
 #include "vulkan/VulkanContext.h"
 
 namespace Vk = Tolmerand::Vulkan;
