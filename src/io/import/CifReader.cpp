@@ -6,8 +6,8 @@
 // result is the same as creating the atoms first and deleting them afterwards, without the
 // deletion bookkeeping.
 //
-// Index: site records | block tags | symmetry loop | loop records | atom sites | atom types |
-//        anisotropic sites | building a block | the parse session | parse
+// Index: site records | the parse session | block tags | symmetry loop | loop packets |
+//        atom sites | atom types | anisotropic sites | building a block | parse
 #include "io/import/CifReader.h"
 
 #include <fmt/format.h>  // messages
@@ -15,7 +15,7 @@
 #include <algorithm>      // std::max, std::clamp, std::erase_if
 #include <charconv>     // std::from_chars
 #include <cmath>          // std::isfinite, std::round, std::trunc
-#include <deque>          // stable storage of joined text fields
+#include <span>           // loop packets
 #include <mutex>          // std::unique_lock on the structure lock
 #include <unordered_map>  // site hashes
 
@@ -389,18 +389,13 @@ bool CifParseSession::readSymmetryOperations(CifDataBlock& block, const CifLoop&
         const unsigned number = entry.setting.code / 100u;
         if (entry.setting.code == 0 || number < block.spaceGroupMin || number > block.spaceGroupMax)
             continue;
-        if (entry.setting.operationCount != loop.rows.size())
+        if (entry.setting.operationCount != loop.packetCount())
             continue;
         candidates.push_back(&entry.setting);
     }
 
-    std::vector<std::string_view> tokens;
-    for (const std::string_view row : loop.rows) {
-        tokens.clear();
-        splitTokensInto(row, tokens);
-        if (static_cast<std::size_t>(column) >= tokens.size())
-            return false;
-        const SymmetryOperation op = parseSymmetryOperation(tokens[static_cast<std::size_t>(column)]);
+    for (std::size_t i = 0; i < loop.packetCount(); ++i) {
+        const SymmetryOperation op = parseSymmetryOperation(loop.packet(i)[static_cast<std::size_t>(column)]);
         if (hasZeroRowOrColumn(op))
             return false;
         std::erase_if(candidates, [&](const SpaceGroupSetting* setting) {
@@ -420,80 +415,31 @@ bool CifParseSession::readSymmetryOperations(CifDataBlock& block, const CifLoop&
 }
 
 // ---------------------------------------------------------------------------------------------
-// Loop records: the tokens of one row, continued on the following rows or in a text field
+// Loop packets: the values of one packet by column
 // ---------------------------------------------------------------------------------------------
 
 namespace {
 
-enum class RecordMode : uint8_t {
-    AtomSites,  // lenient: never joins past the tag count, keeps an incomplete last record
-    Strict,     // atom types, anisotropic sites: joins everything, fails at the end of the rows
-};
+using LoopPacket = std::span<const std::string_view>;
 
-// Assembles the record starting at `row`; advances `row` behind the rows used. False: the loop
-// fails (strict readers only).
-bool assembleLoopRecord(const CifLoop& loop, std::size_t& row, RecordMode mode, std::vector<std::string_view>& tokens,
-    std::deque<std::string>& joined)
-{
-    const std::size_t tagCount = loop.tags.size();
-    tokens.clear();
-    splitTokensInto(loop.rows[row], tokens);
-    ++row;
-    std::vector<std::string_view> more;
-    while (tokens.size() < tagCount) {
-        if (row >= loop.rows.size())
-            return mode == RecordMode::AtomSites;
-        std::size_t next = row;
-        more.clear();
-        if (!loop.rows[next].empty() && loop.rows[next].front() == ';') {
-            std::string text(loop.rows[next].substr(1));
-            ++next;
-            while (next < loop.rows.size() && (loop.rows[next].empty() || loop.rows[next].front() != ';')) {
-                text += ' ';
-                text.append(loop.rows[next]);
-                ++next;
-            }
-            if (next < loop.rows.size())
-                ++next;  // the closing row
-            joined.push_back(std::move(text));
-            splitTokensInto(joined.back(), more);
-        } else {
-            splitTokensInto(loop.rows[next], more);
-            ++next;
-        }
-        if (mode == RecordMode::AtomSites && tokens.size() + more.size() > tagCount)
-            return true;  // that row starts the next record
-        tokens.insert(tokens.end(), more.begin(), more.end());
-        row = next;
-    }
-    return true;
-}
-
-std::string_view tokenAt(const std::vector<std::string_view>& tokens, int column)
+std::string_view tokenAt(LoopPacket tokens, int column)
 {
     return column >= 0 && static_cast<std::size_t>(column) < tokens.size() ? tokens[static_cast<std::size_t>(column)]
                                                                             : std::string_view();
 }
 
-bool hasToken(const std::vector<std::string_view>& tokens, int column)
+bool hasToken(LoopPacket tokens, int column)
 {
     return column >= 0 && static_cast<std::size_t>(column) < tokens.size();
 }
 
-// Runs `fn` on every record of a strict loop (atom types, anisotropic sites); false when a
-// record is incomplete or `fn` fails it.
+// Runs `fn` on every packet of the loop; false as soon as `fn` fails one.
 template <class Fn>
-bool forEachStrictRecord(const CifLoop& loop, int requiredCol, Fn&& fn)
+bool forEachPacket(const CifLoop& loop, Fn&& fn)
 {
-    std::vector<std::string_view> tokens;
-    std::deque<std::string> joined;
-    std::size_t row = 0;
-    while (row < loop.rows.size()) {
-        if (!assembleLoopRecord(loop, row, RecordMode::Strict, tokens, joined) || !hasToken(tokens, requiredCol))
+    for (std::size_t i = 0; i < loop.packetCount(); ++i)
+        if (!fn(loop.packet(i)))
             return false;
-        if (!fn(tokens))
-            return false;
-    }
     return true;
 }
 
@@ -523,17 +469,9 @@ bool CifParseSession::readAtomSites(CifDataBlock& block, const CifLoop& loop)
     const int adpTypeCol =
         std::max(findLoopColumn(loop, "_ATOM_SITE_THERMAL_DISPLACE_TYPE"), findLoopColumn(loop, "_ATOM_SITE_ADP_TYPE"));
     const int hydrogenCol = findLoopColumn(loop, "_ATOM_SITE_ATTACHED_HYDROGENS");
-    const int requiredCol = std::max({labelCol, typeCol, xCol, yCol, zCol});
 
-    std::vector<std::string_view> tokens;
-    std::deque<std::string> joined;
-    std::size_t row = 0;
-    while (row < loop.rows.size()) {
-        assembleLoopRecord(loop, row, RecordMode::AtomSites, tokens, joined);
-        if (!hasToken(tokens, requiredCol)) {
-            addError("Missing columns in loop for atom sites.");
-            return false;
-        }
+    for (std::size_t packet = 0; packet < loop.packetCount(); ++packet) {
+        const LoopPacket tokens = loop.packet(packet);
         const std::string_view label = tokenAt(tokens, labelCol);
         if (typeCol >= 0 && isUnknownValue(tokenAt(tokens, typeCol)))
             continue;
@@ -639,8 +577,7 @@ bool CifParseSession::readAtomTypes(CifDataBlock& block, const CifLoop& loop)
         return false;
     const int symbolCol = findLoopColumn(loop, "_ATOM_TYPE_SYMBOL");
     const int oxidationCol = findLoopColumn(loop, "_ATOM_TYPE_OXIDATION_NUMBER");
-    const int requiredCol = std::max(symbolCol, oxidationCol);
-    const bool accepted = forEachStrictRecord(loop, requiredCol, [&](const std::vector<std::string_view>& tokens) {
+    const bool accepted = forEachPacket(loop, [&](LoopPacket tokens) {
         const std::string_view symbol = tokenAt(tokens, symbolCol);
         const std::string_view oxidation = tokenAt(tokens, oxidationCol);
         if (symbol.empty() || isUnknownValue(symbol) || isUnknownValue(oxidation))
@@ -672,13 +609,10 @@ bool CifParseSession::readAnisotropicSites(CifDataBlock& block, const CifLoop& l
         "_ATOM_SITE_ANISO_B_12", "_ATOM_SITE_ANISO_B_13", "_ATOM_SITE_ANISO_B_23"};
     const int labelCol = findLoopColumn(loop, "_ATOM_SITE_ANISO_LABEL");
     int columns[6];
-    int requiredCol = labelCol;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 6; ++i)
         columns[i] = findLoopColumn(loop, bValues ? kB[i] : kU[i]);
-        requiredCol = std::max(requiredCol, columns[i]);
-    }
     const double factor = bValues ? kBToU : 1.0;
-    const bool accepted = forEachStrictRecord(loop, requiredCol, [&](const std::vector<std::string_view>& tokens) {
+    const bool accepted = forEachPacket(loop, [&](LoopPacket tokens) {
         const std::string_view label = tokenAt(tokens, labelCol);
         bool skip = label.empty() || isUnknownValue(label);
         for (int i = 0; i < 6 && !skip; ++i)

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <shared_mutex>
 
 namespace {
 
@@ -79,11 +80,11 @@ TEST(CifReader, ScannerTable)
         EXPECT_DOUBLE_EQ(getUnitCellContext(run.at(0))->cellParameters.a, 5.0);
     }
     {
-        // A tag line with a comment is no atom-site tag: the block has no atoms and is dropped.
+        // A comment behind a loop tag is white space: the loop is still an atom-site loop.
         CifRun run(cifBlock("C", "_space_group_IT_number 1\nloop_\n_atom_site_label # comment\n_atom_site_fract_x\n"
                                  "_atom_site_fract_y\n_atom_site_fract_z\nC1 0 0 0\n"));
-        EXPECT_EQ(run.count(), 0u);
-        EXPECT_TRUE(run.hasError("No structure(s) found."));
+        ASSERT_EQ(run.count(), 1u);
+        EXPECT_EQ(run.sites(0).size(), 1u);
     }
     {
         // Two blocks, only the second with atoms: one structure.
@@ -287,12 +288,13 @@ TEST(CifReader, AtomSiteColumns)
         EXPECT_EQ(bigSites[1].getOxidationState(), -2);
     }
     {
-        // A record continued on the next row; one too many tokens is not joined.
+        // A packet continued on the next line; one value too many leaves the last packet short.
         CifRun joined(cifBlock("r", "_space_group_IT_number 1\n" + atomLoop("O1 O\n0.1 0.2 0.3\n")));
         EXPECT_EQ(joined.sites(0).size(), 1u);
         CifRun split(cifBlock("q", "_space_group_IT_number 1\n" + atomLoop("O1 O 0.1\n0.2 0.3 1.0\n")));
         EXPECT_EQ(split.count(), 0u);
-        EXPECT_TRUE(split.hasError("Missing columns in loop for atom sites."));
+        EXPECT_TRUE(split.hasError(
+            "The loop_ on line 6 in structure 'q' holds 6 values, which is not a multiple of its 5 tags."));
     }
 }
 
@@ -326,6 +328,91 @@ TEST(CifReader, LargeDisplacementsDrawnAsSpheresWithAWarning)
     EXPECT_TRUE(run.hasWarning("UEq of atom site 'C1' is very large (0.60 \u00C5\u00B2)."));
     EXPECT_TRUE(run.hasWarning("UEq of atom site 'C3' is very large (0.80 \u00C5\u00B2)."));
     EXPECT_FALSE(run.hasWarning("UEq of atom site 'C2' is very large (0.50 \u00C5\u00B2)."));
+}
+
+TEST(CifReader, LoopValuesAreAStreamOfTokens)
+{
+    CifRun run(readFixture("cif/loop_packets.cif"));
+    ASSERT_EQ(run.count(), 1u) << (run.reader.errors().empty() ? "" : run.reader.errors().front());
+    EXPECT_TRUE(run.reader.warnings().empty());
+    EXPECT_EQ(run.code(0), 1701u);  // the four operators, two to a line: P 21 2 2
+    const std::vector<AtomEntity> sites = run.sites(0);
+    ASSERT_EQ(sites.size(), 5u);
+    struct Expected
+    {
+        const char* label;
+        int element;
+        std::array<double, 3> fractional;
+        float occupancy;
+    };
+    const Expected expected[] = {{"Na1", 11, {0.10, 0.20, 0.30}, 1.0f}, {"Cl1", 17, {0.40, 0.25, 0.15}, 1.0f},
+        {"O1", 8, {0.11, 0.22, 0.33}, 1.0f}, {"C 2", 6, {0.6, 0.7, 0.8}, 0.75f}, {"N1", 7, {0.05, 0.45, 0.85}, 0.5f}};
+    for (std::size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(expected[i].label);
+        EXPECT_EQ(sites[i].getTag(), expected[i].label);
+        std::shared_lock hold(run.at(0).lock);
+        EXPECT_EQ(sites[i].getElement(), expected[i].element);
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_DOUBLE_EQ(sites[i].getFractionalCoordinate()[k], expected[i].fractional[k]);
+        EXPECT_FLOAT_EQ(sites[i].getOccupancy(), expected[i].occupancy);
+    }
+    // The tag behind the last value ends the loop and is read as a tag.
+    EXPECT_EQ(metadata(run.at(0), "_journal_year"), "2024");
+}
+
+TEST(CifReader, LoopTokenEdges)
+{
+    const std::string cell = "_space_group_IT_number 1\n";
+    {
+        // Tags and values on the keyword's own line; a tag behind a value on one line ends the loop.
+        CifRun run(cifBlock("k", cell + "loop_ _atom_site_label _atom_site_fract_x _atom_site_fract_y "
+                                        "_atom_site_fract_z C1 0.1 0.2 0.3 _cell_length_a 7\n"));
+        ASSERT_EQ(run.count(), 1u);
+        EXPECT_EQ(run.sites(0).size(), 1u);
+        EXPECT_DOUBLE_EQ(getUnitCellContext(run.at(0))->cellParameters.a, 7.0);
+    }
+    {
+        // A quote inside a word, or not followed by white space, belongs to the value.
+        CifRun run(cifBlock("q", cell + atomLoop("C1' C 0.1 0.2 0.3\n'O'2' O 0.4 0.5 0.6\n")));
+        const std::vector<AtomEntity> sites = run.sites(0);
+        ASSERT_EQ(sites.size(), 2u);
+        EXPECT_EQ(sites[0].getTag(), "C1'");
+        EXPECT_EQ(sites[1].getTag(), "O'2");
+    }
+    {
+        // Blank lines are white space too, not the end of the loop.
+        CifRun run(cifBlock("b", cell + atomLoop("C1 C 0.1 0.2 0.3\n\nC2 C 0.4 0.5 0.6\n")));
+        EXPECT_EQ(run.sites(0).size(), 2u);
+    }
+    {
+        // A text field left open in a loop the reader uses stops the parse with its line.
+        CifRun run(cifBlock("t", cell + atomLoop("C1 C 0.1 0.2\n;\n0.3\n")));
+        EXPECT_EQ(run.count(), 0u);
+        EXPECT_TRUE(run.hasError("The text field on line 13 in structure 't' is never closed."));
+        EXPECT_TRUE(run.hasError("Error parsing loop_ command in structure 't'. Parsing stopped."));
+    }
+    {
+        // In a loop the reader does not use, a short packet or an open text field is a warning;
+        // the loop ends there and the rest of the file is read.
+        CifRun run(cifBlock("w", cell + "loop_\n_geom_bond_atom_site_label_1\n_geom_bond_distance\nC1 1.5 C2\n" +
+                                       "loop_\n_publ_author_name\n;\nopen\n" + atomLoop("C1 C 0.1 0.2 0.3\n")));
+        ASSERT_EQ(run.count(), 1u);
+        EXPECT_EQ(run.sites(0).size(), 1u);
+        EXPECT_TRUE(run.hasWarning(
+            "The loop_ on line 6 in structure 'w' holds 3 values, which is not a multiple of its 2 tags."));
+        EXPECT_TRUE(run.hasWarning("The text field on line 12 in structure 'w' is never closed."));
+    }
+}
+
+TEST(CifReader, LoopValueCountNotAMultipleIsAnError)
+{
+    CifRun run(readFixture("cif/loop_value_count_malformed.cif"));
+    EXPECT_EQ(run.count(), 0u);
+    EXPECT_FALSE(run.result.present());
+    EXPECT_EQ(run.reader.errors(),
+        (std::vector<std::string>{
+            "The loop_ on line 7 in structure 'broken' holds 9 values, which is not a multiple of its 5 tags.",
+            "Error parsing loop_ command in structure 'broken'. Parsing stopped.", "No structure(s) found."}));
 }
 
 }  // namespace
