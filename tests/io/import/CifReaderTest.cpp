@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <shared_mutex>
+
+#include "io/import/FileImporter.h"
+#include "io/import/ImportDriver.h"
 
 namespace {
 
@@ -14,6 +18,34 @@ std::string readFixture(const std::string& relative)
     std::ifstream in(std::string(QUORVIN_TEST_DATA_DIR) + "/" + relative, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// The whole import of a fixture, as a user opens it: reader, expansion and the default view.
+struct ImportedFixture
+{
+    StructureList list;
+    ImportOutcome outcome;
+    std::shared_ptr<Structure> structure;
+
+    explicit ImportedFixture(const std::string& relative)
+    {
+        FileImporter importer;
+        createFileImporter(importer, false);
+        outcome = importFile(importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/" + relative, {}, 0, 0);
+        if (!outcome.structures.empty())
+            structure = outcome.structures[0].lock();
+    }
+
+    std::vector<std::array<double, 3>> cellAtoms()
+    {
+        sortPoolsIfRequested(*structure);
+        std::vector<std::array<double, 3>> out;
+        for (entt::entity e : structure->entityLists.copyOf(&EntityLists::allUnitCellAtoms)) {
+            std::shared_lock hold(structure->lock);
+            out.push_back(AtomEntity(structure.get(), e).getFractionalCoordinate());
+        }
+        return out;
+    }
+};
 
 std::string metadata(Structure& s, const std::string& key)
 {
@@ -413,6 +445,84 @@ TEST(CifReader, LoopValueCountNotAMultipleIsAnError)
         (std::vector<std::string>{
             "The loop_ on line 7 in structure 'broken' holds 9 values, which is not a multiple of its 5 tags.",
             "Error parsing loop_ command in structure 'broken'. Parsing stopped.", "No structure(s) found."}));
+}
+
+TEST(CifReader, ListedOperationsDecideTheSetting)
+{
+    // Origin choice 2 of F d -3 m, the symbol before and after the operators: 8 silicon atoms in
+    // the cell, not the 16 that origin choice 1 makes of a site at 1/8, 1/8, 1/8.
+    for (const char* file : {"cif/Si_Fd-3m_origin2_symbol_first.cif", "cif/Si_Fd-3m_origin2_symbol_last.cif"}) {
+        SCOPED_TRACE(file);
+        ImportedFixture fixture(file);
+        ASSERT_EQ(fixture.outcome.failure, ImportFailure::None) << fixture.outcome.errorsReport;
+        EXPECT_EQ(fixture.outcome.warningsReport, "");
+        EXPECT_EQ(getUnitCellContext(*fixture.structure)->spaceGroupData.code, 22701u);
+        EXPECT_EQ(fixture.cellAtoms().size(), 8u);
+    }
+
+    const std::string atoms = atomLoop("C1 C 0.1 0.2 0.3\n");
+    const std::string pnnnOrigin2 = "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z' '-x+1/2,-y+1/2,z' '-x+1/2,y,-z+1/2' "
+                                    "'x,-y+1/2,-z+1/2' '-x,-y,-z' 'x+1/2,y+1/2,-z' 'x+1/2,-y,z+1/2' '-x,y+1/2,z+1/2'\n";
+    struct Case
+    {
+        const char* name;
+        std::string body;
+        unsigned code;
+    } cases[] = {
+        {"symbol alone", "_symmetry_space_group_name_H-M 'P n n n'\n", 4800},
+        {"number alone", "_space_group_IT_number 48\n", 4800},
+        {"symbol, then operators", "_symmetry_space_group_name_H-M 'P n n n'\n" + pnnnOrigin2, 4801},
+        {"operators, then number", pnnnOrigin2 + "_space_group_IT_number 48\n", 4801},
+        {"origin-1 symbol, origin-2 operators", "_symmetry_space_group_name_H-M 'P n n n:1'\n" + pnnnOrigin2, 4801},
+        // The listed operators win even over a symbol of another number.
+        {"operators of P -1 under P 1", "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_symmetry_equiv_pos_as_xyz\n"
+                                        "x,y,z -x,-y,-z\n", 200},
+    };
+    for (const Case& c : cases) {
+        CifRun run(cifBlock("g", c.body + atoms));
+        ASSERT_EQ(run.count(), 1u) << c.name;
+        EXPECT_EQ(run.code(0), c.code) << c.name;
+        EXPECT_TRUE(run.reader.warnings().empty()) << c.name;
+    }
+}
+
+TEST(CifReader, OperationsMatchingNoSettingAreUsedAsListed)
+{
+    ImportedFixture fixture("cif/P-1_shifted_origin.cif");
+    ASSERT_EQ(fixture.outcome.failure, ImportFailure::None) << fixture.outcome.errorsReport;
+    EXPECT_EQ(fixture.outcome.warningsReport,
+        "Warning:\n- The symmetry operations of structure 'shifted' match no built-in space-group setting; they are "
+        "used as listed.\n");
+    const SpaceGroupData& group = getUnitCellContext(*fixture.structure)->spaceGroupData;
+    EXPECT_EQ(group.code, 200u);  // the symbol names the list
+    ASSERT_EQ(group.operations.size(), 2u);
+    EXPECT_NEAR(group.operations[1].t0, 0.25, 1e-12);
+    EXPECT_TRUE(group.wyckoffPositions.empty());
+    // The inverted image about (1/8, 0, 0): (0.25 - 0.3, -0.2, -0.1) in the cell.
+    std::vector<std::array<double, 3>> cell = fixture.cellAtoms();
+    ASSERT_EQ(cell.size(), 2u);
+    const std::array<double, 3> image = cell[0][0] > 0.5 ? cell[0] : cell[1];
+    EXPECT_NEAR(image[0], 0.95, 1e-9);
+    EXPECT_NEAR(image[1], 0.8, 1e-9);
+    EXPECT_NEAR(image[2], 0.9, 1e-9);
+
+    // Without a symbol or number the list is named P 1.
+    CifRun bare(cifBlock("n", "loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z' '-x+1/4, -y, -z'\n" +
+                                  atomLoop("C1 C 0.3 0.2 0.1\n")));
+    ASSERT_EQ(bare.count(), 1u);
+    EXPECT_EQ(bare.code(0), 100u);
+    EXPECT_EQ(getUnitCellContext(bare.at(0))->spaceGroupData.operations.size(), 2u);
+}
+
+TEST(CifReader, UnreadableOperationsAfterASymbolAreLeftAside)
+{
+    // After a number the symbol decides, with a warning; before any, the parse stops (as the
+    // unquoted case of SpaceGroupDecisions shows).
+    CifRun run(cifBlock("u", "_space_group_IT_number 2\nloop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z' 'x, x, z'\n" +
+                                 atomLoop("C1 C 0.1 0.2 0.3\n")));
+    ASSERT_EQ(run.count(), 1u);
+    EXPECT_EQ(run.code(0), 200u);
+    EXPECT_TRUE(run.hasWarning("The symmetry operation 'x, x, z' in structure 'u' cannot be read."));
 }
 
 }  // namespace
