@@ -11,10 +11,9 @@ public:
     FormatId formatId() const override { return 16; }
     bool isBinary() const override { return false; }
 
+    int32_t siteCounter = 0;  // site number of the last atom read; reset by every parse
+
 protected:
     ImportResult parse(std::istream& in, StructureList& target, const std::filesystem::path& path,
         const void* options) override;
-
-private:
-    int32_t siteCounter_ = 0;
 };
