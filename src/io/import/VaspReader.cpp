@@ -66,6 +66,7 @@ struct VaspParse
     Structure& structure;
     std::string_view cursor;
 
+    std::string_view comment;     // the first line
     double factor = 0.0;          // the scale line as written
     double scale = 1.0;           // applied to the lattice
     V3 lattice[3];                // a, b, c in Å once scaled
@@ -73,6 +74,7 @@ struct VaspParse
     double volume = 0.0;          // of the cell, Å³
     std::vector<std::string_view> names;  // per species group; empty when the file names none
     std::vector<int64_t> ends;            // running sums of the counts
+    bool unnamedGroups = false;           // kept apart as unknown elements
     bool cartesian = false;
 
     bool readLine(std::string_view& line)
@@ -96,10 +98,9 @@ struct VaspParse
 
 bool readComment(VaspParse& p)
 {
-    std::string_view line;
-    if (!p.readLine(line))
+    if (!p.readLine(p.comment))
         return p.fail("File is empty.");
-    getSceneContext(p.structure).name = toValidUtf8(line);
+    getSceneContext(p.structure).name = toValidUtf8(p.comment);
     p.reader.setFlag(29);
     return true;
 }
@@ -176,6 +177,22 @@ bool setCell(VaspParse& p)
 // Atoms
 // ---------------------------------------------------------------------------------------------
 
+// The comment line names the species when its words are element symbols as chemists write them
+// ("Si O", not "so"), one per count: the convention of files written before VASP 5.
+bool commentNamesSpecies(std::string_view comment, std::size_t groups, std::vector<std::string_view>& names)
+{
+    const std::vector<std::string_view> words = splitWords(comment);
+    if (words.size() != groups || groups == 0)
+        return false;
+    for (const std::string_view word : words) {
+        const uint8_t element = elementFromSymbol(word);
+        if (element == 0 || elementSymbol(element) != word)
+            return false;
+    }
+    names = words;
+    return true;
+}
+
 // Species and count lines are split without a field cap, so that files with more than ten
 // species keep all their atoms.
 bool readSpeciesAndCounts(VaspParse& p)
@@ -186,7 +203,9 @@ bool readSpeciesAndCounts(VaspParse& p)
     std::vector<std::string_view> countFields;
     if (!line.empty() && line[0] >= '0' && line[0] <= '9') {
         countFields = splitWords(line);
-        p.names.assign(countFields.size(), std::string_view());
+        p.unnamedGroups = !commentNamesSpecies(p.comment, countFields.size(), p.names);
+        if (p.unnamedGroups)
+            p.names.assign(countFields.size(), std::string_view());
     } else {
         p.names = splitWords(line);
         if (!p.readLine(line))
@@ -225,7 +244,8 @@ bool readCoordinateMode(VaspParse& p)
     return true;
 }
 
-// Without species names every atom has element 0.
+// Without species names the groups stay apart: element 0, labelled by group ("Q2_5" is the
+// fifth atom of the second group), and the labels are kept as the file's own.
 bool readPositions(VaspParse& p)
 {
     const Scene::UnitCellContext* context = getUnitCellContext(p.structure);
@@ -263,7 +283,10 @@ bool readPositions(VaspParse& p)
             frac[2] = -frac[2];
         }
         const Vec3d position = multiplyMatrix3(m, Vec3d{frac[0], frac[1], frac[2]});
-        AtomEntity atom = p.structure.atomManager.createAtom(element, {position.x, position.y, position.z}, "",
+        const int64_t groupStart = species == 0 ? 0 : p.ends[species - 1];
+        const std::string label =
+            p.unnamedGroups ? fmt::format("Q{:d}_{:d}", species + 1, atomIndex - groupStart + 1) : std::string();
+        AtomEntity atom = p.structure.atomManager.createAtom(element, {position.x, position.y, position.z}, label,
             AtomKind::SceneAtom);
         if (atom.isNull())
             continue;
@@ -272,6 +295,11 @@ bool readPositions(VaspParse& p)
         atom.setFractionalCoordinate(frac);
     }
     p.reader.setFlag(0);
+    if (p.unnamedGroups && !p.ends.empty()) {
+        p.reader.setFlag(1);
+        p.reader.addWarning("The file names no species; its species groups are kept apart as unknown elements, "
+                            "labelled Q<group>_<n>.");
+    }
     return true;
 }
 

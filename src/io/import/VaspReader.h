@@ -1,6 +1,8 @@
 // Reader of VASP structure and grid files (POSCAR, CONTCAR, CHG, CHGCAR, ELFCAR, LOCPOT, PARCHG,
 // AECCAR0/1/2; format 16): a P1 cell in the standard orientation, one displayed atom per
-// position line and, when a grid follows, one surface with the first grid block.
+// position line and, when a grid follows, one surface with the first grid block. A file that
+// names no species (VASP 4) takes them from its comment line when that lists one element symbol
+// per count, else keeps its species groups apart as unknown elements.
 #pragma once
 
 #include "io/import/FormatReader.h"  // FormatReader
