@@ -71,7 +71,7 @@ public:
     bool applyBlockTag(std::string_view, std::string_view, CifDataBlock&) override { return true; }
     bool readLoop(CifLoopKind, CifDataBlock&, const CifLoop& loop) override
     {
-        benchmark::DoNotOptimize(loop.rows.size());
+        benchmark::DoNotOptimize(loop.values.size());
         return true;
     }
     void addError(std::string) override {}

@@ -6,23 +6,26 @@
 // result is the same as creating the atoms first and deleting them afterwards, without the
 // deletion bookkeeping.
 //
-// Index: site records | block tags | symmetry loop | loop records | atom sites | atom types |
-//        anisotropic sites | building a block | the parse session | parse
+// The operations a block lists decide its setting whatever its symbol or number says: they are
+// what the file's own program expanded the sites with.
+//
+// Index: site records | the parse session | block tags | symmetry loop | loop packets |
+//        atom sites | atom types | anisotropic sites | building a block | parse
 #include "io/import/CifReader.h"
 
 #include <fmt/format.h>  // messages
 
-#include <algorithm>      // std::max, std::clamp, std::erase_if
+#include <algorithm>      // std::max, std::clamp, std::any_of
 #include <charconv>     // std::from_chars
 #include <cmath>          // std::isfinite, std::round, std::trunc
-#include <deque>          // stable storage of joined text fields
+#include <span>           // loop packets
 #include <mutex>          // std::unique_lock on the structure lock
 #include <unordered_map>  // site hashes
 
 #include "crystal/kernel/HermannMauguin.h"   // parseHermannMauguin
 #include "crystal/LargeDisplacementCommand.h"  // LargeDisplacementCommand
-#include "crystal/kernel/SpaceGroupData.h"   // setSpaceGroup
-#include "crystal/kernel/SpaceGroupTable.h"  // spaceGroupTable, spaceGroupOperations
+#include "crystal/kernel/SpaceGroupData.h"   // setSpaceGroup, setSpaceGroupFromOperations
+#include "crystal/kernel/SpaceGroupTable.h"  // spaceGroupTable, findSettingWithOperations
 #include "crystal/kernel/SymmetryOperation.h"  // parseSymmetryOperation, symmetryOperationsEqual
 #include "crystal/UnitCellContext.h"  // Scene::UnitCellContext
 #include "crystal/kernel/ValueWithEsd.h"     // formatValueWithEsd
@@ -169,6 +172,7 @@ private:
     bool readAtomTypes(CifDataBlock& block, const CifLoop& loop);
     bool readAnisotropicSites(CifDataBlock& block, const CifLoop& loop, bool bValues);
     bool resolveSpaceGroupAndCell(CifDataBlock& block, Structure& structure);
+    bool settingOfListedOperations(CifDataBlock& block);
     void removeEquivalentSites(const std::vector<SymmetryOperation>& operations, const Mat3d& orthogonalisation);
     void createAtoms(Structure& structure);
 
@@ -179,6 +183,9 @@ private:
     StructureList& target_;
     std::vector<StructurePtr> structures_;
     std::vector<CifSite> sites_;  // atom sites of the current block, in row order
+    // The current block's symmetry loop: distinct operations, translations in [0, 1).
+    std::vector<SymmetryOperation> listedOperations_;
+    bool operationsListed_ = false;
 };
 
 bool CifParseSession::openBlock()
@@ -190,6 +197,8 @@ bool CifParseSession::openBlock()
     }
     structures_.emplace_back(structure);
     sites_.clear();
+    listedOperations_.clear();
+    operationsListed_ = false;
     reader_.siteCounter = 0;
     return true;
 }
@@ -356,22 +365,40 @@ bool CifParseSession::applyBlockTag(std::string_view line, std::string_view uppe
 }
 
 // ---------------------------------------------------------------------------------------------
-// Symmetry loop: the one setting that holds every listed operation
+// Symmetry loop: the file's own operations, matched to a setting when the block is built
 // ---------------------------------------------------------------------------------------------
 
 namespace {
 
-// The parser answers all zeros for malformed text; a zero row or column is never an operation.
-bool hasZeroRowOrColumn(const SymmetryOperation& op)
+constexpr std::size_t kMaxListedOperations = 192;  // the most any space group has
+
+// The parser answers all zeros for malformed text; a zero row or column is never an operation,
+// nor is a rotation part that does not keep volumes (x, x, z).
+bool isUsableOperation(const SymmetryOperation& op)
 {
     const double m[3][3] = {{op.r00, op.r01, op.r02}, {op.r10, op.r11, op.r12}, {op.r20, op.r21, op.r22}};
     for (int i = 0; i < 3; ++i) {
         if (m[i][0] == 0.0 && m[i][1] == 0.0 && m[i][2] == 0.0)
-            return true;
+            return false;
         if (m[0][i] == 0.0 && m[1][i] == 0.0 && m[2][i] == 0.0)
-            return true;
+            return false;
     }
-    return false;
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    return std::abs(std::abs(det) - 1.0) < 1e-6 && std::isfinite(op.t0) && std::isfinite(op.t1) &&
+           std::isfinite(op.t2);
+}
+
+// Translations into [0, 1), as the table keeps them, so that equal operations compare equal.
+SymmetryOperation withReducedTranslation(SymmetryOperation op)
+{
+    for (double* t : {&op.t0, &op.t1, &op.t2}) {
+        *t -= std::floor(*t);
+        if (*t >= 1.0)
+            *t = 0.0;
+    }
+    return op;
 }
 
 }  // namespace
@@ -381,119 +408,66 @@ bool CifParseSession::readSymmetryOperations(CifDataBlock& block, const CifLoop&
     int column = findLoopColumn(loop, "_SYMMETRY_EQUIV_POS_AS_XYZ");
     if (column < 0)
         column = findLoopColumn(loop, "_SPACE_GROUP_SYMOP_OPERATION_XYZ");
-    if (block.spaceGroupKnown)
+    if (operationsListed_ || loop.packetCount() == 0)
+        return true;  // the first list of a block is the one that counts
+
+    // A list that cannot be a space group is an error when nothing else names one so far; after a
+    // symbol or number it is left aside with a warning and the symbol decides.
+    const auto refuse = [&](std::string message) {
+        if (!block.spaceGroupKnown) {
+            addError(std::move(message));
+            return false;
+        }
+        addWarning(std::move(message));
         return true;
-
-    std::vector<const SpaceGroupSetting*> candidates;
-    for (const SpaceGroupTableEntry& entry : spaceGroupTable()) {
-        const unsigned number = entry.setting.code / 100u;
-        if (entry.setting.code == 0 || number < block.spaceGroupMin || number > block.spaceGroupMax)
+    };
+    std::vector<SymmetryOperation> operations;
+    for (std::size_t i = 0; i < loop.packetCount(); ++i) {
+        const std::string_view text = loop.packet(i)[static_cast<std::size_t>(column)];
+        const SymmetryOperation op = parseSymmetryOperation(text);
+        if (!isUsableOperation(op))
+            return refuse(fmt::format("The symmetry operation '{:s}' in structure '{:s}' cannot be read.",
+                toValidUtf8(text), currentBlockName()));
+        const SymmetryOperation reduced = withReducedTranslation(op);
+        if (std::any_of(operations.begin(), operations.end(),
+                [&](const SymmetryOperation& known) { return symmetryOperationsEqual(known, reduced); }))
             continue;
-        if (entry.setting.operationCount != loop.rows.size())
-            continue;
-        candidates.push_back(&entry.setting);
+        if (operations.size() == kMaxListedOperations)
+            return refuse(fmt::format("Structure '{:s}' lists more than {:d} symmetry operations.", currentBlockName(),
+                kMaxListedOperations));
+        operations.push_back(reduced);
     }
-
-    std::vector<std::string_view> tokens;
-    for (const std::string_view row : loop.rows) {
-        tokens.clear();
-        splitTokensInto(row, tokens);
-        if (static_cast<std::size_t>(column) >= tokens.size())
-            return false;
-        const SymmetryOperation op = parseSymmetryOperation(tokens[static_cast<std::size_t>(column)]);
-        if (hasZeroRowOrColumn(op))
-            return false;
-        std::erase_if(candidates, [&](const SpaceGroupSetting* setting) {
-            for (unsigned i = 0; i < setting->operationCount; ++i)
-                if (symmetryOperationsEqual(setting->operations[i], op))
-                    return false;
-            return true;
-        });
-    }
-    if (candidates.empty())
-        return false;
-    if (candidates.size() == 1) {
-        block.spaceGroupCode = candidates.front()->code;
-        block.spaceGroupKnown = true;
-    }
+    listedOperations_ = std::move(operations);
+    operationsListed_ = true;
     return true;
 }
 
 // ---------------------------------------------------------------------------------------------
-// Loop records: the tokens of one row, continued on the following rows or in a text field
+// Loop packets: the values of one packet by column
 // ---------------------------------------------------------------------------------------------
 
 namespace {
 
-enum class RecordMode : uint8_t {
-    AtomSites,  // lenient: never joins past the tag count, keeps an incomplete last record
-    Strict,     // atom types, anisotropic sites: joins everything, fails at the end of the rows
-};
+using LoopPacket = std::span<const std::string_view>;
 
-// Assembles the record starting at `row`; advances `row` behind the rows used. False: the loop
-// fails (strict readers only).
-bool assembleLoopRecord(const CifLoop& loop, std::size_t& row, RecordMode mode, std::vector<std::string_view>& tokens,
-    std::deque<std::string>& joined)
-{
-    const std::size_t tagCount = loop.tags.size();
-    tokens.clear();
-    splitTokensInto(loop.rows[row], tokens);
-    ++row;
-    std::vector<std::string_view> more;
-    while (tokens.size() < tagCount) {
-        if (row >= loop.rows.size())
-            return mode == RecordMode::AtomSites;
-        std::size_t next = row;
-        more.clear();
-        if (!loop.rows[next].empty() && loop.rows[next].front() == ';') {
-            std::string text(loop.rows[next].substr(1));
-            ++next;
-            while (next < loop.rows.size() && (loop.rows[next].empty() || loop.rows[next].front() != ';')) {
-                text += ' ';
-                text.append(loop.rows[next]);
-                ++next;
-            }
-            if (next < loop.rows.size())
-                ++next;  // the closing row
-            joined.push_back(std::move(text));
-            splitTokensInto(joined.back(), more);
-        } else {
-            splitTokensInto(loop.rows[next], more);
-            ++next;
-        }
-        if (mode == RecordMode::AtomSites && tokens.size() + more.size() > tagCount)
-            return true;  // that row starts the next record
-        tokens.insert(tokens.end(), more.begin(), more.end());
-        row = next;
-    }
-    return true;
-}
-
-std::string_view tokenAt(const std::vector<std::string_view>& tokens, int column)
+std::string_view tokenAt(LoopPacket tokens, int column)
 {
     return column >= 0 && static_cast<std::size_t>(column) < tokens.size() ? tokens[static_cast<std::size_t>(column)]
                                                                             : std::string_view();
 }
 
-bool hasToken(const std::vector<std::string_view>& tokens, int column)
+bool hasToken(LoopPacket tokens, int column)
 {
     return column >= 0 && static_cast<std::size_t>(column) < tokens.size();
 }
 
-// Runs `fn` on every record of a strict loop (atom types, anisotropic sites); false when a
-// record is incomplete or `fn` fails it.
+// Runs `fn` on every packet of the loop; false as soon as `fn` fails one.
 template <class Fn>
-bool forEachStrictRecord(const CifLoop& loop, int requiredCol, Fn&& fn)
+bool forEachPacket(const CifLoop& loop, Fn&& fn)
 {
-    std::vector<std::string_view> tokens;
-    std::deque<std::string> joined;
-    std::size_t row = 0;
-    while (row < loop.rows.size()) {
-        if (!assembleLoopRecord(loop, row, RecordMode::Strict, tokens, joined) || !hasToken(tokens, requiredCol))
+    for (std::size_t i = 0; i < loop.packetCount(); ++i)
+        if (!fn(loop.packet(i)))
             return false;
-        if (!fn(tokens))
-            return false;
-    }
     return true;
 }
 
@@ -523,17 +497,9 @@ bool CifParseSession::readAtomSites(CifDataBlock& block, const CifLoop& loop)
     const int adpTypeCol =
         std::max(findLoopColumn(loop, "_ATOM_SITE_THERMAL_DISPLACE_TYPE"), findLoopColumn(loop, "_ATOM_SITE_ADP_TYPE"));
     const int hydrogenCol = findLoopColumn(loop, "_ATOM_SITE_ATTACHED_HYDROGENS");
-    const int requiredCol = std::max({labelCol, typeCol, xCol, yCol, zCol});
 
-    std::vector<std::string_view> tokens;
-    std::deque<std::string> joined;
-    std::size_t row = 0;
-    while (row < loop.rows.size()) {
-        assembleLoopRecord(loop, row, RecordMode::AtomSites, tokens, joined);
-        if (!hasToken(tokens, requiredCol)) {
-            addError("Missing columns in loop for atom sites.");
-            return false;
-        }
+    for (std::size_t packet = 0; packet < loop.packetCount(); ++packet) {
+        const LoopPacket tokens = loop.packet(packet);
         const std::string_view label = tokenAt(tokens, labelCol);
         if (typeCol >= 0 && isUnknownValue(tokenAt(tokens, typeCol)))
             continue;
@@ -639,8 +605,7 @@ bool CifParseSession::readAtomTypes(CifDataBlock& block, const CifLoop& loop)
         return false;
     const int symbolCol = findLoopColumn(loop, "_ATOM_TYPE_SYMBOL");
     const int oxidationCol = findLoopColumn(loop, "_ATOM_TYPE_OXIDATION_NUMBER");
-    const int requiredCol = std::max(symbolCol, oxidationCol);
-    const bool accepted = forEachStrictRecord(loop, requiredCol, [&](const std::vector<std::string_view>& tokens) {
+    const bool accepted = forEachPacket(loop, [&](LoopPacket tokens) {
         const std::string_view symbol = tokenAt(tokens, symbolCol);
         const std::string_view oxidation = tokenAt(tokens, oxidationCol);
         if (symbol.empty() || isUnknownValue(symbol) || isUnknownValue(oxidation))
@@ -672,13 +637,10 @@ bool CifParseSession::readAnisotropicSites(CifDataBlock& block, const CifLoop& l
         "_ATOM_SITE_ANISO_B_12", "_ATOM_SITE_ANISO_B_13", "_ATOM_SITE_ANISO_B_23"};
     const int labelCol = findLoopColumn(loop, "_ATOM_SITE_ANISO_LABEL");
     int columns[6];
-    int requiredCol = labelCol;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 6; ++i)
         columns[i] = findLoopColumn(loop, bValues ? kB[i] : kU[i]);
-        requiredCol = std::max(requiredCol, columns[i]);
-    }
     const double factor = bValues ? kBToU : 1.0;
-    const bool accepted = forEachStrictRecord(loop, requiredCol, [&](const std::vector<std::string_view>& tokens) {
+    const bool accepted = forEachPacket(loop, [&](LoopPacket tokens) {
         const std::string_view label = tokenAt(tokens, labelCol);
         bool skip = label.empty() || isUnknownValue(label);
         for (int i = 0; i < 6 && !skip; ++i)
@@ -810,9 +772,30 @@ void CifParseSession::removeEquivalentSites(const std::vector<SymmetryOperation>
     }
 }
 
+// The setting whose operations are the listed ones; false when none is, and the block's code is
+// then only the name of the list (the symbol's or the number's setting, else P 1).
+bool CifParseSession::settingOfListedOperations(CifDataBlock& block)
+{
+    const SpaceGroupCode match = findSettingWithOperations(listedOperations_);
+    if (match != 0) {
+        block.spaceGroupCode = match;
+        block.spaceGroupKnown = true;
+        return true;
+    }
+    addWarning(fmt::format("The symmetry operations of structure '{:s}' match no built-in space-group setting; "
+                           "they are used as listed.",
+        currentBlockName()));
+    if (!block.spaceGroupKnown)
+        block.spaceGroupCode =
+            static_cast<uint16_t>(block.spaceGroupMin == block.spaceGroupMax ? block.spaceGroupMin * 100 : 100);
+    block.spaceGroupKnown = true;
+    return false;
+}
+
 bool CifParseSession::resolveSpaceGroupAndCell(CifDataBlock& block, Structure& structure)
 {
     const std::string name = currentBlockName();
+    const bool ownOperations = operationsListed_ && !settingOfListedOperations(block);
     if (!block.spaceGroupKnown) {
         if (block.spaceGroupMin == block.spaceGroupMax) {
             block.spaceGroupCode = static_cast<uint16_t>(block.spaceGroupMin * 100);
@@ -833,7 +816,10 @@ bool CifParseSession::resolveSpaceGroupAndCell(CifDataBlock& block, Structure& s
     cell.alpha = block.alpha * kDegree;
     cell.beta = block.beta * kDegree;
     cell.gamma = block.gamma * kDegree;
-    setSpaceGroup(context->spaceGroupData, block.spaceGroupCode);
+    if (ownOperations)
+        setSpaceGroupFromOperations(context->spaceGroupData, block.spaceGroupCode, listedOperations_);
+    else
+        setSpaceGroup(context->spaceGroupData, block.spaceGroupCode);
     context->cellParameters = cell;
     computeCellMatrices(cell, context->cellMatrices);
     cellVolumeWithUncertainty(cell, context->cellVolume);

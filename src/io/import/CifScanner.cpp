@@ -1,11 +1,15 @@
 // The CIF scanner. It reads the text line by line; values of tags alone on their line are read
 // ahead and then the same lines are scanned again as ordinary lines, as the format's existing
 // readers do (a text-field line that begins with "_" is therefore seen as a tag line as well).
+// A loop is read as a stream of tokens instead, since its values may run several packets to a
+// line or one packet over several lines; the line scan resumes at the token that ends the loop.
 //
-// Index: line cursor | tag lines | loops | blocks and the main loop
+// Index: line cursor | tag lines | loop tokens | loops | blocks and the main loop
 #include "io/import/CifScanner.h"
 
 #include <fmt/format.h>  // messages
+
+#include <array>  // the byte classes
 
 #include "io/import/TextParsing.h"  // trimView, toUpperCopy, isCWhiteSpace
 
@@ -19,11 +23,12 @@ struct LineCursor
 {
     std::string_view text;
     std::size_t pos = 0;
+    std::size_t line = 1;  // number of the line that next() answers
 
     bool atEnd() const { return pos >= text.size(); }
 
     // Next line, one trailing carriage return dropped, then trimmed. False at the end.
-    bool next(std::string_view& line)
+    bool next(std::string_view& out)
     {
         if (pos >= text.size())
             return false;
@@ -31,7 +36,8 @@ struct LineCursor
         std::string_view raw;
         nextRawLine(rest, raw);
         pos = text.size() - rest.size();
-        line = trimView(raw);
+        out = trimView(raw);
+        ++line;
         return true;
     }
 };
@@ -39,6 +45,20 @@ struct LineCursor
 bool startsWith(std::string_view text, std::string_view prefix)
 {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Whether the text begins with the upper-case keyword in any case of ASCII letters; what
+// toUpperCopy and startsWith answer together, without the copy.
+bool startsWithKeyword(std::string_view text, std::string_view upperKeyword)
+{
+    if (text.size() < upperKeyword.size())
+        return false;
+    for (std::size_t i = 0; i < upperKeyword.size(); ++i) {
+        const char c = text[i];
+        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != upperKeyword[i])
+            return false;
+    }
+    return true;
 }
 
 constexpr bool isTagChar(char c)
@@ -88,43 +108,184 @@ std::string readMultiLineValue(LineCursor cursor)  // a copy: the caller re-read
 }
 
 // ---------------------------------------------------------------------------------------------
+// Loop tokens, as STAR/CIF 1.1 has them: white space separates values; "#" at a token start
+// comments out the rest of its line; a value opened by ' or " ends at the same quote followed by
+// white space or the line end (so 'O'Neil' holds an apostrophe), and one whose quote is not
+// closed on its line is read as a bare word; a line whose first non-blank character is ";" opens
+// a text field, which the next such line closes.
+// ---------------------------------------------------------------------------------------------
+
+struct LoopToken
+{
+    std::string_view text;
+    std::size_t start = 0;  // offset of the token's first character in the file
+    std::size_t line = 0;   // its line
+    bool bare = true;       // neither quoted nor a text field: may be a tag or a reserved word
+};
+
+enum class LoopTokenResult : uint8_t { Token, End, UnclosedTextField };
+
+// Byte classes of the token scan, looked up once per byte: loops are most of a large file.
+enum class ByteClass : uint8_t { Ordinary, Blank, LineFeed };
+
+constexpr std::array<ByteClass, 256> kByteClass = [] {
+    std::array<ByteClass, 256> table{};
+    for (const char c : {' ', '\t', '\v', '\f', '\r'})
+        table[static_cast<unsigned char>(c)] = ByteClass::Blank;
+    table[static_cast<unsigned char>('\n')] = ByteClass::LineFeed;
+    return table;
+}();
+
+ByteClass byteClass(char c)
+{
+    return kByteClass[static_cast<unsigned char>(c)];
+}
+
+class LoopTokenizer
+{
+public:
+    // Starts at `pos`, which lies on line `line` behind other text of that line.
+    LoopTokenizer(std::string_view text, std::size_t pos, std::size_t line) : text_(text), pos_(pos), line_(line) {}
+
+    LoopTokenResult next(LoopToken& token)
+    {
+        const std::size_t n = text_.size();
+        for (;;) {
+            for (; pos_ < n; ++pos_) {
+                const ByteClass k = byteClass(text_[pos_]);
+                if (k == ByteClass::Ordinary)
+                    break;
+                if (k == ByteClass::LineFeed) {
+                    ++line_;
+                    lineStart_ = true;
+                }
+            }
+            if (pos_ >= n)
+                return LoopTokenResult::End;
+            if (text_[pos_] != '#')
+                break;
+            while (pos_ < n && text_[pos_] != '\n')
+                ++pos_;
+        }
+        token.start = pos_;
+        token.line = line_;
+        const char c = text_[pos_];
+        if (c == ';' && lineStart_)
+            return textField(token) ? LoopTokenResult::Token : LoopTokenResult::UnclosedTextField;
+        lineStart_ = false;
+        if ((c == '\'' || c == '"') && quoted(token, c))
+            return LoopTokenResult::Token;
+        std::size_t end = pos_ + 1;
+        while (end < n && byteClass(text_[end]) == ByteClass::Ordinary)
+            ++end;
+        token.text = text_.substr(pos_, end - pos_);
+        token.bare = true;
+        pos_ = end;
+        return LoopTokenResult::Token;
+    }
+
+private:
+    bool quoted(LoopToken& token, char quote)
+    {
+        for (std::size_t i = pos_ + 1; i < text_.size() && text_[i] != '\n'; ++i) {
+            if (text_[i] == quote && (i + 1 == text_.size() || isCWhiteSpace(text_[i + 1]))) {
+                token.text = text_.substr(pos_ + 1, i - pos_ - 1);
+                token.bare = false;
+                pos_ = i + 1;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The text from behind the opening ";" up to the line that closes the field, trimmed; the
+    // scan goes on behind the closing ";", on that line.
+    bool textField(LoopToken& token)
+    {
+        std::size_t lineBegin = text_.find('\n', pos_);
+        std::size_t lines = 0;
+        while (lineBegin != std::string_view::npos) {
+            ++lineBegin;
+            ++lines;
+            std::size_t first = lineBegin;
+            while (first < text_.size() && isFieldSeparator(text_[first]))
+                ++first;
+            if (first < text_.size() && text_[first] == ';') {
+                token.text = trimView(text_.substr(pos_ + 1, lineBegin - pos_ - 1));
+                token.bare = false;
+                pos_ = first + 1;
+                line_ += lines;
+                lineStart_ = false;
+                return true;
+            }
+            lineBegin = text_.find('\n', lineBegin);
+        }
+        return false;
+    }
+
+    std::string_view text_;
+    std::size_t pos_;
+    std::size_t line_;
+    bool lineStart_ = false;  // only white space since the start of the current line
+};
+
+// Words that end a loop wherever they stand.
+bool isReservedWord(std::string_view token)
+{
+    // Most tokens are numbers: one look at the first character settles them.
+    static constexpr std::string_view kFirst = "dDlLsSgG";
+    if (token.size() < 5 || kFirst.find(token.front()) == std::string_view::npos)
+        return false;
+    return startsWithKeyword(token, "DATA_") || startsWithKeyword(token, "LOOP_") ||
+           startsWithKeyword(token, "SAVE_") || startsWithKeyword(token, "STOP_") ||
+           startsWithKeyword(token, "GLOBAL_");
+}
+
+// ---------------------------------------------------------------------------------------------
 // Loops
 // ---------------------------------------------------------------------------------------------
 
-void collectLoop(LineCursor& cursor, CifLoop& loop)
+// Reads the loop whose keyword is the line `keywordLine` (a view into the text; the cursor stands
+// behind it): its tags, then its values up to the first tag or reserved word, where the cursor is
+// set back so that the line scan reads the rest of that line. Text after the keyword on its own
+// line takes part.
+void collectLoop(LineCursor& cursor, std::string_view keywordLine, CifLoop& loop)
 {
     loop.tags.clear();
-    loop.rows.clear();
+    loop.values.clear();
     loop.tags.reserve(16);
-    loop.rows.reserve(128);
-    std::string_view line;
+    loop.values.reserve(1024);
+    loop.line = cursor.line - 1;
+    loop.unclosedTextFieldLine = 0;
+    std::size_t afterKeyword = 5;
+    while (afterKeyword < keywordLine.size() && !isCWhiteSpace(keywordLine[afterKeyword]))
+        ++afterKeyword;
+    const std::size_t start = static_cast<std::size_t>(keywordLine.data() - cursor.text.data()) + afterKeyword;
+    LoopTokenizer tokens(cursor.text, start, loop.line);
+    const auto resumeAt = [&cursor](const LoopToken& token) {
+        cursor.pos = token.start;
+        cursor.line = token.line;
+    };
+    LoopToken token;
     for (;;) {
-        const std::size_t before = cursor.pos;
-        if (!cursor.next(line))
-            return;
-        if (line.empty()) {
-            if (loop.rows.empty())
-                continue;
+        const LoopTokenResult result = tokens.next(token);
+        if (result == LoopTokenResult::End) {
+            cursor.pos = cursor.text.size();
             return;
         }
-        if (line.front() == '#')
-            continue;
-        if (line.front() == '_') {
-            if (loop.rows.empty()) {
-                loop.tags.push_back(toUpperCopy(line));
-                continue;
-            }
-            cursor.pos = before;
+        if (result == LoopTokenResult::UnclosedTextField) {
+            loop.unclosedTextFieldLine = token.line;
+            resumeAt(token);
             return;
         }
-        if (line.size() >= 5) {
-            const std::string head = toUpperCopy(line.substr(0, 5));
-            if (head == "LOOP_" || head == "DATA_") {
-                cursor.pos = before;
-                return;
-            }
+        if (token.bare && (isReservedWord(token.text) || (token.text.front() == '_' && !loop.values.empty()))) {
+            resumeAt(token);
+            return;
         }
-        loop.rows.push_back(line);
+        if (token.bare && token.text.front() == '_')
+            loop.tags.push_back(toUpperCopy(token.text));
+        else
+            loop.values.push_back(token.text);
     }
 }
 
@@ -173,6 +334,29 @@ bool classifyLoop(const CifLoop& loop, CifLoopKind& kind)
     return false;
 }
 
+// A text field left open, or values that do not fill whole packets, leave the loop's rows in
+// doubt: an error for a loop the reader uses (false: the parse stops), a warning for any other.
+bool checkLoopShape(const CifLoop& loop, bool used, CifScanHandler& handler)
+{
+    std::string problem;
+    if (loop.unclosedTextFieldLine != 0) {
+        problem = fmt::format("The text field on line {:d} in structure '{:s}' is never closed.",
+            loop.unclosedTextFieldLine, handler.currentBlockName());
+    } else if (!loop.tags.empty() && loop.values.size() % loop.tags.size() != 0) {
+        problem = fmt::format("The loop_ on line {:d} in structure '{:s}' holds {:d} values, which is not a "
+                              "multiple of its {:d} tags.",
+            loop.line, handler.currentBlockName(), loop.values.size(), loop.tags.size());
+    }
+    if (problem.empty())
+        return true;
+    if (!used) {
+        handler.addWarning(std::move(problem));
+        return true;
+    }
+    handler.addError(std::move(problem));
+    return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -191,12 +375,12 @@ bool scanCif(std::string_view text, CifScanHandler& handler)
     while (!stopped && cursor.next(line)) {
         if (line.empty() || line.front() == '#')
             continue;
-        // Keyword tests look at the first five characters; values keep their case.
-        const std::string head = line.size() >= 5 ? toUpperCopy(line.substr(0, 5)) : std::string();
-        if (!blockOpen && head != "DATA_")
+        // Keyword tests look at the first five characters in any case; values keep their case.
+        const bool dataLine = startsWithKeyword(line, "DATA_");
+        if (!blockOpen && !dataLine)
             continue;
 
-        if (head == "DATA_") {
+        if (dataLine) {
             if (blockOpen && block.atomSitesRead && !handler.buildBlock(block)) {
                 handler.addError(
                     fmt::format("The structure '{:s}' could not be loaded.", handler.currentBlockName()));
@@ -224,10 +408,11 @@ bool scanCif(std::string_view text, CifScanHandler& handler)
             continue;
         }
 
-        if (head == "LOOP_") {
-            collectLoop(cursor, loop);
+        if (startsWithKeyword(line, "LOOP_")) {
+            collectLoop(cursor, line, loop);
             CifLoopKind kind{};
-            if (classifyLoop(loop, kind) && !handler.readLoop(kind, block, loop)) {
+            const bool used = classifyLoop(loop, kind);
+            if (!checkLoopShape(loop, used, handler) || (used && !handler.readLoop(kind, block, loop))) {
                 handler.addError(fmt::format("Error parsing loop_ command in structure '{:s}'. Parsing stopped.",
                     handler.currentBlockName()));
                 stopped = true;

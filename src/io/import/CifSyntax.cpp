@@ -3,6 +3,7 @@
 // Index: loop columns | values with uncertainties | text markup | metadata | site symbols
 #include "io/import/CifSyntax.h"
 
+#include <array>  // the table of code starts
 #include <mutex>  // std::unique_lock on the metadata lock
 
 #include "io/import/TextParsing.h"  // parseNumber, elementFromSymbol
@@ -128,13 +129,36 @@ void replaceAll(std::string& text, std::string_view code, std::string_view repla
     text = std::move(out);
 }
 
+// Whether the text holds the start of any code: a backslash, "^2", "^3", "--", "-+" or "+-".
+// Most values hold none, long refinement texts included (whose minus signs stand before digits),
+// and then no pair can replace anything.
+bool mayHoldMarkup(std::string_view text)
+{
+    static constexpr std::array<bool, 256> kLead = [] {
+        std::array<bool, 256> lead{};
+        for (const char c : {'\\', '^', '-', '+'})
+            lead[static_cast<unsigned char>(c)] = true;
+        return lead;
+    }();
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!kLead[static_cast<unsigned char>(text[i])])
+            continue;
+        const char c = text[i];
+        const char next = i + 1 < n ? text[i + 1] : '\0';
+        if (c == '\\' || (c == '^' && (next == '2' || next == '3')) || (c == '-' && (next == '-' || next == '+')) ||
+            (c == '+' && next == '-'))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string translateCifMarkup(std::string_view text)
 {
     std::string out(text);
-    // Every code starts with one of these characters; most values hold none of them.
-    if (out.find_first_of("\\^-+") == std::string::npos)
+    if (!mayHoldMarkup(out))
         return out;
     for (const MarkupPair& pair : kMarkup)
         replaceAll(out, pair.code, pair.text);

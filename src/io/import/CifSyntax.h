@@ -2,10 +2,12 @@
 // collected loops, values with standard uncertainties and the CIF text markup.
 #pragma once
 
+#include <cstddef>      // line numbers
 #include <cstdint>      // space-group fields
+#include <span>         // loop packets
 #include <string>       // translated texts, loop tags
 #include <string_view>  // views into the file
-#include <vector>       // loop tags and rows
+#include <vector>       // loop tags and values
 
 namespace Scene {
 struct MetadataContext;
@@ -26,12 +28,23 @@ struct CifDataBlock
     bool anisoRead = false;
 };
 
-// One loop_: its tag lines (trimmed, upper-cased) and data rows (trimmed, case kept; views into
-// the file text, valid while the parse runs).
+// One loop_: its tags (upper-cased) and its values in file order (case kept; quotes and text-field
+// delimiters removed; views into the file text, valid while the parse runs). The values fall into
+// packets of one value per tag, however they are spread over the lines.
 struct CifLoop
 {
     std::vector<std::string> tags;
-    std::vector<std::string_view> rows;
+    std::vector<std::string_view> values;
+    std::size_t line = 0;                   // line of the loop_ keyword, from 1
+    std::size_t unclosedTextFieldLine = 0;  // a text field opened there and never closed; 0 none
+
+    // Whole packets only; a value count that is no multiple of the tag count is the caller's error.
+    std::size_t packetCount() const { return tags.empty() ? 0 : values.size() / tags.size(); }
+    // The values of packet `index` (below packetCount()), one per tag in tag order.
+    std::span<const std::string_view> packet(std::size_t index) const
+    {
+        return std::span<const std::string_view>(values).subspan(index * tags.size(), tags.size());
+    }
 };
 
 // Index of the first tag line equal to `upperName`, -1 when absent.

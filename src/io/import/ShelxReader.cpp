@@ -17,7 +17,7 @@
 #include "crystal/kernel/LinearAlgebra.h"       // multiplyMatrix3
 #include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
 #include "crystal/kernel/SpaceGroupData.h"      // setSpaceGroup
-#include "crystal/kernel/SpaceGroupTable.h"     // spaceGroupTable
+#include "crystal/kernel/SpaceGroupTable.h"     // findSettingWithOperations
 #include "crystal/kernel/SymmetryOperation.h"   // parseSymmetryOperation, symmetryOperationsEqual
 #include "crystal/kernel/WyckoffMatcher.h"      // WyckoffMatcher
 #include "crystal/UnitCellContext.h"     // Scene::UnitCellContext, isDisplacementIsotropic
@@ -522,19 +522,10 @@ SpaceGroupCode identifySetting(const ShelxParseState& state)
             if (!containsOperation(list, m, o))
                 list.push_back(o);
         }
-    if (list.size() > kMaxOperations)
+    // The identity alone is the table's null record, which comes first and counts as no code.
+    if (list.size() > kMaxOperations || list.size() == 1)
         return 0;
-    for (const SpaceGroupTableEntry& entry : spaceGroupTable()) {
-        const SpaceGroupSetting& s = entry.setting;
-        if (s.operationCount != list.size() || s.operations == nullptr)
-            continue;
-        bool all = true;
-        for (std::size_t k = 0; k < s.operationCount && all; ++k)
-            all = containsOperation(list, list.size(), s.operations[k]);
-        if (all)
-            return s.code;
-    }
-    return 0;
+    return findSettingWithOperations(list);
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <shared_mutex>
+
+#include "io/import/FileImporter.h"
+#include "io/import/ImportDriver.h"
 
 namespace {
 
@@ -13,6 +18,34 @@ std::string readFixture(const std::string& relative)
     std::ifstream in(std::string(QUORVIN_TEST_DATA_DIR) + "/" + relative, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// The whole import of a fixture, as a user opens it: reader, expansion and the default view.
+struct ImportedFixture
+{
+    StructureList list;
+    ImportOutcome outcome;
+    std::shared_ptr<Structure> structure;
+
+    explicit ImportedFixture(const std::string& relative)
+    {
+        FileImporter importer;
+        createFileImporter(importer, false);
+        outcome = importFile(importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/" + relative, {}, 0, 0);
+        if (!outcome.structures.empty())
+            structure = outcome.structures[0].lock();
+    }
+
+    std::vector<std::array<double, 3>> cellAtoms()
+    {
+        sortPoolsIfRequested(*structure);
+        std::vector<std::array<double, 3>> out;
+        for (entt::entity e : structure->entityLists.copyOf(&EntityLists::allUnitCellAtoms)) {
+            std::shared_lock hold(structure->lock);
+            out.push_back(AtomEntity(structure.get(), e).getFractionalCoordinate());
+        }
+        return out;
+    }
+};
 
 std::string metadata(Structure& s, const std::string& key)
 {
@@ -79,11 +112,11 @@ TEST(CifReader, ScannerTable)
         EXPECT_DOUBLE_EQ(getUnitCellContext(run.at(0))->cellParameters.a, 5.0);
     }
     {
-        // A tag line with a comment is no atom-site tag: the block has no atoms and is dropped.
+        // A comment behind a loop tag is white space: the loop is still an atom-site loop.
         CifRun run(cifBlock("C", "_space_group_IT_number 1\nloop_\n_atom_site_label # comment\n_atom_site_fract_x\n"
                                  "_atom_site_fract_y\n_atom_site_fract_z\nC1 0 0 0\n"));
-        EXPECT_EQ(run.count(), 0u);
-        EXPECT_TRUE(run.hasError("No structure(s) found."));
+        ASSERT_EQ(run.count(), 1u);
+        EXPECT_EQ(run.sites(0).size(), 1u);
     }
     {
         // Two blocks, only the second with atoms: one structure.
@@ -290,12 +323,13 @@ TEST(CifReader, AtomSiteColumns)
         EXPECT_EQ(bigSites[1].getOxidationState(), -2);
     }
     {
-        // A record continued on the next row; one too many tokens is not joined.
+        // A packet continued on the next line; one value too many leaves the last packet short.
         CifRun joined(cifBlock("r", "_space_group_IT_number 1\n" + atomLoop("O1 O\n0.1 0.2 0.3\n")));
         EXPECT_EQ(joined.sites(0).size(), 1u);
         CifRun split(cifBlock("q", "_space_group_IT_number 1\n" + atomLoop("O1 O 0.1\n0.2 0.3 1.0\n")));
         EXPECT_EQ(split.count(), 0u);
-        EXPECT_TRUE(split.hasError("Missing columns in loop for atom sites."));
+        EXPECT_TRUE(split.hasError(
+            "The loop_ on line 6 in structure 'q' holds 6 values, which is not a multiple of its 5 tags."));
     }
 }
 
@@ -329,6 +363,169 @@ TEST(CifReader, LargeDisplacementsDrawnAsSpheresWithAWarning)
     EXPECT_TRUE(run.hasWarning("UEq of atom site 'C1' is very large (0.60 \u00C5\u00B2)."));
     EXPECT_TRUE(run.hasWarning("UEq of atom site 'C3' is very large (0.80 \u00C5\u00B2)."));
     EXPECT_FALSE(run.hasWarning("UEq of atom site 'C2' is very large (0.50 \u00C5\u00B2)."));
+}
+
+TEST(CifReader, LoopValuesAreAStreamOfTokens)
+{
+    CifRun run(readFixture("cif/loop_packets.cif"));
+    ASSERT_EQ(run.count(), 1u) << (run.reader.errors().empty() ? "" : run.reader.errors().front());
+    EXPECT_TRUE(run.reader.warnings().empty());
+    EXPECT_EQ(run.code(0), 1701u);  // the four operators, two to a line: P 21 2 2
+    const std::vector<AtomEntity> sites = run.sites(0);
+    ASSERT_EQ(sites.size(), 5u);
+    struct Expected
+    {
+        const char* label;
+        int element;
+        std::array<double, 3> fractional;
+        float occupancy;
+    };
+    const Expected expected[] = {{"Na1", 11, {0.10, 0.20, 0.30}, 1.0f}, {"Cl1", 17, {0.40, 0.25, 0.15}, 1.0f},
+        {"O1", 8, {0.11, 0.22, 0.33}, 1.0f}, {"C 2", 6, {0.6, 0.7, 0.8}, 0.75f}, {"N1", 7, {0.05, 0.45, 0.85}, 0.5f}};
+    for (std::size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(expected[i].label);
+        EXPECT_EQ(sites[i].getTag(), expected[i].label);
+        std::shared_lock hold(run.at(0).lock);
+        EXPECT_EQ(sites[i].getElement(), expected[i].element);
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_DOUBLE_EQ(sites[i].getFractionalCoordinate()[k], expected[i].fractional[k]);
+        EXPECT_FLOAT_EQ(sites[i].getOccupancy(), expected[i].occupancy);
+    }
+    // The tag behind the last value ends the loop and is read as a tag.
+    EXPECT_EQ(metadata(run.at(0), "_journal_year"), "2024");
+}
+
+TEST(CifReader, LoopTokenEdges)
+{
+    const std::string cell = "_space_group_IT_number 1\n";
+    {
+        // Tags and values on the keyword's own line; a tag behind a value on one line ends the loop.
+        CifRun run(cifBlock("k", cell + "loop_ _atom_site_label _atom_site_fract_x _atom_site_fract_y "
+                                        "_atom_site_fract_z C1 0.1 0.2 0.3 _cell_length_a 7\n"));
+        ASSERT_EQ(run.count(), 1u);
+        EXPECT_EQ(run.sites(0).size(), 1u);
+        EXPECT_DOUBLE_EQ(getUnitCellContext(run.at(0))->cellParameters.a, 7.0);
+    }
+    {
+        // A quote inside a word, or not followed by white space, belongs to the value.
+        CifRun run(cifBlock("q", cell + atomLoop("C1' C 0.1 0.2 0.3\n'O'2' O 0.4 0.5 0.6\n")));
+        const std::vector<AtomEntity> sites = run.sites(0);
+        ASSERT_EQ(sites.size(), 2u);
+        EXPECT_EQ(sites[0].getTag(), "C1'");
+        EXPECT_EQ(sites[1].getTag(), "O'2");
+    }
+    {
+        // Blank lines are white space too, not the end of the loop.
+        CifRun run(cifBlock("b", cell + atomLoop("C1 C 0.1 0.2 0.3\n\nC2 C 0.4 0.5 0.6\n")));
+        EXPECT_EQ(run.sites(0).size(), 2u);
+    }
+    {
+        // A text field left open in a loop the reader uses stops the parse with its line.
+        CifRun run(cifBlock("t", cell + atomLoop("C1 C 0.1 0.2\n;\n0.3\n")));
+        EXPECT_EQ(run.count(), 0u);
+        EXPECT_TRUE(run.hasError("The text field on line 13 in structure 't' is never closed."));
+        EXPECT_TRUE(run.hasError("Error parsing loop_ command in structure 't'. Parsing stopped."));
+    }
+    {
+        // In a loop the reader does not use, a short packet or an open text field is a warning;
+        // the loop ends there and the rest of the file is read.
+        CifRun run(cifBlock("w", cell + "loop_\n_geom_bond_atom_site_label_1\n_geom_bond_distance\nC1 1.5 C2\n" +
+                                       "loop_\n_publ_author_name\n;\nopen\n" + atomLoop("C1 C 0.1 0.2 0.3\n")));
+        ASSERT_EQ(run.count(), 1u);
+        EXPECT_EQ(run.sites(0).size(), 1u);
+        EXPECT_TRUE(run.hasWarning(
+            "The loop_ on line 6 in structure 'w' holds 3 values, which is not a multiple of its 2 tags."));
+        EXPECT_TRUE(run.hasWarning("The text field on line 12 in structure 'w' is never closed."));
+    }
+}
+
+TEST(CifReader, LoopValueCountNotAMultipleIsAnError)
+{
+    CifRun run(readFixture("cif/loop_value_count_malformed.cif"));
+    EXPECT_EQ(run.count(), 0u);
+    EXPECT_FALSE(run.result.present());
+    EXPECT_EQ(run.reader.errors(),
+        (std::vector<std::string>{
+            "The loop_ on line 7 in structure 'broken' holds 9 values, which is not a multiple of its 5 tags.",
+            "Error parsing loop_ command in structure 'broken'. Parsing stopped.", "No structure(s) found."}));
+}
+
+TEST(CifReader, ListedOperationsDecideTheSetting)
+{
+    // Origin choice 2 of F d -3 m, the symbol before and after the operators: 8 silicon atoms in
+    // the cell, not the 16 that origin choice 1 makes of a site at 1/8, 1/8, 1/8.
+    for (const char* file : {"cif/Si_Fd-3m_origin2_symbol_first.cif", "cif/Si_Fd-3m_origin2_symbol_last.cif"}) {
+        SCOPED_TRACE(file);
+        ImportedFixture fixture(file);
+        ASSERT_EQ(fixture.outcome.failure, ImportFailure::None) << fixture.outcome.errorsReport;
+        EXPECT_EQ(fixture.outcome.warningsReport, "");
+        EXPECT_EQ(getUnitCellContext(*fixture.structure)->spaceGroupData.code, 22701u);
+        EXPECT_EQ(fixture.cellAtoms().size(), 8u);
+    }
+
+    const std::string atoms = atomLoop("C1 C 0.1 0.2 0.3\n");
+    const std::string pnnnOrigin2 = "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z' '-x+1/2,-y+1/2,z' '-x+1/2,y,-z+1/2' "
+                                    "'x,-y+1/2,-z+1/2' '-x,-y,-z' 'x+1/2,y+1/2,-z' 'x+1/2,-y,z+1/2' '-x,y+1/2,z+1/2'\n";
+    struct Case
+    {
+        const char* name;
+        std::string body;
+        unsigned code;
+    } cases[] = {
+        {"symbol alone", "_symmetry_space_group_name_H-M 'P n n n'\n", 4800},
+        {"number alone", "_space_group_IT_number 48\n", 4800},
+        {"symbol, then operators", "_symmetry_space_group_name_H-M 'P n n n'\n" + pnnnOrigin2, 4801},
+        {"operators, then number", pnnnOrigin2 + "_space_group_IT_number 48\n", 4801},
+        {"origin-1 symbol, origin-2 operators", "_symmetry_space_group_name_H-M 'P n n n:1'\n" + pnnnOrigin2, 4801},
+        // The listed operators win even over a symbol of another number.
+        {"operators of P -1 under P 1", "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_symmetry_equiv_pos_as_xyz\n"
+                                        "x,y,z -x,-y,-z\n", 200},
+    };
+    for (const Case& c : cases) {
+        CifRun run(cifBlock("g", c.body + atoms));
+        ASSERT_EQ(run.count(), 1u) << c.name;
+        EXPECT_EQ(run.code(0), c.code) << c.name;
+        EXPECT_TRUE(run.reader.warnings().empty()) << c.name;
+    }
+}
+
+TEST(CifReader, OperationsMatchingNoSettingAreUsedAsListed)
+{
+    ImportedFixture fixture("cif/P-1_shifted_origin.cif");
+    ASSERT_EQ(fixture.outcome.failure, ImportFailure::None) << fixture.outcome.errorsReport;
+    EXPECT_EQ(fixture.outcome.warningsReport,
+        "Warning:\n- The symmetry operations of structure 'shifted' match no built-in space-group setting; they are "
+        "used as listed.\n");
+    const SpaceGroupData& group = getUnitCellContext(*fixture.structure)->spaceGroupData;
+    EXPECT_EQ(group.code, 200u);  // the symbol names the list
+    ASSERT_EQ(group.operations.size(), 2u);
+    EXPECT_NEAR(group.operations[1].t0, 0.25, 1e-12);
+    EXPECT_TRUE(group.wyckoffPositions.empty());
+    // The inverted image about (1/8, 0, 0): (0.25 - 0.3, -0.2, -0.1) in the cell.
+    std::vector<std::array<double, 3>> cell = fixture.cellAtoms();
+    ASSERT_EQ(cell.size(), 2u);
+    const std::array<double, 3> image = cell[0][0] > 0.5 ? cell[0] : cell[1];
+    EXPECT_NEAR(image[0], 0.95, 1e-9);
+    EXPECT_NEAR(image[1], 0.8, 1e-9);
+    EXPECT_NEAR(image[2], 0.9, 1e-9);
+
+    // Without a symbol or number the list is named P 1.
+    CifRun bare(cifBlock("n", "loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z' '-x+1/4, -y, -z'\n" +
+                                  atomLoop("C1 C 0.3 0.2 0.1\n")));
+    ASSERT_EQ(bare.count(), 1u);
+    EXPECT_EQ(bare.code(0), 100u);
+    EXPECT_EQ(getUnitCellContext(bare.at(0))->spaceGroupData.operations.size(), 2u);
+}
+
+TEST(CifReader, UnreadableOperationsAfterASymbolAreLeftAside)
+{
+    // After a number the symbol decides, with a warning; before any, the parse stops (as the
+    // unquoted case of SpaceGroupDecisions shows).
+    CifRun run(cifBlock("u", "_space_group_IT_number 2\nloop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z' 'x, x, z'\n" +
+                                 atomLoop("C1 C 0.1 0.2 0.3\n")));
+    ASSERT_EQ(run.count(), 1u);
+    EXPECT_EQ(run.code(0), 200u);
+    EXPECT_TRUE(run.hasWarning("The symmetry operation 'x, x, z' in structure 'u' cannot be read."));
 }
 
 }  // namespace

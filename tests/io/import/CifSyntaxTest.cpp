@@ -46,6 +46,8 @@ TEST(CifSyntax, TranslateMarkup)
     EXPECT_EQ(translateCifMarkup("1---2 3--4 +-1 -+1"), "1\u20132 3\u20134 \u00B11 \u22131");
     EXPECT_EQ(translateCifMarkup("\\j \\v"), "\\j \\v");
     EXPECT_EQ(translateCifMarkup("plain text"), "plain text");
+    EXPECT_EQ(translateCifMarkup("AFIX 43 -1.2 +0.5 ^4 -"), "AFIX 43 -1.2 +0.5 ^4 -");  // signs, no codes
+    EXPECT_EQ(translateCifMarkup("-1.2 then a\\b"), "-1.2 then a\u03B2");              // one late code
 }
 
 TEST(CifSyntax, SingleLineValueRule)
