@@ -1,8 +1,6 @@
-// What the event listeners need of the scene renderer's views, the viewport windows, the UI shell's
-// window list and progress popups, and the shell's message boxes: the listeners reach those only
-// through this, from their ActionContext, so that the layers above serve it in their own terms
-// (app/services/RendererActionServices). StandInActionServices keeps, on the CPU, what no window
-// serves yet.
+// What the listeners need of the scene views, the viewport windows, the window list, the progress
+// popups and the message boxes, reached only through their ActionContext so that the layers above
+// serve it in their own terms (app/services/RendererActionServices; a stand-in keeps the rest).
 #pragma once
 
 #include <cstdint>   // task ids, window kinds

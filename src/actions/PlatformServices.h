@@ -1,7 +1,6 @@
 // What the listeners need of the layers above the actions: the GUI thread, the main window, Qt's
-// dialogs, the clipboard and the desktop, the renderer's requests and image export, the GUI's
-// windows, and the shell's restart, quit, update check and desktop entry. The Application serves
-// it (app/services/ApplicationPlatformServices); no call waits for the user unless it says so.
+// dialogs, clipboard and desktop, the renderer's requests and image export, the GUI's windows and
+// the shell's restart, quit, update check and desktop entry (app/services serves it).
 #pragma once
 
 #include <cstdint>     // modes, sizes, shapes

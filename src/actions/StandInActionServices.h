@@ -1,7 +1,6 @@
-// FIXME-MAINFRAME: the least form of the viewport windows, the window list and the progress popups
-// that the listeners need, on the CPU only: per structure a record of its view and viewport,
-// windows kept as requests, restarted task ids kept instead of run. Without a GUI its message
-// boxes go to the log and files above 1 GiB are declined (nobody can be asked).
+// FIXME-MAINFRAME: on the CPU only, the viewport windows, window list and progress popups that no
+// window serves yet: per structure a record of its view, windows kept as requests, restarted task
+// ids kept. Without a GUI its message boxes go to the log and files above 1 GiB are declined.
 #pragma once
 
 #include <cstdint>            // task ids

@@ -43,7 +43,9 @@ void addBondsAfterFill(Structure& structure)
         std::shared_lock hold(structure.lock);
         settings = getBondDeterminationSettings(structure);
     }
-    (void)determineBondsOfStructure(structure, settings, 0, 0);
+    constexpr int kKeepExistingBonds = 0;   // determineBonds' mode: add to the bonds there are
+    constexpr int kKeepConnectivity = 0;    // its rebuild switch: the periodic connectivity stays
+    (void)determineBondsOfStructure(structure, settings, kKeepExistingBonds, kKeepConnectivity);
     BondNamesCommand names(false);
     (void)names.execute(structure);
 }

@@ -1,7 +1,6 @@
-// The listeners' services served by the scene renderer and the shell: render views, their
-// frame-data tasks and refresh flags come from the Application's SceneViewList, the message boxes
-// and the large-file question from the shell's front end. FIXME-MAINFRAME: the viewport windows,
-// the window list and the progress popups are still served by the stand-in.
+// The listeners' services served by the scene renderer (render views, their tasks and refresh
+// flags) and by the shell (message boxes, the large-file question). FIXME-MAINFRAME: viewport
+// windows, the window list and the progress popups are still served by the stand-in.
 #pragma once
 
 #include <atomic>    // the quit flag
