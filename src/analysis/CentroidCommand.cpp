@@ -1,7 +1,7 @@
 // Index: numbering and note · snapping and Wyckoff position · the two variants.
 #include "analysis/CentroidCommand.h"
 
-#include "actions/ObjectCreationCommands.h"   // fractionalToCartesianDouble
+#include "actions/commands/ObjectCreationCommands.h"  // fractionalToCartesianDouble
 #include "analysis/Inertia.h"                 // entitiesCentroid
 #include "crystal/CellTupleIndex.h"           // rebuildCellTupleIndex
 #include "crystal/kernel/LinearAlgebra.h"            // multiplyMatrix3

@@ -28,19 +28,6 @@ Vec3f cartesianOf(const Mat3f& a, float u, float v, float w)
 
 } // namespace
 
-Vec3f vec3fNormalize(Vec3f v)
-{
-    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    if (length * length < 1e-8f)
-        return v;
-    return {v.x / length, v.y / length, v.z / length};
-}
-
-Vec3f cross3f(const Vec3f& a, const Vec3f& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 bool CycleAlignmentCommand::execute(Structure& structure)
 {
     const entt::entity active = getActiveCamera(structure);

@@ -1,9 +1,9 @@
 #include "app/CodImport.h"
 
-#include "app/AppDirectories.h"       // appDirectories
-#include "app/FatalError.h"           // showWarning
-#include "app/UpdateChecker.h"         // isAllowedUpdateEndpoint
-#include "settings/SettingsAccessors.h" // getSettingString
+#include "app/UpdateChecker.h"           // isAllowedUpdateEndpoint
+#include "app/base/AppDirectories.h"     // appDirectories
+#include "app/base/FatalError.h"         // showWarning
+#include "settings/SettingsAccessors.h"  // getSettingString
 
 #include <QCoreApplication>
 #include <QDir>

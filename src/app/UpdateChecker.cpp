@@ -1,11 +1,11 @@
 // The update check: request, reply rules, toasts, and the release-notes content.
 #include "app/UpdateChecker.h"
 
-#include "app/Notifications.h"           // addNotification, Toast
-#include "settings/ProgramVersion.h"     // kVersionString
-#include "settings/SettingDefinitions.h" // saveUpdateSettings
-#include "settings/SettingsAccessors.h"  // getSettingString, getSettingUInt64, setSettingUInt64
-#include "settings/SettingsStore.h"      // settings, warnCouldNotSetCVar
+#include "app/base/Notifications.h"       // addNotification, Toast
+#include "app/base/ProgramVersion.h"      // kVersionString
+#include "settings/SettingDefinitions.h"  // saveUpdateSettings
+#include "settings/SettingsAccessors.h"   // getSettingString, getSettingUInt64, setSettingUInt64
+#include "settings/SettingsStore.h"       // settings, warnCouldNotSetCVar
 
 #include <QByteArray>
 #include <QDesktopServices>

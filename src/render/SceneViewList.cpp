@@ -2,7 +2,7 @@
 #include "render/SceneViewList.h"
 
 #include "render/RenderViewList.h"  // createRenderView
-#include "app/Document.h"           // Document
+#include "app/documents/Document.h" // Document
 #include "scene/CameraEntity.h"     // getActiveCamera
 #include "scene/Structure.h"        // Structure
 #include "scene/StructureContexts.h" // getSceneContext, setStructureModified

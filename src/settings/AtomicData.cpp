@@ -1,8 +1,8 @@
 // Per-element overrides and the "Radii.toml" radii.
 #include "settings/AtomicData.h"
 
-#include "app/AppContext.h"              // gAppContext (file task pool)
-#include "app/AppDirectories.h"          // appDirectories
+#include "app/base/AppDirectories.h"     // appDirectories
+#include "app/base/FileTaskPool.h"       // FileTaskPool, FileContent
 #include "settings/ElementTable.h"       // elementRow, elementNumberFromSymbol
 #include "settings/SettingsAccessors.h"  // getSettingColorRgb, settingGroupKeys, …
 #include "settings/SettingsLog.h"        // logAppWarning
@@ -14,8 +14,6 @@
 #include <QStringList>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <mutex>
 
@@ -198,20 +196,14 @@ AtomicData& atomicData()
     return data;
 }
 
-void loadRadii(AtomicData& data)
+void loadRadii(AtomicData& data, FileTaskPool& pool)
 {
     std::string path = "Radii.toml";
     if (appDirectories().resolve(path, DirectoryKind::Config, LookupMode::UserThenProgram) == 0) {
-        if (gAppContext != nullptr) {
-            // The pre-scan prefetched the file into the pool; take and drop its bytes there.
-            const FileContent& content = gAppContext->fileTasks.contentOf(path);
-            data.loadRadiiFromToml(std::string_view(content.data.data(), content.data.size()));
-            gAppContext->fileTasks.release(path);
-        } else {
-            std::ifstream in(path, std::ios::binary);
-            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            data.loadRadiiFromToml(bytes);
-        }
+        // The pre-scan prefetched the file into the pool; take and drop its bytes there.
+        const FileContent& content = pool.contentOf(path);
+        data.loadRadiiFromToml(std::string_view(content.data.data(), content.data.size()));
+        pool.release(path);
     }
     data.loadOverridesFromSettings();
 }

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <unordered_map>
 
+class FileTaskPool;
+
 class AtomicData
 {
 public:
@@ -60,9 +62,10 @@ private:
 // The process-wide store, constructed on first use (thread-safe).
 AtomicData& atomicData();
 
-// Resolves "Radii.toml" (user Config first), reads both radius tables, then the colour
-// and radius overrides of the settings file. Runs once per process at start-up.
-void loadRadii(AtomicData& data);
+// Resolves "Radii.toml" (user Config first), reads both radius tables (the bytes come from
+// `pool`, which reads the file when nobody prefetched it), then the colour and radius overrides
+// of the settings file. Runs once per process at start-up.
+void loadRadii(AtomicData& data, FileTaskPool& pool);
 // Rewrites "AtomColors" and "AtomRadii" from the override maps.
 void saveAtomOverrides(const AtomicData& data);
 

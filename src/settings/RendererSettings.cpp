@@ -2,8 +2,8 @@
 // shutdown save.
 #include "settings/RendererSettings.h"
 
-#include "app/AppContext.h"              // gAppContext (file task pool)
-#include "app/AppDirectories.h"          // appDirectories
+#include "app/base/AppDirectories.h"     // appDirectories
+#include "app/base/FileTaskPool.h"       // FileTaskPool
 #include "settings/AtomicData.h"         // atomicData, saveAtomOverrides
 #include "settings/BondDesignRules.h"    // saveBondDesignsAtShutdown
 #include "settings/BvsParameterRegistry.h" // saveBvsParametersAtShutdown
@@ -62,29 +62,16 @@ std::uint8_t clampQuality(int value)
     return static_cast<std::uint8_t>(low == 0 ? 1 : std::min(low, 4));
 }
 
-FileTaskPool* filePool()
-{
-    return gAppContext != nullptr ? &gAppContext->fileTasks : nullptr;
-}
-
 template <class Section, class Preset>
-void loadPresetFile(const char* name, std::vector<Preset>& target)
+void loadPresetFile(const char* name, std::vector<Preset>& target, FileTaskPool& pool)
 {
-    FileTaskPool* pool = filePool();
     for (const auto& [mode, origin] : {std::pair{LookupMode::ProgramOnly, std::uint8_t{1}},
                                        std::pair{LookupMode::UserOnly, std::uint8_t{2}}}) {
         std::string path = name;
         if (appDirectories().resolve(path, DirectoryKind::Config, mode) != 0)
             continue;
         Section section(&target, path, origin);
-        bool ok = false;
-        if (pool != nullptr) {
-            ok = section.loadTomlFile(path, *pool);
-        } else {
-            FileTaskPool local;
-            ok = section.loadTomlFile(path, local);
-        }
-        if (!ok)
+        if (!section.loadTomlFile(path, pool))
             logAppWarning(fmt::format("Parsing of file '{:s}' failed.", path));
     }
 }
@@ -207,7 +194,7 @@ void setRendererFeature(RendererFeature id, bool on)
     rendererSettings().setFeature(id, on);
 }
 
-void loadRendererSettings(RendererSettings& r)
+void loadRendererSettings(RendererSettings& r, FileTaskPool& pool)
 {
     SettingsStore& store = settings();
     {
@@ -225,7 +212,7 @@ void loadRendererSettings(RendererSettings& r)
     if (std::isnan(r.fontScaling))
         r.fontScaling = 1.0f;
 
-    loadPresetFile<BackgroundPresetSection>("Backgrounds.toml", r.backgroundPresets);
+    loadPresetFile<BackgroundPresetSection>("Backgrounds.toml", r.backgroundPresets, pool);
     r.defaultBackgroundPreset = 0;
     for (std::size_t i = 0; i < r.backgroundPresets.size(); ++i)
         if (r.backgroundPresets[i].isDefault) {
@@ -235,7 +222,7 @@ void loadRendererSettings(RendererSettings& r)
 
     loadViewDefaults();
 
-    loadPresetFile<SurfacePresetSection>("Surfaces.toml", r.surfacePresets);
+    loadPresetFile<SurfacePresetSection>("Surfaces.toml", r.surfacePresets, pool);
     if (r.surfacePresets.empty())
         r.surfacePresets.push_back(builtInSurfacePreset());
     r.defaultSurfacePreset = 0;
@@ -251,12 +238,7 @@ void loadRendererSettings(RendererSettings& r)
     r.msaaSamples = clampMsaa(getSettingInt(store, "Renderer", "MSAA", r.msaaSamples));
     r.limitFps = getSettingBool(store, "Renderer", "LimitFPS", r.limitFps);
 
-    if (FileTaskPool* pool = filePool()) {
-        (void)r.vulkanSection.loadTomlFile("Vulkan.toml", *pool);
-    } else {
-        FileTaskPool local;
-        (void)r.vulkanSection.loadTomlFile("Vulkan.toml", local);
-    }
+    (void)r.vulkanSection.loadTomlFile("Vulkan.toml", pool);
 
     loadRendererToml(r);
     r.recentFiles.load();

@@ -14,6 +14,8 @@
 #include <unordered_set>
 #include <vector>
 
+class FileTaskPool;
+
 // Ids of the renderer's switches; 0 belongs to the renderer and is never stored.
 enum class RendererFeature : std::uint8_t {
     AlphaBuffer = 0,
@@ -91,8 +93,9 @@ public:
 // variables) and answers it; thread-safe one-time construction.
 RendererSettings& rendererSettings();
 
-// The start-up load from the settings file and the TOML files.
-void loadRendererSettings(RendererSettings& record);
+// The start-up load from the settings file and the TOML files (those prefetched into `pool` are
+// taken from it).
+void loadRendererSettings(RendererSettings& record, FileTaskPool& pool);
 // The save at the end of every pass of the window loop; also saves the element
 // overrides, the bond design rules, the bond variables and the bond-valence table.
 void saveRendererSettings();

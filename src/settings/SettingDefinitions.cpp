@@ -3,7 +3,7 @@
 // against them; the load rounds what it stores to four decimals.
 #include "settings/SettingDefinitions.h"
 
-#include "settings/ProgramVersion.h"     // kVersion*
+#include "app/base/ProgramVersion.h"     // kVersion*
 #include "settings/SettingsAccessors.h"  // getSettingDouble, getSettingUInt64, setSettingDouble
 #include "settings/SettingsStore.h"      // settings, defineCVar, validators
 

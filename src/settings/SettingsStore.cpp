@@ -1,6 +1,6 @@
 #include "settings/SettingsStore.h"
 
-#include "app/AppDirectories.h"   // appDirectories, DirectoryKind
+#include "app/base/AppDirectories.h"  // appDirectories, DirectoryKind
 #include "settings/SettingsLog.h" // logAppWarning
 
 #include <fmt/format.h>

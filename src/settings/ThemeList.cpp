@@ -4,7 +4,7 @@
 // without a slot are kept in the theme but not applied.
 #include "settings/ThemeList.h"
 
-#include "app/FileTaskPool.h"       // FileTaskPool
+#include "app/base/FileTaskPool.h"       // FileTaskPool
 #include "settings/SettingsAccessors.h"  // setSettingString
 #include "settings/SettingsLog.h"  // logUiWarning
 #include "settings/TomlSection.h"  // parseHexColor, skipUtf8Bom

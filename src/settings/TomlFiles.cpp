@@ -2,8 +2,8 @@
 // start-up prefetch through the file task pool, and the copy of missing presets.
 #include "settings/TomlSection.h"
 
-#include "app/AppDirectories.h"    // appDirectories, DirectoryKind, LookupMode
-#include "app/FileTaskPool.h"      // FileTaskPool
+#include "app/base/AppDirectories.h"  // appDirectories, DirectoryKind, LookupMode
+#include "app/base/FileTaskPool.h" // FileTaskPool
 #include "settings/SettingsLog.h"  // logAppWarning
 
 #include <fmt/format.h>

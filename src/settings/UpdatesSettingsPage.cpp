@@ -1,6 +1,6 @@
 #include "settings/UpdatesSettingsPage.h"
 
-#include "settings/ProgramVersion.h"      // kVersionString
+#include "app/base/ProgramVersion.h"      // kVersionString
 #include "settings/SettingDefinitions.h"  // saveUpdateSettings
 #include "settings/SettingsStore.h"   // settings
 

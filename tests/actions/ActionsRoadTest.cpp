@@ -3,11 +3,11 @@
 // between structures with Tab.
 #include "ActionsFixture.h"
 
-#include "actions/DeleteAllEvents.h"
-#include "actions/DisplayEvents.h"
-#include "actions/DocumentEvents.h"
-#include "actions/FileEvents.h"
-#include "actions/UndoEvents.h"
+#include "actions/events/DeleteAllEvents.h"
+#include "actions/events/DisplayEvents.h"
+#include "actions/events/DocumentEvents.h"
+#include "actions/events/FileEvents.h"
+#include "actions/events/UndoEvents.h"
 #include "scene/StructureContexts.h"
 
 #include <QRunnable>

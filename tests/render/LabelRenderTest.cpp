@@ -13,7 +13,7 @@
 #include <shared_mutex>
 
 #include "SceneRendererHost.h"
-#include "app/AppDirectories.h"
+#include "app/base/AppDirectories.h"
 #include "crystal/PoolResortCommands.h"
 #include "render/ImageExport.h"
 #include "render/text/FontAtlasDiskCache.h"

@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "../vulkan/VulkanTestHost.h"
-#include "app/Document.h"
+#include "app/documents/Document.h"
 #include "scene/StructureList.h"
 #include "RenderFixture.h"
 #include "render/PolyhedronFaceMap.h"

@@ -3,7 +3,7 @@
 #include "settings/TomlSection.h"
 
 #include "SettingsTestEnv.h"
-#include "app/FileTaskPool.h"
+#include "app/base/FileTaskPool.h"
 #include "settings/PresetSections.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "io/document/StructureJson.h"      // LoadDocumentCommand, StructureJsonWriter
 #include "scene/Structure.h"                // createStructure
 #include "scene/StructureList.h"            // StructureList
-#include "settings/ProgramVersion.h"        // kVersionString
+#include "app/base/ProgramVersion.h"        // kVersionString
 
 using nlohmann::json;
 

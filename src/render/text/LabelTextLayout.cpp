@@ -14,7 +14,9 @@
 #include <mutex>         // std::shared_lock
 #include <shared_mutex>  // the metadata map's lock
 
-#include "app/Logging.h"                // logCategoryApp
+#include <QLoggingCategory>  // qCWarning
+
+#include "app/base/Logging.h"           // logCategoryApp
 #include "render/FrameDataHelpers.h"    // entityRenderFlagsNoLock
 #include "render/text/FontCache.h"     // FontCache, createMsdfFont
 #include "scene/Components.h"           // the label's components
