@@ -3,7 +3,7 @@
 #include <cmath>  // std::exp
 
 #include "chemistry/BondValenceEstimates.h"     // estimateBondValenceR0
-#include "scene/BondDeterminationSettings.h"    // Scene::BondDeterminationSettings
+#include "settings/BondDeterminationSettings.h"    // Scene::BondDeterminationSettings
 #include "settings/ElementTable.h"              // IUPAC groups
 
 namespace {

@@ -6,7 +6,7 @@
 #include "settings/SettingDefinitions.h"  // readBondDeterminationSettings
 #include "settings/ViewDefaults.h"        // getDefaultBackground
 
-#include "scene/BondDeterminationSettings.h"  // Scene::BondDeterminationSettings
+#include "settings/BondDeterminationSettings.h"  // Scene::BondDeterminationSettings
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "settings/SettingsAccessors.h"  // getSettingDouble, getSettingUInt64, setSettingDouble
 #include "settings/SettingsStore.h"      // settings, defineCVar, validators
 
-#include "scene/BondDeterminationSettings.h"  // Scene::BondDeterminationSettings
+#include "settings/BondDeterminationSettings.h"  // Scene::BondDeterminationSettings
 
 #include <cmath>
 

@@ -9,7 +9,7 @@
 #include "crystal/FillCellRangeCommand.h"
 #include "io/import/FileImporter.h"
 #include "io/import/ImportDriver.h"
-#include "scene/BondDeterminationSettings.h"
+#include "settings/BondDeterminationSettings.h"
 #include "scene/StructureList.h"
 
 using namespace bondingtest;
