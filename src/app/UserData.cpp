@@ -74,7 +74,7 @@ void loadThemeList()
         if (!ok)
             logUiWarning(fmt::format("  ... error while parsing file {:s}", path));
     }
-    themes.find(getSettingString(settings(), "Quorvin", "Style", QString()).toStdString());
+    themes.find(getSettingString(settings(), "Quorvin", "Style", {}));
 }
 
 } // namespace

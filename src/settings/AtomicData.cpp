@@ -4,6 +4,7 @@
 #include "app/AppContext.h"              // gAppContext (file task pool)
 #include "app/AppDirectories.h"          // appDirectories
 #include "settings/ElementTable.h"       // elementRow, elementNumberFromSymbol
+#include "settings/IntegerParsing.h"     // parseInt32
 #include "settings/SettingsAccessors.h"  // getSettingColorRgb, settingGroupKeys, …
 #include "settings/SettingsLog.h"        // logAppWarning
 #include "settings/SettingsStore.h"      // settings
@@ -11,13 +12,11 @@
 #include <fmt/format.h>
 #include "settings/Toml.h"       // toml::parse, toml::table
 
-#include <QStringList>
-
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <limits>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -53,14 +52,13 @@ void readRadiusTable(const toml::table& root, std::string_view path, std::unorde
 }
 
 // The element a settings key names: a symbol, or exactly "Q" for element 0.
-std::optional<std::uint8_t> elementOfSettingsKey(const QString& key)
+std::optional<std::uint8_t> elementOfSettingsKey(const std::string& key)
 {
-    const std::string utf8 = key.toStdString();
-    if (const std::uint8_t z = elementNumberFromSymbol(utf8); z != 0)
+    if (const std::uint8_t z = elementNumberFromSymbol(key); z != 0)
         return z;
-    if (qstringEqualsAscii(key, "Q"))
+    if (key == "Q")
         return 0;
-    logAppWarning(fmt::format("Unknown element type '{:s}'.", utf8));
+    logAppWarning(fmt::format("Unknown element type '{:s}'.", key));
     return std::nullopt;
 }
 
@@ -171,21 +169,21 @@ void AtomicData::loadOverridesFromSettings()
     SettingsStore& store = settings();
     std::unordered_map<std::uint8_t, ColorRgba> colors;
     colors.reserve(128);
-    for (const QString& key : settingGroupKeys(store, "AtomColors")) {
+    for (const std::string& key : settingGroupKeys(store, "AtomColors")) {
         const auto z = elementOfSettingsKey(key);
         if (!z)
             continue;
         const ColorRgba table = elementRow(*z).color();
-        const ColorRgb c = getSettingColorRgb(store, "AtomColors", key.toStdString(), {table.r, table.g, table.b});
+        const ColorRgb c = getSettingColorRgb(store, "AtomColors", key, {table.r, table.g, table.b});
         colors[*z] = {c.r, c.g, c.b, 1.0f};
     }
     std::unordered_map<std::uint8_t, double> radii;
     radii.reserve(128);
-    for (const QString& key : settingGroupKeys(store, "AtomRadii")) {
+    for (const std::string& key : settingGroupKeys(store, "AtomRadii")) {
         const auto z = elementOfSettingsKey(key);
         if (!z)
             continue;
-        radii[*z] = getSettingDouble(store, "AtomRadii", key.toStdString(), defaultDisplayRadius(*z));
+        radii[*z] = getSettingDouble(store, "AtomRadii", key, defaultDisplayRadius(*z));
     }
     std::unique_lock guard(lock);
     colorOverrides_ = std::move(colors);
@@ -228,37 +226,4 @@ void saveAtomOverrides(const AtomicData& data)
     removeSettingGroup(store, "AtomRadii");
     for (const auto& [z, r] : radii)
         setSettingDouble(store, "AtomRadii", elementSymbol(z), r);
-}
-
-bool qstringEqualsAscii(const QString& text, const char* ascii)
-{
-    return text == QLatin1String(ascii);
-}
-
-bool parseInt32(std::string_view text, std::int32_t& value)
-{
-    value = 0;
-    std::size_t i = 0;
-    bool negative = false;
-    if (!text.empty() && text[0] == '-') {
-        negative = true;
-        i = 1;
-    }
-    if (i >= text.size())
-        return false;
-    std::int64_t v = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9')
-            return false;
-        v = v * 10 + (c - '0');
-        if (v > static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1)
-            return false;
-    }
-    if (negative)
-        v = -v;
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-        return false;
-    value = static_cast<std::int32_t>(v);
-    return true;
 }

@@ -7,8 +7,6 @@
 
 #include "settings/Color.h"  // ColorRgb, ColorRgba
 
-#include <QString>
-
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -71,9 +69,3 @@ void clearElementMap(Map& map)
 {
     Map().swap(map);  // removes the entries and releases the buckets
 }
-
-bool qstringEqualsAscii(const QString& text, const char* ascii);
-
-// An optional "-" followed by decimal digits filling the whole text and fitting a
-// signed 32-bit integer; false (value 0) otherwise, also for "+5" and " 5".
-bool parseInt32(std::string_view text, std::int32_t& value);

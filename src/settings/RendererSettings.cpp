@@ -217,7 +217,7 @@ void loadRendererSettings(RendererSettings& r)
     for (const FeatureKey& f : kFeatureKeys)
         r.setFeature(f.id, getSettingBool(store, f.group, f.key, f.fallback));
 
-    r.fontFilename = getSettingString(store, "Font", "FontFilename", QStringLiteral("Roboto-Regular.ttf")).toStdString();
+    r.fontFilename = getSettingString(store, "Font", "FontFilename", "Roboto-Regular.ttf");
     r.fontSize = std::clamp(getSettingFloat(store, "Font", "FontSize", r.fontSize), 10.0f, 96.0f);
     r.fontScaling = std::clamp(getSettingFloat(store, "Font", "FontScaling", r.fontScaling), 0.5f, 4.0f);
     if (std::isnan(r.fontSize))
@@ -269,7 +269,7 @@ void saveRendererSettings()
     SettingsStore& store = settings();
     for (const FeatureKey& f : kFeatureKeys)
         setSettingBool(store, f.group, f.key, r.hasFeature(f.id));
-    setSettingString(store, "Font", "FontFilename", QString::fromStdString(r.fontFilename));
+    setSettingString(store, "Font", "FontFilename", r.fontFilename);
     setSettingFloat(store, "Font", "FontSize", std::clamp(r.fontSize, 10.0f, 96.0f));
     setSettingFloat(store, "Font", "FontScaling", std::clamp(r.fontScaling, 0.5f, 4.0f));
     saveViewDefaults();

@@ -236,5 +236,5 @@ bool loadThemes(ThemeList& list, const std::string& path, FileTaskPool& pool)
 void setTheme(ThemeList& list, std::string_view keyOrName)
 {
     list.find(keyOrName).applyCurrent();
-    setSettingString("Quorvin", "Style", QString::fromUtf8(keyOrName.data(), static_cast<qsizetype>(keyOrName.size())));
+    setSettingString("Quorvin", "Style", keyOrName);
 }

@@ -1,4 +1,4 @@
-// Per-element overrides, the "Radii.toml" tables and the strict integer parser.
+// Per-element overrides and the "Radii.toml" tables.
 #include "settings/AtomicData.h"
 
 #include "SettingsTestEnv.h"
@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace settings_test;
 
@@ -92,10 +95,10 @@ TEST_F(AtomicDataTest, UnknownColourKeyIsReportedAndDroppedAtTheNextSave)
     EXPECT_EQ(data.atomColor(26), (ColorRgba{0, 0, 1, 1}));
     EXPECT_DOUBLE_EQ(data.atomRadius(6), 0.5);
     saveAtomOverrides(data);
-    QStringList keys = settingGroupKeys(store, "AtomColors");
-    keys.sort();
-    EXPECT_EQ(keys, (QStringList{"Fe", "Q"}));
-    EXPECT_EQ(getSettingString(store, "AtomColors", "Fe", {}), QStringLiteral("#0000ff"));
+    std::vector<std::string> keys = settingGroupKeys(store, "AtomColors");
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"Fe", "Q"}));
+    EXPECT_EQ(getSettingString(store, "AtomColors", "Fe", {}), "#0000ff");
 }
 
 TEST_F(AtomicDataTest, ReplacingOverridesRewritesTheSettingsGroups)
@@ -110,22 +113,8 @@ TEST_F(AtomicDataTest, ReplacingOverridesRewritesTheSettingsGroups)
     EXPECT_TRUE(data.colorOverride(8).has_value());
     EXPECT_FALSE(data.colorOverride(1).has_value());
     EXPECT_DOUBLE_EQ(data.atomRadius(1), 0.3);
-    EXPECT_EQ(settingGroupKeys(settings(), "AtomColors"), QStringList{"O"});
-    EXPECT_EQ(settingGroupKeys(settings(), "AtomRadii"), QStringList{"H"});
-}
-
-TEST(ParseInt32, AcceptsOnlyAnOptionalMinusAndDigits)
-{
-    struct Case { const char* text; bool ok; std::int32_t value; };
-    const Case cases[] = {{"0", true, 0}, {"118", true, 118}, {"-1", true, -1},
-                          {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483647 - 1},
-                          {"2147483648", false, 0}, {"-2147483649", false, 0}, {"", false, 0}, {"-", false, 0},
-                          {"+5", false, 0}, {" 5", false, 0}, {"5 ", false, 0}, {"1.0", false, 0}, {"99999999999", false, 0}};
-    for (const Case& c : cases) {
-        std::int32_t v = 7;
-        EXPECT_EQ(parseInt32(c.text, v), c.ok) << c.text;
-        EXPECT_EQ(v, c.value) << c.text;
-    }
+    EXPECT_EQ(settingGroupKeys(settings(), "AtomColors"), std::vector<std::string>{"O"});
+    EXPECT_EQ(settingGroupKeys(settings(), "AtomRadii"), std::vector<std::string>{"H"});
 }
 
 TEST_F(AtomicDataTest, DocumentServicesAnswerFromTheStore)

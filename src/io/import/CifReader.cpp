@@ -31,7 +31,7 @@
 #include "io/import/ReaderText.h"     // toValidUtf8
 #include "io/import/TextParsing.h"    // splitTokens, parseNumber, toUpperCopy
 #include "scene/AtomEntity.h"         // AtomEntity setters
-#include "settings/AtomicData.h"      // parseInt32
+#include "settings/IntegerParsing.h"  // parseInt32
 #include "scene/Structure.h"          // Structure, createStructure
 #include "scene/StructureContexts.h"  // contexts, isValidPeriodicCell
 #include "scene/StructureList.h"      // StructureList::creationRecord

@@ -25,7 +25,7 @@
 #include "scene/Structure.h"                // Structure, createStructure
 #include "scene/StructureContexts.h"        // getSceneContext, getUnitCellContext
 #include "scene/StructureList.h"            // StructureList::creationRecord
-#include "settings/AtomicData.h"            // parseInt32
+#include "settings/IntegerParsing.h"        // parseInt32
 
 namespace {
 

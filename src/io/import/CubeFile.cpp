@@ -4,7 +4,7 @@
 #include <fmt/format.h>  // the incomplete-grid warning
 
 #include "io/import/TextParsing.h"  // nextRawLine, splitFields, parseNumber
-#include "settings/AtomicData.h"    // parseInt32
+#include "settings/IntegerParsing.h"  // parseInt32
 
 namespace {
 

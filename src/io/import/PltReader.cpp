@@ -4,7 +4,7 @@
 
 #include "io/import/GridReaderSupport.h"  // checkedGridPointCount, gridResult, parseUnsigned
 #include "io/import/TextParsing.h"        // nextTrimmedLine, splitFields, splitFieldsUpTo, parseNumber
-#include "settings/AtomicData.h"          // parseInt32
+#include "settings/IntegerParsing.h"      // parseInt32
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "scene/Structure.h"            // Structure, createStructure
 #include "scene/StructureContexts.h"    // contexts
 #include "scene/StructureList.h"        // StructureList::creationRecord
-#include "settings/AtomicData.h"        // parseInt32
+#include "settings/IntegerParsing.h"    // parseInt32
 
 namespace {
 
