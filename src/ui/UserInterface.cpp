@@ -6,6 +6,7 @@
 
 #include "render/RenderViewList.h"
 #include "ui/ImGuiVulkanBackend.h"
+#include "ui/ThemeStyle.h"          // installThemeStyle
 #include "ui/viewport/ViewportController.h"
 #include "vulkan/VulkanContext.h"
 #include "vulkan/VulkanLog.h"
@@ -56,6 +57,7 @@ bool UserInterface::initialize(Vulkan::VulkanContext& context)
             return false;
         ImGui::SetCurrentContext(imgui);
         ImGui::GetIO().IniFilename = nullptr;
+        installThemeStyle();  // the theme list can reach the GUI style from now on
     }
     ImGui::SetCurrentContext(imgui);
     const auto restore = [&](bool result) {
