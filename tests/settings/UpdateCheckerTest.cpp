@@ -3,7 +3,7 @@
 
 #include "SettingsTestEnv.h"
 #include "app/Notifications.h"
-#include "settings/UpdatesSettingsPage.h"
+#include "ui/settings/UpdatesSettingsPage.h"
 #include "settings/SettingDefinitions.h"
 #include "settings/SettingsAccessors.h"
 #include "settings/SettingsStore.h"

@@ -1,5 +1,6 @@
 // A page of the settings window: drawn inside the window each frame, reloaded from the
-// current settings, applied or reverted as a whole.
+// current settings, applied or reverted as a whole. ui/settings/ may use the main window, the
+// renderer and every layer below them, never the reverse.
 #pragma once
 
 class SettingsPage

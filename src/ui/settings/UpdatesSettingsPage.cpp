@@ -1,4 +1,4 @@
-#include "settings/UpdatesSettingsPage.h"
+#include "ui/settings/UpdatesSettingsPage.h"
 
 #include "settings/ProgramVersion.h"      // kVersionString
 #include "settings/SettingDefinitions.h"  // saveUpdateSettings

@@ -2,7 +2,7 @@
 // of the last check, "Check Now" and the check frequency.
 #pragma once
 
-#include "settings/SettingsPage.h"  // SettingsPage
+#include "ui/settings/SettingsPage.h"  // SettingsPage
 
 #include <cstdint>
 #include <functional>
