@@ -10,10 +10,12 @@
 #include <random>
 #include <sstream>
 
+#include "analysis/UnitCellAxesCommand.h"
 #include "io/import/CifReader.h"
 #include "io/import/CifScanner.h"
 #include "io/import/FileImporter.h"
 #include "io/import/ImportDriver.h"
+#include "io/import/PostImportSteps.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 
@@ -104,8 +106,17 @@ void BM_CifReaderParse(benchmark::State& state)
 }
 BENCHMARK(BM_CifReaderParse)->Arg(50)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The whole import as the program runs it, with the unit-cell objects step it registers at start-up.
+void registerUnitCellObjectsStep()
+{
+    setUnitCellObjectsStep([](Structure& structure, const ImportViewDefaults& defaults) {
+        UnitCellAxesCommand(defaults).execute(structure);
+    });
+}
+
 void runImport(benchmark::State& state, const std::string& text, const char* name)
 {
+    registerUnitCellObjectsStep();
     const std::string path = (std::filesystem::temp_directory_path() / name).string();
     std::ofstream(path, std::ios::binary) << text;
     for (auto _ : state) {

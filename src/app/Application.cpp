@@ -11,7 +11,9 @@
 #include "actions/StandInActionServices.h" // standInActionServices
 #include "analysis/UnitCellAxesCommand.h" // UnitCellAxesCommand
 #include "app/AppContext.h"         // gAppContext, its documents
+#include "io/document/DocumentReaders.h" // registerDocumentReaders
 #include "io/import/FileImporter.h" // readViewDefaults
+#include "io/import/PostImportSteps.h" // setUnitCellObjectsStep
 #include "settings/SettingsStore.h"  // settings, getRequiredBool
 #include "settings/RendererSettings.h" // saveRendererSettings
 #include "settings/TomlSection.h"    // installPresetFiles
@@ -97,6 +99,11 @@ Application::Application(Tolmerand::Vulkan::GpuInstance& gpu, Tolmerand::Vulkan:
         readViewDefaults(defaults);
         UnitCellAxesCommand(defaults).execute(structure);
     };
+    // The import driver reaches the document readers and the unit-cell objects from above.
+    registerDocumentReaders();
+    setUnitCellObjectsStep([](Structure& structure, const ImportViewDefaults& defaults) {
+        UnitCellAxesCommand(defaults).execute(structure);
+    });
     sceneViews.recordFirstUndoStep = [this](const std::weak_ptr<Structure>& structure) {
         dispatcher.trigger(RecordUndoStepEvent{structure, 0, 0, 1});
     };

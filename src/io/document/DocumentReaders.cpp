@@ -8,6 +8,7 @@
 #include "io/document/DocumentSectionStream.h"  // DocumentSectionStream
 #include "io/document/JsonEncoding.h"       // dumpJson, jsonIntegerToInt64
 #include "io/document/StructureJson.h"      // LoadDocumentCommand, StructureJsonWriter
+#include "io/import/FileImporter.h"          // setDocumentReaderMakers
 #include "scene/Structure.h"                // createStructure
 #include "scene/StructureList.h"            // StructureList
 #include "settings/ProgramVersion.h"        // kVersionString
@@ -139,6 +140,14 @@ bool JqvnReader::decode(std::string_view bytes, json& root, JsonArrayDiversion* 
 const char* JqvnReader::decodeError() const
 {
     return "Syntax error while parsing the Quorvin file. The JSON format appears to be invalid.";
+}
+
+void registerDocumentReaders()
+{
+    DocumentReaderMakers makers;
+    makers.binary = [] { return std::unique_ptr<FormatReader>(std::make_unique<QvnReader>()); };
+    makers.text = [] { return std::unique_ptr<FormatReader>(std::make_unique<JqvnReader>()); };
+    setDocumentReaderMakers(makers);
 }
 
 void writeFileHeader(json& object)

@@ -54,6 +54,11 @@ protected:
     const char* decodeError() const override;
 };
 
+// Registers QvnReader and JqvnReader with the import driver (setDocumentReaderMakers), so that
+// every importer built afterwards reads ".qvn", ".jqvn" and a PNG's embedded document. The program
+// calls it once at start-up; calling it again changes nothing.
+void registerDocumentReaders();
+
 inline constexpr const char* kDocumentFormatError =
     "Syntax error while parsing the Quorvin file. The file format appears to be invalid.";
 

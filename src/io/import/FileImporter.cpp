@@ -1,11 +1,12 @@
 // The importer's readers, dialog filters and view defaults.
 #include "io/import/FileImporter.h"
 
+#include <atomic>        // the registered document reader makers
+
 #include <fmt/format.h>  // "All Known Formats ({:s})"
 
 #include "io/import/CifReader.h"       // CifReader
 #include "io/import/CosmosReader.h"    // CosmosReader
-#include "io/document/DocumentReaders.h"  // QvnReader, JqvnReader
 #include "io/import/BinaryPltReader.h"  // BinaryPltReader
 #include "io/import/CubeReader.h"      // CubeReader
 #include "io/import/DiamondReader.h"   // DiamondReader
@@ -19,13 +20,34 @@
 #include "io/import/XyzReader.h"       // XyzReader
 #include "settings/SettingsStore.h"    // settings(), typed lookups
 
+namespace {
+
+std::atomic<FormatReaderMaker> gBinaryDocumentReader{nullptr};
+std::atomic<FormatReaderMaker> gTextDocumentReader{nullptr};
+
+}  // namespace
+
+void setDocumentReaderMakers(const DocumentReaderMakers& makers)
+{
+    gBinaryDocumentReader.store(makers.binary);
+    gTextDocumentReader.store(makers.text);
+}
+
+DocumentReaderMakers documentReaderMakers()
+{
+    return {gBinaryDocumentReader.load(), gTextDocumentReader.load()};
+}
+
 void createFileImporter(FileImporter& out, bool withFilters)
 {
     out = FileImporter{};
     // Registry order: the order in which the driver tries readers (not the table order).
     auto& s = out.structureReaders;
-    s.push_back(std::make_unique<QvnReader>());
-    s.push_back(std::make_unique<JqvnReader>());
+    const DocumentReaderMakers documents = documentReaderMakers();
+    if (documents.binary != nullptr)
+        s.push_back(documents.binary());
+    if (documents.text != nullptr)
+        s.push_back(documents.text());
     s.push_back(std::make_unique<PngReader>());
     s.push_back(std::make_unique<CifReader>());
     s.push_back(std::make_unique<CosmosReader>());

@@ -34,6 +34,20 @@ struct FileImporter
     ImportViewDefaults viewDefaults;
 };
 
+// The program's own documents are read by the document layer above (io/document/), which
+// registers the makers of its two readers once at start-up (registerDocumentReaders in
+// io/document/DocumentReaders.h). Importers built before that hold no document readers, and the
+// PNG reader finds no reader for an embedded document.
+using FormatReaderMaker = std::unique_ptr<FormatReader> (*)();
+struct DocumentReaderMakers
+{
+    FormatReaderMaker binary = nullptr;  // ".qvn" (format 1), also the PNG reader's embedded document
+    FormatReaderMaker text = nullptr;    // ".jqvn" (format 2)
+};
+// Process-wide; safe to call while other threads build importers.
+void setDocumentReaderMakers(const DocumentReaderMakers& makers);
+DocumentReaderMakers documentReaderMakers();
+
 // Builds the importer in place with fresh readers; with filters, both dialog filters too.
 void createFileImporter(FileImporter& out, bool withFilters);
 

@@ -1,10 +1,10 @@
 // The post-import steps of the import driver, in their fixed order.
 #include "io/import/PostImportSteps.h"
 
+#include <atomic>   // the registered unit-cell step
 #include <mutex>    // std::unique_lock
 #include <shared_mutex>  // std::shared_lock
 
-#include "analysis/UnitCellAxesCommand.h"  // UnitCellAxesCommand
 #include "chemistry/BondDetermination.h"  // determineBondsOfStructure
 #include "crystal/BondNameCommand.h"     // BondNamesCommand
 #include "crystal/LargeDisplacementCommand.h"  // LargeDisplacementCommand
@@ -21,6 +21,8 @@
 #include "scene/StructureContexts.h"     // contexts, isValidPeriodicCell
 
 namespace {
+
+std::atomic<UnitCellObjectsStep> gUnitCellObjects{nullptr};
 
 bool flag(const ImportFlags& flags, std::size_t byte)
 {
@@ -50,6 +52,11 @@ void orientReferenceAxes(Structure& structure)
 }
 
 }  // namespace
+
+void setUnitCellObjectsStep(UnitCellObjectsStep step)
+{
+    gUnitCellObjects.store(step);
+}
 
 void runPostImportSteps(Structure& structure, const ImportFlags& flags, const ImportViewDefaults& defaults,
     const std::filesystem::path& path)
@@ -102,7 +109,8 @@ void runPostImportSteps(Structure& structure, const ImportFlags& flags, const Im
     }
     // e. Reference axes, the cell box, its edge letters and lattice vectors as the defaults ask.
     if (!flag(flags, 4))
-        (void)UnitCellAxesCommand(defaults).execute(structure);
+        if (const UnitCellObjectsStep createUnitCellObjects = gUnitCellObjects.load())
+            createUnitCellObjects(structure, defaults);
 
     // 6. The default view on the active camera, framed on the next draw.
     if (!flag(flags, 22)) {

@@ -136,6 +136,19 @@ TEST(FileImporter, FiltersAndRegistryOrder)
     EXPECT_EQ(formats, (std::vector<FormatId>{0, 1, 2, 0}));
 }
 
+TEST(FileImporter, DocumentReadersAreTheRegisteredOnes)
+{
+    const DocumentReaderMakers registered = documentReaderMakers();
+    ASSERT_NE(registered.binary, nullptr);
+    setDocumentReaderMakers({});
+    FileImporter importer;
+    createFileImporter(importer, true);
+    setDocumentReaderMakers(registered);
+    ASSERT_FALSE(importer.structureReaders.empty());
+    EXPECT_EQ(importer.structureReaders.front()->formatId(), 3) << "without them the PNG reader comes first";
+    EXPECT_EQ(importer.structureFilterFormats[1], 1) << "the dialog still offers the document formats";
+}
+
 TEST(FileImporter, ViewDefaultsFallBackWithoutSettings)
 {
     ImportViewDefaults defaults;
