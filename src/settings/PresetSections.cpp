@@ -197,6 +197,10 @@ bool VulkanConfigSection::apply(const toml::table& root)
 void applyVulkanTable(const toml::table& table)
 {
     SettingsStore& store = settings();
+    // A value the variable refuses leaves its default, without a message: the file only tunes.
+    const auto set = [&store](const std::string& name, const CVarValue& value) {
+        [[maybe_unused]] const CVarResult taken = store.setCVar(name, value);
+    };
     const auto clampedInt = [&](std::string_view key, std::int64_t max, std::int32_t otherType) {
         const toml::node* node = table.get(key);
         if (node == nullptr)
@@ -207,7 +211,7 @@ void applyVulkanTable(const toml::table& table)
             const auto v = static_cast<std::int32_t>(i->get());
             value = static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 0, max));
         }
-        (void)store.setCVar(std::string("Vulkan.") + std::string(key), CVarValue(value));
+        set(std::string("Vulkan.") + std::string(key), CVarValue(value));
     };
     clampedInt("AlphaBufferSize", 4096, 1024);
     clampedInt("MaxExportWidth", 65535, 10000);
@@ -216,7 +220,7 @@ void applyVulkanTable(const toml::table& table)
     if (const toml::node* node = table.get("DeviceSelectionPolicy"); node != nullptr)
         if (const auto* i = node->as_integer()) {
             const auto low = static_cast<std::uint8_t>(static_cast<std::uint64_t>(i->get()) & 0xFFu);
-            (void)store.setCVar("Vulkan.DeviceSelectionPolicy", CVarValue(static_cast<std::int32_t>(std::min<int>(low, 6))));
+            set("Vulkan.DeviceSelectionPolicy", CVarValue(static_cast<std::int32_t>(std::min<int>(low, 6))));
         }
     for (const char* key : {"EnableAdaptiveResize", "EnableAtomic64", "EnableFloat16", "EnablePipelineCache",
                             "EnableRaytracing", "EnableThreadedCommandBufferRecording", "EnableValidationLayer",
@@ -225,6 +229,6 @@ void applyVulkanTable(const toml::table& table)
         const toml::node* node = table.get(key);
         bool flag = false;
         if (node != nullptr && readTomlFlag(*node, flag))
-            (void)store.setCVar(std::string("Vulkan.") + key, CVarValue(flag));
+            set(std::string("Vulkan.") + key, CVarValue(flag));
     }
 }

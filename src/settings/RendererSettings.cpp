@@ -190,7 +190,7 @@ RendererSettings& rendererSettings()
 {
     static RendererSettings record;
     // A second thread-safe static: callers wait until the record is fully built.
-    static const bool built = [] {
+    [[maybe_unused]] static const bool built = [] {
         record.backgroundPresets.reserve(16);
         defineViewDefaultCVars();
         defineVulkanCVars();
@@ -198,7 +198,6 @@ RendererSettings& rendererSettings()
         defineHighlightCVars();
         return true;
     }();
-    (void)built;
     return record;
 }
 

@@ -67,7 +67,9 @@ void defineVersionCVars()
     SettingsStore& store = settings();
     if (!store.hasCVar("Quorvin.Version")) {
         defineOrWarn(defineCVar("Quorvin.Version", CVarValue(std::string(kVersionString)), "", kCVarReadOnly));
-        (void)store.storeCVarValue("Quorvin.Version", CVarValue(std::string(kVersionString)));
+        // Fails only when the definition failed, which defineOrWarn has reported.
+        [[maybe_unused]] const CVarResult stored =
+            store.storeCVarValue("Quorvin.Version", CVarValue(std::string(kVersionString)));
     }
     store.defineIntCVar("Quorvin.VersionMajor", kVersionMajor, "", kCVarReadOnly);
     store.defineIntCVar("Quorvin.VersionMinor", kVersionMinor, "", kCVarReadOnly);

@@ -86,7 +86,7 @@ bool readAxes(Structure& structure, const json* section, const std::array<float,
             ReferenceAxesCommand command;
             command.axesType = axes.getAxesType();
             command.axes = axes.entity;
-            (void)command.execute(structure);
+            [[maybe_unused]] const bool oriented = command.execute(structure);  // the entity was just made axes
         }
         const json* colors = jsonMember(object, "colors");
         auto* stored = structure.registry.try_get<Scene::AxesColorComponent>(axes.entity);
