@@ -30,7 +30,7 @@ std::shared_ptr<Structure> importFixture(StructureList& list)
 {
     FileImporter importer;
     createFileImporter(importer, false);
-    const ImportOutcome outcome = importFile(importer, list, fixturePath(), {}, 0, 0);
+    const ImportOutcome outcome = importFile(importer, list, fixturePath(), {}, kFormatDetect, ImportKind::Structure);
     if (outcome.failure != ImportFailure::None || outcome.structures.empty())
         return nullptr;
     return outcome.structures[0].lock();

@@ -123,7 +123,7 @@ void runImport(benchmark::State& state, const std::string& text, const char* nam
         StructureList list;
         FileImporter importer;
         createFileImporter(importer, false);
-        const ImportOutcome outcome = importFile(importer, list, path, {}, 0, 0);
+        const ImportOutcome outcome = importFile(importer, list, path, {}, kFormatDetect, ImportKind::Structure);
         if (outcome.failure != ImportFailure::None)
             state.SkipWithError(outcome.errorsReport.c_str());
         benchmark::DoNotOptimize(outcome.structures.size());

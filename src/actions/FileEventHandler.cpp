@@ -105,10 +105,10 @@ struct ScratchImport {
     ImportOutcome outcome;
 };
 
-// Counts the importing popup, asks the size question and imports (kind 1: volumetric). Empty when
+// Counts the importing popup, asks the size question and imports. Empty when
 // nothing was imported for want of an answer or of memory; the popup count is given back then.
 std::optional<ScratchImport> importIntoScratch(DocumentList& documents, const std::string& path, FormatId format,
-                                               std::uint8_t kind)
+                                               ImportKind kind)
 {
     ActionServices& services = actionServices();
     FileImporter importer = makeImporter();
@@ -241,7 +241,7 @@ void FileEventHandler::onOpenFile(const OpenFileEvent& event)
         services.changePendingJobs(kLoadingPopupKind, -1);
         return;
     }
-    const ImportOutcome outcome = importFile(importer, *created->structures, event.path, {}, event.format, 0);
+    const ImportOutcome outcome = importFile(importer, *created->structures, event.path, {}, event.format, ImportKind::Structure);
     created->format = outcome.format;
     if (outcome.failure != ImportFailure::None) {
         std::string text = failureText(fmt::format("The file '{:s}' cannot be opened", event.path), outcome);
@@ -294,7 +294,7 @@ void FileEventHandler::onImportStructureFile(ImportStructureFileEvent& event)
         services.postFatalError("Importing of structures failed, because the target file was not found!");
         return;
     }
-    std::optional<ScratchImport> imported = importIntoScratch(*documents, event.path, event.format, 0);
+    std::optional<ScratchImport> imported = importIntoScratch(*documents, event.path, event.format, ImportKind::Structure);
     if (!imported)
         return;
     const std::shared_ptr<Document>& scratch = imported->scratch;
@@ -305,13 +305,12 @@ void FileEventHandler::onImportStructureFile(ImportStructureFileEvent& event)
         finishImportJob();
         return;
     }
-    constexpr std::size_t kBackgroundFromFile = 21;
     std::vector<std::weak_ptr<Structure>> moved;
     for (const std::weak_ptr<Structure>& weak : outcome.structures) {
         std::shared_ptr<Structure> structure = scratch->structures->removeStructure(weak);
         if (!structure)
             continue;
-        if (outcome.flags[kBackgroundFromFile] == 0) {
+        if (!hasImportFlag(outcome.flags, ImportFlag::Background)) {
             const BackgroundRecord background = getDefaultBackground();
             std::unique_lock hold(structure->lock);
             Scene::SceneContext& scene = getSceneContext(*structure);
@@ -423,7 +422,7 @@ void FileEventHandler::onImportVolumetricData(ImportVolumetricDataEvent& event)
         services.postFatalError("Importing volumetric data failed, because the target structure was not found!");
         return;
     }
-    std::optional<ScratchImport> imported = importIntoScratch(*documents, event.path, event.format, 1);
+    std::optional<ScratchImport> imported = importIntoScratch(*documents, event.path, event.format, ImportKind::Volumetric);
     if (!imported)
         return;
     const ImportOutcome& outcome = imported->outcome;

@@ -262,7 +262,7 @@ BondOutcome bondMineral(unsigned threads)
     FileImporter importer;
     createFileImporter(importer, false);
     const ImportOutcome imported = importFile(
-        importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/cif/9014915_biachellaite_P3.cif", {}, 0, 0);
+        importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/cif/9014915_biachellaite_P3.cif", {}, kFormatDetect, ImportKind::Structure);
     if (imported.failure != ImportFailure::None || imported.structures.size() != 1)
         return outcome;
     std::shared_ptr<Structure> s = imported.structures[0].lock();

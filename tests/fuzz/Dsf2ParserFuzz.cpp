@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> bytes(data + 1, size - 1);
     StructureList list;
     const bool document = (data[0] & 1u) != 0;
-    DiamondReader reader(document ? 3 : 2);
+    DiamondReader reader(document ? DiamondFileKind::Document : DiamondFileKind::Dsf2);
     ImportResult result =
         document ? parseDiamondDocument(reader, list, bytes) : parseDsf2(reader, list.creationRecord, bytes);
     if (result.present())

@@ -35,8 +35,8 @@ std::unique_ptr<FormatReader> readerFor(std::uint8_t route)
     case 4: return std::make_unique<PowderCellReader>();
     case 5: return std::make_unique<CosmosReader>();
     case 6: return std::make_unique<TurbomoleReader>();
-    case 7: return std::make_unique<DiamondReader>(2);
-    case 8: return std::make_unique<DiamondReader>(3);
+    case 7: return std::make_unique<DiamondReader>(DiamondFileKind::Dsf2);
+    case 8: return std::make_unique<DiamondReader>(DiamondFileKind::Document);
     case 9: return std::make_unique<CubeReader>();
     case 10: return std::make_unique<PltReader>();
     case 11: return std::make_unique<BinaryPltReader>();

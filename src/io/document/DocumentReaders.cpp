@@ -119,8 +119,12 @@ ImportResult DocumentReader::readRoot(const json& root, StructureList& target, c
         return appendReaderError(*this, kDocumentFormatError);
     }
     readFileObject(root, target);
-    for (std::size_t byte : {0, 1, 2, 3, 4, 5, 7, 9, 21, 22, 24, 25, 28, 29, 30})
-        setFlag(byte);
+    // A document holds the finished structure: every default step it covers is skipped.
+    using enum ImportFlag;
+    for (const ImportFlag flag : {DisplacementsChecked, LabelsFinal, Bonds, BondNames, UnitCellObjects,
+             AsymmetricUnitAtoms, UnitCell, SpaceGroup, Background, View, ReferenceAxes, Unassigned25,
+             DisplayedAtomsChosen, StructureName, Remarks})
+        setFlag(flag);
     return ImportResult::success(std::move(made));
 }
 
@@ -183,7 +187,7 @@ json documentToJson(StructureList& list)
         if (structure == nullptr)
             continue;
         json object = json::object();
-        (void)StructureJsonWriter(&object).execute(*structure);
+        [[maybe_unused]] const bool written = StructureJsonWriter(&object).execute(*structure);  // always true
         structures.push_back(std::move(object));
     }
     root["structures"] = std::move(structures);

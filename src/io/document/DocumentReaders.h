@@ -35,7 +35,7 @@ private:
 class QvnReader final : public DocumentReader
 {
 public:
-    FormatId formatId() const override { return FormatId{1}; }
+    FormatId formatId() const override { return kFormatQvn; }
     bool isBinary() const override { return true; }
 
 protected:
@@ -46,7 +46,7 @@ protected:
 class JqvnReader final : public DocumentReader
 {
 public:
-    FormatId formatId() const override { return FormatId{2}; }
+    FormatId formatId() const override { return kFormatJqvn; }
     bool isBinary() const override { return false; }
 
 protected:

@@ -8,7 +8,7 @@
 class BinaryPltReader final : public FormatReader
 {
 public:
-    FormatId formatId() const override { return 11; }
+    FormatId formatId() const override { return kFormatBinaryPlt; }
     bool isBinary() const override { return true; }
 
 protected:

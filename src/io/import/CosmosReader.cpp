@@ -193,7 +193,7 @@ ImportResult CosmosReader::parse(std::istream& in, StructureList& target, const 
         if (upper.size() >= 5 && upper.compare(0, 4, "NAME") == 0 && isCWhiteSpace(upper[4])) {
             const CapturedText name = captureAfterLeadingSpace(std::string_view(line).substr(5));
             getSceneContext(*structure).name = toValidUtf8(name.text);
-            setFlag(29);
+            setFlag(ImportFlag::StructureName);
             continue;
         }
 
@@ -208,7 +208,7 @@ ImportResult CosmosReader::parse(std::istream& in, StructureList& target, const 
             if (p[0] == 1.0 || p[1] == 1.0 || p[2] == 1.0)
                 continue;
             setUnitCellFromParameters(*cell, p[0], p[1], p[2], p[3], p[4], p[5]);
-            setFlag(7);
+            setFlag(ImportFlag::UnitCell);
             cellParametersText(*cell);
             const float volume = static_cast<float>(cell->cellVolume.volume);
             if (!std::isfinite(volume) || !(volume >= 1e-8f))
@@ -221,7 +221,7 @@ ImportResult CosmosReader::parse(std::istream& in, StructureList& target, const 
                 return appendReaderError(*this, kSpaceGroupError);
             symbol.assign(fields.fields[1]);
             symbolGiven = true;
-            setFlag(9);
+            setFlag(ImportFlag::SpaceGroup);
             continue;
         }
 
@@ -291,15 +291,15 @@ ImportResult CosmosReader::parse(std::istream& in, StructureList& target, const 
             atoms.push_back(atom.isNull() ? entt::entity{entt::null} : atom.entity);
             partners.push_back(list);
         }
-        setFlag(0);
-        setFlag(1);
+        setFlag(ImportFlag::DisplacementsChecked);
+        setFlag(ImportFlag::LabelsFinal);
     }
 
     if (symbolGiven) {
         const CosmosSpaceGroupRow* row = findCosmosSpaceGroup(symbol, choice);
         if (row == nullptr || row->code == 0)
             return appendReaderError(*this, kSpaceGroupError);
-        if (flags()[7] != 0)
+        if (hasImportFlag(flags(), ImportFlag::UnitCell))
             setSpaceGroup(cell->spaceGroupData, row->code);
     }
     if (version == 0)

@@ -11,7 +11,7 @@
 class CosmosReader final : public FormatReader
 {
 public:
-    FormatId formatId() const override { return 6; }
+    FormatId formatId() const override { return kFormatCosmos; }
     bool isBinary() const override { return false; }
 
 protected:

@@ -48,7 +48,7 @@ CubeParseOutcome parseCubeText(std::string_view text, CubeData& out)
 
     // Lines 1 and 2: title and comment.
     out.note = std::string(trimView(line));
-    out.flags[30] = 1;
+    setImportFlag(out.flags, ImportFlag::Remarks);
     if (cursor.empty() || !nextRawLine(cursor, line) || cursor.empty())
         return truncated();
 
@@ -108,15 +108,15 @@ CubeParseOutcome parseCubeText(std::string_view text, CubeData& out)
         for (double& c : atom.position)
             c *= kBohrToAngstrom;
         if (atom.charge != 0.0)
-            out.flags[14] = 1;
+            setImportFlag(out.flags, ImportFlag::Charges);
         out.atoms.push_back(atom);
     }
-    out.flags[0] = 1;
+    setImportFlag(out.flags, ImportFlag::DisplacementsChecked);
 
     CubeParseOutcome outcome;
     const auto finish = [&]() {
         if (out.valuesRead == pointCount) {
-            out.flags[19] = 1;
+            setImportFlag(out.flags, ImportFlag::VolumetricData);
         } else if (out.valuesRead < pointCount) {
             // A short grid still loads, but the loss must not pass as a complete file.
             outcome.warning = fmt::format(

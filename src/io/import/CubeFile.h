@@ -8,6 +8,8 @@
 #include <string_view>  // the file text
 #include <vector>       // atoms, values
 
+#include "io/import/FormatReader.h"  // ImportFlags
+
 inline constexpr double kBohrToAngstrom = 0.529177210544;
 
 struct CubeAtom
@@ -27,7 +29,7 @@ struct CubeData
     std::vector<double> values;                  // N1*N2*N3 values, third axis fastest
     uint64_t valuesRead = 0;                     // numbers read from the data lines
     bool gridSet = false;                        // the header was complete up to the axes
-    std::array<uint8_t, 32> flags{};             // ImportFlags bytes 0, 14, 19, 30
+    ImportFlags flags{};                         // displacements checked, charges, grid, remarks
 };
 
 enum class CubeParseStatus : uint8_t {

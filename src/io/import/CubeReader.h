@@ -8,7 +8,7 @@
 class CubeReader final : public FormatReader
 {
 public:
-    FormatId formatId() const override { return 10; }
+    FormatId formatId() const override { return kFormatCube; }
     bool isBinary() const override { return false; }
 
 protected:

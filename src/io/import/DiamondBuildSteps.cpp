@@ -103,7 +103,7 @@ void buildDiamondBonds(DiamondBuild& b)
         }
         d.bondEntities.push_back(bond.entity);
     }
-    b.reader.setFlag(2);
+    b.reader.setFlag(ImportFlag::Bonds);
     d.bondsBuilt = true;
     sortPoolsIfRequested(s);
 }
@@ -663,7 +663,7 @@ void buildDiamondCameraAndAxes(DiamondBuild& b)
         if (b.kind == DiamondFileKind::Document
             && (d.documentHeader[45] != 0 || diamondField<std::uint16_t>(d.documentHeader, 12) != 0))
             getSceneContext(s).resetZoomPending = 1;
-        b.reader.setFlag(22);
+        b.reader.setFlag(ImportFlag::View);
     }
 
     bool axesShown = false;

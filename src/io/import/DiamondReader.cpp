@@ -93,16 +93,17 @@ ImportResult DiamondReader::parse(std::istream& in, StructureList& target, const
     const void* /*options*/)
 {
     clearMessages();
-    detectedKind_ = 0;
+    detectedKind_ = DiamondFileKind::Unknown;
     const std::string buffer = readWholeStream(in);
     const Bytes bytes(reinterpret_cast<const std::uint8_t*>(buffer.data()), buffer.size());
-    if (kind_ == 3 && bytes.size() > 27 && std::memcmp(buffer.data(), kDocumentSignature, 20) == 0) {
-        detectedKind_ = 3;
+    if (kind_ == DiamondFileKind::Document && bytes.size() > 27
+        && std::memcmp(buffer.data(), kDocumentSignature, 20) == 0) {
+        detectedKind_ = DiamondFileKind::Document;
         return parseDiamondDocument(*this, target, bytes.subspan(28));
     }
-    if (kind_ == 2 && bytes.size() > 11 && std::memcmp(buffer.data(), kDsf2Signature, 6) == 0
+    if (kind_ == DiamondFileKind::Dsf2 && bytes.size() > 11 && std::memcmp(buffer.data(), kDsf2Signature, 6) == 0
         && u32At(bytes, 8) == kDsf2Magic) {
-        detectedKind_ = 2;
+        detectedKind_ = DiamondFileKind::Dsf2;
         return parseDsf2(*this, target.creationRecord, bytes.subspan(12));
     }
     // Also the other kind's files, too short files and Diamond 1 structure files.
@@ -180,11 +181,13 @@ bool DocumentParse::buildUnshownBlock()
     DiamondSceneData record = *records_[block];
     if (!buildSceneFromDiamondDocument(reader_, structure, record))
         return false;
+    // Neither answer changes the scene the document showed: a cell that cannot be filled stays
+    // empty, a structure without a camera keeps no view.
     FillCellRangeCommand fill;
-    (void)fill.execute(structure);
+    [[maybe_unused]] const bool filled = fill.execute(structure);
     ResetViewCommand reset;
     reset.camera = getActiveCamera(structure);
-    (void)reset.execute(structure);
+    [[maybe_unused]] const bool reset_ = reset.execute(structure);
     getSceneContext(structure).resetZoomPending = 1;
     return true;
 }

@@ -11,26 +11,35 @@
 
 #include "io/import/FormatReader.h"  // FormatReader, ImportResult
 
+// The reader's kind byte.
+enum class DiamondFileKind : std::uint8_t {
+    Unknown = 0,    // no file recognised yet (only as the detected kind)
+    Dsf2 = 2,       // Diamond 2 structure file
+    Document = 3,   // Diamond 3 document
+};
+
 class DiamondReader final : public FormatReader
 {
 public:
-    // Kind 2 reads Diamond 2 files, kind 3 Diamond documents.
-    explicit DiamondReader(std::uint8_t kind) : kind_(kind) {}
+    explicit DiamondReader(DiamondFileKind kind) : kind_(kind) {}
 
-    FormatId formatId() const override { return kind_ == 3 ? 15 : 14; }
+    FormatId formatId() const override
+    {
+        return kind_ == DiamondFileKind::Document ? kFormatDiamondDocument : kFormatDiamond2;
+    }
     bool isBinary() const override { return true; }
 
-    std::uint8_t kind() const { return kind_; }
-    // 0 before a file was recognised; then 2 (Diamond 2) or 3 (document).
-    std::uint8_t detectedKind() const { return detectedKind_; }
+    DiamondFileKind kind() const { return kind_; }
+    // Unknown before a file was recognised; then the kind of the file read.
+    DiamondFileKind detectedKind() const { return detectedKind_; }
 
 protected:
     ImportResult parse(std::istream& in, StructureList& target, const std::filesystem::path& path,
         const void* options) override;
 
 private:
-    std::uint8_t kind_;
-    std::uint8_t detectedKind_ = 0;
+    DiamondFileKind kind_;
+    DiamondFileKind detectedKind_ = DiamondFileKind::Unknown;
 };
 
 // The records of a Diamond document (the bytes after its 28-byte header): its structure-data

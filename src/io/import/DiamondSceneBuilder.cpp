@@ -188,7 +188,7 @@ bool buildSpaceGroupAndOperationMap(DiamondBuild& b, Scene::UnitCellContext& cel
         d.spaceGroupCode = code;
         d.spaceGroupCodeResolved = true;
         setSpaceGroup(cell.spaceGroupData, code);
-        b.reader.setFlag(9);
+        b.reader.setFlag(ImportFlag::SpaceGroup);
     }
     if (!d.symmetryOperationsSeen || d.operationMapBuilt)
         return true;
@@ -238,7 +238,7 @@ void buildDisplaySettings(DiamondBuild& b, Scene::SceneContext& scene)
     scene.backgroundFirstColor = unpackRgba8(background);
     scene.backgroundSecondColor = unpackRgba8(background);
     scene.backgroundType = 0;
-    b.reader.setFlag(21);
+    b.reader.setFlag(ImportFlag::Background);
 }
 
 // =====================================================================================================
@@ -365,10 +365,12 @@ void buildAsymmetricUnit(DiamondBuild& b, const Scene::UnitCellContext& cell)
         }
     }
     sortPoolsIfRequested(s);
-    (void)AssignWyckoffPositionsCommand().execute(s);
-    (void)ExpandAsymmetricUnitCommand().execute(s);
-    for (const std::size_t byte : {5, 6, 7, 8})
-        b.reader.setFlag(byte);
+    // Without a periodic cell both commands leave the sites as the file gave them.
+    [[maybe_unused]] const bool assigned = AssignWyckoffPositionsCommand().execute(s);
+    [[maybe_unused]] const bool expanded = ExpandAsymmetricUnitCommand().execute(s);
+    for (const ImportFlag flag : {ImportFlag::AsymmetricUnitAtoms, ImportFlag::FractionalCoordinatesFinal,
+             ImportFlag::UnitCell, ImportFlag::UnitCellAtoms})
+        b.reader.setFlag(flag);
     d.atomsBuilt = true;
 }
 
@@ -476,7 +478,7 @@ bool buildSceneAtoms(DiamondBuild& b, const Scene::UnitCellContext& cell)
     }
     sortPoolsIfRequested(s);
     (void)rebuildCellTupleIndex(s);
-    b.reader.setFlag(0);
+    b.reader.setFlag(ImportFlag::DisplacementsChecked);
     d.sceneAtomsBuilt = true;
     return true;
 }
@@ -495,7 +497,7 @@ bool buildScene(FormatReader& reader, Structure& s, DiamondSceneData& d, Diamond
 
     if (!d.title.empty()) {
         getSceneContext(s).name = d.title;
-        reader.setFlag(29);
+        reader.setFlag(ImportFlag::StructureName);
     }
     if (d.cellSeen)
         buildCell(b, *cell);
@@ -514,10 +516,10 @@ bool buildScene(FormatReader& reader, Structure& s, DiamondSceneData& d, Diamond
     buildDiamondLinesAndPlanes(b);
     buildDiamondCameraAndAxes(b);
 
-    reader.setFlag(4);
+    reader.setFlag(ImportFlag::UnitCellObjects);
     if (d.spaceGroupCodeKnown && d.spaceGroupCode == 0) {
         // A molecule: the sites go, and the atoms shown keep no site.
-        (void)RemoveAsymmetricUnitAtomsCommand().execute(s);
+        [[maybe_unused]] const bool removed = RemoveAsymmetricUnitAtomsCommand().execute(s);  // always true
         sortPoolsIfRequested(s);
         const EntityLists::List atoms = s.entityLists.copyOf(&EntityLists::allAtoms);
         std::unique_lock hold(s.lock);
@@ -527,7 +529,7 @@ bool buildScene(FormatReader& reader, Structure& s, DiamondSceneData& d, Diamond
             atom.setSymmetryOperationIndex(0);
         }
     }
-    reader.setFlag(28);
+    reader.setFlag(ImportFlag::DisplayedAtomsChosen);
     return true;
 }
 

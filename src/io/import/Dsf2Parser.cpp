@@ -97,11 +97,6 @@ std::string_view textAt(Bytes r, std::uint64_t offset, std::uint64_t limit)
 // also keeps the per-atom image lists linear in the file's size.
 constexpr std::uint64_t kMaxOperations = 192;
 
-void setFlag(ImportFlags& flags, std::size_t byte)
-{
-    flags[byte] = 1;
-}
-
 bool allFinite(const float* values, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -121,7 +116,7 @@ void readCell(Bytes r, DiamondSceneData& data, ImportFlags& flags)
     for (int i = 0; i < 12; ++i)
         data.cell[i] = std::isfinite(v[i]) ? static_cast<double>(v[i]) : 0.0;
     data.cellSeen = true;
-    setFlag(flags, 7);
+    setImportFlag(flags, ImportFlag::UnitCell);
 }
 
 void readSpaceGroup(Bytes r, DiamondSceneData& data, ImportFlags& flags, DiamondFileKind kind)
@@ -133,7 +128,7 @@ void readSpaceGroup(Bytes r, DiamondSceneData& data, ImportFlags& flags, Diamond
     }
     data.diamondSpaceGroupCode = static_cast<std::uint16_t>(c);
     data.spaceGroupRecordSeen = true;
-    setFlag(flags, 9);
+    setImportFlag(flags, ImportFlag::SpaceGroup);
     // Documents look the code's low 16 bits up, Diamond 2 files the whole code.
     const std::uint32_t key = kind == DiamondFileKind::Document ? (c & 0xFFFFu) : c;
     std::uint16_t mapped = 0;
@@ -167,7 +162,7 @@ bool readOperations(Bytes r, DiamondSceneData& data, ImportFlags& flags, Diamond
     }
     if (n != 0) {
         data.symmetryOperationsSeen = true;
-        setFlag(flags, 10);
+        setImportFlag(flags, ImportFlag::SymmetryOperations);
     }
     return true;
 }
@@ -198,7 +193,7 @@ bool readAtoms(Bytes r, DiamondSceneData& data, ImportFlags& flags)
         data.atomImages.push_back(std::move(images));
     }
     data.atomsSeen = true;
-    setFlag(flags, 5);
+    setImportFlag(flags, ImportFlag::AsymmetricUnitAtoms);
     return true;
 }
 

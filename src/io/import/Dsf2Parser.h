@@ -7,16 +7,11 @@
 #include <cstdint>                       // tags, sizes
 #include <span>                          // the bytes
 
+#include "io/import/DiamondReader.h"     // DiamondReader, DiamondFileKind
 #include "io/import/DiamondSceneData.h"  // DiamondSceneData
 #include "io/import/FormatReader.h"      // ImportResult, ImportFlags
 
-class DiamondReader;
 struct StructureCreationRecord;
-
-enum class DiamondFileKind : std::uint8_t {
-    Dsf2 = 2,       // Diamond 2 structure file
-    Document = 3,   // Diamond 3 document
-};
 
 // The outcome of one data record: on success the number of bytes it occupies on disk (never more
 // than the bytes left); a record that would run past the end of the data is the syntax error.

@@ -52,8 +52,8 @@ void createFileImporter(FileImporter& out, bool withFilters)
     s.push_back(std::make_unique<CifReader>());
     s.push_back(std::make_unique<CosmosReader>());
     s.push_back(std::make_unique<CubeReader>());
-    s.push_back(std::make_unique<DiamondReader>(2));  // Diamond 2 structure file
-    s.push_back(std::make_unique<DiamondReader>(3));  // Diamond document
+    s.push_back(std::make_unique<DiamondReader>(DiamondFileKind::Dsf2));
+    s.push_back(std::make_unique<DiamondReader>(DiamondFileKind::Document));
     s.push_back(std::make_unique<ShelxReader>());
     s.push_back(std::make_unique<PowderCellReader>());
     s.push_back(std::make_unique<TurbomoleReader>());

@@ -21,7 +21,7 @@ ImportResult gridResult(FormatReader& reader, StructureList& target, GridSurface
     Structure* raw = createStructure(target.creationRecord, "", kNoDefaultView | kNoDefaultLights);
     if (raw == nullptr)
         return appendReaderError(reader, "The structure could not be created.");
-    reader.setFlag(19);
+    reader.setFlag(ImportFlag::VolumetricData);
     StructurePtr structure(raw);
     createGridSurface(*structure, data);
     std::vector<StructurePtr> structures;

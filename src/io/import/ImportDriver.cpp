@@ -97,7 +97,7 @@ void takeReports(const FormatReader& reader, ImportOutcome& outcome)
 }  // namespace
 
 ImportOutcome importFile(FileImporter& importer, StructureList& target, const std::string& path,
-    const ReaderOptionMap& options, FormatId format, uint8_t kind)
+    const ReaderOptionMap& options, FormatId format, ImportKind kind)
 {
     const fs::path file(path);
     std::error_code ec;
@@ -128,11 +128,11 @@ ImportOutcome importFile(FileImporter& importer, StructureList& target, const st
             return failed(ImportFailure::Unreadable, format);
     }
 
-    const bool volumetric = kind == 1;
+    const bool volumetric = kind == ImportKind::Volumetric;
     std::vector<std::unique_ptr<FormatReader>>& readers =
         volumetric ? importer.volumetricReaders : importer.structureReaders;
 
-    if (format == 0 && file.has_extension()) {
+    if (format == kFormatDetect && file.has_extension()) {
         std::string extension = file.extension().string();
         for (char& c : extension)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -142,7 +142,7 @@ ImportOutcome importFile(FileImporter& importer, StructureList& target, const st
             for (const FormatDescriptor& d : table)
                 if (!d.defaultExtension.empty() && d.defaultExtension == extension)
                     return d.id;
-            return FormatId{0};
+            return kFormatDetect;
         };
         format = volumetric ? detect(volumetricFormatTable()) : detect(structureFormatTable());
     }
@@ -150,7 +150,7 @@ ImportOutcome importFile(FileImporter& importer, StructureList& target, const st
     ImportOutcome outcome;
     ImportResult result;
     FormatReader* chosen = nullptr;
-    if (format != 0) {
+    if (format != kFormatDetect) {
         for (const std::unique_ptr<FormatReader>& reader : readers) {
             if (reader->formatId() != format)
                 continue;
@@ -169,7 +169,7 @@ ImportOutcome importFile(FileImporter& importer, StructureList& target, const st
         }
     } else {
         for (const std::unique_ptr<FormatReader>& reader : readers) {
-            if (reader->formatId() == 0)
+            if (reader->formatId() == kFormatDetect)
                 continue;
             std::istringstream stream(bytes);
             result = reader->read(stream, target, file, options);
@@ -181,7 +181,7 @@ ImportOutcome importFile(FileImporter& importer, StructureList& target, const st
             reader->clearMessages();
         }
         if (chosen == nullptr)
-            return failed(ImportFailure::UnknownFormat, 0);
+            return failed(ImportFailure::UnknownFormat, kFormatDetect);
     }
 
     outcome.flags = chosen->flags();

@@ -25,20 +25,25 @@ enum class ImportFailure : uint8_t {
     UnknownFormat = 7,
 };
 
+// Which readers and format table an import uses.
+enum class ImportKind : uint8_t {
+    Structure = 0,   // the structure readers
+    Volumetric = 1,  // the volumetric readers
+};
+
 struct ImportOutcome
 {
     ImportFailure failure = ImportFailure::None;
     std::vector<std::weak_ptr<Structure>> structures;  // in the reader's order; empty on failure
     ImportFlags flags{};                               // the successful reader's; 0 on failure
-    FormatId format = 0;                               // successful or tried format (0: all tried)
+    FormatId format = kFormatDetect;                   // successful or tried format (detect: all tried)
     std::string warningsReport;
     std::string errorsReport;
 };
 
-// `kind` 1 uses the volumetric readers, any other value the structure readers; `format` 0
-// detects. The importer's view defaults must be filled before the call.
+// `format` kFormatDetect detects. The importer's view defaults must be filled before the call.
 [[nodiscard]] ImportOutcome importFile(FileImporter& importer, StructureList& target, const std::string& path,
-    const ReaderOptionMap& options, FormatId format, uint8_t kind);
+    const ReaderOptionMap& options, FormatId format, ImportKind kind);
 
 // Appends " because it was not found." and its kin ("." for success and unknown codes).
 std::string& appendImportFailureReason(std::string& message, ImportFailure failure);

@@ -8,7 +8,7 @@
 class Orca3dReader final : public FormatReader
 {
 public:
-    FormatId formatId() const override { return 13; }
+    FormatId formatId() const override { return kFormatOrca3d; }
     bool isBinary() const override { return false; }
 
 protected:

@@ -8,7 +8,7 @@
 class PltReader final : public FormatReader
 {
 public:
-    FormatId formatId() const override { return 12; }
+    FormatId formatId() const override { return kFormatPlt; }
     bool isBinary() const override { return false; }
 
 protected:

@@ -11,7 +11,7 @@
 class PngReader final : public FormatReader
 {
 public:
-    FormatId formatId() const override { return FormatId{3}; }
+    FormatId formatId() const override { return kFormatPng; }
     bool isBinary() const override { return true; }
 
 protected:

@@ -32,28 +32,35 @@ void clearDisplay(Structure& structure)
 
 bool PostImportCommand::execute(Structure& structure)
 {
+    using enum InitialStructureMode;
     clearDisplay(structure);
-    const int32_t mode = initialStructureMode;
-    if (mode == 0)
-        return true;
-    if (mode < 0 || mode > 6)
+    if (initialStructureMode < static_cast<int32_t>(Empty)
+        || initialStructureMode > static_cast<int32_t>(SupercellCompleteFragments))
         return false;
+    const auto mode = static_cast<InitialStructureMode>(initialStructureMode);
+    if (mode == Empty)
+        return true;
     // The upper bound 1.001 shows the atoms on the far faces, edges and corners of the cell.
     FillCellRangeCommand fill;
-    const float upper = mode >= 5 ? 2.0f : 1.001f;
+    const bool supercell = mode == Supercell || mode == SupercellCompleteFragments;
+    const float upper = supercell ? 2.0f : 1.001f;
     for (int axis = 0; axis < 3; ++axis) {
         fill.rangeMin[axis] = 0.0f;
         fill.rangeMax[axis] = upper;
     }
-    fill.mode = static_cast<int32_t>(mode <= 2 ? FillMode::AsymmetricUnit : FillMode::CellRange);
-    (void)fill.execute(structure);  // creates nothing on a cell that is not periodic
-    if (mode == 2 || mode == 4 || mode == 6) {
+    const bool asymmetricUnit = mode == AsymmetricUnit || mode == AsymmetricUnitCompleteFragments;
+    fill.mode = static_cast<int32_t>(asymmetricUnit ? FillMode::AsymmetricUnit : FillMode::CellRange);
+    // A cell that is not periodic gets no atoms; the fragments below start from none then.
+    [[maybe_unused]] const bool filled = fill.execute(structure);
+    if (mode == AsymmetricUnitCompleteFragments || mode == UnitCellCompleteFragments
+        || mode == SupercellCompleteFragments) {
         // Starting from the atoms the fill made, so that nothing is selected or framed.
         std::vector<std::uint32_t> start;
         for (const entt::entity e : structure.entityLists.copyOf(&EntityLists::allAtoms))
             start.push_back(entt::to_integral(e));
+        // Whether any fragment grew, the display stands as it is.
         CompleteFragmentsCommand complete(std::move(start));
-        (void)complete.execute(structure);
+        [[maybe_unused]] const bool completed = complete.execute(structure);
     }
     return true;
 }

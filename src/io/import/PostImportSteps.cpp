@@ -1,32 +1,35 @@
-// The post-import steps of the import driver, in their fixed order.
+// The post-import steps of the import driver, one function per step, in their fixed order.
 #include "io/import/PostImportSteps.h"
 
-#include <atomic>   // the registered unit-cell step
-#include <mutex>    // std::unique_lock
+#include <atomic>        // the registered unit-cell step
+#include <mutex>         // std::unique_lock
 #include <shared_mutex>  // std::shared_lock
 
-#include "chemistry/BondDetermination.h"  // determineBondsOfStructure
-#include "crystal/BondNameCommand.h"     // BondNamesCommand
+#include "chemistry/BondDetermination.h"       // determineBondsOfStructure
+#include "crystal/BondNameCommand.h"           // BondNamesCommand
 #include "crystal/LargeDisplacementCommand.h"  // LargeDisplacementCommand
-#include "crystal/ReferenceAxesCommand.h"  // ReferenceAxesCommand
-#include "crystal/ResetViewCommand.h"    // ResetViewCommand
-#include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
-#include "crystal/UnitCellExpansion.h"   // DeriveAsymmetricUnitCommand, ExpandAsymmetricUnitCommand
-#include "crystal/WyckoffAssignment.h"   // UpdateFractionalCoordinatesCommand
-#include "io/import/PostImportCommand.h"    // PostImportCommand
-#include "crystal/UnitCellContext.h"     // isDisplacementIsotropic
-#include "io/import/UniqueLabelsCommand.h"  // UniqueLabelsCommand
-#include "scene/Components.h"            // Scene::CameraComponent
-#include "scene/Structure.h"             // Structure
-#include "scene/StructureContexts.h"     // contexts, isValidPeriodicCell
+#include "crystal/PoolResortCommands.h"        // sortPoolsIfRequested
+#include "crystal/ReferenceAxesCommand.h"      // ReferenceAxesCommand
+#include "crystal/ResetViewCommand.h"          // ResetViewCommand
+#include "crystal/UnitCellContext.h"           // isDisplacementIsotropic
+#include "crystal/UnitCellExpansion.h"         // DeriveAsymmetricUnitCommand, ExpandAsymmetricUnitCommand
+#include "crystal/WyckoffAssignment.h"         // UpdateFractionalCoordinatesCommand
+#include "io/import/PostImportCommand.h"       // PostImportCommand
+#include "io/import/UniqueLabelsCommand.h"     // UniqueLabelsCommand
+#include "scene/Components.h"                  // Scene::CameraComponent
+#include "scene/Structure.h"                   // Structure
+#include "scene/StructureContexts.h"           // contexts, isValidPeriodicCell
 
 namespace {
 
 std::atomic<UnitCellObjectsStep> gUnitCellObjects{nullptr};
 
-bool flag(const ImportFlags& flags, std::size_t byte)
+// Runs one step's command. The driver goes on to the next step whatever the command answers: a
+// command that finds nothing to do (a derivation without sites, an expansion without a cell)
+// answers false, and that is no failure of the import.
+void runStep(StructureCommand&& command, Structure& structure)
 {
-    return flags[byte] != 0;
+    [[maybe_unused]] const bool changed = command.execute(structure);
 }
 
 bool hasAtoms(Structure& structure, EntityLists::List EntityLists::*list)
@@ -35,20 +38,133 @@ bool hasAtoms(Structure& structure, EntityLists::List EntityLists::*list)
     return !structure.entityLists.copyOf(list).empty();
 }
 
-// Turns every reference-axes object onto the lattice (Cartesian axes without a periodic cell) and
-// names the first one.
+// A view to look through, framed on the next draw.
+void giveView(Structure& structure)
+{
+    bool hasCamera = false;
+    {
+        std::shared_lock hold(structure.lock);
+        hasCamera = !structure.registry.view<Scene::CameraComponent>().empty();
+    }
+    if (!hasCamera) {
+        CameraEntity camera;
+        ensureActiveView(camera, structure.viewManager);
+        getSceneContext(structure).resetZoomPending = 1;
+    }
+    sortPoolsIfRequested(structure);
+}
+
+void nameAfterFile(Structure& structure, const std::filesystem::path& path)
+{
+    getSceneContext(structure).name = path.stem().string();
+}
+
+void makeLabelsUnique(Structure& structure)
+{
+    runStep(UniqueLabelsCommand(), structure);
+}
+
+// Fractional coordinates normalised when the file gave sites but not final coordinates.
+void refreshFractionalCoordinates(Structure& structure)
+{
+    runStep(UpdateFractionalCoordinatesCommand(), structure);
+}
+
+// The asymmetric unit from the displayed atoms, unless the file gave its sites; sites from the
+// file with large displacements are drawn as spheres.
+void deriveAsymmetricUnit(Structure& structure, const ImportFlags& flags)
+{
+    if (!hasImportFlag(flags, ImportFlag::AsymmetricUnitAtoms)) {
+        runStep(DeriveAsymmetricUnitCommand(), structure);
+        return;
+    }
+    if (!hasAtoms(structure, &EntityLists::allAsymmetricUnitAtoms) && hasAtoms(structure, &EntityLists::allAtoms))
+        runStep(DeriveAsymmetricUnitCommand(), structure);
+    if (!hasImportFlag(flags, ImportFlag::DisplacementsChecked))
+        runStep(LargeDisplacementCommand(0.5), structure);
+}
+
+// The unit cell from the asymmetric unit.
+void expandToUnitCell(Structure& structure)
+{
+    runStep(ExpandAsymmetricUnitCommand(), structure);
+}
+
+// The initial display by "Default.View.InitialStructure".
+void showInitialStructure(Structure& structure, const ImportViewDefaults& defaults)
+{
+    runStep(PostImportCommand(defaults.initialStructure), structure);
+}
+
+// Turns every reference-axes object the reader made onto the lattice (Cartesian axes without a
+// periodic cell) and names the first one.
 void orientReferenceAxes(Structure& structure)
 {
+    constexpr std::uint8_t kCartesianAxes = 0;
+    constexpr std::uint8_t kLatticeAxes = 1;
     sortPoolsIfRequested(structure);
     const EntityLists::List axes = structure.entityLists.copyOf(&EntityLists::allAxes);
     if (axes.empty())
         return;
     ReferenceAxesCommand orient;
-    orient.axesType = isValidPeriodicCell(structure) ? 1 : 0;
+    orient.axesType = isValidPeriodicCell(structure) ? kLatticeAxes : kCartesianAxes;
     orient.axes = entt::null;
     orient.allAxes = 1;
-    (void)orient.execute(structure);
+    runStep(std::move(orient), structure);
     EntityHandle(&structure, axes.front()).setTag("Reference Axes");
+}
+
+// The steps of a file with a unit cell and a space group.
+void runPeriodicSteps(Structure& structure, const ImportFlags& flags, const ImportViewDefaults& defaults)
+{
+    deriveAsymmetricUnit(structure, flags);
+    if (!hasImportFlag(flags, ImportFlag::UnitCellAtoms))
+        expandToUnitCell(structure);
+    if (!hasImportFlag(flags, ImportFlag::DisplayedAtomsChosen))
+        showInitialStructure(structure, defaults);
+    if (!hasImportFlag(flags, ImportFlag::ReferenceAxes))
+        orientReferenceAxes(structure);
+}
+
+// Reference axes, the cell box, its edge letters and lattice vectors as the defaults ask.
+void createUnitCellObjects(Structure& structure, const ImportViewDefaults& defaults)
+{
+    if (const UnitCellObjectsStep step = gUnitCellObjects.load())
+        step(structure, defaults);
+}
+
+// The default view on the active camera, framed on the next draw.
+void resetView(Structure& structure)
+{
+    const entt::entity camera = getActiveCamera(structure);
+    if (camera == entt::null)
+        return;
+    ResetViewCommand reset;
+    reset.camera = camera;
+    runStep(std::move(reset), structure);
+    getSceneContext(structure).resetZoomPending = 1;
+}
+
+// Default lights when there are none.
+void addDefaultLights(Structure& structure)
+{
+    LightManager::createDefaultLights(structure);
+    sortPoolsIfRequested(structure);
+}
+
+// Bonds, replacing any, without rebuilding the connectivity table.
+void determineBonds(Structure& structure)
+{
+    constexpr int kReplaceBonds = 1;
+    constexpr int kNoConnectivityRebuild = 0;
+    determineBondsOfStructure(structure, getBondDeterminationSettings(structure), kReplaceBonds,
+        kNoConnectivityRebuild);
+}
+
+// Bond names, keeping names the file gave.
+void nameBonds(Structure& structure)
+{
+    runStep(BondNamesCommand(false), structure);
 }
 
 }  // namespace
@@ -61,82 +177,28 @@ void setUnitCellObjectsStep(UnitCellObjectsStep step)
 void runPostImportSteps(Structure& structure, const ImportFlags& flags, const ImportViewDefaults& defaults,
     const std::filesystem::path& path)
 {
-    // 1. A view to look through, framed on the next draw.
-    bool hasCamera = false;
-    {
-        std::shared_lock hold(structure.lock);
-        hasCamera = !structure.registry.view<Scene::CameraComponent>().empty();
-    }
-    if (!hasCamera) {
-        CameraEntity camera;
-        ensureActiveView(camera, structure.viewManager);
-        getSceneContext(structure).resetZoomPending = 1;
-    }
-    sortPoolsIfRequested(structure);
-
-    // 2. The structure is named after the file unless the file named it.
-    if (!flag(flags, 29))
-        getSceneContext(structure).name = path.stem().string();
-
-    // 3. Unique labels on the atoms as the reader made them.
-    if (!flag(flags, 1))
-        (void)UniqueLabelsCommand().execute(structure);
-    // 4. Fractional coordinates normalised when the file gave sites but not final coordinates.
-    if (flag(flags, 5) && !flag(flags, 6))
-        (void)UpdateFractionalCoordinatesCommand().execute(structure);
-
-    // 5. Periodic steps.
-    if (flag(flags, 7) && flag(flags, 9)) {
-        // a. The asymmetric unit from the displayed atoms, unless the file gave its sites; sites
-        // from the file with large displacements are drawn as spheres.
-        if (!flag(flags, 5)) {
-            (void)DeriveAsymmetricUnitCommand().execute(structure);
-        } else {
-            if (!hasAtoms(structure, &EntityLists::allAsymmetricUnitAtoms) && hasAtoms(structure, &EntityLists::allAtoms))
-                (void)DeriveAsymmetricUnitCommand().execute(structure);
-            if (!flag(flags, 0))
-                (void)LargeDisplacementCommand(0.5).execute(structure);
-        }
-        // b. The unit cell from the asymmetric unit.
-        if (!flag(flags, 8))
-            (void)ExpandAsymmetricUnitCommand().execute(structure);
-        // c. The initial display (its answer is ignored).
-        if (!flag(flags, 28))
-            (void)PostImportCommand(defaults.initialStructure).execute(structure);
-        // d. Reference axes the reader made point along the lattice.
-        if (!flag(flags, 24))
-            orientReferenceAxes(structure);
-    }
-    // e. Reference axes, the cell box, its edge letters and lattice vectors as the defaults ask.
-    if (!flag(flags, 4))
-        if (const UnitCellObjectsStep createUnitCellObjects = gUnitCellObjects.load())
-            createUnitCellObjects(structure, defaults);
-
-    // 6. The default view on the active camera, framed on the next draw.
-    if (!flag(flags, 22)) {
-        const entt::entity camera = getActiveCamera(structure);
-        if (camera != entt::null) {
-            ResetViewCommand reset;
-            reset.camera = camera;
-            (void)reset.execute(structure);
-            getSceneContext(structure).resetZoomPending = 1;
-        }
-    }
-
-    // 7. Default lights when there are none.
-    LightManager::createDefaultLights(structure);
-    sortPoolsIfRequested(structure);
-
-    // 8. Labels again: the periodic steps may have added atoms.
-    if (!flag(flags, 1))
-        (void)UniqueLabelsCommand().execute(structure);
-    // 9. Bonds, replacing any, without rebuilding the connectivity table.
-    if (!flag(flags, 2))
-        determineBondsOfStructure(structure, getBondDeterminationSettings(structure), 1, 0);
-    // 10. Bond names, keeping names the file gave.
-    if (!flag(flags, 3))
-        (void)BondNamesCommand(false).execute(structure);
-
-    // 11. What was imported is not an unsaved change.
+    const auto has = [&flags](ImportFlag flag) { return hasImportFlag(flags, flag); };
+    giveView(structure);
+    if (!has(ImportFlag::StructureName))
+        nameAfterFile(structure, path);
+    // On the atoms as the reader made them; again below, since the periodic steps may add atoms.
+    if (!has(ImportFlag::LabelsFinal))
+        makeLabelsUnique(structure);
+    if (has(ImportFlag::AsymmetricUnitAtoms) && !has(ImportFlag::FractionalCoordinatesFinal))
+        refreshFractionalCoordinates(structure);
+    if (has(ImportFlag::UnitCell) && has(ImportFlag::SpaceGroup))
+        runPeriodicSteps(structure, flags, defaults);
+    if (!has(ImportFlag::UnitCellObjects))
+        createUnitCellObjects(structure, defaults);
+    if (!has(ImportFlag::View))
+        resetView(structure);
+    addDefaultLights(structure);
+    if (!has(ImportFlag::LabelsFinal))
+        makeLabelsUnique(structure);
+    if (!has(ImportFlag::Bonds))
+        determineBonds(structure);
+    if (!has(ImportFlag::BondNames))
+        nameBonds(structure);
+    // What was imported is not an unsaved change.
     setStructureModified(structure, false);
 }

@@ -71,7 +71,7 @@ ImportResult TurbomoleReader::parse(std::istream& in, StructureList& target, con
     }
     if (!ended && !groupFound)
         return appendReaderError(*this, "No data group found.");
-    assignFlag(0, anyAtom);
+    assignFlag(ImportFlag::DisplacementsChecked, anyAtom);
     std::vector<StructurePtr> structures;
     structures.push_back(std::move(structure));
     return ImportResult::success(std::move(structures));

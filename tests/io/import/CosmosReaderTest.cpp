@@ -301,7 +301,7 @@ TEST(CosmosReader, ImportedByExtensionThroughTheDriver)
     FileImporter importer;
     createFileImporter(importer, false);
     StructureList target;
-    const ImportOutcome outcome = importFile(importer, target, file.string(), {}, 0, 0);
+    const ImportOutcome outcome = importFile(importer, target, file.string(), {}, kFormatDetect, ImportKind::Structure);
     EXPECT_EQ(outcome.failure, ImportFailure::None);
     EXPECT_EQ(outcome.format, 6);
     ASSERT_EQ(outcome.structures.size(), 1u);
@@ -311,7 +311,7 @@ TEST(CosmosReader, ImportedByExtensionThroughTheDriver)
 
     const std::filesystem::path bad = dir / "short.coo";
     std::ofstream(bad, std::ios::binary) << readFixture("cosmos/malformed_short_block.coo");
-    const ImportOutcome failed = importFile(importer, target, bad.string(), {}, 0, 0);
+    const ImportOutcome failed = importFile(importer, target, bad.string(), {}, kFormatDetect, ImportKind::Structure);
     EXPECT_EQ(failed.failure, ImportFailure::InvalidFormat);
     EXPECT_EQ(failed.errorsReport, "Error:\n- Error while parsing atom data.\n");
 }

@@ -21,7 +21,7 @@ struct DiamondRun {
     DiamondReader reader;
     ImportResult result;
 
-    DiamondRun(std::uint8_t kind, const std::string& bytes) : reader(kind)
+    DiamondRun(DiamondFileKind kind, const std::string& bytes) : reader(kind)
     {
         std::istringstream in(bytes);
         result = reader.read(in, list, "test", {});
@@ -70,22 +70,22 @@ TEST(DiamondReader, RecognisesEachFormatOnlyByItsOwnReader)
     const std::string dsf = dsf2File("");
     struct Case {
         const char* what;
-        std::uint8_t kind;
+        DiamondFileKind kind;
         std::string bytes;
         bool ok;
         std::size_t structures;
     } cases[] = {
-        {"document opened as Diamond 2", 2, doc, false, 0},
-        {"document signature in 27 bytes", 3, doc.substr(0, 27), false, 0},
-        {"Diamond 2 opened as document", 3, dsf, false, 0},
-        {"wrong magic", 2, Bytes().raw(std::string("DSF2\x1A\0", 6)).zeros(2).u32(0x3C810F8B).s, false, 0},
-        {"Diamond 1 structure file", 2, std::string("Diamond Structure File\x1A\0", 24) + std::string(40, '\0'), false, 0},
-        {"Diamond 2 without records", 2, dsf, true, 1},
-        {"Diamond 2 with fewer than 8 record bytes", 2, dsf + std::string(7, '\x01'), true, 1},
-        {"Diamond 2 ending at a tag 0", 2, dsf + kEnd + cellRecord(5, 5, 5), true, 1},
-        {"document without records", 3, doc, true, 0},
-        {"document with fewer than 8 record bytes", 3, doc + std::string(7, '\x01'), true, 0},
-        {"document of no data blocks", 3, diamondDocument(header(0)), true, 0},
+        {"document opened as Diamond 2", DiamondFileKind::Dsf2, doc, false, 0},
+        {"document signature in 27 bytes", DiamondFileKind::Document, doc.substr(0, 27), false, 0},
+        {"Diamond 2 opened as document", DiamondFileKind::Document, dsf, false, 0},
+        {"wrong magic", DiamondFileKind::Dsf2, Bytes().raw(std::string("DSF2\x1A\0", 6)).zeros(2).u32(0x3C810F8B).s, false, 0},
+        {"Diamond 1 structure file", DiamondFileKind::Dsf2, std::string("Diamond Structure File\x1A\0", 24) + std::string(40, '\0'), false, 0},
+        {"Diamond 2 without records", DiamondFileKind::Dsf2, dsf, true, 1},
+        {"Diamond 2 with fewer than 8 record bytes", DiamondFileKind::Dsf2, dsf + std::string(7, '\x01'), true, 1},
+        {"Diamond 2 ending at a tag 0", DiamondFileKind::Dsf2, dsf + kEnd + cellRecord(5, 5, 5), true, 1},
+        {"document without records", DiamondFileKind::Document, doc, true, 0},
+        {"document with fewer than 8 record bytes", DiamondFileKind::Document, doc + std::string(7, '\x01'), true, 0},
+        {"document of no data blocks", DiamondFileKind::Document, diamondDocument(header(0)), true, 0},
     };
     for (const Case& c : cases) {
         DiamondRun run(c.kind, c.bytes);
@@ -95,7 +95,7 @@ TEST(DiamondReader, RecognisesEachFormatOnlyByItsOwnReader)
         if (!c.ok) {
             EXPECT_EQ(run.error(), kInvalid) << c.what;
         }
-        EXPECT_EQ(run.reader.formatId(), c.kind == 3 ? 15 : 14);
+        EXPECT_EQ(run.reader.formatId(), c.kind == DiamondFileKind::Document ? 15 : 14);
     }
 }
 
@@ -125,7 +125,7 @@ TEST(DiamondReader, DocumentFrameFailures)
         {"N above the remaining bytes / 16", header(3) + dataBlock(1) + kEnd, kInvalid},
     };
     for (const Case& c : cases) {
-        DiamondRun run(3, diamondDocument(c.records));
+        DiamondRun run(DiamondFileKind::Document, diamondDocument(c.records));
         EXPECT_FALSE(run.ok()) << c.what;
         EXPECT_EQ(run.error(), c.error) << c.what;
         EXPECT_EQ(run.count(), 0u) << c.what;
@@ -148,7 +148,7 @@ TEST(DiamondReader, DocumentBlocksWithoutScenesAreFilledAndScenesReplaceTheirBlo
     // then the scene; the second block's placeholder goes.
     const std::string records = header(2, 2, 1) + cubicBlock(1, "Na1") + cubicBlock(2, "Na2") + sceneBlock(1, "Scene A")
         + sceneAtomsRecord({{0}, {1}}) + kEnd + sceneEnd(1);
-    DiamondRun run(3, diamondDocument(records));
+    DiamondRun run(DiamondFileKind::Document, diamondDocument(records));
     ASSERT_TRUE(run.ok()) << run.error();
     ASSERT_EQ(run.count(), 2u);
     Structure& block = *run.result.structures()[0];
@@ -339,7 +339,7 @@ TEST(DiamondRecords, HostileRecordsStopCleanly)
             EXPECT_TRUE(data.atomLabels.texts.empty() || data.atomLabels.texts[0].empty()) << c.what;
         }
     }
-    DiamondRun run(2, dsf2File(record(547, "")));
+    DiamondRun run(DiamondFileKind::Dsf2, dsf2File(record(547, "")));
     EXPECT_EQ(run.error(), kSyntax);
 }
 

@@ -24,12 +24,12 @@ namespace {
 
 struct Dsf2Run {
     StructureList list;
-    DiamondReader reader{2};
+    DiamondReader reader{DiamondFileKind::Dsf2};
     ImportResult result;
 
-    explicit Dsf2Run(const std::string& records, std::uint8_t kind = 2) : reader(kind)
+    explicit Dsf2Run(const std::string& records, DiamondFileKind kind = DiamondFileKind::Dsf2) : reader(kind)
     {
-        std::istringstream in(kind == 2 ? dsf2File(records) : diamondDocument(records));
+        std::istringstream in(kind == DiamondFileKind::Dsf2 ? dsf2File(records) : diamondDocument(records));
         result = reader.read(in, list, "test", {});
     }
     bool ok() const { return result.present() && result.structures().size() == 1; }
@@ -589,7 +589,7 @@ TEST(DiamondSceneBuilder, DefaultBackgroundDiffersBetweenTheFormats)
     docSettings.zeros(527).put32(148, 0xFFFFFFFF);
     const std::string block = record(0x2F3, Bytes().u32(0x300).u32(1).zeros(10).u32(1).u32(1)) + record(0x2F0, Bytes().u32(0x300).u32(1))
         + record(336, docSettings) + std::string(8, '\0');
-    Dsf2Run doc(block, 3);
+    Dsf2Run doc(block, DiamondFileKind::Document);
     ASSERT_TRUE(doc.ok()) << doc.error();
     EXPECT_EQ(getSceneContext(doc.s()).backgroundFirstColor, (ColorRgba{0, 0, 0, 1}));
 }
@@ -628,7 +628,7 @@ TEST(DiamondSceneBuilder, PrefixAndCorruptionSweep)
     }
     for (std::size_t n = 0; n < file.size(); n += (n < 200 ? 1 : 7)) {
         StructureList list;
-        DiamondReader reader(2);
+        DiamondReader reader(DiamondFileKind::Dsf2);
         std::istringstream in(file.substr(0, n));
         const ImportResult result = reader.read(in, list, "test", {});
         EXPECT_TRUE(result.present() || reader.errors().size() == 1) << n;
@@ -640,7 +640,7 @@ TEST(DiamondSceneBuilder, PrefixAndCorruptionSweep)
         static constexpr std::uint8_t kValues[] = {0x00, 0xFF, 0x7F, 0x80, 0x01};
         bytes[at] = static_cast<char>(trial % 2 == 0 ? kValues[random() % 5] : random() & 0xFF);
         StructureList list;
-        DiamondReader reader(2);
+        DiamondReader reader(DiamondFileKind::Dsf2);
         std::istringstream in(bytes);
         const ImportResult result = reader.read(in, list, "test", {});
         EXPECT_TRUE(result.present() || reader.errors().size() == 1) << at;

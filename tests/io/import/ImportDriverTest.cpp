@@ -36,7 +36,8 @@ std::string fixture(const std::string& relative)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-ImportOutcome importPath(StructureList& list, const std::string& path, FormatId format = 0, uint8_t kind = 0)
+ImportOutcome importPath(StructureList& list, const std::string& path, FormatId format = kFormatDetect,
+    ImportKind kind = ImportKind::Structure)
 {
     FileImporter importer;
     createFileImporter(importer, false);
@@ -108,7 +109,7 @@ TEST(ImportDriver, FormatChoice)
     {
         // The volumetric list holds the cube reader too.
         StructureList list;
-        const ImportOutcome o = importPath(list, writeFile("grid.cube", kCube), 0, 1);
+        const ImportOutcome o = importPath(list, writeFile("grid.cube", kCube), kFormatDetect, ImportKind::Volumetric);
         EXPECT_EQ(o.failure, ImportFailure::None);
         EXPECT_EQ(o.format, 10);
     }
@@ -185,7 +186,7 @@ TEST(ImportDriver, ActiveIndexPicksTheStructure)
         createFileImporter(importer, false);
         importer.structureReaders.clear();
         importer.structureReaders.push_back(std::make_unique<ScriptedReader>(0, 3, active));
-        const ImportOutcome o = importFile(importer, list, writeFile("three.xyz", "x"), {}, 0, 0);
+        const ImportOutcome o = importFile(importer, list, writeFile("three.xyz", "x"), {}, kFormatDetect, ImportKind::Structure);
         ASSERT_EQ(o.failure, ImportFailure::None);
         ASSERT_EQ(o.structures.size(), 3u);
         EXPECT_EQ(list.structureCount(), 3u);

@@ -61,7 +61,7 @@ TEST(RealCif, CellSpaceGroupAndExpandedAtoms)
         StructureList list;
         FileImporter importer;
         createFileImporter(importer, false);
-        const ImportOutcome outcome = importFile(importer, list, dataPath(ref.file), {}, 0, 0);
+        const ImportOutcome outcome = importFile(importer, list, dataPath(ref.file), {}, kFormatDetect, ImportKind::Structure);
         ASSERT_EQ(outcome.failure, ImportFailure::None) << outcome.errorsReport;
         EXPECT_EQ(outcome.format, 7);
         ASSERT_EQ(outcome.structures.size(), 1u);
@@ -83,7 +83,7 @@ TEST(RealCif, MacromolecularFileIsRefused)
     StructureList list;
     FileImporter importer;
     createFileImporter(importer, false);
-    const ImportOutcome outcome = importFile(importer, list, dataPath("4hhb_mmcif.cif"), {}, 0, 0);
+    const ImportOutcome outcome = importFile(importer, list, dataPath("4hhb_mmcif.cif"), {}, kFormatDetect, ImportKind::Structure);
     EXPECT_EQ(outcome.failure, ImportFailure::InvalidFormat);
     EXPECT_EQ(outcome.errorsReport, "Error:\n- The mmCIF format is not supported.\n");
     EXPECT_EQ(list.structureCount(), 0u);
