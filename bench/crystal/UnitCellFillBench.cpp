@@ -12,8 +12,8 @@
 #include "crystal/RenumberAtomIdsCommand.h"
 #include "crystal/PoolResortCommands.h"
 #include "crystal/UnitCellExpansion.h"
-#include "io/import/FileImporter.h"
-#include "io/import/ImportDriver.h"
+#include "io/import/driver/FileImporter.h"
+#include "io/import/driver/ImportDriver.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 

@@ -11,11 +11,11 @@
 #include <sstream>
 
 #include "analysis/UnitCellAxesCommand.h"
-#include "io/import/CifReader.h"
-#include "io/import/CifScanner.h"
-#include "io/import/FileImporter.h"
-#include "io/import/ImportDriver.h"
-#include "io/import/PostImportSteps.h"
+#include "io/import/cif/CifReader.h"
+#include "io/import/cif/CifScanner.h"
+#include "io/import/driver/FileImporter.h"
+#include "io/import/driver/ImportDriver.h"
+#include "io/import/driver/PostImportSteps.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 

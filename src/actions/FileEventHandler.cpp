@@ -14,8 +14,8 @@
 #include "app/Logging.h"               // logCategoryApp
 #include "app/Notifications.h"         // addNotification, Toast
 #include "crystal/PoolResortCommands.h" // sortPoolsIfRequested
-#include "io/import/FileImporter.h"    // FileImporter, createFileImporter, readViewDefaults
-#include "io/import/ImportDriver.h"    // importFile, appendImportFailureReason
+#include "io/import/driver/FileImporter.h"    // FileImporter, createFileImporter, readViewDefaults
+#include "io/import/driver/ImportDriver.h"    // importFile, appendImportFailureReason
 #include "scene/Components.h"          // note, lighting, origin, shift, repeat
 #include "scene/KindComponents.h"      // the surface grid components
 #include "scene/Structure.h"           // Structure

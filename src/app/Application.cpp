@@ -12,8 +12,8 @@
 #include "analysis/UnitCellAxesCommand.h" // UnitCellAxesCommand
 #include "app/AppContext.h"         // gAppContext, its documents
 #include "io/document/DocumentReaders.h" // registerDocumentReaders
-#include "io/import/FileImporter.h" // readViewDefaults
-#include "io/import/PostImportSteps.h" // setUnitCellObjectsStep
+#include "io/import/driver/FileImporter.h" // readViewDefaults
+#include "io/import/driver/PostImportSteps.h" // setUnitCellObjectsStep
 #include "settings/SettingsStore.h"  // settings, getRequiredBool
 #include "settings/RendererSettings.h" // saveRendererSettings
 #include "settings/TomlSection.h"    // installPresetFiles

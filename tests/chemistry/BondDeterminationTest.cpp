@@ -7,8 +7,8 @@
 #include "chemistry/BondCandidateFilter.h"
 #include "chemistry/BondDetermination.h"
 #include "crystal/FillCellRangeCommand.h"
-#include "io/import/FileImporter.h"
-#include "io/import/ImportDriver.h"
+#include "io/import/driver/FileImporter.h"
+#include "io/import/driver/ImportDriver.h"
 #include "settings/BondDeterminationSettings.h"
 #include "scene/StructureList.h"
 

@@ -9,8 +9,8 @@
 #include "crystal/CellTupleIndex.h"
 #include "crystal/FillCellRangeCommand.h"
 #include "crystal/WyckoffAssignment.h"
-#include "io/import/FileImporter.h"
-#include "io/import/ImportDriver.h"
+#include "io/import/driver/FileImporter.h"
+#include "io/import/driver/ImportDriver.h"
 #include "scene/AtomComponents.h"
 
 namespace {

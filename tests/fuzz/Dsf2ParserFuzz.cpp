@@ -9,8 +9,8 @@
 
 #include "io/document/JsonEncoding.h"   // dumpJson
 #include "io/document/StructureJson.h"  // StructureJsonWriter
-#include "io/import/DiamondReader.h"    // DiamondReader, parseDiamondDocument
-#include "io/import/Dsf2Parser.h"       // parseDsf2
+#include "io/import/diamond/DiamondReader.h"    // DiamondReader, parseDiamondDocument
+#include "io/import/diamond/Dsf2Parser.h"       // parseDsf2
 #include "scene/Structure.h"            // Structure
 #include "scene/StructureList.h"        // StructureList
 

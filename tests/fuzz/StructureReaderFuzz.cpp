@@ -8,13 +8,13 @@
 #include <sstream>
 #include <string>
 
-#include "io/import/BinaryPltReader.h"   // BinaryPltReader
-#include "io/import/CifReader.h"         // CifReader
-#include "io/import/CosmosReader.h"      // CosmosReader
-#include "io/import/CubeReader.h"        // CubeReader
-#include "io/import/DiamondReader.h"     // DiamondReader
-#include "io/import/Orca3dReader.h"      // Orca3dReader
-#include "io/import/PltReader.h"         // PltReader
+#include "io/import/volumetric/BinaryPltReader.h"   // BinaryPltReader
+#include "io/import/cif/CifReader.h"         // CifReader
+#include "io/import/cosmos/CosmosReader.h"      // CosmosReader
+#include "io/import/volumetric/CubeReader.h"        // CubeReader
+#include "io/import/diamond/DiamondReader.h"     // DiamondReader
+#include "io/import/volumetric/Orca3dReader.h"      // Orca3dReader
+#include "io/import/volumetric/PltReader.h"         // PltReader
 #include "io/import/PowderCellReader.h"  // PowderCellReader
 #include "io/import/ShelxReader.h"       // ShelxReader
 #include "io/import/TurbomoleReader.h"   // TurbomoleReader

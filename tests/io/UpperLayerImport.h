@@ -7,7 +7,7 @@
 
 #include "analysis/UnitCellAxesCommand.h"  // UnitCellAxesCommand
 #include "io/document/DocumentReaders.h"   // registerDocumentReaders
-#include "io/import/PostImportSteps.h"     // setUnitCellObjectsStep
+#include "io/import/driver/PostImportSteps.h"     // setUnitCellObjectsStep
 
 inline void registerUpperLayerImport()
 {

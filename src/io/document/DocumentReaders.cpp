@@ -8,7 +8,7 @@
 #include "io/document/DocumentSectionStream.h"  // DocumentSectionStream
 #include "io/document/JsonEncoding.h"       // dumpJson, jsonIntegerToInt64
 #include "io/document/StructureJson.h"      // LoadDocumentCommand, StructureJsonWriter
-#include "io/import/FileImporter.h"          // setDocumentReaderMakers
+#include "io/import/driver/FileImporter.h"          // setDocumentReaderMakers
 #include "scene/Structure.h"                // createStructure
 #include "scene/StructureList.h"            // StructureList
 #include "settings/ProgramVersion.h"        // kVersionString

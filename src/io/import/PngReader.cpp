@@ -7,7 +7,7 @@
 #include <sstream>    // the in-memory stream of the embedded document
 #include <string>     // the file's bytes
 
-#include "io/import/FileImporter.h"     // documentReaderMakers
+#include "io/import/driver/FileImporter.h"     // documentReaderMakers
 
 namespace {
 

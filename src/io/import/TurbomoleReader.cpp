@@ -1,7 +1,7 @@
 // The Turbomole reader: data groups introduced by "$" lines; only "$coord" holds atoms.
 #include "io/import/TurbomoleReader.h"
 
-#include "io/import/CubeFile.h"     // kBohrToAngstrom
+#include "io/import/volumetric/CubeFile.h"     // kBohrToAngstrom
 #include "io/import/TextParsing.h"  // nextTrimmedLine, splitFields, parseNumber, elementFromSymbol
 #include "scene/Structure.h"        // Structure, createStructure
 #include "scene/StructureList.h"    // StructureList::creationRecord

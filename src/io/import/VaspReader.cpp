@@ -15,7 +15,7 @@
 #include "crystal/kernel/LinearAlgebra.h"      // multiplyMatrix3
 #include "crystal/kernel/SpaceGroupData.h"     // setSpaceGroup
 #include "crystal/UnitCellContext.h"    // Scene::UnitCellContext
-#include "io/import/GridSurface.h"      // createGridSurface, kMaxGridPoints
+#include "io/import/volumetric/GridSurface.h"      // createGridSurface, kMaxGridPoints
 #include "io/import/ReaderText.h"       // toValidUtf8, countFitsIn
 #include "io/import/TextParsing.h"      // nextTrimmedLine, splitFields, splitFieldsUpTo, parseNumber
 #include "scene/AtomEntity.h"           // AtomEntity

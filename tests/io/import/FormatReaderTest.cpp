@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "io/import/FileImporter.h"
+#include "io/import/driver/FileImporter.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 

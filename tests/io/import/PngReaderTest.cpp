@@ -9,7 +9,7 @@
 #include "PngTestBytes.h"
 #include "ReaderTestSupport.h"
 #include "io/document/DocumentReaders.h"
-#include "io/import/FileImporter.h"
+#include "io/import/driver/FileImporter.h"
 
 using nlohmann::json;
 

@@ -8,7 +8,7 @@
 //
 // Index: site records | block tags | symmetry loop | loop records | atom sites | atom types |
 //        anisotropic sites | building a block | the parse session | parse
-#include "io/import/CifReader.h"
+#include "io/import/cif/CifReader.h"
 
 #include <fmt/format.h>  // messages
 
@@ -26,8 +26,8 @@
 #include "crystal/kernel/SymmetryOperation.h"  // parseSymmetryOperation, symmetryOperationsEqual
 #include "crystal/UnitCellContext.h"  // Scene::UnitCellContext
 #include "crystal/kernel/ValueWithEsd.h"     // formatValueWithEsd
-#include "io/import/CifScanner.h"     // scanCif
-#include "io/import/CifSyntax.h"      // parseValueWithEsd, findLoopColumn
+#include "io/import/cif/CifScanner.h"     // scanCif
+#include "io/import/cif/CifSyntax.h"      // parseValueWithEsd, findLoopColumn
 #include "io/import/ReaderText.h"     // toValidUtf8
 #include "io/import/TextParsing.h"    // splitTokens, parseNumber, toUpperCopy
 #include "scene/AtomEntity.h"         // AtomEntity setters

@@ -3,7 +3,7 @@
 // readers do (a text-field line that begins with "_" is therefore seen as a tag line as well).
 //
 // Index: line cursor | tag lines | loops | blocks and the main loop
-#include "io/import/CifScanner.h"
+#include "io/import/cif/CifScanner.h"
 
 #include <fmt/format.h>  // messages
 

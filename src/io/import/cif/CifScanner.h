@@ -5,7 +5,7 @@
 #include <string>       // messages, metadata values
 #include <string_view>  // the file text
 
-#include "io/import/CifSyntax.h"  // CifDataBlock, CifLoop
+#include "io/import/cif/CifSyntax.h"  // CifDataBlock, CifLoop
 
 // The loops the scanner recognises by their tag lines.
 enum class CifLoopKind : uint8_t {

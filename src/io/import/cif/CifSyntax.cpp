@@ -1,7 +1,7 @@
 // CIF values, markup and loop columns.
 //
 // Index: loop columns | values with uncertainties | text markup | metadata | site symbols
-#include "io/import/CifSyntax.h"
+#include "io/import/cif/CifSyntax.h"
 
 #include <mutex>  // std::unique_lock on the metadata lock
 

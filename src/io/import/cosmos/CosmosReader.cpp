@@ -2,7 +2,7 @@
 // labels and symbols come from the line as read. Index:
 //   line shapes    tokens, the two atom-line patterns and the trailing bond group
 //   parse          header and keywords, ATOMS blocks, space group and bonds at the end
-#include "io/import/CosmosReader.h"
+#include "io/import/cosmos/CosmosReader.h"
 
 #include <algorithm>      // std::min, std::max
 #include <array>          // partner lists
@@ -17,7 +17,7 @@
 #include "chemistry/BondManager.h"          // BondManager::createBonds
 #include "crystal/kernel/SpaceGroupData.h"         // setSpaceGroup
 #include "crystal/UnitCellContext.h"        // Scene::UnitCellContext
-#include "io/import/CosmosSpaceGroupTable.h" // findCosmosSpaceGroup
+#include "io/import/cosmos/CosmosSpaceGroupTable.h" // findCosmosSpaceGroup
 #include "io/import/ReaderText.h"           // toValidUtf8
 #include "io/import/TextParsing.h"          // readLine, trimInPlace, splitFields, parseNumber, parseInt
 #include "scene/AtomEntity.h"               // AtomEntity setters

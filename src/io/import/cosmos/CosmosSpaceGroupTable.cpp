@@ -1,6 +1,6 @@
 // The space-group table of the COSMOS reader. Rows are listed in the reader's own order, which
 // its lookup depends on (the first row of a symbol answers when no row has the asked choice).
-#include "io/import/CosmosSpaceGroupTable.h"
+#include "io/import/cosmos/CosmosSpaceGroupTable.h"
 
 #include <array>  // the rows
 

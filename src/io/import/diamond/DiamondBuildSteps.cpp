@@ -3,7 +3,7 @@
 // reference axes. None of them refuses the build: items naming missing objects are skipped.
 //
 // Index: bonds · polyhedra · unit-cell outline · lines and planes · labels · camera and axes.
-#include "io/import/DiamondBuildSteps.h"
+#include "io/import/diamond/DiamondBuildSteps.h"
 
 #include <algorithm>      // std::min, std::clamp
 #include <cmath>          // std::fabs, std::sqrt
@@ -19,7 +19,7 @@
 #include "crystal/PoolResortCommands.h"   // sortPoolsIfRequested
 #include "crystal/UnitCellContext.h"      // Scene::UnitCellContext
 #include "io/document/JsonEncoding.h"     // unpackRgba8
-#include "io/import/DiamondReader.h"      // windows1252ToUtf8
+#include "io/import/diamond/DiamondReader.h"      // windows1252ToUtf8
 #include "io/import/FormatReader.h"       // FormatReader::setFlag
 #include "io/import/TextParsing.h"        // toUpperCopy
 #include "scene/AtomEntity.h"             // atoms

@@ -7,8 +7,8 @@
 #include <optional>                      // the outline colour
 #include <vector>                        // designs
 
-#include "io/import/DiamondSceneData.h"  // DiamondSceneData
-#include "io/import/Dsf2Parser.h"        // DiamondFileKind
+#include "io/import/diamond/DiamondSceneData.h"  // DiamondSceneData
+#include "io/import/diamond/Dsf2Parser.h"        // DiamondFileKind
 #include "settings/Color.h"              // ColorRgba
 
 class FormatReader;

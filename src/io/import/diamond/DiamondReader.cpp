@@ -2,7 +2,7 @@
 // and the text and colour conversions shared by the Diamond parsers and scene builders.
 //
 // Index: text and colour · DiamondReader::parse · parseDiamondDocument.
-#include "io/import/DiamondReader.h"
+#include "io/import/diamond/DiamondReader.h"
 
 #include <cstring>   // std::memcmp
 #include <memory>    // std::unique_ptr
@@ -12,8 +12,8 @@
 
 #include "crystal/FillCellRangeCommand.h"  // FillCellRangeCommand
 #include "crystal/ResetViewCommand.h"      // ResetViewCommand
-#include "io/import/DiamondSceneBuilder.h" // buildSceneFromDiamondDocument
-#include "io/import/Dsf2Parser.h"          // readDiamondDataRecord, parseDsf2, messages
+#include "io/import/diamond/DiamondSceneBuilder.h" // buildSceneFromDiamondDocument
+#include "io/import/diamond/Dsf2Parser.h"          // readDiamondDataRecord, parseDsf2, messages
 #include "scene/CameraEntity.h"            // getActiveCamera
 #include "scene/Structure.h"               // createStructure
 #include "scene/StructureContexts.h"       // getSceneContext

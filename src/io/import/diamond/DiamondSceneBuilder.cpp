@@ -4,7 +4,7 @@
 // in DiamondBuildSteps.cpp.
 //
 // Index: working values · cell and space group · atoms · the frame.
-#include "io/import/DiamondSceneBuilder.h"
+#include "io/import/diamond/DiamondSceneBuilder.h"
 
 #include <algorithm>      // std::clamp
 #include <cmath>          // std::llround, std::cos
@@ -21,9 +21,9 @@
 #include "crystal/UnitCellExpansion.h"        // ExpandAsymmetricUnitCommand
 #include "crystal/WyckoffAssignment.h"        // AssignWyckoffPositionsCommand
 #include "io/document/JsonEncoding.h"         // unpackRgba8
-#include "io/import/DiamondBuildSteps.h"      // DiamondBuild, the later steps
-#include "io/import/DiamondReader.h"          // windows1252ToUtf8, diamondColorToRgba
-#include "io/import/DiamondSpaceGroupCodes.h" // diamondCentringHint
+#include "io/import/diamond/DiamondBuildSteps.h"      // DiamondBuild, the later steps
+#include "io/import/diamond/DiamondReader.h"          // windows1252ToUtf8, diamondColorToRgba
+#include "io/import/diamond/DiamondSpaceGroupCodes.h" // diamondCentringHint
 #include "io/import/FormatReader.h"           // setUnitCellFromParameters
 #include "scene/AtomEntity.h"                 // atom setters
 #include "scene/CellParametersText.h"         // cellParametersText

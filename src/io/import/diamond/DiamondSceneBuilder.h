@@ -4,7 +4,7 @@
 // settings offsets and checks.
 #pragma once
 
-#include "io/import/DiamondSceneData.h"  // DiamondSceneData
+#include "io/import/diamond/DiamondSceneData.h"  // DiamondSceneData
 
 class FormatReader;
 class Structure;

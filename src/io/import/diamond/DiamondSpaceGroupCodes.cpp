@@ -1,6 +1,6 @@
 // The Diamond code tables. The space-group code table follows from Diamond's setting counts per
 // space-group number; the centring hints are partly listed and partly derived (see below).
-#include "io/import/DiamondSpaceGroupCodes.h"
+#include "io/import/diamond/DiamondSpaceGroupCodes.h"
 
 #include <algorithm>  // std::lower_bound
 #include <array>      // the tables

@@ -5,7 +5,7 @@
 // Every offset below counts from the start of the record (tag at 0, length at 4, payload from 8);
 // "left" is the number of bytes from the record's start to the end of the data. All size
 // arithmetic is 64-bit, so that no product or sum of file values can wrap and pass a check.
-#include "io/import/Dsf2Parser.h"
+#include "io/import/diamond/Dsf2Parser.h"
 
 #include <algorithm>  // std::min, std::find
 #include <cmath>      // std::isfinite
@@ -13,9 +13,9 @@
 #include <string>     // texts
 
 #include "crystal/kernel/SymmetryOperation.h"        // transformPoint
-#include "io/import/DiamondReader.h"          // DiamondReader, windows1252ToUtf8
-#include "io/import/DiamondSceneBuilder.h"    // buildSceneFromDsf2
-#include "io/import/DiamondSpaceGroupCodes.h" // findDiamondSpaceGroupCode
+#include "io/import/diamond/DiamondReader.h"          // DiamondReader, windows1252ToUtf8
+#include "io/import/diamond/DiamondSceneBuilder.h"    // buildSceneFromDsf2
+#include "io/import/diamond/DiamondSpaceGroupCodes.h" // findDiamondSpaceGroupCode
 #include "io/import/ReaderText.h"             // toValidUtf8
 #include "scene/Structure.h"                  // createStructure
 #include "scene/StructureList.h"              // StructureCreationRecord

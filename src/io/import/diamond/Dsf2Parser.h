@@ -7,8 +7,8 @@
 #include <cstdint>                       // tags, sizes
 #include <span>                          // the bytes
 
-#include "io/import/DiamondReader.h"     // DiamondReader, DiamondFileKind
-#include "io/import/DiamondSceneData.h"  // DiamondSceneData
+#include "io/import/diamond/DiamondReader.h"     // DiamondReader, DiamondFileKind
+#include "io/import/diamond/DiamondSceneData.h"  // DiamondSceneData
 #include "io/import/FormatReader.h"      // ImportResult, ImportFlags
 
 struct StructureCreationRecord;

@@ -1,5 +1,5 @@
 // The import driver: path checks, reading, reader choice, reports, post-import steps, hand-over.
-#include "io/import/ImportDriver.h"
+#include "io/import/driver/ImportDriver.h"
 
 #include <fmt/format.h>  // report lines
 
@@ -8,7 +8,7 @@
 #include <fstream>     // std::ifstream
 #include <sstream>     // std::istringstream over the file's bytes
 
-#include "io/import/PostImportSteps.h"  // runPostImportSteps
+#include "io/import/driver/PostImportSteps.h"  // runPostImportSteps
 #include "scene/Structure.h"            // Structure
 #include "scene/StructureList.h"        // StructureList
 

@@ -9,7 +9,7 @@
 #include <string>   // reports, path
 #include <vector>   // added structures
 
-#include "io/import/FileImporter.h"  // FileImporter
+#include "io/import/driver/FileImporter.h"  // FileImporter
 #include "io/import/FormatReader.h"  // ImportFlags, ReaderOptionMap
 
 // 0 success, 1 not found, 2 open or read failed, 3 empty, 4 directory, 5 not a regular file,

@@ -1,5 +1,5 @@
 // The initial display of an imported periodic structure.
-#include "io/import/PostImportCommand.h"
+#include "io/import/driver/PostImportCommand.h"
 
 #include <utility>   // std::move
 #include <vector>    // the starting atoms

@@ -1,5 +1,5 @@
 // The post-import steps of the import driver, one function per step, in their fixed order.
-#include "io/import/PostImportSteps.h"
+#include "io/import/driver/PostImportSteps.h"
 
 #include <atomic>        // the registered unit-cell step
 #include <mutex>         // std::unique_lock
@@ -14,8 +14,8 @@
 #include "crystal/UnitCellContext.h"           // isDisplacementIsotropic
 #include "crystal/UnitCellExpansion.h"         // DeriveAsymmetricUnitCommand, ExpandAsymmetricUnitCommand
 #include "crystal/WyckoffAssignment.h"         // UpdateFractionalCoordinatesCommand
-#include "io/import/PostImportCommand.h"       // PostImportCommand
-#include "io/import/UniqueLabelsCommand.h"     // UniqueLabelsCommand
+#include "io/import/driver/PostImportCommand.h"       // PostImportCommand
+#include "io/import/driver/UniqueLabelsCommand.h"     // UniqueLabelsCommand
 #include "scene/Components.h"                  // Scene::CameraComponent
 #include "scene/Structure.h"                   // Structure
 #include "scene/StructureContexts.h"           // contexts, isValidPeriodicCell

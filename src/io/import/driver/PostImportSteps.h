@@ -4,7 +4,7 @@
 
 #include <filesystem>     // the file's path (the structure is named after it)
 
-#include "io/import/FileImporter.h"     // ImportViewDefaults
+#include "io/import/driver/FileImporter.h"     // ImportViewDefaults
 #include "io/import/FormatReader.h"     // ImportFlags
 
 // The step that makes the unit-cell objects the view defaults ask for (reference axes, the cell

@@ -1,5 +1,5 @@
 // Unique atom labels.
-#include "io/import/UniqueLabelsCommand.h"
+#include "io/import/driver/UniqueLabelsCommand.h"
 
 #include <fmt/format.h>  // "{:s}{:d}"
 

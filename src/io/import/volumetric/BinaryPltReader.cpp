@@ -1,10 +1,10 @@
 // The binary PLT reader: a 44-byte little-endian header, then nx * ny * nz single-precision
 // values with x fastest, each stored at its transposed index.
-#include "io/import/BinaryPltReader.h"
+#include "io/import/volumetric/BinaryPltReader.h"
 
 #include <cstring>  // std::memcpy
 
-#include "io/import/GridReaderSupport.h"  // checkedGridPointCount, gridResult
+#include "io/import/volumetric/GridReaderSupport.h"  // checkedGridPointCount, gridResult
 #include "io/import/TextParsing.h"        // transposeGridIndex
 
 namespace {

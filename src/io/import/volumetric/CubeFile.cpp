@@ -1,5 +1,5 @@
 // Gaussian cube text: six header lines, the atom lines, an optional data-set line, the values.
-#include "io/import/CubeFile.h"
+#include "io/import/volumetric/CubeFile.h"
 
 #include <fmt/format.h>  // the incomplete-grid warning
 

@@ -1,10 +1,10 @@
 // The cube reader: parses the text into a CubeData record, then builds the structure.
-#include "io/import/CubeReader.h"
+#include "io/import/volumetric/CubeReader.h"
 
 #include <mutex>      // std::unique_lock on the structure lock
 
-#include "io/import/CubeFile.h"       // parseCubeText
-#include "io/import/GridSurface.h"    // createGridSurface
+#include "io/import/volumetric/CubeFile.h"       // parseCubeText
+#include "io/import/volumetric/GridSurface.h"    // createGridSurface
 #include "scene/Structure.h"          // Structure, createStructure
 #include "scene/StructureList.h"      // StructureList::creationRecord
 

@@ -1,5 +1,5 @@
 // Shared steps of the grid-file readers.
-#include "io/import/GridReaderSupport.h"
+#include "io/import/volumetric/GridReaderSupport.h"
 
 #include "io/import/ReaderText.h"  // countFitsIn
 #include "scene/Structure.h"       // createStructure, creation flags

@@ -5,7 +5,7 @@
 #include <cstdint>  // counts
 
 #include "io/import/FormatReader.h"  // ImportResult, StructurePtr
-#include "io/import/GridSurface.h"   // GridSurfaceData
+#include "io/import/volumetric/GridSurface.h"   // GridSurfaceData
 
 // The point count nx * ny * nz when it fits the 32-bit grid model and `remainingBytes` can hold
 // that many values of `bytesPerValue` bytes; 0 otherwise.

@@ -1,5 +1,5 @@
 // Creation of the grid-carrying surface entity.
-#include "io/import/GridSurface.h"
+#include "io/import/volumetric/GridSurface.h"
 
 #include <mutex>      // std::unique_lock on the structure lock
 

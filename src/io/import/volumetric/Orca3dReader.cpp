@@ -1,10 +1,10 @@
 // The ORCA 3D reader: header lines of exactly three single-space-separated fields, then one
 // value per line, stored in file order (the file already runs the third axis fastest).
-#include "io/import/Orca3dReader.h"
+#include "io/import/volumetric/Orca3dReader.h"
 
 #include <algorithm>  // std::replace
 
-#include "io/import/GridReaderSupport.h"  // checkedGridPointCount, gridResult, parseUnsigned
+#include "io/import/volumetric/GridReaderSupport.h"  // checkedGridPointCount, gridResult, parseUnsigned
 #include "io/import/TextParsing.h"        // nextRawLine, trimView, parseNumber
 
 namespace {

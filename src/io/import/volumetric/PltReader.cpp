@@ -1,8 +1,8 @@
 // The PLT text reader: three header lines, then values with x fastest, each stored at its
 // transposed index so that no second pass over the grid is needed.
-#include "io/import/PltReader.h"
+#include "io/import/volumetric/PltReader.h"
 
-#include "io/import/GridReaderSupport.h"  // checkedGridPointCount, gridResult, parseUnsigned
+#include "io/import/volumetric/GridReaderSupport.h"  // checkedGridPointCount, gridResult, parseUnsigned
 #include "io/import/TextParsing.h"        // nextTrimmedLine, splitFields, splitFieldsUpTo, parseNumber
 #include "settings/IntegerParsing.h"      // parseInt32
 

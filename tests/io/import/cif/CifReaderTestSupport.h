@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "io/import/CifReader.h"
+#include "io/import/cif/CifReader.h"
 #include "scene/AtomEntity.h"
 #include "scene/Structure.h"
 #include "scene/StructureContexts.h"

@@ -1,5 +1,5 @@
 // Values with uncertainties, CIF markup and site symbols.
-#include "io/import/CifSyntax.h"
+#include "io/import/cif/CifSyntax.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "crystal/PoolResortCommands.h"
-#include "io/import/FileImporter.h"
-#include "io/import/ImportDriver.h"
+#include "io/import/driver/FileImporter.h"
+#include "io/import/driver/ImportDriver.h"
 #include "scene/Structure.h"
 #include "scene/StructureContexts.h"
 #include "scene/StructureList.h"

@@ -4,11 +4,11 @@
 
 #include "chemistry/BondManager.h"
 #include "crystal/kernel/SpaceGroupTable.h"
-#include "io/import/CosmosReader.h"
-#include "io/import/CosmosSpaceGroupTable.h"
-#include "io/import/ImportDriver.h"
-#include "io/import/FileImporter.h"
-#include "ReaderTestSupport.h"
+#include "io/import/cosmos/CosmosReader.h"
+#include "io/import/cosmos/CosmosSpaceGroupTable.h"
+#include "io/import/driver/ImportDriver.h"
+#include "io/import/driver/FileImporter.h"
+#include "io/import/ReaderTestSupport.h"
 
 #include <filesystem>
 #include <fstream>

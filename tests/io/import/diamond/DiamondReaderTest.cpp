@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "DiamondTestBytes.h"
-#include "ReaderTestSupport.h"
-#include "io/import/DiamondReader.h"
-#include "io/import/DiamondSpaceGroupCodes.h"
-#include "io/import/Dsf2Parser.h"
+#include "io/import/ReaderTestSupport.h"
+#include "io/import/diamond/DiamondReader.h"
+#include "io/import/diamond/DiamondSpaceGroupCodes.h"
+#include "io/import/diamond/Dsf2Parser.h"
 
 namespace {
 

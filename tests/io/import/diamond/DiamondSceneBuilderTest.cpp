@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "DiamondTestBytes.h"
-#include "ReaderTestSupport.h"
+#include "io/import/ReaderTestSupport.h"
 #include "crystal/kernel/SpaceGroupTable.h"
-#include "io/import/DiamondReader.h"
+#include "io/import/diamond/DiamondReader.h"
 #include "scene/BoxEntity.h"
 #include "scene/Components.h"
 #include "scene/LabelEntity.h"

@@ -1,5 +1,5 @@
 // The import driver: path checks, format choice, reports, active structure, the NaCl road.
-#include "io/import/ImportDriver.h"
+#include "io/import/driver/ImportDriver.h"
 
 #include <gtest/gtest.h>
 

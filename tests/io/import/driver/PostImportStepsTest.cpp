@@ -1,12 +1,12 @@
 // The post-import steps through the import driver: derivation, expansion, the initial display,
 // labels, bonds and bond names on a periodic file without site names.
-#include "io/import/PostImportSteps.h"
+#include "io/import/driver/PostImportSteps.h"
 
 #include <gtest/gtest.h>
 
-#include "../../crystal/PeriodicFixture.h"
+#include "crystal/PeriodicFixture.h"
 #include "io/import/VaspReader.h"
-#include "ReaderTestSupport.h"
+#include "io/import/ReaderTestSupport.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
 #include "scene/camera/CameraOperations.h"

@@ -1,5 +1,5 @@
 // Parsing of Gaussian cube text: header rules, atoms, values, refusals of hostile headers.
-#include "io/import/CubeFile.h"
+#include "io/import/volumetric/CubeFile.h"
 
 #include <gtest/gtest.h>
 

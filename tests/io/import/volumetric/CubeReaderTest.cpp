@@ -1,5 +1,5 @@
 // The cube reader on a whole file: atoms and one surface carrying the grid.
-#include "io/import/CubeReader.h"
+#include "io/import/volumetric/CubeReader.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "io/import/BinaryPltReader.h"
-#include "io/import/Orca3dReader.h"
-#include "io/import/PltReader.h"
-#include "ReaderTestSupport.h"
+#include "io/import/volumetric/BinaryPltReader.h"
+#include "io/import/volumetric/Orca3dReader.h"
+#include "io/import/volumetric/PltReader.h"
+#include "io/import/ReaderTestSupport.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
 

@@ -3,9 +3,9 @@
 
 #include <mutex>
 
-#include "../../scene/SceneFixture.h"
+#include "scene/SceneFixture.h"
 #include "crystal/PoolResortCommands.h"
-#include "io/import/GridSurface.h"
+#include "io/import/volumetric/GridSurface.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
 
