@@ -6,21 +6,21 @@
 #include <shared_mutex>  // std::shared_lock
 
 #include "crystal/UnitCellExpansion.h"           // DeriveAsymmetricUnitCommand, ExpandAsymmetricUnitCommand
-#include "io/document/AtomJsonSections.h"        // atoms
-#include "io/document/AxesJsonSections.h"        // reference axes
-#include "io/document/BondJsonSections.h"        // bonds, bond settings
-#include "io/document/BoxesJsonSections.h"       // boxes
+#include "io/document/sections/AtomJsonSections.h"        // atoms
+#include "io/document/sections/AxesJsonSections.h"        // reference axes
+#include "io/document/sections/BondJsonSections.h"        // bonds, bond settings
+#include "io/document/sections/BoxesJsonSections.h"       // boxes
 #include "io/document/DocumentSectionStream.h"   // StreamedSections
-#include "io/document/LabelsJsonSections.h"      // labels
-#include "io/document/LightsJsonSections.h"      // lights
-#include "io/document/LinesJsonSections.h"       // lines
-#include "io/document/MetadataJsonSections.h"    // metadata
-#include "io/document/PolyhedraJsonSections.h"   // polyhedra
-#include "io/document/StyleJsonSections.h"       // style
-#include "io/document/SurfacesJsonSections.h"    // surfaces
-#include "io/document/UnitCellJsonSections.h"    // cell, symmetry texts
-#include "io/document/VectorsJsonSections.h"     // vectors
-#include "io/document/ViewsJsonSections.h"       // views
+#include "io/document/sections/LabelsJsonSections.h"      // labels
+#include "io/document/sections/LightsJsonSections.h"      // lights
+#include "io/document/sections/LinesJsonSections.h"       // lines
+#include "io/document/sections/MetadataJsonSections.h"    // metadata
+#include "io/document/sections/PolyhedraJsonSections.h"   // polyhedra
+#include "io/document/sections/StyleJsonSections.h"       // style
+#include "io/document/sections/SurfacesJsonSections.h"    // surfaces
+#include "io/document/sections/UnitCellJsonSections.h"    // cell, symmetry texts
+#include "io/document/sections/VectorsJsonSections.h"     // vectors
+#include "io/document/sections/ViewsJsonSections.h"       // views
 #include "scene/CameraEntity.h"                  // getActiveCamera
 #include "scene/Structure.h"                     // Structure
 #include "scene/StructureContexts.h"             // isValidPeriodicCell

@@ -2,7 +2,7 @@
 //
 //   writing   atomCommonToJson, writeAtomList
 //   reading   AtomFields (the keys every reader shares), readAtomFields, readAtomList
-#include "io/document/AtomJsonSections.h"
+#include "io/document/sections/AtomJsonSections.h"
 
 #include <algorithm>      // std::clamp
 #include <cmath>          // std::abs

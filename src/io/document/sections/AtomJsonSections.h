@@ -7,7 +7,7 @@
 #include <vector>                     // created atoms, records
 
 #include "ecs/Entity.h"               // entt::entity
-#include "io/document/JsonSection.h"  // JsonSectionWriter, JsonSectionReader
+#include "io/document/sections/JsonSection.h"  // JsonSectionWriter, JsonSectionReader
 #include "settings/Color.h"           // ColorRgba
 
 // The keys every atom reader shares, read from one element.

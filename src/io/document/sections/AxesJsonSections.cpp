@@ -1,5 +1,5 @@
 // "axes": writers, the load reader and the paste reader.
-#include "io/document/AxesJsonSections.h"
+#include "io/document/sections/AxesJsonSections.h"
 
 #include <cmath>   // std::abs, std::sqrt
 

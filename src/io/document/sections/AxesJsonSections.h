@@ -4,7 +4,7 @@
 
 #include <array>                      // the screen offset
 
-#include "io/document/JsonSection.h"  // JsonSectionWriter, JsonSectionReader
+#include "io/document/sections/JsonSection.h"  // JsonSectionWriter, JsonSectionReader
 
 class AxesJsonWriter : public JsonSectionWriter
 {

@@ -1,5 +1,5 @@
 // "bonds" and "bondSettings".
-#include "io/document/BondJsonSections.h"
+#include "io/document/sections/BondJsonSections.h"
 
 #include <algorithm>      // std::clamp, std::swap
 #include <cmath>          // std::isfinite
@@ -10,7 +10,7 @@
 
 #include "chemistry/BondDetermination.h"  // BondCandidate
 #include "chemistry/BondManager.h"     // BondEntity, kDefaultBondColor, createBonds
-#include "io/document/AtomJsonSections.h"  // jsonFlagsRemoveComponents
+#include "io/document/sections/AtomJsonSections.h"  // jsonFlagsRemoveComponents
 #include "io/document/JsonEncoding.h"  // colours, flags
 #include "scene/BondComponents.h"      // Scene::BondColorComponent
 #include "scene/Structure.h"           // Structure

@@ -6,7 +6,7 @@
 #include <vector>                     // created atoms, records
 
 #include "ecs/Entity.h"               // entt::entity
-#include "io/document/JsonSection.h"  // JsonSectionWriter, JsonSectionReader
+#include "io/document/sections/JsonSection.h"  // JsonSectionWriter, JsonSectionReader
 #include "settings/BondDesignRules.h" // BondDesign
 
 // One element of "bonds" read without the structure (documents are decoded into these element

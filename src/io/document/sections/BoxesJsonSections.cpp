@@ -1,10 +1,10 @@
 // "boxes": writers, the load reader and the paste reader.
-#include "io/document/BoxesJsonSections.h"
+#include "io/document/sections/BoxesJsonSections.h"
 
 #include <cmath>   // std::abs
 
 #include "io/document/JsonEncoding.h"  // colours, rounding, vectors, flags, numbers
-#include "io/document/ViewCamera.h"    // vec3fToJson
+#include "io/document/sections/ViewCamera.h"    // vec3fToJson
 #include "scene/BoxEntity.h"           // BoxEntity
 #include "scene/BoxManager.h"          // createBox
 #include "scene/Components.h"          // colour, width, origin, style

@@ -1,5 +1,5 @@
 // "labels": writers, the load reader and the paste reader.
-#include "io/document/LabelsJsonSections.h"
+#include "io/document/sections/LabelsJsonSections.h"
 
 #include <algorithm>  // std::clamp
 #include <cmath>    // std::abs, std::sqrt

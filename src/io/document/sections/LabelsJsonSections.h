@@ -4,7 +4,7 @@
 
 #include <array>                      // the paste offsets
 
-#include "io/document/JsonSection.h"  // JsonSectionWriter, JsonSectionReader
+#include "io/document/sections/JsonSection.h"  // JsonSectionWriter, JsonSectionReader
 
 class LabelsJsonWriter : public JsonSectionWriter
 {

@@ -1,11 +1,11 @@
 // "lights".
-#include "io/document/LightsJsonSections.h"
+#include "io/document/sections/LightsJsonSections.h"
 
 #include <algorithm>  // std::clamp
 #include <cmath>      // std::abs
 
 #include "io/document/JsonEncoding.h"  // colours, rounding, tag and note
-#include "io/document/ViewCamera.h"    // vec3fToJson
+#include "io/document/sections/ViewCamera.h"    // vec3fToJson
 #include "scene/KindComponents.h"      // Scene::LightDataComponent
 #include "scene/LightManager.h"        // LightEntity
 #include "scene/Structure.h"           // Structure

@@ -1,7 +1,7 @@
 // The "lights" section: the structure's light sources.
 #pragma once
 
-#include "io/document/JsonSection.h"  // JsonSectionWriter, JsonSectionReader
+#include "io/document/sections/JsonSection.h"  // JsonSectionWriter, JsonSectionReader
 
 class LightsJsonWriter : public JsonSectionWriter
 {

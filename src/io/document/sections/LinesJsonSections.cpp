@@ -1,5 +1,5 @@
 // "lines": writers, the load reader and the paste reader.
-#include "io/document/LinesJsonSections.h"
+#include "io/document/sections/LinesJsonSections.h"
 
 #include <algorithm>  // std::min
 

@@ -3,7 +3,7 @@
 
 #include <array>                      // the paste offset
 
-#include "io/document/JsonSection.h"  // JsonSectionWriter, JsonSectionReader
+#include "io/document/sections/JsonSection.h"  // JsonSectionWriter, JsonSectionReader
 
 class LinesJsonWriter : public JsonSectionWriter
 {

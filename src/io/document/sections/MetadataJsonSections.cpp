@@ -1,5 +1,5 @@
 // "metadata".
-#include "io/document/MetadataJsonSections.h"
+#include "io/document/sections/MetadataJsonSections.h"
 
 #include <mutex>         // std::unique_lock
 #include <shared_mutex>  // std::shared_lock

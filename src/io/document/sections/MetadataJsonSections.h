@@ -1,7 +1,7 @@
 // The "metadata" section: the structure's free-form key/value texts.
 #pragma once
 
-#include "io/document/JsonSection.h"  // JsonSectionWriter, JsonSectionReader
+#include "io/document/sections/JsonSection.h"  // JsonSectionWriter, JsonSectionReader
 
 class MetadataJsonWriter : public JsonSectionWriter
 {

@@ -1,5 +1,5 @@
 // "polyhedra": writers, the load reader and the paste reader.
-#include "io/document/PolyhedraJsonSections.h"
+#include "io/document/sections/PolyhedraJsonSections.h"
 
 #include "io/document/JsonEncoding.h"  // colours, rounding, vectors, flags, numbers
 #include "scene/AtomComponents.h"      // Scene::PolyhedronHullComponent

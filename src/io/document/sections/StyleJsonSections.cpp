@@ -1,6 +1,6 @@
 // "scene". Each group is a table of fields, so the writer's default test and the reader's
 // clamp come from one place.
-#include "io/document/StyleJsonSections.h"
+#include "io/document/sections/StyleJsonSections.h"
 
 #include <algorithm>  // std::clamp
 #include <cmath>      // std::abs, std::sqrt

@@ -2,7 +2,7 @@
 // factors, default looks, visibility switches, image-export choices, background, tab colour).
 #pragma once
 
-#include "io/document/JsonSection.h"  // JsonSectionWriter, JsonSectionReader
+#include "io/document/sections/JsonSection.h"  // JsonSectionWriter, JsonSectionReader
 
 class StyleJsonWriter : public JsonSectionWriter
 {

@@ -2,7 +2,7 @@
 //
 //   writing   surfaceToJson
 //   reading   SurfaceFields, readSurfaceFields, makeSurface
-#include "io/document/SurfacesJsonSections.h"
+#include "io/document/sections/SurfacesJsonSections.h"
 
 #include <algorithm>  // std::clamp
 #include <optional>   // optional style values

@@ -1,5 +1,5 @@
 // "unitCell" and "symOps".
-#include "io/document/UnitCellJsonSections.h"
+#include "io/document/sections/UnitCellJsonSections.h"
 
 #include <array>         // vectors
 #include <cmath>         // M_PI

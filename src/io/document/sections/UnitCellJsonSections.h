@@ -2,7 +2,7 @@
 // the write-only "symOps" list of operation texts.
 #pragma once
 
-#include "io/document/JsonSection.h"  // JsonSectionWriter, JsonSectionReader
+#include "io/document/sections/JsonSection.h"  // JsonSectionWriter, JsonSectionReader
 
 class UnitCellJsonWriter : public JsonSectionWriter
 {

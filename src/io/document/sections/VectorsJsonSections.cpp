@@ -1,5 +1,5 @@
 // "vectors": writers, the load reader and the paste reader.
-#include "io/document/VectorsJsonSections.h"
+#include "io/document/sections/VectorsJsonSections.h"
 
 #include <algorithm>  // std::clamp
 

@@ -7,7 +7,7 @@
 #include <vector>                     // created atoms
 
 #include "ecs/Entity.h"               // entt::entity
-#include "io/document/JsonSection.h"  // JsonSectionWriter, JsonSectionReader
+#include "io/document/sections/JsonSection.h"  // JsonSectionWriter, JsonSectionReader
 
 class VectorsJsonWriter : public JsonSectionWriter
 {

@@ -1,5 +1,5 @@
 // Least camera maths for loading views.
-#include "io/document/ViewCamera.h"
+#include "io/document/sections/ViewCamera.h"
 
 #include <algorithm>  // std::max
 #include <cmath>      // std::sqrt, std::tan

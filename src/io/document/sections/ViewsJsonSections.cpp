@@ -1,12 +1,12 @@
 // "views".
-#include "io/document/ViewsJsonSections.h"
+#include "io/document/sections/ViewsJsonSections.h"
 
 #include <algorithm>  // std::clamp
 #include <cmath>      // std::atan, std::sqrt
 #include <vector>     // pen points
 
 #include "io/document/JsonEncoding.h"  // colours, rounding, tag and note, saturatingCast
-#include "io/document/ViewCamera.h"    // camera maths, float vectors
+#include "io/document/sections/ViewCamera.h"    // camera maths, float vectors
 #include "scene/CameraEntity.h"        // CameraEntity, ensureActiveView, getActiveCamera
 #include "scene/Components.h"          // camera and active flags
 #include "scene/Structure.h"           // Structure

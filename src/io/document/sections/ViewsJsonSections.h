@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ecs/Entity.h"               // entt::entity
-#include "io/document/JsonSection.h"  // JsonSectionWriter, JsonSectionReader
+#include "io/document/sections/JsonSection.h"  // JsonSectionWriter, JsonSectionReader
 
 class ViewsJsonWriter : public JsonSectionWriter
 {

@@ -1,6 +1,6 @@
 // The "axes" section: defaults left out, clamps, the Cartesian fallback of unknown types,
 // partial colour lists and the paste offset on the screen.
-#include "io/document/AxesJsonSections.h"
+#include "io/document/sections/AxesJsonSections.h"
 
 #include <set>
 

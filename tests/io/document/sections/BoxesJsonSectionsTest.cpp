@@ -1,6 +1,6 @@
 // The "boxes" section: defaults left out, clamps of width and style, refused vectors and the
 // paste offsets by coordinate system.
-#include "io/document/BoxesJsonSections.h"
+#include "io/document/sections/BoxesJsonSections.h"
 
 #include <gtest/gtest.h>
 

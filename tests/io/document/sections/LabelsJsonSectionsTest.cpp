@@ -1,6 +1,6 @@
 // The "labels" section: defaults left out, the font size by placement, clamps, required keys and
 // the two paste offsets.
-#include "io/document/LabelsJsonSections.h"
+#include "io/document/sections/LabelsJsonSections.h"
 
 #include <set>
 

@@ -1,6 +1,6 @@
 // The "lines" section: written keys, required points and width, the dash count and the paste
 // offset of both end points.
-#include "io/document/LinesJsonSections.h"
+#include "io/document/sections/LinesJsonSections.h"
 
 #include <set>
 

@@ -1,6 +1,6 @@
 // The "polyhedra" section: absolute vertices around a relative hull, centre atoms by position in
 // "atoms", refused elements, clamps, the selection and the paste shift.
-#include "io/document/PolyhedraJsonSections.h"
+#include "io/document/sections/PolyhedraJsonSections.h"
 
 #include <gtest/gtest.h>
 

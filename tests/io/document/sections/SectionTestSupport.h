@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "DocumentTestSupport.h"
+#include "io/document/DocumentTestSupport.h"
 #include "scene/EntityLists.h"
 
 // Null when the load fails.

@@ -1,7 +1,7 @@
 // The "surfaces" section: grid size and value checks (the value list always matches the
 // counts), optional style values with their clamps, derived min/max and model matrix, the
 // written keys and the paste shift.
-#include "io/document/SurfacesJsonSections.h"
+#include "io/document/sections/SurfacesJsonSections.h"
 
 #include <gtest/gtest.h>
 

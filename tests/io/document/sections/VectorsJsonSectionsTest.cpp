@@ -1,6 +1,6 @@
 // The "vectors" section: the "directon" key, length and style clamps, own style values, the
 // parent atom by position, and the paste shift.
-#include "io/document/VectorsJsonSections.h"
+#include "io/document/sections/VectorsJsonSections.h"
 
 #include <gtest/gtest.h>
 
