@@ -16,7 +16,7 @@
 #include "scene/StructureContexts.h"               // getSceneContext, isValidPeriodicCell
 #include "scene/StructureList.h"                   // StructureList::services
 #include "scene/SurfaceEntity.h"                   // SurfaceEntity
-#include "settings/BondDesignRules.h"              // BondDesign
+#include "settings/atomic/BondDesignRules.h"              // BondDesign
 
 #include <fmt/format.h>
 

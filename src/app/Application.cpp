@@ -16,7 +16,7 @@
 #include "io/import/driver/PostImportSteps.h" // setUnitCellObjectsStep
 #include "settings/SettingsStore.h"  // settings, getRequiredBool
 #include "settings/RendererSettings.h" // saveRendererSettings
-#include "settings/TomlSection.h"    // installPresetFiles
+#include "settings/toml/TomlSection.h"    // installPresetFiles
 
 #include <QSettings>
 

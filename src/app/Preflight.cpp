@@ -10,7 +10,7 @@
 #include "app/Logging.h"         // messageHandler, printStartupBanner
 #include "app/SignalHandler.h"   // installSignalHandlers
 #include "app/StartupOptions.h"  // prescanArguments
-#include "settings/TomlSection.h" // preloadConfigFiles
+#include "settings/toml/TomlSection.h" // preloadConfigFiles
 
 #include <QCoreApplication>
 #include <QString>

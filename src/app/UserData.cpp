@@ -10,9 +10,9 @@
 #include "app/Logging.h"                    // setLogFilePath, logFileName
 #include "app/StartupOptions.h"             // startupOptions
 #include "render/PrimitiveMeshSet.h"            // primitiveMeshSet
-#include "settings/AtomicData.h"            // atomicData, loadRadii
-#include "settings/BondDesignRules.h"       // readBondDesignRules
-#include "settings/BvsParameterRegistry.h"  // readBvsParameters
+#include "settings/atomic/AtomicData.h"            // atomicData, loadRadii
+#include "settings/atomic/BondDesignRules.h"       // readBondDesignRules
+#include "settings/atomic/BvsParameterRegistry.h"  // readBvsParameters
 #include "settings/ProgramVersion.h"        // kVersionText
 #include "settings/RendererSettings.h"      // rendererSettings, loadRendererSettings
 #include "settings/SettingDefinitions.h"    // defineVersionCVars, defineUpdateCVars, defineBondCVars

@@ -4,7 +4,7 @@
 
 #include "chemistry/BondValenceEstimates.h"     // estimateBondValenceR0
 #include "settings/BondDeterminationSettings.h"    // Scene::BondDeterminationSettings
-#include "settings/ElementTable.h"              // IUPAC groups
+#include "settings/atomic/ElementTable.h"              // IUPAC groups
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "app/AppContext.h"              // gAppContext (file task pool)
 #include "app/AppDirectories.h"          // appDirectories
-#include "settings/AtomicData.h"         // atomicData, saveAtomOverrides
-#include "settings/BondDesignRules.h"    // saveBondDesignsAtShutdown
-#include "settings/BvsParameterRegistry.h" // saveBvsParametersAtShutdown
+#include "settings/atomic/AtomicData.h"         // atomicData, saveAtomOverrides
+#include "settings/atomic/BondDesignRules.h"    // saveBondDesignsAtShutdown
+#include "settings/atomic/BvsParameterRegistry.h" // saveBvsParametersAtShutdown
 #include "settings/SettingDefinitions.h" // define*CVars, saveBondSettings
 #include "settings/SettingsAccessors.h"  // get/setSetting*
 #include "settings/SettingsLog.h"        // logAppWarning
@@ -14,7 +14,7 @@
 #include "settings/ViewDefaults.h"       // loadViewDefaults, saveViewDefaults, highlight settings
 
 #include <fmt/format.h>
-#include "settings/Toml.h"       // toml::parse, toml::table
+#include "settings/toml/Toml.h"       // toml::parse, toml::table
 
 #include <algorithm>
 #include <cmath>

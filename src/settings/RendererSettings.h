@@ -4,7 +4,7 @@
 // once at start-up and saved at the end of every pass of the window loop.
 #pragma once
 
-#include "settings/PresetSections.h"  // BackgroundPreset, SurfacePreset, VulkanConfigSection
+#include "settings/toml/PresetSections.h"  // BackgroundPreset, SurfacePreset, VulkanConfigSection
 #include "settings/RecentFileList.h"  // RecentFileList
 
 #include <cstdint>

@@ -4,10 +4,10 @@
 #include "app/FileTaskPool.h"       // FileTaskPool
 #include "settings/SettingsAccessors.h"  // setSettingString
 #include "settings/SettingsLog.h"  // logUiWarning
-#include "settings/TomlSection.h"  // parseHexColor, skipUtf8Bom
+#include "settings/toml/TomlSection.h"  // parseHexColor, skipUtf8Bom
 
 #include <fmt/format.h>
-#include "settings/Toml.h"       // toml::parse, toml::table
+#include "settings/toml/Toml.h"       // toml::parse, toml::table
 
 #include <array>
 #include <atomic>

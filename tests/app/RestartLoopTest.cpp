@@ -8,7 +8,7 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/UserData.h"
-#include "settings/TomlSection.h"
+#include "settings/toml/TomlSection.h"
 
 #include "AppTestSupport.h"
 

@@ -1,16 +1,16 @@
 // Per-element overrides and the "Radii.toml" radii.
-#include "settings/AtomicData.h"
+#include "settings/atomic/AtomicData.h"
 
 #include "app/AppContext.h"              // gAppContext (file task pool)
 #include "app/AppDirectories.h"          // appDirectories
-#include "settings/ElementTable.h"       // elementRow, elementNumberFromSymbol
+#include "settings/atomic/ElementTable.h"       // elementRow, elementNumberFromSymbol
 #include "settings/IntegerParsing.h"     // parseInt32
 #include "settings/SettingsAccessors.h"  // getSettingColorRgb, settingGroupKeys, …
 #include "settings/SettingsLog.h"        // logAppWarning
 #include "settings/SettingsStore.h"      // settings
 
 #include <fmt/format.h>
-#include "settings/Toml.h"       // toml::parse, toml::table
+#include "settings/toml/Toml.h"       // toml::parse, toml::table
 
 #include <cmath>
 #include <fstream>

@@ -1,7 +1,7 @@
 // Bond design rules: built-in rules, matching, and the "BondDesigns.json" format.
-#include "settings/BondDesignRules.h"
+#include "settings/atomic/BondDesignRules.h"
 
-#include "settings/ElementTable.h"    // elementRow
+#include "settings/atomic/ElementTable.h"    // elementRow
 #include "settings/JsonFile.h"        // readJsonFile, JsonFileGuard, settingsFileHeader
 #include "settings/SettingsLog.h"     // logAppCritical, logAppWarning
 #include "settings/UserConfigFile.h"  // userConfigFilePath

@@ -1,7 +1,7 @@
 // The bond-valence parameter registry and the "BVS.json" format.
-#include "settings/BvsParameterRegistry.h"
+#include "settings/atomic/BvsParameterRegistry.h"
 
-#include "settings/ElementTable.h"    // elementNumberFromSymbol, elementSymbol
+#include "settings/atomic/ElementTable.h"    // elementNumberFromSymbol, elementSymbol
 #include "settings/JsonFile.h"        // readJsonFile, JsonFileGuard, settingsFileHeader
 #include "settings/SettingsLog.h"     // logAppCritical
 #include "settings/UserConfigFile.h"  // userConfigFilePath

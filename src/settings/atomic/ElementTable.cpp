@@ -3,7 +3,7 @@
 // van-der-Waals radii after Bondi and later compilations, 2.0 Å where none is known;
 // covalent radii: single-bond radii of Pyykkö and Atsumi (2009); colours: the common
 // CPK/Jmol scheme. The periodic-table test checks every row's invariants.
-#include "settings/ElementTable.h"
+#include "settings/atomic/ElementTable.h"
 
 #include <cctype>
 

@@ -1,5 +1,5 @@
 // The preset and Vulkan sections of the TOML files.
-#include "settings/PresetSections.h"
+#include "settings/toml/PresetSections.h"
 
 #include "settings/SettingsLog.h"    // logAppWarning
 #include "settings/SettingsStore.h"  // settings, CVarValue

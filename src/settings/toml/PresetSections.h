@@ -5,7 +5,7 @@
 #pragma once
 
 #include "settings/Color.h"        // ColorRgba
-#include "settings/TomlSection.h"  // TomlSection
+#include "settings/toml/TomlSection.h"  // TomlSection
 
 #include <cstdint>
 #include <string>

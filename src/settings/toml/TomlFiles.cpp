@@ -1,6 +1,6 @@
 // The file half of the TOML loader: finding files in the Config directories, the
 // start-up prefetch through the file task pool, and the copy of missing presets.
-#include "settings/TomlSection.h"
+#include "settings/toml/TomlSection.h"
 
 #include "app/AppDirectories.h"    // appDirectories, DirectoryKind, LookupMode
 #include "app/FileTaskPool.h"      // FileTaskPool

@@ -1,6 +1,6 @@
 // The byte-level half of the TOML loader: colour texts, flags, the byte-order mark and
 // the parse-and-apply step. Finding files and the prefetch are in TomlFiles.cpp.
-#include "settings/TomlSection.h"
+#include "settings/toml/TomlSection.h"
 
 #include "settings/SettingsLog.h"  // logAppWarning
 

@@ -5,7 +5,7 @@
 
 #include "settings/Color.h"  // ColorRgba
 
-#include "settings/Toml.h"       // toml::parse, toml::table
+#include "settings/toml/Toml.h"       // toml::parse, toml::table
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 // Per-element overrides and the "Radii.toml" tables.
-#include "settings/AtomicData.h"
+#include "settings/atomic/AtomicData.h"
 
-#include "SettingsTestEnv.h"
+#include "settings/SettingsTestEnv.h"
 #include "settings/DocumentServices.h"
 #include "settings/SettingsAccessors.h"
 #include "settings/SettingsStore.h"

@@ -1,7 +1,7 @@
 // Bond design rules: built-ins, matching, and the "BondDesigns.json" round trip.
-#include "settings/BondDesignRules.h"
+#include "settings/atomic/BondDesignRules.h"
 
-#include "SettingsTestEnv.h"
+#include "settings/SettingsTestEnv.h"
 #include "settings/UserConfigFile.h"
 
 #include <gtest/gtest.h>

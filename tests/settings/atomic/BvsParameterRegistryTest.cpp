@@ -1,7 +1,7 @@
 // The bond-valence registry: keys, "BVS.json" reading and writing.
-#include "settings/BvsParameterRegistry.h"
+#include "settings/atomic/BvsParameterRegistry.h"
 
-#include "SettingsTestEnv.h"
+#include "settings/SettingsTestEnv.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,5 +1,5 @@
 // The built-in element table: row invariants and lookups.
-#include "settings/ElementTable.h"
+#include "settings/atomic/ElementTable.h"
 
 #include <gtest/gtest.h>
 

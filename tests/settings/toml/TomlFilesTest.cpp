@@ -1,10 +1,10 @@
 // Finding the TOML files in the Config directories, the prefetch through the file
 // task pool, and the copy of missing presets into the user directory.
-#include "settings/TomlSection.h"
+#include "settings/toml/TomlSection.h"
 
-#include "SettingsTestEnv.h"
+#include "settings/SettingsTestEnv.h"
 #include "app/FileTaskPool.h"
-#include "settings/PresetSections.h"
+#include "settings/toml/PresetSections.h"
 
 #include <gtest/gtest.h>
 

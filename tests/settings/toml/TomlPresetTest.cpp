@@ -1,10 +1,10 @@
 // The TOML loaders: colour texts, the Vulkan table and the preset sections.
-#include "settings/PresetSections.h"
+#include "settings/toml/PresetSections.h"
 
-#include "SettingsTestEnv.h"
+#include "settings/SettingsTestEnv.h"
 #include "settings/SettingDefinitions.h"
 #include "settings/SettingsStore.h"
-#include "settings/TomlSection.h"
+#include "settings/toml/TomlSection.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "ecs/Entity.h"               // entt::entity
 #include "io/document/sections/JsonSection.h"  // JsonSectionWriter, JsonSectionReader
-#include "settings/BondDesignRules.h" // BondDesign
+#include "settings/atomic/BondDesignRules.h" // BondDesign
 
 // One element of "bonds" read without the structure (documents are decoded into these element
 // by element).

@@ -29,7 +29,7 @@
 #include "scene/StructureContexts.h"      // getSceneContext, getUnitCellContext
 #include "scene/camera/CameraMath.h"      // updateViewVector
 #include "scene/camera/CameraOperations.h" // CameraOperations
-#include "settings/ElementTable.h"        // elementSymbol
+#include "settings/atomic/ElementTable.h"        // elementSymbol
 
 namespace {
 
