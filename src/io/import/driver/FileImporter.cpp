@@ -116,12 +116,12 @@ void buildFileFilter(const FormatDescriptor* table, std::size_t count, std::stri
     filter.clear();
     formats.clear();
     filter = fmt::format("All Known Formats ({:s})", patterns);
-    formats.push_back(0);
+    formats.push_back(kFormatDetect);
     filter += '|';
     formats.insert(formats.end(), ids.begin(), ids.end());
     filter += joined;
     filter += "|All Files (*)";
-    formats.push_back(0);
+    formats.push_back(kFormatDetect);
 }
 
 void readViewDefaults(ImportViewDefaults& out)

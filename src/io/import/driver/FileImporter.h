@@ -52,7 +52,7 @@ DocumentReaderMakers documentReaderMakers();
 void createFileImporter(FileImporter& out, bool withFilters);
 
 // "All Known Formats (...)", the descriptors' filters in table order and "All Files (*)", joined
-// by "|"; `formats` gets 0, the descriptors' ids and 0.
+// by "|"; `formats` gets kFormatDetect, the descriptors' ids and kFormatDetect.
 void buildFileFilter(const FormatDescriptor* table, std::size_t count, std::string& filter,
     std::vector<FormatId>& formats);
 
