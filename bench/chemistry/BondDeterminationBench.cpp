@@ -13,7 +13,7 @@
 #include "crystal/kernel/CellParameters.h"
 #include "crystal/PoolResortCommands.h"
 #include "crystal/kernel/SpaceGroupData.h"
-#include "scene/BondDeterminationSettings.h"
+#include "settings/BondDeterminationSettings.h"
 #include "scene/Structure.h"
 #include "scene/StructureContexts.h"
 #include "scene/StructureList.h"

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>               // counts
 
-#include "settings/ElementTable.h"    // elementSymbol
+#include "settings/atomic/ElementTable.h"    // elementSymbol
 
 std::string chemicalFormula(const std::vector<ElementCount>& counts, std::string_view separator)
 {

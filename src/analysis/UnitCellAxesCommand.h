@@ -4,7 +4,7 @@
 #pragma once
 
 #include "crystal/StructureCommand.h"   // StructureCommand
-#include "io/import/FileImporter.h"     // ImportViewDefaults
+#include "io/import/driver/FileImporter.h"     // ImportViewDefaults
 
 class UnitCellAxesCommand final : public StructureCommand {
 public:

@@ -10,11 +10,13 @@
 #include "app/base/FatalError.h"             // showFatalError, showWarning
 #include "app/base/FileTaskPool.h"           // checkPipelineCacheFile
 #include "app/dialogs/ReleaseNotesDialog.h"  // openReleaseNotesDialog
-#include "io/import/FileImporter.h"          // readViewDefaults
+#include "io/import/driver/FileImporter.h"          // readViewDefaults
 #include "render/text/TextLayer.h"           // attachTextLayer
 #include "settings/RendererSettings.h"       // saveRendererSettings
 #include "settings/SettingsStore.h"          // settings, getRequiredBool
-#include "settings/TomlSection.h"            // installPresetFiles
+#include "settings/toml/TomlSection.h"            // installPresetFiles
+#include "io/document/DocumentReaders.h" // registerDocumentReaders
+#include "io/import/driver/PostImportSteps.h" // setUnitCellObjectsStep
 
 #include <QSettings>
 
@@ -105,6 +107,11 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
         readViewDefaults(defaults);
         UnitCellAxesCommand(defaults).execute(structure);
     };
+    // The import driver reaches the document readers and the unit-cell objects from above.
+    registerDocumentReaders();
+    setUnitCellObjectsStep([](Structure& structure, const ImportViewDefaults& defaults) {
+        UnitCellAxesCommand(defaults).execute(structure);
+    });
     sceneViews.recordFirstUndoStep = [this](const std::weak_ptr<Structure>& structure) {
         postInitialUndoStep(dispatcher, structure);
     };

@@ -14,7 +14,7 @@
 #include "chemistry/BondRule.h"               // elementBondTable, electronegativityTable
 #include "chemistry/ParallelRanges.h"         // runIndexRanges
 #include "scene/AtomEntity.h"                 // positions
-#include "scene/BondDeterminationSettings.h"  // thrHBondAngle
+#include "settings/BondDeterminationSettings.h"  // thrHBondAngle
 #include "scene/Structure.h"                  // Structure
 #include "scene/StructureContexts.h"          // getBondDeterminationSettings
 

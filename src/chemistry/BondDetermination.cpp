@@ -24,7 +24,7 @@
 #include "crystal/PoolResortCommands.h"      // sortPoolsIfRequested
 #include "scene/AtomEntity.h"                // positions and elements
 #include "scene/BondComponents.h"            // bond connectivity
-#include "scene/BondDeterminationSettings.h" // settings
+#include "settings/BondDeterminationSettings.h" // settings
 #include "scene/Structure.h"                 // Structure
 
 // ---------------------------------------------------------------------------------------------

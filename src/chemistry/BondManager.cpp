@@ -19,7 +19,7 @@
 #include "scene/Structure.h"              // Structure
 #include "scene/StructureContexts.h"      // bond scaling
 #include "scene/StructureList.h"          // the document's bond-design service
-#include "settings/BondDesignRules.h"     // BondDesign
+#include "settings/atomic/BondDesignRules.h"     // BondDesign
 
 // ---------------------------------------------------------------------------------------------
 // BondEntity

@@ -13,7 +13,7 @@
 
 #include "ecs/Entity.h"           // entt::entity
 #include "scene/EntityHandle.h"   // EntityHandle
-#include "settings/BondDesignRules.h"  // BondDesign
+#include "settings/atomic/BondDesignRules.h"  // BondDesign
 #include "settings/Color.h"       // ColorRgba
 
 class Structure;

@@ -3,8 +3,8 @@
 #include <cmath>  // std::exp
 
 #include "chemistry/BondValenceEstimates.h"     // estimateBondValenceR0
-#include "scene/BondDeterminationSettings.h"    // Scene::BondDeterminationSettings
-#include "settings/ElementTable.h"              // IUPAC groups
+#include "settings/BondDeterminationSettings.h"    // Scene::BondDeterminationSettings
+#include "settings/atomic/ElementTable.h"              // IUPAC groups
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "chemistry/BondRule.h"               // bondTypeForPair, tables
 #include "chemistry/ParallelRanges.h"         // parallelForRanges
 #include "scene/AtomEntity.h"                 // elements, fractional positions
-#include "scene/BondDeterminationSettings.h"  // settings
+#include "settings/BondDeterminationSettings.h"  // settings
 #include "scene/Structure.h"                  // Structure
 #include "scene/StructureContexts.h"          // the cell
 

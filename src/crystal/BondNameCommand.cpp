@@ -8,7 +8,7 @@
 #include "scene/AtomEntity.h"       // elements
 #include "scene/Components.h"       // Scene::TagComponent
 #include "scene/Structure.h"        // Structure
-#include "settings/ElementTable.h"  // elementSymbol
+#include "settings/atomic/ElementTable.h"  // elementSymbol
 
 namespace {
 

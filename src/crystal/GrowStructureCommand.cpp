@@ -15,7 +15,7 @@
 #include "crystal/CellTupleIndex.h"           // lookups, RebuildCellTupleIndexCommand
 #include "crystal/PoolResortCommands.h"       // sortPoolsIfRequested
 #include "scene/AtomManager.h"                // cloneAtomsPlaced
-#include "scene/BondDeterminationSettings.h"  // the structure's bond settings
+#include "settings/BondDeterminationSettings.h"  // the structure's bond settings
 #include "scene/Components.h"                 // kind flags
 #include "scene/Structure.h"                  // Structure
 #include "scene/StructureContexts.h"          // getUnitCellContext, setStructureModified

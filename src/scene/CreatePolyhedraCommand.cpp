@@ -18,7 +18,7 @@
 #include "scene/PolyhedronEntity.h"
 #include "scene/Structure.h"
 #include "scene/StructureContexts.h"
-#include "settings/ElementTable.h"
+#include "settings/atomic/ElementTable.h"
 
 bool isCoordinationIncomplete(Structure& structure, const std::vector<entt::entity>& unitCellAtoms,
                               entt::entity centre)

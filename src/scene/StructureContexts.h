@@ -5,7 +5,7 @@
 #pragma once
 
 #include "crystal/UnitCellContext.h"             // Scene::UnitCellContext
-#include "scene/BondDeterminationSettings.h"     // Scene::BondDeterminationSettings
+#include "settings/BondDeterminationSettings.h"     // Scene::BondDeterminationSettings
 #include "scene/MetadataContext.h"               // Scene::MetadataContext
 #include "scene/SceneContext.h"                  // Scene::SceneContext
 #include "scene/SceneRotationComponent.h"        // Scene::SceneRotationComponent

@@ -4,9 +4,9 @@
 
 #include "app/base/AppDirectories.h"     // appDirectories
 #include "app/base/FileTaskPool.h"       // FileTaskPool
-#include "settings/AtomicData.h"         // atomicData, saveAtomOverrides
-#include "settings/BondDesignRules.h"    // saveBondDesignsAtShutdown
-#include "settings/BvsParameterRegistry.h" // saveBvsParametersAtShutdown
+#include "settings/atomic/AtomicData.h"         // atomicData, saveAtomOverrides
+#include "settings/atomic/BondDesignRules.h"    // saveBondDesignsAtShutdown
+#include "settings/atomic/BvsParameterRegistry.h" // saveBvsParametersAtShutdown
 #include "settings/SettingDefinitions.h" // define*CVars, saveBondSettings
 #include "settings/SettingsAccessors.h"  // get/setSetting*
 #include "settings/SettingsLog.h"        // logAppWarning
@@ -14,7 +14,7 @@
 #include "settings/ViewDefaults.h"       // loadViewDefaults, saveViewDefaults, highlight settings
 
 #include <fmt/format.h>
-#include "settings/Toml.h"       // toml::parse, toml::table
+#include "settings/toml/Toml.h"       // toml::parse, toml::table
 
 #include <algorithm>
 #include <cmath>
@@ -177,7 +177,7 @@ RendererSettings& rendererSettings()
 {
     static RendererSettings record;
     // A second thread-safe static: callers wait until the record is fully built.
-    static const bool built = [] {
+    [[maybe_unused]] static const bool built = [] {
         record.backgroundPresets.reserve(16);
         defineViewDefaultCVars();
         defineVulkanCVars();
@@ -185,7 +185,6 @@ RendererSettings& rendererSettings()
         defineHighlightCVars();
         return true;
     }();
-    (void)built;
     return record;
 }
 
@@ -204,7 +203,7 @@ void loadRendererSettings(RendererSettings& r, FileTaskPool& pool)
     for (const FeatureKey& f : kFeatureKeys)
         r.setFeature(f.id, getSettingBool(store, f.group, f.key, f.fallback));
 
-    r.fontFilename = getSettingString(store, "Font", "FontFilename", QStringLiteral("Roboto-Regular.ttf")).toStdString();
+    r.fontFilename = getSettingString(store, "Font", "FontFilename", "Roboto-Regular.ttf");
     r.fontSize = std::clamp(getSettingFloat(store, "Font", "FontSize", r.fontSize), 10.0f, 96.0f);
     r.fontScaling = std::clamp(getSettingFloat(store, "Font", "FontScaling", r.fontScaling), 0.5f, 4.0f);
     if (std::isnan(r.fontSize))
@@ -251,7 +250,7 @@ void saveRendererSettings()
     SettingsStore& store = settings();
     for (const FeatureKey& f : kFeatureKeys)
         setSettingBool(store, f.group, f.key, r.hasFeature(f.id));
-    setSettingString(store, "Font", "FontFilename", QString::fromStdString(r.fontFilename));
+    setSettingString(store, "Font", "FontFilename", r.fontFilename);
     setSettingFloat(store, "Font", "FontSize", std::clamp(r.fontSize, 10.0f, 96.0f));
     setSettingFloat(store, "Font", "FontScaling", std::clamp(r.fontScaling, 0.5f, 4.0f));
     saveViewDefaults();

@@ -7,6 +7,7 @@
 #include "ui/ImGuiVulkanBackend.h"
 #include "ui/UiPass.h"              // recordUiPass
 #include "vulkan/FrameViews.h"      // FrameViews, the render views' textures
+#include "ui/ThemeStyle.h"          // installThemeStyle
 #include "vulkan/VulkanContext.h"
 #include "vulkan/VulkanLog.h"
 #include "vulkan/VulkanWindow.h"
@@ -63,6 +64,7 @@ bool UserInterface::initialize(Vulkan::VulkanContext& context)
             return false;
         ImGui::SetCurrentContext(imgui);
         ImGui::GetIO().IniFilename = nullptr;
+        installThemeStyle();  // the theme list can reach the GUI style from now on
     }
     ImGui::SetCurrentContext(imgui);
     const auto restore = [&](bool result) {

@@ -7,9 +7,9 @@
 #include "chemistry/BondCandidateFilter.h"
 #include "chemistry/BondDetermination.h"
 #include "crystal/FillCellRangeCommand.h"
-#include "io/import/FileImporter.h"
-#include "io/import/ImportDriver.h"
-#include "scene/BondDeterminationSettings.h"
+#include "io/import/driver/FileImporter.h"
+#include "io/import/driver/ImportDriver.h"
+#include "settings/BondDeterminationSettings.h"
 #include "scene/StructureList.h"
 
 using namespace bondingtest;
@@ -262,7 +262,7 @@ BondOutcome bondMineral(unsigned threads)
     FileImporter importer;
     createFileImporter(importer, false);
     const ImportOutcome imported = importFile(
-        importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/cif/9014915_biachellaite_P3.cif", {}, 0, 0);
+        importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/cif/9014915_biachellaite_P3.cif", {}, kFormatDetect, ImportKind::Structure);
     if (imported.failure != ImportFailure::None || imported.structures.size() != 1)
         return outcome;
     std::shared_ptr<Structure> s = imported.structures[0].lock();

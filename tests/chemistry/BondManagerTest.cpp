@@ -8,7 +8,7 @@
 #include "chemistry/BondManager.h"
 #include "chemistry/RotationFromZAxis.h"
 #include "scene/Components.h"
-#include "settings/BondDesignRules.h"
+#include "settings/atomic/BondDesignRules.h"
 
 using namespace bondingtest;
 

@@ -4,7 +4,7 @@
 
 #include "chemistry/BondRule.h"
 #include "chemistry/BondValenceEstimates.h"
-#include "scene/BondDeterminationSettings.h"
+#include "settings/BondDeterminationSettings.h"
 
 namespace {
 

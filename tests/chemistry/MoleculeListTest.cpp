@@ -7,7 +7,7 @@
 #include "chemistry/MoleculeList.h"
 #include "chemistry/PeriodicConnectivity.h"
 #include "scene/AtomComponents.h"
-#include "scene/BondDeterminationSettings.h"
+#include "settings/BondDeterminationSettings.h"
 
 using namespace bondingtest;
 

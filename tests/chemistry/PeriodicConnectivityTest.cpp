@@ -5,7 +5,7 @@
 
 #include "BondingFixture.h"
 #include "chemistry/PeriodicConnectivity.h"
-#include "scene/BondDeterminationSettings.h"
+#include "settings/BondDeterminationSettings.h"
 #include "scene/StructureContexts.h"
 
 using namespace bondingtest;

@@ -9,8 +9,8 @@
 #include "crystal/CellTupleIndex.h"
 #include "crystal/FillCellRangeCommand.h"
 #include "crystal/WyckoffAssignment.h"
-#include "io/import/FileImporter.h"
-#include "io/import/ImportDriver.h"
+#include "io/import/driver/FileImporter.h"
+#include "io/import/driver/ImportDriver.h"
 #include "scene/AtomComponents.h"
 
 namespace {
@@ -331,7 +331,7 @@ TEST(UnitCellExpansion, RealFilesGiveTheReferenceCounts)
         FileImporter importer;
         createFileImporter(importer, false);
         const ImportOutcome outcome =
-            importFile(importer, documents, std::string(QUORVIN_TEST_DATA_DIR) + "/cif/" + file, {}, 0, 0);
+            importFile(importer, documents, std::string(QUORVIN_TEST_DATA_DIR) + "/cif/" + file, {}, kFormatDetect, ImportKind::Structure);
         ASSERT_EQ(outcome.failure, ImportFailure::None);
         ASSERT_EQ(outcome.structures.size(), 1u);
         std::shared_ptr<Structure> s = outcome.structures[0].lock();

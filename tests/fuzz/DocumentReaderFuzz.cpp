@@ -170,6 +170,14 @@ void paste(const std::string& text)
 
 }  // namespace
 
+// The PNG reader reads its embedded document through the reader the document layer registers,
+// as at the program's start-up.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    registerDocumentReaders();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)

@@ -8,6 +8,7 @@
 #include "settings/RendererSettings.h"
 #include "settings/SettingsStore.h"
 
+#include <QSettings>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/ViewDefaults.h"
 
-#include "scene/BondDeterminationSettings.h"  // Scene::BondDeterminationSettings
+#include "settings/BondDeterminationSettings.h"  // Scene::BondDeterminationSettings
 
 #include <QSettings>
 #include <gtest/gtest.h>

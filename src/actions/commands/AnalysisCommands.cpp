@@ -15,7 +15,8 @@
 #include "scene/StructureContexts.h"                 // getSceneContext, isValidPeriodicCell
 #include "scene/StructureList.h"                     // StructureList::services
 #include "scene/SurfaceEntity.h"                     // SurfaceEntity
-#include "settings/BondDesignRules.h"                // BondDesign
+#include "settings/atomic/BondDesignRules.h"                // BondDesign
+#include <fmt/format.h>
 
 #include <cmath>
 #include <mutex>

@@ -10,7 +10,7 @@
 #include "chemistry/BondStyleJson.h"                 // bondStyleToJson, bondStyleFromJson
 #include "io/document/DocumentReaders.h"             // writeFileHeader
 #include "io/document/StructureJson.h"               // the structure and selection JSON drivers
-#include "io/document/StyleJsonSections.h"           // StyleJsonReader
+#include "io/document/sections/StyleJsonSections.h"           // StyleJsonReader
 #include "scene/Structure.h"                         // Structure
 #include "scene/StructureContexts.h"                 // getSceneContext
 

@@ -5,7 +5,7 @@
 #include "scene/Components.h"         // Scene::UnionStyleComponent
 #include "scene/Structure.h"          // Structure
 #include "scene/StructureContexts.h"  // getSceneContext, isValidPeriodicCell, setStructureModified
-#include "settings/PresetSections.h"  // BackgroundPreset
+#include "settings/toml/PresetSections.h"  // BackgroundPreset
 
 #include <cmath>
 #include <mutex>

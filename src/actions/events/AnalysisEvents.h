@@ -5,7 +5,7 @@
 #include <cstdint>                               // payload fields
 #include <memory>                                // std::weak_ptr
 
-#include "scene/BondDeterminationSettings.h"  // Scene::BondDeterminationSettings
+#include "settings/BondDeterminationSettings.h"     // Scene::BondDeterminationSettings
 
 class Structure;
 

@@ -14,8 +14,8 @@
 #include "app/documents/Document.h"      // Document
 #include "app/documents/DocumentList.h"  // DocumentList
 #include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
-#include "io/import/FileImporter.h"      // FileImporter, createFileImporter, readViewDefaults
-#include "io/import/ImportDriver.h"      // importFile, appendImportFailureReason
+#include "io/import/driver/FileImporter.h"      // FileImporter, createFileImporter, readViewDefaults
+#include "io/import/driver/ImportDriver.h"      // importFile, appendImportFailureReason
 #include "scene/Components.h"            // note, lighting, origin, shift, repeat
 #include "scene/KindComponents.h"        // the surface grid components
 #include "scene/Structure.h"             // Structure
@@ -65,9 +65,6 @@ void addToast(ToastType type, std::string text, std::uint32_t durationMs, bool s
     toast.flags = sticky ? kToastSticky : 0;
     addNotification(std::move(toast));
 }
-
-// The readers an import tries (importFile's kind).
-enum class ReaderSet : std::uint8_t { Structures = 0, VolumetricData = 1 };
 
 // The background of a structure made or imported here: the default one of the view settings.
 void applyDefaultBackground(Structure& structure)
@@ -123,7 +120,7 @@ void finishImportJob(ActionServices& services)
 // Counts the importing popup, asks the size question and imports. Empty when nothing was imported
 // for want of an answer or of memory; the popup count is given back then.
 std::optional<ScratchImport> importIntoScratch(DocumentList& documents, ActionServices& services,
-                                               const std::string& path, FormatId format, ReaderSet readers)
+                                               const std::string& path, FormatId format, ImportKind kind)
 {
     FileImporter importer = makeImporter();
     services.changePendingJobs(kImportingPopupKind, 1);
@@ -137,8 +134,7 @@ std::optional<ScratchImport> importIntoScratch(DocumentList& documents, ActionSe
         finishImportJob(services);
         return std::nullopt;
     }
-    result.outcome = importFile(importer, *result.scratch->structures, path, {}, format,
-                                static_cast<std::uint8_t>(readers));
+    result.outcome = importFile(importer, *result.scratch->structures, path, {}, format, kind);
     return result;
 }
 
@@ -245,8 +241,7 @@ void FileEventHandler::onOpenFile(const OpenFileEvent& event)
         services.changePendingJobs(kLoadingPopupKind, -1);
         return;
     }
-    const ImportOutcome outcome = importFile(importer, *created->structures, event.path, {}, event.format,
-                                            static_cast<std::uint8_t>(ReaderSet::Structures));
+    const ImportOutcome outcome = importFile(importer, *created->structures, event.path, {}, event.format, ImportKind::Structure);
     created->format = outcome.format;
     if (outcome.failure != ImportFailure::None) {
         std::string text = failureText(fmt::format("The file '{:s}' cannot be opened", event.path), outcome);
@@ -298,7 +293,7 @@ void FileEventHandler::onImportStructureFile(ImportStructureFileEvent& event)
         services.postFatalError("Importing of structures failed, because the target file was not found!");
         return;
     }
-    std::optional<ScratchImport> imported = importIntoScratch(context_->documents, services, event.path, event.format, ReaderSet::Structures);
+    std::optional<ScratchImport> imported = importIntoScratch(context_->documents, services, event.path, event.format, ImportKind::Structure);
     if (!imported)
         return;
     const std::shared_ptr<Document>& scratch = imported->scratch;
@@ -309,13 +304,12 @@ void FileEventHandler::onImportStructureFile(ImportStructureFileEvent& event)
         finishImportJob(services);
         return;
     }
-    constexpr std::size_t kBackgroundFromFile = 21;
     std::vector<std::weak_ptr<Structure>> moved;
     for (const std::weak_ptr<Structure>& weak : outcome.structures) {
         std::shared_ptr<Structure> structure = scratch->structures->removeStructure(weak);
         if (!structure)
             continue;
-        if (outcome.flags[kBackgroundFromFile] == 0)
+        if (!hasImportFlag(outcome.flags, ImportFlag::Background))
             applyDefaultBackground(*structure);
         {
             StructureList& list = *target->structures;
@@ -420,7 +414,7 @@ void FileEventHandler::onImportVolumetricData(ImportVolumetricDataEvent& event)
         services.postFatalError("Importing volumetric data failed, because the target structure was not found!");
         return;
     }
-    std::optional<ScratchImport> imported = importIntoScratch(context_->documents, services, event.path, event.format, ReaderSet::VolumetricData);
+    std::optional<ScratchImport> imported = importIntoScratch(context_->documents, services, event.path, event.format, ImportKind::Volumetric);
     if (!imported)
         return;
     const ImportOutcome& outcome = imported->outcome;

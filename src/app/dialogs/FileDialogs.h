@@ -4,7 +4,7 @@
 #pragma once
 
 #include "actions/events/FileEvents.h"  // LoadFileDialogRequest, SaveFileDialogRequest
-#include "io/import/FileImporter.h"     // FileImporter, FormatId
+#include "io/import/driver/FileImporter.h"     // FileImporter, FormatId
 
 #include <QFileDialog>
 #include <QStringList>

@@ -12,7 +12,7 @@
 #include "app/base/ProgramVersion.h"  // kVersionString
 #include "app/base/SignalHandler.h"   // installSignalHandlers
 #include "app/base/StartupOptions.h"  // prescanArguments
-#include "settings/TomlSection.h"     // preloadConfigFiles
+#include "settings/toml/TomlSection.h"     // preloadConfigFiles
 
 #include <QCoreApplication>
 #include <QString>

@@ -11,9 +11,9 @@
 #include "app/base/ProgramVersion.h"        // kVersionText
 #include "app/base/StartupOptions.h"        // startupOptions
 #include "render/PrimitiveMeshSet.h"        // primitiveMeshSet
-#include "settings/AtomicData.h"            // atomicData, loadRadii
-#include "settings/BondDesignRules.h"       // readBondDesignRules
-#include "settings/BvsParameterRegistry.h"  // readBvsParameters
+#include "settings/atomic/AtomicData.h"            // atomicData, loadRadii
+#include "settings/atomic/BondDesignRules.h"       // readBondDesignRules
+#include "settings/atomic/BvsParameterRegistry.h"  // readBvsParameters
 #include "settings/RendererSettings.h"      // rendererSettings, loadRendererSettings
 #include "settings/SettingDefinitions.h"    // defineVersionCVars, defineUpdateCVars, defineBondCVars
 #include "settings/SettingsAccessors.h"     // getSettingString
@@ -67,7 +67,7 @@ void loadThemeList(FileTaskPool& pool)
         if (!loadThemes(themes, path, pool))
             logUiWarning(fmt::format("  ... error while parsing file {:s}", path));
     }
-    themes.find(getSettingString(settings(), "Quorvin", "Style", QString()).toStdString());
+    themes.find(getSettingString(settings(), "Quorvin", "Style", {}));
 }
 
 } // namespace

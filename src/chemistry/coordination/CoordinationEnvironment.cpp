@@ -15,7 +15,7 @@
 #include "scene/PolyhedronEntity.h"                   // PolyhedronEntity::getCenterAtom
 #include "scene/Structure.h"                          // Structure
 #include "scene/StructureContexts.h"                  // getSceneContext
-#include "settings/ElementTable.h"                    // elementSymbol
+#include "settings/atomic/ElementTable.h"                    // elementSymbol
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "scene/AtomEntity.h"       // AtomEntity
 #include "scene/Structure.h"        // Structure, EntityLists
-#include "settings/ElementTable.h"  // defaultVdwRadius, defaultCovalentRadius
+#include "settings/atomic/ElementTable.h"  // defaultVdwRadius, defaultCovalentRadius
 
 // ---------------------------------------------------------------------------------------------
 // ZCW grids

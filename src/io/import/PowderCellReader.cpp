@@ -168,13 +168,13 @@ ImportResult PowderCellReader::parse(std::istream& in, StructureList& target, co
                 if (!parseNumber(f[k], cell[k]) || !(cell[k] > 0.0))
                     return appendReaderError(*this, "Error while parsing the CELL parameters.");
             cellRead = true;
-            setFlag(7);
+            setFlag(ImportFlag::UnitCell);
             continue;
         } else if (const int number = spaceGroupOfLine(upper); number >= 0) {
             if (number < 1 || number > 230)
                 return appendReaderError(*this, "Error while parsing the RGNR parameter.");
             spaceGroup = number;
-            setFlag(9);
+            setFlag(ImportFlag::SpaceGroup);
             continue;
         } else if (hasAtomShape(upper)) {
             const std::vector<std::string_view> f = splitWords(line.size() > 4 ? line.substr(4) : std::string_view());
@@ -203,11 +203,11 @@ ImportResult PowderCellReader::parse(std::istream& in, StructureList& target, co
             if (u > 0.0f) {
                 atom.setIsotropicDisplacement(u);
                 atom.setStyle(element == 1 ? 1 : 2);
-                setFlag(11);
+                setFlag(ImportFlag::Displacements);
             }
             atom.setTotalCharge(static_cast<float>(charge));
-            setFlag(1);
-            setFlag(5);
+            setFlag(ImportFlag::LabelsFinal);
+            setFlag(ImportFlag::AsymmetricUnitAtoms);
             continue;
         }
         // Only a title line or a skipped line can end the reading.
@@ -243,8 +243,8 @@ ImportResult PowderCellReader::parse(std::istream& in, StructureList& target, co
         atom.updateModelMatrix();
     }
     hold.unlock();
-    setFlag(7);
-    setFlag(9);
+    setFlag(ImportFlag::UnitCell);
+    setFlag(ImportFlag::SpaceGroup);
     std::vector<StructurePtr> structures;
     structures.push_back(std::move(structure));
     return ImportResult::success(std::move(structures));

@@ -29,7 +29,7 @@
 #include "scene/Structure.h"             // Structure, createStructure
 #include "scene/StructureContexts.h"     // contexts, isValidPeriodicCell
 #include "scene/StructureList.h"         // StructureList::creationRecord
-#include "settings/AtomicData.h"         // parseInt32
+#include "settings/IntegerParsing.h"     // parseInt32
 
 struct ShelxParseState
 {

@@ -17,7 +17,7 @@
 #include "crystal/kernel/LinearAlgebra.h"      // multiplyMatrix3
 #include "crystal/kernel/SpaceGroupData.h"     // setSpaceGroup
 #include "crystal/UnitCellContext.h"    // Scene::UnitCellContext
-#include "io/import/GridSurface.h"      // createGridSurface, kMaxGridPoints
+#include "io/import/volumetric/GridSurface.h"      // createGridSurface, kMaxGridPoints
 #include "io/import/ReaderText.h"       // toValidUtf8, countFitsIn
 #include "io/import/TextParsing.h"      // nextTrimmedLine, splitFields, splitWords, parseNumber
 #include "scene/AtomEntity.h"           // AtomEntity
@@ -25,7 +25,7 @@
 #include "scene/Structure.h"            // Structure, createStructure
 #include "scene/StructureContexts.h"    // contexts
 #include "scene/StructureList.h"        // StructureList::creationRecord
-#include "settings/AtomicData.h"        // parseInt32
+#include "settings/IntegerParsing.h"    // parseInt32
 
 namespace {
 

@@ -117,7 +117,7 @@ ImportResult XyzReader::parse(std::istream& in, StructureList& target, const std
         const std::string_view comment = nextTrimmedLine(cursor);
         if (!comment.empty()) {
             getSceneContext(structure).name = toValidUtf8(comment);
-            setFlag(29);
+            setFlag(ImportFlag::StructureName);
         }
         // No reserve from the count: it comes from the file and may be anything up to 2^64 - 1.
         for (uint64_t i = 1; i <= count; ++i) {
@@ -145,9 +145,9 @@ ImportResult XyzReader::parse(std::istream& in, StructureList& target, const std
                     c /= length;
             createGradient(structure, atom.entity, p, g, length,
                 toValidUtf8(fmt::format("Gradient {:s}{:d}", f.fields[0], i)));
-            setFlag(20);
+            setFlag(ImportFlag::Vectors);
         }
-        assignFlag(0, count > 0);
+        assignFlag(ImportFlag::DisplacementsChecked, count > 0);
     }
     return ImportResult::success(std::move(structures));
 }

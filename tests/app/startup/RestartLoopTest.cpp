@@ -8,7 +8,7 @@
 #include "app/base/AppDirectories.h"
 #include "app/startup/CommandLine.h"
 #include "app/startup/UserData.h"
-#include "settings/TomlSection.h"
+#include "settings/toml/TomlSection.h"
 
 #include "app/AppTestSupport.h"
 

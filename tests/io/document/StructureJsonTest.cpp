@@ -10,9 +10,9 @@
 
 #include "DocumentTestSupport.h"
 #include "chemistry/BondManager.h"
-#include "io/document/BondJsonSections.h"
+#include "io/document/sections/BondJsonSections.h"
 #include "io/document/JsonEncoding.h"
-#include "io/document/UnitCellJsonSections.h"
+#include "io/document/sections/UnitCellJsonSections.h"
 #include "scene/AtomEntity.h"
 #include "scene/CameraEntity.h"
 #include "scene/Components.h"

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "crystal/PoolResortCommands.h"
-#include "io/import/FileImporter.h"
-#include "io/import/ImportDriver.h"
+#include "io/import/driver/FileImporter.h"
+#include "io/import/driver/ImportDriver.h"
 #include "scene/AtomEntity.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
-#include "settings/ElementTable.h"
+#include "settings/atomic/ElementTable.h"
 
 namespace {
 

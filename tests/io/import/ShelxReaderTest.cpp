@@ -6,8 +6,8 @@
 #include <array>
 #include <tuple>
 
-#include "io/import/FileImporter.h"
-#include "io/import/ImportDriver.h"
+#include "io/import/driver/FileImporter.h"
+#include "io/import/driver/ImportDriver.h"
 #include "ReaderTestSupport.h"
 #include "scene/AtomComponents.h"
 #include "scene/Components.h"

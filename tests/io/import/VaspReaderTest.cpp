@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "io/import/FileImporter.h"
-#include "io/import/ImportDriver.h"
+#include "io/import/driver/FileImporter.h"
+#include "io/import/driver/ImportDriver.h"
 #include "io/import/VaspReader.h"
 #include "ReaderTestSupport.h"
 #include "scene/Components.h"
