@@ -125,7 +125,7 @@ Imported importReal(StructureList& list, const std::string& relative)
 {
     FileImporter importer;
     createFileImporter(importer, false);
-    const ImportOutcome outcome = importFile(importer, list, realPath(relative), {}, 0, 0);
+    const ImportOutcome outcome = importFile(importer, list, realPath(relative), {}, 0, ImportKind::Structure);
     Imported out;
     out.report = outcome.errorsReport;
     if (outcome.failure == ImportFailure::None && outcome.structures.size() == 1)

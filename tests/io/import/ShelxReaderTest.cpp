@@ -151,7 +151,7 @@ TEST(ShelxReader, SameAtomsAsTheCifOfTheStructure)
         FileImporter importer;
         createFileImporter(importer, false);
         const ImportOutcome outcome =
-            importFile(importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/" + relative, {}, 0, 0);
+            importFile(importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/" + relative, {}, 0, ImportKind::Structure);
         std::vector<Atom> atoms;
         EXPECT_EQ(outcome.failure, ImportFailure::None) << relative << outcome.errorsReport;
         if (outcome.structures.empty())

@@ -265,7 +265,7 @@ TEST(VaspReader, Vasp4RealFilesKeepTheirGroups)
         FileImporter importer;
         createFileImporter(importer, false);
         const ImportOutcome outcome =
-            importFile(importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/" + c.file, {}, 16, 0);
+            importFile(importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/" + c.file, {}, 16, ImportKind::Structure);
         ASSERT_EQ(outcome.failure, ImportFailure::None) << outcome.errorsReport;
         EXPECT_NE(outcome.warningsReport.find("The file names no species"), std::string::npos);
         std::shared_ptr<Structure> s = outcome.structures.at(0).lock();

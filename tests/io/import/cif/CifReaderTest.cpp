@@ -30,7 +30,7 @@ struct ImportedFixture
     {
         FileImporter importer;
         createFileImporter(importer, false);
-        outcome = importFile(importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/" + relative, {}, 0, 0);
+        outcome = importFile(importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/" + relative, {}, 0, ImportKind::Structure);
         if (!outcome.structures.empty())
             structure = outcome.structures[0].lock();
     }
