@@ -3,6 +3,7 @@
 // acceptor, without a donor, with a bad D–H···A angle or competing with a better one.
 #pragma once
 
+#include <array>     // vectors
 #include <cstddef>   // std::size_t
 #include <cstdint>   // atom ids
 #include <span>      // the candidate range
@@ -36,3 +37,34 @@ using BondDropList = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 // pair may appear more than once. Reads positions, elements and the structure's thrHBondAngle
 // without locks.
 BondDropList filterBondCandidates(Structure& structure, std::span<const BondCandidate> candidates);
+
+// ---- The filter's rules, which the periodic connectivity table applies the same way -----------
+
+// The order of a metal's partners for the metal rule: the more electronegative element first,
+// elements of equal electronegativity by atomic number, so that no order of the input matters.
+bool metalPartnerRanksBefore(std::uint8_t a, std::uint8_t b);
+
+// The metal rule for a partner (element, distance d, vector v from the metal) listed after
+// another: dropped when it is of another element, at least 5 % farther and within 45° of it.
+// Every partner that lies behind any earlier one is dropped.
+bool liesBehindMetalPartner(std::uint8_t element, float d, const std::array<float, 3>& v, std::uint8_t nearElement,
+                            float nearD, const std::array<float, 3>& nearV);
+
+// A hydrogen-bond acceptor: group 15 to 17 and more electronegative than hydrogen (above 3.04).
+bool acceptsHydrogenBonds(std::uint8_t element);
+
+// A hydrogen's donor is the partner of its shortest bond that is no weak contact, taken from the
+// pairs with exactly one hydrogen; an equal or longer stored distance is replaced.
+inline bool givesHydrogenDonor(std::uint8_t z1, std::uint8_t z2, std::uint8_t type)
+{
+    return (z1 == 1) != (z2 == 1) && type != 10 && type != 13 && type != 14 && type != 255;
+}
+
+// The cosine below which a hydrogen bond's angle (180° minus D–H···A) fails thrHBondAngle.
+float leastHydrogenBondCosine(float thrHBondAngle);
+
+// The angle tests of a hydrogen's bonds, taken shortest first: u is the cosine between the donor's
+// direction (donor → hydrogen) and hydrogen → acceptor. False drops the bond: below the least
+// cosine, or more than 15° off the hydrogen's first accepted one, which the first kept bond
+// stores in firstCosine (2 until then). A hydrogen without a donor keeps no hydrogen bond.
+bool keepsHydrogenBond(float u, float leastCosine, float& firstCosine);
