@@ -344,23 +344,6 @@ BondDropList filterBondCandidates(Structure& structure, std::span<const BondCand
     return drops;
 }
 
-bool metalPartnerRanksBefore(std::uint8_t a, std::uint8_t b)
-{
-    const float ea = electronegativityTable[a & 127u];
-    const float eb = electronegativityTable[b & 127u];
-    return ea != eb ? ea > eb : (a & 127u) < (b & 127u);
-}
-
-bool liesBehindMetalPartner(std::uint8_t element, float d, const std::array<float, 3>& v, std::uint8_t nearElement,
-                            float nearD, const std::array<float, 3>& nearV)
-{
-    if (element == nearElement || !(d >= 1.05f * nearD))
-        return false;
-    const float dot = nearV[0] * v[0] + nearV[1] * v[1] + nearV[2] * v[2];
-    const float cosine = std::clamp(dot / (d * nearD), -1.0f, 1.0f);
-    return std::acos(cosine) <= 0.7853982f;   // 45°
-}
-
 bool acceptsHydrogenBonds(std::uint8_t element)
 {
     const std::uint8_t group = elementBondTable[element & 127u].group;

@@ -3,7 +3,9 @@
 // acceptor, without a donor, with a bad D–H···A angle or competing with a better one.
 #pragma once
 
+#include <algorithm> // std::clamp
 #include <array>     // vectors
+#include <cmath>     // std::acos
 #include <cstddef>   // std::size_t
 #include <cstdint>   // atom ids
 #include <span>      // the candidate range
@@ -11,6 +13,7 @@
 #include <vector>    // the drop list
 
 #include "chemistry/BondDetermination.h"   // BondCandidate
+#include "chemistry/BondRule.h"            // electronegativityTable
 
 class Structure;
 
@@ -42,13 +45,25 @@ BondDropList filterBondCandidates(Structure& structure, std::span<const BondCand
 
 // The order of a metal's partners for the metal rule: the more electronegative element first,
 // elements of equal electronegativity by atomic number, so that no order of the input matters.
-bool metalPartnerRanksBefore(std::uint8_t a, std::uint8_t b);
+inline bool metalPartnerRanksBefore(std::uint8_t a, std::uint8_t b)
+{
+    const float ea = electronegativityTable[a & 127u];
+    const float eb = electronegativityTable[b & 127u];
+    return ea != eb ? ea > eb : (a & 127u) < (b & 127u);
+}
 
 // The metal rule for a partner (element, distance d, vector v from the metal) listed after
 // another: dropped when it is of another element, at least 5 % farther and within 45° of it.
 // Every partner that lies behind any earlier one is dropped.
-bool liesBehindMetalPartner(std::uint8_t element, float d, const std::array<float, 3>& v, std::uint8_t nearElement,
-                            float nearD, const std::array<float, 3>& nearV);
+inline bool liesBehindMetalPartner(std::uint8_t element, float d, const std::array<float, 3>& v,
+                                   std::uint8_t nearElement, float nearD, const std::array<float, 3>& nearV)
+{
+    if (element == nearElement || !(d >= 1.05f * nearD))
+        return false;
+    const float dot = nearV[0] * v[0] + nearV[1] * v[1] + nearV[2] * v[2];
+    const float cosine = std::clamp(dot / (d * nearD), -1.0f, 1.0f);
+    return std::acos(cosine) <= 0.7853982f;   // 45°
+}
 
 // A hydrogen-bond acceptor: group 15 to 17 and more electronegative than hydrogen (above 3.04).
 bool acceptsHydrogenBonds(std::uint8_t element);

@@ -100,11 +100,14 @@ Vec toCartesian(const Mat3f& a, const Vec& f)
 float dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // Unit-cell atoms binned by their fractional position reduced into [0, 1). A bin spans at least
-// the fractional reach of a 5 Å sphere along each axis (5 Å times the reciprocal axis length,
-// with a margin for single-precision rounding), so every atom with an image within 5 Å of an
-// atom lies in one of the bins next to it, counted around the cell.
+// half the fractional reach of a 5 Å sphere along each axis (5 Å times the reciprocal axis length,
+// with a margin for single-precision rounding), so every atom with an image within 5 Å of an atom
+// lies within two bins of it along each axis, counted around the cell. Half-reach bins examine
+// about 40 % fewer partners than bins of the whole reach.
 class PartnerGrid {
 public:
+    static constexpr std::int64_t kBinsPerReach = 2;
+
     PartnerGrid(const std::vector<Vec>& fractional, const Mat3d& reciprocalBasis)
         : count(fractional.size())
     {
@@ -112,7 +115,7 @@ public:
         for (int k = 0; k < 3; ++k) {
             const double* column = reciprocalBasis.m + 3 * k;
             const double reach = kReach * std::sqrt(column[0] * column[0] + column[1] * column[1] + column[2] * column[2]);
-            const double bins = reach > 0.0 && std::isfinite(reach) ? std::floor(1.0 / reach) : 1.0;
+            const double bins = reach > 0.0 && std::isfinite(reach) ? std::floor(kBinsPerReach / reach) : 1.0;
             dims[k] = static_cast<std::int64_t>(std::clamp(bins, 1.0, 4096.0));
         }
         // A sparse cell must not ask for far more bins than atoms: merge bins along the longest
@@ -145,15 +148,16 @@ public:
         }
     }
 
-    // The list positions after s in the bins around s's bin, ascending.
-    void laterNeighbours(std::uint32_t s, std::vector<std::uint32_t>& out) const
+    // visit(w) for every list position w after s in the bins around s's bin, each once, in bin
+    // order (not ascending).
+    template<typename Visit>
+    void forEachLaterNeighbour(std::uint32_t s, Visit&& visit) const
     {
-        out.clear();
-        std::int64_t around[3][3];
+        std::int64_t around[3][2 * kBinsPerReach + 1];
         int aroundCount[3];
         for (int k = 0; k < 3; ++k) {
             aroundCount[k] = 0;
-            for (std::int64_t d = -1; d <= 1; ++d) {
+            for (std::int64_t d = -kBinsPerReach; d <= kBinsPerReach; ++d) {
                 const std::int64_t c = ((binOf[s][k] + d) % dims[k] + dims[k]) % dims[k];
                 bool seen = false;
                 for (int j = 0; j < aroundCount[k]; ++j)
@@ -168,9 +172,9 @@ public:
                     const std::size_t b = index(around[0][x], around[1][y], around[2][z]);
                     const auto first = members.begin() + start[b];
                     const auto last = members.begin() + start[b + 1];
-                    out.insert(out.end(), std::upper_bound(first, last, s), last);
+                    for (auto it = std::upper_bound(first, last, s); it != last; ++it)
+                        visit(*it);
                 }
-        std::sort(out.begin(), out.end());
     }
 
 private:
@@ -266,9 +270,10 @@ std::vector<Translation> imageTranslations(const CellAtoms& cell)
 }
 
 // One atom's records: its own images first, then its later partners in ascending order, each
-// with the translations in list order.
+// with the translations in list order. Partners are found in bin order and their records put in
+// partner order afterwards: an atom has far fewer contacts than candidates.
 void contactsOfAtom(const CellAtoms& cell, const PartnerGrid& grid, const std::vector<Translation>& translations,
-                    std::uint32_t s, std::vector<std::uint32_t>& partners, std::vector<PeriodicBondRecord>& out)
+                    std::uint32_t s, std::vector<PeriodicBondRecord>& out)
 {
     for (const Translation& t : translations) {
         if (t.shift[0] == 0 && t.shift[1] == 0 && t.shift[2] == 0)
@@ -277,12 +282,13 @@ void contactsOfAtom(const CellAtoms& cell, const PartnerGrid& grid, const std::v
         if (d2 < 25.0f)
             out.push_back({s, s, std::sqrt(d2), {t.shift[0], t.shift[1], t.shift[2]}, 255});
     }
-    grid.laterNeighbours(s, partners);
-    for (const std::uint32_t w : partners) {
+    const std::size_t partnersFrom = out.size();
+    const Vec& fs = cell.fractional[s];
+    grid.forEachLaterNeighbour(s, [&](std::uint32_t w) {
         Vec delta;
         float rounded[3];
         for (int k = 0; k < 3; ++k) {
-            delta[k] = cell.fractional[w][k] - cell.fractional[s][k];
+            delta[k] = cell.fractional[w][k] - fs[k];
             rounded[k] = std::nearbyint(delta[k]);   // ties to even
             delta[k] -= rounded[k];
         }
@@ -306,6 +312,14 @@ void contactsOfAtom(const CellAtoms& cell, const PartnerGrid& grid, const std::v
                                 static_cast<std::int8_t>(shift[2])},
                                255});
         }
+    });
+    // Insertion sort: stable, in place, and the few records come in runs that are sorted already.
+    for (std::size_t i = partnersFrom + 1; i < out.size(); ++i) {
+        const PeriodicBondRecord r = out[i];
+        std::size_t j = i;
+        for (; j > partnersFrom && out[j - 1].partner > r.partner; --j)
+            out[j] = out[j - 1];
+        out[j] = r;
     }
 }
 
@@ -316,14 +330,16 @@ void findContacts(const CellAtoms& cell, std::vector<PeriodicBondRecord>& record
     const std::size_t n = cell.atoms.size();
     const std::vector<Translation> translations = imageTranslations(cell);
     const PartnerGrid grid(cell.fractional, cell.cell->cellMatrices.reciprocalBasis);
-    const std::vector<IndexRange> ranges = splitIndexRange(n, bondWorkerThreads(), 2048);
-    std::vector<std::vector<PeriodicBondRecord>> parts(ranges.size());
-    runIndexRanges(ranges, [&](std::size_t part, std::size_t first, std::size_t end) {
-        std::vector<PeriodicBondRecord>& out = parts[part];
+    // Chunks of atoms taken in turn by the workers (a few microseconds of work per atom, so that
+    // even a cell of some hundred atoms is shared out), their records joined in chunk order.
+    constexpr std::size_t kAtomsPerChunk = 96;
+    std::vector<std::vector<PeriodicBondRecord>> parts((n + kAtomsPerChunk - 1) / kAtomsPerChunk);
+    const unsigned workers = n < 2 * kAtomsPerChunk ? 1u : bondWorkerThreads();
+    parallelForChunks(n, workers, kAtomsPerChunk, [&](std::size_t first, std::size_t end) {
+        std::vector<PeriodicBondRecord>& out = parts[first / kAtomsPerChunk];
         out.reserve(12 * (end - first));
-        std::vector<std::uint32_t> partners;
         for (auto s = static_cast<std::uint32_t>(first); s < end; ++s)
-            contactsOfAtom(cell, grid, translations, s, partners, out);
+            contactsOfAtom(cell, grid, translations, s, out);
     });
     std::size_t total = 0;
     for (const auto& part : parts)

@@ -381,10 +381,7 @@ TEST(BondDeterminationRealFiles, NoBondOfAFirstViewIsShorterThanSevenTenthsOfAnA
             const std::string name = file.filename().string();
             SCOPED_TRACE(testing::Message() << name << ", view " << mode);
             StructureList list;
-            FileImporter importer;
-            createFileImporter(importer, false);
-            importer.viewDefaults.initialStructure = mode;
-            const ImportOutcome outcome = importFile(importer, list, file.string(), {}, 0, 0);
+            const ImportOutcome outcome = importSharedFile(list, file, mode);
             ASSERT_EQ(outcome.failure, ImportFailure::None) << outcome.errorsReport;
             for (const std::weak_ptr<Structure>& weak : outcome.structures) {
                 const std::shared_ptr<Structure> s = weak.lock();

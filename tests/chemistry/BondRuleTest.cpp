@@ -204,9 +204,7 @@ TEST(BondRulePaths, SharedStructuresGetTheSameBondsOnBothPaths)
     for (const std::filesystem::path& file : files) {
         SCOPED_TRACE(file.filename().string());
         StructureList list;
-        FileImporter importer;
-        createFileImporter(importer, false);
-        const ImportOutcome outcome = importFile(importer, list, file.string(), {}, 0, 0);
+        const ImportOutcome outcome = bondingtest::importSharedFile(list, file);
         ASSERT_EQ(outcome.failure, ImportFailure::None) << outcome.errorsReport;
         ASSERT_FALSE(outcome.structures.empty());
         for (const std::weak_ptr<Structure>& structure : outcome.structures) {

@@ -21,6 +21,9 @@
 #include "chemistry/PeriodicConnectivity.h"
 #include "crystal/FillCellRangeCommand.h"
 #include "crystal/PoolResortCommands.h"
+#include "io/import/FileImporter.h"
+#include "io/import/ImportDriver.h"
+#include "scene/StructureList.h"
 #include "settings/ElementTable.h"
 #include "scene/BondComponents.h"
 #include "scene/Structure.h"
@@ -77,6 +80,16 @@ inline std::vector<std::filesystem::path> sharedStructureFiles()
         }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// A shared file imported as the program imports it, the first view by the given mode of
+// "Default.View.InitialStructure" (3, the unit cell, as the import's own default).
+inline ImportOutcome importSharedFile(StructureList& list, const std::filesystem::path& file, std::int32_t view = 3)
+{
+    FileImporter importer;
+    createFileImporter(importer, false);
+    importer.viewDefaults.initialStructure = view;
+    return importFile(importer, list, file.string(), {}, 0, 0);
 }
 
 // Pairs of carbons 0.8 Å apart, each with its own disorder codes {assembly, group}: alternatives
