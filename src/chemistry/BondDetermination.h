@@ -3,15 +3,15 @@
 // optionally followed by a rebuild of the periodic connectivity and the molecules.
 #pragma once
 
-#include <atomic>    // the cation-pair flag
-#include <cstdint>   // ids, chunk bounds
-#include <functional> // site ids of atoms
-#include <memory>    // std::allocator
-#include <mutex>     // the chunk-stack mutex
-#include <span>      // the search input
+#include <atomic>      // the cation-pair flag
+#include <cstdint>     // ids, chunk bounds
+#include <functional>  // site ids of atoms
+#include <memory>      // std::allocator
+#include <mutex>       // the chunk-stack mutex
+#include <span>        // the search input
 #include <type_traits> // the unset elements
-#include <utility>   // std::forward
-#include <vector>    // atom ids, candidates, chunks
+#include <utility>     // std::forward
+#include <vector>      // atom ids, candidates, chunks
 
 class Structure;
 namespace Scene { struct BondDeterminationSettings; }

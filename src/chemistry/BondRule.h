@@ -35,10 +35,9 @@ struct BondPairContext {
 
 // The rule for two atoms at distance d (Å): 1, 10, 12, 14, or kNoBond. The distance window of
 // the settings is the caller's. Atoms of element 0 and alternative disorder components are never
-// bonded; two metals of
-// one element of groups 4 to 9 are bonded by the covalent test unless either is a cation, so a
-// metal keeps its metal–metal bonds while the cations of an oxide (rutile's Ti–Ti at 2.96 Å) get
-// none. Pure: no state, no locks.
+// bonded; two metals of one element of groups 4 to 9 are bonded by the covalent test unless
+// either is a cation, so a metal keeps its metal–metal bonds while the cations of an oxide
+// (rutile's Ti–Ti at 2.96 Å) get none. Pure: no state, no locks.
 int bondTypeForPair(std::uint8_t z1, std::uint8_t z2, const Scene::BondDeterminationSettings& settings, float d,
                     BondPairContext context = {});
 
