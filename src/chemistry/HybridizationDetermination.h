@@ -32,8 +32,14 @@ struct HybridizationCandidate {
 // Decides, in list order, every listed atom whose code is 0 when it is reached, from its counted
 // bonds (all but hydrogen bonds, van der Waals and metallophilic contacts and type 255): through
 // the periodic connectivity table when the structure has a valid periodic cell, else through its
-// bond entities. The caller holds no structure lock.
+// bond entities. A site is judged once, at its first undecided copy, and its code goes to all its
+// copies; the judgements run on the bonding worker threads. The caller holds no structure lock.
 void determineHybridization(Structure& structure, const std::vector<entt::entity>& atoms);
+
+// The code each listed atom's element or, failing that, its own environment gives, each atom
+// judged alone and nothing written (Unspecified for a main-group trigonal prism). For the tests
+// that every copy of a site has the code its own environment gives.
+std::vector<Hybridization> hybridizationOfEachAtom(Structure& structure, const std::vector<entt::entity>& atoms);
 
 // Writes the code to the atom, or when it has a site id to the first asymmetric-unit atom, every
 // unit-cell atom and every scene atom of that site. The caller holds no structure lock.

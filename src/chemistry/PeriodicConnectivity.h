@@ -1,6 +1,7 @@
 // The periodic connectivity table of a structure: every contact below 5 Å between unit-cell
 // atoms or between an atom and its own periodic image, with the partner's cell shift and the
-// bond type the element-pair rule and a periodic bond filter give it. Guards only its own data.
+// bond type that the element-pair rule and the bond candidate filter's rules give it, as the
+// scene's bond determination gives the same pair. Guards only its own data.
 #pragma once
 
 #include <cstddef>        // std::size_t

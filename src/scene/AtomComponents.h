@@ -69,6 +69,16 @@ struct OccupancyComponent {
     float occupancy = 1.0f;
 };
 
+// The disorder of an atom's site (CIF _atom_site_disorder_assembly and _atom_site_disorder_group,
+// SHELX PART): atoms of two different groups of one assembly are alternatives, never present
+// together. Only atoms of a group other than 0 carry it. Codes as the file gives them, zero-padded,
+// not terminated when all 8 bytes are used.
+struct AtomDisorderComponent {
+    char assembly[8] = {0, 0, 0, 0, 0, 0, 0, 0};   // empty: the file names no assembly
+    char group[8] = {0, 0, 0, 0, 0, 0, 0, 0};      // never empty
+};
+static_assert(sizeof(AtomDisorderComponent) == 16);
+
 // Displacement parameters with their principal axes, 36 doubles. Matrices are row-major,
 // eigenvector k in column k.
 struct AtomDisplacementComponent {

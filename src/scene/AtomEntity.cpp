@@ -309,6 +309,32 @@ void AtomEntity::setHybridization(std::uint8_t hybridization)
     structure->registry.emplace_or_replace<Scene::AtomHybridizationComponent>(entity, hybridization);
 }
 
+std::string_view AtomEntity::getDisorderAssembly() const
+{
+    const auto* d = find<Scene::AtomDisorderComponent>(structure, entity);
+    return d == nullptr ? std::string_view() : std::string_view(d->assembly, strnlen(d->assembly, sizeof(d->assembly)));
+}
+
+std::string_view AtomEntity::getDisorderGroup() const
+{
+    const auto* d = find<Scene::AtomDisorderComponent>(structure, entity);
+    return d == nullptr ? std::string_view() : std::string_view(d->group, strnlen(d->group, sizeof(d->group)));
+}
+
+void AtomEntity::setDisorder(std::string_view assembly, std::string_view group)
+{
+    if (group.empty() || group == "0") {
+        structure->registry.remove<Scene::AtomDisorderComponent>(entity);
+        return;
+    }
+    Scene::AtomDisorderComponent d;
+    // An empty view may carry a null pointer, which memcpy must never see.
+    if (!assembly.empty())
+        std::memcpy(d.assembly, assembly.data(), std::min(assembly.size(), sizeof(d.assembly)));
+    std::memcpy(d.group, group.data(), std::min(group.size(), sizeof(d.group)));
+    structure->registry.emplace_or_replace<Scene::AtomDisorderComponent>(entity, d);
+}
+
 void AtomEntity::setWyckoffPosition(std::uint8_t multiplicity, char letter, std::string_view siteSymmetry)
 {
     Scene::WyckoffPositionComponent position;

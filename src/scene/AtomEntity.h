@@ -58,6 +58,12 @@ public:
     std::uint8_t getHybridization() const;
     void setHybridization(std::uint8_t hybridization);
 
+    // The atom's disorder assembly and group; empty views when it belongs to no group.
+    std::string_view getDisorderAssembly() const;
+    std::string_view getDisorderGroup() const;
+    // Codes longer than 8 bytes keep their first 8. An empty group or "0" removes the component.
+    void setDisorder(std::string_view assembly, std::string_view group);
+
     void setWyckoffPosition(std::uint8_t multiplicity, char letter, std::string_view siteSymmetry);
     bool hasWyckoffPosition() const;
     std::string_view getWyckoffSymbol() const;

@@ -69,7 +69,7 @@ void copyAtomData(entt::registry& registry, entt::entity from, entt::entity to)
                       AtomDisplacementComponent, AtomHybridizationComponent, PolyhedronHullComponent,
                       AtomRadiusComponent, AtomProbabilityComponent, OxidationStateComponent,
                       NuclearChargeComponent, ElectronicChargeComponent, TotalChargeComponent, MassComponent,
-                      OccupancyComponent, WyckoffPositionComponent>(registry, from, to);
+                      OccupancyComponent, WyckoffPositionComponent, AtomDisorderComponent>(registry, from, to);
 }
 
 // The storages of the copied data components, looked up once for a whole batch, and the copy of
@@ -127,7 +127,7 @@ using PlacedAtomDataPools =
                     Scene::AtomHybridizationComponent, Scene::PolyhedronHullComponent, Scene::AtomRadiusComponent,
                     Scene::AtomProbabilityComponent, Scene::OxidationStateComponent, Scene::NuclearChargeComponent,
                     Scene::ElectronicChargeComponent, Scene::TotalChargeComponent, Scene::MassComponent,
-                    Scene::OccupancyComponent, Scene::WyckoffPositionComponent>;
+                    Scene::OccupancyComponent, Scene::WyckoffPositionComponent, Scene::AtomDisorderComponent>;
 
 constexpr std::uint32_t kNoSource = 0xFFFFFFFFu;
 

@@ -124,7 +124,7 @@ void createComponentStorages(entt::registry& registry)
                    AtomDisplacementComponent, AtomHybridizationComponent, AtomProbabilityComponent,
                    CellShiftComponent, CellTupleComponent, OxidationStateComponent, NuclearChargeComponent,
                    ElectronicChargeComponent, TotalChargeComponent, MassComponent, OccupancyComponent,
-                   WyckoffPositionComponent>(registry);
+                   WyckoffPositionComponent, AtomDisorderComponent>(registry);
     createStorages<AxesColorComponent, AxesRotationsComponent, AxesStyleComponent, AxesTypeComponent>(registry);
     createStorages<BondConnectivityComponent, BondColorComponent, BondOrderComponent, BondTypeComponent,
                    BondIDComponent, BondPlaneComponent>(registry);

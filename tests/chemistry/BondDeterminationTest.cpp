@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "BondingFixture.h"
@@ -88,6 +89,28 @@ TEST_F(BondDeterminationTest, BccIronBondsEightAndSixNeighbours)
             near += BondEntity(&iron, b).getLength() < 2.6f ? 1 : 0;
         EXPECT_EQ(near, 8);
         EXPECT_EQ(BondEntity(&iron, bonds.front()).getType(), 1);
+    }
+}
+
+TEST_F(BondDeterminationTest, AlternativeDisorderComponentsAreNotBonded)
+{
+    std::vector<AtomEntity> atoms;
+    for (std::size_t i = 0; i < std::size(kDisorderPairs); ++i) {
+        const DisorderPair& c = kDisorderPairs[i];
+        const double y = 4.0 * static_cast<double>(i);
+        atoms.push_back(sceneAtom(s, 6, {0, y, 0}));
+        atoms.push_back(sceneAtom(s, 6, {0.8, y, 0}));
+        std::unique_lock hold(s.lock);
+        atoms[2 * i].setDisorder(c.assemblyA, c.groupA);
+        atoms[2 * i + 1].setDisorder(c.assemblyB, c.groupB);
+    }
+    (void)determineBonds(s, ids(atoms), settings, 1, 0);
+    const auto bonds = bondTriples(s);
+    for (std::size_t i = 0; i < std::size(kDisorderPairs); ++i) {
+        const bool bonded = std::any_of(bonds.begin(), bonds.end(), [&](const auto& b) {
+            return b[0] == id(atoms[2 * i]) && b[1] == id(atoms[2 * i + 1]);
+        });
+        EXPECT_EQ(bonded, kDisorderPairs[i].bonded) << i;
     }
 }
 
@@ -318,6 +341,77 @@ TEST(BondDeterminationThreads, RealStructureGivesTheSameBondEntitiesOnAnyThreadC
         EXPECT_TRUE(parallel.linkPool == serial.linkPool) << threads << " threads";
         EXPECT_TRUE(parallel.typePool == serial.typePool) << threads << " threads";
     }
+}
+
+// Where a file's own geometry puts two atoms of one component closer than 0.7 Å, as it gives them:
+// the high-temperature caffeine phase has its molecule disordered about the threefold axis, its
+// overlapping images all at full occupancy and without disorder groups; AlCuTa gives split sites
+// of partial occupancy without disorder groups (its own bond table lists M1CS–M1TS at 0.681 Å).
+struct FileGeometryPair {
+    const char* file;
+    const char* labelA;
+    const char* labelB;
+};
+constexpr FileGeometryPair kFileGeometryPairs[] = {
+    {"caffeine.cif", "N3", "C6"},
+    {"caffeine.cif", "C4", "C5"},
+    {"2104374_AlCuTa_F-43m.cif", "A46A", "A46B"},
+    {"2104374_AlCuTa_F-43m.cif", "M1CS", "M1TS"},
+    {"2104374_AlCuTa_F-43m.cif", "A43S", "A43S"},
+};
+
+bool isFileGeometry(const std::string& file, const std::string& a, const std::string& b)
+{
+    return std::any_of(std::begin(kFileGeometryPairs), std::end(kFileGeometryPairs), [&](const FileGeometryPair& p) {
+        return file == p.file && ((a == p.labelA && b == p.labelB) || (a == p.labelB && b == p.labelA));
+    });
+}
+
+// No bond of a shared structure's first view (the asymmetric unit with complete fragments, the
+// program's default, and the unit cell) is shorter than 0.7 Å unless the file's own geometry puts
+// two atoms of one component that close: alternative disorder components, which overlap at 0.6 to
+// 0.85 Å in 1004001 and thpp, are never bonded.
+TEST(BondDeterminationRealFiles, NoBondOfAFirstViewIsShorterThanSevenTenthsOfAnAngstrom)
+{
+    const std::vector<std::filesystem::path> files = sharedStructureFiles();
+    ASSERT_GE(files.size(), 24u);
+    std::size_t bondsSeen = 0, fileGeometry = 0;
+    for (const std::int32_t mode : {2, 3}) {
+        for (const std::filesystem::path& file : files) {
+            const std::string name = file.filename().string();
+            SCOPED_TRACE(testing::Message() << name << ", view " << mode);
+            StructureList list;
+            const ImportOutcome outcome = importSharedFile(list, file, mode);
+            ASSERT_EQ(outcome.failure, ImportFailure::None) << outcome.errorsReport;
+            for (const std::weak_ptr<Structure>& weak : outcome.structures) {
+                const std::shared_ptr<Structure> s = weak.lock();
+                ASSERT_TRUE(s);
+                sortPoolsIfRequested(*s);
+                std::vector<std::pair<BondEntity, float>> shortBonds;
+                {
+                    std::shared_lock hold(s->lock);
+                    for (const entt::entity b : s->entityLists.allBonds) {
+                        const BondEntity bond(s.get(), b);
+                        ++bondsSeen;
+                        if (bond.getLength() < 0.7f)
+                            shortBonds.emplace_back(bond, bond.getLength());
+                    }
+                }
+                for (const auto& [bond, length] : shortBonds) {
+                    const AtomEntity a(s.get(), bond.getAtomA()), c(s.get(), bond.getAtomB());
+                    if (isFileGeometry(name, a.getTag(), c.getTag())) {
+                        ++fileGeometry;
+                        continue;
+                    }
+                    ADD_FAILURE() << a.getTag() << " (" << a.getDisorderAssembly() << "/" << a.getDisorderGroup()
+                                  << ") – " << c.getTag() << " (" << c.getDisorderAssembly() << "/"
+                                  << c.getDisorderGroup() << ") at " << length << " Å";
+                }
+            }
+        }
+    }
+    EXPECT_GT(bondsSeen, 10000u);
+    EXPECT_GT(fileGeometry, 0u);
 }
 
 }  // namespace

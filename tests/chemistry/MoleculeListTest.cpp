@@ -112,7 +112,11 @@ TEST_F(MoleculeListTest, ImplicitHydrogensCountInTheFormulaButNotInTheMass)
         s.registry.emplace_or_replace<Scene::AttachedHydrogenComponent>(c.entity, std::uint8_t{3});
         s.registry.emplace_or_replace<Scene::MassComponent>(dummy.entity, 5.0);
     }
-    const auto& molecules = detect();
+    // The bond rule never bonds an atom of element 0, so the table that joins it is written here.
+    sortPoolsIfRequested(s);
+    s.periodicConnectivity.records = {{id(c), id(dummy), 1.0f, {0, 0, 0}, 1}};
+    s.moleculeList.detectMolecules();
+    const auto& molecules = s.moleculeList.molecules;
     ASSERT_EQ(molecules.size(), 1u);
     EXPECT_EQ(molecules[0].formula, "C H3");
     EXPECT_NEAR(molecules[0].mass, 12.0107, 1e-4);

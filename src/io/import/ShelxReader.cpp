@@ -39,6 +39,7 @@ struct ShelxParseState
     std::vector<SymmetryOperation> symm;
     std::vector<double> fvar;
     int32_t latt = 1;
+    int32_t part = 0;   // PART of the atoms that follow: alternatives of a disordered part
     bool cellRead = false;
     bool zerrRead = false;
     bool lattRead = false;
@@ -319,6 +320,8 @@ bool ShelxReader::parseAtom(Structure& structure, ShelxParseState& state, std::s
     atom.setFractionalCoordinate({x[0], x[1], x[2]});
     if (!(s == 1.0))
         atom.setOccupancy(static_cast<float>(s));
+    if (state.part != 0 && !qPeak)
+        atom.setDisorder({}, fmt::format("{:d}", state.part));
     if (anisotropic) {
         setFlag(11);
         // The file's order is U11 U22 U33 U23 U13 U12.
@@ -436,6 +439,18 @@ ImportResult ShelxReader::parse(std::istream& in, StructureList& target, const s
             state.sfacRead = true;
         } else if (instruction(upper, "SYMM", body)) {
             ok = parseSymm(state, body);
+        } else if (keywordAloneOrWithText(upper, "PART")) {
+            // PART n [sof]: the atoms up to the next PART belong to part n; 0 ends the part.
+            std::string_view text;   // stays empty for PART alone
+            (void)instruction(upper, "PART", text);
+            const std::vector<std::string_view> f = splitWords(text);
+            std::int32_t part = 0;
+            if (!f.empty() && !parseInt32(f[0], part)) {
+                addWarning(fmt::format("Invalid PART instruction '{:s}': the atoms that follow belong to no part.",
+                    toValidUtf8(line)));
+                part = 0;
+            }
+            state.part = part;
         } else if (instruction(upper, "FVAR", body)) {
             state.fvar.clear();
             for (const std::string_view field : splitWords(body)) {
@@ -446,7 +461,7 @@ ImportResult ShelxReader::parse(std::istream& in, StructureList& target, const s
             }
         } else {
             static constexpr std::string_view kIgnored[] = {"HKLF", "OMIT", "EADP", "TEMP", "SIZE", "WGHT", "UNIT",
-                "L.S.", "PLAN", "PART", "FMAP", "ACTA", "AFIX", "BOND"};
+                "L.S.", "PLAN", "FMAP", "ACTA", "AFIX", "BOND"};
             bool ignored = false;
             for (const std::string_view k : kIgnored)
                 ignored = ignored || keywordAloneOrWithText(upper, k);

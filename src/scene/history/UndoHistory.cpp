@@ -47,7 +47,7 @@ using DataPools = TypeList<ParentComponent, ChildrenComponent, TagComponent, Cel
     LightDataComponent, LineDataComponent, PolyhedronHullComponent, PolyhedronVerticesComponent, IsoValueComponent,
     SpatialShiftComponent, SurfaceGridSizeComponent, SurfaceGridVectorsComponent, SurfaceColorComponent,
     SurfaceMinMaxValueComponent, SurfaceVolumetricDataComponent, AtomHybridizationComponent,
-    AttachedHydrogenComponent, BondIDComponent, BondOrderComponent, BondPlaneComponent>;
+    AttachedHydrogenComponent, BondIDComponent, BondOrderComponent, BondPlaneComponent, AtomDisorderComponent>;
 
 using BondPools = TypeList<BondConnectivityComponent, DirectionComponent, NormalizedDirectionComponent,
     BondTypeComponent, BondColorComponent, LengthComponent, RadiusComponent>;

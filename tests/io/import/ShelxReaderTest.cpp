@@ -206,6 +206,24 @@ TEST(ShelxReader, AtomLinesDisplacementsAndTexts)
         << getUnitCellContext(run.at())->cellParametersText;
 }
 
+// PART n puts the atoms up to the next PART into disorder group n (no assembly); PART 0 or PART
+// alone ends the part, and an unreadable number is a warning that leaves the atoms outside any.
+TEST(ShelxReader, PartsAreDisorderGroups)
+{
+    ShelxRun run(shelx("", "C1 1 0.1 0.2 0.3\nPART 1\nC2 1 0.2 0.2 0.3\nPART 2 -31\nC3 1 0.2 0.25 0.3\n"
+        "PART -1\nC4 1 0.3 0.2 0.3\nPART\nC5 1 0.4 0.2 0.3\nPART 2\nC6 1 0.5 0.2 0.3\nPART 0\n"
+        "C7 1 0.6 0.2 0.3\nPART X\nC8 1 0.7 0.2 0.3\n"));
+    ASSERT_TRUE(run.ok()) << run.firstError();
+    const auto sites = run.sites();
+    ASSERT_EQ(sites.size(), 8u);
+    const std::string_view groups[] = {"", "1", "2", "-1", "", "2", "", ""};
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+        EXPECT_EQ(sites[i].getDisorderGroup(), groups[i]) << i;
+        EXPECT_EQ(sites[i].getDisorderAssembly(), "") << i;
+    }
+    EXPECT_NE(run.firstWarning().find("PART X"), std::string::npos) << run.firstWarning();
+}
+
 TEST(ShelxReader, QPeaksAfterEnd)
 {
     StructureList list;

@@ -67,6 +67,7 @@ struct Fixture {
             surface, Scene::SurfaceVolumetricDataComponent{{1, 2, 3, 4, 5, 6, 7, 8}});
         camera = addCamera(3.0f);
         r.emplace<Scene::AtomHybridizationComponent>(atoms[0], Scene::AtomHybridizationComponent{2});
+        AtomEntity(&s, atoms[2]).setDisorder("A", "2");
     }
     entt::entity addCamera(float distance)   // the caller holds the lock
     {
@@ -169,6 +170,8 @@ TEST(UndoSnapshot, WholeRestoreGivesBackExactIdsPoolsAndValues)
     EXPECT_EQ(inUse, idsBefore.size());
     EXPECT_EQ(r.get<Scene::SurfaceVolumetricDataComponent>(f.surface).values.size(), 8u);
     EXPECT_EQ(r.get<Scene::AtomHybridizationComponent>(f.atoms[0]).hybridization, 2);
+    EXPECT_EQ(AtomEntity(&f.s, f.atoms[2]).getDisorderGroup(), "2");   // the destroyed atom's disorder too
+    EXPECT_EQ(AtomEntity(&f.s, f.atoms[2]).getDisorderAssembly(), "A");
     EXPECT_EQ(r.find_storage<Scene::UpdateRequestComponent>()->size(), 0u);
     EXPECT_EQ(r.get<Scene::LabelDataComponent>(f.label).text, "");
     EXPECT_EQ(r.get<Scene::LabelDataComponent>(f.label).fontSize, 2.5f);

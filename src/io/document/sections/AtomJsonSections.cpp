@@ -52,6 +52,12 @@ void atomCommonToJson(json& object, const AtomEntity& atom, const Structure& str
         object["occupancy"] = atom.getOccupancy();
     if (atom.getAttachedHydrogens() != 0)
         object["attH"] = static_cast<std::uint64_t>(atom.getAttachedHydrogens());
+    // Only atoms of a disorder group carry the keys, so documents without disorder keep their bytes.
+    if (const std::string_view group = atom.getDisorderGroup(); !group.empty()) {
+        object["disorderGroup"] = std::string(group);
+        if (const std::string_view assembly = atom.getDisorderAssembly(); !assembly.empty())
+            object["disorderAssembly"] = std::string(assembly);
+    }
     if (const auto* d = structure.registry.try_get<Scene::AtomDisplacementComponent>(atom.entity)) {
         if (isDisplacementIsotropic(*d))
             object["ellipsoid"] = json::array({d->uij[0]});
@@ -96,7 +102,8 @@ struct AtomMembers
     const json *color = nullptr, *radius = nullptr, *style = nullptr, *type = nullptr, *oxidationState = nullptr,
                *hybrid = nullptr, *attH = nullptr, *ellipsoid = nullptr, *nuclearCharge = nullptr,
                *elecCharge = nullptr, *totalCharge = nullptr, *occupancy = nullptr, *abc = nullptr, *xyz = nullptr,
-               *symOp = nullptr, *idAU = nullptr, *id = nullptr, *cellShift = nullptr;
+               *symOp = nullptr, *idAU = nullptr, *id = nullptr, *cellShift = nullptr, *disorderGroup = nullptr,
+               *disorderAssembly = nullptr;
 };
 
 AtomMembers findAtomMembers(const json& object)
@@ -108,7 +115,8 @@ AtomMembers findAtomMembers(const json& object)
         {"nuclearCharge", &AtomMembers::nuclearCharge}, {"elecCharge", &AtomMembers::elecCharge},
         {"totalCharge", &AtomMembers::totalCharge}, {"occupancy", &AtomMembers::occupancy},
         {"abc", &AtomMembers::abc}, {"xyz", &AtomMembers::xyz}, {"symOp", &AtomMembers::symOp},
-        {"idAU", &AtomMembers::idAU}, {"id", &AtomMembers::id}, {"cellShift", &AtomMembers::cellShift}};
+        {"idAU", &AtomMembers::idAU}, {"id", &AtomMembers::id}, {"cellShift", &AtomMembers::cellShift},
+        {"disorderGroup", &AtomMembers::disorderGroup}, {"disorderAssembly", &AtomMembers::disorderAssembly}};
     AtomMembers m;
     for (const auto& [key, value] : object.get_ref<const json::object_t&>()) {
         const std::string_view k = key;
@@ -174,10 +182,32 @@ bool readAtomFields(const AtomMembers& m, AtomFields& f, bool anyIsotropic)
     f.occupancy = numberOr(m.occupancy, 1.0f);
     if (m.occupancy != nullptr && m.occupancy->is_number())
         f.occupancy = std::clamp(f.occupancy, 0.0f, 1.0f);
+    // Codes are strings of at most 8 bytes, as the writer gives them; anything else counts as absent.
+    const auto code = [](const json* v, char (&out)[8]) {
+        if (v == nullptr || !v->is_string())
+            return;
+        const std::string& text = v->get_ref<const std::string&>();
+        if (text.size() <= sizeof out)
+            std::copy(text.begin(), text.end(), out);
+    };
+    code(m.disorderGroup, f.disorder.group);
+    if (f.disorder.group[0] != 0 && !(f.disorder.group[0] == '0' && f.disorder.group[1] == 0))
+        code(m.disorderAssembly, f.disorder.assembly);
+    else
+        f.disorder = {};
     return true;
 }
 
-// Oxidation state, hybridisation and attached hydrogens are set only when not 0.
+std::string_view fixedCode(const char (&code)[8])
+{
+    std::size_t n = 0;
+    while (n < sizeof code && code[n] != 0)
+        ++n;
+    return {code, n};
+}
+
+// Oxidation state, hybridisation, attached hydrogens and the disorder group are set only when
+// not 0 or empty.
 void applyOptionalCounts(AtomEntity& atom, const AtomFields& f)
 {
         if (f.oxidation != 0)
@@ -186,6 +216,8 @@ void applyOptionalCounts(AtomEntity& atom, const AtomFields& f)
             atom.setHybridization(f.hybrid);
         if (f.attH != 0)
             atom.setAttachedHydrogens(f.attH);
+        if (f.disorder.group[0] != 0)
+            atom.setDisorder(fixedCode(f.disorder.assembly), fixedCode(f.disorder.group));
 }
 
 void applyDisplacement(AtomEntity& atom, const AtomFields& f)

@@ -8,6 +8,7 @@
 
 #include "ecs/Entity.h"               // entt::entity
 #include "io/document/sections/JsonSection.h"  // JsonSectionWriter, JsonSectionReader
+#include "scene/AtomComponents.h"     // Scene::AtomDisorderComponent
 #include "settings/Color.h"           // ColorRgba
 
 // The keys every atom reader shares, read from one element.
@@ -23,6 +24,7 @@ struct AtomFields
     float nuclear = 0, electronic = 0, total = 0, occupancy = 1;
     int ellipsoidCount = 0;  // 0 none, 1 or 6 values
     double uij[6] = {0, 0, 0, 0, 0, 0};
+    Scene::AtomDisorderComponent disorder;   // an empty group: none
 };
 
 // One element of "atoms" read without the structure: what making its atom needs, whichever way

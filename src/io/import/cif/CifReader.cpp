@@ -87,6 +87,8 @@ struct CifSite
     bool anisotropic = false;
     std::array<double, 6> u{};  // U11, U22, U33, U12, U13, U23 (Å²)
     int style = -1;             // -1: the model's default style
+    std::string disorderAssembly;   // empty: none named
+    std::string disorderGroup;      // empty: no group
     bool removed = false;
 };
 
@@ -497,6 +499,8 @@ bool CifParseSession::readAtomSites(CifDataBlock& block, const CifLoop& loop)
     const int adpTypeCol =
         std::max(findLoopColumn(loop, "_ATOM_SITE_THERMAL_DISPLACE_TYPE"), findLoopColumn(loop, "_ATOM_SITE_ADP_TYPE"));
     const int hydrogenCol = findLoopColumn(loop, "_ATOM_SITE_ATTACHED_HYDROGENS");
+    const int assemblyCol = findLoopColumn(loop, "_ATOM_SITE_DISORDER_ASSEMBLY");
+    const int groupCol = findLoopColumn(loop, "_ATOM_SITE_DISORDER_GROUP");
 
     for (std::size_t packet = 0; packet < loop.packetCount(); ++packet) {
         const LoopPacket tokens = loop.packet(packet);
@@ -559,6 +563,20 @@ bool CifParseSession::readAtomSites(CifDataBlock& block, const CifLoop& loop)
 
         site.occupancy = static_cast<float>(occupancy);
         site.hasOccupancy = occupancyCol >= 0 && occupancy != 1.0;
+
+        // Atoms of two different groups of one assembly are alternatives of a disordered part.
+        const auto disorderCode = [&](int col) {
+            if (col < 0 || !hasToken(tokens, col) || isUnknownValue(tokenAt(tokens, col)))
+                return std::string();
+            const std::string_view code = tokenAt(tokens, col);
+            if (code.size() > sizeof(Scene::AtomDisorderComponent::group))
+                addWarning(fmt::format("Disorder code '{:s}' of atom site '{:s}' is longer than 8 characters; its "
+                    "first 8 are kept.", toValidUtf8(code), toValidUtf8(label)));
+            return std::string(code);
+        };
+        site.disorderGroup = disorderCode(groupCol);
+        if (!site.disorderGroup.empty())
+            site.disorderAssembly = disorderCode(assemblyCol);
 
         if (isoCol >= 0 && hasToken(tokens, isoCol)) {
             double factor = bCol >= 0 ? kBToU : 1.0;
@@ -879,6 +897,8 @@ void CifParseSession::createAtoms(Structure& structure)
         }
         if (site.hydrogens != 0)
             atom.setAttachedHydrogens(site.hydrogens);
+        if (!site.disorderGroup.empty())
+            atom.setDisorder(site.disorderAssembly, site.disorderGroup);
         if (site.style >= 0)
             atom.setStyle(site.style);
         atom.updateModelMatrix();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <shared_mutex>
 
 #include "io/import/driver/FileImporter.h"
@@ -331,6 +332,34 @@ TEST(CifReader, AtomSiteColumns)
         EXPECT_TRUE(split.hasError(
             "The loop_ on line 6 in structure 'q' holds 6 values, which is not a multiple of its 5 tags."));
     }
+}
+
+// The disorder assembly and group of each site; '.', '?' and group 0 mean none, and a group
+// without an assembly keeps an empty one. The real file's butyl groups: assembly A, groups 1 and 2.
+TEST(CifReader, DisorderAssemblyAndGroup)
+{
+    CifRun run(cifBlock("d", "_space_group_IT_number 1\n" + labelLoop("_atom_site_disorder_assembly\n"
+        "_atom_site_disorder_group\nC1 0.1 0 0 A 1\nC2 0.2 0 0 A 2\nC3 0.3 0 0 . .\nC4 0.4 0 0 B ?\n"
+        "C5 0.5 0 0 ? -1\nC6 0.6 0 0 A 0\nC7 0.7 0 0 LONGASSEMBLY 2\n")));
+    const std::vector<AtomEntity> sites = run.sites(0);
+    ASSERT_EQ(sites.size(), 7u);
+    const std::pair<std::string_view, std::string_view> expected[] = {
+        {"A", "1"}, {"A", "2"}, {"", ""}, {"", ""}, {"", "-1"}, {"", ""}, {"LONGASSE", "2"}};
+    std::shared_lock hold(run.at(0).lock);
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+        EXPECT_EQ(sites[i].getDisorderAssembly(), expected[i].first) << i;
+        EXPECT_EQ(sites[i].getDisorderGroup(), expected[i].second) << i;
+    }
+    EXPECT_TRUE(run.hasWarning("Disorder code 'LONGASSEMBLY' of atom site 'C7' is longer than 8 characters; its "
+        "first 8 are kept."));
+
+    CifRun real(readFixture("cif/1004001_C2c_disorder.cif"));
+    std::map<std::string, int> groups;
+    for (const AtomEntity& site : real.sites(0))
+        ++groups[std::string(site.getDisorderAssembly()) + "/" + std::string(site.getDisorderGroup())];
+    const std::map<std::string, int> counts = {{"/", 66}, {"A/1", 13}, {"A/2", 13}, {"B/1", 22}, {"B/2", 22},
+                                               {"C/1", 26}, {"C/2", 26}};   // sites of no group: 66
+    EXPECT_EQ(groups, counts);
 }
 
 TEST(CifReader, AnisotropicLoopAppliedAtBuild)
