@@ -73,7 +73,7 @@ inline std::vector<std::filesystem::path> sharedStructureFiles()
     for (const char* folder : {"cif", "shelx", "vasp", "xyz", "turbomole"})
         for (const auto& entry : std::filesystem::directory_iterator(data / folder)) {
             const std::string name = entry.path().filename().string();
-            if (name.starts_with("malformed") || name.starts_with("4hhb") || name.ends_with(".md") ||
+            if (name.find("malformed") != std::string::npos || name.starts_with("4hhb") || name.ends_with(".md") ||
                 name.ends_with(".yaml") || name.find("CHGCAR") != std::string::npos)
                 continue;
             files.push_back(entry.path());
