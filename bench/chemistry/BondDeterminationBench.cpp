@@ -15,7 +15,7 @@
 #include "crystal/kernel/SpaceGroupData.h"
 #include "scene/BondDeterminationSettings.h"
 #include "scene/Structure.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 #include "scene/StructureList.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "chemistry/BondManager.h"
 #include "io/document/DocumentReaders.h"
 #include "io/document/StructureJson.h"
-#include "scene/AtomEntity.h"
+#include "scene/atoms/AtomEntity.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 

@@ -33,7 +33,7 @@
 #include "render/RenderView.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneViewList.h"
-#include "scene/CameraEntity.h"
+#include "scene/camera/CameraEntity.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 #include "settings/RendererSettings.h"

@@ -7,7 +7,7 @@
 #include "actions/SelectionCommands.h"
 #include "crystal/PoolResortCommands.h"
 #include "ecs/Dispatcher.h"
-#include "scene/CameraEntity.h"
+#include "scene/camera/CameraEntity.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 #include "scene/camera/CameraMath.h"

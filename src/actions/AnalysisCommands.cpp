@@ -10,12 +10,12 @@
 #include "chemistry/BondDetermination.h"           // determineBonds
 #include "chemistry/HybridizationDetermination.h"  // DetermineHybridizationCommand
 #include "crystal/BondNameCommand.h"               // BondNamesCommand
-#include "scene/BondComponents.h"                  // Scene::BondConnectivityComponent, …
+#include "scene/bonds/BondComponents.h"            // Scene::BondConnectivityComponent, …
 #include "scene/Components.h"                      // Scene::ColorComponent, Scene::UnionStyleComponent
 #include "scene/Structure.h"                       // Structure
-#include "scene/StructureContexts.h"               // getSceneContext, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h"      // getSceneContext, isValidPeriodicCell
 #include "scene/StructureList.h"                   // StructureList::services
-#include "scene/SurfaceEntity.h"                   // SurfaceEntity
+#include "scene/surfaces/SurfaceEntity.h"          // SurfaceEntity
 #include "settings/BondDesignRules.h"              // BondDesign
 
 #include <fmt/format.h>

@@ -8,7 +8,7 @@
 #include "crystal/BookkeepingCommands.h" // RequestListUpdateCommand
 #include "crystal/PoolResortCommands.h"  // requestPoolResort
 #include "scene/Structure.h"             // Structure
-#include "scene/StructureContexts.h"     // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 #include "settings/SettingsStore.h"      // settings().themes()
 #include "settings/ThemeList.h"          // setTheme
 #include "ui/ImGuiLayerBVS.h"            // ImGuiLayerBVS (kind 11)

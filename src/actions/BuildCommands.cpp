@@ -14,10 +14,10 @@
 #include "crystal/ReduceStructureCommand.h"  // reduceStructure, removeLooseAtoms
 #include "crystal/ResetViewCommand.h"        // ResetViewCommand
 #include "crystal/UnitCellContext.h"         // Scene::UnitCellContext, applyCellMatrixF
-#include "scene/AtomEntity.h"                // AtomEntity
+#include "scene/atoms/AtomEntity.h"          // AtomEntity
 #include "scene/Components.h"                // Scene::TagComponent, Scene::AtomIDComponent
 #include "scene/Structure.h"                 // Structure
-#include "scene/StructureContexts.h"         // isValidPeriodicCell, initUnitCellContext
+#include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, initUnitCellContext
 #include "scene/camera/CameraOperations.h"   // CameraOperations
 #include "settings/RendererSettings.h"       // rendererSettings
 

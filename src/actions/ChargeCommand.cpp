@@ -4,10 +4,10 @@
 #include "analysis/Inertia.h"             // centerOfMass
 #include "app/Application.h"              // Application::dispatcher
 #include "chemistry/QEqSolver.h"          // solveQEqCharges
-#include "scene/AtomComponents.h"         // Scene::TotalChargeComponent
-#include "scene/AtomEntity.h"             // AtomEntity
+#include "scene/atoms/AtomComponents.h"   // Scene::TotalChargeComponent
+#include "scene/atoms/AtomEntity.h"       // AtomEntity
 #include "scene/Structure.h"              // Structure
-#include "scene/StructureContexts.h"      // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 
 #include <fmt/format.h>
 

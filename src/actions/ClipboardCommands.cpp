@@ -9,7 +9,7 @@
 #include "io/document/StructureJson.h"    // the structure and selection JSON drivers
 #include "io/document/StyleJsonSections.h"// StyleJsonReader
 #include "scene/Structure.h"              // Structure
-#include "scene/StructureContexts.h"      // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>

@@ -1,8 +1,8 @@
 #include "actions/DeleteAllCommands.h"
 
-#include "scene/BondComponents.h"       // Scene::BondTypeComponent
+#include "scene/bonds/BondComponents.h" // Scene::BondTypeComponent
 #include "scene/Structure.h"            // Structure
-#include "scene/StructureContexts.h"    // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 
 #include <algorithm>
 #include <mutex>

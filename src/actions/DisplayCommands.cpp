@@ -1,10 +1,10 @@
 #include "actions/DisplayCommands.h"
 
-#include "scene/AtomComponents.h"       // Scene::AtomDisplacementComponent, UnionStyleComponent
-#include "scene/AtomEntity.h"           // AtomEntity
+#include "scene/atoms/AtomComponents.h" // Scene::AtomDisplacementComponent, UnionStyleComponent
+#include "scene/atoms/AtomEntity.h"     // AtomEntity
 #include "scene/Components.h"           // Scene::UnionStyleComponent
 #include "scene/Structure.h"            // Structure
-#include "scene/StructureContexts.h"    // getSceneContext, isValidPeriodicCell, setStructureModified
+#include "scene/contexts/StructureContexts.h" // getSceneContext, isValidPeriodicCell, setStructureModified
 #include "settings/PresetSections.h"    // BackgroundPreset
 
 #include <cmath>

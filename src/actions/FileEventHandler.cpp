@@ -19,7 +19,7 @@
 #include "scene/Components.h"          // note, lighting, origin, shift, repeat
 #include "scene/KindComponents.h"      // the surface grid components
 #include "scene/Structure.h"           // Structure
-#include "scene/StructureContexts.h"   // getSceneContext, setStructureModified
+#include "scene/contexts/StructureContexts.h" // getSceneContext, setStructureModified
 #include "scene/StructureList.h"       // StructureList
 #include "settings/RendererSettings.h" // rendererSettings (the recent-file list)
 #include "settings/ViewDefaults.h"     // getDefaultBackground

@@ -9,7 +9,7 @@
 #include "app/Notifications.h"             // addNotification
 #include "render/ImageExport.h"            // exportImage
 #include "scene/Structure.h"               // Structure, getActiveCamera
-#include "scene/StructureContexts.h"       // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 #include "scene/camera/CameraMath.h"       // updateViewVector
 #include "scene/camera/CameraOperations.h" // CameraOperations
 #include "ui/ImGuiLayerExportImageSequence.h" // ImGuiLayerExportImageSequence (kind 4)

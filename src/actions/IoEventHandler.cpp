@@ -8,7 +8,7 @@
 #include "app/OpenImportFrontEnd.h"     // the three file dialogs
 #include "io/document/StructureJson.h" // structureToJson, LoadDocumentCommand
 #include "scene/Structure.h"           // Structure
-#include "scene/StructureContexts.h"   // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 #include "scene/StructureList.h"       // StructureList
 
 #include <nlohmann/json.hpp>

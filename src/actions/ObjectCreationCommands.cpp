@@ -14,18 +14,18 @@
 #include "crystal/PoolResortCommands.h"      // sortPoolsIfRequested
 #include "crystal/ReferenceAxesCommand.h"    // ReferenceAxesCommand
 #include "crystal/UnitCellContext.h"         // Scene::UnitCellContext
-#include "scene/AtomEntity.h"                // AtomEntity
-#include "scene/AxesEntity.h"                // AxesEntity
-#include "scene/BoxEntity.h"                 // BoxEntity
+#include "scene/atoms/AtomEntity.h"          // AtomEntity
+#include "scene/axes/AxesEntity.h"           // AxesEntity
+#include "scene/boxes/BoxEntity.h"           // BoxEntity
 #include "scene/Components.h"                // Scene::CoordinateComponent, OriginComponent
-#include "scene/ConvexHull.h"                // buildPolyhedronHull
+#include "scene/polyhedra/ConvexHull.h"      // buildPolyhedronHull
 #include "scene/CreatePolyhedraCommand.h"    // CreatePolyhedraCommand
-#include "scene/LabelEntity.h"               // LabelEntity
-#include "scene/LineEntity.h"                // LineEntity
-#include "scene/PolyhedronEntity.h"          // PolyhedronEntity
+#include "scene/labels/LabelEntity.h"        // LabelEntity
+#include "scene/lines/LineEntity.h"          // LineEntity
+#include "scene/polyhedra/PolyhedronEntity.h" // PolyhedronEntity
 #include "scene/Structure.h"                 // Structure
-#include "scene/StructureContexts.h"         // isValidPeriodicCell, getBondDeterminationSettings
-#include "scene/VectorEntity.h"              // VectorEntity
+#include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, getBondDeterminationSettings
+#include "scene/vectors/VectorEntity.h"      // VectorEntity
 
 #include <fmt/format.h>
 

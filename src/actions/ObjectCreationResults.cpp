@@ -2,10 +2,10 @@
 
 #include "actions/AppEvents.h"          // InspectEntityEvent
 #include "actions/CameraEvents.h"       // ResetZoomEvent
-#include "scene/AtomEntity.h"           // AtomEntity
-#include "scene/ConvexHull.h"           // buildPolyhedronHull
+#include "scene/atoms/AtomEntity.h"     // AtomEntity
+#include "scene/polyhedra/ConvexHull.h" // buildPolyhedronHull
 #include "scene/Structure.h"            // Structure
-#include "scene/StructureContexts.h"    // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 
 #include <fmt/format.h>
 

@@ -8,9 +8,9 @@
 #include "actions/DisplayCommands.h"    // the display command bodies
 #include "actions/RenderDataEvents.h"   // AllStructuresChangedEvent
 #include "app/Application.h"            // Application::dispatcher
-#include "scene/AtomEntity.h"           // AtomEntity::updateModelMatrix
+#include "scene/atoms/AtomEntity.h"     // AtomEntity::updateModelMatrix
 #include "scene/Structure.h"            // Structure
-#include "scene/StructureContexts.h"    // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 #include "settings/RendererSettings.h"  // rendererSettings (background presets)
 
 #include <fmt/format.h>

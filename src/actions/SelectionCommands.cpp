@@ -5,12 +5,12 @@
 #include "actions/CommandFrame.h"            // postNotification, postUndoStep, postStructureUpdate
 #include "actions/ObjectCreationResults.h"   // requestResetZoom, setSceneDirty
 #include "analysis/MarqueeSelect.h"          // marqueeSelect
-#include "scene/AtomEntity.h"                // AtomEntity
-#include "scene/BondComponents.h"            // Scene::BondConnectivityComponent
-#include "scene/CameraEntity.h"              // CameraEntity
+#include "scene/atoms/AtomEntity.h"          // AtomEntity
+#include "scene/bonds/BondComponents.h"      // Scene::BondConnectivityComponent
+#include "scene/camera/CameraEntity.h"       // CameraEntity
 #include "scene/Components.h"                // Scene::SelectedComponent, kind components
 #include "scene/Structure.h"                 // Structure
-#include "scene/StructureContexts.h"         // isValidPeriodicCell, getSceneContext
+#include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, getSceneContext
 #include "settings/RendererSettings.h"       // rendererSettings, RendererFeature
 
 #include <algorithm>

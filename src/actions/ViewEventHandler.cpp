@@ -9,7 +9,7 @@
 #include "app/Application.h"               // Application::dispatcher
 #include "crystal/ResetViewCommand.h"      // ResetViewCommand
 #include "scene/Structure.h"               // Structure, getActiveCamera
-#include "scene/StructureContexts.h"       // setStructureModified
+#include "scene/contexts/StructureContexts.h" // setStructureModified
 #include "scene/camera/CameraMath.h"       // rotateView
 #include "scene/camera/CameraOperations.h" // CameraOperations
 

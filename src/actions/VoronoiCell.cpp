@@ -4,9 +4,9 @@
 #include "actions/CommandFrame.h"            // postNotification, postUndoStep
 #include "actions/ObjectCreationEvents.h"    // AddVoronoiCellEvent
 #include "actions/ObjectCreationResults.h"   // inspectNewEntity, setSceneDirty
-#include "scene/AtomEntity.h"                // AtomEntity
-#include "scene/ConvexHull.h"                // buildPolyhedronHull
-#include "scene/PolyhedronEntity.h"          // PolyhedronEntity
+#include "scene/atoms/AtomEntity.h"          // AtomEntity
+#include "scene/polyhedra/ConvexHull.h"      // buildPolyhedronHull
+#include "scene/polyhedra/PolyhedronEntity.h" // PolyhedronEntity
 #include "scene/Structure.h"                 // Structure
 
 #include <fmt/format.h>

@@ -3,7 +3,7 @@
 #include "crystal/PoolResortCommands.h"     // sortPoolsIfRequested
 #include "crystal/ReferenceAxesCommand.h"   // ReferenceAxesCommand
 #include "scene/Structure.h"                // Structure
-#include "scene/StructureContexts.h"        // isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // isValidPeriodicCell
 
 bool AddReferenceAxesCommand::execute(Structure& structure)
 {

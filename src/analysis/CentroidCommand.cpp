@@ -7,10 +7,10 @@
 #include "crystal/kernel/LinearAlgebra.h"            // multiplyMatrix3
 #include "crystal/PoolResortCommands.h"       // sortPoolsIfRequested
 #include "crystal/kernel/SymmetryOperation.h"        // transformPoint, wrapToUnitCell
-#include "scene/AtomEntity.h"                 // AtomEntity
+#include "scene/atoms/AtomEntity.h"           // AtomEntity
 #include "scene/Components.h"                 // Scene::TagComponent
 #include "scene/Structure.h"                  // Structure
-#include "scene/StructureContexts.h"          // getUnitCellContext, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // getUnitCellContext, isValidPeriodicCell
 
 #include <fmt/format.h>
 

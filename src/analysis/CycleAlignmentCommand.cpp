@@ -2,7 +2,7 @@
 
 #include "crystal/UnitCellContext.h"        // Scene::UnitCellContext
 #include "scene/Structure.h"                // Structure, getActiveCamera
-#include "scene/StructureContexts.h"        // isValidPeriodicCell, getUnitCellContext
+#include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, getUnitCellContext
 #include "scene/camera/CameraOperations.h"  // CameraOperations
 
 #include <cmath>

@@ -7,9 +7,9 @@
 
 #include "analysis/ScatteringFactorCache.h"   // scatteringFactorCache
 #include "crystal/UnitCellContext.h"          // Scene::UnitCellContext
-#include "scene/AtomEntity.h"                 // AtomEntity
+#include "scene/atoms/AtomEntity.h"           // AtomEntity
 #include "scene/Structure.h"                  // Structure
-#include "scene/StructureContexts.h"          // getUnitCellContext, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // getUnitCellContext, isValidPeriodicCell
 
 #include <fmt/format.h>
 

@@ -12,7 +12,7 @@
 #include "crystal/PoolResortCommands.h"         // sortPoolsIfRequested
 #include "scene/Components.h"                   // Scene::LineWidthComponent, Scene::WidthComponent
 #include "scene/Structure.h"                    // Structure and its managers
-#include "scene/StructureContexts.h"            // getSceneContext, getUnitCellContext, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h"   // getSceneContext, getUnitCellContext, isValidPeriodicCell
 
 namespace {
 

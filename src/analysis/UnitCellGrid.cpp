@@ -2,9 +2,9 @@
 #include "analysis/UnitCellGrid.h"
 
 #include "crystal/UnitCellContext.h"   // Scene::UnitCellContext
-#include "scene/AtomEntity.h"          // AtomEntity
+#include "scene/atoms/AtomEntity.h"    // AtomEntity
 #include "scene/Structure.h"           // Structure
-#include "scene/StructureContexts.h"   // getUnitCellContext
+#include "scene/contexts/StructureContexts.h" // getUnitCellContext
 
 #include <algorithm>
 #include <cmath>

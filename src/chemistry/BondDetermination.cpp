@@ -22,8 +22,8 @@
 #include "chemistry/ParallelRanges.h"        // parallelForRanges, parallelForChunks
 #include "chemistry/PeriodicConnectivity.h"  // buildPeriodicConnectivity
 #include "crystal/PoolResortCommands.h"      // sortPoolsIfRequested
-#include "scene/AtomEntity.h"                // positions and elements
-#include "scene/BondComponents.h"            // bond connectivity
+#include "scene/atoms/AtomEntity.h"          // positions and elements
+#include "scene/bonds/BondComponents.h"      // bond connectivity
 #include "scene/BondDeterminationSettings.h" // settings
 #include "scene/Structure.h"                 // Structure
 

@@ -13,11 +13,11 @@
 #include "chemistry/BondDetermination.h"  // BondCandidate, the worker count
 #include "chemistry/ParallelRanges.h"     // parallelForRanges
 #include "chemistry/RotationFromZAxis.h"  // rotationFromZAxis
-#include "scene/AtomEntity.h"             // atom positions and colours
-#include "scene/BondComponents.h"         // bond components
+#include "scene/atoms/AtomEntity.h"       // atom positions and colours
+#include "scene/bonds/BondComponents.h"   // bond components
 #include "scene/Components.h"             // shared components
 #include "scene/Structure.h"              // Structure
-#include "scene/StructureContexts.h"      // bond scaling
+#include "scene/contexts/StructureContexts.h" // bond scaling
 #include "scene/StructureList.h"          // the document's bond-design service
 #include "settings/BondDesignRules.h"     // BondDesign
 

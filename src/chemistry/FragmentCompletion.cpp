@@ -15,9 +15,9 @@
 #include "crystal/CellTupleIndex.h"       // findCellTupleBucket, rebuildCellTupleIndex
 #include "crystal/FitCameraCommand.h"     // FitCameraCommand
 #include "crystal/PoolResortCommands.h"   // sortPoolsIfRequested
-#include "scene/BondComponents.h"         // Scene::BondConnectivityComponent
+#include "scene/bonds/BondComponents.h"   // Scene::BondConnectivityComponent
 #include "scene/Structure.h"              // Structure
-#include "scene/StructureContexts.h"      // isValidPeriodicCell, getUnitCellContext
+#include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, getUnitCellContext
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "chemistry/PeriodicConnectivity.h"          // PeriodicBondRecord, periodicBondsByAtom
 #include "chemistry/coordination/shapes/ReferenceShape.h"   // referenceShapesForCoordination
 #include "scene/Structure.h"                         // Structure
-#include "scene/StructureContexts.h"                 // isValidPeriodicCell, getUnitCellContext
+#include "scene/contexts/StructureContexts.h"        // isValidPeriodicCell, getUnitCellContext
 
 // ---------------------------------------------------------------------------------------------
 // Tables

@@ -9,8 +9,8 @@
 #include "chemistry/coordination/shapes/ShapeMeasureCalculator.h"  // ShapeMeasureCalculator
 #include "crystal/StructureCommand.h"                       // StructureCommand
 #include "ecs/Entity.h"                                     // entt::entity
-#include "scene/AtomEntity.h"                               // AtomEntity
-#include "scene/AtomKind.h"                                 // Hybridization
+#include "scene/atoms/AtomEntity.h"                         // AtomEntity
+#include "scene/atoms/AtomKind.h"                           // Hybridization
 
 class Structure;
 

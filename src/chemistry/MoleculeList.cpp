@@ -9,7 +9,7 @@
 
 #include "analysis/ChemicalFormula.h"        // chemicalFormula
 #include "chemistry/PeriodicConnectivity.h"  // records
-#include "scene/AtomEntity.h"                // elements, masses, hydrogens
+#include "scene/atoms/AtomEntity.h"          // elements, masses, hydrogens
 #include "scene/Structure.h"                 // Structure
 
 namespace {

@@ -14,10 +14,10 @@
 #include "chemistry/BondDetermination.h"      // bondWorkerThreads
 #include "chemistry/BondRule.h"               // bondTypeForPair, tables
 #include "chemistry/ParallelRanges.h"         // parallelForRanges
-#include "scene/AtomEntity.h"                 // elements, fractional positions
+#include "scene/atoms/AtomEntity.h"           // elements, fractional positions
 #include "scene/BondDeterminationSettings.h"  // settings
 #include "scene/Structure.h"                  // Structure
-#include "scene/StructureContexts.h"          // the cell
+#include "scene/contexts/StructureContexts.h" // the cell
 
 // ---------------------------------------------------------------------------------------------
 // Table access

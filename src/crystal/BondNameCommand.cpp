@@ -5,7 +5,7 @@
 
 #include "chemistry/BondManager.h"  // BondEntity
 #include "chemistry/BondRule.h"     // electronegativityTable
-#include "scene/AtomEntity.h"       // elements
+#include "scene/atoms/AtomEntity.h" // elements
 #include "scene/Components.h"       // Scene::TagComponent
 #include "scene/Structure.h"        // Structure
 #include "settings/ElementTable.h"  // elementSymbol

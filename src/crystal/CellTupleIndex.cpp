@@ -1,8 +1,8 @@
 #include "crystal/CellTupleIndex.h"
 
-#include "scene/AtomEntity.h"          // cell tuples and atom ids
+#include "scene/atoms/AtomEntity.h"    // cell tuples and atom ids
 #include "scene/Structure.h"           // Structure
-#include "scene/StructureContexts.h"   // isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // isValidPeriodicCell
 
 CellTupleEntry& insertCellTuple(CellTupleIndex& index, const CellTuple& tuple)
 {

@@ -8,11 +8,11 @@
 
 #include "crystal/CellTupleIndex.h"      // insertCellTuple, findCellTupleBucket
 #include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
-#include "scene/AtomManager.h"           // cloneAtomsPlaced
-#include "scene/AtomComponents.h"        // Scene::CellShiftComponent
+#include "scene/atoms/AtomManager.h"     // cloneAtomsPlaced
+#include "scene/atoms/AtomComponents.h"  // Scene::CellShiftComponent
 #include "scene/Components.h"            // Scene::FractionalCoordinateComponent
 #include "scene/Structure.h"             // Structure
-#include "scene/StructureContexts.h"     // getUnitCellContext, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // getUnitCellContext, isValidPeriodicCell
 
 namespace {
 

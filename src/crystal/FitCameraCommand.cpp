@@ -10,12 +10,12 @@
 #include <shared_mutex>   // std::shared_lock
 
 #include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
-#include "scene/AtomComponents.h"        // Scene::AtomRadiusComponent, Scene::PolyhedronHullComponent
-#include "scene/BondComponents.h"        // Scene::BondConnectivityComponent
+#include "scene/atoms/AtomComponents.h"  // Scene::AtomRadiusComponent, Scene::PolyhedronHullComponent
+#include "scene/bonds/BondComponents.h"  // Scene::BondConnectivityComponent
 #include "scene/Components.h"            // coordinates, flags, surface components
 #include "scene/KindComponents.h"        // boxes, lines, surfaces
 #include "scene/Structure.h"             // Structure
-#include "scene/StructureContexts.h"     // getSceneContext, getSceneRotation, getUnitCellContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext, getSceneRotation, getUnitCellContext
 #include "scene/camera/CameraOperations.h"  // CameraOperations
 
 namespace {

@@ -14,11 +14,11 @@
 #include "crystal/BondNameCommand.h"          // BondNamesCommand
 #include "crystal/CellTupleIndex.h"           // lookups, RebuildCellTupleIndexCommand
 #include "crystal/PoolResortCommands.h"       // sortPoolsIfRequested
-#include "scene/AtomManager.h"                // cloneAtomsPlaced
+#include "scene/atoms/AtomManager.h"          // cloneAtomsPlaced
 #include "scene/BondDeterminationSettings.h"  // the structure's bond settings
 #include "scene/Components.h"                 // kind flags
 #include "scene/Structure.h"                  // Structure
-#include "scene/StructureContexts.h"          // getUnitCellContext, setStructureModified
+#include "scene/contexts/StructureContexts.h" // getUnitCellContext, setStructureModified
 
 static_assert(sizeof(GrowCandidate) == 24);
 

@@ -5,9 +5,9 @@
 #include <shared_mutex>   // std::shared_lock
 
 #include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
-#include "scene/AtomComponents.h"   // Scene::AtomDisplacementComponent
-#include "scene/AtomEntity.h"       // AtomEntity
-#include "scene/AtomKind.h"         // AtomStyle
+#include "scene/atoms/AtomComponents.h" // Scene::AtomDisplacementComponent
+#include "scene/atoms/AtomEntity.h" // AtomEntity
+#include "scene/atoms/AtomKind.h"   // AtomStyle
 #include "scene/Structure.h"        // Structure
 
 bool markLargeDisplacements(Structure& structure, const EntityLists::List& atoms, double threshold)

@@ -4,7 +4,7 @@
 #include <unordered_map>  // neighbour table
 #include <unordered_set>  // visited atoms
 
-#include "scene/BondComponents.h"   // connectivity and type
+#include "scene/bonds/BondComponents.h" // connectivity and type
 #include "scene/Structure.h"        // Structure
 
 namespace {

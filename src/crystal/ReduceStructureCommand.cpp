@@ -6,10 +6,10 @@
 
 #include "chemistry/BondManager.h"        // BondsOfAtomIndex
 #include "crystal/PoolResortCommands.h"   // sortPoolsIfRequested
-#include "scene/AtomEntity.h"             // positions
-#include "scene/BondComponents.h"         // Scene::BondConnectivityComponent
+#include "scene/atoms/AtomEntity.h"       // positions
+#include "scene/bonds/BondComponents.h"   // Scene::BondConnectivityComponent
 #include "scene/Structure.h"              // Structure
-#include "scene/StructureContexts.h"      // setStructureModified
+#include "scene/contexts/StructureContexts.h" // setStructureModified
 
 bool removeLooseAtoms(Structure& structure)
 {

@@ -3,11 +3,11 @@
 #include <mutex>   // std::unique_lock
 
 #include "crystal/PoolResortCommands.h"   // sortPoolsIfRequested
-#include "scene/AtomEntity.h"             // ids
-#include "scene/BondComponents.h"         // Scene::BondConnectivityComponent
+#include "scene/atoms/AtomEntity.h"       // ids
+#include "scene/bonds/BondComponents.h"   // Scene::BondConnectivityComponent
 #include "scene/Components.h"             // deletion marks, children, kind flags
 #include "scene/Structure.h"              // Structure
-#include "scene/StructureContexts.h"      // isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // isValidPeriodicCell
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "analysis/Inertia.h"              // inertiaTensor, principalMomentsOfInertia
 #include "crystal/FitCameraCommand.h"      // FitCameraCommand
 #include "crystal/PoolResortCommands.h"    // sortPoolsIfRequested
-#include "scene/AtomComponents.h"          // Scene::AtomRadiusComponent
+#include "scene/atoms/AtomComponents.h"    // Scene::AtomRadiusComponent
 #include "scene/Components.h"              // Scene::BoxComponent, Scene::SurfaceComponent
 #include "scene/KindComponents.h"          // surface grid
 #include "scene/Structure.h"               // Structure
-#include "scene/StructureContexts.h"       // getUnitCellContext, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // getUnitCellContext, isValidPeriodicCell
 #include "scene/camera/CameraOperations.h" // CameraOperations
 
 namespace {

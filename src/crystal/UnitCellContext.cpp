@@ -3,7 +3,7 @@
 
 #include <cmath>  // fabs
 
-#include "scene/AtomComponents.h"  // AtomDisplacementComponent
+#include "scene/atoms/AtomComponents.h" // AtomDisplacementComponent
 
 Vec3f applyCellMatrixF(const Scene::UnitCellContext& context, const Vec3f& p) {
     const Mat3f& f = context.cellMatrices.fractionalisationF;

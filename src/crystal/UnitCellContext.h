@@ -11,7 +11,7 @@
 
 namespace Scene {
 
-struct AtomDisplacementComponent;  // scene/AtomComponents.h
+struct AtomDisplacementComponent;  // scene/atoms/AtomComponents.h
 
 // Moving moves the space-group lists and the text and copies the rest.
 struct UnitCellContext {

@@ -16,11 +16,11 @@
 #include "crystal/PoolResortCommands.h"      // sortPoolsIfRequested
 #include "crystal/UnitCellContext.h"         // isDisplacementIsotropic
 #include "crystal/WyckoffAssignment.h"       // assignWyckoffPositions, updateFractionalCoordinates
-#include "scene/AtomComponents.h"            // atom components
+#include "scene/atoms/AtomComponents.h"      // atom components
 #include "scene/Components.h"                // kind flags, coordinates
 #include "scene/DeletionManager.h"           // RemoveUnitCellAtomsCommand
 #include "scene/Structure.h"                 // Structure
-#include "scene/StructureContexts.h"         // getUnitCellContext, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // getUnitCellContext, isValidPeriodicCell
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cmath>            // std::round, std::floor, std::llround, std::abs
 
 #include "crystal/kernel/SymmetryOperation.h"  // wrapToUnitCell
-#include "scene/AtomComponents.h"       // Scene::CellShiftComponent
+#include "scene/atoms/AtomComponents.h" // Scene::CellShiftComponent
 #include "scene/Components.h"           // Scene::FractionalCoordinateComponent
 #include "scene/DeletionManager.h"      // RemoveUnitCellAtomsCommand
 #include "scene/Structure.h"            // Structure
-#include "scene/StructureContexts.h"    // getUnitCellContext, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // getUnitCellContext, isValidPeriodicCell
 
 namespace {
 

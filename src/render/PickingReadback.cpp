@@ -15,7 +15,7 @@
 #include "render/SceneViewList.h"       // SceneViewList
 #include "scene/Components.h"           // UpdateRequestComponent
 #include "scene/Structure.h"            // Structure
-#include "scene/StructureContexts.h"    // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 #include "vulkan/VulkanContext.h"       // VulkanContext, deviceWaitIdle
 
 namespace Tolmerand::Vulkan {

@@ -3,9 +3,9 @@
 
 #include "render/RenderViewList.h"  // createRenderView
 #include "app/Document.h"           // Document
-#include "scene/CameraEntity.h"     // getActiveCamera
+#include "scene/camera/CameraEntity.h" // getActiveCamera
 #include "scene/Structure.h"        // Structure
-#include "scene/StructureContexts.h" // getSceneContext, setStructureModified
+#include "scene/contexts/StructureContexts.h" // getSceneContext, setStructureModified
 #include "scene/StructureList.h"    // StructureList::addNewStructure
 #include "settings/ViewDefaults.h"  // getDefaultBackground
 #include "vulkan/VulkanContext.h"   // VulkanContext::renderViews

@@ -11,13 +11,13 @@
 #include "chemistry/BondManager.h"
 #include "chemistry/PeriodicConnectivity.h"
 #include "crystal/PoolResortCommands.h"
-#include "scene/AtomEntity.h"
+#include "scene/atoms/AtomEntity.h"
 #include "scene/Components.h"
-#include "scene/ConvexHull.h"
+#include "scene/polyhedra/ConvexHull.h"
 #include "scene/EntityLists.h"
-#include "scene/PolyhedronEntity.h"
+#include "scene/polyhedra/PolyhedronEntity.h"
 #include "scene/Structure.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 #include "settings/ElementTable.h"
 
 bool isCoordinationIncomplete(Structure& structure, const std::vector<entt::entity>& unitCellAtoms,

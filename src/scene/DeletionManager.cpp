@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "crystal/PoolResortCommands.h"
-#include "scene/BondComponents.h"
+#include "scene/bonds/BondComponents.h"
 #include "scene/Components.h"
 #include "scene/Structure.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 
 namespace {
 

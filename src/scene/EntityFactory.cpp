@@ -1,7 +1,7 @@
 #include "scene/EntityFactory.h"
 
 #include "scene/Structure.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 
 entt::entity EntityFactory::createEntity()
 {

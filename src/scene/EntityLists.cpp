@@ -19,7 +19,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "scene/AtomComponents.h"
+#include "scene/atoms/AtomComponents.h"
 #include "scene/Components.h"
 #include "scene/Structure.h"
 

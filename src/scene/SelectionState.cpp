@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "scene/AtomEntity.h"
+#include "scene/atoms/AtomEntity.h"
 #include "scene/Components.h"
 #include "scene/Structure.h"
 

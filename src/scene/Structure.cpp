@@ -7,12 +7,12 @@
 
 #include "chemistry/BondManager.h"
 #include "crystal/UnitCellContext.h"
-#include "scene/AtomComponents.h"
-#include "scene/BondComponents.h"
-#include "scene/CameraData.h"
+#include "scene/atoms/AtomComponents.h"
+#include "scene/bonds/BondComponents.h"
+#include "scene/camera/CameraData.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 #include "scene/StructureList.h"
 #include "scene/TimeStamp.h"
 

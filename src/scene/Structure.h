@@ -26,22 +26,22 @@
 #include "chemistry/PeriodicConnectivity.h" // PeriodicConnectivity
 #include "crystal/CellTupleIndex.h"         // CellTupleIndex
 #include "ecs/Registry.h"                   // entt::registry
-#include "scene/AtomKind.h"                 // AtomKind
-#include "scene/AtomManager.h"              // AtomManager
-#include "scene/AxesManager.h"              // AxesManager
-#include "scene/BoxManager.h"               // BoxManager
-#include "scene/CameraEntity.h"             // CameraManager, ViewManager
+#include "scene/atoms/AtomKind.h"           // AtomKind
+#include "scene/atoms/AtomManager.h"        // AtomManager
+#include "scene/axes/AxesManager.h"         // AxesManager
+#include "scene/boxes/BoxManager.h"         // BoxManager
+#include "scene/camera/CameraEntity.h"      // CameraManager, ViewManager
 #include "scene/DeletionManager.h"          // DeletionManager
 #include "scene/EntityFactory.h"            // EntityFactory
 #include "scene/EntityLists.h"              // EntityLists
-#include "scene/LabelManager.h"             // LabelManager
-#include "scene/LightManager.h"             // LightManager
-#include "scene/LineManager.h"              // LineManager
-#include "scene/PolyhedronManager.h"        // PolyhedronManager
+#include "scene/labels/LabelManager.h"      // LabelManager
+#include "scene/lights/LightManager.h"      // LightManager
+#include "scene/lines/LineManager.h"        // LineManager
+#include "scene/polyhedra/PolyhedronManager.h" // PolyhedronManager
 #include "scene/SelectionState.h"           // SelectionState
 #include "scene/StructureLock.h"            // StructureLock
-#include "scene/SurfaceManager.h"           // SurfaceManager
-#include "scene/VectorManager.h"            // VectorManager
+#include "scene/surfaces/SurfaceManager.h"  // SurfaceManager
+#include "scene/vectors/VectorManager.h"    // VectorManager
 #include "scene/history/UndoHistory.h"      // UndoHistory
 
 class StructureList;

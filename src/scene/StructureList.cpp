@@ -3,7 +3,7 @@
 #include <new>
 
 #include "scene/Structure.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 
 StructureList::StructureList() : creationRecord(this) {}
 

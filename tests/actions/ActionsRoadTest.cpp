@@ -8,7 +8,7 @@
 #include "actions/DocumentEvents.h"
 #include "actions/FileEvents.h"
 #include "actions/UndoEvents.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 
 #include <QRunnable>
 #include <QThreadPool>

@@ -5,7 +5,7 @@
 
 #include "actions/AnalysisCommands.h"
 #include "scene/Components.h"
-#include "scene/SurfaceEntity.h"
+#include "scene/surfaces/SurfaceEntity.h"
 
 namespace {
 

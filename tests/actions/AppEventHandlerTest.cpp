@@ -3,7 +3,7 @@
 #include "ActionsFixture.h"
 
 #include "actions/AppEvents.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 #include "ui/ImGuiLayerBVS.h"
 #include "ui/ImGuiLayerCShM.h"
 #include "ui/ImGuiLayerInspector.h"

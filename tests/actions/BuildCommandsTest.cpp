@@ -8,7 +8,7 @@
 #include "actions/BuildCommandsEvents.h"
 #include "crystal/UnitCellExpansion.h"
 #include "scene/Components.h"
-#include "scene/LabelEntity.h"
+#include "scene/labels/LabelEntity.h"
 
 #include <cmath>
 

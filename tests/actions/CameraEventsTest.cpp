@@ -1,7 +1,7 @@
 // The view and camera events: which camera they change, what they record and what they say.
 #include "ActionsFixture.h"
 
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 
 #include "actions/CameraEvents.h"
 #include "scene/camera/CameraOperations.h"

@@ -2,8 +2,8 @@
 #include "ActionsFixture.h"
 
 #include "actions/ChargeCommand.h"
-#include "scene/AtomComponents.h"
-#include "scene/VectorEntity.h"
+#include "scene/atoms/AtomComponents.h"
+#include "scene/vectors/VectorEntity.h"
 
 #include <fmt/format.h>
 

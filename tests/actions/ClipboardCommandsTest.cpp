@@ -1,7 +1,7 @@
 // The clipboard commands: copy, cut and paste of selections, whole structures and bond styles.
 #include "ActionsFixture.h"
 
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 
 #include "actions/ClipboardCommands.h"
 #include "chemistry/BondManager.h"

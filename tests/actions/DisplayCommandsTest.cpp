@@ -4,10 +4,10 @@
 #include "actions/CommandFrame.h"
 #include "actions/DisplayCommands.h"
 #include "actions/DisplayEvents.h"
-#include "scene/AtomComponents.h"
-#include "scene/AtomEntity.h"
+#include "scene/atoms/AtomComponents.h"
+#include "scene/atoms/AtomEntity.h"
 #include "scene/Components.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 #include "settings/RendererSettings.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "app/FileDialogs.h"
 #include "settings/RendererSettings.h"
 #include "actions/DocumentEvents.h"
-#include "scene/AtomEntity.h"
+#include "scene/atoms/AtomEntity.h"
 #include "scene/KindComponents.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 
 #include <QFileDialog>
 #include <QThreadPool>

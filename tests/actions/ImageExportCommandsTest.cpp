@@ -5,7 +5,7 @@
 #include "ActionsFixture.h"
 
 #include "actions/ImageExportCommands.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 #include "ui/ImGuiLayerExportImageSequence.h"
 #include "ui/ImGuiLayerRenderImage.h"
 

@@ -2,7 +2,7 @@
 #include "ActionsFixture.h"
 
 #include "actions/DocumentEvents.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 
 using IoEventHandlerTest = ActionsFixture;
 

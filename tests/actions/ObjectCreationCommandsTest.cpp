@@ -5,12 +5,12 @@
 #include "../scene/SceneFixture.h"
 #include "actions/ObjectCreationCommands.h"
 #include "actions/ObjectCreationEvents.h"
-#include "scene/BoxEntity.h"
+#include "scene/boxes/BoxEntity.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
-#include "scene/LabelEntity.h"
-#include "scene/PolyhedronEntity.h"
-#include "scene/VectorEntity.h"
+#include "scene/labels/LabelEntity.h"
+#include "scene/polyhedra/PolyhedronEntity.h"
+#include "scene/vectors/VectorEntity.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 #include "actions/SelectionEvents.h"
 #include "actions/UndoEvents.h"
 #include "chemistry/BondRule.h"
-#include "scene/BoxEntity.h"
+#include "scene/boxes/BoxEntity.h"
 #include "scene/Components.h"
 
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "actions/SelectionRectangleState.h"
 #include "render/RenderView.h"
 #include "render/SceneViewList.h"
-#include "scene/CameraEntity.h"
+#include "scene/camera/CameraEntity.h"
 #include "scene/camera/CameraMath.h"
 
 namespace {

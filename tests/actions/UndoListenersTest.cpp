@@ -4,7 +4,7 @@
 
 #include "actions/DisplayEvents.h"
 #include "actions/UndoEvents.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 
 using UndoListenersTest = ActionsFixture;
 

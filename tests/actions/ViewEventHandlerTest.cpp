@@ -2,7 +2,7 @@
 #include "ActionsFixture.h"
 
 #include "actions/UndoEvents.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 
 using ViewEventHandlerTest = ActionsFixture;
 

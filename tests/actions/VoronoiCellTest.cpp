@@ -5,7 +5,7 @@
 
 #include "actions/ObjectCreationEvents.h"
 #include "actions/VoronoiCell.h"
-#include "scene/PolyhedronEntity.h"
+#include "scene/polyhedra/PolyhedronEntity.h"
 
 #include <cmath>
 

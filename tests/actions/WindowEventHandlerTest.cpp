@@ -3,7 +3,7 @@
 
 #include "actions/AppEvents.h"
 #include "actions/WindowEvents.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 #include "settings/SettingsStore.h"
 
 #include <QSettings>

@@ -12,7 +12,7 @@
 #include "chemistry/BondDetermination.h"
 #include "chemistry/BondManager.h"
 #include "crystal/PoolResortCommands.h"
-#include "scene/BondComponents.h"
+#include "scene/bonds/BondComponents.h"
 #include "scene/Structure.h"
 
 namespace bondingtest {

@@ -6,7 +6,7 @@
 #include "analysis/ChemicalFormula.h"
 #include "chemistry/MoleculeList.h"
 #include "chemistry/PeriodicConnectivity.h"
-#include "scene/AtomComponents.h"
+#include "scene/atoms/AtomComponents.h"
 #include "scene/BondDeterminationSettings.h"
 
 using namespace bondingtest;

@@ -10,8 +10,8 @@
 
 #include "PeriodicFixture.h"
 #include "scene/Components.h"
-#include "scene/LabelManager.h"
-#include "scene/SurfaceEntity.h"
+#include "scene/labels/LabelManager.h"
+#include "scene/surfaces/SurfaceEntity.h"
 #include "scene/camera/CameraOperations.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "PeriodicFixture.h"
 #include "crystal/FillCellRangeCommand.h"
 #include "crystal/UnitCellExpansion.h"
-#include "scene/BondComponents.h"
+#include "scene/bonds/BondComponents.h"
 #include "scene/Components.h"
 
 namespace {

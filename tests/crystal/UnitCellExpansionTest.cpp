@@ -11,7 +11,7 @@
 #include "crystal/WyckoffAssignment.h"
 #include "io/import/FileImporter.h"
 #include "io/import/ImportDriver.h"
-#include "scene/AtomComponents.h"
+#include "scene/atoms/AtomComponents.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "../scene/SceneFixture.h"
 #include "render/FrameDataHelpers.h"
-#include "scene/AtomEntity.h"
+#include "scene/atoms/AtomEntity.h"
 #include "scene/Components.h"
 
 using namespace Tolmerand::Vulkan;

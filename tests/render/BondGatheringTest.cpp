@@ -8,8 +8,8 @@
 
 #include "../scene/SceneFixture.h"
 #include "chemistry/BondManager.h"
-#include "scene/AtomEntity.h"
-#include "scene/BondComponents.h"
+#include "scene/atoms/AtomEntity.h"
+#include "scene/bonds/BondComponents.h"
 #include "scene/Components.h"
 
 using namespace Tolmerand::Vulkan;

@@ -14,8 +14,8 @@
 #include "render/PolyhedronFaceMap.h"
 #include "render/RenderViewList.h"
 #include "render/SceneViewList.h"
-#include "scene/AtomEntity.h"
-#include "scene/PolyhedronEntity.h"
+#include "scene/atoms/AtomEntity.h"
+#include "scene/polyhedra/PolyhedronEntity.h"
 
 using namespace Tolmerand::Vulkan;
 using QuorvinTest::VulkanTestHost;

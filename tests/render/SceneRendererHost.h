@@ -11,8 +11,8 @@
 #include "render/RenderView.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneViewList.h"
-#include "scene/AtomEntity.h"
-#include "scene/CameraEntity.h"
+#include "scene/atoms/AtomEntity.h"
+#include "scene/camera/CameraEntity.h"
 #include "scene/Structure.h"
 
 namespace rendertest {

@@ -13,7 +13,7 @@
 #include "render/ImageExport.h"
 #include "render/RendererClock.h"
 #include "scene/KindComponents.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 #include "settings/RendererSettings.h"
 #include "settings/SettingsStore.h"
 

@@ -20,11 +20,11 @@
 #include "render/AtomGathering.h"
 #include "render/BufferSlotMap.h"
 #include "render/ParallelGather.h"
-#include "scene/AtomEntity.h"
-#include "scene/AtomComponents.h"
-#include "scene/BondComponents.h"
+#include "scene/atoms/AtomEntity.h"
+#include "scene/atoms/AtomComponents.h"
+#include "scene/bonds/BondComponents.h"
 #include "scene/KindComponents.h"
-#include "scene/LineEntity.h"
+#include "scene/lines/LineEntity.h"
 #include "settings/RendererSettings.h"
 
 using namespace Tolmerand::Vulkan;

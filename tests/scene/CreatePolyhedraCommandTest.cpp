@@ -9,7 +9,7 @@
 #include "scene/Components.h"
 #include "scene/CreatePolyhedraCommand.h"
 #include "scene/EntityLists.h"
-#include "scene/PolyhedronEntity.h"
+#include "scene/polyhedra/PolyhedronEntity.h"
 
 using scenetest::Document;
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "SceneFixture.h"
-#include "scene/AtomComponents.h"
+#include "scene/atoms/AtomComponents.h"
 #include "scene/Components.h"
 
 using scenetest::Document;

@@ -10,7 +10,7 @@
 #include "crystal/PoolResortCommands.h"
 #include "crystal/UnitCellContext.h"
 #include "scene/Structure.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 #include "scene/StructureList.h"
 
 namespace scenetest {

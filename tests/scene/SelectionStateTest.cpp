@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
-#include "scene/BondComponents.h"
+#include "scene/bonds/BondComponents.h"
 #include "scene/Components.h"
 
 using scenetest::Document;

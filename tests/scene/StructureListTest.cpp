@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
-#include "scene/CellParametersText.h"
+#include "scene/contexts/CellParametersText.h"
 
 using scenetest::Document;
 

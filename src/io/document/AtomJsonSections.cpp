@@ -13,10 +13,10 @@
 #include <utility>        // std::pair
 
 #include "io/document/JsonEncoding.h"  // colours, vectors, flags
-#include "scene/AtomComponents.h"      // displacement, cell shift
-#include "scene/AtomEntity.h"          // AtomEntity
+#include "scene/atoms/AtomComponents.h" // displacement, cell shift
+#include "scene/atoms/AtomEntity.h"    // AtomEntity
 #include "scene/Structure.h"           // Structure
-#include "scene/StructureContexts.h"   // isValidPeriodicCell, getUnitCellContext
+#include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, getUnitCellContext
 
 using nlohmann::json;
 

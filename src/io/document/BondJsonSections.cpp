@@ -12,9 +12,9 @@
 #include "chemistry/BondManager.h"     // BondEntity, kDefaultBondColor, createBonds
 #include "io/document/AtomJsonSections.h"  // jsonFlagsRemoveComponents
 #include "io/document/JsonEncoding.h"  // colours, flags
-#include "scene/BondComponents.h"      // Scene::BondColorComponent
+#include "scene/bonds/BondComponents.h" // Scene::BondColorComponent
 #include "scene/Structure.h"           // Structure
-#include "scene/StructureContexts.h"   // getBondDeterminationSettings
+#include "scene/contexts/StructureContexts.h" // getBondDeterminationSettings
 #include "scene/StructureList.h"       // the document's services
 
 using nlohmann::json;

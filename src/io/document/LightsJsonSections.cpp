@@ -7,7 +7,7 @@
 #include "io/document/JsonEncoding.h"  // colours, rounding, tag and note
 #include "io/document/ViewCamera.h"    // vec3fToJson
 #include "scene/KindComponents.h"      // Scene::LightDataComponent
-#include "scene/LightManager.h"        // LightEntity
+#include "scene/lights/LightManager.h" // LightEntity
 #include "scene/Structure.h"           // Structure
 
 using nlohmann::json;

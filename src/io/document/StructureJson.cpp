@@ -21,9 +21,9 @@
 #include "io/document/UnitCellJsonSections.h"    // cell, symmetry texts
 #include "io/document/VectorsJsonSections.h"     // vectors
 #include "io/document/ViewsJsonSections.h"       // views
-#include "scene/CameraEntity.h"                  // getActiveCamera
+#include "scene/camera/CameraEntity.h"           // getActiveCamera
 #include "scene/Structure.h"                     // Structure
-#include "scene/StructureContexts.h"             // isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h"    // isValidPeriodicCell
 
 using nlohmann::json;
 

@@ -7,7 +7,7 @@
 
 #include "io/document/JsonEncoding.h"  // colours, rounding, saturatingCast
 #include "scene/Structure.h"           // Structure
-#include "scene/StructureContexts.h"   // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 
 using nlohmann::json;
 using Scene::SceneContext;

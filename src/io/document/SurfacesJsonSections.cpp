@@ -13,8 +13,8 @@
 #include "scene/Components.h"          // style components
 #include "scene/KindComponents.h"      // grid components
 #include "scene/Structure.h"           // Structure
-#include "scene/SurfaceEntity.h"       // SurfaceEntity, kMaxSurfaceGridPoints
-#include "scene/SurfaceManager.h"      // createSurface
+#include "scene/surfaces/SurfaceEntity.h" // SurfaceEntity, kMaxSurfaceGridPoints
+#include "scene/surfaces/SurfaceManager.h" // createSurface
 
 using nlohmann::json;
 

@@ -7,7 +7,7 @@
 
 #include "io/document/JsonEncoding.h"  // colours, rounding, tag and note, saturatingCast
 #include "io/document/ViewCamera.h"    // camera maths, float vectors
-#include "scene/CameraEntity.h"        // CameraEntity, ensureActiveView, getActiveCamera
+#include "scene/camera/CameraEntity.h" // CameraEntity, ensureActiveView, getActiveCamera
 #include "scene/Components.h"          // camera and active flags
 #include "scene/Structure.h"           // Structure
 

@@ -30,10 +30,10 @@
 #include "io/import/CifSyntax.h"      // parseValueWithEsd, findLoopColumn
 #include "io/import/ReaderText.h"     // toValidUtf8
 #include "io/import/TextParsing.h"    // splitTokens, parseNumber, toUpperCopy
-#include "scene/AtomEntity.h"         // AtomEntity setters
+#include "scene/atoms/AtomEntity.h"   // AtomEntity setters
 #include "settings/AtomicData.h"      // parseInt32
 #include "scene/Structure.h"          // Structure, createStructure
-#include "scene/StructureContexts.h"  // contexts, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // contexts, isValidPeriodicCell
 #include "scene/StructureList.h"      // StructureList::creationRecord
 
 namespace {

@@ -20,10 +20,10 @@
 #include "io/import/CosmosSpaceGroupTable.h" // findCosmosSpaceGroup
 #include "io/import/ReaderText.h"           // toValidUtf8
 #include "io/import/TextParsing.h"          // readLine, trimInPlace, splitFields, parseNumber, parseInt
-#include "scene/AtomEntity.h"               // AtomEntity setters
-#include "scene/CellParametersText.h"       // cellParametersText
+#include "scene/atoms/AtomEntity.h"         // AtomEntity setters
+#include "scene/contexts/CellParametersText.h" // cellParametersText
 #include "scene/Structure.h"                // Structure, createStructure
-#include "scene/StructureContexts.h"        // getSceneContext, getUnitCellContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext, getUnitCellContext
 #include "scene/StructureList.h"            // StructureList::creationRecord
 #include "settings/AtomicData.h"            // parseInt32
 

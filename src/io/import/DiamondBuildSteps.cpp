@@ -22,11 +22,11 @@
 #include "io/import/DiamondReader.h"      // windows1252ToUtf8
 #include "io/import/FormatReader.h"       // FormatReader::setFlag
 #include "io/import/TextParsing.h"        // toUpperCopy
-#include "scene/AtomEntity.h"             // atoms
+#include "scene/atoms/AtomEntity.h"       // atoms
 #include "scene/Components.h"             // Scene::OriginComponent, line components
-#include "scene/ConvexHull.h"             // buildPolyhedronHull
+#include "scene/polyhedra/ConvexHull.h"   // buildPolyhedronHull
 #include "scene/Structure.h"              // Structure and its managers
-#include "scene/StructureContexts.h"      // getSceneContext, getUnitCellContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext, getUnitCellContext
 #include "scene/camera/CameraMath.h"      // updateViewVector
 #include "scene/camera/CameraOperations.h" // CameraOperations
 #include "settings/ElementTable.h"        // elementSymbol

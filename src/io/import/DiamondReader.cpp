@@ -14,9 +14,9 @@
 #include "crystal/ResetViewCommand.h"      // ResetViewCommand
 #include "io/import/DiamondSceneBuilder.h" // buildSceneFromDiamondDocument
 #include "io/import/Dsf2Parser.h"          // readDiamondDataRecord, parseDsf2, messages
-#include "scene/CameraEntity.h"            // getActiveCamera
+#include "scene/camera/CameraEntity.h"     // getActiveCamera
 #include "scene/Structure.h"               // createStructure
-#include "scene/StructureContexts.h"       // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 #include "scene/StructureList.h"           // StructureList
 
 // =====================================================================================================

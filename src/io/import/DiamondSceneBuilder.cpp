@@ -25,11 +25,11 @@
 #include "io/import/DiamondReader.h"          // windows1252ToUtf8, diamondColorToRgba
 #include "io/import/DiamondSpaceGroupCodes.h" // diamondCentringHint
 #include "io/import/FormatReader.h"           // setUnitCellFromParameters
-#include "scene/AtomEntity.h"                 // atom setters
-#include "scene/CellParametersText.h"         // cellParametersText
+#include "scene/atoms/AtomEntity.h"           // atom setters
+#include "scene/contexts/CellParametersText.h" // cellParametersText
 #include "scene/DeletionManager.h"            // RemoveAsymmetricUnitAtomsCommand
 #include "scene/Structure.h"                  // Structure
-#include "scene/StructureContexts.h"          // getSceneContext, getUnitCellContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext, getUnitCellContext
 
 // =====================================================================================================
 // Working values

@@ -18,7 +18,7 @@
 #include "io/import/UniqueLabelsCommand.h"  // UniqueLabelsCommand
 #include "scene/Components.h"            // Scene::CameraComponent
 #include "scene/Structure.h"             // Structure
-#include "scene/StructureContexts.h"     // contexts, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // contexts, isValidPeriodicCell
 
 namespace {
 

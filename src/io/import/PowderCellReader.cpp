@@ -11,10 +11,10 @@
 #include "crystal/UnitCellContext.h"   // Scene::UnitCellContext
 #include "io/import/ReaderText.h"      // utf8Prefix, toValidUtf8
 #include "io/import/TextParsing.h"     // nextTrimmedLine, toUpperCopy, parseNumber, elementFromSymbol
-#include "scene/AtomEntity.h"          // AtomEntity setters
-#include "scene/CellParametersText.h"  // cellParametersText
+#include "scene/atoms/AtomEntity.h"    // AtomEntity setters
+#include "scene/contexts/CellParametersText.h" // cellParametersText
 #include "scene/Structure.h"           // Structure, createStructure
-#include "scene/StructureContexts.h"   // contexts, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // contexts, isValidPeriodicCell
 #include "scene/StructureList.h"       // StructureList::creationRecord
 
 namespace {

@@ -22,11 +22,11 @@
 #include "crystal/UnitCellContext.h"     // Scene::UnitCellContext, isDisplacementIsotropic
 #include "io/import/ReaderText.h"        // toValidUtf8
 #include "io/import/TextParsing.h"       // readLine helpers, parseNumber, elementFromSymbol
-#include "scene/AtomComponents.h"        // Scene::OccupancyComponent, WyckoffPositionComponent
-#include "scene/AtomEntity.h"            // AtomEntity
-#include "scene/CellParametersText.h"    // cellParametersText
+#include "scene/atoms/AtomComponents.h"  // Scene::OccupancyComponent, WyckoffPositionComponent
+#include "scene/atoms/AtomEntity.h"      // AtomEntity
+#include "scene/contexts/CellParametersText.h" // cellParametersText
 #include "scene/Structure.h"             // Structure, createStructure
-#include "scene/StructureContexts.h"     // contexts, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // contexts, isValidPeriodicCell
 #include "scene/StructureList.h"         // StructureList::creationRecord
 #include "settings/AtomicData.h"         // parseInt32
 

@@ -18,10 +18,10 @@
 #include "io/import/GridSurface.h"      // createGridSurface, kMaxGridPoints
 #include "io/import/ReaderText.h"       // toValidUtf8, countFitsIn
 #include "io/import/TextParsing.h"      // nextTrimmedLine, splitFields, splitFieldsUpTo, parseNumber
-#include "scene/AtomEntity.h"           // AtomEntity
-#include "scene/CellParametersText.h"   // cellParametersText
+#include "scene/atoms/AtomEntity.h"     // AtomEntity
+#include "scene/contexts/CellParametersText.h" // cellParametersText
 #include "scene/Structure.h"            // Structure, createStructure
-#include "scene/StructureContexts.h"    // contexts
+#include "scene/contexts/StructureContexts.h" // contexts
 #include "scene/StructureList.h"        // StructureList::creationRecord
 #include "settings/AtomicData.h"        // parseInt32
 

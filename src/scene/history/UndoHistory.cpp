@@ -9,13 +9,13 @@
 #include "crystal/PoolResortCommands.h"       // sortPoolsIfRequested
 #include "crystal/UnitCellContext.h"          // Scene::UnitCellContext
 #include "ecs/Snapshot.h"                     // entt::basic_snapshot, entt::basic_snapshot_loader
-#include "scene/AtomComponents.h"             // atom data components
-#include "scene/BondComponents.h"             // bond data components
-#include "scene/CameraData.h"                 // camera components
+#include "scene/atoms/AtomComponents.h"       // atom data components
+#include "scene/bonds/BondComponents.h"       // bond data components
+#include "scene/camera/CameraData.h"          // camera components
 #include "scene/Components.h"                 // flags and shared data
 #include "scene/KindComponents.h"             // the other kinds' data
 #include "scene/Structure.h"                  // Structure
-#include "scene/StructureContexts.h"          // context lookups
+#include "scene/contexts/StructureContexts.h" // context lookups
 #include "scene/history/SnapshotReader.h"     // SnapshotReader
 #include "scene/history/SnapshotSink.h"       // SnapshotSink
 

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "scene/AtomComponents.h"
+#include "scene/atoms/AtomComponents.h"
 
 namespace {
 

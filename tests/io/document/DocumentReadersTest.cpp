@@ -9,7 +9,7 @@
 
 #include "DocumentTestSupport.h"
 #include "io/document/BoundedJsonParser.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 #include "io/document/JsonEncoding.h"
 
 using nlohmann::json;

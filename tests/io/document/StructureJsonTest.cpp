@@ -13,12 +13,12 @@
 #include "io/document/BondJsonSections.h"
 #include "io/document/JsonEncoding.h"
 #include "io/document/UnitCellJsonSections.h"
-#include "scene/AtomEntity.h"
-#include "scene/CameraEntity.h"
+#include "scene/atoms/AtomEntity.h"
+#include "scene/camera/CameraEntity.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
-#include "scene/LightManager.h"
-#include "scene/StructureContexts.h"
+#include "scene/lights/LightManager.h"
+#include "scene/contexts/StructureContexts.h"
 
 using nlohmann::json;
 

@@ -11,7 +11,7 @@
 #include "crystal/PoolResortCommands.h"
 #include "scene/Components.h"
 #include "scene/Structure.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 #include "scene/StructureList.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "ReaderTestSupport.h"
 #include "io/import/PostImportCommand.h"
 #include "io/import/UniqueLabelsCommand.h"
-#include "scene/AtomManager.h"
+#include "scene/atoms/AtomManager.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 

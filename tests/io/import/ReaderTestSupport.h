@@ -8,9 +8,9 @@
 
 #include "crystal/PoolResortCommands.h"
 #include "io/import/FormatReader.h"
-#include "scene/AtomEntity.h"
+#include "scene/atoms/AtomEntity.h"
 #include "scene/Structure.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 #include "scene/StructureList.h"
 
 inline std::string readFixture(const std::string& relative)

@@ -8,7 +8,7 @@
 #include "io/import/FileImporter.h"
 #include "io/import/ImportDriver.h"
 #include "scene/Structure.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 #include "scene/StructureList.h"
 
 namespace {

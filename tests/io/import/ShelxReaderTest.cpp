@@ -2,7 +2,7 @@
 
 #include "io/import/ShelxReader.h"
 #include "ReaderTestSupport.h"
-#include "scene/AtomComponents.h"
+#include "scene/atoms/AtomComponents.h"
 #include "scene/Components.h"
 
 namespace {

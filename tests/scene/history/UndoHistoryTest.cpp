@@ -9,9 +9,9 @@
 
 #include "../SceneFixture.h"
 #include "chemistry/BondManager.h"
-#include "scene/AtomComponents.h"
-#include "scene/BondComponents.h"
-#include "scene/CameraData.h"
+#include "scene/atoms/AtomComponents.h"
+#include "scene/bonds/BondComponents.h"
+#include "scene/camera/CameraData.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
 #include "scene/history/SnapshotReader.h"
