@@ -8,10 +8,10 @@
 #include <string>
 
 #include "crystal/FillCellRangeCommand.h"
-#include "crystal/GrowStructureCommand.h"
-#include "crystal/RenumberAtomIdsCommand.h"
-#include "crystal/PoolResortCommands.h"
-#include "crystal/UnitCellExpansion.h"
+#include "chemistry/GrowStructureCommand.h"
+#include "scene/RenumberAtomIdsCommand.h"
+#include "scene/PoolResortCommands.h"
+#include "chemistry/ExpandAsymmetricUnitCommand.h"
 #include "io/import/FileImporter.h"
 #include "io/import/ImportDriver.h"
 #include "scene/Structure.h"

@@ -99,7 +99,7 @@ struct Fixture
 
     Fixture()
     {
-        structure.reset(createStructure(list.creationRecord, "bench", 0));
+        structure.reset(createStructure(list.creationRecord, "bench", StructureCreationFlags::None));
         std::vector<entt::entity> atoms;
         atoms.reserve(kAtoms);
         for (int i = 0; i < kAtoms; ++i) {
@@ -109,7 +109,7 @@ struct Fixture
             atoms.push_back(structure->atomManager.createAtom(6, {x, y, z}, name, AtomKind::SceneAtom).entity);
         }
         for (int i = 0; i + 1 < kAtoms; ++i)
-            (void)structure->bondManager.createBond(atoms[i], atoms[i + 1], 1, 2);
+            (void)structure->bondManager->createBond(atoms[i], atoms[i + 1], 1, 2);
         structure->entityLists.raiseResortLevel(3);
         structure->entityLists.sortPools();
         list.appendStructure(structure);

@@ -28,7 +28,7 @@
 
 #include "BondedGrid.h"
 #include "chemistry/BondManager.h"
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "render/ImageExport.h"
 #include "render/RenderView.h"
 #include "render/SceneRenderer.h"
@@ -150,7 +150,7 @@ BenchScene& scene(std::int64_t count)
     if (slot)
         return *slot;
     slot = std::make_unique<BenchScene>();
-    slot->structure = slot->list.addNewStructure(0).lock();
+    slot->structure = slot->list.addNewStructure(StructureCreationFlags::None).lock();
     Structure& s = *slot->structure;
     slot->edge = fillBondedGrid(s, count);
     frameGrid(s, slot->edge, false);

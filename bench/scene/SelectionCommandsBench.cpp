@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "actions/SelectionCommands.h"
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "ecs/Dispatcher.h"
 #include "scene/camera/CameraEntity.h"
 #include "scene/Structure.h"
@@ -19,7 +19,7 @@ namespace {
 struct Grid {
     explicit Grid(std::size_t count)
     {
-        structure = list.addNewStructure(0).lock();
+        structure = list.addNewStructure(StructureCreationFlags::None).lock();
         std::size_t side = 1;
         while (side * side * side < count)
             ++side;

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 
@@ -36,7 +36,7 @@ void BM_CreateSceneAtoms(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto list = std::make_unique<StructureList>();
-        std::shared_ptr<Structure> structure = list->addNewStructure(kNoDefaultView | kNoDefaultLights).lock();
+        std::shared_ptr<Structure> structure = list->addNewStructure(StructureCreationFlags::NoDefaultView | StructureCreationFlags::NoDefaultLights).lock();
         state.ResumeTiming();
         fill(*structure, count);
         sortPoolsIfRequested(*structure);
@@ -54,7 +54,7 @@ void BM_FullListRebuildShuffled(benchmark::State& state)
 {
     const auto count = static_cast<std::size_t>(state.range(0));
     StructureList list;
-    std::shared_ptr<Structure> structure = list.addNewStructure(0).lock();
+    std::shared_ptr<Structure> structure = list.addNewStructure(StructureCreationFlags::None).lock();
     fill(*structure, count);
     sortPoolsIfRequested(*structure);
     std::vector<std::uint32_t> ids(count);
@@ -82,7 +82,7 @@ void BM_FullListRebuildSteady(benchmark::State& state)
 {
     const auto count = static_cast<std::size_t>(state.range(0));
     StructureList list;
-    std::shared_ptr<Structure> structure = list.addNewStructure(0).lock();
+    std::shared_ptr<Structure> structure = list.addNewStructure(StructureCreationFlags::None).lock();
     fill(*structure, count);
     sortPoolsIfRequested(*structure);
     for (auto _ : state) {
@@ -98,7 +98,7 @@ void BM_SelectAndDeselectByElement(benchmark::State& state)
 {
     const auto count = static_cast<std::size_t>(state.range(0));
     StructureList list;
-    std::shared_ptr<Structure> structure = list.addNewStructure(0).lock();
+    std::shared_ptr<Structure> structure = list.addNewStructure(StructureCreationFlags::None).lock();
     fill(*structure, count);
     sortPoolsIfRequested(*structure);
     for (auto _ : state) {

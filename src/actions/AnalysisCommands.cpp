@@ -8,8 +8,9 @@
 #include "analysis/SurfaceCommand.h"               // SurfaceCommand, computeSurfaceGrid
 #include "app/Application.h"                       // Application
 #include "chemistry/BondDetermination.h"           // determineBonds
+#include "chemistry/BondManager.h"                 // BondManager, BondEntity
 #include "chemistry/HybridizationDetermination.h"  // DetermineHybridizationCommand
-#include "crystal/BondNameCommand.h"               // BondNamesCommand
+#include "chemistry/BondNameCommand.h"             // BondNamesCommand
 #include "scene/bonds/BondComponents.h"            // Scene::BondConnectivityComponent, …
 #include "scene/Components.h"                      // Scene::ColorComponent, Scene::UnionStyleComponent
 #include "scene/Structure.h"                       // Structure

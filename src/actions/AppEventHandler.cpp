@@ -6,7 +6,7 @@
 #include "app/DesktopEntry.h"            // onCreateDesktopEntry (install, then the toast)
 #include "app/FileDialogs.h"             // showLoadFileDialog, showSaveFileDialog
 #include "crystal/BookkeepingCommands.h" // RequestListUpdateCommand
-#include "crystal/PoolResortCommands.h"  // requestPoolResort
+#include "scene/PoolResortCommands.h"    // requestPoolResort
 #include "scene/Structure.h"             // Structure
 #include "scene/contexts/StructureContexts.h" // getSceneContext
 #include "settings/SettingsStore.h"      // settings().themes()

@@ -3,17 +3,17 @@
 
 #include "actions/CommandFrame.h"            // runOnStructure, postNotification, postUndoStep
 #include "actions/ObjectCreationResults.h"   // requestResetZoom, setSceneDirty
-#include "analysis/Inertia.h"                // entitiesCentroidF
+#include "crystal/Inertia.h"                 // entitiesCentroidF
 #include "app/Application.h"                 // Application
 #include "chemistry/BondDetermination.h"     // determineBondsOfStructure
 #include "chemistry/FragmentCompletion.h"    // CompleteFragmentsCommand, completeFragments
-#include "crystal/BondNameCommand.h"         // BondNamesCommand
+#include "chemistry/BondNameCommand.h"       // BondNamesCommand
 #include "crystal/FillCellRangeCommand.h"    // FillCellRangeCommand
 #include "crystal/FitCameraCommand.h"        // FitCameraCommand
-#include "crystal/GrowStructureCommand.h"    // GrowStructureCommand
+#include "chemistry/GrowStructureCommand.h"  // GrowStructureCommand
 #include "crystal/ReduceStructureCommand.h"  // reduceStructure, removeLooseAtoms
 #include "crystal/ResetViewCommand.h"        // ResetViewCommand
-#include "crystal/UnitCellContext.h"         // Scene::UnitCellContext, applyCellMatrixF
+#include "scene/contexts/UnitCellContext.h"  // Scene::UnitCellContext, applyCellMatrixF
 #include "scene/atoms/AtomEntity.h"          // AtomEntity
 #include "scene/Components.h"                // Scene::TagComponent, Scene::AtomIDComponent
 #include "scene/Structure.h"                 // Structure

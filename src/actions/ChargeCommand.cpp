@@ -1,7 +1,7 @@
 #include "actions/ChargeCommand.h"
 
 #include "actions/CommandFrame.h"         // postNotification, postUndoStep
-#include "analysis/Inertia.h"             // centerOfMass
+#include "crystal/Inertia.h"              // centerOfMass
 #include "app/Application.h"              // Application::dispatcher
 #include "chemistry/QEqSolver.h"          // solveQEqCharges
 #include "scene/atoms/AtomComponents.h"   // Scene::TotalChargeComponent

@@ -201,7 +201,7 @@ void copyBondStyle(Structure& structure, const std::weak_ptr<Structure>& weak, s
                    entt::dispatcher& dispatcher)
 {
     const entt::entity entity = static_cast<entt::entity>(bond);
-    if (!structure.bondManager.isBond(entity))
+    if (!structure.bondManager->isBond(entity))
         return;
     const json object = bondStyleToJson(BondEntity(&structure, entity));
     ClipboardAccess& clipboard = clipboardAccess();
@@ -216,7 +216,7 @@ void pasteBondStyle(Structure& structure, const std::weak_ptr<Structure>& weak, 
 {
     const entt::entity entity = static_cast<entt::entity>(bond);
     ClipboardAccess& clipboard = clipboardAccess();
-    if (!structure.bondManager.isBond(entity) || !clipboard.available())
+    if (!structure.bondManager->isBond(entity) || !clipboard.available())
         return;
     std::size_t length = 0;
     const std::string text = clipboard.text(&length);

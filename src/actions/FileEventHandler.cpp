@@ -13,7 +13,7 @@
 #include "app/Document.h"              // Document
 #include "app/Logging.h"               // logCategoryApp
 #include "app/Notifications.h"         // addNotification, Toast
-#include "crystal/PoolResortCommands.h" // sortPoolsIfRequested
+#include "scene/PoolResortCommands.h"   // sortPoolsIfRequested
 #include "io/import/FileImporter.h"    // FileImporter, createFileImporter, readViewDefaults
 #include "io/import/ImportDriver.h"    // importFile, appendImportFailureReason
 #include "scene/Components.h"          // note, lighting, origin, shift, repeat

@@ -9,17 +9,18 @@
 #include "actions/VoronoiCell.h"             // addVoronoiCell
 #include "analysis/CentroidCommand.h"        // CentroidCommand
 #include "app/Application.h"                 // Application
+#include "chemistry/BondManager.h"           // BondManager, BondEntity
 #include "chemistry/BondRule.h"              // bondTypeForPair
-#include "crystal/BondNameCommand.h"         // BondNameCommand
-#include "crystal/PoolResortCommands.h"      // sortPoolsIfRequested
+#include "chemistry/BondNameCommand.h"       // BondNameCommand
+#include "scene/PoolResortCommands.h"        // sortPoolsIfRequested
 #include "crystal/ReferenceAxesCommand.h"    // ReferenceAxesCommand
-#include "crystal/UnitCellContext.h"         // Scene::UnitCellContext
+#include "scene/contexts/UnitCellContext.h"  // Scene::UnitCellContext
 #include "scene/atoms/AtomEntity.h"          // AtomEntity
 #include "scene/axes/AxesEntity.h"           // AxesEntity
 #include "scene/boxes/BoxEntity.h"           // BoxEntity
 #include "scene/Components.h"                // Scene::CoordinateComponent, OriginComponent
 #include "scene/polyhedra/ConvexHull.h"      // buildPolyhedronHull
-#include "scene/CreatePolyhedraCommand.h"    // CreatePolyhedraCommand
+#include "chemistry/CreatePolyhedraCommand.h" // CreatePolyhedraCommand
 #include "scene/labels/LabelEntity.h"        // LabelEntity
 #include "scene/lines/LineEntity.h"          // LineEntity
 #include "scene/polyhedra/PolyhedronEntity.h" // PolyhedronEntity
@@ -170,7 +171,7 @@ void addBond(Application& app, const AddBondEvent& event, Structure& structure)
         if (type == kNoBond)
             type = 1;
     }
-    const BondEntity bond = structure.bondManager.createBond(a, b, static_cast<std::uint8_t>(type), 1);
+    const BondEntity bond = structure.bondManager->createBond(a, b, static_cast<std::uint8_t>(type), 1);
     if (!bond.isValid())
         return;
     BondNameCommand naming(bond.entity, true);
@@ -281,7 +282,7 @@ bool createLabel(Application& app, const CreateLabelEvent& event, Structure& str
         label.setText(tag);
     } else {
         std::string text;
-        if (structure.bondManager.isBond(source)) {
+        if (structure.bondManager->isBond(source)) {
             std::shared_lock hold(structure.lock);
             text = fmt::format("{:.3f} \u00c5", BondEntity(&structure, source).getLength());
         }

@@ -2,6 +2,7 @@
 
 #include "actions/AppEvents.h"          // InspectEntityEvent
 #include "actions/CameraEvents.h"       // ResetZoomEvent
+#include "chemistry/BondManager.h"      // BondManager, BondEntity
 #include "scene/atoms/AtomEntity.h"     // AtomEntity
 #include "scene/polyhedra/ConvexHull.h" // buildPolyhedronHull
 #include "scene/Structure.h"            // Structure
@@ -33,7 +34,7 @@ void setSceneDirty(Structure& structure)
 std::vector<std::array<float, 3>> bondedNeighbourPositions(Structure& structure, entt::entity atom)
 {
     std::vector<std::array<float, 3>> positions;
-    const std::vector<entt::entity> bonds = structure.bondManager.bondsOfAtom(atom);
+    const std::vector<entt::entity> bonds = structure.bondManager->bondsOfAtom(atom);
     std::shared_lock hold(structure.lock);
     for (const entt::entity b : bonds) {
         if (!structure.registry.valid(b))

@@ -164,7 +164,7 @@ void SceneEventHandler::onDeleteAllWeakInteractions(DeleteAllWeakInteractionsEve
 void SceneEventHandler::onRecordUndoStep(RecordUndoStepEvent& event)
 {
     runOnStructure(event.structure, [&event](Structure& s) {
-        s.undoHistory.recordUndoStep(static_cast<SnapshotKind>(event.kind), event.advance != 0,
+        s.undoHistory->recordUndoStep(static_cast<SnapshotKind>(event.kind), event.advance != 0,
                                      event.storeAsInitial != 0);
     });
 }
@@ -172,7 +172,7 @@ void SceneEventHandler::onRecordUndoStep(RecordUndoStepEvent& event)
 void SceneEventHandler::onUndo(UndoEvent& event)
 {
     runOnStructure(event.structure, [&](Structure& s) {
-        const std::string_view text = s.undoHistory.undoAction();
+        const std::string_view text = s.undoHistory->undoAction();
         if (!text.empty()) {
             postNotification(dispatcher(), event.structure, std::string(text));
             actionServices().refreshViewData(event.structure);
@@ -184,7 +184,7 @@ void SceneEventHandler::onUndo(UndoEvent& event)
 void SceneEventHandler::onRedo(RedoEvent& event)
 {
     runOnStructure(event.structure, [&](Structure& s) {
-        const std::string_view text = s.undoHistory.redoAction();
+        const std::string_view text = s.undoHistory->redoAction();
         if (!text.empty()) {
             postNotification(dispatcher(), event.structure, std::string(text));
             actionServices().refreshViewData(event.structure);
@@ -199,7 +199,7 @@ void SceneEventHandler::onRestoreUndoStep(RestoreUndoStepEvent& event)
 {
     bool ran = false;
     runOnStructure(event.structure, [&](Structure& s) {
-        s.undoHistory.restoreUndoStepAction(event.index);
+        s.undoHistory->restoreUndoStepAction(event.index);
         actionServices().refreshViewData(event.structure);
         ran = true;
     });
@@ -211,7 +211,7 @@ void SceneEventHandler::onResetStructure(ResetStructureEvent& event)
 {
     runOnStructure(event.structure, [&](Structure& s) {
         // The history records the reset state as a new step itself, so the reset can be undone.
-        const std::string_view text = s.undoHistory.resetStructure();
+        const std::string_view text = s.undoHistory->resetStructure();
         if (text == "Reset Structure")
             actionServices().refreshViewData(event.structure);
         postNotification(dispatcher(), event.structure, std::string(text));

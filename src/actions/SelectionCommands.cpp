@@ -5,6 +5,7 @@
 #include "actions/CommandFrame.h"            // postNotification, postUndoStep, postStructureUpdate
 #include "actions/ObjectCreationResults.h"   // requestResetZoom, setSceneDirty
 #include "analysis/MarqueeSelect.h"          // marqueeSelect
+#include "chemistry/BondManager.h"           // BondManager, BondEntity
 #include "scene/atoms/AtomEntity.h"          // AtomEntity
 #include "scene/bonds/BondComponents.h"      // Scene::BondConnectivityComponent
 #include "scene/camera/CameraEntity.h"       // CameraEntity
@@ -291,7 +292,7 @@ void selectMolecules(entt::dispatcher& dispatcher, const std::weak_ptr<Structure
             std::shared_lock hold(structure.lock);
             current = getSceneContext(structure).currentEntity;
         }
-        if (!structure.atomManager.isAtom(current) && !structure.bondManager.isBond(current)) {
+        if (!structure.atomManager.isAtom(current) && !structure.bondManager->isBond(current)) {
             postNotification(dispatcher, weak, "Select Molecule(s): No atoms/bonds selected.");
             return;
         }

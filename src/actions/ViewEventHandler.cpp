@@ -5,7 +5,7 @@
 #include "actions/CommandFrame.h"          // postNotification, postUndoStep
 #include "analysis/CycleAlignmentCommand.h" // CycleAlignmentCommand
 #include "crystal/FitCameraCommand.h"      // FitCameraCommand
-#include "crystal/UnitCellContext.h"       // Scene::UnitCellContext
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "app/Application.h"               // Application::dispatcher
 #include "crystal/ResetViewCommand.h"      // ResetViewCommand
 #include "scene/Structure.h"               // Structure, getActiveCamera
@@ -133,7 +133,7 @@ void ViewEventHandler::onResetView(ResetViewEvent& event)
     if (event.clearModified != 0)
         setStructureModified(*structure, false);
     if (event.storeAsInitial != 0)
-        structure->undoHistory.recordUndoStep(SnapshotKind::Cameras, true, true);
+        structure->undoHistory->recordUndoStep(SnapshotKind::Cameras, true, true);
 }
 
 // ---------------------------------------------------------------------------------------------

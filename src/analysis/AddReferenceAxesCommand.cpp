@@ -1,6 +1,6 @@
 #include "analysis/AddReferenceAxesCommand.h"
 
-#include "crystal/PoolResortCommands.h"     // sortPoolsIfRequested
+#include "scene/PoolResortCommands.h"       // sortPoolsIfRequested
 #include "crystal/ReferenceAxesCommand.h"   // ReferenceAxesCommand
 #include "scene/Structure.h"                // Structure
 #include "scene/contexts/StructureContexts.h" // isValidPeriodicCell

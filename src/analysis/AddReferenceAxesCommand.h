@@ -2,7 +2,7 @@
 // when the structure has a valid periodic cell and along Cartesian x, y, z otherwise.
 #pragma once
 
-#include "crystal/StructureCommand.h"   // StructureCommand
+#include "scene/StructureCommand.h"     // StructureCommand
 
 class AddReferenceAxesCommand final : public StructureCommand {
 public:

@@ -2,10 +2,10 @@
 #include "analysis/CentroidCommand.h"
 
 #include "actions/ObjectCreationCommands.h"   // fractionalToCartesianDouble
-#include "analysis/Inertia.h"                 // entitiesCentroid
-#include "crystal/CellTupleIndex.h"           // rebuildCellTupleIndex
+#include "crystal/Inertia.h"                  // entitiesCentroid
+#include "scene/tables/CellTupleIndex.h"      // rebuildCellTupleIndex
 #include "crystal/kernel/LinearAlgebra.h"            // multiplyMatrix3
-#include "crystal/PoolResortCommands.h"       // sortPoolsIfRequested
+#include "scene/PoolResortCommands.h"         // sortPoolsIfRequested
 #include "crystal/kernel/SymmetryOperation.h"        // transformPoint, wrapToUnitCell
 #include "scene/atoms/AtomEntity.h"           // AtomEntity
 #include "scene/Components.h"                 // Scene::TagComponent

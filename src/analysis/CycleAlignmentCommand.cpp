@@ -1,6 +1,6 @@
 #include "analysis/CycleAlignmentCommand.h"
 
-#include "crystal/UnitCellContext.h"        // Scene::UnitCellContext
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "scene/Structure.h"                // Structure, getActiveCamera
 #include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, getUnitCellContext
 #include "scene/camera/CameraOperations.h"  // CameraOperations

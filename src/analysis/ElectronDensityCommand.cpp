@@ -6,7 +6,7 @@
 #include "analysis/ElectronDensityCommand.h"
 
 #include "analysis/ScatteringFactorCache.h"   // scatteringFactorCache
-#include "crystal/UnitCellContext.h"          // Scene::UnitCellContext
+#include "scene/contexts/UnitCellContext.h"   // Scene::UnitCellContext
 #include "scene/atoms/AtomEntity.h"           // AtomEntity
 #include "scene/Structure.h"                  // Structure
 #include "scene/contexts/StructureContexts.h" // getUnitCellContext, isValidPeriodicCell

@@ -1,7 +1,7 @@
 // Index: set-up and rays · inclusion tests · test points · marqueeSelect.
 #include "analysis/MarqueeSelect.h"
 
-#include "crystal/UnitCellContext.h"   // Scene::UnitCellContext
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "scene/boxes/BoxEntity.h"     // BoxEntity
 #include "scene/Components.h"          // kind and coordinate components
 #include "scene/Structure.h"           // Structure

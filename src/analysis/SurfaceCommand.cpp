@@ -2,7 +2,7 @@
 #include "analysis/SurfaceCommand.h"
 
 #include "crystal/kernel/SymmetryOperation.h"   // symmetryOperationsEqual
-#include "crystal/UnitCellContext.h"     // Scene::UnitCellContext
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "scene/atoms/AtomEntity.h"      // AtomEntity
 #include "scene/Structure.h"             // Structure
 #include "scene/contexts/StructureContexts.h" // getUnitCellContext, isValidPeriodicCell

@@ -9,7 +9,7 @@
 
 #include "analysis/AddReferenceAxesCommand.h"   // AddReferenceAxesCommand
 #include "crystal/kernel/LinearAlgebra.h"              // Vec3f, vec3fScale
-#include "crystal/PoolResortCommands.h"         // sortPoolsIfRequested
+#include "scene/PoolResortCommands.h"           // sortPoolsIfRequested
 #include "scene/Components.h"                   // Scene::LineWidthComponent, Scene::WidthComponent
 #include "scene/Structure.h"                    // Structure and its managers
 #include "scene/contexts/StructureContexts.h"   // getSceneContext, getUnitCellContext, isValidPeriodicCell

@@ -1,7 +1,7 @@
 // Index: results · grid sizes · atoms · slices · closing planes · surface.
 #include "analysis/UnitCellGrid.h"
 
-#include "crystal/UnitCellContext.h"   // Scene::UnitCellContext
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "scene/atoms/AtomEntity.h"    // AtomEntity
 #include "scene/Structure.h"           // Structure
 #include "scene/contexts/StructureContexts.h" // getUnitCellContext

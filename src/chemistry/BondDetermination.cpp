@@ -21,7 +21,7 @@
 #include "chemistry/MoleculeList.h"          // detectMolecules
 #include "chemistry/ParallelRanges.h"        // parallelForRanges, parallelForChunks
 #include "chemistry/PeriodicConnectivity.h"  // buildPeriodicConnectivity
-#include "crystal/PoolResortCommands.h"      // sortPoolsIfRequested
+#include "scene/PoolResortCommands.h"        // sortPoolsIfRequested
 #include "scene/atoms/AtomEntity.h"          // positions and elements
 #include "scene/bonds/BondComponents.h"      // bond connectivity
 #include "scene/BondDeterminationSettings.h" // settings
@@ -410,7 +410,7 @@ struct PairHash {
 void rebuildConnectivity(Structure& structure, const Scene::BondDeterminationSettings& settings)
 {
     buildPeriodicConnectivity(structure.periodicConnectivity, settings);
-    structure.moleculeList.detectMolecules();
+    structure.moleculeList->detectMolecules();
 }
 
 }  // namespace
@@ -521,7 +521,7 @@ bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atom
         return false;
     }
     // createBond(atomA, atomB, type, 0) for each candidate in order, as one bulk operation.
-    structure.bondManager.createBonds(candidates);
+    structure.bondManager->createBonds(candidates);
     if (rebuild == 1)
         rebuildConnectivity(structure, settings);
     structure.bondAngleJob.markDirty();

@@ -10,11 +10,12 @@
 #include <utility>        // std::move
 
 #include "chemistry/BondDetermination.h"  // determineBondsOfStructure
+#include "chemistry/BondManager.h"        // createBond
 #include "chemistry/MoleculeList.h"       // MoleculeRecord
-#include "crystal/BondNameCommand.h"      // BondNamesCommand
-#include "crystal/CellTupleIndex.h"       // findCellTupleBucket, rebuildCellTupleIndex
+#include "chemistry/BondNameCommand.h"    // BondNamesCommand
+#include "scene/tables/CellTupleIndex.h"  // findCellTupleBucket, rebuildCellTupleIndex
 #include "crystal/FitCameraCommand.h"     // FitCameraCommand
-#include "crystal/PoolResortCommands.h"   // sortPoolsIfRequested
+#include "scene/PoolResortCommands.h"     // sortPoolsIfRequested
 #include "scene/bonds/BondComponents.h"   // Scene::BondConnectivityComponent
 #include "scene/Structure.h"              // Structure
 #include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, getUnitCellContext
@@ -123,7 +124,7 @@ bool completeFragments(CompleteFragmentsCommand& command, Structure& structure)
         return fail(FragmentCompletionResult::NoAtoms);
 
     // 2. The wanted molecule images, in the order they are found.
-    const std::vector<MoleculeRecord>& molecules = structure.moleculeList.molecules;
+    const std::vector<MoleculeRecord>& molecules = structure.moleculeList->molecules;
     const std::unordered_map<std::uint32_t, entt::entity> unitCellAtoms = firstUnitCellAtomById(structure);
     const std::unordered_map<std::uint32_t, MoleculeMembership> members = membershipOf(molecules);
     std::unordered_set<ImageKey, ImageKeyHash> seen;
@@ -132,7 +133,7 @@ bool completeFragments(CompleteFragmentsCommand& command, Structure& structure)
     bool moleculeFound = false;
     for (const std::uint32_t id : command.entities) {
         entt::entity e{id};
-        if (structure.bondManager.isBond(e)) {
+        if (structure.bondManager->isBond(e)) {
             std::shared_lock hold(structure.lock);
             e = structure.registry.get<Scene::BondConnectivityComponent>(e).atomA;
         }

@@ -7,7 +7,7 @@
 #include <vector>                                           // atom lists
 
 #include "chemistry/coordination/shapes/ShapeMeasureCalculator.h"  // ShapeMeasureCalculator
-#include "crystal/StructureCommand.h"                       // StructureCommand
+#include "scene/StructureCommand.h"                         // StructureCommand
 #include "ecs/Entity.h"                                     // entt::entity
 #include "scene/atoms/AtomEntity.h"                         // AtomEntity
 #include "scene/atoms/AtomKind.h"                           // Hybridization

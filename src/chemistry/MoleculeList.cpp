@@ -7,7 +7,7 @@
 #include <unordered_map>  // adjacency, first-seen shifts
 #include <unordered_set>  // visited atoms
 
-#include "analysis/ChemicalFormula.h"        // chemicalFormula
+#include "chemistry/ChemicalFormula.h"       // chemicalFormula
 #include "chemistry/PeriodicConnectivity.h"  // records
 #include "scene/atoms/AtomEntity.h"          // elements, masses, hydrogens
 #include "scene/Structure.h"                 // Structure

@@ -1,7 +1,7 @@
 // Periodic connectivity.
 //
 // Index
-//   Table access ........... clear, size, periodicBondsOfAtom
+//   Table access ........... periodicBondsOfAtom, periodicBondsByAtom
 //   Build .................. the partner grid, images, records, types, metal rule, hydrogen rules
 #include "chemistry/PeriodicConnectivity.h"
 
@@ -22,18 +22,6 @@
 // ---------------------------------------------------------------------------------------------
 // Table access
 // ---------------------------------------------------------------------------------------------
-
-void PeriodicConnectivity::clear()
-{
-    std::lock_guard lock(mutex);
-    records.clear();
-}
-
-std::size_t PeriodicConnectivity::size() const
-{
-    std::lock_guard lock(mutex);
-    return records.size();
-}
 
 std::vector<PeriodicBondRecord> periodicBondsOfAtom(PeriodicConnectivity& table, entt::entity atom)
 {

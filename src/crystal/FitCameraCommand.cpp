@@ -9,7 +9,7 @@
 #include <cmath>          // std::abs, std::sqrt
 #include <shared_mutex>   // std::shared_lock
 
-#include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
+#include "scene/PoolResortCommands.h"    // sortPoolsIfRequested
 #include "scene/atoms/AtomComponents.h"  // Scene::AtomRadiusComponent, Scene::PolyhedronHullComponent
 #include "scene/bonds/BondComponents.h"  // Scene::BondConnectivityComponent
 #include "scene/Components.h"            // coordinates, flags, surface components

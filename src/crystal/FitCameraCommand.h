@@ -5,7 +5,7 @@
 
 #include <cstdint>                     // fields
 
-#include "crystal/StructureCommand.h"  // StructureCommand
+#include "scene/StructureCommand.h"    // StructureCommand
 #include "ecs/Entity.h"                // entt::entity
 
 enum class FitCameraMode : std::uint8_t {

@@ -4,7 +4,7 @@
 #include <mutex>          // std::unique_lock
 #include <shared_mutex>   // std::shared_lock
 
-#include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
+#include "scene/PoolResortCommands.h"    // sortPoolsIfRequested
 #include "scene/atoms/AtomComponents.h" // Scene::AtomDisplacementComponent
 #include "scene/atoms/AtomEntity.h" // AtomEntity
 #include "scene/atoms/AtomKind.h"   // AtomStyle

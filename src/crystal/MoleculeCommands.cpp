@@ -4,6 +4,7 @@
 #include <unordered_map>  // neighbour table
 #include <unordered_set>  // visited atoms
 
+#include "scene/Components.h"       // Scene::BondComponent
 #include "scene/bonds/BondComponents.h" // connectivity and type
 #include "scene/Structure.h"        // Structure
 
@@ -38,7 +39,7 @@ std::vector<JoiningBond> joiningBonds(Structure& structure)
 entt::entity resolvePickedAtom(Structure& structure, std::uint32_t& entity)
 {
     const entt::entity picked{entity};
-    if (structure.bondManager.isBond(picked)) {
+    if (structure.isEntityOfKind<Scene::BondComponent>(picked)) {
         std::shared_lock hold(structure.lock);
         const auto* link = structure.registry.try_get<Scene::BondConnectivityComponent>(picked);
         entity = entt::to_integral(link != nullptr ? link->atomA : entt::entity{entt::null});

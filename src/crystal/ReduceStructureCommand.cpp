@@ -4,8 +4,8 @@
 #include <shared_mutex>   // std::shared_lock
 #include <unordered_map>  // bond counts
 
-#include "chemistry/BondManager.h"        // BondsOfAtomIndex
-#include "crystal/PoolResortCommands.h"   // sortPoolsIfRequested
+#include "scene/bonds/BondsOfAtomIndex.h" // BondsOfAtomIndex
+#include "scene/PoolResortCommands.h"     // sortPoolsIfRequested
 #include "scene/atoms/AtomEntity.h"       // positions
 #include "scene/bonds/BondComponents.h"   // Scene::BondConnectivityComponent
 #include "scene/Structure.h"              // Structure

@@ -8,9 +8,9 @@
 #include <cmath>          // std::abs, std::acos, std::sqrt
 #include <shared_mutex>   // std::shared_lock
 
-#include "analysis/Inertia.h"              // inertiaTensor, principalMomentsOfInertia
+#include "crystal/Inertia.h"               // inertiaTensor, principalMomentsOfInertia
 #include "crystal/FitCameraCommand.h"      // FitCameraCommand
-#include "crystal/PoolResortCommands.h"    // sortPoolsIfRequested
+#include "scene/PoolResortCommands.h"      // sortPoolsIfRequested
 #include "scene/atoms/AtomComponents.h"    // Scene::AtomRadiusComponent
 #include "scene/Components.h"              // Scene::BoxComponent, Scene::SurfaceComponent
 #include "scene/KindComponents.h"          // surface grid

@@ -3,9 +3,9 @@
 #include <cstring>                 // std::memcpy
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
 
-#include "crystal/CellTupleIndex.h"     // rebuildCellTupleIndex
-#include "crystal/PoolResortCommands.h" // sortPoolsIfRequested
-#include "crystal/RenumberAtomIdsCommand.h" // renumberAtomIds
+#include "scene/tables/CellTupleIndex.h" // rebuildCellTupleIndex
+#include "scene/PoolResortCommands.h"   // sortPoolsIfRequested
+#include "scene/RenumberAtomIdsCommand.h"   // renumberAtomIds
 #include "render/FrameUpdate.h"         // updateFrameData
 #include "render/RenderView.h"          // RenderView
 #include "render/RenderViewList.h"      // forEachRenderView

@@ -134,7 +134,7 @@ void openSceneViewForNewStructure(SceneViewList& list, const std::weak_ptr<Docum
     const std::shared_ptr<Document> owner = document.lock();
     if (list.owner == nullptr || !owner || !owner->structures)
         return;
-    const std::shared_ptr<Structure> structure = owner->structures->addNewStructure(0).lock();
+    const std::shared_ptr<Structure> structure = owner->structures->addNewStructure(StructureCreationFlags::None).lock();
     if (!structure)
         return;
     owner->modified = true;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "scene/bonds/BondComponents.h"
 #include "scene/Components.h"
 #include "scene/Structure.h"

@@ -6,7 +6,7 @@
 #include <mutex>          // the deletion mutex
 #include <vector>         // entity lists
 
-#include "crystal/StructureCommand.h"   // StructureCommand
+#include "scene/StructureCommand.h"     // StructureCommand
 #include "ecs/Entity.h"   // entt::entity
 
 class Structure;

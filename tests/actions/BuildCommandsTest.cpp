@@ -6,7 +6,8 @@
 #include "../crystal/PeriodicFixture.h"
 #include "actions/BuildCommands.h"
 #include "actions/BuildCommandsEvents.h"
-#include "crystal/UnitCellExpansion.h"
+#include "chemistry/BondManager.h"
+#include "chemistry/ExpandAsymmetricUnitCommand.h"
 #include "scene/Components.h"
 #include "scene/labels/LabelEntity.h"
 
@@ -195,7 +196,7 @@ TEST_F(BuildCommandsTest, RemovePeriodicityKeepsPositionsAndDropsTheCellObjects)
 TEST_F(BuildCommandsTest, RemoveLooseAtomsLeavesHiddenOnesAndBondedOnes)
 {
     const entt::entity a = atom(0), b = atom(1.5), loose = atom(10), hidden = atom(20);
-    s->bondManager.createBond(a, b, 1, 0);
+    s->bondManager->createBond(a, b, 1, 0);
     EntityHandle(s.get(), hidden).setVisible(false);
     s->entityLists.sortPools();
     send(RemoveLooseAtomsEvent{s});

@@ -5,6 +5,7 @@
 
 #include "actions/CameraEvents.h"
 #include "scene/camera/CameraOperations.h"
+#include "scene/history/UndoHistory.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -39,7 +40,7 @@ protected:
     std::size_t cameraSteps()
     {
         std::size_t n = 0;
-        for (const UndoStep& step : s->undoHistory.steps)
+        for (const UndoStep& step : s->undoHistory->steps)
             n += step.kind == SnapshotKind::Cameras ? 1 : 0;
         return n;
     }

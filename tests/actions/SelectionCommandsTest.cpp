@@ -6,9 +6,11 @@
 #include "actions/SelectionCommands.h"
 #include "actions/SelectionEvents.h"
 #include "actions/UndoEvents.h"
+#include "chemistry/BondManager.h"
 #include "chemistry/BondRule.h"
 #include "scene/boxes/BoxEntity.h"
 #include "scene/Components.h"
+#include "scene/history/UndoHistory.h"
 
 #include <cmath>
 #include <limits>
@@ -54,7 +56,7 @@ protected:
     {
         return s->atomManager.createAtom(element, {x, y, z}, "A" + std::to_string(++named), AtomKind::SceneAtom).entity;
     }
-    entt::entity bond(entt::entity a, entt::entity b) { return s->bondManager.createBond(a, b, 1, 0).entity; }
+    entt::entity bond(entt::entity a, entt::entity b) { return s->bondManager->createBond(a, b, 1, 0).entity; }
     void sync() { s->entityLists.sortPools(); }
     void select(const std::vector<entt::entity>& ids)
     {
@@ -306,7 +308,7 @@ TEST_F(SelectionCommandsTest, DeleteSelectionIsOneWholeStepThatUndoBringsBack)
     const entt::entity a = atom(6, 0), b = atom(6, 1.5);
     bond(a, b);
     sync();
-    s->undoHistory.recordUndoStep(SnapshotKind::WholeStructure, false, true);
+    s->undoHistory->recordUndoStep(SnapshotKind::WholeStructure, false, true);
     send(DeleteSelectionEvent{s});
     EXPECT_EQ(results.texts, std::vector<std::string>{"Delete Selection: nothing selected"});
     EXPECT_TRUE(results.steps.empty());

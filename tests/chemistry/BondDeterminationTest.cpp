@@ -80,7 +80,7 @@ TEST_F(BondDeterminationTest, BccIronBondsEightAndSixNeighbours)
                         atoms.push_back(sceneAtom(iron, 26, {a * (i + 0.5), a * (j + 0.5), a * (k + 0.5)}));
                 }
         ASSERT_TRUE(determineBonds(iron, ids(atoms), settings, 0, 0));
-        const auto bonds = iron.bondManager.bondsOfAtom(centre.entity);
+        const auto bonds = iron.bondManager->bondsOfAtom(centre.entity);
         EXPECT_EQ(bonds.size(), 14u) << threads << " threads";
         std::shared_lock hold(iron.lock);
         int near = 0;
@@ -103,7 +103,7 @@ TEST_F(BondDeterminationTest, AddModeKeepsExistingBondsAndReplaceModeDropsUserBo
     EXPECT_EQ(bondTriples(s), before);
     EXPECT_EQ(s.entityLists.copyOf(&EntityLists::allBonds), bondIds);
 
-    s.bondManager.createBond(atoms[0].entity, atoms[3].entity, 5, 0);   // drawn by the user
+    s.bondManager->createBond(atoms[0].entity, atoms[3].entity, 5, 0);   // drawn by the user
     ASSERT_EQ(bondTriples(s).size(), 3u);
     EXPECT_TRUE(determineBonds(s, ids(atoms), settings, 1, 0));
     EXPECT_EQ(bondTriples(s).size(), 2u);

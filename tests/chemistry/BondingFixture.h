@@ -11,7 +11,7 @@
 #include "../scene/SceneFixture.h"
 #include "chemistry/BondDetermination.h"
 #include "chemistry/BondManager.h"
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "scene/bonds/BondComponents.h"
 #include "scene/Structure.h"
 

@@ -1,6 +1,6 @@
 // Framing a camera on the visible objects and the default view orientation.
 #include "crystal/FitCameraCommand.h"
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "crystal/ResetViewCommand.h"
 
 #include <gtest/gtest.h>

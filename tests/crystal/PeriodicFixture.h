@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "../scene/SceneFixture.h"
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "crystal/kernel/SpaceGroupData.h"
 #include "scene/Structure.h"
 #include "scene/contexts/StructureContexts.h"

@@ -20,7 +20,7 @@
 
 #include "io/document/BoundedJsonParser.h"  // parseBoundedJson
 #include "io/document/DocumentReaders.h"    // QvnReader, JqvnReader, encodeQvn
-#include "io/document/JsonEncoding.h"       // dumpJson
+#include "scene/JsonEncoding.h"             // dumpJson
 #include "io/document/StructureJson.h"      // writers, LoadDocumentCommand, PasteJsonCommand
 #include "io/import/PngReader.h"            // PngReader, pngCrc32
 #include "scene/TimeStamp.h"                // formatUtcTimeStamp
@@ -154,7 +154,7 @@ void paste(const std::string& text)
     if (!parseBoundedJson(text, root) || !root.is_object())
         return;
     StructureList list;
-    Structure* structure = createStructure(list.creationRecord, "", 0);
+    Structure* structure = createStructure(list.creationRecord, "", StructureCreationFlags::None);
     if (structure == nullptr)
         return;
     for (int pass = 0; pass < 2; ++pass) {

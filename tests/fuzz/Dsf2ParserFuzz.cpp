@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "io/document/JsonEncoding.h"   // dumpJson
+#include "scene/JsonEncoding.h"         // dumpJson
 #include "io/document/StructureJson.h"  // StructureJsonWriter
 #include "io/import/DiamondReader.h"    // DiamondReader, parseDiamondDocument
 #include "io/import/Dsf2Parser.h"       // parseDsf2

@@ -18,7 +18,7 @@ struct AtomFixture {
     scenetest::Document document;
     std::shared_ptr<Structure> structure;
 
-    AtomFixture() : structure(document.list.addNewStructure(kNoDefaultView | kNoDefaultLights).lock()) {}
+    AtomFixture() : structure(document.list.addNewStructure(StructureCreationFlags::NoDefaultView | StructureCreationFlags::NoDefaultLights).lock()) {}
 
     AtomEntity add(std::uint8_t element, double x)
     {

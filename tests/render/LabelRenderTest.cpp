@@ -14,7 +14,7 @@
 
 #include "SceneRendererHost.h"
 #include "app/AppDirectories.h"
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "render/ImageExport.h"
 #include "render/text/FontAtlasDiskCache.h"
 #include "render/text/FontCache.h"

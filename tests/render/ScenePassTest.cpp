@@ -269,9 +269,9 @@ TEST(ScenePass, AllKindsSceneIsValidationCleanUnderEveryDeviceOption)
             }
             const auto atoms = f.structure->entityLists.copyOf(&EntityLists::allAtoms);
             ASSERT_GE(atoms.size(), 4u);
-            f.structure->bondManager.createBond(atoms[0], atoms[1], 1, 0);
-            f.structure->bondManager.createBond(atoms[0], atoms[2], 2, 0);
-            const BondEntity dashed = f.structure->bondManager.createBond(atoms[0], fourth, 1, 0);
+            f.structure->bondManager->createBond(atoms[0], atoms[1], 1, 0);
+            f.structure->bondManager->createBond(atoms[0], atoms[2], 2, 0);
+            const BondEntity dashed = f.structure->bondManager->createBond(atoms[0], fourth, 1, 0);
             {
                 std::unique_lock hold(f.structure->lock);
                 BondEntity(f.structure.get(), dashed.entity).setFragments(4);

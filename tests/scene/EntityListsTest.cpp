@@ -5,7 +5,9 @@
 
 #include "SceneFixture.h"
 #include "scene/atoms/AtomComponents.h"
+#include "chemistry/BondManager.h"
 #include "scene/Components.h"
+#include "scene/bonds/BondEntity.h"
 
 using scenetest::Document;
 
@@ -24,7 +26,7 @@ AtomEntity atomWithId(Structure& s, std::uint8_t element, std::uint32_t id, Atom
 TEST(EntityLists, NewStructureHasEmptyLists)
 {
     Document doc;
-    Structure& s = doc.add(3);
+    Structure& s = doc.add(StructureCreationFlags::NoDefaultView | StructureCreationFlags::NoDefaultLights);
     EXPECT_TRUE(s.entityLists.allRenderables.empty());
     EXPECT_TRUE(s.entityLists.allAtoms.empty());
     EXPECT_TRUE(s.entityLists.presentElements.empty());
@@ -228,7 +230,7 @@ void fillLargeStructure(Structure& s)
             atom.setVisible(false);
     }
     for (std::size_t k = 0; k + 1 < 3000; k += 2) {
-        const BondEntity bond = s.bondManager.createBond(sceneAtoms[k], sceneAtoms[k + 1], 1, 0);
+        const BondEntity bond = s.bondManager->createBond(sceneAtoms[k], sceneAtoms[k + 1], 1, 0);
         if (k % 6 == 0)
             s.selection.setSelected(bond.entity, true);
     }

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "crystal/PoolResortCommands.h"
-#include "crystal/UnitCellContext.h"
+#include "scene/PoolResortCommands.h"
+#include "scene/contexts/UnitCellContext.h"
 #include "scene/Structure.h"
 #include "scene/contexts/StructureContexts.h"
 #include "scene/StructureList.h"
@@ -51,7 +51,8 @@ struct Document {
             list.services = testServices();
     }
 
-    Structure& add(std::uint32_t flags = kNoDefaultView | kNoDefaultLights)
+    Structure& add(StructureCreationFlags flags = StructureCreationFlags::NoDefaultView |
+                                                  StructureCreationFlags::NoDefaultLights)
     {
         return *list.addNewStructure(flags).lock();
     }

@@ -12,7 +12,7 @@
 #include <unordered_set>  // ids in use
 #include <utility>        // std::pair
 
-#include "io/document/JsonEncoding.h"  // colours, vectors, flags
+#include "scene/JsonEncoding.h"        // colours, vectors, flags
 #include "scene/atoms/AtomComponents.h" // displacement, cell shift
 #include "scene/atoms/AtomEntity.h"    // AtomEntity
 #include "scene/Structure.h"           // Structure

@@ -4,7 +4,7 @@
 #include <cmath>   // std::abs, std::sqrt
 
 #include "crystal/ReferenceAxesCommand.h"  // ReferenceAxesCommand
-#include "io/document/JsonEncoding.h"      // colours, rounding, flags, numbers
+#include "scene/JsonEncoding.h"            // colours, rounding, flags, numbers
 #include "scene/axes/AxesEntity.h"         // AxesEntity
 #include "scene/axes/AxesManager.h"        // createReferenceAxes
 #include "scene/Components.h"              // Scene::UnionStyleComponent

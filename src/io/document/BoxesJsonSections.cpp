@@ -3,7 +3,7 @@
 
 #include <cmath>   // std::abs
 
-#include "io/document/JsonEncoding.h"  // colours, rounding, vectors, flags, numbers
+#include "scene/JsonEncoding.h"        // colours, rounding, vectors, flags, numbers
 #include "io/document/ViewCamera.h"    // vec3fToJson
 #include "scene/boxes/BoxEntity.h"     // BoxEntity
 #include "scene/boxes/BoxManager.h"    // createBox

@@ -6,7 +6,7 @@
 
 #include "io/document/BoundedJsonParser.h"  // parseBoundedJson, parseBoundedUbjson
 #include "io/document/DocumentSectionStream.h"  // DocumentSectionStream
-#include "io/document/JsonEncoding.h"       // dumpJson, jsonIntegerToInt64
+#include "scene/JsonEncoding.h"             // dumpJson, jsonIntegerToInt64
 #include "io/document/StructureJson.h"      // LoadDocumentCommand, StructureJsonWriter
 #include "scene/Structure.h"                // createStructure
 #include "scene/StructureList.h"            // StructureList
@@ -17,7 +17,8 @@ using nlohmann::json;
 namespace {
 
 // No default view, no default lights: the document carries its own.
-constexpr std::uint32_t kDocumentStructureFlags = 7;
+constexpr StructureCreationFlags kDocumentStructureFlags =
+    StructureCreationFlags::NoDefaultView | StructureCreationFlags::NoDefaultLights;
 
 // Loads one structure object into a new structure appended to `made`; false on any failure.
 bool loadStructure(const json& object, const StreamedSections* streamed, StructureList& target,

@@ -4,7 +4,7 @@
 #include <algorithm>  // std::clamp
 #include <cmath>      // std::abs
 
-#include "io/document/JsonEncoding.h"  // colours, rounding, tag and note
+#include "scene/JsonEncoding.h"        // colours, rounding, tag and note
 #include "io/document/ViewCamera.h"    // vec3fToJson
 #include "scene/KindComponents.h"      // Scene::LightDataComponent
 #include "scene/lights/LightManager.h" // LightEntity

@@ -3,7 +3,7 @@
 
 #include <algorithm>  // std::min
 
-#include "io/document/JsonEncoding.h"  // colours, rounding, vectors, flags, numbers
+#include "scene/JsonEncoding.h"        // colours, rounding, vectors, flags, numbers
 #include "scene/Components.h"          // colour, width
 #include "scene/KindComponents.h"      // Scene::LineDataComponent
 #include "scene/lines/LineEntity.h"    // LineEntity

@@ -1,7 +1,7 @@
 // "polyhedra": writers, the load reader and the paste reader.
 #include "io/document/PolyhedraJsonSections.h"
 
-#include "io/document/JsonEncoding.h"  // colours, rounding, vectors, flags, numbers
+#include "scene/JsonEncoding.h"        // colours, rounding, vectors, flags, numbers
 #include "scene/atoms/AtomComponents.h" // Scene::PolyhedronHullComponent
 #include "scene/Components.h"          // position, colours, edge width, parent
 #include "scene/polyhedra/ConvexHull.h" // buildPolyhedronHull

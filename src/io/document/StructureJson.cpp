@@ -5,7 +5,8 @@
 #include <cmath>         // std::sqrt
 #include <shared_mutex>  // std::shared_lock
 
-#include "crystal/UnitCellExpansion.h"           // DeriveAsymmetricUnitCommand, ExpandAsymmetricUnitCommand
+#include "chemistry/ExpandAsymmetricUnitCommand.h" // ExpandAsymmetricUnitCommand
+#include "crystal/UnitCellExpansion.h"           // DeriveAsymmetricUnitCommand
 #include "io/document/AtomJsonSections.h"        // atoms
 #include "io/document/AxesJsonSections.h"        // reference axes
 #include "io/document/BondJsonSections.h"        // bonds, bond settings

@@ -5,7 +5,7 @@
 #include <algorithm>  // std::clamp
 #include <cmath>      // std::abs, std::sqrt
 
-#include "io/document/JsonEncoding.h"  // colours, rounding, saturatingCast
+#include "scene/JsonEncoding.h"        // colours, rounding, saturatingCast
 #include "scene/Structure.h"           // Structure
 #include "scene/contexts/StructureContexts.h" // getSceneContext
 

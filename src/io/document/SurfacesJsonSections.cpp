@@ -9,7 +9,7 @@
 #include <utility>    // std::move
 #include <vector>     // grid values
 
-#include "io/document/JsonEncoding.h"  // colours, rounding, vectors, flags, numbers
+#include "scene/JsonEncoding.h"        // colours, rounding, vectors, flags, numbers
 #include "scene/Components.h"          // style components
 #include "scene/KindComponents.h"      // grid components
 #include "scene/Structure.h"           // Structure

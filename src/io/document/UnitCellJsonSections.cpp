@@ -8,7 +8,7 @@
 
 #include "crystal/kernel/SpaceGroupData.h"      // setSpaceGroup
 #include "crystal/kernel/SymmetryOperation.h"   // symmetryOperationToText
-#include "io/document/JsonEncoding.h"    // vec3dFromJson, roundDecimals
+#include "scene/JsonEncoding.h"          // vec3dFromJson, roundDecimals
 #include "scene/contexts/CellParametersText.h" // cellParametersText
 #include "scene/Structure.h"             // Structure
 #include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, getUnitCellContext

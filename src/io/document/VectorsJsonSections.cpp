@@ -3,7 +3,7 @@
 
 #include <algorithm>  // std::clamp
 
-#include "io/document/JsonEncoding.h"  // colours, rounding, vectors, flags, numbers
+#include "scene/JsonEncoding.h"        // colours, rounding, vectors, flags, numbers
 #include "scene/Components.h"          // position, direction, length, style components, parent
 #include "scene/Structure.h"           // Structure
 #include "scene/vectors/VectorEntity.h" // VectorEntity

@@ -5,7 +5,7 @@
 #include <cmath>      // std::atan, std::sqrt
 #include <vector>     // pen points
 
-#include "io/document/JsonEncoding.h"  // colours, rounding, tag and note, saturatingCast
+#include "scene/JsonEncoding.h"        // colours, rounding, tag and note, saturatingCast
 #include "io/document/ViewCamera.h"    // camera maths, float vectors
 #include "scene/camera/CameraEntity.h" // CameraEntity, ensureActiveView, getActiveCamera
 #include "scene/Components.h"          // camera and active flags

@@ -24,7 +24,7 @@
 #include "crystal/kernel/SpaceGroupData.h"   // setSpaceGroup
 #include "crystal/kernel/SpaceGroupTable.h"  // spaceGroupTable, spaceGroupOperations
 #include "crystal/kernel/SymmetryOperation.h"  // parseSymmetryOperation, symmetryOperationsEqual
-#include "crystal/UnitCellContext.h"  // Scene::UnitCellContext
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "crystal/kernel/ValueWithEsd.h"     // formatValueWithEsd
 #include "io/import/CifScanner.h"     // scanCif
 #include "io/import/CifSyntax.h"      // parseValueWithEsd, findLoopColumn
@@ -183,7 +183,7 @@ private:
 
 bool CifParseSession::openBlock()
 {
-    Structure* structure = createStructure(target_.creationRecord, "", 0);
+    Structure* structure = createStructure(target_.creationRecord, "", StructureCreationFlags::None);
     if (structure == nullptr) {
         addError("The structure could not be created.");
         return false;

@@ -16,7 +16,7 @@
 #include "chemistry/BondDetermination.h"    // BondCandidate
 #include "chemistry/BondManager.h"          // BondManager::createBonds
 #include "crystal/kernel/SpaceGroupData.h"         // setSpaceGroup
-#include "crystal/UnitCellContext.h"        // Scene::UnitCellContext
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "io/import/CosmosSpaceGroupTable.h" // findCosmosSpaceGroup
 #include "io/import/ReaderText.h"           // toValidUtf8
 #include "io/import/TextParsing.h"          // readLine, trimInPlace, splitFields, parseNumber, parseInt
@@ -157,7 +157,7 @@ ImportResult CosmosReader::parse(std::istream& in, StructureList& target, const 
 {
     clearMessages();
     atomCounter_ = 0;
-    Structure* raw = createStructure(target.creationRecord, "", 0);
+    Structure* raw = createStructure(target.creationRecord, "", StructureCreationFlags::None);
     if (raw == nullptr)
         return appendReaderError(*this, "The structure could not be created.");
     StructurePtr structure(raw);
@@ -331,7 +331,7 @@ ImportResult CosmosReader::parse(std::istream& in, StructureList& target, const 
         }
     }
     if (!pairs.empty())
-        structure->bondManager.createBonds(pairs);
+        structure->bondManager->createBonds(pairs);
 
     std::vector<StructurePtr> structures;
     structures.push_back(std::move(structure));

@@ -161,7 +161,7 @@ Structure* DocumentParse::newStructure()
 {
     if (structures_.size() >= kMaxDocumentStructures)
         return nullptr;
-    Structure* raw = createStructure(target_.creationRecord, "", 0);
+    Structure* raw = createStructure(target_.creationRecord, "", StructureCreationFlags::None);
     if (raw != nullptr)
         structures_.emplace_back(raw);
     return raw;

@@ -13,14 +13,14 @@
 #include <unordered_map>  // look-up maps
 
 #include "crystal/kernel/CellParameters.h"           // cellVolumeWithUncertainty
-#include "crystal/CellTupleIndex.h"           // rebuildCellTupleIndex
-#include "crystal/PoolResortCommands.h"       // sortPoolsIfRequested
+#include "scene/tables/CellTupleIndex.h"      // rebuildCellTupleIndex
+#include "scene/PoolResortCommands.h"         // sortPoolsIfRequested
 #include "crystal/kernel/SpaceGroupData.h"           // setSpaceGroup
 #include "crystal/kernel/SpaceGroupTable.h"          // spaceGroupTable, findSpaceGroupSetting
-#include "crystal/UnitCellContext.h"          // Scene::UnitCellContext
-#include "crystal/UnitCellExpansion.h"        // ExpandAsymmetricUnitCommand
+#include "scene/contexts/UnitCellContext.h"   // Scene::UnitCellContext
+#include "chemistry/ExpandAsymmetricUnitCommand.h" // ExpandAsymmetricUnitCommand
 #include "crystal/WyckoffAssignment.h"        // AssignWyckoffPositionsCommand
-#include "io/document/JsonEncoding.h"         // unpackRgba8
+#include "scene/JsonEncoding.h"               // unpackRgba8
 #include "io/import/DiamondBuildSteps.h"      // DiamondBuild, the later steps
 #include "io/import/DiamondReader.h"          // windows1252ToUtf8, diamondColorToRgba
 #include "io/import/DiamondSpaceGroupCodes.h" // diamondCentringHint

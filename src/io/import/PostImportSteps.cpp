@@ -6,15 +6,16 @@
 
 #include "analysis/UnitCellAxesCommand.h"  // UnitCellAxesCommand
 #include "chemistry/BondDetermination.h"  // determineBondsOfStructure
-#include "crystal/BondNameCommand.h"     // BondNamesCommand
+#include "chemistry/BondNameCommand.h"   // BondNamesCommand
 #include "crystal/LargeDisplacementCommand.h"  // LargeDisplacementCommand
 #include "crystal/ReferenceAxesCommand.h"  // ReferenceAxesCommand
 #include "crystal/ResetViewCommand.h"    // ResetViewCommand
-#include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
-#include "crystal/UnitCellExpansion.h"   // DeriveAsymmetricUnitCommand, ExpandAsymmetricUnitCommand
+#include "scene/PoolResortCommands.h"    // sortPoolsIfRequested
+#include "chemistry/ExpandAsymmetricUnitCommand.h"  // ExpandAsymmetricUnitCommand
+#include "crystal/UnitCellExpansion.h"   // DeriveAsymmetricUnitCommand
 #include "crystal/WyckoffAssignment.h"   // UpdateFractionalCoordinatesCommand
 #include "io/import/PostImportCommand.h"    // PostImportCommand
-#include "crystal/UnitCellContext.h"     // isDisplacementIsotropic
+#include "scene/contexts/UnitCellContext.h" // isDisplacementIsotropic
 #include "io/import/UniqueLabelsCommand.h"  // UniqueLabelsCommand
 #include "scene/Components.h"            // Scene::CameraComponent
 #include "scene/Structure.h"             // Structure

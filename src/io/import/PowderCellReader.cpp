@@ -6,9 +6,9 @@
 #include <mutex>   // std::unique_lock
 
 #include "crystal/kernel/LinearAlgebra.h"     // multiplyMatrix3
-#include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
+#include "scene/PoolResortCommands.h"    // sortPoolsIfRequested
 #include "crystal/kernel/SpaceGroupData.h"    // setSpaceGroup
-#include "crystal/UnitCellContext.h"   // Scene::UnitCellContext
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "io/import/ReaderText.h"      // utf8Prefix, toValidUtf8
 #include "io/import/TextParsing.h"     // nextTrimmedLine, toUpperCopy, parseNumber, elementFromSymbol
 #include "scene/atoms/AtomEntity.h"    // AtomEntity setters
@@ -138,7 +138,7 @@ ImportResult PowderCellReader::parse(std::istream& in, StructureList& target, co
 {
     clearMessages();
     siteCounter_ = 0;
-    Structure* raw = createStructure(target.creationRecord, "", 0);
+    Structure* raw = createStructure(target.creationRecord, "", StructureCreationFlags::None);
     if (raw == nullptr)
         return appendReaderError(*this, "The structure could not be created.");
     StructurePtr structure(raw);

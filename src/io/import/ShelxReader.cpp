@@ -15,11 +15,11 @@
 
 #include "crystal/kernel/CellParameters.h"      // cellVolumeWithUncertainty
 #include "crystal/kernel/LinearAlgebra.h"       // multiplyMatrix3
-#include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
+#include "scene/PoolResortCommands.h"    // sortPoolsIfRequested
 #include "crystal/kernel/SpaceGroupData.h"      // setSpaceGroup
 #include "crystal/kernel/SpaceGroupTable.h"     // spaceGroupTable
 #include "crystal/kernel/SymmetryOperation.h"   // parseSymmetryOperation, symmetryOperationsEqual
-#include "crystal/UnitCellContext.h"     // Scene::UnitCellContext, isDisplacementIsotropic
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext, isDisplacementIsotropic
 #include "io/import/ReaderText.h"        // toValidUtf8
 #include "io/import/TextParsing.h"       // readLine helpers, parseNumber, elementFromSymbol
 #include "scene/atoms/AtomComponents.h"  // Scene::OccupancyComponent, WyckoffPositionComponent
@@ -350,7 +350,7 @@ ImportResult ShelxReader::parse(std::istream& in, StructureList& target, const s
     const ShelxImportOptions& options = optionRecord != nullptr
         ? *static_cast<const ShelxImportOptions*>(optionRecord)
         : *static_cast<const ShelxImportOptions*>(defaultOptions());
-    Structure* raw = createStructure(target.creationRecord, "", 0);
+    Structure* raw = createStructure(target.creationRecord, "", StructureCreationFlags::None);
     if (raw == nullptr)
         return appendReaderError(*this, "The structure could not be created.");
     StructurePtr structure(raw);

@@ -14,7 +14,7 @@
 
 #include "crystal/kernel/LinearAlgebra.h"      // multiplyMatrix3
 #include "crystal/kernel/SpaceGroupData.h"     // setSpaceGroup
-#include "crystal/UnitCellContext.h"    // Scene::UnitCellContext
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "io/import/GridSurface.h"      // createGridSurface, kMaxGridPoints
 #include "io/import/ReaderText.h"       // toValidUtf8, countFitsIn
 #include "io/import/TextParsing.h"      // nextTrimmedLine, splitFields, splitFieldsUpTo, parseNumber
@@ -113,7 +113,7 @@ ImportResult VaspReader::parse(std::istream& in, StructureList& target, const st
 {
     clearMessages();
     siteCounter_ = 0;
-    Structure* raw = createStructure(target.creationRecord, "", 0);
+    Structure* raw = createStructure(target.creationRecord, "", StructureCreationFlags::None);
     if (raw == nullptr)
         return appendReaderError(*this, "The structure could not be created.");
     StructurePtr structure(raw);

@@ -108,7 +108,7 @@ ImportResult XyzReader::parse(std::istream& in, StructureList& target, const std
                 kMaxFrames));
             break;
         }
-        Structure* raw = createStructure(target.creationRecord, "", 0);
+        Structure* raw = createStructure(target.creationRecord, "", StructureCreationFlags::None);
         if (raw == nullptr)
             return appendReaderError(*this, "The structure could not be created.");
         structures.emplace_back(raw);

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "crystal/UnitCellContext.h"
+#include "scene/contexts/UnitCellContext.h"
 #include "crystal/kernel/ValueWithEsd.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // convention; the flags below that commands write without it go through the atomic helpers.
 #pragma once
 
-#include "crystal/UnitCellContext.h"             // Scene::UnitCellContext
+#include "scene/contexts/UnitCellContext.h"      // Scene::UnitCellContext
 #include "scene/BondDeterminationSettings.h"     // Scene::BondDeterminationSettings
 #include "scene/contexts/MetadataContext.h"      // Scene::MetadataContext
 #include "scene/contexts/SceneContext.h"         // Scene::SceneContext

@@ -4,7 +4,7 @@
 #include <cstring>    // std::memcpy
 #include <limits>     // count limits
 
-#include "crystal/UnitCellContext.h"    // Scene::UnitCellContext
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "scene/atoms/AtomComponents.h" // PolyhedronHullComponent
 #include "scene/camera/CameraData.h"    // CameraData, CameraOSDDrawingComponent
 #include "scene/contexts/CellParametersText.h" // cellParametersText

@@ -3,14 +3,15 @@
 #include <algorithm>      // std::min
 #include <shared_mutex>   // std::shared_lock
 
-#include "chemistry/BondManager.h"            // BondEntity::updateGeometry
+#include "chemistry/MoleculeList.h"           // detectMolecules
 #include "chemistry/PeriodicConnectivity.h"   // buildPeriodicConnectivity
-#include "crystal/CellTupleIndex.h"           // rebuildCellTupleIndex
-#include "crystal/PoolResortCommands.h"       // sortPoolsIfRequested
-#include "crystal/UnitCellContext.h"          // Scene::UnitCellContext
+#include "scene/tables/CellTupleIndex.h"      // rebuildCellTupleIndex
+#include "scene/PoolResortCommands.h"         // sortPoolsIfRequested
+#include "scene/contexts/UnitCellContext.h"   // Scene::UnitCellContext
 #include "ecs/Snapshot.h"                     // entt::basic_snapshot, entt::basic_snapshot_loader
 #include "scene/atoms/AtomComponents.h"       // atom data components
 #include "scene/bonds/BondComponents.h"       // bond data components
+#include "scene/bonds/BondEntity.h"           // BondEntity::updateGeometry
 #include "scene/camera/CameraData.h"          // camera components
 #include "scene/Components.h"                 // flags and shared data
 #include "scene/KindComponents.h"             // the other kinds' data
@@ -538,7 +539,7 @@ void refreshAfterRestore(Structure& structure)
         settings = getBondDeterminationSettings(structure);
     }
     buildPeriodicConnectivity(structure.periodicConnectivity, settings);
-    structure.moleculeList.detectMolecules();
+    structure.moleculeList->detectMolecules();
     rebuildCellTupleIndex(structure);
     std::unique_lock hold(structure.lock);
     getSceneContext(structure).redrawRequested = 1;

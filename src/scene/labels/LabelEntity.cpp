@@ -7,7 +7,7 @@
 #include <shared_mutex>   // std::shared_lock
 
 #include "crystal/kernel/LinearAlgebra.h"      // Mat4f, transformPointPerspective
-#include "io/document/JsonEncoding.h"   // colour JSON, roundForJson
+#include "scene/JsonEncoding.h"         // colour JSON, roundForJson
 #include "scene/camera/CameraEntity.h"  // getActiveCamera, CameraEntity
 #include "scene/Components.h"
 #include "scene/KindComponents.h"

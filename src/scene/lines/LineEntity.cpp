@@ -7,8 +7,8 @@
 #include <shared_mutex>
 
 #include "crystal/kernel/LinearAlgebra.h"
-#include "io/document/JsonEncoding.h"
-#include "render/FrameDataHelpers.h"
+#include "scene/JsonEncoding.h"
+#include "crystal/kernel/RotationFromZAxis.h"
 #include "scene/bonds/BondComponents.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
@@ -119,7 +119,7 @@ void LineEntity::updateTransform()
         const float l = std::sqrt(d2);
         d = {d.x / l, d.y / l, d.z / l};
     }
-    const Mat3f r = Tolmerand::Vulkan::rotationFromZAxis(d);
+    const Mat3f r = rotationFromZAxis(d);
     const auto* width = registry.try_get<Scene::WidthComponent>(entity);
     const float w = width ? width->width : 0.0f;
     const auto* c = registry.try_get<Scene::CoordinateComponent>(entity);

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <shared_mutex>
 
-#include "io/document/JsonEncoding.h"
+#include "scene/JsonEncoding.h"
 #include "scene/Components.h"
 #include "scene/Structure.h"
 #include "scene/contexts/StructureContexts.h"

@@ -5,8 +5,8 @@
 #include <mutex>          // std::unique_lock
 #include <shared_mutex>   // std::shared_lock
 
-#include "chemistry/RotationFromZAxis.h"   // rotationFromZAxis
-#include "io/document/JsonEncoding.h"      // colour JSON, roundForJson, jsonNumberToInt64
+#include "crystal/kernel/RotationFromZAxis.h" // rotationFromZAxis
+#include "scene/JsonEncoding.h"            // colour JSON, roundForJson, jsonNumberToInt64
 #include "scene/bonds/BondComponents.h"    // Scene::RotationMatrixComponent
 #include "scene/Components.h"
 #include "scene/Structure.h"

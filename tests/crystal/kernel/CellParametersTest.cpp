@@ -1,6 +1,6 @@
 // Cell matrices, volume with uncertainty, reciprocal cell and cofactors.
 #include "crystal/kernel/CellParameters.h"
-#include "crystal/UnitCellContext.h"
+#include "scene/contexts/UnitCellContext.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "DocumentTestSupport.h"
 #include "io/document/BoundedJsonParser.h"
 #include "scene/contexts/StructureContexts.h"
-#include "io/document/JsonEncoding.h"
+#include "scene/JsonEncoding.h"
 
 using nlohmann::json;
 
@@ -307,14 +307,14 @@ TEST(DocumentReaders, DocumentHeader)
     list.uuid = "u";
     list.revision = 4;
     json one = json::object();
-    list.appendStructure(std::shared_ptr<Structure>(createStructure(list.creationRecord, "", 7)));
+    list.appendStructure(std::shared_ptr<Structure>(createStructure(list.creationRecord, "", StructureCreationFlags::NoDefaultView | StructureCreationFlags::NoDefaultLights)));
     ASSERT_TRUE(list.setActiveStructure(list.getStructureAt(0)));
     writeDocumentHeader(list, one);
     EXPECT_FALSE(one.contains("activeStructure"));
     EXPECT_EQ(one["Quorvin"]["program"], "Quorvin");
     EXPECT_EQ(one["file"]["revision"], 4u);
-    list.appendStructure(std::shared_ptr<Structure>(createStructure(list.creationRecord, "", 7)));
-    list.appendStructure(std::shared_ptr<Structure>(createStructure(list.creationRecord, "", 7)));
+    list.appendStructure(std::shared_ptr<Structure>(createStructure(list.creationRecord, "", StructureCreationFlags::NoDefaultView | StructureCreationFlags::NoDefaultLights)));
+    list.appendStructure(std::shared_ptr<Structure>(createStructure(list.creationRecord, "", StructureCreationFlags::NoDefaultView | StructureCreationFlags::NoDefaultLights)));
     ASSERT_TRUE(list.setActiveStructure(list.getStructureAt(2)));
     json three = json::object();
     writeDocumentHeader(list, three);

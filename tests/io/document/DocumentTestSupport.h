@@ -27,7 +27,9 @@ struct OwnedStructure
 };
 using TestStructure = std::unique_ptr<Structure, OwnedStructure>;
 
-inline TestStructure makeTestStructure(StructureList& list, std::uint32_t flags = 7)
+inline TestStructure makeTestStructure(StructureList& list,
+                                       StructureCreationFlags flags = StructureCreationFlags::NoDefaultView |
+                                                                      StructureCreationFlags::NoDefaultLights)
 {
     return TestStructure(createStructure(list.creationRecord, "", flags));
 }

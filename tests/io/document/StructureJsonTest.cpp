@@ -11,7 +11,7 @@
 #include "DocumentTestSupport.h"
 #include "chemistry/BondManager.h"
 #include "io/document/BondJsonSections.h"
-#include "io/document/JsonEncoding.h"
+#include "scene/JsonEncoding.h"
 #include "io/document/UnitCellJsonSections.h"
 #include "scene/atoms/AtomEntity.h"
 #include "scene/camera/CameraEntity.h"
@@ -259,8 +259,8 @@ TEST(BondJson, SelectionWritesBondsBetweenSelectedAtoms)
     AtomEntity a = structure->atomManager.createAtom(6, {0, 0, 0}, "A", AtomKind::SceneAtom);
     AtomEntity b = structure->atomManager.createAtom(6, {1.5, 0, 0}, "B", AtomKind::SceneAtom);
     AtomEntity c = structure->atomManager.createAtom(6, {3, 0, 0}, "C", AtomKind::SceneAtom);
-    BondEntity ab = structure->bondManager.createBond(a.entity, b.entity, 1, 0);
-    BondEntity bc = structure->bondManager.createBond(b.entity, c.entity, 1, 0);
+    BondEntity ab = structure->bondManager->createBond(a.entity, b.entity, 1, 0);
+    BondEntity bc = structure->bondManager->createBond(b.entity, c.entity, 1, 0);
     for (EntityHandle* e : {static_cast<EntityHandle*>(&a), static_cast<EntityHandle*>(&b),
              static_cast<EntityHandle*>(&ab), static_cast<EntityHandle*>(&bc)})
         e->setSelected(true);
@@ -431,7 +431,7 @@ TEST(LightsJson, ReaderAndWriter)
 TEST(PasteJson, ShiftsIntoNonEmptyStructure)
 {
     StructureList list;
-    TestStructure structure = makeTestStructure(list, 0);  // with its default view
+    TestStructure structure = makeTestStructure(list, StructureCreationFlags::None);  // with its default view
     const json copied = json::parse(R"({"atoms": [{"type": 6, "xyz": [0, 0, 0]}, {"type": 8, "xyz": [1.2, 0, 0]}],
         "bonds": [{"atoms": [0, 1]}]})");
     PasteJsonCommand paste(&copied);

@@ -10,7 +10,7 @@
 #include "scene/Structure.h"
 #include "scene/contexts/StructureContexts.h"
 #include "scene/StructureList.h"
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 
 struct CifRun
 {

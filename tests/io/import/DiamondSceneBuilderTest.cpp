@@ -12,6 +12,7 @@
 #include "ReaderTestSupport.h"
 #include "crystal/kernel/SpaceGroupTable.h"
 #include "io/import/DiamondReader.h"
+#include "scene/bonds/BondEntity.h"
 #include "scene/boxes/BoxEntity.h"
 #include "scene/Components.h"
 #include "scene/labels/LabelEntity.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "io/import/FormatReader.h"
 #include "scene/atoms/AtomEntity.h"
 #include "scene/Structure.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "io/import/FileImporter.h"
 #include "io/import/ImportDriver.h"
 #include "scene/Structure.h"

@@ -51,8 +51,8 @@ struct Fixture {
             atoms.push_back(s.atomManager.createAtom(static_cast<std::uint8_t>(6 + i), {1.0 * i, 0.5, 0.0},
                                                      "A" + std::to_string(i), AtomKind::SceneAtom)
                                 .entity);
-        bonds.push_back(s.bondManager.createBond(atoms[0], atoms[1], 1, 0).entity);
-        bonds.push_back(s.bondManager.createBond(atoms[1], atoms[2], 1, 0).entity);
+        bonds.push_back(s.bondManager->createBond(atoms[0], atoms[1], 1, 0).entity);
+        bonds.push_back(s.bondManager->createBond(atoms[1], atoms[2], 1, 0).entity);
         std::unique_lock hold(s.lock);
         auto& r = s.registry;
         label = r.create();
@@ -92,7 +92,7 @@ struct Fixture {
     void apply(const Bytes& bytes, SnapshotKind kind)
     {
         SnapshotReader reader(bytes.data(), bytes.size());
-        s.undoHistory.applySnapshot(reader, kind);
+        s.undoHistory->applySnapshot(reader, kind);
     }
     std::vector<entt::entity> liveIds()
     {
@@ -258,9 +258,9 @@ TEST(UndoSnapshot, KindAboveSixIsEmptyAndRefused)
 {
     Fixture f;
     EXPECT_TRUE(f.snapshot(static_cast<SnapshotKind>(7)).empty());
-    f.s.undoHistory.recordUndoStep(static_cast<SnapshotKind>(7), false, false);
-    EXPECT_EQ(f.s.undoHistory.steps.size(), 1u);
-    EXPECT_FALSE(f.s.undoHistory.restoreStep(0));
+    f.s.undoHistory->recordUndoStep(static_cast<SnapshotKind>(7), false, false);
+    EXPECT_EQ(f.s.undoHistory->steps.size(), 1u);
+    EXPECT_FALSE(f.s.undoHistory->restoreStep(0));
 }
 
 TEST(UndoSnapshot, ReaderStopsAtTheEndAndStaysFailed)
@@ -363,7 +363,7 @@ TEST(UndoSnapshot, PartialKindsRestoreOnlyTheirPart)
 TEST(UndoHistory, StepBookkeeping)
 {
     Fixture f;
-    UndoHistory& h = f.s.undoHistory;
+    UndoHistory& h = *f.s.undoHistory;
     EXPECT_EQ(h.current, 0);
     EXPECT_FALSE(h.canUndo());
     h.recordUndoStep(SnapshotKind::WholeStructure, false, true);
@@ -403,7 +403,7 @@ TEST(UndoHistory, StepBookkeeping)
 TEST(UndoHistory, TrimKeepsTheNewestAndAWholeBase)
 {
     Fixture f;
-    UndoHistory& h = f.s.undoHistory;
+    UndoHistory& h = *f.s.undoHistory;
     h.recordUndoStep(SnapshotKind::WholeStructure, false, true);
     for (int i = 1; i <= 100; ++i) {
         f.setCameraDistance(f.camera, static_cast<float>(i));
@@ -424,7 +424,7 @@ TEST(UndoHistory, TrimKeepsTheNewestAndAWholeBase)
 TEST(UndoHistory, UndoAndJumpReplayFromTheWholeStep)
 {
     Fixture f;
-    UndoHistory& h = f.s.undoHistory;
+    UndoHistory& h = *f.s.undoHistory;
     h.recordUndoStep(SnapshotKind::WholeStructure, false, true);
     f.setCameraDistance(f.camera, 10.0f);
     h.recordUndoStep(SnapshotKind::Cameras, true, false);
@@ -450,7 +450,7 @@ TEST(UndoHistory, UndoAndJumpReplayFromTheWholeStep)
 TEST(UndoHistory, ResetRestoresTheFirstStateAndCanBeUndone)
 {
     Fixture f;
-    UndoHistory& h = f.s.undoHistory;
+    UndoHistory& h = *f.s.undoHistory;
     EXPECT_EQ(h.resetStructure(), "Reset Structure Failed");
     EXPECT_TRUE(h.steps.empty());
 
@@ -477,7 +477,7 @@ TEST(UndoHistory, ResetRestoresTheFirstStateAndCanBeUndone)
 TEST(UndoHistory, UndoWithoutAWholeStepDoesNothing)
 {
     Fixture f;
-    UndoHistory& h = f.s.undoHistory;
+    UndoHistory& h = *f.s.undoHistory;
     h.recordUndoStep(SnapshotKind::Cameras, false, false);
     h.recordUndoStep(SnapshotKind::Cameras, true, false);
     EXPECT_FALSE(h.canUndo());

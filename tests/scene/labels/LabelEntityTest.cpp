@@ -135,7 +135,7 @@ TEST(LabelEntity, SettersClampAndDropZeroOffsets)
 TEST(LabelEntity, PlacementSwitchReprojectsOnlyAcrossScreenAndStructure)
 {
     Document doc;
-    Structure& s = doc.add(kNoDefaultLights);
+    Structure& s = doc.add(StructureCreationFlags::NoDefaultLights);
     for (const std::int32_t projection : {0, 1}) {
         SCOPED_TRACE(projection);
         setCamera(s, projection);
@@ -178,7 +178,7 @@ TEST(LabelEntity, PlacementSwitchReprojectsOnlyAcrossScreenAndStructure)
 TEST(LabelEntity, OnScreenLabelOfAnAtomLandsOnTheAtom)
 {
     Document doc;
-    Structure& s = doc.add(kNoDefaultLights);
+    Structure& s = doc.add(StructureCreationFlags::NoDefaultLights);
     setCamera(s, 1);
     const AtomEntity atom = s.atomManager.createAtom(8, {1.25, -3.5, 7.0}, "O1", AtomKind::SceneAtom);
     LabelEntity label = s.labelManager.createLabel(0);

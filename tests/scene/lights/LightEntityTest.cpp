@@ -36,7 +36,7 @@ TEST(LightEntity, NewLightHasTheDefaultRecordAndNoFlags)
 TEST(LightEntity, NumbersFollowTheDefaultLightsAndStayOutOfTheLists)
 {
     Document doc;
-    Structure& s = doc.add(kNoDefaultView);
+    Structure& s = doc.add(StructureCreationFlags::NoDefaultView);
     const LightEntity third = s.lightManager.createLight();
     EXPECT_EQ(third.getTag(), "Light 3");
     (void)requestPoolResort(s);

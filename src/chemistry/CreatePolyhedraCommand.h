@@ -7,7 +7,7 @@
 #include <cstdint>                    // mode
 #include <vector>                     // unit-cell atom lists
 
-#include "crystal/StructureCommand.h" // StructureCommand
+#include "scene/StructureCommand.h"   // StructureCommand
 #include "ecs/Entity.h"               // entt::entity
 
 class Structure;

@@ -1,4 +1,4 @@
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 
 #include "scene/Structure.h"
 

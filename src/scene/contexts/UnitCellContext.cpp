@@ -1,5 +1,5 @@
 // Routines of UnitCellContext.h that need the whole cell record.
-#include "crystal/UnitCellContext.h"
+#include "scene/contexts/UnitCellContext.h"
 
 #include <cmath>  // fabs
 

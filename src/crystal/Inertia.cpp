@@ -1,4 +1,4 @@
-#include "analysis/Inertia.h"
+#include "crystal/Inertia.h"
 
 #include <cmath>          // std::abs
 #include <shared_mutex>   // std::shared_lock

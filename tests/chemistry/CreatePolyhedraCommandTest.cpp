@@ -2,12 +2,12 @@
 
 #include <mutex>
 
-#include "SceneFixture.h"
+#include "../scene/SceneFixture.h"
 #include "chemistry/BondManager.h"
 #include "chemistry/PeriodicConnectivity.h"
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "scene/Components.h"
-#include "scene/CreatePolyhedraCommand.h"
+#include "chemistry/CreatePolyhedraCommand.h"
 #include "scene/EntityLists.h"
 #include "scene/polyhedra/PolyhedronEntity.h"
 
@@ -24,7 +24,7 @@ struct Octahedron {
         for (int i = 0; i < neighbours; ++i) {
             AtomEntity o = s.atomManager.createAtom(
                 8, {1 + offsets[i][0], 2 + offsets[i][1], 3 + offsets[i][2]}, "O", AtomKind::SceneAtom);
-            s.bondManager.createBond(centre.entity, o.entity, i == 0 ? bondType : std::uint8_t{0}, 0);
+            s.bondManager->createBond(centre.entity, o.entity, i == 0 ? bondType : std::uint8_t{0}, 0);
         }
         (void)sortPoolsIfRequested(s);
     }

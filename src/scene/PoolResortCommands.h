@@ -5,7 +5,7 @@
 
 #include <cstdint>                    // the level byte
 
-#include "crystal/StructureCommand.h" // StructureCommand
+#include "scene/StructureCommand.h"   // StructureCommand
 
 class Structure;
 

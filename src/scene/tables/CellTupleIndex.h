@@ -8,7 +8,7 @@
 #include <mutex>          // the index mutex
 #include <unordered_map>  // cells and per-cell atom maps
 
-#include "crystal/StructureCommand.h"   // StructureCommand
+#include "scene/StructureCommand.h"     // StructureCommand
 
 class Structure;
 

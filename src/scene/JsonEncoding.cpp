@@ -1,5 +1,5 @@
 // Shared JSON value encodings of the structure sections.
-#include "io/document/JsonEncoding.h"
+#include "scene/JsonEncoding.h"
 
 #include <algorithm>  // std::clamp
 #include <string_view>  // member names

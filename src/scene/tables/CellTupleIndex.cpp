@@ -1,4 +1,4 @@
-#include "crystal/CellTupleIndex.h"
+#include "scene/tables/CellTupleIndex.h"
 
 #include "scene/atoms/AtomEntity.h"    // cell tuples and atom ids
 #include "scene/Structure.h"           // Structure

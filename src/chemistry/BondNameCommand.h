@@ -4,7 +4,7 @@
 
 #include <cstdint>                      // members
 
-#include "crystal/StructureCommand.h"   // StructureCommand
+#include "scene/StructureCommand.h"     // StructureCommand
 #include "ecs/Entity.h"                 // entt::entity
 
 class Structure;

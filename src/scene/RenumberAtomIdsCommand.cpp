@@ -1,8 +1,8 @@
-#include "crystal/RenumberAtomIdsCommand.h"
+#include "scene/RenumberAtomIdsCommand.h"
 
 #include <mutex>   // std::unique_lock
 
-#include "crystal/PoolResortCommands.h"   // sortPoolsIfRequested
+#include "scene/PoolResortCommands.h"     // sortPoolsIfRequested
 #include "scene/atoms/AtomEntity.h"       // ids
 #include "scene/bonds/BondComponents.h"   // Scene::BondConnectivityComponent
 #include "scene/Components.h"             // deletion marks, children, kind flags

@@ -1,5 +1,5 @@
 // Shared JSON value encodings: colours, rounding, vectors, matrices, saturation.
-#include "io/document/JsonEncoding.h"
+#include "scene/JsonEncoding.h"
 
 #include <cmath>
 #include <limits>

@@ -1,14 +1,15 @@
 // Growing a periodic structure by the bonded partners of its drawn atoms.
-#include "crystal/GrowStructureCommand.h"
+#include "chemistry/GrowStructureCommand.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "PeriodicFixture.h"
+#include "../crystal/PeriodicFixture.h"
+#include "chemistry/BondManager.h"
 #include "chemistry/PeriodicConnectivity.h"
 #include "crystal/FillCellRangeCommand.h"
-#include "crystal/UnitCellExpansion.h"
+#include "chemistry/ExpandAsymmetricUnitCommand.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST(GrowStructure, AddsMissingPartnersOnceAndStopsWhenAllAreDrawn)
         EXPECT_EQ(atom.getAtomId(), 3u);
         EXPECT_EQ(atom.getCellTuple(), (std::array<std::int32_t, 3>{-1, 0, 0}));
     }
-    EXPECT_FALSE(g.s.bondManager.bondsOfAtom(added).empty());
+    EXPECT_FALSE(g.s.bondManager->bondsOfAtom(added).empty());
     EXPECT_NE(findCellTupleBucket(g.s.cellTupleIndex, {-1, 0, 0}), nullptr);
 
     // Everything bonded to the given atoms is drawn: outcome 2 and nothing changes.

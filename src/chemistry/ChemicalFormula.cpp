@@ -1,4 +1,4 @@
-#include "analysis/ChemicalFormula.h"
+#include "chemistry/ChemicalFormula.h"
 
 #include <fmt/format.h>               // counts
 

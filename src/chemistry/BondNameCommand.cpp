@@ -1,4 +1,4 @@
-#include "crystal/BondNameCommand.h"
+#include "chemistry/BondNameCommand.h"
 
 #include <shared_mutex>             // std::shared_lock
 #include <string>                   // names
@@ -27,7 +27,7 @@ std::string labelOf(Structure& structure, entt::entity atom, std::uint8_t elemen
 
 bool updateBondName(Structure& structure, entt::entity entity, bool overwrite)
 {
-    if (!structure.bondManager.isBond(entity))
+    if (!structure.bondManager->isBond(entity))
         return false;
     BondEntity bond(&structure, entity);
     entt::entity a = entt::null, b = entt::null;

@@ -1,5 +1,5 @@
 // Centroids, centres of mass and principal axes of inertia.
-#include "analysis/Inertia.h"
+#include "crystal/Inertia.h"
 
 #include <gtest/gtest.h>
 

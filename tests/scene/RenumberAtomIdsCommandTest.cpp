@@ -1,11 +1,12 @@
 // Widening deletions to whole sites and keeping site and unit-cell atom ids dense.
-#include "crystal/RenumberAtomIdsCommand.h"
+#include "scene/RenumberAtomIdsCommand.h"
 
 #include <gtest/gtest.h>
 
-#include "PeriodicFixture.h"
+#include "../crystal/PeriodicFixture.h"
+#include "chemistry/BondManager.h"
 #include "crystal/FillCellRangeCommand.h"
-#include "crystal/UnitCellExpansion.h"
+#include "chemistry/ExpandAsymmetricUnitCommand.h"
 #include "scene/bonds/BondComponents.h"
 #include "scene/Components.h"
 
@@ -53,8 +54,8 @@ struct ThreeSites {
         EXPECT_TRUE(fill.execute(s));
         scene = list(s, &EntityLists::allAtoms);   // ids 1 … 6: sites 1, 1, 2, 2, 3, 3
         EXPECT_EQ(scene.size(), 6u);
-        siteToSite = s.bondManager.createBond(scene[2], scene[4], 0, 2).entity;
-        withinSite3 = s.bondManager.createBond(scene[4], scene[5], 0, 2).entity;
+        siteToSite = s.bondManager->createBond(scene[2], scene[4], 0, 2).entity;
+        withinSite3 = s.bondManager->createBond(scene[4], scene[5], 0, 2).entity;
         child = s.createEntity();
         std::unique_lock hold(s.lock);
         s.registry.emplace<Scene::ChildrenComponent>(scene[3]).children.insert(child);

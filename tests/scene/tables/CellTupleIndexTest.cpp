@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include "../chemistry/BondingFixture.h"
+#include "../../chemistry/BondingFixture.h"
 #include "crystal/BookkeepingCommands.h"
-#include "crystal/CellTupleIndex.h"
+#include "scene/tables/CellTupleIndex.h"
 #include "scene/Components.h"
 
 using namespace bondingtest;

@@ -1,4 +1,4 @@
-#include "scene/CreatePolyhedraCommand.h"
+#include "chemistry/CreatePolyhedraCommand.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 
 #include "chemistry/BondManager.h"
 #include "chemistry/PeriodicConnectivity.h"
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "scene/atoms/AtomEntity.h"
 #include "scene/Components.h"
 #include "scene/polyhedra/ConvexHull.h"
@@ -23,7 +23,7 @@
 bool isCoordinationIncomplete(Structure& structure, const std::vector<entt::entity>& unitCellAtoms,
                               entt::entity centre)
 {
-    const std::size_t bonds = structure.bondManager.bondsOfAtom(centre).size();
+    const std::size_t bonds = structure.bondManager->bondsOfAtom(centre).size();
     std::uint32_t centreId = 0;
     entt::entity counterpart = entt::null;
     {
@@ -110,7 +110,7 @@ bool CreatePolyhedraCommand::execute(Structure& structure)
     positions.reserve(16);
     for (entt::entity centre : centres) {
         positions.clear();
-        const std::vector<entt::entity> bonds = structure.bondManager.bondsOfAtom(centre);
+        const std::vector<entt::entity> bonds = structure.bondManager->bondsOfAtom(centre);
         std::array<float, 3> centrePosition{};
         ColorRgba colour{};
         std::string name;

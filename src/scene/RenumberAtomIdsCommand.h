@@ -6,7 +6,7 @@
 #include <cstdint>                     // remap entries
 #include <vector>                      // bit sets and remaps
 
-#include "crystal/StructureCommand.h"  // StructureCommand
+#include "scene/StructureCommand.h"    // StructureCommand
 
 class Structure;
 

@@ -7,7 +7,7 @@
 #include <utility>                     // std::move
 #include <vector>                      // start atoms
 
-#include "crystal/StructureCommand.h"  // StructureCommand
+#include "scene/StructureCommand.h"    // StructureCommand
 #include "ecs/Entity.h"                // entt::entity
 
 class Structure;

@@ -1,4 +1,4 @@
-#include "crystal/GrowStructureCommand.h"
+#include "chemistry/GrowStructureCommand.h"
 
 #include <algorithm>      // std::sort, std::unique
 #include <cstdint>        // INT32_MIN, INT32_MAX
@@ -11,9 +11,9 @@
 #include "chemistry/BondDetermination.h"      // determineBondsOfStructure
 #include "chemistry/BondManager.h"            // createBond
 #include "chemistry/PeriodicConnectivity.h"   // PeriodicBondRecord, periodicBondsByAtom
-#include "crystal/BondNameCommand.h"          // BondNamesCommand
-#include "crystal/CellTupleIndex.h"           // lookups, RebuildCellTupleIndexCommand
-#include "crystal/PoolResortCommands.h"       // sortPoolsIfRequested
+#include "chemistry/BondNameCommand.h"        // BondNamesCommand
+#include "scene/tables/CellTupleIndex.h"      // lookups, RebuildCellTupleIndexCommand
+#include "scene/PoolResortCommands.h"         // sortPoolsIfRequested
 #include "scene/atoms/AtomManager.h"          // cloneAtomsPlaced
 #include "scene/BondDeterminationSettings.h"  // the structure's bond settings
 #include "scene/Components.h"                 // kind flags
@@ -190,7 +190,7 @@ bool growStructure(GrowStructureCommand& command, Structure& structure)
     structure.atomManager.cloneAtomsPlaced(placements, AtomKind::SceneAtom, clones);
     for (std::size_t i = 0; i < clones.size(); ++i)
         if (clones[i] != entt::null)
-            (void)structure.bondManager.createBond(clones[i], entt::entity{candidates[i].start}, candidates[i].type, 0);
+            (void)structure.bondManager->createBond(clones[i], entt::entity{candidates[i].start}, candidates[i].type, 0);
 
     sortPoolsIfRequested(structure);
     Scene::BondDeterminationSettings settings;
