@@ -34,7 +34,7 @@ int cellsPerEdge(std::int64_t atoms)
 
 Structure& addStructure(StructureList& list)
 {
-    return *list.addNewStructure(StructureCreationFlags::NoDefaultView | StructureCreationFlags::NoDefaultLights).lock();
+    return *list.addNewStructure(StructureCreationFlags::NoDefaults).lock();
 }
 
 std::vector<std::uint32_t> fillSceneAtoms(Structure& s, std::int64_t count)
@@ -69,7 +69,7 @@ void BM_DetermineBonds(benchmark::State& state)
         const std::vector<std::uint32_t> ids = fillSceneAtoms(s, count);
         sortPoolsIfRequested(s);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(determineBonds(s, ids, settings, 0, 0));
+        benchmark::DoNotOptimize(determineBonds(s, ids, settings, ExistingBonds::Keep, PeriodicTables::Keep));
         state.PauseTiming();
         bonds = s.entityLists.copyOf(&EntityLists::allBonds).size();
         list.reset();

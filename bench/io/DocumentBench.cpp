@@ -109,8 +109,8 @@ struct Fixture
             atoms.push_back(structure->atomManager.createAtom(6, {x, y, z}, name, AtomKind::SceneAtom).entity);
         }
         for (int i = 0; i + 1 < kAtoms; ++i)
-            (void)structure->bondManager->createBond(atoms[i], atoms[i + 1], 1, 2);
-        structure->entityLists.raiseResortLevel(3);
+            (void)structure->bondManager->createBond(atoms[i], atoms[i + 1], 1, BondCreationMode::Raw);
+        structure->entityLists.raiseResortLevel(ResortLevel::ResortPools);
         structure->entityLists.sortPools();
         list.appendStructure(structure);
         const nlohmann::json document = documentToJson(list);

@@ -40,7 +40,7 @@ Fixture& fixture(std::int64_t count)
     if (slot)
         return *slot;
     slot = std::make_unique<Fixture>();
-    slot->structure = slot->list.addNewStructure(StructureCreationFlags::NoDefaultView | StructureCreationFlags::NoDefaultLights).lock();
+    slot->structure = slot->list.addNewStructure(StructureCreationFlags::NoDefaults).lock();
     Structure& s = *slot->structure;
     fillBondedGrid(s, count);
     return *slot;

@@ -36,7 +36,7 @@ void BM_CreateSceneAtoms(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto list = std::make_unique<StructureList>();
-        std::shared_ptr<Structure> structure = list->addNewStructure(StructureCreationFlags::NoDefaultView | StructureCreationFlags::NoDefaultLights).lock();
+        std::shared_ptr<Structure> structure = list->addNewStructure(StructureCreationFlags::NoDefaults).lock();
         state.ResumeTiming();
         fill(*structure, count);
         sortPoolsIfRequested(*structure);
@@ -69,7 +69,7 @@ void BM_FullListRebuildShuffled(benchmark::State& state)
             for (const entt::entity e : structure->entityLists.allAtoms)
                 AtomEntity(structure.get(), e).setAtomId(ids[i++]);
         }
-        structure->entityLists.raiseResortLevel(3);
+        structure->entityLists.raiseResortLevel(ResortLevel::ResortPools);
         state.ResumeTiming();
         structure->entityLists.sortPools();
     }
@@ -86,7 +86,7 @@ void BM_FullListRebuildSteady(benchmark::State& state)
     fill(*structure, count);
     sortPoolsIfRequested(*structure);
     for (auto _ : state) {
-        structure->entityLists.raiseResortLevel(3);
+        structure->entityLists.raiseResortLevel(ResortLevel::ResortPools);
         structure->entityLists.sortPools();
     }
     state.SetComplexityN(state.range(0));

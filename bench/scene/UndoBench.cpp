@@ -24,7 +24,7 @@ struct Built {
 Built build(std::size_t count)
 {
     Built b;
-    b.structure = b.list->addNewStructure(StructureCreationFlags::NoDefaultView | StructureCreationFlags::NoDefaultLights).lock();
+    b.structure = b.list->addNewStructure(StructureCreationFlags::NoDefaults).lock();
     entt::entity previous = entt::null;
     for (std::size_t i = 0; i < count; ++i) {
         const double x = static_cast<double>(i % 100);
@@ -33,7 +33,7 @@ Built build(std::size_t count)
         const entt::entity atom =
             b.structure->atomManager.createAtom(i % 3 == 0 ? 14 : 8, {x, y, z}, "", AtomKind::SceneAtom).entity;
         if (previous != entt::null)
-            b.structure->bondManager->createBond(previous, atom, 1, 2);
+            b.structure->bondManager->createBond(previous, atom, 1, BondCreationMode::Raw);
         previous = atom;
     }
     return b;
@@ -86,7 +86,7 @@ void BM_FullHistoryMemory(benchmark::State& state)
                 const entt::entity atom = b.structure->atomManager
                                               .createAtom(6, {0.5 * i, -3.0, 0.0}, "", AtomKind::SceneAtom)
                                               .entity;
-                b.structure->bondManager->createBond(last, atom, 1, 2);
+                b.structure->bondManager->createBond(last, atom, 1, BondCreationMode::Raw);
                 last = atom;
             }
             history.recordUndoStep(SnapshotKind::WholeStructure, true, false);

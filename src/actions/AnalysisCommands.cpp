@@ -47,8 +47,9 @@ bool determineBondsCommand(Application& app, const DetermineBondsEvent& event, S
     ids.reserve(atoms.size());
     for (entt::entity atom : atoms)
         ids.push_back(entt::to_integral(atom));
-    if (!determineBonds(structure, ids, event.settings, event.replaceExistingBonds != 0 ? 1 : 0,
-                        event.updateMoleculeDefinitions != 0 ? 1 : 0))
+    if (!determineBonds(structure, ids, event.settings,
+                        event.replaceExistingBonds != 0 ? ExistingBonds::Replace : ExistingBonds::Keep,
+                        event.updateMoleculeDefinitions != 0 ? PeriodicTables::Rebuild : PeriodicTables::Keep))
         return false;
     BondNamesCommand names(false);
     (void)names.execute(structure);

@@ -44,7 +44,7 @@ void addBondsAfterFill(Structure& structure)
         std::shared_lock hold(structure.lock);
         settings = getBondDeterminationSettings(structure);
     }
-    (void)determineBondsOfStructure(structure, settings, 0, 0);
+    (void)determineBondsOfStructure(structure, settings, ExistingBonds::Keep, PeriodicTables::Keep);
     BondNamesCommand names(false);
     (void)names.execute(structure);
 }

@@ -2,6 +2,7 @@
 
 #include "scene/bonds/BondComponents.h" // Scene::BondTypeComponent
 #include "scene/Structure.h"            // Structure
+#include "scene/bonds/BondType.h"       // isWeakInteraction
 #include "scene/contexts/StructureContexts.h" // getSceneContext
 
 #include <algorithm>
@@ -9,11 +10,6 @@
 #include <shared_mutex>
 
 namespace {
-
-bool isWeakInteraction(std::uint8_t type)
-{
-    return type == 10 || type == 13 || type == 14 || type == 255;
-}
 
 void markForDeletion(Structure& structure, const EntityLists::List& entities)
 {

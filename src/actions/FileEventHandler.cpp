@@ -408,7 +408,7 @@ void addSurfaceCopy(Structure& target, SurfaceCopy copy)
         surface.updateModelMatrix();
         surface.requestUpdate(3);
     }
-    target.entityLists.raiseResortLevel(3);
+    target.entityLists.raiseResortLevel(ResortLevel::ResortPools);
     target.selection.setSelected(surface.entity, true);
 }
 
@@ -438,7 +438,7 @@ void FileEventHandler::onImportVolumetricData(ImportVolumetricDataEvent& event)
         const std::shared_ptr<Structure> source = weak.lock();
         if (!source)
             continue;
-        if (source->entityLists.pendingResortLevel() != 0)
+        if (source->entityLists.pendingResortLevel() != ResortLevel::None)
             source->entityLists.sortPools();
         const EntityLists::List surfaces = source->entityLists.copyOf(&EntityLists::allSurfaces);
         if (surfaces.empty()) {

@@ -63,7 +63,7 @@ void IoEventHandler::onDuplicateStructure(DuplicateStructureEvent& event)
     if (!write.execute(*structure))
         return;
     // Options 7: the copy's views and lights come from the JSON, not from the defaults.
-    const std::weak_ptr<Structure> copy = document->structures->addNewStructure(StructureCreationFlags::NoDefaultView | StructureCreationFlags::NoDefaultLights);
+    const std::weak_ptr<Structure> copy = document->structures->addNewStructure(StructureCreationFlags::NoDefaults);
     const std::shared_ptr<Structure> created = copy.lock();
     if (!created)
         return;

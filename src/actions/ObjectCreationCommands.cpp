@@ -171,7 +171,8 @@ void addBond(Application& app, const AddBondEvent& event, Structure& structure)
         if (type == kNoBond)
             type = 1;
     }
-    const BondEntity bond = structure.bondManager->createBond(a, b, static_cast<std::uint8_t>(type), 1);
+    const BondEntity bond = structure.bondManager->createBond(a, b, static_cast<std::uint8_t>(type),
+                                                              BondCreationMode::UnlessBonded);
     if (!bond.isValid())
         return;
     BondNameCommand naming(bond.entity, true);

@@ -242,7 +242,7 @@ void SceneEventHandler::onUpdateAtomMatrices(UpdateAtomMatricesEvent& event)
 void SceneEventHandler::onRequestPoolResort(RequestPoolResortEvent& event)
 {
     runOnStructure(event.structure, [](Structure& s) {
-        s.entityLists.raiseResortLevel(3);
+        s.entityLists.raiseResortLevel(ResortLevel::ResortPools);
         setDirty(s);
     });
 }
@@ -250,7 +250,7 @@ void SceneEventHandler::onRequestPoolResort(RequestPoolResortEvent& event)
 void SceneEventHandler::onSortPools(SortPoolsEvent& event)
 {
     runOnStructure(event.structure, [](Structure& s) {
-        if (s.entityLists.pendingResortLevel() != 0)
+        if (s.entityLists.pendingResortLevel() != ResortLevel::None)
             s.entityLists.sortPools();
         setDirty(s);
     });

@@ -215,8 +215,8 @@ void addPeriodicCentroid(Structure& structure, const EntityLists::List& selected
         scene.setCoordinate({c.x, c.y, c.z});
         scene.updateModelMatrix();
     }
-    (void)sortPoolsIfRequested(structure);
-    (void)rebuildCellTupleIndex(structure);
+    sortPoolsIfRequested(structure);
+    rebuildCellTupleIndex(structure);
 }
 
 } // namespace
@@ -230,6 +230,6 @@ bool CentroidCommand::execute(Structure& structure)
         addPlainCentroid(structure, selected);
     else if (periodic == 1 && isValidPeriodicCell(structure))
         addPeriodicCentroid(structure, selected);
-    (void)sortPoolsIfRequested(structure);
+    sortPoolsIfRequested(structure);
     return true;
 }

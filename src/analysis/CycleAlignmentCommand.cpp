@@ -48,7 +48,7 @@ bool CycleAlignmentCommand::execute(Structure& structure)
         return false;
     const CameraOperations camera(CameraEntity(&structure, active));
     Vec3f axis{0.0f, 0.0f, 1.0f};
-    (void)camera.modify([&](Scene::CameraData& r) { axis = {r.viewRotation[8], r.viewRotation[9], r.viewRotation[10]}; });
+    camera.modify([&](Scene::CameraData& r) { axis = {r.viewRotation[8], r.viewRotation[9], r.viewRotation[10]}; });
 
     const bool periodic = isValidPeriodicCell(structure);
     Mat3f toCartesian;

@@ -237,7 +237,7 @@ GridResult computePromoleculeDensity(const ElectronDensityCommand& command, Stru
     runGridSlices(slices, [&](std::size_t t) { densitySliceTask(slices[t], inputs, values); });
     copyClosingPlanes(grid, values);
 
-    (void)addCellGridSurface(structure, grid, std::move(values), command.originShift, "Electron Density",
+    addCellGridSurface(structure, grid, std::move(values), command.originShift, "Electron Density",
                              fmt::format("Calculated ED of the Promolecule (Resolution: {:.2f} Å)", command.resolution));
     return GridResult::Created;
 }

@@ -16,6 +16,7 @@
 #include "scene/atoms/AtomEntity.h"           // positions
 #include "scene/BondDeterminationSettings.h"  // thrHBondAngle
 #include "scene/Structure.h"                  // Structure
+#include "scene/bonds/BondType.h"             // isWeakInteraction
 #include "scene/contexts/StructureContexts.h" // getBondDeterminationSettings
 
 namespace {
@@ -294,7 +295,7 @@ BondDropList filterBondCandidates(Structure& structure, std::span<const BondCand
     std::unordered_map<std::uint32_t, HydrogenDonor> donors;
     for (const BondCandidate* candidate : hydrogen) {
         const BondCandidate& c = *candidate;
-        if (c.type == 10 || c.type == 13 || c.type == 14 || c.type == 255)
+        if (isWeakInteraction(c.type))
             continue;
         const bool ha = c.elementA == 1;
         if (!ha && c.elementB != 1)

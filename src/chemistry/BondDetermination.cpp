@@ -448,9 +448,9 @@ BondCandidateList searchBondCandidates(std::span<const std::uint32_t> atoms,
 }
 
 bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atoms,
-                    const Scene::BondDeterminationSettings& settings, int mode, int rebuild)
+                    const Scene::BondDeterminationSettings& settings, ExistingBonds existing, PeriodicTables tables)
 {
-    if (mode == 1) {
+    if (existing == ExistingBonds::Replace) {
         const std::vector<entt::entity> bonds = structure.entityLists.copyOf(&EntityLists::allBonds);
         if (!bonds.empty()) {
             structure.deletion.deleteEntitiesLocked(bonds);
@@ -516,26 +516,26 @@ bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atom
     }
 
     if (candidates.empty()) {
-        if (rebuild == 1)
+        if (tables == PeriodicTables::Rebuild)
             rebuildConnectivity(structure, settings);
         return false;
     }
-    // createBond(atomA, atomB, type, 0) for each candidate in order, as one bulk operation.
+    // createBond(atomA, atomB, type, Create) for each candidate in order, as one bulk operation.
     structure.bondManager->createBonds(candidates);
-    if (rebuild == 1)
+    if (tables == PeriodicTables::Rebuild)
         rebuildConnectivity(structure, settings);
     structure.bondAngleJob.markDirty();
     structure.entityLists.sortPools();
     return true;
 }
 
-bool determineBondsOfStructure(Structure& structure, const Scene::BondDeterminationSettings& settings, int mode,
-                               int rebuild)
+bool determineBondsOfStructure(Structure& structure, const Scene::BondDeterminationSettings& settings,
+                               ExistingBonds existing, PeriodicTables tables)
 {
     const std::vector<entt::entity> list = structure.entityLists.copyOf(&EntityLists::allAtoms);
     std::vector<std::uint32_t> atoms;
     atoms.reserve(list.size());
     for (const entt::entity e : list)
         atoms.push_back(entt::to_integral(e));
-    return determineBonds(structure, atoms, settings, mode, rebuild);
+    return determineBonds(structure, atoms, settings, existing, tables);
 }

@@ -19,7 +19,7 @@
 #include "scene/StructureList.h"          // the document's bond-design service
 #include "settings/BondDesignRules.h"     // BondDesign
 
-BondEntity BondManager::createBond(entt::entity a, entt::entity b, std::uint8_t type, int mode)
+BondEntity BondManager::createBond(entt::entity a, entt::entity b, std::uint8_t type, BondCreationMode mode)
 {
     if (a == entt::null || b == entt::null || a == b || !owner->isValidEntity(a) || !owner->isValidEntity(b))
         return BondEntity(owner, entt::null);
@@ -27,7 +27,7 @@ BondEntity BondManager::createBond(entt::entity a, entt::entity b, std::uint8_t 
     const auto ib = entt::to_integral(b);
     const entt::entity first{ia < ib ? ia : ib};
     const entt::entity second{ia < ib ? ib : ia};
-    if (mode == 1) {
+    if (mode == BondCreationMode::UnlessBonded) {
         std::shared_lock hold(owner->lock);
         if (const auto* links = owner->registry.find_storage<Scene::BondConnectivityComponent>()) {
             const entt::basic_sparse_set& set = *links;
@@ -40,7 +40,8 @@ BondEntity BondManager::createBond(entt::entity a, entt::entity b, std::uint8_t 
     }
     const entt::entity entity = owner->createEntity();
     BondDesign design;
-    if (mode != 2 && owner->document != nullptr && owner->document->services.matchBondDesign != nullptr) {
+    if (mode != BondCreationMode::Raw && owner->document != nullptr &&
+        owner->document->services.matchBondDesign != nullptr) {
         std::uint8_t za = 0;
         std::uint8_t zb = 0;
         {
@@ -72,7 +73,7 @@ BondEntity BondManager::createBond(entt::entity a, entt::entity b, std::uint8_t 
         r.emplace<Scene::RadiusComponent>(entity, design.radius);
     }
     BondEntity bond(owner, entity);
-    if (mode != 2) {
+    if (mode != BondCreationMode::Raw) {
         owner->bondAngleJob.markDirty();
         bond.updateGeometry();
     }

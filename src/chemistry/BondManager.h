@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstddef>                // counts
-#include <cstdint>                // BondType bytes, modes
+#include <cstdint>                // BondType bytes, BondCreationMode
 #include <span>                   // bulk creation
 #include <vector>                 // bond lists
 
@@ -17,23 +17,29 @@
 class Structure;
 struct BondCandidate;
 
+// How createBond makes a bond.
+enum class BondCreationMode : std::uint8_t {
+    Create = 0,         // with the design of the document's service, its geometry, the bond-angle flag
+    UnlessBonded = 1,   // the same, unless the two atoms are already bonded
+    Raw = 2,            // default design, no geometry, bond-angle list untouched
+};
+
 class BondManager {
 public:
     explicit BondManager(Structure* owner) : owner(owner) {}
     BondManager(const BondManager&) = delete;
     BondManager& operator=(const BondManager&) = delete;
 
-    // Mode 0 creates, mode 1 creates unless the two atoms are already bonded, mode 2 creates
-    // in raw form (default design, no geometry, bond-angle list untouched). A null handle when
-    // a or b is null, a = b, or either is not a valid entity. Takes the structure lock itself:
+    // A null handle when a or b is null, a = b, or either is not a valid entity; with
+    // UnlessBonded also when the two atoms are already bonded. Takes the structure lock itself:
     // the caller must not hold it.
-    BondEntity createBond(entt::entity a, entt::entity b, std::uint8_t type, int mode);
-    BondEntity createBond(std::uint32_t a, std::uint32_t b, std::uint8_t type, int mode)
+    BondEntity createBond(entt::entity a, entt::entity b, std::uint8_t type, BondCreationMode mode);
+    BondEntity createBond(std::uint32_t a, std::uint32_t b, std::uint8_t type, BondCreationMode mode)
     {
         return createBond(entt::entity{a}, entt::entity{b}, type, mode);
     }
 
-    // createBond(atomA, atomB, type, 0) for every pair in order, as one operation: the same
+    // createBond(atomA, atomB, type, Create) for every pair in order, as one operation: the same
     // entities with the same ids, components and geometry, in the same storage order. The pairs
     // are checked, the designs asked and the entities made first (refused pairs are skipped),
     // then the components are added under one exclusive lock, storage by storage in parallel,
@@ -41,7 +47,7 @@ public:
     // each pair are read. Returns the number of bonds created. The caller holds no lock.
     std::size_t createBonds(std::span<const BondCandidate> pairs);
     // The same with the design of each pair given (designs[i] for pairs[i], spans of one length)
-    // instead of asked of the service: what createBond(atomA, atomB, type, 2) followed by setting
+    // instead of asked of the service: what createBond(atomA, atomB, type, Raw) followed by setting
     // the design's fragments, radius, style and colours and updateGeometry leaves, per pair in
     // order. out (cleared first) receives the bonds made, in pair order. Readers of stored bonds
     // use it.

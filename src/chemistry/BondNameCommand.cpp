@@ -8,6 +8,7 @@
 #include "scene/atoms/AtomEntity.h" // elements
 #include "scene/Components.h"       // Scene::TagComponent
 #include "scene/Structure.h"        // Structure
+#include "scene/bonds/BondType.h"   // BondType
 #include "settings/ElementTable.h"  // elementSymbol
 
 namespace {
@@ -54,7 +55,9 @@ bool updateBondName(Structure& structure, entt::entity entity, bool overwrite)
         std::swap(a, b);
         std::swap(za, zb);
     }
-    const char* separator = (type == 10 || type == 13 || type == 14) ? "\u00B7\u00B7\u00B7" : "\u2013";
+    const BondType kind = bondType(type);
+    const bool dotted = kind == BondType::Hydrogen || kind == BondType::VanDerWaals || kind == BondType::Metallophilic;
+    const char* separator = dotted ? "\u00B7\u00B7\u00B7" : "\u2013";
     bond.setTag(labelOf(structure, a, za) + separator + labelOf(structure, b, zb));
     return true;
 }
@@ -64,11 +67,16 @@ bool BondNameCommand::execute(Structure& structure)
     return updateBondName(structure, entt::entity{bond}, overwrite != 0);
 }
 
-bool BondNamesCommand::execute(Structure& structure)
+bool nameBonds(Structure& structure, bool overwrite)
 {
     const std::vector<entt::entity> bonds = structure.entityLists.copyOf(&EntityLists::allBonds);
     bool all = true;
     for (const entt::entity bond : bonds)
-        all = updateBondName(structure, bond, overwrite != 0) && all;
+        all = updateBondName(structure, bond, overwrite) && all;
     return all;
+}
+
+bool BondNamesCommand::execute(Structure& structure)
+{
+    return nameBonds(structure, overwrite != 0);
 }

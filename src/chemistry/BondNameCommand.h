@@ -23,7 +23,10 @@ public:
 // updateBondName: the body of BondNameCommand::execute.
 bool updateBondName(Structure& structure, entt::entity bond, bool overwrite);
 
-// Names every bond of the bond list; the AND of the answers (true without bonds).
+// updateBondName for every bond of the bond list; the AND of the answers (true without bonds).
+bool nameBonds(Structure& structure, bool overwrite);
+
+// nameBonds.
 class BondNamesCommand final : public StructureCommand {
 public:
     explicit BondNamesCommand(bool overwrite) : overwrite(overwrite ? 1 : 0) {}

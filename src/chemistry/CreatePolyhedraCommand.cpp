@@ -13,6 +13,7 @@
 #include "scene/PoolResortCommands.h"
 #include "scene/atoms/AtomEntity.h"
 #include "scene/Components.h"
+#include "scene/bonds/BondType.h"   // BondType
 #include "scene/polyhedra/ConvexHull.h"
 #include "scene/EntityLists.h"
 #include "scene/polyhedra/PolyhedronEntity.h"
@@ -41,7 +42,8 @@ bool isCoordinationIncomplete(Structure& structure, const std::vector<entt::enti
         return false;
     const std::vector<PeriodicBondRecord> records = periodicBondsOfAtom(structure.periodicConnectivity, counterpart);
     const auto periodic = static_cast<std::size_t>(
-        std::count_if(records.begin(), records.end(), [](const PeriodicBondRecord& r) { return r.type != 255; }));
+        std::count_if(records.begin(), records.end(),
+                      [](const PeriodicBondRecord& r) { return bondType(r.type) != BondType::None; }));
     return bonds < periodic;
 }
 
@@ -149,8 +151,8 @@ bool CreatePolyhedraCommand::execute(Structure& structure)
     }
 
     if (created) {
-        structure.entityLists.raiseResortLevel(3);
-        (void)sortPoolsIfRequested(structure);
+        structure.entityLists.raiseResortLevel(ResortLevel::ResortPools);
+        sortPoolsIfRequested(structure);
     }
     return true;
 }

@@ -7,15 +7,16 @@
 #include <shared_mutex>   // std::shared_lock
 #include <vector>         // record lists
 
-#include "chemistry/HybridizationDetermination.h"  // DetermineHybridizationCommand
+#include "chemistry/HybridizationDetermination.h"  // determineHybridization
 #include "chemistry/MoleculeList.h"          // detectMolecules
 #include "chemistry/PeriodicConnectivity.h"  // buildPeriodicConnectivity, periodicBondsOfAtom
 #include "crystal/UnitCellExpansion.h"       // expandUnitCellAtoms
 #include "scene/Structure.h"                 // Structure
 #include "scene/atoms/AtomComponents.h"      // Scene::AttachedHydrogenComponent
 #include "scene/atoms/AtomEntity.h"          // AtomEntity
+#include "scene/bonds/BondType.h"            // BondType
 #include "scene/contexts/StructureContexts.h" // getBondDeterminationSettings, isValidPeriodicCell
-#include "scene/tables/CellTupleIndex.h"     // RebuildCellTupleIndexCommand
+#include "scene/tables/CellTupleIndex.h"     // rebuildCellTupleIndex
 
 // ---- Expansion -------------------------------------------------------------------------------
 
@@ -26,10 +27,9 @@ bool expandAsymmetricUnit(Structure& structure)
     // Every rebuild of the connectivity table is followed at once by molecule detection.
     buildPeriodicConnectivity(structure.periodicConnectivity, getBondDeterminationSettings(structure));
     structure.moleculeList->detectMolecules();
-    (void)DetermineHybridizationCommand().execute(structure);
-    (void)clearResolvedAttachedHydrogens(structure);
-    RebuildCellTupleIndexCommand reindex;
-    (void)reindex.execute(structure);
+    determineHybridization(structure);
+    clearResolvedAttachedHydrogens(structure);   // false without a periodic cell: nothing to clear
+    rebuildCellTupleIndex(structure);
     return true;
 }
 
@@ -69,7 +69,8 @@ bool clearResolvedAttachedHydrogens(Structure& structure)
         std::unique_lock hold(structure.lock);
         const std::uint32_t self = static_cast<std::uint32_t>(c);
         for (const PeriodicBondRecord& r : records) {
-            if (r.type != 0 && r.type != 1 && r.type != 10)
+            const BondType kind = bondType(r.type);
+            if (kind != BondType::Custom && kind != BondType::Single && kind != BondType::Hydrogen)
                 continue;
             const entt::entity partner = static_cast<entt::entity>(r.atom == self ? r.partner : r.atom);
             if (structure.registry.valid(partner) && AtomEntity(&structure, partner).getElement() == 1)

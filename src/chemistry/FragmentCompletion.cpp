@@ -12,9 +12,9 @@
 #include "chemistry/BondDetermination.h"  // determineBondsOfStructure
 #include "chemistry/BondManager.h"        // createBond
 #include "chemistry/MoleculeList.h"       // MoleculeRecord
-#include "chemistry/BondNameCommand.h"    // BondNamesCommand
+#include "chemistry/BondNameCommand.h"    // nameBonds
 #include "scene/tables/CellTupleIndex.h"  // findCellTupleBucket, rebuildCellTupleIndex
-#include "crystal/FitCameraCommand.h"     // FitCameraCommand
+#include "crystal/FitCameraCommand.h"     // fitCamera
 #include "scene/PoolResortCommands.h"     // sortPoolsIfRequested
 #include "scene/bonds/BondComponents.h"   // Scene::BondConnectivityComponent
 #include "scene/Structure.h"              // Structure
@@ -218,16 +218,11 @@ bool completeFragments(CompleteFragmentsCommand& command, Structure& structure)
         std::shared_lock hold(structure.lock);
         settings = getBondDeterminationSettings(structure);
     }
-    (void)determineBondsOfStructure(structure, settings, 0, 0);
-    if (command.fitCamera != 0) {
-        FitCameraCommand fit;
-        fit.camera = getActiveCamera(structure);
-        fit.margin = 0.1f;
-        fit.mode = static_cast<std::uint8_t>(FitCameraMode::Always);
-        (void)fit.execute(structure);
-    }
-    (void)BondNamesCommand(false).execute(structure);
-    (void)rebuildCellTupleIndex(structure);
+    determineBondsOfStructure(structure, settings, ExistingBonds::Keep, PeriodicTables::Keep);
+    if (command.fitCamera != 0)
+        fitCamera(structure, getActiveCamera(structure), 0.1f, FitCameraMode::Always);
+    nameBonds(structure, false);
+    rebuildCellTupleIndex(structure);
     setStructureModified(structure, true);
     command.result = static_cast<std::int32_t>(FragmentCompletionResult::Completed);
     return true;

@@ -11,8 +11,9 @@
 #include "chemistry/BondDetermination.h"      // determineBondsOfStructure
 #include "chemistry/BondManager.h"            // createBond
 #include "chemistry/PeriodicConnectivity.h"   // PeriodicBondRecord, periodicBondsByAtom
-#include "chemistry/BondNameCommand.h"        // BondNamesCommand
-#include "scene/tables/CellTupleIndex.h"      // lookups, RebuildCellTupleIndexCommand
+#include "chemistry/BondNameCommand.h"        // nameBonds
+#include "scene/bonds/BondType.h"             // BondType
+#include "scene/tables/CellTupleIndex.h"      // lookups, rebuildCellTupleIndex
 #include "scene/PoolResortCommands.h"         // sortPoolsIfRequested
 #include "scene/atoms/AtomManager.h"          // cloneAtomsPlaced
 #include "scene/BondDeterminationSettings.h"  // the structure's bond settings
@@ -132,7 +133,7 @@ bool growStructure(GrowStructureCommand& command, Structure& structure)
             if (found == records.end())
                 continue;
             for (const PeriodicBondRecord& r : found->second) {
-                if (r.type == 255)
+                if (bondType(r.type) == BondType::None)
                     continue;
                 const entt::entity p{r.atom == self ? r.partner : r.atom};
                 if (!structure.registry.valid(p))
@@ -190,7 +191,8 @@ bool growStructure(GrowStructureCommand& command, Structure& structure)
     structure.atomManager.cloneAtomsPlaced(placements, AtomKind::SceneAtom, clones);
     for (std::size_t i = 0; i < clones.size(); ++i)
         if (clones[i] != entt::null)
-            (void)structure.bondManager->createBond(clones[i], entt::entity{candidates[i].start}, candidates[i].type, 0);
+            structure.bondManager->createBond(clones[i], entt::entity{candidates[i].start}, candidates[i].type,
+                                              BondCreationMode::Create);
 
     sortPoolsIfRequested(structure);
     Scene::BondDeterminationSettings settings;
@@ -198,11 +200,9 @@ bool growStructure(GrowStructureCommand& command, Structure& structure)
         std::shared_lock hold(structure.lock);
         settings = getBondDeterminationSettings(structure);
     }
-    (void)determineBondsOfStructure(structure, settings, 0, 0);
-    BondNamesCommand names(false);
-    (void)names.execute(structure);
-    RebuildCellTupleIndexCommand reindex;
-    (void)reindex.execute(structure);
+    determineBondsOfStructure(structure, settings, ExistingBonds::Keep, PeriodicTables::Keep);
+    nameBonds(structure, false);
+    rebuildCellTupleIndex(structure);
     setStructureModified(structure, true);
     command.outcome = static_cast<std::int32_t>(GrowOutcome::Grown);
     return true;

@@ -16,7 +16,10 @@ class Structure;
 
 // The unit-cell atoms of a periodic structure, else its scene atoms, whose code is still 0: the
 // element alone decides H, the alkali metals, Ca–Ra, He–Ar, Ce–Lu and Th–Lr, the geometry the
-// rest. Codes already set (also by hand) stay. Always true.
+// rest. Codes already set (also by hand) stay.
+void determineHybridization(Structure& structure);
+
+// determineHybridization; always true.
 class DetermineHybridizationCommand final : public StructureCommand {
 public:
     bool execute(Structure& structure) override;

@@ -11,6 +11,7 @@
 #include "chemistry/PeriodicConnectivity.h"  // records
 #include "scene/atoms/AtomEntity.h"          // elements, masses, hydrogens
 #include "scene/Structure.h"                 // Structure
+#include "scene/bonds/BondType.h"            // isWeakInteraction
 
 namespace {
 
@@ -55,7 +56,7 @@ void MoleculeList::detectMolecules()
 
     std::unordered_map<std::uint32_t, std::vector<Neighbour>> adjacency;
     for (const PeriodicBondRecord& r : structure.periodicConnectivity.records) {
-        if (r.type == 10 || r.type == 13 || r.type == 14 || r.type == 255)
+        if (isWeakInteraction(r.type))
             continue;
         adjacency[r.atom].push_back({r.partner, {r.shift[0], r.shift[1], r.shift[2]}});
         adjacency[r.partner].push_back({r.atom,

@@ -17,6 +17,7 @@
 #include "scene/atoms/AtomEntity.h"           // elements, fractional positions
 #include "scene/BondDeterminationSettings.h"  // settings
 #include "scene/Structure.h"                  // Structure
+#include "scene/bonds/BondType.h"             // isWeakInteraction
 #include "scene/contexts/StructureContexts.h" // the cell
 
 // ---------------------------------------------------------------------------------------------
@@ -81,8 +82,6 @@ Vec toCartesian(const Mat3f& a, const Vec& f)
 }
 
 float dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-bool isWeakType(std::uint8_t t) { return t == 10 || t == 13 || t == 14 || t == 255; }
 
 // Unit-cell atoms binned by their fractional position reduced into [0, 1). A bin spans at least
 // the fractional reach of a 5 Å sphere along each axis (5 Å times the reciprocal axis length,
@@ -346,7 +345,7 @@ void buildPeriodicConnectivity(PeriodicConnectivity& table, const Scene::BondDet
     };
     std::unordered_map<std::uint32_t, Donor> donors;
     for (const PeriodicBondRecord& r : records) {
-        if (isWeakType(r.type) || ((elements[r.atom] == 1) == (elements[r.partner] == 1)))
+        if (isWeakInteraction(r.type) || ((elements[r.atom] == 1) == (elements[r.partner] == 1)))
             continue;
         const bool hydrogenSecond = elements[r.partner] == 1;
         const std::uint32_t h = hydrogenSecond ? r.partner : r.atom;

@@ -7,6 +7,7 @@
 #include "scene/Components.h"       // Scene::BondComponent
 #include "scene/bonds/BondComponents.h" // connectivity and type
 #include "scene/Structure.h"        // Structure
+#include "scene/bonds/BondType.h"   // isWeakInteraction
 
 namespace {
 
@@ -79,7 +80,7 @@ std::vector<entt::entity> moleculeFrom(const std::vector<JoiningBond>& bonds, en
 
 bool bondTypeJoinsMolecule(std::uint8_t type)
 {
-    return type != 10 && type != 13 && type != 14 && type != 255;
+    return !isWeakInteraction(type);
 }
 
 std::vector<entt::entity> moleculeOfAtom(Structure& structure, entt::entity atom)
@@ -93,7 +94,7 @@ bool DeleteMoleculeCommand::execute(Structure& structure)
     const entt::entity atom = resolvePickedAtom(structure, entity);
     if (atom == entt::null)
         return false;
-    (void)structure.deletion.deleteEntitiesLocked(moleculeOfAtom(structure, atom));
+    structure.deletion.deleteEntitiesLocked(moleculeOfAtom(structure, atom));
     return true;
 }
 
@@ -114,13 +115,13 @@ bool SelectMoleculeCommand::execute(Structure& structure)
 
     SelectionState& selection = structure.selection;
     switch (static_cast<MoleculeSelectMode>(mode)) {
-    case MoleculeSelectMode::Select: (void)selection.selectListByMode(listed, true); break;
-    case MoleculeSelectMode::Deselect: (void)selection.selectListByMode(listed, false); break;
+    case MoleculeSelectMode::Select: selection.selectListByMode(listed, true); break;
+    case MoleculeSelectMode::Deselect: selection.selectListByMode(listed, false); break;
     case MoleculeSelectMode::Toggle:
         for (const entt::entity e : listed) {
             if (selection.mode == SelectionMode::Off)
                 break;
-            (void)selection.setSelected(e, !selection.isSelected(e));
+            selection.setSelected(e, !selection.isSelected(e));
         }
         break;
     }

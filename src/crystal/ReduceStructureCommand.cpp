@@ -22,7 +22,7 @@ bool removeLooseAtoms(Structure& structure)
         if (bonds.of(atom).empty())
             loose.push_back(atom);
     // One marking call for the whole list: the same marks as one call per atom.
-    (void)structure.deletion.deleteEntitiesLocked(loose);
+    structure.deletion.deleteEntitiesLocked(loose);
     if (structure.deletion.purgeDeletedEntities())
         sortPoolsIfRequested(structure);
     sortPoolsIfRequested(structure);
@@ -98,7 +98,7 @@ bool reduceStructure(Structure& structure)
         if (doomed.empty())
             return false;
     }
-    (void)structure.deletion.deleteEntitiesLocked(doomed);
+    structure.deletion.deleteEntitiesLocked(doomed);
     {
         std::unique_lock hold(structure.lock);
         setStructureModified(structure, true);

@@ -13,7 +13,7 @@
 #include "crystal/WyckoffAssignment.h"       // assignWyckoffPositions, updateFractionalCoordinates
 #include "scene/atoms/AtomComponents.h"      // atom components
 #include "scene/Components.h"                // kind flags, coordinates
-#include "scene/DeletionManager.h"           // RemoveUnitCellAtomsCommand
+#include "scene/DeletionManager.h"           // removeUnitCellAtoms
 #include "scene/Structure.h"                 // Structure
 #include "scene/contexts/StructureContexts.h" // getUnitCellContext, isValidPeriodicCell
 
@@ -39,12 +39,6 @@ std::array<double, 3> toArray(const Vec3d& v)
 bool hasUnitCellAtoms(const Structure& structure)
 {
     return !structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms).empty();
-}
-
-void removeUnitCellAtoms(Structure& structure)
-{
-    RemoveUnitCellAtomsCommand remove;
-    (void)remove.execute(structure);
 }
 
 // U′ = R·U·Rᵀ of a symmetric tensor stored as U11, U22, U33, U12, U13, U23.
@@ -188,13 +182,13 @@ bool deriveAsymmetricUnit(Structure& structure)
     }
     const bool periodic = isValidPeriodicCell(structure);
     if (periodic)
-        (void)updateFractionalCoordinates(structure);
+        updateFractionalCoordinates(structure);
     if (hasUnitCellAtoms(structure))
         removeUnitCellAtoms(structure);
     else
         sortPoolsIfRequested(structure);
     if (periodic)
-        (void)assignWyckoffPositions(structure);
+        assignWyckoffPositions(structure);
     return true;
 }
 

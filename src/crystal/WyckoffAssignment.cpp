@@ -5,7 +5,7 @@
 #include "crystal/kernel/SymmetryOperation.h"  // wrapToUnitCell
 #include "scene/atoms/AtomComponents.h" // Scene::CellShiftComponent
 #include "scene/Components.h"           // Scene::FractionalCoordinateComponent
-#include "scene/DeletionManager.h"      // RemoveUnitCellAtomsCommand
+#include "scene/DeletionManager.h"      // removeUnitCellAtoms
 #include "scene/Structure.h"            // Structure
 #include "scene/contexts/StructureContexts.h" // getUnitCellContext, isValidPeriodicCell
 
@@ -107,12 +107,10 @@ bool updateFractionalCoordinates(Structure& structure)
         }
         atom.updateModelMatrix();
     }
-    if (!structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms).empty()) {
-        RemoveUnitCellAtomsCommand remove;
-        (void)remove.execute(structure);
-    }
+    if (!structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms).empty())
+        removeUnitCellAtoms(structure);
     if (isValidPeriodicCell(structure))
-        (void)assignWyckoffPositions(structure);
+        assignWyckoffPositions(structure);
     return true;
 }
 

@@ -85,7 +85,7 @@ void SceneRenderer::finishFrame()
     forEachRenderView(context.renderViews, [](RenderView& view) {
         view.taskGraph.waitAll();
         const std::shared_ptr<Structure> structure = viewStructure(view);
-        if (structure && structure->entityLists.pendingResortLevel() != 0) {
+        if (structure && structure->entityLists.pendingResortLevel() != ResortLevel::None) {
             view.axesDirty = view.labelsDirty = view.lightsDirty = 1;
             view.surfacesDirty = view.polyhedraDirty = 1;
         }

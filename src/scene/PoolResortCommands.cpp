@@ -4,14 +4,14 @@
 
 bool sortPoolsIfRequested(Structure& structure)
 {
-    if (structure.entityLists.pendingResortLevel() != 0)
+    if (structure.entityLists.pendingResortLevel() != ResortLevel::None)
         structure.entityLists.sortPools();
     return true;
 }
 
 bool requestPoolResort(Structure& structure)
 {
-    structure.entityLists.raiseResortLevel(3);
+    structure.entityLists.raiseResortLevel(ResortLevel::ResortPools);
     return sortPoolsIfRequested(structure);
 }
 

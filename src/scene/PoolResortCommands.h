@@ -3,26 +3,25 @@
 // None of these may be called while the calling thread holds the structure lock or mutex.
 #pragma once
 
-#include <cstdint>                    // the level byte
-
+#include "scene/EntityLists.h"        // ResortLevel
 #include "scene/StructureCommand.h"   // StructureCommand
 
 class Structure;
 
-// Reads the pending ResortLevel under the structure mutex; when it is not 0 runs
+// Reads the pending ResortLevel under the structure mutex; when it is not None runs
 // EntityLists::sortPools. Always true.
 bool sortPoolsIfRequested(Structure& structure);
 
-// Raises the ResortLevel to at least 3, then sortPoolsIfRequested. Always true.
+// Raises the ResortLevel to at least ResortPools, then sortPoolsIfRequested. Always true.
 bool requestPoolResort(Structure& structure);
 
 // Raises the ResortLevel to at least its level under the structure mutex.
 class RaiseResortLevelCommand final : public StructureCommand {
 public:
-    explicit RaiseResortLevelCommand(std::uint8_t level) : level(level) {}
+    explicit RaiseResortLevelCommand(ResortLevel level) : level(level) {}
     bool execute(Structure& structure) override;
 
-    std::uint8_t level;
+    ResortLevel level;
 };
 
 class RequestPoolResortCommand final : public StructureCommand {

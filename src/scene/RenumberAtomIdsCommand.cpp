@@ -163,7 +163,7 @@ bool renumberAtomIds(Structure& structure)
 
 bool RenumberAtomIdsCommand::execute(Structure& structure)
 {
-    (void)renumberAtomIds(structure);
+    renumberAtomIds(structure);   // false: nothing to widen; the purge below runs either way
     const bool removed = structure.deletion.purgeDeletedEntities();
     if (removed)
         sortPoolsIfRequested(structure);

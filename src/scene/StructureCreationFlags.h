@@ -8,6 +8,7 @@ enum class StructureCreationFlags : std::uint32_t {
     None = 0,
     NoDefaultView = 1,     // no camera view is created
     NoDefaultLights = 2,   // the two default lights are not created
+    NoDefaults = 3,        // neither
 };
 
 constexpr StructureCreationFlags operator|(StructureCreationFlags a, StructureCreationFlags b)

@@ -196,7 +196,7 @@ TEST_F(BuildCommandsTest, RemovePeriodicityKeepsPositionsAndDropsTheCellObjects)
 TEST_F(BuildCommandsTest, RemoveLooseAtomsLeavesHiddenOnesAndBondedOnes)
 {
     const entt::entity a = atom(0), b = atom(1.5), loose = atom(10), hidden = atom(20);
-    s->bondManager->createBond(a, b, 1, 0);
+    s->bondManager->createBond(a, b, 1, BondCreationMode::Create);
     EntityHandle(s.get(), hidden).setVisible(false);
     s->entityLists.sortPools();
     send(RemoveLooseAtomsEvent{s});

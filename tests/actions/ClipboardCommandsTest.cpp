@@ -21,7 +21,7 @@ protected:
         s = addStructure();
         c1 = s->atomManager.createAtom(6, {0, 0, 0}, "C1", AtomKind::SceneAtom).entity;
         c2 = s->atomManager.createAtom(6, {1.54, 0, 0}, "C2", AtomKind::SceneAtom).entity;
-        bond = s->bondManager->createBond(c1, c2, 1, 0).entity;
+        bond = s->bondManager->createBond(c1, c2, 1, BondCreationMode::Create).entity;
         s->entityLists.sortPools();
         setClipboard("unchanged");
     }

@@ -30,7 +30,8 @@ void buildChain(Structure& s, std::size_t n, const std::map<std::size_t, std::ui
                             .entity);
     for (std::size_t i = 0; i < n; ++i) {
         const auto type = types.find(i);
-        s.bondManager->createBond(atoms[i], atoms[i + 1], type == types.end() ? 1 : type->second, 0);
+        s.bondManager->createBond(atoms[i], atoms[i + 1], type == types.end() ? 1 : type->second,
+                                  BondCreationMode::Create);
     }
     s.entityLists.sortPools();
 }

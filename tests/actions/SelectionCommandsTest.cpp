@@ -56,7 +56,10 @@ protected:
     {
         return s->atomManager.createAtom(element, {x, y, z}, "A" + std::to_string(++named), AtomKind::SceneAtom).entity;
     }
-    entt::entity bond(entt::entity a, entt::entity b) { return s->bondManager->createBond(a, b, 1, 0).entity; }
+    entt::entity bond(entt::entity a, entt::entity b)
+    {
+        return s->bondManager->createBond(a, b, 1, BondCreationMode::Create).entity;
+    }
     void sync() { s->entityLists.sortPools(); }
     void select(const std::vector<entt::entity>& ids)
     {

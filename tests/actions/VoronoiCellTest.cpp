@@ -90,7 +90,7 @@ TEST_F(VoronoiCellCommandTest, CellBecomesAPolyhedronOfTheAtomWithItsVolume)
     for (const auto& p : octahedron(2.0f)) {
         around.push_back(
             s->atomManager.createAtom(8, {p[0], p[1], p[2]}, "O", AtomKind::SceneAtom).entity);
-        s->bondManager->createBond(centre, around.back(), 1, 0);
+        s->bondManager->createBond(centre, around.back(), 1, BondCreationMode::Create);
     }
     s->entityLists.sortPools();
     const std::size_t steps = s->undoHistory->steps.size();

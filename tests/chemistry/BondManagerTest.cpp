@@ -27,21 +27,21 @@ TEST_F(BondManagerTest, CreateStoresTheSmallerIdFirstAndHonoursTheModes)
     const entt::entity a3 = atoms[3].entity, a7 = atoms[7].entity;
     ASSERT_LT(entt::to_integral(a3), entt::to_integral(a7));
 
-    BondEntity first = s.bondManager->createBond(a7, a3, 1, 0);
+    BondEntity first = s.bondManager->createBond(a7, a3, 1, BondCreationMode::Create);
     ASSERT_TRUE(first.isValid());
     EXPECT_EQ(first.getAtomA(), a3);
     EXPECT_EQ(first.getAtomB(), a7);
-    EXPECT_TRUE(s.bondManager->createBond(a3, a7, 1, 1).isNull());
-    EXPECT_TRUE(s.bondManager->createBond(a3, a7, 1, 0).isValid());
-    EXPECT_TRUE(s.bondManager->createBond(a3, a3, 1, 0).isNull());
-    EXPECT_TRUE(s.bondManager->createBond(a3, entt::null, 1, 0).isNull());
+    EXPECT_TRUE(s.bondManager->createBond(a3, a7, 1, BondCreationMode::UnlessBonded).isNull());
+    EXPECT_TRUE(s.bondManager->createBond(a3, a7, 1, BondCreationMode::Create).isValid());
+    EXPECT_TRUE(s.bondManager->createBond(a3, a3, 1, BondCreationMode::Create).isNull());
+    EXPECT_TRUE(s.bondManager->createBond(a3, entt::null, 1, BondCreationMode::Create).isNull());
     EXPECT_EQ(bondTriples(s).size(), 2u);
     EXPECT_TRUE(s.bondAngleJob.isDirty());
 
     // An entity that no longer exists is refused and changes nothing.
     ASSERT_TRUE(s.deletion.deleteEntityLocked(atoms[5].entity));
     ASSERT_TRUE(s.deletion.purgeDeletedEntities());
-    EXPECT_TRUE(s.bondManager->createBond(atoms[5].entity, a3, 1, 0).isNull());
+    EXPECT_TRUE(s.bondManager->createBond(atoms[5].entity, a3, 1, BondCreationMode::Create).isNull());
     EXPECT_EQ(bondTriples(s).size(), 2u);
 }
 
@@ -50,8 +50,8 @@ TEST_F(BondManagerTest, GeometryFollowsTheAtoms)
     const AtomEntity a = sceneAtom(s, 6, {1, 2, 3});
     const AtomEntity b = sceneAtom(s, 8, {1, 2, 5});
     const AtomEntity c = sceneAtom(s, 8, {4, 6, 3});
-    BondEntity along = s.bondManager->createBond(a.entity, b.entity, 1, 0);
-    BondEntity oblique = s.bondManager->createBond(a.entity, c.entity, 1, 0);
+    BondEntity along = s.bondManager->createBond(a.entity, b.entity, 1, BondCreationMode::Create);
+    BondEntity oblique = s.bondManager->createBond(a.entity, c.entity, 1, BondCreationMode::Create);
     std::shared_lock hold(s.lock);
     EXPECT_FLOAT_EQ(along.getLength(), 2.0f);
     EXPECT_EQ(along.getCoordinate(), (std::array<double, 3>{1, 2, 4}));
@@ -74,7 +74,7 @@ TEST_F(BondManagerTest, CoincidentAtomsGiveALengthZeroBondAlongZ)
 {
     const AtomEntity a = sceneAtom(s, 6, {1, 1, 1});
     const AtomEntity b = sceneAtom(s, 6, {1, 1, 1});
-    BondEntity bond = s.bondManager->createBond(a.entity, b.entity, 1, 0);
+    BondEntity bond = s.bondManager->createBond(a.entity, b.entity, 1, BondCreationMode::Create);
     std::shared_lock hold(s.lock);
     EXPECT_EQ(bond.getLength(), 0.0f);
     const auto& n = s.registry.get<Scene::NormalizedDirectionComponent>(bond.entity);
@@ -92,7 +92,7 @@ TEST_F(BondManagerTest, RawModeLeavesTheDefaults)
 {
     const AtomEntity a = sceneAtom(s, 6, {0, 0, 0});
     const AtomEntity b = sceneAtom(s, 6, {0, 0, 3});
-    BondEntity bond = s.bondManager->createBond(a.entity, b.entity, 1, 2);
+    BondEntity bond = s.bondManager->createBond(a.entity, b.entity, 1, BondCreationMode::Raw);
     std::shared_lock hold(s.lock);
     EXPECT_FALSE(s.bondAngleJob.isDirty());
     EXPECT_EQ(bond.getLength(), 1.0f);
@@ -110,7 +110,7 @@ TEST_F(BondManagerTest, ColoursAndOpacityByStyle)
 {
     const AtomEntity o = sceneAtom(s, 8, {0, 0, 0});   // red in the test services
     const AtomEntity c = sceneAtom(s, 6, {1.4, 0, 0});
-    BondEntity bond = s.bondManager->createBond(o.entity, c.entity, 1, 0);
+    BondEntity bond = s.bondManager->createBond(o.entity, c.entity, 1, BondCreationMode::Create);
     std::unique_lock hold(s.lock);
     ASSERT_EQ(bond.getStyle(), 0);
     EXPECT_EQ(bond.getFirstColor(), scenetest::kOxygenColor);
@@ -132,8 +132,8 @@ TEST_F(BondManagerTest, BondsOfAtomAndItsIndexAgree)
         atoms.push_back(sceneAtom(s, 6, {1.5 * i, 0, 0}));
     const AtomEntity lonely = sceneAtom(s, 6, {20, 0, 0});
     for (int i = 0; i + 1 < 5; ++i)
-        s.bondManager->createBond(atoms[i].entity, atoms[i + 1].entity, 1, 0);
-    s.bondManager->createBond(atoms[0].entity, atoms[2].entity, 1, 0);
+        s.bondManager->createBond(atoms[i].entity, atoms[i + 1].entity, 1, BondCreationMode::Create);
+    s.bondManager->createBond(atoms[0].entity, atoms[2].entity, 1, BondCreationMode::Create);
     const BondsOfAtomIndex index(s);
     for (const AtomEntity& a : atoms)
         EXPECT_EQ(index.of(a.entity), s.bondManager->bondsOfAtom(a.entity));
@@ -227,7 +227,7 @@ TEST(BondManagerBulk, CreatesWhatOneAtATimeCreationCreates)
 
     std::size_t made = 0;
     for (const BondCandidate& c : pairs)
-        made += structures[0]->bondManager->createBond(c.atomA, c.atomB, c.type, 0).isValid();
+        made += structures[0]->bondManager->createBond(c.atomA, c.atomB, c.type, BondCreationMode::Create).isValid();
     std::size_t bulk = 0;
     {
         ForcedThreads threads(8);

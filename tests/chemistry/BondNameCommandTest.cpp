@@ -31,7 +31,7 @@ TEST(BondNameCommand, OrdersAtomsAndPicksTheSeparator)
         Structure& s = doc.add();
         const AtomEntity a = sceneAtom(s, k.za, {0, 0, 0}, k.tagA);
         const AtomEntity b = sceneAtom(s, k.zb, {1, 0, 0}, k.tagB);
-        const BondEntity bond = s.bondManager->createBond(a.entity, b.entity, k.type, 0);
+        const BondEntity bond = s.bondManager->createBond(a.entity, b.entity, k.type, BondCreationMode::Create);
         BondNameCommand command(bond.entity, false);
         EXPECT_TRUE(command.execute(s));
         EXPECT_EQ(bond.getTag(), k.expected) << k.expected;
@@ -44,7 +44,7 @@ TEST(BondNameCommand, KeepsAnExistingNameUnlessOverwriting)
     Structure& s = doc.add();
     const AtomEntity a = sceneAtom(s, 6, {0, 0, 0}, "C1");
     const AtomEntity b = sceneAtom(s, 8, {1.4, 0, 0}, "O1");
-    BondEntity bond = s.bondManager->createBond(a.entity, b.entity, 1, 0);
+    BondEntity bond = s.bondManager->createBond(a.entity, b.entity, 1, BondCreationMode::Create);
     bond.setTag("mine");
     sortPoolsIfRequested(s);
     BondNamesCommand keep(false);

@@ -24,7 +24,8 @@ struct Octahedron {
         for (int i = 0; i < neighbours; ++i) {
             AtomEntity o = s.atomManager.createAtom(
                 8, {1 + offsets[i][0], 2 + offsets[i][1], 3 + offsets[i][2]}, "O", AtomKind::SceneAtom);
-            s.bondManager->createBond(centre.entity, o.entity, i == 0 ? bondType : std::uint8_t{0}, 0);
+            s.bondManager->createBond(centre.entity, o.entity, i == 0 ? bondType : std::uint8_t{0},
+                                      BondCreationMode::Create);
         }
         (void)sortPoolsIfRequested(s);
     }

@@ -159,7 +159,7 @@ TEST(FragmentCompletion, BondCompletesTheMoleculeOfItsFirstAtom)
     m.fill();
     const entt::entity c = m.sceneCopy(m.carbon, {0, 0, 0});
     const entt::entity o = m.sceneCopy(m.oxygenX, {0, 0, 0});
-    const BondEntity bond = m.s.bondManager->createBond(c, o, 1, 0);
+    const BondEntity bond = m.s.bondManager->createBond(c, o, 1, BondCreationMode::Create);
     ASSERT_FALSE(bond.isNull());
     entt::entity first;
     {

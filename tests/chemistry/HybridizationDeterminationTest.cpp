@@ -34,7 +34,7 @@ struct Molecule {
         for (const Vec3d& p : points) {
             const entt::entity ligand = sceneAtom(s, ligandElement, {p.x, p.y, p.z}).entity;
             ligands.push_back(ligand);
-            EXPECT_FALSE(s.bondManager->createBond(centre, ligand, bondType, 0).isNull());
+            EXPECT_FALSE(s.bondManager->createBond(centre, ligand, bondType, BondCreationMode::Create).isNull());
         }
         sortPoolsIfRequested(s);
     }

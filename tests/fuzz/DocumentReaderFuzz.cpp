@@ -31,7 +31,7 @@ namespace {
 
 void writeBack(Structure& structure)
 {
-    structure.entityLists.raiseResortLevel(3);
+    structure.entityLists.raiseResortLevel(ResortLevel::ResortPools);
     structure.entityLists.sortPools();
     nlohmann::json object = nlohmann::json::object();
     (void)StructureJsonWriter(&object).execute(structure);
@@ -61,7 +61,7 @@ std::vector<std::string> outcome(DocumentReader& reader, ImportResult result)
         return out;
     }
     for (auto& structure : result.structures()) {
-        structure->entityLists.raiseResortLevel(3);
+        structure->entityLists.raiseResortLevel(ResortLevel::ResortPools);
         structure->entityLists.sortPools();
         nlohmann::json object = nlohmann::json::object();
         (void)StructureJsonWriter(&object).execute(*structure);
@@ -160,7 +160,7 @@ void paste(const std::string& text)
     for (int pass = 0; pass < 2; ++pass) {
         PasteJsonCommand command(&root);
         (void)command.execute(*structure);
-        structure->entityLists.raiseResortLevel(3);
+        structure->entityLists.raiseResortLevel(ResortLevel::ResortPools);
         structure->entityLists.sortPools();
     }
     (void)LoadDocumentCommand(&root).execute(*structure);

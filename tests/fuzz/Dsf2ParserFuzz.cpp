@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         document ? parseDiamondDocument(reader, list, bytes) : parseDsf2(reader, list.creationRecord, bytes);
     if (result.present())
         for (auto& structure : result.structures()) {
-            structure->entityLists.raiseResortLevel(3);
+            structure->entityLists.raiseResortLevel(ResortLevel::ResortPools);
             structure->entityLists.sortPools();
             nlohmann::json object = nlohmann::json::object();
             (void)StructureJsonWriter(&object).execute(*structure);

@@ -10,8 +10,7 @@
 namespace {
 
 std::shared_ptr<Structure> addStructure(const std::weak_ptr<Document>& document,
-                                        StructureCreationFlags flags = StructureCreationFlags::NoDefaultView |
-                                                                       StructureCreationFlags::NoDefaultLights)
+                                        StructureCreationFlags flags = StructureCreationFlags::NoDefaults)
 {
     return document.lock()->structures->addNewStructure(flags).lock();
 }

@@ -54,8 +54,8 @@ struct ThreeSites {
         EXPECT_TRUE(fill.execute(s));
         scene = list(s, &EntityLists::allAtoms);   // ids 1 … 6: sites 1, 1, 2, 2, 3, 3
         EXPECT_EQ(scene.size(), 6u);
-        siteToSite = s.bondManager->createBond(scene[2], scene[4], 0, 2).entity;
-        withinSite3 = s.bondManager->createBond(scene[4], scene[5], 0, 2).entity;
+        siteToSite = s.bondManager->createBond(scene[2], scene[4], 0, BondCreationMode::Raw).entity;
+        withinSite3 = s.bondManager->createBond(scene[4], scene[5], 0, BondCreationMode::Raw).entity;
         child = s.createEntity();
         std::unique_lock hold(s.lock);
         s.registry.emplace<Scene::ChildrenComponent>(scene[3]).children.insert(child);

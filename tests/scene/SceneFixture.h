@@ -51,8 +51,7 @@ struct Document {
             list.services = testServices();
     }
 
-    Structure& add(StructureCreationFlags flags = StructureCreationFlags::NoDefaultView |
-                                                  StructureCreationFlags::NoDefaultLights)
+    Structure& add(StructureCreationFlags flags = StructureCreationFlags::NoDefaults)
     {
         return *list.addNewStructure(flags).lock();
     }

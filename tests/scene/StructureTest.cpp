@@ -50,7 +50,7 @@ TEST(Structure, DefaultsOfANewStructure)
     EXPECT_FLOAT_EQ(second.specular, 0.5f);
     EXPECT_FLOAT_EQ(second.shininess, 64.0f);
 
-    EXPECT_EQ(s.entityLists.pendingResortLevel(), 0);
+    EXPECT_EQ(s.entityLists.pendingResortLevel(), ResortLevel::None);
     EXPECT_TRUE(s.entityLists.listsChangedFlag());
     const Scene::SceneContext& scene = getSceneContext(s);
     EXPECT_EQ(scene.modified, 1);
@@ -100,7 +100,7 @@ TEST(Structure, ContextRecordDefaults)
 TEST(Structure, FlagsThreeGiveNoEntities)
 {
     Document doc;
-    Structure& s = doc.add(StructureCreationFlags::NoDefaultView | StructureCreationFlags::NoDefaultLights);
+    Structure& s = doc.add(StructureCreationFlags::NoDefaults);
     EXPECT_TRUE(s.registry.storage<entt::entity>().empty());
     EXPECT_EQ(getSceneContext(s).name, "Structure 1");
     EXPECT_EQ(getSceneContext(s).number, 1u);
@@ -126,8 +126,9 @@ TEST(Structure, ServicesGiveBackgroundAndBondSettings)
 TEST(Structure, NamedStructureStillTakesItsNumber)
 {
     Document doc;
-    std::unique_ptr<Structure> named(createStructure(doc.list.creationRecord, "Quartz", StructureCreationFlags::NoDefaultView | StructureCreationFlags::NoDefaultLights));
-    std::unique_ptr<Structure> next(createStructure(doc.list.creationRecord, {}, StructureCreationFlags::NoDefaultView | StructureCreationFlags::NoDefaultLights));
+    std::unique_ptr<Structure> named(createStructure(doc.list.creationRecord, "Quartz",
+                                                     StructureCreationFlags::NoDefaults));
+    std::unique_ptr<Structure> next(createStructure(doc.list.creationRecord, {}, StructureCreationFlags::NoDefaults));
     EXPECT_EQ(getSceneContext(*named).name, "Quartz");
     EXPECT_EQ(getSceneContext(*named).number, 1u);
     EXPECT_EQ(getSceneContext(*next).name, "Structure 2");

@@ -220,7 +220,7 @@ void setSceneAtoms(Structure& structure, const Scene::UnitCellContext* cell, std
         const AtomFields& f = r.f;
         AtomEntity atom(&structure, made[n]);
         atom.setColor(f.color);
-        atom.setStyle(f.style);
+        atom.setStyle(static_cast<AtomStyle>(f.style));
         atom.setRadius(f.radius);
         const float zf = static_cast<float>(f.z);
         if (std::abs(f.nuclear - zf) >= 1e-8f)
@@ -463,7 +463,7 @@ bool AuAtomsJsonReader::execute(Structure& structure)
         atom.setAtomId(id);
         atom.setSymmetryOperationIndex(0);
         atom.setColor(f.color);
-        atom.setStyle(f.style);
+        atom.setStyle(static_cast<AtomStyle>(f.style));
         atom.setRadius(f.radius);
         atom.setNuclearCharge(f.nuclear);
         atom.setElectronicCharge(f.electronic);

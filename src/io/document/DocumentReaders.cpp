@@ -17,8 +17,7 @@ using nlohmann::json;
 namespace {
 
 // No default view, no default lights: the document carries its own.
-constexpr StructureCreationFlags kDocumentStructureFlags =
-    StructureCreationFlags::NoDefaultView | StructureCreationFlags::NoDefaultLights;
+constexpr StructureCreationFlags kDocumentStructureFlags = StructureCreationFlags::NoDefaults;
 
 // Loads one structure object into a new structure appended to `made`; false on any failure.
 bool loadStructure(const json& object, const StreamedSections* streamed, StructureList& target,

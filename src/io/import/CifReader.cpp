@@ -937,7 +937,7 @@ void CifParseSession::createAtoms(Structure& structure)
         if (site.hydrogens != 0)
             atom.setAttachedHydrogens(site.hydrogens);
         if (site.style >= 0)
-            atom.setStyle(site.style);
+            atom.setStyle(static_cast<AtomStyle>(site.style));
         atom.updateModelMatrix();
     }
 }

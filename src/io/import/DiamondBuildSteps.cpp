@@ -73,7 +73,8 @@ void buildDiamondBonds(DiamondBuild& b)
             d.bondEntities.push_back(entt::null);
             continue;
         }
-        BondEntity bond = s.bondManager->createBond(d.sceneAtomEntities[first], d.sceneAtomEntities[second], 1, 1);
+        BondEntity bond = s.bondManager->createBond(d.sceneAtomEntities[first], d.sceneAtomEntities[second], 1,
+                                                    BondCreationMode::UnlessBonded);
         const std::int32_t designIndex = diamondField<std::int32_t>(item, 20);
         if (!bond.isNull() && designIndex >= 0 && static_cast<std::size_t>(designIndex) < d.bondDesigns.size()) {
             const DiamondItem<50>& design = d.bondDesigns[static_cast<std::size_t>(designIndex)];
@@ -84,7 +85,8 @@ void buildDiamondBonds(DiamondBuild& b)
                 std::unique_lock hold(s.lock);
                 // The segment count is stored minus one; 255 segments at most.
                 bond.setFragments(static_cast<std::uint8_t>(std::min(design[17] + 1, 255)));
-                s.bondManager->setColor(bond.entity, b.color(diamondField<std::uint32_t>(design, 4), diamondField<float>(design, 44)));
+                s.bondManager->setColor(bond.entity, b.color(diamondField<std::uint32_t>(design, 4),
+                                                             diamondField<float>(design, 44)));
                 bond.setStyle(1);
                 float radius = designRadius;
                 int style = 1;

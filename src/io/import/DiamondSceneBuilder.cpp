@@ -273,7 +273,7 @@ void applyDesign(const DiamondBuild& b, AtomEntity atom, const DiamondAtomDesign
         std::unique_lock hold(b.structure.lock);
         atom.setColor(color);
         const float radius = b.atomStyle == 3 ? design.spaceFillingRadius : design.radius;
-        atom.setStyle(b.atomStyle == 3 ? 3 : 0);
+        atom.setStyle(b.atomStyle == 3 ? AtomStyle::SpaceFilling : AtomStyle::Sphere);
         if (std::isfinite(radius))
             atom.setRadius(radius);
     }

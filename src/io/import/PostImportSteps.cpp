@@ -125,7 +125,8 @@ void runPostImportSteps(Structure& structure, const ImportFlags& flags, const Im
         (void)UniqueLabelsCommand().execute(structure);
     // 9. Bonds, replacing any, without rebuilding the connectivity table.
     if (!flag(flags, 2))
-        determineBondsOfStructure(structure, getBondDeterminationSettings(structure), 1, 0);
+        determineBondsOfStructure(structure, getBondDeterminationSettings(structure), ExistingBonds::Replace,
+                                  PeriodicTables::Keep);
     // 10. Bond names, keeping names the file gave.
     if (!flag(flags, 3))
         (void)BondNamesCommand(false).execute(structure);

@@ -202,7 +202,7 @@ ImportResult PowderCellReader::parse(std::istream& in, StructureList& target, co
                 atom.setOccupancy(static_cast<float>(occupancy));
             if (u > 0.0f) {
                 atom.setIsotropicDisplacement(u);
-                atom.setStyle(element == 1 ? 1 : 2);
+                atom.setStyle(element == 1 ? AtomStyle::Ellipsoid : AtomStyle::EllipsoidWithLines);
                 setFlag(11);
             }
             atom.setTotalCharge(static_cast<float>(charge));

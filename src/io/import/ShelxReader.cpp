@@ -322,14 +322,14 @@ bool ShelxReader::parseAtom(Structure& structure, ShelxParseState& state, std::s
         setFlag(11);
         // The file's order is U11 U22 U33 U23 U13 U12.
         atom.setAnisotropicDisplacement(u[0], u[1], u[2], u[5], u[4], u[3]);
-        atom.setStyle(qPeak ? 0 : 2);
+        atom.setStyle(qPeak ? AtomStyle::Sphere : AtomStyle::EllipsoidWithLines);
     } else if (isotropic) {
         setFlag(11);
         atom.setIsotropicDisplacement(uiso);
         if (qPeak)
-            atom.setStyle(0);
+            atom.setStyle(AtomStyle::Sphere);
         else if (element != 1)
-            atom.setStyle(1);
+            atom.setStyle(AtomStyle::Ellipsoid);
     }
     hold.unlock();
     if (qPeak && n >= 8)

@@ -229,22 +229,22 @@ int AtomEntity::getStyle() const
     return s ? s->style : 0;
 }
 
-void AtomEntity::setStyle(int style)
+void AtomEntity::setStyle(AtomStyle style)
 {
-    write<Scene::UnionStyleComponent>(structure, entity).style = style;
-    if (style != 1 && style != 2) {
+    write<Scene::UnionStyleComponent>(structure, entity).style = static_cast<std::int32_t>(style);
+    if (style != AtomStyle::Ellipsoid && style != AtomStyle::EllipsoidWithLines) {
         const DocumentServices* services = servicesOf(structure);
         double (*entry)(std::uint8_t) = nullptr;
         if (services != nullptr) {
             switch (style) {
-            case 3: entry = services->vdwRadius; break;
-            case 4: entry = services->covalentRadius; break;
-            case 5: entry = services->normalizedRadius; break;
+            case AtomStyle::SpaceFilling: entry = services->vdwRadius; break;
+            case AtomStyle::Covalent: entry = services->covalentRadius; break;
+            case AtomStyle::Normalized: entry = services->normalizedRadius; break;
             default: entry = services->atomRadius; break;
             }
         }
         double radius = 1.0;
-        if (style == 6)
+        if (style == AtomStyle::Hidden)
             radius = 0.0;
         else if (entry != nullptr)
             radius = entry(getElement());
@@ -551,8 +551,9 @@ void AtomEntity::updateModelMatrix()
 void AtomEntity::modelMatrixAt(const std::array<float, 3>& p, float (&m)[16]) const
 {
     std::fill(m, m + 16, 0.0f);
-    const int style = getStyle();
-    const auto* d = (style == 1 || style == 2) ? find<Scene::AtomDisplacementComponent>(structure, entity) : nullptr;
+    const auto style = static_cast<AtomStyle>(getStyle());
+    const bool ellipsoid = style == AtomStyle::Ellipsoid || style == AtomStyle::EllipsoidWithLines;
+    const auto* d = ellipsoid ? find<Scene::AtomDisplacementComponent>(structure, entity) : nullptr;
     if (d != nullptr) {
         const double scale = ellipsoidScaleForProbability(getProbability());
         for (int k = 0; k < 3; ++k)

@@ -10,6 +10,7 @@
 #include <string_view>              // Wyckoff texts
 
 #include "scene/atoms/AtomComponents.h" // Scene::AtomDisplacementComponent
+#include "scene/atoms/AtomKind.h"   // AtomStyle
 #include "scene/EntityHandle.h"     // EntityHandle
 
 class AtomEntity : public EntityHandle {
@@ -46,7 +47,7 @@ public:
     bool isOpaque(float& alpha) const;
 
     int getStyle() const;
-    void setStyle(int style);   // also the radius belonging to the style and the model matrix
+    void setStyle(AtomStyle style);   // also the radius belonging to the style and the model matrix
     float getRadius() const;
     void setRadius(float radius);
 

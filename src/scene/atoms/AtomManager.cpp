@@ -308,7 +308,7 @@ void AtomManager::cloneAtomsPlaced(std::span<const AtomPlacement> placements, At
     }
     // As createEntity does per entity, after the lock is released.
     if (created)
-        owner->entityLists.raiseResortLevel(3);
+        owner->entityLists.raiseResortLevel(ResortLevel::ResortPools);
 }
 
 bool AtomManager::isAtom(entt::entity entity) const

@@ -59,7 +59,7 @@ bool atomStyleFromJson(AtomEntity& atom, const nlohmann::json& value)
         }
         const auto kind = style->find("style");
         if (kind != style->end() && kind->is_number())
-            atom.setStyle(clampStyle(kind->get<double>()));
+            atom.setStyle(static_cast<AtomStyle>(clampStyle(kind->get<double>())));
         const auto radius = style->find("radius");
         if (radius != style->end() && radius->is_number_float()) {
             const double r = radius->get<double>();

@@ -338,7 +338,7 @@ void UndoHistory::applySnapshot(SnapshotReader& reader, SnapshotKind kind)
         }
         if (kind == SnapshotKind::WholeStructure || kind == SnapshotKind::BondProperties)
             owner->bondAngleJob.markDirty();
-        owner->entityLists.raiseResortLevel(3);
+        owner->entityLists.raiseResortLevel(ResortLevel::ResortPools);
     }
 }
 

@@ -358,9 +358,8 @@ bool labelStyleFromJson(LabelEntity& label, const nlohmann::json& value)
         label.setKerning(k->get<float>());
     if (const auto l = s.find("lineSpacing"); l != s.end() && l->is_number_float())
         label.setLineSpacing(l->get<float>());
-    if (const auto st = s.find("style"); st != s.end() && st->is_number_integer()) {
-        std::int64_t style = 0;
-        (void)jsonIntegerToInt64(*st, style);
+    std::int64_t style = 0;
+    if (const auto st = s.find("style"); st != s.end() && jsonIntegerToInt64(*st, style)) {
         if (std::clamp<std::int64_t>(style, 0, 3) != label.getType())
             return true;
         if (const auto size = s.find("fontSize"); size != s.end() && size->is_number_float()) {

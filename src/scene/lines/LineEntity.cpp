@@ -178,9 +178,8 @@ bool lineStyleFromJson(LineEntity& line, const nlohmann::json& value)
             line.updateTransform();
         }
     }
-    if (const auto f = s.find("fragments"); f != s.end() && f->is_number_integer()) {
-        std::int64_t count = 0;
-        (void)jsonIntegerToInt64(*f, count);
+    std::int64_t count = 0;
+    if (const auto f = s.find("fragments"); f != s.end() && jsonIntegerToInt64(*f, count)) {
         if (auto* data = registry.try_get<Scene::LineDataComponent>(line.entity))
             data->fragments = static_cast<std::uint8_t>(std::clamp<std::int64_t>(count, 0, 255));
     }

@@ -259,8 +259,8 @@ TEST(BondJson, SelectionWritesBondsBetweenSelectedAtoms)
     AtomEntity a = structure->atomManager.createAtom(6, {0, 0, 0}, "A", AtomKind::SceneAtom);
     AtomEntity b = structure->atomManager.createAtom(6, {1.5, 0, 0}, "B", AtomKind::SceneAtom);
     AtomEntity c = structure->atomManager.createAtom(6, {3, 0, 0}, "C", AtomKind::SceneAtom);
-    BondEntity ab = structure->bondManager->createBond(a.entity, b.entity, 1, 0);
-    BondEntity bc = structure->bondManager->createBond(b.entity, c.entity, 1, 0);
+    BondEntity ab = structure->bondManager->createBond(a.entity, b.entity, 1, BondCreationMode::Create);
+    BondEntity bc = structure->bondManager->createBond(b.entity, c.entity, 1, BondCreationMode::Create);
     for (EntityHandle* e : {static_cast<EntityHandle*>(&a), static_cast<EntityHandle*>(&b),
              static_cast<EntityHandle*>(&ab), static_cast<EntityHandle*>(&bc)})
         e->setSelected(true);

@@ -122,7 +122,7 @@ TEST_F(AtomFixture, ModelMatrixOfSphereAndEllipsoid)
     EXPECT_FLOAT_EQ(m[1], 0.0f);
 
     atom.setIsotropicDisplacement(0.04);
-    atom.setStyle(1);
+    atom.setStyle(AtomStyle::Ellipsoid);
     const float* e = s.registry.get<Scene::ModelMatrixComponent>(atom.entity).m;
     EXPECT_NEAR(e[0], 1.538f * 0.2f, 0.001f);
     EXPECT_NEAR(e[10], 1.538f * 0.2f, 0.001f);
@@ -131,18 +131,18 @@ TEST_F(AtomFixture, ModelMatrixOfSphereAndEllipsoid)
 TEST_F(AtomFixture, StyleSetsTheRadiusOfTheStyle)
 {
     hold.lock();
-    atom.setStyle(3);
+    atom.setStyle(AtomStyle::SpaceFilling);
     EXPECT_FLOAT_EQ(atom.getRadius(), static_cast<float>(scenetest::testVdwRadius(8)));
-    atom.setStyle(4);
+    atom.setStyle(AtomStyle::Covalent);
     EXPECT_FLOAT_EQ(atom.getRadius(), static_cast<float>(scenetest::testCovalentRadius(8)));
-    atom.setStyle(5);
+    atom.setStyle(AtomStyle::Normalized);
     EXPECT_FLOAT_EQ(atom.getRadius(), 1.0f);
-    atom.setStyle(6);
+    atom.setStyle(AtomStyle::Hidden);
     EXPECT_FLOAT_EQ(atom.getRadius(), 0.0f);
-    atom.setStyle(0);
+    atom.setStyle(AtomStyle::Sphere);
     EXPECT_FLOAT_EQ(atom.getRadius(), static_cast<float>(scenetest::testAtomRadius(8)));
     atom.setRadius(0.77f);
-    atom.setStyle(2);   // ellipsoid styles keep the radius
+    atom.setStyle(AtomStyle::EllipsoidWithLines);   // ellipsoid styles keep the radius
     EXPECT_FLOAT_EQ(atom.getRadius(), 0.77f);
 }
 
@@ -208,7 +208,7 @@ TEST(AtomEntityWithoutServices, FallbackValues)
     EXPECT_DOUBLE_EQ(atom.getMass(), 1.0);
     atom.setAttachedHydrogens(2);
     EXPECT_DOUBLE_EQ(atom.getMass(), 3.0);
-    atom.setStyle(3);
+    atom.setStyle(AtomStyle::SpaceFilling);
     EXPECT_FLOAT_EQ(atom.getRadius(), 1.0f);
 }
 

@@ -178,7 +178,7 @@ TEST(AtomManager, CloneAtomsPlacedInOneBatchMatchesOnePerBatch)
             std::unique_lock hold(s[d]->lock);
             if (k % 2 == 1) {
                 a.setAnisotropicDisplacement(0.02, 0.03, 0.04, 0.001, 0.0, 0.002);
-                a.setStyle(1);
+                a.setStyle(AtomStyle::Ellipsoid);
             }
             if (k == 3)
                 a.setOccupancy(0.5f);

@@ -29,7 +29,7 @@ struct Chain {
                                          "C" + std::to_string(i), AtomKind::SceneAtom)
                     .entity;
             if (previous != entt::null)
-                s.bondManager->createBond(previous, atom, 1, 2);
+                s.bondManager->createBond(previous, atom, 1, BondCreationMode::Raw);
             previous = atom;
             atoms.push_back(atom);
         }

@@ -51,8 +51,8 @@ struct Fixture {
             atoms.push_back(s.atomManager.createAtom(static_cast<std::uint8_t>(6 + i), {1.0 * i, 0.5, 0.0},
                                                      "A" + std::to_string(i), AtomKind::SceneAtom)
                                 .entity);
-        bonds.push_back(s.bondManager->createBond(atoms[0], atoms[1], 1, 0).entity);
-        bonds.push_back(s.bondManager->createBond(atoms[1], atoms[2], 1, 0).entity);
+        bonds.push_back(s.bondManager->createBond(atoms[0], atoms[1], 1, BondCreationMode::Create).entity);
+        bonds.push_back(s.bondManager->createBond(atoms[1], atoms[2], 1, BondCreationMode::Create).entity);
         std::unique_lock hold(s.lock);
         auto& r = s.registry;
         label = r.create();
@@ -174,7 +174,7 @@ TEST(UndoSnapshot, WholeRestoreGivesBackExactIdsPoolsAndValues)
     EXPECT_EQ(r.get<Scene::LabelDataComponent>(f.label).fontSize, 2.5f);
     EXPECT_EQ(r.get<Scene::CameraOSDDrawingComponent>(f.camera).strokes.size(), 2u);
     EXPECT_NE(getSceneContext(f.s).name, "changed");
-    EXPECT_EQ(f.s.entityLists.pendingResortLevel(), 3);
+    EXPECT_EQ(f.s.entityLists.pendingResortLevel(), ResortLevel::ResortPools);
 }
 
 // A font name recorded empty reads as no text at all, so the label keeps the default font.

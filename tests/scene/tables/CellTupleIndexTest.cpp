@@ -83,17 +83,17 @@ TEST(BookkeepingCommands, PurgeAndLabelRequests)
     sortPoolsIfRequested(s);
     ASSERT_TRUE(s.deletion.deleteEntityLocked(atom.entity));
     EXPECT_TRUE(purge.execute(s));
-    EXPECT_EQ(s.entityLists.pendingResortLevel(), 0);
+    EXPECT_EQ(s.entityLists.pendingResortLevel(), ResortLevel::None);
     EXPECT_TRUE(s.entityLists.copyOf(&EntityLists::allAtoms).empty());
 
     RequestListUpdateCommand update;
     EXPECT_TRUE(update.execute(s));   // no labels
 
     // A pending re-sort runs once whatever level asked for it; nothing is left pending.
-    for (const std::uint8_t level : {0, 3}) {
+    for (const ResortLevel level : {ResortLevel::None, ResortLevel::ResortPools}) {
         s.entityLists.raiseResortLevel(level);
         EXPECT_TRUE(requestPoolResort(s));
-        EXPECT_EQ(s.entityLists.pendingResortLevel(), 0);
+        EXPECT_EQ(s.entityLists.pendingResortLevel(), ResortLevel::None);
     }
     EXPECT_TRUE(sortPoolsIfRequested(s));
 }
