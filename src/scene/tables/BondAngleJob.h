@@ -1,5 +1,7 @@
 // The bond-angle list of a structure, computed again when its dirty flag is set (after bonds
-// were deleted or entities purged). Guards only its own data.
+// were created or deleted, or entities purged). A record of the structure model, so that every
+// layer that changes bonds can set the flag; the computation belongs to analysis. Guards only
+// its own data.
 #pragma once
 
 #include <cstdint>        // fixed-width fields
