@@ -8,12 +8,13 @@
 #include <string>
 
 #include "crystal/FillCellRangeCommand.h"
-#include "crystal/GrowStructureCommand.h"
-#include "crystal/RenumberAtomIdsCommand.h"
-#include "crystal/PoolResortCommands.h"
+#include "chemistry/GrowStructureCommand.h"
+#include "scene/RenumberAtomIdsCommand.h"
+#include "scene/PoolResortCommands.h"
 #include "crystal/UnitCellExpansion.h"
 #include "io/import/driver/FileImporter.h"
 #include "io/import/driver/ImportDriver.h"
+#include "chemistry/ExpandAsymmetricUnitCommand.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 

@@ -10,8 +10,8 @@
 #include "DataFile.h"   // readTestDataFile
 
 #include "chemistry/BondDetermination.h"   // setBondSearchHardwareThreads
-#include "crystal/PoolResortCommands.h"
-#include "crystal/UnitCellExpansion.h"
+#include "scene/PoolResortCommands.h"
+#include "chemistry/ExpandAsymmetricUnitCommand.h"
 #include "io/import/cif/CifReader.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"

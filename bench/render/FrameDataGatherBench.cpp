@@ -15,7 +15,7 @@
 
 #include "BondedGrid.h"
 #include "chemistry/BondManager.h"
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "render/gather/AtomGathering.h"
 #include "render/gather/BondGathering.h"
 #include "render/BufferSlotMap.h"
@@ -40,7 +40,7 @@ Fixture& fixture(std::int64_t count)
     if (slot)
         return *slot;
     slot = std::make_unique<Fixture>();
-    slot->structure = slot->list.addNewStructure(kNoDefaultView | kNoDefaultLights).lock();
+    slot->structure = slot->list.addNewStructure(StructureCreationFlags::NoDefaults).lock();
     Structure& s = *slot->structure;
     fillBondedGrid(s, count);
     return *slot;

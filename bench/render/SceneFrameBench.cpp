@@ -28,14 +28,14 @@
 
 #include "BondedGrid.h"
 #include "chemistry/BondManager.h"
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "render/ImageExport.h"
 #include "render/RenderView.h"
 #include "render/RenderViewList.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneViewList.h"
 #include "render/text/TextLayer.h"
-#include "scene/CameraEntity.h"
+#include "scene/camera/CameraEntity.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 #include "settings/RendererSettings.h"
@@ -155,7 +155,7 @@ BenchScene& scene(std::int64_t count)
     if (slot)
         return *slot;
     slot = std::make_unique<BenchScene>();
-    slot->structure = slot->list.addNewStructure(0).lock();
+    slot->structure = slot->list.addNewStructure(StructureCreationFlags::None).lock();
     Structure& s = *slot->structure;
     slot->edge = fillBondedGrid(s, count);
     frameGrid(s, slot->edge, false);

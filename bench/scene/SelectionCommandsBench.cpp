@@ -9,9 +9,9 @@
 #include "actions/commands/SelectionCommands.h"
 #include "analysis/ActionRoutines.h"
 #include "app/documents/DocumentList.h"
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "ecs/Dispatcher.h"
-#include "scene/CameraEntity.h"
+#include "scene/camera/CameraEntity.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 #include "scene/camera/CameraMath.h"
@@ -23,7 +23,7 @@ namespace {
 struct Grid {
     explicit Grid(std::size_t count)
     {
-        structure = list.addNewStructure(0).lock();
+        structure = list.addNewStructure(StructureCreationFlags::None).lock();
         std::size_t side = 1;
         while (side * side * side < count)
             ++side;

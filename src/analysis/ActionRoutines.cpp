@@ -7,11 +7,11 @@
 #include "analysis/CentroidCommand.h"                // CentroidCommand
 #include "analysis/CycleAlignmentCommand.h"          // CycleAlignmentCommand
 #include "analysis/ElectronDensityCommand.h"         // ElectronDensityCommand, computePromoleculeDensity
-#include "analysis/Inertia.h"                        // entitiesCentroidF, centerOfMass
+#include "crystal/Inertia.h"                        // entitiesCentroidF, centerOfMass
 #include "analysis/MarqueeSelect.h"                  // marqueeSelect
 #include "analysis/SurfaceCommand.h"                 // SurfaceCommand, computeSurfaceGrid
 #include "analysis/UnitCellAxesCommand.h"            // UnitCellAxesCommand
-#include "scene/StructureContexts.h"                 // isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h"                 // isValidPeriodicCell
 
 #include <fmt/format.h>
 

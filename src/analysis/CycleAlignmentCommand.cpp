@@ -1,8 +1,8 @@
 #include "analysis/CycleAlignmentCommand.h"
 
-#include "crystal/UnitCellContext.h"        // Scene::UnitCellContext
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "scene/Structure.h"                // Structure, getActiveCamera
-#include "scene/StructureContexts.h"        // isValidPeriodicCell, getUnitCellContext
+#include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, getUnitCellContext
 #include "scene/camera/CameraOperations.h"  // CameraOperations
 
 #include <cmath>
@@ -35,7 +35,7 @@ bool CycleAlignmentCommand::execute(Structure& structure)
         return false;
     const CameraOperations camera(CameraEntity(&structure, active));
     Vec3f axis{0.0f, 0.0f, 1.0f};
-    (void)camera.modify([&](Scene::CameraData& r) { axis = {r.viewRotation[8], r.viewRotation[9], r.viewRotation[10]}; });
+    camera.modify([&](Scene::CameraData& r) { axis = {r.viewRotation[8], r.viewRotation[9], r.viewRotation[10]}; });
 
     const bool periodic = isValidPeriodicCell(structure);
     Mat3f toCartesian;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "crystal/kernel/LinearAlgebra.h"      // Vec3f
-#include "crystal/StructureCommand.h"   // StructureCommand
+#include "scene/StructureCommand.h"     // StructureCommand
 
 class CycleAlignmentCommand final : public StructureCommand {
 public:

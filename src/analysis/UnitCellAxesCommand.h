@@ -3,7 +3,7 @@
 // at the middle of the cell edges and vectors along the three lattice vectors.
 #pragma once
 
-#include "crystal/StructureCommand.h"   // StructureCommand
+#include "scene/StructureCommand.h"     // StructureCommand
 #include "io/import/driver/FileImporter.h"     // ImportViewDefaults
 
 class UnitCellAxesCommand final : public StructureCommand {

@@ -112,6 +112,10 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     setUnitCellObjectsStep([](Structure& structure, const ImportViewDefaults& defaults) {
         UnitCellAxesCommand(defaults).execute(structure);
     });
+    sceneViews.addStructureToDocument = [](const std::weak_ptr<Document>& document) -> std::weak_ptr<Structure> {
+        const std::shared_ptr<Document> owner = document.lock();
+        return owner ? addNewStructure(*owner) : std::weak_ptr<Structure>();
+    };
     sceneViews.recordFirstUndoStep = [this](const std::weak_ptr<Structure>& structure) {
         postInitialUndoStep(dispatcher, structure);
     };

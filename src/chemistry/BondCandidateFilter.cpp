@@ -13,10 +13,11 @@
 
 #include "chemistry/BondRule.h"               // elementBondTable, electronegativityTable
 #include "chemistry/ParallelRanges.h"         // runIndexRanges
-#include "scene/AtomEntity.h"                 // positions
+#include "scene/atoms/AtomEntity.h"           // positions
 #include "settings/BondDeterminationSettings.h"  // thrHBondAngle
 #include "scene/Structure.h"                  // Structure
-#include "scene/StructureContexts.h"          // getBondDeterminationSettings
+#include "scene/bonds/BondType.h"             // isWeakInteraction
+#include "scene/contexts/StructureContexts.h" // getBondDeterminationSettings
 
 namespace {
 

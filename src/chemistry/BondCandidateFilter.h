@@ -14,6 +14,7 @@
 
 #include "chemistry/BondDetermination.h"   // BondCandidate
 #include "chemistry/BondRule.h"            // electronegativityTable
+#include "scene/bonds/BondType.h"          // isWeakInteraction
 
 class Structure;
 
@@ -72,7 +73,7 @@ bool acceptsHydrogenBonds(std::uint8_t element);
 // pairs with exactly one hydrogen; an equal or longer stored distance is replaced.
 inline bool givesHydrogenDonor(std::uint8_t z1, std::uint8_t z2, std::uint8_t type)
 {
-    return (z1 == 1) != (z2 == 1) && type != 10 && type != 13 && type != 14 && type != 255;
+    return (z1 == 1) != (z2 == 1) && !isWeakInteraction(type);
 }
 
 // The cosine below which a hydrogen bond's angle (180° minus D–H···A) fails thrHBondAngle.

@@ -23,9 +23,9 @@
 #include "chemistry/MoleculeList.h"          // detectMolecules
 #include "chemistry/ParallelRanges.h"        // parallelForRanges, parallelForChunks
 #include "chemistry/PeriodicConnectivity.h"  // buildPeriodicConnectivity
-#include "crystal/PoolResortCommands.h"      // sortPoolsIfRequested
-#include "scene/AtomEntity.h"                // positions and elements
-#include "scene/BondComponents.h"            // bond connectivity
+#include "scene/PoolResortCommands.h"        // sortPoolsIfRequested
+#include "scene/atoms/AtomEntity.h"          // positions and elements
+#include "scene/bonds/BondComponents.h"      // bond connectivity
 #include "settings/BondDeterminationSettings.h" // settings
 #include "scene/Structure.h"                 // Structure
 
@@ -419,7 +419,7 @@ struct PairHash {
 void rebuildConnectivity(Structure& structure, const Scene::BondDeterminationSettings& settings)
 {
     buildPeriodicConnectivity(structure.periodicConnectivity, settings);
-    structure.moleculeList.detectMolecules();
+    structure.moleculeList->detectMolecules();
 }
 
 }  // namespace
@@ -493,9 +493,9 @@ BondCandidateList searchBondCandidates(std::span<const std::uint32_t> atoms,
 }
 
 bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atoms,
-                    const Scene::BondDeterminationSettings& settings, int mode, int rebuild)
+                    const Scene::BondDeterminationSettings& settings, ExistingBonds existing, PeriodicTables tables)
 {
-    if (mode == 1) {
+    if (existing == ExistingBonds::Replace) {
         const std::vector<entt::entity> bonds = structure.entityLists.copyOf(&EntityLists::allBonds);
         if (!bonds.empty()) {
             structure.deletion.deleteEntitiesLocked(bonds);
@@ -567,26 +567,26 @@ bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atom
     }
 
     if (candidates.empty()) {
-        if (rebuild == 1)
+        if (tables == PeriodicTables::Rebuild)
             rebuildConnectivity(structure, settings);
         return false;
     }
-    // createBond(atomA, atomB, type, 0) for each candidate in order, as one bulk operation.
-    structure.bondManager.createBonds(candidates);
-    if (rebuild == 1)
+    // createBond(atomA, atomB, type, Create) for each candidate in order, as one bulk operation.
+    structure.bondManager->createBonds(candidates);
+    if (tables == PeriodicTables::Rebuild)
         rebuildConnectivity(structure, settings);
     structure.bondAngleJob.markDirty();
     structure.entityLists.sortPools();
     return true;
 }
 
-bool determineBondsOfStructure(Structure& structure, const Scene::BondDeterminationSettings& settings, int mode,
-                               int rebuild)
+bool determineBondsOfStructure(Structure& structure, const Scene::BondDeterminationSettings& settings,
+                               ExistingBonds existing, PeriodicTables tables)
 {
     const std::vector<entt::entity> list = structure.entityLists.copyOf(&EntityLists::allAtoms);
     std::vector<std::uint32_t> atoms;
     atoms.reserve(list.size());
     for (const entt::entity e : list)
         atoms.push_back(entt::to_integral(e));
-    return determineBonds(structure, atoms, settings, mode, rebuild);
+    return determineBonds(structure, atoms, settings, existing, tables);
 }

@@ -103,13 +103,24 @@ BondCandidateList searchBondCandidates(std::span<const std::uint32_t> atoms,
                                                std::span<const std::uint64_t> disorder = {},
                                                const std::function<std::uint32_t(std::uint32_t)>& siteOf = {});
 
-// Mode 1 deletes every bond first; any other mode adds bonds between pairs not yet bonded.
-// Rebuild 1 rebuilds the periodic connectivity and molecules afterwards (also when no bond was
-// made). True when at least one bond was created. The caller holds no structure lock and owns
-// the structure's atoms for the time.
+// What determineBonds does with the bonds already there.
+enum class ExistingBonds : std::uint8_t {
+    Keep = 0,      // bonds are added between pairs not yet bonded
+    Replace = 1,   // every bond of the structure is deleted first
+};
+
+// Whether determineBonds rebuilds the periodic connectivity and the molecules afterwards (also
+// when no bond was made).
+enum class PeriodicTables : std::uint8_t {
+    Keep = 0,
+    Rebuild = 1,
+};
+
+// True when at least one bond was created. The caller holds no structure lock and owns the
+// structure's atoms for the time.
 bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atoms,
-                    const Scene::BondDeterminationSettings& settings, int mode, int rebuild);
+                    const Scene::BondDeterminationSettings& settings, ExistingBonds existing, PeriodicTables tables);
 
 // determineBonds over the structure's scene atoms.
-bool determineBondsOfStructure(Structure& structure, const Scene::BondDeterminationSettings& settings, int mode,
-                               int rebuild);
+bool determineBondsOfStructure(Structure& structure, const Scene::BondDeterminationSettings& settings,
+                               ExistingBonds existing, PeriodicTables tables);

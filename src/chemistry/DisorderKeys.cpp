@@ -4,7 +4,7 @@
 #include <string_view>    // codes
 #include <unordered_map>  // code numbers
 
-#include "scene/AtomComponents.h"   // Scene::AtomDisorderComponent
+#include "scene/atoms/AtomComponents.h"   // Scene::AtomDisorderComponent
 #include "scene/Structure.h"        // the registry
 
 namespace {

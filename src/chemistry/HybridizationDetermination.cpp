@@ -23,7 +23,8 @@
 #include "chemistry/PeriodicConnectivity.h"          // PeriodicBondRecord
 #include "chemistry/coordination/shapes/ReferenceShape.h"   // referenceShapesForCoordination
 #include "scene/Structure.h"                         // Structure
-#include "scene/StructureContexts.h"                 // isValidPeriodicCell, getUnitCellContext
+#include "scene/bonds/BondType.h"                    // isWeakInteraction
+#include "scene/contexts/StructureContexts.h"        // isValidPeriodicCell, getUnitCellContext
 
 // ---------------------------------------------------------------------------------------------
 // Tables
@@ -173,12 +174,6 @@ void setHybridizationOfSite(Structure& structure, AtomEntity atom, Hybridization
 
 namespace {
 
-// Hydrogen bonds, van der Waals and metallophilic contacts and "no bond" do not coordinate.
-bool isCountedBond(std::uint8_t type)
-{
-    return type != 10 && type != 13 && type != 14 && type != 255;
-}
-
 // The records of the judged atoms as periodicBondsOfAtom gives them (in table order, shifts seen
 // from the atom), built in one pass over the table for those atoms only.
 class PeriodicBondsIndex {
@@ -235,7 +230,7 @@ void gatherPeriodicEnvironment(Structure& structure, const PeriodicBondsIndex& i
                                entt::entity centre, Environment& env)
 {
     for (const PeriodicBondRecord& record : index.of(centre)) {
-        if (!isCountedBond(record.type))
+        if (isWeakInteraction(record.type))
             continue;
         const entt::entity bonded{record.atom == entt::to_integral(centre) ? record.partner : record.atom};
         if (!structure.registry.valid(bonded))
@@ -255,7 +250,7 @@ void gatherBondEnvironment(Structure& structure, const BondsOfAtomIndex& index, 
 {
     for (const entt::entity b : index.of(centre)) {
         const BondEntity bond(&structure, b);
-        if (!isCountedBond(bond.getType()))
+        if (isWeakInteraction(bond.getType()))
             continue;
         const entt::entity bonded = bond.getAtomA() == centre ? bond.getAtomB() : bond.getAtomA();
         if (bonded == entt::null || !structure.registry.valid(bonded))
@@ -481,7 +476,7 @@ void determineHybridization(Structure& structure, const std::vector<entt::entity
     determineWithCopies(structure, atoms, copies);
 }
 
-bool DetermineHybridizationCommand::execute(Structure& structure)
+void determineHybridization(Structure& structure)
 {
     const EntityLists::List candidates = structure.entityLists.copyOf(
         isValidPeriodicCell(structure) ? &EntityLists::allUnitCellAtoms : &EntityLists::allAtoms);
@@ -491,7 +486,7 @@ bool DetermineHybridizationCommand::execute(Structure& structure)
         if (codeOf(structure, e) == 0)
             undecided.push_back(e);
     if (undecided.empty())
-        return true;
+        return;
 
     const SiteCopies copies(structure);
     std::unordered_set<std::uint32_t> sitesWritten;   // the copies of a site share its element
@@ -509,5 +504,10 @@ bool DetermineHybridizationCommand::execute(Structure& structure)
             writeCode(structure, e, copies.of(site), site, code);
     }
     determineWithCopies(structure, undecided, copies);
+}
+
+bool DetermineHybridizationCommand::execute(Structure& structure)
+{
+    determineHybridization(structure);
     return true;
 }

@@ -7,16 +7,19 @@
 #include <vector>                                           // atom lists
 
 #include "chemistry/coordination/shapes/ShapeMeasureCalculator.h"  // ShapeMeasureCalculator
-#include "crystal/StructureCommand.h"                       // StructureCommand
+#include "scene/StructureCommand.h"                         // StructureCommand
 #include "ecs/Entity.h"                                     // entt::entity
-#include "scene/AtomEntity.h"                               // AtomEntity
-#include "scene/AtomKind.h"                                 // Hybridization
+#include "scene/atoms/AtomEntity.h"                         // AtomEntity
+#include "scene/atoms/AtomKind.h"                           // Hybridization
 
 class Structure;
 
 // The unit-cell atoms of a periodic structure, else its scene atoms, whose code is still 0: the
 // element alone decides H, the alkali metals, Ca–Ra, He–Ar, Ce–Lu and Th–Lr, the geometry the
-// rest. Codes already set (also by hand) stay. Always true.
+// rest. Codes already set (also by hand) stay.
+void determineHybridization(Structure& structure);
+
+// determineHybridization; always true.
 class DetermineHybridizationCommand final : public StructureCommand {
 public:
     bool execute(Structure& structure) override;

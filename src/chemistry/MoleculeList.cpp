@@ -5,10 +5,11 @@
 #include <numeric>        // std::gcd
 #include <unordered_map>  // atom slots
 
-#include "analysis/ChemicalFormula.h"        // chemicalFormula
+#include "chemistry/ChemicalFormula.h"       // chemicalFormula
 #include "chemistry/PeriodicConnectivity.h"  // records
-#include "scene/AtomEntity.h"                // elements, masses, hydrogens
+#include "scene/atoms/AtomEntity.h"          // elements, masses, hydrogens
 #include "scene/Structure.h"                 // Structure
+#include "scene/bonds/BondType.h"            // isWeakInteraction
 
 namespace {
 

@@ -19,26 +19,15 @@
 #include "chemistry/CationMarks.h"            // CationMarks
 #include "chemistry/DisorderKeys.h"           // DisorderKeys, areDisorderAlternatives
 #include "chemistry/ParallelRanges.h"         // parallelForRanges
-#include "scene/AtomEntity.h"                 // elements, fractional positions
+#include "scene/atoms/AtomEntity.h"           // elements, fractional positions
 #include "settings/BondDeterminationSettings.h"  // settings
 #include "scene/Structure.h"                  // Structure
-#include "scene/StructureContexts.h"          // the cell
+#include "scene/bonds/BondType.h"             // isWeakInteraction
+#include "scene/contexts/StructureContexts.h" // the cell
 
 // ---------------------------------------------------------------------------------------------
 // Table access
 // ---------------------------------------------------------------------------------------------
-
-void PeriodicConnectivity::clear()
-{
-    std::lock_guard lock(mutex);
-    records.clear();
-}
-
-std::size_t PeriodicConnectivity::size() const
-{
-    std::lock_guard lock(mutex);
-    return records.size();
-}
 
 std::vector<PeriodicBondRecord> periodicBondsOfAtom(PeriodicConnectivity& table, entt::entity atom)
 {

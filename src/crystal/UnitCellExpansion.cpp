@@ -1,8 +1,7 @@
 // Index
 //   images of a site ........ siteImages
 //   derivation .............. deriveAsymmetricUnit
-//   expansion ............... expandAsymmetricUnit, relinking scene atoms
-//   attached hydrogens ...... clearResolvedAttachedHydrogens
+//   expansion ............... expandUnitCellAtoms, relinking scene atoms
 #include "crystal/UnitCellExpansion.h"
 
 #include <algorithm>      // std::min, std::max
@@ -10,19 +9,15 @@
 #include <mutex>          // std::unique_lock
 #include <shared_mutex>   // std::shared_lock
 
-#include "chemistry/HybridizationDetermination.h"  // DetermineHybridizationCommand
-#include "chemistry/MoleculeList.h"          // detectMolecules
-#include "chemistry/PeriodicConnectivity.h"  // buildPeriodicConnectivity, periodicBondsOfAtom
-#include "crystal/CellTupleIndex.h"          // RebuildCellTupleIndexCommand
-#include "crystal/PoolResortCommands.h"      // sortPoolsIfRequested
-#include "crystal/UnitCellContext.h"         // isDisplacementIsotropic
+#include "scene/PoolResortCommands.h"        // sortPoolsIfRequested
+#include "scene/contexts/UnitCellContext.h"  // isDisplacementIsotropic
 #include "crystal/WyckoffAssignment.h"       // assignWyckoffPositions, updateFractionalCoordinates
 #include "crystal/kernel/WyckoffMatcher.h"   // WyckoffMatcher, sitesCoincide
-#include "scene/AtomComponents.h"            // atom components
+#include "scene/atoms/AtomComponents.h"      // atom components
 #include "scene/Components.h"                // kind flags, coordinates
-#include "scene/DeletionManager.h"           // RemoveUnitCellAtomsCommand
+#include "scene/DeletionManager.h"           // removeUnitCellAtoms
 #include "scene/Structure.h"                 // Structure
-#include "scene/StructureContexts.h"         // getUnitCellContext, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // getUnitCellContext, isValidPeriodicCell
 
 namespace {
 
@@ -46,12 +41,6 @@ std::array<double, 3> toArray(const Vec3d& v)
 bool hasUnitCellAtoms(const Structure& structure)
 {
     return !structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms).empty();
-}
-
-void removeUnitCellAtoms(Structure& structure)
-{
-    RemoveUnitCellAtomsCommand remove;
-    (void)remove.execute(structure);
 }
 
 // U′ = R·U·Rᵀ of a symmetric tensor stored as U11, U22, U33, U12, U13, U23.
@@ -216,13 +205,13 @@ bool deriveAsymmetricUnit(Structure& structure)
     }
     const bool periodic = isValidPeriodicCell(structure);
     if (periodic)
-        (void)updateFractionalCoordinates(structure);
+        updateFractionalCoordinates(structure);
     if (hasUnitCellAtoms(structure))
         removeUnitCellAtoms(structure);
     else
         sortPoolsIfRequested(structure);
     if (periodic)
-        (void)assignWyckoffPositions(structure);
+        assignWyckoffPositions(structure);
     return true;
 }
 
@@ -289,14 +278,14 @@ double occupancyShare(const WyckoffMatcher& matcher, std::size_t g, const Vec3d&
 
 }  // namespace
 
-bool expandAsymmetricUnit(Structure& structure)
+bool expandUnitCellAtoms(Structure& structure)
 {
     sortPoolsIfRequested(structure);
     if (hasUnitCellAtoms(structure))
         removeUnitCellAtoms(structure);
     const EntityLists::List sites = structure.entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms);
     if (sites.empty())
-        return true;
+        return false;
     const Scene::UnitCellContext& cell = *getUnitCellContext(structure);
     const std::vector<SymmetryOperation> operations = cell.spaceGroupData.operations;
     const Mat3d orthogonalisation = cell.cellMatrices.orthogonalisation;
@@ -372,78 +361,10 @@ bool expandAsymmetricUnit(Structure& structure)
             AtomEntity(&structure, cellAtoms[i]).setAtomId(static_cast<std::uint32_t>(i + 1));
     }
     relinkSceneAtoms(structure);
-    // Every rebuild of the connectivity table is followed at once by molecule detection.
-    buildPeriodicConnectivity(structure.periodicConnectivity, getBondDeterminationSettings(structure));
-    structure.moleculeList.detectMolecules();
-    (void)DetermineHybridizationCommand().execute(structure);
-    (void)clearResolvedAttachedHydrogens(structure);
-    RebuildCellTupleIndexCommand reindex;
-    (void)reindex.execute(structure);
-    return true;
-}
-
-// ---- Attached hydrogens ----------------------------------------------------------------------
-
-bool clearResolvedAttachedHydrogens(Structure& structure)
-{
-    if (!isValidPeriodicCell(structure))
-        return false;
-    bool any = false;
-    {
-        std::shared_lock hold(structure.lock);
-        for (const entt::entity e : structure.registry.view<Scene::AttachedHydrogenComponent>())
-            any = any || structure.registry.get<Scene::AttachedHydrogenComponent>(e).count > 0;
-    }
-    if (!any)
-        return true;
-    const EntityLists::List cellAtoms = structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms);
-    for (const entt::entity c : cellAtoms) {
-        std::uint8_t count;
-        std::uint32_t site;
-        {
-            std::shared_lock hold(structure.lock);
-            const AtomEntity atom(&structure, c);
-            count = atom.getAttachedHydrogens();
-            site = atom.getSiteId();
-        }
-        if (count == 0)
-            continue;
-        const std::vector<PeriodicBondRecord> records = periodicBondsOfAtom(structure.periodicConnectivity, c);
-        unsigned bonded = 0;
-        std::unique_lock hold(structure.lock);
-        const std::uint32_t self = static_cast<std::uint32_t>(c);
-        for (const PeriodicBondRecord& r : records) {
-            if (r.type != 0 && r.type != 1 && r.type != 10)
-                continue;
-            const entt::entity partner = static_cast<entt::entity>(r.atom == self ? r.partner : r.atom);
-            if (structure.registry.valid(partner) && AtomEntity(&structure, partner).getElement() == 1)
-                ++bonded;
-        }
-        if (bonded < count)
-            continue;
-        const auto clearSite = [&](const EntityLists::List& list, bool firstOnly) {
-            for (const entt::entity e : list) {
-                AtomEntity atom(&structure, e);
-                if (atom.getSiteId() == site && atom.getAttachedHydrogens() > 0) {
-                    atom.clearAttachedHydrogens();
-                    if (firstOnly)
-                        return;
-                }
-            }
-        };
-        clearSite(structure.entityLists.allAsymmetricUnitAtoms, true);
-        clearSite(structure.entityLists.allUnitCellAtoms, false);
-        clearSite(structure.entityLists.allAtoms, false);
-    }
     return true;
 }
 
 bool DeriveAsymmetricUnitCommand::execute(Structure& structure)
 {
     return isValidPeriodicCell(structure) && deriveAsymmetricUnit(structure);
-}
-
-bool ExpandAsymmetricUnitCommand::execute(Structure& structure)
-{
-    return isValidPeriodicCell(structure) && expandAsymmetricUnit(structure);
 }

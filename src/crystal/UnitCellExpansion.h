@@ -2,13 +2,14 @@
 // from scene atoms, and expanding the sites by every symmetry operation into unit-cell atoms with
 // dense atom ids (ordered by site, then operation), rotated displacement tensors and relinked
 // scene atoms. Both run on the caller's thread; atom creation takes the structure lock per atom.
+// The whole expansion with its derived tables is ExpandAsymmetricUnitCommand (chemistry/).
 #pragma once
 
 #include <cstdint>                     // operation indices
 #include <vector>                      // image lists
 
 #include "crystal/kernel/LinearAlgebra.h"     // Vec3d
-#include "crystal/StructureCommand.h"  // StructureCommand
+#include "scene/StructureCommand.h"    // StructureCommand
 #include "crystal/kernel/SymmetryOperation.h" // SymmetryOperation
 
 class Structure;
@@ -34,24 +35,15 @@ void siteImages(const std::vector<SymmetryOperation>& operations, const Mat3d& o
 // the sites, removes stale unit-cell atoms and assigns Wyckoff positions. Always true.
 bool deriveAsymmetricUnit(Structure& structure);
 
-// Rebuilds every unit-cell atom from the asymmetric unit, renumbers them 1..n, relinks the scene
-// atoms by position and rebuilds the derived tables (periodic connectivity with the structure's
-// bond settings, molecules, resolved attached hydrogens, cell-tuple index). A site's images share
-// its occupancy times its Wyckoff multiplicity, so a unit-cell atom where images coincide carries
-// their sum (the site's occupancy when the site lies on its position). Always true.
-bool expandAsymmetricUnit(Structure& structure);
-
-// Removes the attached-hydrogen count from every atom of a site whose unit-cell atom has at least
-// that many bonded hydrogens in the periodic connectivity table. False without a valid periodic
-// cell, else true.
-bool clearResolvedAttachedHydrogens(Structure& structure);
+// The atoms of the expansion: removes the unit-cell atoms, rebuilds every unit-cell atom from the
+// asymmetric unit, renumbers them 1..n and relinks the scene atoms by position. A site's images
+// share its occupancy times its Wyckoff multiplicity, so a unit-cell atom where images coincide
+// carries their sum (the site's occupancy when the site lies on its position). False when the
+// asymmetric unit is empty (only the removal happened): then no derived table is rebuilt either.
+// The derived tables are expandAsymmetricUnit's (chemistry/ExpandAsymmetricUnitCommand.h).
+[[nodiscard]] bool expandUnitCellAtoms(Structure& structure);
 
 class DeriveAsymmetricUnitCommand final : public StructureCommand {
-public:
-    bool execute(Structure& structure) override;   // false without a valid periodic cell
-};
-
-class ExpandAsymmetricUnitCommand final : public StructureCommand {
 public:
     bool execute(Structure& structure) override;   // false without a valid periodic cell
 };

@@ -4,11 +4,11 @@
 
 #include "crystal/kernel/SymmetryOperation.h"  // wrapToUnitCell
 #include "crystal/kernel/WyckoffMatcher.h"     // WyckoffMatcher
-#include "scene/AtomComponents.h"       // Scene::CellShiftComponent
+#include "scene/atoms/AtomComponents.h" // Scene::CellShiftComponent
 #include "scene/Components.h"           // Scene::FractionalCoordinateComponent
-#include "scene/DeletionManager.h"      // RemoveUnitCellAtomsCommand
+#include "scene/DeletionManager.h"      // removeUnitCellAtoms
 #include "scene/Structure.h"            // Structure
-#include "scene/StructureContexts.h"    // getUnitCellContext, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // getUnitCellContext, isValidPeriodicCell
 
 namespace {
 
@@ -71,12 +71,10 @@ bool updateFractionalCoordinates(Structure& structure)
         }
         atom.updateModelMatrix();
     }
-    if (!structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms).empty()) {
-        RemoveUnitCellAtomsCommand remove;
-        (void)remove.execute(structure);
-    }
+    if (!structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms).empty())
+        removeUnitCellAtoms(structure);
     if (isValidPeriodicCell(structure))
-        (void)assignWyckoffPositions(structure);
+        assignWyckoffPositions(structure);
     return true;
 }
 

@@ -3,7 +3,8 @@
 // Neither takes the structure lock: the caller owns a structure not yet shared, or holds the lock.
 #pragma once
 
-#include "crystal/StructureCommand.h"  // StructureCommand
+#include "scene/StructureCommand.h"    // StructureCommand
+#include "crystal/kernel/LinearAlgebra.h"     // Vec3d
 
 class Structure;
 

@@ -19,11 +19,11 @@
 #include "render/RendererParts.h"      // the transparency store's size
 #include "render/SceneRenderer.h"      // SceneRenderer
 #include "render/SceneViewList.h"      // findRenderView
-#include "scene/CameraData.h"          // Scene::CameraData, CameraOSDDrawingComponent
-#include "scene/CameraEntity.h"        // getActiveCamera
-#include "scene/SceneContext.h"        // Scene::SceneContext
+#include "scene/camera/CameraData.h"   // Scene::CameraData, CameraOSDDrawingComponent
+#include "scene/camera/CameraEntity.h" // getActiveCamera
+#include "scene/contexts/SceneContext.h" // Scene::SceneContext
 #include "scene/Structure.h"           // Structure
-#include "scene/StructureContexts.h"   // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 #include "settings/SettingsStore.h"    // settings, getSelectionsShow, setShowCrosshair …
 #include "vulkan/CommandPools.h"       // submitImmediate
 #include "vulkan/resources/RenderTarget.h"       // RenderTarget

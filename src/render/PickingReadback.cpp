@@ -3,9 +3,9 @@
 #include <cstring>                 // std::memcpy
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
 
-#include "crystal/CellTupleIndex.h"     // rebuildCellTupleIndex
-#include "crystal/PoolResortCommands.h" // sortPoolsIfRequested
-#include "crystal/RenumberAtomIdsCommand.h" // renumberAtomIds
+#include "scene/tables/CellTupleIndex.h" // rebuildCellTupleIndex
+#include "scene/PoolResortCommands.h"   // sortPoolsIfRequested
+#include "scene/RenumberAtomIdsCommand.h"   // renumberAtomIds
 #include "render/FrameUpdate.h"         // updateFrameData
 #include "render/RenderView.h"          // RenderView
 #include "render/LabelLayer.h"        // LabelLayer::evictUnusedFonts
@@ -16,7 +16,7 @@
 #include "render/SceneViewList.h"       // SceneViewList
 #include "scene/Components.h"           // UpdateRequestComponent
 #include "scene/Structure.h"            // Structure
-#include "scene/StructureContexts.h"    // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 #include "vulkan/VulkanContext.h"       // VulkanContext, deviceWaitIdle
 
 namespace Tolmerand::Vulkan {
@@ -87,7 +87,7 @@ void SceneRenderer::finishFrame()
     forEachRenderView(viewList, [](RenderView& view) {
         view.taskGraph.waitAll();
         const std::shared_ptr<Structure> structure = viewStructure(view);
-        if (structure && structure->entityLists.pendingResortLevel() != 0) {
+        if (structure && structure->entityLists.pendingResortLevel() != ResortLevel::None) {
             view.axesDirty = view.labelsDirty = view.lightsDirty = 1;
             view.surfacesDirty = view.polyhedraDirty = 1;
         }

@@ -10,7 +10,7 @@
 #include <unordered_map>  // records
 #include <vector>         // draw lists, bytes
 
-#include "scene/AtomComponents.h"     // Scene::PolyhedronHullComponent
+#include "scene/atoms/AtomComponents.h" // Scene::PolyhedronHullComponent
 #include "vulkan/resources/GpuBufferClasses.h"  // ExternalDataBuffer
 
 class Structure;

@@ -2,11 +2,9 @@
 #include "render/SceneViewList.h"
 
 #include "render/RenderViewList.h"  // createRenderView
-#include "app/documents/Document.h" // Document
-#include "scene/CameraEntity.h"     // getActiveCamera
+#include "scene/camera/CameraEntity.h" // getActiveCamera
 #include "scene/Structure.h"        // Structure
-#include "scene/StructureContexts.h" // getSceneContext, setStructureModified
-#include "scene/StructureList.h"    // StructureList::addNewStructure
+#include "scene/contexts/StructureContexts.h" // getSceneContext, setStructureModified
 #include "settings/ViewDefaults.h"  // getDefaultBackground
 
 namespace Tolmerand::Vulkan {
@@ -125,13 +123,11 @@ void openSceneView(SceneViewList& list, const std::weak_ptr<Document>& document,
 
 void openSceneViewForNewStructure(SceneViewList& list, const std::weak_ptr<Document>& document)
 {
-    const std::shared_ptr<Document> owner = document.lock();
-    if (list.owner == nullptr || !owner || !owner->structures)
+    if (list.owner == nullptr || !list.addStructureToDocument)
         return;
-    const std::shared_ptr<Structure> structure = owner->structures->addNewStructure(0).lock();
+    const std::shared_ptr<Structure> structure = list.addStructureToDocument(document).lock();
     if (!structure)
         return;
-    owner->modified = true;
     const std::int32_t camera = activeCamera(structure);
     if (list.createUnitCellObjects)
         list.createUnitCellObjects(*structure);

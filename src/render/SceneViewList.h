@@ -67,6 +67,9 @@ public:
     // The dispatcher's RecordUndoStepEvent {structure, 0, 0, 1}, triggered at once (bound by the
     // Application).
     std::function<void(const std::weak_ptr<Structure>&)> recordFirstUndoStep;
+    // Adds a new empty structure to the document and marks the document modified; empty when the
+    // document is gone (bound by the Application: render/ does not see the document layer).
+    std::function<std::weak_ptr<Structure>(const std::weak_ptr<Document>&)> addStructureToDocument;
 };
 
 // Appends the entry to `pending` (null appends nothing and yields an empty reference).

@@ -12,8 +12,8 @@
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
 #include "scene/Structure.h"
-#include "scene/StructureContexts.h"  // getSceneContext
-#include "scene/SurfaceEntity.h"
+#include "scene/contexts/StructureContexts.h" // getSceneContext
+#include "scene/surfaces/SurfaceEntity.h"
 #include "vulkan/CommandPools.h"      // submitImmediate
 #include "render/passes/SurfaceExtractPipeline.h" // SurfaceExtractPipeline, SurfaceExtractPushBlock
 #include "vulkan/VulkanContext.h"

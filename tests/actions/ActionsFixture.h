@@ -59,7 +59,7 @@ protected:
     std::shared_ptr<Structure> addStructure(std::shared_ptr<Document>* documentOut = nullptr)
     {
         const std::shared_ptr<Document> document = context->documents.addDocument().lock();
-        std::shared_ptr<Structure> structure = document->structures->addNewStructure(3).lock();
+        std::shared_ptr<Structure> structure = document->structures->addNewStructure(StructureCreationFlags::NoDefaults).lock();
         services.openSceneView(document, structure);
         if (documentOut != nullptr)
             *documentOut = document;

@@ -5,6 +5,7 @@
 #include "actions/events/FileEvents.h"
 #include "actions/events/UndoEvents.h"
 #include "app/EventWiring.h"
+#include "scene/history/UndoHistory.h"
 
 namespace {
 
@@ -55,15 +56,15 @@ TEST_F(EventWiringTest, WiringTwiceGivesOneCallAndUnwiringSilencesEveryListener)
     app->dispatcher.sink<NotificationEvent>().connect<&NotificationRecorder::onNotification>(recorder);
     wireEventListeners(*app);   // the fixture wired them already
     const std::shared_ptr<Structure> structure = addStructure();
-    const std::size_t stepsBefore = structure->undoHistory.steps.size();
+    const std::size_t stepsBefore = structure->undoHistory->steps.size();
     app->dispatcher.trigger(RecordUndoStepEvent{structure, 1, 0, 0});
-    EXPECT_EQ(structure->undoHistory.steps.size(), stepsBefore + 1) << "one recording, not two";
+    EXPECT_EQ(structure->undoHistory->steps.size(), stepsBefore + 1) << "one recording, not two";
 
     unwireEventListeners(*app);
     app->dispatcher.trigger(RecordUndoStepEvent{structure, 1, 0, 0});
     app->enqueue<NewFileEvent>();
     app->deliverQueuedEvents();
-    EXPECT_EQ(structure->undoHistory.steps.size(), stepsBefore + 1);
+    EXPECT_EQ(structure->undoHistory->steps.size(), stepsBefore + 1);
     EXPECT_EQ(context->documents.structureEntries().size(), 1u) << "NewFileEvent reached no listener";
     app->dispatcher.disconnect(&recorder);
     wireEventListeners(*app);   // for the fixture's own unwiring

@@ -80,8 +80,8 @@ TEST_F(BondDeterminationTest, BccIronBondsEightAndSixNeighbours)
                     if (i < 2 && j < 2 && k < 2)
                         atoms.push_back(sceneAtom(iron, 26, {a * (i + 0.5), a * (j + 0.5), a * (k + 0.5)}));
                 }
-        ASSERT_TRUE(determineBonds(iron, ids(atoms), settings, 0, 0));
-        const auto bonds = iron.bondManager.bondsOfAtom(centre.entity);
+        ASSERT_TRUE(determineBonds(iron, ids(atoms), settings, ExistingBonds::Keep, PeriodicTables::Keep));
+        const auto bonds = iron.bondManager->bondsOfAtom(centre.entity);
         EXPECT_EQ(bonds.size(), 14u) << threads << " threads";
         std::shared_lock hold(iron.lock);
         int near = 0;
@@ -104,7 +104,7 @@ TEST_F(BondDeterminationTest, AlternativeDisorderComponentsAreNotBonded)
         atoms[2 * i].setDisorder(c.assemblyA, c.groupA);
         atoms[2 * i + 1].setDisorder(c.assemblyB, c.groupB);
     }
-    (void)determineBonds(s, ids(atoms), settings, 1, 0);
+    (void)determineBonds(s, ids(atoms), settings, ExistingBonds::Replace, PeriodicTables::Keep);
     const auto bonds = bondTriples(s);
     for (std::size_t i = 0; i < std::size(kDisorderPairs); ++i) {
         const bool bonded = std::any_of(bonds.begin(), bonds.end(), [&](const auto& b) {
@@ -118,17 +118,17 @@ TEST_F(BondDeterminationTest, AddModeKeepsExistingBondsAndReplaceModeDropsUserBo
 {
     std::vector<AtomEntity> atoms = {sceneAtom(s, 6, {0, 0, 0}), sceneAtom(s, 6, {1.5, 0, 0}),
                                      sceneAtom(s, 8, {1.5, 1.4, 0}), sceneAtom(s, 6, {9, 0, 0})};
-    ASSERT_TRUE(determineBonds(s, ids(atoms), settings, 0, 0));
+    ASSERT_TRUE(determineBonds(s, ids(atoms), settings, ExistingBonds::Keep, PeriodicTables::Keep));
     const auto before = bondTriples(s);
     ASSERT_EQ(before.size(), 2u);
     const auto bondIds = s.entityLists.copyOf(&EntityLists::allBonds);
-    EXPECT_FALSE(determineBonds(s, ids(atoms), settings, 0, 0));
+    EXPECT_FALSE(determineBonds(s, ids(atoms), settings, ExistingBonds::Keep, PeriodicTables::Keep));
     EXPECT_EQ(bondTriples(s), before);
     EXPECT_EQ(s.entityLists.copyOf(&EntityLists::allBonds), bondIds);
 
-    s.bondManager.createBond(atoms[0].entity, atoms[3].entity, 5, 0);   // drawn by the user
+    s.bondManager->createBond(atoms[0].entity, atoms[3].entity, 5, BondCreationMode::Create);   // drawn by the user
     ASSERT_EQ(bondTriples(s).size(), 3u);
-    EXPECT_TRUE(determineBonds(s, ids(atoms), settings, 1, 0));
+    EXPECT_TRUE(determineBonds(s, ids(atoms), settings, ExistingBonds::Replace, PeriodicTables::Keep));
     EXPECT_EQ(bondTriples(s).size(), 2u);
     for (const auto& t : bondTriples(s))
         EXPECT_NE(t[1], id(atoms[3]));
@@ -141,13 +141,13 @@ TEST_F(BondDeterminationTest, DistanceWindowEdges)
     const AtomEntity a = sceneAtom(s, 6, {0, 0, 0});
     const AtomEntity atMin = sceneAtom(s, 6, {1.25, 0, 0});
     const AtomEntity atMax = sceneAtom(s, 6, {0, 1.5, 0});
-    ASSERT_TRUE(determineBonds(s, ids({a, atMin, atMax}), settings, 0, 0));
+    ASSERT_TRUE(determineBonds(s, ids({a, atMin, atMax}), settings, ExistingBonds::Keep, PeriodicTables::Keep));
     const auto bonds = bondTriples(s);
     ASSERT_EQ(bonds.size(), 1u);
     EXPECT_EQ(bonds[0][1], id(atMin));
 
     settings.minDist = 1.5f;   // not below the effective maximum
-    EXPECT_FALSE(determineBonds(s, ids({a, atMin, atMax}), settings, 1, 0));
+    EXPECT_FALSE(determineBonds(s, ids({a, atMin, atMax}), settings, ExistingBonds::Replace, PeriodicTables::Keep));
     EXPECT_TRUE(bondTriples(s).empty());
 }
 
@@ -158,7 +158,7 @@ TEST_F(BondDeterminationTest, MaximumAboveFiveActsAsFive)
     const AtomEntity h = sceneAtom(s, 1, {0, 0, 0});
     const AtomEntity far = sceneAtom(s, 8, {5, 0, 0});
     const AtomEntity near = sceneAtom(s, 8, {0, 4.75, 0});
-    ASSERT_TRUE(determineBonds(s, ids({h, far, near}), settings, 0, 0));
+    ASSERT_TRUE(determineBonds(s, ids({h, far, near}), settings, ExistingBonds::Keep, PeriodicTables::Keep));
     const auto bonds = bondTriples(s);
     ASSERT_EQ(bonds.size(), 1u);
     EXPECT_EQ(bonds[0][1], id(near));
@@ -169,8 +169,9 @@ TEST_F(BondDeterminationTest, RepeatedIdsElementZeroAndTooFewAtoms)
     const AtomEntity c1 = sceneAtom(s, 6, {0, 0, 0});
     const AtomEntity c2 = sceneAtom(s, 6, {1.5, 0, 0});
     const AtomEntity dummy = sceneAtom(s, 0, {0, 1.0, 0});
-    EXPECT_FALSE(determineBonds(s, {id(c1)}, settings, 0, 0));
-    ASSERT_TRUE(determineBonds(s, {id(c1), id(c2), id(c1), id(dummy), id(c2)}, settings, 0, 0));
+    EXPECT_FALSE(determineBonds(s, {id(c1)}, settings, ExistingBonds::Keep, PeriodicTables::Keep));
+    ASSERT_TRUE(determineBonds(s, {id(c1), id(c2), id(c1), id(dummy), id(c2)}, settings, ExistingBonds::Keep,
+                               PeriodicTables::Keep));
     EXPECT_EQ(bondTriples(s), (std::vector<std::array<std::uint32_t, 3>>{{id(c1), id(c2), 1}}));
 }
 
@@ -183,7 +184,7 @@ TEST_F(BondDeterminationTest, WaterKeepsItsBestHydrogenBonds)
     const AtomEntity o2 = sceneAtom(s, 8, {2.86, 0, 0});
     const AtomEntity h3 = sceneAtom(s, 1, {3.1, 0.93, 0});
     const AtomEntity h4 = sceneAtom(s, 1, {3.1, -0.93, 0});
-    ASSERT_TRUE(determineBonds(s, ids({o1, h1, h2, o2, h3, h4}), settings, 0, 0));
+    ASSERT_TRUE(determineBonds(s, ids({o1, h1, h2, o2, h3, h4}), settings, ExistingBonds::Keep, PeriodicTables::Keep));
     int single = 0, hbond = 0;
     for (const auto& t : bondTriples(s)) {
         single += t[2] == 1;
@@ -309,7 +310,7 @@ BondOutcome bondMineral(unsigned threads)
         hold.unlock();
         outcome.drops = filterBondCandidates(*s, searchBondCandidates(ids, positions, elements, {}));
     }
-    determineBondsOfStructure(*s, Scene::BondDeterminationSettings{}, 1, 0);
+    determineBondsOfStructure(*s, Scene::BondDeterminationSettings{}, ExistingBonds::Replace, PeriodicTables::Keep);
     std::shared_lock hold(s->lock);
     for (const entt::entity bond : s->entityLists.allBonds) {
         const auto& link = s->registry.get<Scene::BondConnectivityComponent>(bond);

@@ -6,7 +6,7 @@
 #include "BondingFixture.h"
 #include "chemistry/BondRule.h"
 #include "chemistry/BondValenceEstimates.h"
-#include "crystal/UnitCellExpansion.h"
+#include "chemistry/ExpandAsymmetricUnitCommand.h"
 #include "io/import/driver/FileImporter.h"
 #include "io/import/driver/ImportDriver.h"
 #include "settings/BondDeterminationSettings.h"

@@ -20,12 +20,12 @@
 #include "chemistry/BondManager.h"
 #include "chemistry/PeriodicConnectivity.h"
 #include "crystal/FillCellRangeCommand.h"
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "io/import/driver/FileImporter.h"
 #include "io/import/driver/ImportDriver.h"
 #include "scene/StructureList.h"
 #include "settings/atomic/ElementTable.h"
-#include "scene/BondComponents.h"
+#include "scene/bonds/BondComponents.h"
 #include "scene/Structure.h"
 
 namespace bondingtest {
@@ -131,7 +131,7 @@ inline std::vector<std::string> bondingPathDifferences(Structure& s, std::size_t
     if (!fill.execute(s))
         return {"the cell could not be filled"};
     sortPoolsIfRequested(s);
-    determineBondsOfStructure(s, getBondDeterminationSettings(s), 1, 0);
+    determineBondsOfStructure(s, getBondDeterminationSettings(s), ExistingBonds::Replace, PeriodicTables::Keep);
     sortPoolsIfRequested(s);
 
     std::shared_lock hold(s.lock);

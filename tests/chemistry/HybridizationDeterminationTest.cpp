@@ -16,6 +16,7 @@
 #include "io/import/driver/FileImporter.h"
 #include "io/import/driver/ImportDriver.h"
 #include "scene/StructureList.h"
+#include "chemistry/ExpandAsymmetricUnitCommand.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ struct Molecule {
         for (const Vec3d& p : points) {
             const entt::entity ligand = sceneAtom(s, ligandElement, {p.x, p.y, p.z}).entity;
             ligands.push_back(ligand);
-            EXPECT_FALSE(s.bondManager.createBond(centre, ligand, bondType, 0).isNull());
+            EXPECT_FALSE(s.bondManager->createBond(centre, ligand, bondType, BondCreationMode::Create).isNull());
         }
         sortPoolsIfRequested(s);
     }

@@ -6,7 +6,7 @@
 #include "BondingFixture.h"
 #include "chemistry/PeriodicConnectivity.h"
 #include "settings/BondDeterminationSettings.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 
 using namespace bondingtest;
 

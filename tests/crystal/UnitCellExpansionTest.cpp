@@ -1,17 +1,20 @@
 // Deriving the asymmetric unit from scene atoms and expanding it to the unit cell.
 #include "crystal/UnitCellExpansion.h"
+#include "chemistry/ExpandAsymmetricUnitCommand.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "PeriodicFixture.h"
-#include "crystal/CellTupleIndex.h"
+#include "chemistry/MoleculeList.h"
+#include "chemistry/PeriodicConnectivity.h"
+#include "scene/tables/CellTupleIndex.h"
 #include "crystal/FillCellRangeCommand.h"
 #include "crystal/WyckoffAssignment.h"
 #include "io/import/driver/FileImporter.h"
 #include "io/import/driver/ImportDriver.h"
-#include "scene/AtomComponents.h"
+#include "scene/atoms/AtomComponents.h"
 
 namespace {
 
@@ -311,9 +314,9 @@ TEST(UnitCellExpansion, RebuildsConnectivityAndMolecules)
     for (const PeriodicBondRecord& r : records)
         bonded = bonded || (r.partner == entt::to_integral(cellAtoms[1]) && r.type != 255);
     EXPECT_TRUE(bonded);
-    std::lock_guard guard(s.moleculeList.mutex);
-    ASSERT_EQ(s.moleculeList.molecules.size(), 2u);
-    EXPECT_EQ(s.moleculeList.molecules[0].atoms.size(), 2u);   // the heavier C2 first
+    std::lock_guard guard(s.moleculeList->mutex);
+    ASSERT_EQ(s.moleculeList->molecules.size(), 2u);
+    EXPECT_EQ(s.moleculeList->molecules[0].atoms.size(), 2u);   // the heavier C2 first
 }
 
 // Real files (tests/data/cif/README.md): the expansion reproduces the unit-cell counts that the

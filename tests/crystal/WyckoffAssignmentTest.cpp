@@ -6,7 +6,7 @@
 #include <string>
 
 #include "PeriodicFixture.h"
-#include "crystal/UnitCellExpansion.h"
+#include "chemistry/ExpandAsymmetricUnitCommand.h"
 
 namespace {
 

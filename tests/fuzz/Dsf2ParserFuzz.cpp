@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "io/document/JsonEncoding.h"   // dumpJson
+#include "scene/JsonEncoding.h"         // dumpJson
 #include "io/document/StructureJson.h"  // StructureJsonWriter
 #include "io/import/diamond/DiamondReader.h"    // DiamondReader, parseDiamondDocument
 #include "io/import/diamond/Dsf2Parser.h"       // parseDsf2
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         document ? parseDiamondDocument(reader, list, bytes) : parseDsf2(reader, list.creationRecord, bytes);
     if (result.present())
         for (auto& structure : result.structures()) {
-            structure->entityLists.raiseResortLevel(3);
+            structure->entityLists.raiseResortLevel(ResortLevel::ResortPools);
             structure->entityLists.sortPools();
             nlohmann::json object = nlohmann::json::object();
             (void)StructureJsonWriter(&object).execute(*structure);

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ImportResult result = reader->read(in, list, "CHGCAR", {});
     if (result.present())
         for (auto& structure : result.structures()) {
-            structure->entityLists.raiseResortLevel(3);
+            structure->entityLists.raiseResortLevel(ResortLevel::ResortPools);
             structure->entityLists.sortPools();
         }
     return 0;

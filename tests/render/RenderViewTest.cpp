@@ -14,8 +14,8 @@
 #include "render/PolyhedronFaceMap.h"
 #include "render/RenderViewList.h"
 #include "render/SceneViewList.h"
-#include "scene/AtomEntity.h"
-#include "scene/PolyhedronEntity.h"
+#include "scene/atoms/AtomEntity.h"
+#include "scene/polyhedra/PolyhedronEntity.h"
 
 using namespace Tolmerand::Vulkan;
 using QuorvinTest::VulkanTestHost;
@@ -203,6 +203,10 @@ TEST_F(ViewTest, NewStructureInADocument)
     int unitCellRuns = 0, undoSteps = 0;
     scenes.createUnitCellObjects = [&](Structure&) { ++unitCellRuns; };
     scenes.recordFirstUndoStep = [&](const std::weak_ptr<Structure>& s) { undoSteps += s.expired() ? 0 : 1; };
+    scenes.addStructureToDocument = [](const std::weak_ptr<Document>& d) -> std::weak_ptr<Structure> {
+        const std::shared_ptr<Document> owner = d.lock();
+        return owner ? addNewStructure(*owner) : std::weak_ptr<Structure>();
+    };
     openSceneViewForNewStructure(scenes, document);
     ASSERT_EQ(scenes.pending.size(), 1u);
     const std::shared_ptr<Structure> structure = scenes.pending[0]->structure.lock();

@@ -1,5 +1,18 @@
-// Index: bonds · design rules · hybridization · test surface · listeners.
 #include "actions/commands/AnalysisCommands.h"
+#include "actions/events/AppEvents.h"                     // InspectEntityEvent, InspectTarget
+#include "actions/CommandFrame.h"                  // runOnStructure, postNotification, postUndoStep
+#include "actions/events/ResultEvents.h"                  // StructureChangedEvent
+#include "chemistry/BondDetermination.h"           // determineBonds
+#include "chemistry/BondManager.h"                 // BondManager, BondEntity
+#include "chemistry/HybridizationDetermination.h"  // DetermineHybridizationCommand
+#include "chemistry/BondNameCommand.h"             // BondNamesCommand
+#include "scene/bonds/BondComponents.h"            // Scene::BondConnectivityComponent, …
+#include "scene/Components.h"                      // Scene::ColorComponent, Scene::UnionStyleComponent
+#include "scene/Structure.h"                       // Structure
+#include "scene/contexts/StructureContexts.h"      // getSceneContext, isValidPeriodicCell
+#include "scene/StructureList.h"                   // StructureList::services
+#include "scene/surfaces/SurfaceEntity.h"          // SurfaceEntity
+#include "settings/atomic/BondDesignRules.h"              // BondDesign
 
 #include "actions/ActionContext.h"                   // ActionContext, the grid routines
 #include "actions/CommandFrame.h"                    // runOnStructure, postNotification, postUndoStep
@@ -8,13 +21,13 @@
 #include "actions/events/ResultEvents.h"             // StructureChangedEvent
 #include "chemistry/BondDetermination.h"             // determineBonds
 #include "chemistry/HybridizationDetermination.h"    // DetermineHybridizationCommand
-#include "crystal/BondNameCommand.h"                 // BondNamesCommand
-#include "scene/BondComponents.h"                    // Scene::BondConnectivityComponent, …
+#include "chemistry/BondNameCommand.h"                 // BondNamesCommand
+#include "scene/bonds/BondComponents.h"                    // Scene::BondConnectivityComponent, …
 #include "scene/Components.h"                        // Scene::ColorComponent, Scene::UnionStyleComponent
 #include "scene/Structure.h"                         // Structure
-#include "scene/StructureContexts.h"                 // getSceneContext, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h"                 // getSceneContext, isValidPeriodicCell
 #include "scene/StructureList.h"                     // StructureList::services
-#include "scene/SurfaceEntity.h"                     // SurfaceEntity
+#include "scene/surfaces/SurfaceEntity.h"                     // SurfaceEntity
 #include "settings/atomic/BondDesignRules.h"                // BondDesign
 #include <fmt/format.h>
 
@@ -34,8 +47,9 @@ void determineBondsCommand(ActionContext& context, const DetermineBondsEvent& ev
     ids.reserve(atoms.size());
     for (entt::entity atom : atoms)
         ids.push_back(entt::to_integral(atom));
-    if (!determineBonds(structure, ids, event.settings, event.replaceExistingBonds != 0 ? 1 : 0,
-                        event.updateMoleculeDefinitions != 0 ? 1 : 0))
+    if (!determineBonds(structure, ids, event.settings,
+                        event.replaceExistingBonds != 0 ? ExistingBonds::Replace : ExistingBonds::Keep,
+                        event.updateMoleculeDefinitions != 0 ? PeriodicTables::Rebuild : PeriodicTables::Keep))
         return;
     // Naming stops at nothing: a bond it cannot name keeps its empty name.
     BondNamesCommand names(false);

@@ -6,19 +6,20 @@
 #include "actions/commands/ObjectCreationResults.h"  // requestResetZoom, setSceneDirty
 #include "chemistry/BondDetermination.h"             // determineBondsOfStructure
 #include "chemistry/FragmentCompletion.h"            // CompleteFragmentsCommand, completeFragments
-#include "crystal/BondNameCommand.h"                 // BondNamesCommand
+#include "chemistry/BondNameCommand.h"       // BondNamesCommand
 #include "crystal/FillCellRangeCommand.h"            // FillCellRangeCommand
 #include "crystal/FitCameraCommand.h"                // FitCameraCommand
-#include "crystal/GrowStructureCommand.h"            // GrowStructureCommand
+#include "chemistry/GrowStructureCommand.h"  // GrowStructureCommand
 #include "crystal/ReduceStructureCommand.h"          // reduceStructure, removeLooseAtoms
 #include "crystal/ResetViewCommand.h"                // ResetViewCommand
-#include "crystal/UnitCellContext.h"                 // Scene::UnitCellContext, applyCellMatrixF
-#include "scene/AtomEntity.h"                        // AtomEntity
+#include "scene/contexts/UnitCellContext.h"  // Scene::UnitCellContext, applyCellMatrixF
+#include "scene/atoms/AtomEntity.h"          // AtomEntity
 #include "scene/Components.h"                        // Scene::TagComponent, Scene::AtomIDComponent
 #include "scene/Structure.h"                         // Structure
-#include "scene/StructureContexts.h"                 // isValidPeriodicCell, initUnitCellContext
+#include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, initUnitCellContext
 #include "scene/camera/CameraOperations.h"           // CameraOperations
 #include "settings/RendererSettings.h"               // rendererSettings
+#include "crystal/Inertia.h"                 // entitiesCentroidF
 
 #include <fmt/format.h>
 
@@ -43,9 +44,7 @@ void addBondsAfterFill(Structure& structure)
         std::shared_lock hold(structure.lock);
         settings = getBondDeterminationSettings(structure);
     }
-    constexpr int kKeepExistingBonds = 0;   // determineBonds' mode: add to the bonds there are
-    constexpr int kKeepConnectivity = 0;    // its rebuild switch: the periodic connectivity stays
-    (void)determineBondsOfStructure(structure, settings, kKeepExistingBonds, kKeepConnectivity);
+    (void)determineBondsOfStructure(structure, settings, ExistingBonds::Keep, PeriodicTables::Keep);
     BondNamesCommand names(false);
     (void)names.execute(structure);
 }

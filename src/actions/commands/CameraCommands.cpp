@@ -5,7 +5,7 @@
 #include "crystal/kernel/LinearAlgebra.h"   // vec3fNormalize, cross3f
 #include "scene/Components.h"               // Scene::CameraComponent
 #include "scene/Structure.h"                // Structure, getActiveCamera
-#include "scene/StructureContexts.h"        // setStructureModified, getSceneContext
+#include "scene/contexts/StructureContexts.h" // setStructureModified, getSceneContext
 #include "scene/camera/CameraMath.h"        // rotateView, updateViewVector
 #include "scene/camera/CameraOperations.h"  // CameraOperations
 

@@ -13,7 +13,7 @@
 #include <string>                  // clipboard texts
 
 #include "ecs/Entity.h"          // entt::entity
-#include "scene/CameraEntity.h"  // CameraEntity
+#include "scene/camera/CameraEntity.h" // CameraEntity
 
 class Structure;
 

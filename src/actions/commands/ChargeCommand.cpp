@@ -3,10 +3,11 @@
 #include "actions/ActionContext.h"    // ActionContext, the centre-of-mass routine
 #include "actions/CommandFrame.h"     // postNotification, postUndoStep
 #include "chemistry/QEqSolver.h"      // solveQEqCharges
-#include "scene/AtomComponents.h"     // Scene::TotalChargeComponent
-#include "scene/AtomEntity.h"         // AtomEntity
+#include "scene/atoms/AtomComponents.h"   // Scene::TotalChargeComponent
+#include "scene/atoms/AtomEntity.h"       // AtomEntity
 #include "scene/Structure.h"          // Structure
-#include "scene/StructureContexts.h"  // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
+#include "crystal/Inertia.h"              // centerOfMass
 
 #include <fmt/format.h>
 

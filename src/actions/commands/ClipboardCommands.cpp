@@ -12,7 +12,7 @@
 #include "io/document/StructureJson.h"               // the structure and selection JSON drivers
 #include "io/document/sections/StyleJsonSections.h"           // StyleJsonReader
 #include "scene/Structure.h"                         // Structure
-#include "scene/StructureContexts.h"                 // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -154,7 +154,7 @@ void copyBondStyle(ClipboardAccess& clipboard, Structure& structure, const std::
                    std::uint32_t bond, entt::dispatcher& dispatcher)
 {
     const entt::entity entity = static_cast<entt::entity>(bond);
-    if (!structure.bondManager.isBond(entity))
+    if (!structure.bondManager->isBond(entity))
         return;
     const json object = bondStyleToJson(BondEntity(&structure, entity));
     if (!clipboard.available())
@@ -167,7 +167,7 @@ void pasteBondStyle(ClipboardAccess& clipboard, Structure& structure, const std:
                     std::uint32_t bond, entt::dispatcher& dispatcher)
 {
     const entt::entity entity = static_cast<entt::entity>(bond);
-    if (!structure.bondManager.isBond(entity) || !clipboard.available())
+    if (!structure.bondManager->isBond(entity) || !clipboard.available())
         return;
     std::size_t length = 0;
     const std::string text = clipboard.text(&length);

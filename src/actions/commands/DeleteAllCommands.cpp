@@ -1,19 +1,15 @@
 #include "actions/commands/DeleteAllCommands.h"
 
-#include "scene/BondComponents.h"     // Scene::BondTypeComponent
+#include "scene/bonds/BondComponents.h" // Scene::BondTypeComponent
 #include "scene/Structure.h"          // Structure
-#include "scene/StructureContexts.h"  // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
+#include "scene/bonds/BondType.h"       // isWeakInteraction
 
 #include <algorithm>
 #include <mutex>
 #include <shared_mutex>
 
 namespace {
-
-bool isWeakInteraction(std::uint8_t type)
-{
-    return type == 10 || type == 13 || type == 14 || type == 255;
-}
 
 void markForDeletion(Structure& structure, const EntityLists::List& entities)
 {

@@ -1,10 +1,10 @@
 #include "actions/commands/DisplayCommands.h"
 
-#include "scene/AtomComponents.h"     // Scene::AtomDisplacementComponent, UnionStyleComponent
-#include "scene/AtomEntity.h"         // AtomEntity
+#include "scene/atoms/AtomComponents.h" // Scene::AtomDisplacementComponent, UnionStyleComponent
+#include "scene/atoms/AtomEntity.h"     // AtomEntity
 #include "scene/Components.h"         // Scene::UnionStyleComponent
 #include "scene/Structure.h"          // Structure
-#include "scene/StructureContexts.h"  // getSceneContext, isValidPeriodicCell, setStructureModified
+#include "scene/contexts/StructureContexts.h" // getSceneContext, isValidPeriodicCell, setStructureModified
 #include "settings/toml/PresetSections.h"  // BackgroundPreset
 
 #include <cmath>
@@ -127,7 +127,7 @@ void setAtomStyles(Structure& structure, std::int32_t style)
     for (const List& list : targets)
         for (entt::entity entity : list)
             if (structure.registry.valid(entity))
-                AtomEntity(EntityHandle(&structure, entity)).setStyle(style);
+                AtomEntity(EntityHandle(&structure, entity)).setStyle(static_cast<AtomStyle>(style));
 }
 
 void resetAtomStyles(Structure& structure)
@@ -139,7 +139,7 @@ void resetAtomStyles(Structure& structure)
         for (entt::entity entity : list)
             if (registry.valid(entity)) {
                 AtomEntity atom(EntityHandle(&structure, entity));
-                atom.setStyle(defaultStyle(registry, atom));
+                atom.setStyle(static_cast<AtomStyle>(defaultStyle(registry, atom)));
             }
     // Ellipsoids of large displacements would swallow their neighbours: back to spheres.
     constexpr double kLargeDisplacement = 0.5;
@@ -152,6 +152,6 @@ void resetAtomStyles(Structure& structure)
             if (style == nullptr || d == nullptr || (style->style != 1 && style->style != 2))
                 continue;
             if ((d->uij[0] + d->uij[1] + d->uij[2]) / 3.0 > kLargeDisplacement)
-                AtomEntity(EntityHandle(&structure, entity)).setStyle(0);
+                AtomEntity(EntityHandle(&structure, entity)).setStyle(AtomStyle::Sphere);
         }
 }

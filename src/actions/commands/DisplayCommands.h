@@ -8,7 +8,7 @@
 #include <string>        // names
 #include <string_view>   // names
 
-#include "scene/SceneContext.h"  // Scene::VisibilityBit
+#include "scene/contexts/SceneContext.h" // Scene::VisibilityBit
 
 class Structure;
 struct BackgroundPreset;

@@ -8,7 +8,7 @@
 #include "app/base/Notifications.h"         // addNotification
 #include "app/documents/DocumentList.h"     // DocumentList::findDocumentOf
 #include "scene/Structure.h"                // Structure, getActiveCamera
-#include "scene/StructureContexts.h"        // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 #include "scene/camera/CameraMath.h"        // updateViewVector
 #include "scene/camera/CameraOperations.h"  // CameraOperations
 

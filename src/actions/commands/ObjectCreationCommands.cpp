@@ -9,22 +9,23 @@
 #include "actions/events/DisplayEvents.h"            // MarkSceneDirtyEvent
 #include "actions/events/ResultEvents.h"             // StructureChangedEvent
 #include "chemistry/BondRule.h"                      // bondTypeForPair
-#include "crystal/BondNameCommand.h"                 // BondNameCommand
-#include "crystal/PoolResortCommands.h"              // sortPoolsIfRequested
+#include "chemistry/BondNameCommand.h"       // BondNameCommand
+#include "scene/PoolResortCommands.h"        // sortPoolsIfRequested
 #include "crystal/ReferenceAxesCommand.h"            // ReferenceAxesCommand
-#include "crystal/UnitCellContext.h"                 // Scene::UnitCellContext
-#include "scene/AtomEntity.h"                        // AtomEntity
-#include "scene/AxesEntity.h"                        // AxesEntity
-#include "scene/BoxEntity.h"                         // BoxEntity
+#include "scene/contexts/UnitCellContext.h"  // Scene::UnitCellContext
+#include "scene/atoms/AtomEntity.h"          // AtomEntity
+#include "scene/axes/AxesEntity.h"           // AxesEntity
+#include "scene/boxes/BoxEntity.h"           // BoxEntity
 #include "scene/Components.h"                        // Scene::CoordinateComponent, OriginComponent
-#include "scene/ConvexHull.h"                        // buildPolyhedronHull
-#include "scene/CreatePolyhedraCommand.h"            // CreatePolyhedraCommand
-#include "scene/LabelEntity.h"                       // LabelEntity
-#include "scene/LineEntity.h"                        // LineEntity
-#include "scene/PolyhedronEntity.h"                  // PolyhedronEntity
+#include "scene/polyhedra/ConvexHull.h"      // buildPolyhedronHull
+#include "chemistry/CreatePolyhedraCommand.h" // CreatePolyhedraCommand
+#include "scene/labels/LabelEntity.h"        // LabelEntity
+#include "scene/lines/LineEntity.h"          // LineEntity
+#include "scene/polyhedra/PolyhedronEntity.h" // PolyhedronEntity
 #include "scene/Structure.h"                         // Structure
-#include "scene/StructureContexts.h"                 // isValidPeriodicCell, getBondDeterminationSettings
-#include "scene/VectorEntity.h"                      // VectorEntity
+#include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, getBondDeterminationSettings
+#include "scene/vectors/VectorEntity.h"      // VectorEntity
+#include "chemistry/BondManager.h"           // BondManager, BondEntity
 
 #include <fmt/format.h>
 
@@ -169,7 +170,8 @@ void addBond(ActionContext& context, const AddBondEvent& event, Structure& struc
         if (type == kNoBond)
             type = 1;
     }
-    const BondEntity bond = structure.bondManager.createBond(a, b, static_cast<std::uint8_t>(type), 1);
+    const BondEntity bond = structure.bondManager->createBond(a, b, static_cast<std::uint8_t>(type),
+                                                              BondCreationMode::UnlessBonded);
     if (!bond.isValid())
         return;
     BondNameCommand naming(bond.entity, true);
@@ -280,7 +282,7 @@ bool createLabel(ActionContext& context, const CreateLabelEvent& event, Structur
         label.setText(tag);
     } else {
         std::string text;
-        if (structure.bondManager.isBond(source)) {
+        if (structure.bondManager->isBond(source)) {
             std::shared_lock hold(structure.lock);
             text = fmt::format("{:.3f} \u00c5", BondEntity(&structure, source).getLength());
         }

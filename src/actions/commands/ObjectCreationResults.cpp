@@ -2,10 +2,11 @@
 
 #include "actions/events/AppEvents.h"     // InspectEntityEvent
 #include "actions/events/CameraEvents.h"  // ResetZoomEvent
-#include "scene/AtomEntity.h"             // AtomEntity
-#include "scene/ConvexHull.h"             // buildPolyhedronHull
+#include "scene/atoms/AtomEntity.h"     // AtomEntity
+#include "scene/polyhedra/ConvexHull.h" // buildPolyhedronHull
 #include "scene/Structure.h"              // Structure
-#include "scene/StructureContexts.h"      // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
+#include "chemistry/BondManager.h"      // BondManager, BondEntity
 
 #include <fmt/format.h>
 
@@ -33,7 +34,7 @@ void setSceneDirty(Structure& structure)
 std::vector<std::array<float, 3>> bondedNeighbourPositions(Structure& structure, entt::entity atom)
 {
     std::vector<std::array<float, 3>> positions;
-    const std::vector<entt::entity> bonds = structure.bondManager.bondsOfAtom(atom);
+    const std::vector<entt::entity> bonds = structure.bondManager->bondsOfAtom(atom);
     std::shared_lock hold(structure.lock);
     for (const entt::entity b : bonds) {
         if (!structure.registry.valid(b))

@@ -12,7 +12,7 @@
 #include "actions/CommandFrame.h"    // runOnStructure
 #include "ecs/Dispatcher.h"          // entt::dispatcher
 #include "ecs/Entity.h"              // entt::entity
-#include "scene/PolyhedronEntity.h"  // PolyhedronEntity
+#include "scene/polyhedra/PolyhedronEntity.h" // PolyhedronEntity
 
 struct ActionContext;
 class Structure;

@@ -5,13 +5,14 @@
 #include "actions/ActionContext.h"                   // ActionContext, the marquee routine
 #include "actions/CommandFrame.h"                    // postNotification, postUndoStep, postStructureUpdate
 #include "actions/commands/ObjectCreationResults.h"  // requestResetZoom, setSceneDirty
-#include "scene/AtomEntity.h"                        // AtomEntity
-#include "scene/BondComponents.h"                    // Scene::BondConnectivityComponent
-#include "scene/CameraEntity.h"                      // CameraEntity
+#include "scene/atoms/AtomEntity.h"          // AtomEntity
+#include "scene/bonds/BondComponents.h"      // Scene::BondConnectivityComponent
+#include "scene/camera/CameraEntity.h"       // CameraEntity
 #include "scene/Components.h"                        // Scene::SelectedComponent, kind components
 #include "scene/Structure.h"                         // Structure
-#include "scene/StructureContexts.h"                 // isValidPeriodicCell, getSceneContext
+#include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, getSceneContext
 #include "settings/RendererSettings.h"               // rendererSettings, RendererFeature
+#include "chemistry/BondManager.h"           // BondManager, BondEntity
 
 #include <algorithm>
 #include <cmath>
@@ -291,7 +292,7 @@ void selectMolecules(entt::dispatcher& dispatcher, const std::weak_ptr<Structure
             std::shared_lock hold(structure.lock);
             current = getSceneContext(structure).currentEntity;
         }
-        if (!structure.atomManager.isAtom(current) && !structure.bondManager.isBond(current)) {
+        if (!structure.atomManager.isAtom(current) && !structure.bondManager->isBond(current)) {
             postNotification(dispatcher, weak, "Select Molecule(s): No atoms/bonds selected.");
             return;
         }

@@ -4,9 +4,9 @@
 #include "actions/CommandFrame.h"                    // postNotification, postUndoStep
 #include "actions/commands/ObjectCreationResults.h"  // inspectNewEntity, setSceneDirty
 #include "actions/events/ObjectCreationEvents.h"     // AddVoronoiCellEvent
-#include "scene/AtomEntity.h"                        // AtomEntity
-#include "scene/ConvexHull.h"                        // buildPolyhedronHull
-#include "scene/PolyhedronEntity.h"                  // PolyhedronEntity
+#include "scene/atoms/AtomEntity.h"          // AtomEntity
+#include "scene/polyhedra/ConvexHull.h"      // buildPolyhedronHull
+#include "scene/polyhedra/PolyhedronEntity.h" // PolyhedronEntity
 #include "scene/Structure.h"                         // Structure
 
 #include <fmt/format.h>

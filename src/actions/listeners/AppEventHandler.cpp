@@ -1,13 +1,21 @@
 #include "actions/listeners/AppEventHandler.h"
+#include "actions/ActionServices.h"      // actionServices, WindowRequest
+#include "app/base/DesktopEntry.h"            // onCreateDesktopEntry (install, then the toast)
+#include "crystal/BookkeepingCommands.h" // RequestListUpdateCommand
+#include "scene/PoolResortCommands.h"    // requestPoolResort
+#include "scene/Structure.h"             // Structure
+#include "scene/contexts/StructureContexts.h" // getSceneContext
+#include "settings/SettingsStore.h"      // settings().themes()
+#include "settings/ThemeList.h"          // setTheme
 
 #include "actions/ActionContext.h"        // ActionContext
 #include "actions/ActionServices.h"       // WindowRequest, window kinds
 #include "actions/PlatformServices.h"     // dialogs, windows, the shell
 #include "app/documents/DocumentList.h"   // DocumentList::forEachStructure
 #include "crystal/BookkeepingCommands.h"  // RequestListUpdateCommand
-#include "crystal/PoolResortCommands.h"   // requestPoolResort
+#include "scene/PoolResortCommands.h"   // requestPoolResort
 #include "scene/Structure.h"              // Structure
-#include "scene/StructureContexts.h"      // getSceneContext
+#include "scene/contexts/StructureContexts.h"      // getSceneContext
 #include "settings/SettingsStore.h"       // settings().themes()
 #include "settings/ThemeList.h"           // setTheme
 

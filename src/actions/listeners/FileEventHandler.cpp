@@ -13,16 +13,17 @@
 #include "app/base/Notifications.h"      // addNotification, Toast
 #include "app/documents/Document.h"      // Document
 #include "app/documents/DocumentList.h"  // DocumentList
-#include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
+#include "scene/PoolResortCommands.h"   // sortPoolsIfRequested
 #include "io/import/driver/FileImporter.h"      // FileImporter, createFileImporter, readViewDefaults
 #include "io/import/driver/ImportDriver.h"      // importFile, appendImportFailureReason
 #include "scene/Components.h"            // note, lighting, origin, shift, repeat
 #include "scene/KindComponents.h"        // the surface grid components
 #include "scene/Structure.h"             // Structure
-#include "scene/StructureContexts.h"     // getSceneContext, setStructureModified
+#include "scene/contexts/StructureContexts.h" // getSceneContext, setStructureModified
 #include "scene/StructureList.h"         // StructureList
 #include "settings/RendererSettings.h"   // rendererSettings (the recent-file list)
 #include "settings/ViewDefaults.h"       // getDefaultBackground
+#include "app/base/DesktopOpener.h"     // openWithDesktop
 
 #include <fmt/format.h>
 
@@ -400,7 +401,7 @@ void addSurfaceCopy(Structure& target, SurfaceCopy copy)
         surface.updateModelMatrix();
         surface.requestUpdate(3);
     }
-    target.entityLists.raiseResortLevel(3);
+    target.entityLists.raiseResortLevel(ResortLevel::ResortPools);
     target.selection.setSelected(surface.entity, true);
 }
 
@@ -429,7 +430,7 @@ void FileEventHandler::onImportVolumetricData(ImportVolumetricDataEvent& event)
         const std::shared_ptr<Structure> source = weak.lock();
         if (!source)
             continue;
-        if (source->entityLists.pendingResortLevel() != 0)
+        if (source->entityLists.pendingResortLevel() != ResortLevel::None)
             source->entityLists.sortPools();
         const EntityLists::List surfaces = source->entityLists.copyOf(&EntityLists::allSurfaces);
         if (surfaces.empty()) {

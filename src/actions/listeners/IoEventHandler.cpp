@@ -8,7 +8,7 @@
 #include "app/documents/DocumentList.h"  // DocumentList::findDocumentOf
 #include "io/document/StructureJson.h"   // structureToJson, LoadDocumentCommand
 #include "scene/Structure.h"             // Structure
-#include "scene/StructureContexts.h"     // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 #include "scene/StructureList.h"         // StructureList
 
 #include <nlohmann/json.hpp>
@@ -56,7 +56,7 @@ void IoEventHandler::onDuplicateStructure(DuplicateStructureEvent& event)
     if (!write.execute(*structure))
         return;
     // Options 7: the copy's views and lights come from the JSON, not from the defaults.
-    const std::weak_ptr<Structure> copy = document->structures->addNewStructure(7);
+    const std::weak_ptr<Structure> copy = document->structures->addNewStructure(StructureCreationFlags::NoDefaults);
     const std::shared_ptr<Structure> created = copy.lock();
     if (!created)
         return;

@@ -10,9 +10,9 @@
 #include "actions/commands/DisplayCommands.h"    // the display command bodies
 #include "actions/events/RenderDataEvents.h"     // AllStructuresChangedEvent
 #include "app/base/ProcessClock.h"               // secondsSinceStart
-#include "scene/AtomEntity.h"                    // AtomEntity::updateModelMatrix
+#include "scene/atoms/AtomEntity.h"     // AtomEntity::updateModelMatrix
 #include "scene/Structure.h"                     // Structure
-#include "scene/StructureContexts.h"             // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 #include "settings/RendererSettings.h"           // rendererSettings (background presets)
 
 #include <fmt/format.h>
@@ -162,7 +162,7 @@ void SceneEventHandler::onDeleteAllWeakInteractions(DeleteAllWeakInteractionsEve
 void SceneEventHandler::onRecordUndoStep(RecordUndoStepEvent& event)
 {
     runOnStructure(event.structure, [&event](Structure& s) {
-        s.undoHistory.recordUndoStep(static_cast<SnapshotKind>(event.kind), event.advance != 0,
+        s.undoHistory->recordUndoStep(static_cast<SnapshotKind>(event.kind), event.advance != 0,
                                      event.storeAsInitial != 0);
     });
 }
@@ -170,7 +170,7 @@ void SceneEventHandler::onRecordUndoStep(RecordUndoStepEvent& event)
 void SceneEventHandler::onUndo(UndoEvent& event)
 {
     runOnStructure(event.structure, [&](Structure& s) {
-        const std::string_view text = s.undoHistory.undoAction();
+        const std::string_view text = s.undoHistory->undoAction();
         if (!text.empty()) {
             postNotification(dispatcher(), event.structure, std::string(text));
             context_->services->refreshViewData(event.structure);
@@ -182,7 +182,7 @@ void SceneEventHandler::onUndo(UndoEvent& event)
 void SceneEventHandler::onRedo(RedoEvent& event)
 {
     runOnStructure(event.structure, [&](Structure& s) {
-        const std::string_view text = s.undoHistory.redoAction();
+        const std::string_view text = s.undoHistory->redoAction();
         if (!text.empty()) {
             postNotification(dispatcher(), event.structure, std::string(text));
             context_->services->refreshViewData(event.structure);
@@ -197,7 +197,7 @@ void SceneEventHandler::onRestoreUndoStep(RestoreUndoStepEvent& event)
 {
     bool ran = false;
     runOnStructure(event.structure, [&](Structure& s) {
-        s.undoHistory.restoreUndoStepAction(event.index);
+        s.undoHistory->restoreUndoStepAction(event.index);
         context_->services->refreshViewData(event.structure);
         ran = true;
     });
@@ -209,7 +209,7 @@ void SceneEventHandler::onResetStructure(ResetStructureEvent& event)
 {
     runOnStructure(event.structure, [&](Structure& s) {
         // The history records the reset state as a new step itself, so the reset can be undone.
-        const std::string_view text = s.undoHistory.resetStructure();
+        const std::string_view text = s.undoHistory->resetStructure();
         if (text == "Reset Structure")
             context_->services->refreshViewData(event.structure);
         postNotification(dispatcher(), event.structure, std::string(text));
@@ -240,7 +240,7 @@ void SceneEventHandler::onUpdateAtomMatrices(UpdateAtomMatricesEvent& event)
 void SceneEventHandler::onRequestPoolResort(RequestPoolResortEvent& event)
 {
     runOnStructure(event.structure, [](Structure& s) {
-        s.entityLists.raiseResortLevel(3);
+        s.entityLists.raiseResortLevel(ResortLevel::ResortPools);
         setDirty(s);
     });
 }
@@ -248,7 +248,7 @@ void SceneEventHandler::onRequestPoolResort(RequestPoolResortEvent& event)
 void SceneEventHandler::onSortPools(SortPoolsEvent& event)
 {
     runOnStructure(event.structure, [](Structure& s) {
-        if (s.entityLists.pendingResortLevel() != 0)
+        if (s.entityLists.pendingResortLevel() != ResortLevel::None)
             s.entityLists.sortPools();
         setDirty(s);
     });

@@ -12,7 +12,7 @@
 #include "actions/events/UndoEvents.h"       // UndoEvent, RedoEvent, …
 #include "ecs/Dispatcher.h"                  // entt::dispatcher
 #include "scene/EntityLists.h"               // EntityLists::List
-#include "scene/SceneContext.h"              // Scene::VisibilityBit
+#include "scene/contexts/SceneContext.h" // Scene::VisibilityBit
 
 struct ActionContext;
 struct BackgroundPreset;

@@ -8,9 +8,9 @@
 #include "actions/commands/CameraCommands.h"  // withActiveCamera and the camera operations
 #include "crystal/FitCameraCommand.h"         // FitCameraCommand
 #include "crystal/ResetViewCommand.h"         // ResetViewCommand
-#include "crystal/UnitCellContext.h"          // Scene::UnitCellContext
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "scene/Structure.h"                  // Structure, getActiveCamera
-#include "scene/StructureContexts.h"          // setStructureModified
+#include "scene/contexts/StructureContexts.h" // setStructureModified
 #include "scene/camera/CameraMath.h"          // rotateView
 #include "scene/camera/CameraOperations.h"    // CameraOperations
 
@@ -131,7 +131,7 @@ void ViewEventHandler::onResetView(ResetViewEvent& event)
     if (event.clearModified != 0)
         setStructureModified(*structure, false);
     if (event.storeAsInitial != 0)
-        structure->undoHistory.recordUndoStep(SnapshotKind::Cameras, true, true);
+        structure->undoHistory->recordUndoStep(SnapshotKind::Cameras, true, true);
 }
 
 // ---------------------------------------------------------------------------------------------

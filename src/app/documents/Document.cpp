@@ -37,3 +37,13 @@ std::unique_ptr<Document> createDocument(std::atomic<std::int32_t>& nextDocument
     list->services.writeDocumentHeader = &writeDocumentHeader;  // the settings layer cannot name the document writer
     return document;
 }
+
+std::weak_ptr<Structure> addNewStructure(Document& document)
+{
+    if (!document.structures)
+        return {};
+    std::weak_ptr<Structure> structure = document.structures->addNewStructure(StructureCreationFlags::None);
+    if (!structure.expired())
+        document.modified = true;
+    return structure;
+}

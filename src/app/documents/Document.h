@@ -10,6 +10,7 @@
 
 #include "io/import/FormatDescriptor.h"  // FormatId
 
+class Structure;
 class StructureList;
 
 struct Document {
@@ -31,3 +32,7 @@ struct Document {
 // creation record and the document service entries. Empty when memory could not be obtained.
 std::unique_ptr<Document> createDocument(std::atomic<std::int32_t>& nextDocumentId, const std::filesystem::path& path,
                                          FormatId format);
+
+// A new empty structure (default view and lights) appended to the document, which becomes
+// modified; empty when the structure could not be made.
+std::weak_ptr<Structure> addNewStructure(Document& document);

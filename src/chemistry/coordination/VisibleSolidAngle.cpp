@@ -11,7 +11,7 @@
 #include <limits>     // std::numeric_limits
 #include <utility>    // std::move
 
-#include "scene/AtomEntity.h"       // AtomEntity
+#include "scene/atoms/AtomEntity.h"       // AtomEntity
 #include "scene/Structure.h"        // Structure, EntityLists
 #include "settings/atomic/ElementTable.h"  // defaultVdwRadius, defaultCovalentRadius
 

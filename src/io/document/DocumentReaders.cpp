@@ -6,7 +6,7 @@
 
 #include "io/document/BoundedJsonParser.h"  // parseBoundedJson, parseBoundedUbjson
 #include "io/document/DocumentSectionStream.h"  // DocumentSectionStream
-#include "io/document/JsonEncoding.h"       // dumpJson, jsonIntegerToInt64
+#include "scene/JsonEncoding.h"             // dumpJson, jsonIntegerToInt64
 #include "io/document/StructureJson.h"      // LoadDocumentCommand, StructureJsonWriter
 #include "io/import/driver/FileImporter.h"          // setDocumentReaderMakers
 #include "scene/Structure.h"                // createStructure
@@ -18,7 +18,7 @@ using nlohmann::json;
 namespace {
 
 // No default view, no default lights: the document carries its own.
-constexpr std::uint32_t kDocumentStructureFlags = 7;
+constexpr StructureCreationFlags kDocumentStructureFlags = StructureCreationFlags::NoDefaults;
 
 // Loads one structure object into a new structure appended to `made`; false on any failure.
 bool loadStructure(const json& object, const StreamedSections* streamed, StructureList& target,

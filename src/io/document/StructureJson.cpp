@@ -21,9 +21,10 @@
 #include "io/document/sections/UnitCellJsonSections.h"    // cell, symmetry texts
 #include "io/document/sections/VectorsJsonSections.h"     // vectors
 #include "io/document/sections/ViewsJsonSections.h"       // views
-#include "scene/CameraEntity.h"                  // getActiveCamera
+#include "scene/camera/CameraEntity.h"           // getActiveCamera
+#include "chemistry/ExpandAsymmetricUnitCommand.h" // ExpandAsymmetricUnitCommand
 #include "scene/Structure.h"                     // Structure
-#include "scene/StructureContexts.h"             // isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h"    // isValidPeriodicCell
 
 using nlohmann::json;
 

@@ -6,15 +6,15 @@
 #include <mutex>   // std::unique_lock
 
 #include "crystal/kernel/LinearAlgebra.h"     // multiplyMatrix3
-#include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
+#include "scene/PoolResortCommands.h"    // sortPoolsIfRequested
 #include "crystal/kernel/SpaceGroupData.h"    // setSpaceGroup
-#include "crystal/UnitCellContext.h"   // Scene::UnitCellContext
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "io/import/ReaderText.h"      // utf8Prefix, toValidUtf8
 #include "io/import/TextParsing.h"     // nextTrimmedLine, toUpperCopy, parseNumber, elementFromSymbol
-#include "scene/AtomEntity.h"          // AtomEntity setters
-#include "scene/CellParametersText.h"  // cellParametersText
+#include "scene/atoms/AtomEntity.h"    // AtomEntity setters
+#include "scene/contexts/CellParametersText.h" // cellParametersText
 #include "scene/Structure.h"           // Structure, createStructure
-#include "scene/StructureContexts.h"   // contexts, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // contexts, isValidPeriodicCell
 #include "scene/StructureList.h"       // StructureList::creationRecord
 
 namespace {
@@ -138,7 +138,7 @@ ImportResult PowderCellReader::parse(std::istream& in, StructureList& target, co
 {
     clearMessages();
     siteCounter_ = 0;
-    Structure* raw = createStructure(target.creationRecord, "", 0);
+    Structure* raw = createStructure(target.creationRecord, "", StructureCreationFlags::None);
     if (raw == nullptr)
         return appendReaderError(*this, "The structure could not be created.");
     StructurePtr structure(raw);
@@ -202,7 +202,7 @@ ImportResult PowderCellReader::parse(std::istream& in, StructureList& target, co
                 atom.setOccupancy(static_cast<float>(occupancy));
             if (u > 0.0f) {
                 atom.setIsotropicDisplacement(u);
-                atom.setStyle(element == 1 ? 1 : 2);
+                atom.setStyle(element == 1 ? AtomStyle::Ellipsoid : AtomStyle::EllipsoidWithLines);
                 setFlag(ImportFlag::Displacements);
             }
             atom.setTotalCharge(static_cast<float>(charge));

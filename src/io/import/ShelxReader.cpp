@@ -15,19 +15,19 @@
 
 #include "crystal/kernel/CellParameters.h"      // cellVolumeWithUncertainty
 #include "crystal/kernel/LinearAlgebra.h"       // multiplyMatrix3
-#include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
+#include "scene/PoolResortCommands.h"    // sortPoolsIfRequested
 #include "crystal/kernel/SpaceGroupData.h"      // setSpaceGroup
 #include "crystal/kernel/SpaceGroupTable.h"     // findSettingWithOperations
 #include "crystal/kernel/SymmetryOperation.h"   // parseSymmetryOperation, symmetryOperationsEqual
 #include "crystal/kernel/WyckoffMatcher.h"      // WyckoffMatcher
-#include "crystal/UnitCellContext.h"     // Scene::UnitCellContext, isDisplacementIsotropic
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext, isDisplacementIsotropic
 #include "io/import/ReaderText.h"        // toValidUtf8
 #include "io/import/TextParsing.h"       // readLine helpers, parseNumber, elementFromSymbol
-#include "scene/AtomComponents.h"        // Scene::OccupancyComponent, WyckoffPositionComponent
-#include "scene/AtomEntity.h"            // AtomEntity
-#include "scene/CellParametersText.h"    // cellParametersText
+#include "scene/atoms/AtomComponents.h"  // Scene::OccupancyComponent, WyckoffPositionComponent
+#include "scene/atoms/AtomEntity.h"      // AtomEntity
+#include "scene/contexts/CellParametersText.h" // cellParametersText
 #include "scene/Structure.h"             // Structure, createStructure
-#include "scene/StructureContexts.h"     // contexts, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // contexts, isValidPeriodicCell
 #include "scene/StructureList.h"         // StructureList::creationRecord
 #include "settings/IntegerParsing.h"     // parseInt32
 
@@ -326,14 +326,14 @@ bool ShelxReader::parseAtom(Structure& structure, ShelxParseState& state, std::s
         setFlag(11);
         // The file's order is U11 U22 U33 U23 U13 U12.
         atom.setAnisotropicDisplacement(u[0], u[1], u[2], u[5], u[4], u[3]);
-        atom.setStyle(qPeak ? 0 : 2);
+        atom.setStyle(qPeak ? AtomStyle::Sphere : AtomStyle::EllipsoidWithLines);
     } else if (isotropic) {
         setFlag(11);
         atom.setIsotropicDisplacement(uiso);
         if (qPeak)
-            atom.setStyle(0);
+            atom.setStyle(AtomStyle::Sphere);
         else if (element != 1)
-            atom.setStyle(1);
+            atom.setStyle(AtomStyle::Ellipsoid);
     }
     hold.unlock();
     if (qPeak && n >= 8)
@@ -354,7 +354,7 @@ ImportResult ShelxReader::parse(std::istream& in, StructureList& target, const s
     const ShelxImportOptions& options = optionRecord != nullptr
         ? *static_cast<const ShelxImportOptions*>(optionRecord)
         : *static_cast<const ShelxImportOptions*>(defaultOptions());
-    Structure* raw = createStructure(target.creationRecord, "", 0);
+    Structure* raw = createStructure(target.creationRecord, "", StructureCreationFlags::None);
     if (raw == nullptr)
         return appendReaderError(*this, "The structure could not be created.");
     StructurePtr structure(raw);

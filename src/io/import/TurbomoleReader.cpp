@@ -25,7 +25,7 @@ ImportResult TurbomoleReader::parse(std::istream& in, StructureList& target, con
     const void* /*options*/)
 {
     clearMessages();
-    Structure* raw = createStructure(target.creationRecord, "", 0);
+    Structure* raw = createStructure(target.creationRecord, "", StructureCreationFlags::None);
     if (raw == nullptr)
         return appendReaderError(*this, "The structure could not be created.");
     StructurePtr structure(raw);

@@ -16,14 +16,14 @@
 
 #include "crystal/kernel/LinearAlgebra.h"      // multiplyMatrix3
 #include "crystal/kernel/SpaceGroupData.h"     // setSpaceGroup
-#include "crystal/UnitCellContext.h"    // Scene::UnitCellContext
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "io/import/volumetric/GridSurface.h"      // createGridSurface, kMaxGridPoints
 #include "io/import/ReaderText.h"       // toValidUtf8, countFitsIn
 #include "io/import/TextParsing.h"      // nextTrimmedLine, splitFields, splitWords, parseNumber
-#include "scene/AtomEntity.h"           // AtomEntity
-#include "scene/CellParametersText.h"   // cellParametersText
+#include "scene/atoms/AtomEntity.h"     // AtomEntity
+#include "scene/contexts/CellParametersText.h" // cellParametersText
 #include "scene/Structure.h"            // Structure, createStructure
-#include "scene/StructureContexts.h"    // contexts
+#include "scene/contexts/StructureContexts.h" // contexts
 #include "scene/StructureList.h"        // StructureList::creationRecord
 #include "settings/IntegerParsing.h"    // parseInt32
 
@@ -531,7 +531,7 @@ ImportResult VaspReader::parse(std::istream& in, StructureList& target, const st
 {
     clearMessages();
     siteCounter = 0;
-    Structure* raw = createStructure(target.creationRecord, "", 0);
+    Structure* raw = createStructure(target.creationRecord, "", StructureCreationFlags::None);
     if (raw == nullptr)
         return appendReaderError(*this, "The structure could not be created.");
     StructurePtr structure(raw);

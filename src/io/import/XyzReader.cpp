@@ -11,10 +11,10 @@
 #include "io/import/TextParsing.h"  // nextTrimmedLine, nextRawLine, splitFields, parseNumber
 #include "scene/Components.h"       // the vector components
 #include "scene/Structure.h"        // Structure, createStructure
-#include "scene/StructureContexts.h" // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 #include "scene/StructureList.h"    // StructureList::creationRecord
-#include "scene/VectorEntity.h"     // VectorEntity
-#include "scene/VectorManager.h"    // VectorManager::createVector
+#include "scene/vectors/VectorEntity.h" // VectorEntity
+#include "scene/vectors/VectorManager.h" // VectorManager::createVector
 
 namespace {
 
@@ -108,7 +108,7 @@ ImportResult XyzReader::parse(std::istream& in, StructureList& target, const std
                 kMaxFrames));
             break;
         }
-        Structure* raw = createStructure(target.creationRecord, "", 0);
+        Structure* raw = createStructure(target.creationRecord, "", StructureCreationFlags::None);
         if (raw == nullptr)
             return appendReaderError(*this, "The structure could not be created.");
         structures.emplace_back(raw);

@@ -7,11 +7,11 @@
 
 #include "render/FrameDataHelpers.h"    // entityRenderFlagsNoLock
 #include "render/gather/GatherBody.h"          // runGatherBody
-#include "scene/AtomEntity.h"           // AtomEntity (no-lock getters)
+#include "scene/atoms/AtomEntity.h"     // AtomEntity (no-lock getters)
 #include "scene/Components.h"           // Scene::ModelMatrixComponent, LineWidthComponent, LineColorComponent
 #include "scene/EntityLists.h"          // EntityLists::visibleAtoms
 #include "scene/Structure.h"            // Structure
-#include "scene/StructureContexts.h"    // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 #include "settings/RendererSettings.h"  // rendererSettings, RendererFeature
 
 namespace Tolmerand::Vulkan {

@@ -7,14 +7,14 @@
 #include <mutex>         // std::unique_lock
 #include <shared_mutex>  // std::shared_lock
 
-#include "chemistry/BondManager.h"      // BondEntity
+#include "scene/bonds/BondEntity.h"     // BondEntity
 #include "render/FrameDataHelpers.h"    // crossProduct, entityRenderFlagsNoLock
 #include "render/gather/GatherBody.h"          // runGatherBody
-#include "scene/AtomEntity.h"           // AtomEntity (hybridisation, element)
-#include "scene/BondComponents.h"       // BondTypeComponent, BondPlaneComponent, RotationMatrixComponent, ...
+#include "scene/atoms/AtomEntity.h"     // AtomEntity (hybridisation, element)
+#include "scene/bonds/BondComponents.h" // BondTypeComponent, BondPlaneComponent, RotationMatrixComponent, ...
 #include "scene/Components.h"           // RadiusComponent, LengthComponent, DirectionComponent, ...
 #include "scene/EntityLists.h"          // EntityLists::visibleBonds
-#include "scene/StructureContexts.h"    // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 #include "settings/RendererSettings.h"  // rendererSettings, RendererFeature
 
 namespace Tolmerand::Vulkan {

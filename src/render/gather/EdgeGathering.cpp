@@ -9,13 +9,13 @@
 
 #include "render/FrameDataHelpers.h"  // entityRenderFlagsNoLock
 #include "render/gather/GatherBody.h"        // runGatherBody, runInputSelection
-#include "scene/AtomComponents.h"     // Scene::PolyhedronHullComponent
-#include "scene/BondComponents.h"     // Scene::RotationMatrixComponent
+#include "scene/atoms/AtomComponents.h" // Scene::PolyhedronHullComponent
+#include "scene/bonds/BondComponents.h" // Scene::RotationMatrixComponent
 #include "scene/Components.h"         // flags and shared data components
 #include "scene/KindComponents.h"     // box, line and surface components
-#include "scene/LineEntity.h"         // LineEntity
-#include "scene/PolyhedronEntity.h"   // PolyhedronEntity
-#include "scene/StructureContexts.h"  // getSceneContext, getUnitCellContext
+#include "scene/lines/LineEntity.h"   // LineEntity
+#include "scene/polyhedra/PolyhedronEntity.h" // PolyhedronEntity
+#include "scene/contexts/StructureContexts.h" // getSceneContext, getUnitCellContext
 
 namespace Tolmerand::Vulkan {
 

@@ -14,7 +14,7 @@
 #include "render/gather/ParallelGather.h"  // runInParallel
 #include "scene/EntityLists.h"      // EntityLists (derived lists)
 #include "scene/Structure.h"        // Structure
-#include "scene/StructureContexts.h"   // getSceneContext (visibility switches)
+#include "scene/contexts/StructureContexts.h" // getSceneContext (visibility switches)
 #include "settings/RendererSettings.h" // rendererSettings, RendererFeature
 
 namespace Tolmerand::Vulkan {

@@ -6,9 +6,9 @@
 
 #include "render/FrameDataHelpers.h"  // entityRenderFlagsNoLock
 #include "render/gather/GatherBody.h"        // runGatherBody, runInputSelection
-#include "scene/BondComponents.h"     // Scene::RotationMatrixComponent
+#include "scene/bonds/BondComponents.h" // Scene::RotationMatrixComponent
 #include "scene/Components.h"         // vector data components
-#include "scene/StructureContexts.h"  // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 
 namespace Tolmerand::Vulkan {
 

@@ -14,9 +14,9 @@
 #include "render/SceneRenderer.h"      // SceneRenderer
 #include "render/SceneViewList.h"      // SceneViewList, SceneViewEntry
 #include "scene/Components.h"          // UpdateRequestComponent, CameraComponent
-#include "scene/SceneContext.h"        // Scene::SceneContext
+#include "scene/contexts/SceneContext.h" // Scene::SceneContext
 #include "scene/Structure.h"           // Structure
-#include "scene/StructureContexts.h"   // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 #include "settings/RendererSettings.h" // rendererSettings, RendererFeature
 #include "vulkan/resources/RenderTarget.h"       // RenderTarget
 #include "vulkan/VulkanContext.h"      // VulkanContext

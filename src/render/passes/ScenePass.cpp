@@ -20,7 +20,7 @@
 #include "render/SceneRenderer.h"
 #include "render/SurfaceMeshes.h"           // hasSurfaces
 #include "render/passes/ViewPassInfo.h"
-#include "scene/CameraData.h"
+#include "scene/camera/CameraData.h"
 #include "settings/RendererSettings.h"  // rendererSettings
 #include "settings/SettingsStore.h"     // settings
 #include "vulkan/resources/RenderTarget.h"

@@ -6,7 +6,7 @@
 #include <string>                // the scene context's strings
 #include <vulkan/vulkan_core.h>  // Vulkan handles
 
-#include "scene/CameraData.h"    // Scene::CameraData
+#include "scene/camera/CameraData.h" // Scene::CameraData
 
 namespace Tolmerand::Vulkan {
 

@@ -22,7 +22,7 @@
 #include "scene/Components.h"           // the label's components
 #include "scene/KindComponents.h"       // LabelDataComponent
 #include "scene/Structure.h"            // Structure
-#include "scene/StructureContexts.h"    // the scene and metadata contexts
+#include "scene/contexts/StructureContexts.h" // the scene and metadata contexts
 #include "vulkan/VulkanContext.h"       // hasDeviceCapability
 
 namespace Tolmerand::Vulkan {

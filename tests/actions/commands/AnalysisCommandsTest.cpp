@@ -5,7 +5,8 @@
 
 #include "actions/commands/AnalysisCommands.h"
 #include "scene/Components.h"
-#include "scene/SurfaceEntity.h"
+#include "scene/history/UndoHistory.h"
+#include "scene/surfaces/SurfaceEntity.h"
 
 namespace {
 
@@ -37,14 +38,14 @@ TEST_F(AnalysisCommandsTest, DetermineBondsNamesNewBondsAndIsSilentForOneAtom)
     atom(6, 0.0);
     app->dispatcher.trigger(DetermineBondsEvent{s, {}, 1, 1});
     EXPECT_TRUE(message().empty());
-    EXPECT_TRUE(s->undoHistory.steps.empty());
+    EXPECT_TRUE(s->undoHistory->steps.empty());
 
     atom(6, 1.54);
     atom(8, 2.97);
     app->dispatcher.trigger(DetermineBondsEvent{s, {}, 1, 1});
     EXPECT_EQ(message(), "Bond Determination");
     ASSERT_EQ(bonds(), 2u);
-    EXPECT_EQ(s->undoHistory.steps.size(), 1u);
+    EXPECT_EQ(s->undoHistory->steps.size(), 1u);
     for (entt::entity b : s->entityLists.copyOf(&EntityLists::allBonds))
         EXPECT_FALSE(EntityHandle(s.get(), b).getTag().empty());
 }
@@ -68,7 +69,7 @@ TEST_F(AnalysisCommandsTest, AtomDesignRulesRecolourTheSelectionOnly)
     EXPECT_FALSE(recoloured.r == 0 && recoloured.g == 0 && recoloured.b == 0);
     EXPECT_EQ(kept.r, 0.0f);
     EXPECT_EQ(kept.g, 0.0f);
-    EXPECT_EQ(s->undoHistory.steps.size(), 1u);
+    EXPECT_EQ(s->undoHistory->steps.size(), 1u);
 }
 
 TEST_F(AnalysisCommandsTest, DensityNeedsAPeriodicCellAndAGrid)
@@ -78,7 +79,7 @@ TEST_F(AnalysisCommandsTest, DensityNeedsAPeriodicCellAndAGrid)
     EXPECT_EQ(message(), "Calculate Electron Density: Surface is Empty");
     app->dispatcher.trigger(CalculateSurfaceEvent{s, 0, 0.2f, 1.2f, {0, 0, 0}, 0});
     EXPECT_EQ(message(), "Calculate Surface: Surface is Empty");
-    EXPECT_TRUE(s->undoHistory.steps.empty());
+    EXPECT_TRUE(s->undoHistory->steps.empty());
 }
 
 TEST_F(AnalysisCommandsTest, DensityAndSurfaceGridsReportAndRecordOnlyWhatTheyAdd)
@@ -94,7 +95,7 @@ TEST_F(AnalysisCommandsTest, DensityAndSurfaceGridsReportAndRecordOnlyWhatTheyAd
 
     app->dispatcher.trigger(CalculateElectronDensityEvent{s, 0, 0.5f, 3.0f, {0, 0, 0}});
     EXPECT_EQ(message(), "Electron Density Calculated");
-    EXPECT_EQ(s->undoHistory.steps.size(), 1u);
+    EXPECT_EQ(s->undoHistory->steps.size(), 1u);
     EXPECT_EQ(redraw(), 1);
     {
         std::unique_lock hold(s->lock);
@@ -102,7 +103,7 @@ TEST_F(AnalysisCommandsTest, DensityAndSurfaceGridsReportAndRecordOnlyWhatTheyAd
     }
     app->dispatcher.trigger(CalculateSurfaceEvent{s, 2, 0.5f, 1.2f, {0, 0, 0}, 0});
     EXPECT_EQ(message(), "Surface Calculated");
-    EXPECT_EQ(s->undoHistory.steps.size(), 2u);
+    EXPECT_EQ(s->undoHistory->steps.size(), 2u);
     EXPECT_EQ(redraw(), 1);
     s->entityLists.sortPools();
     EXPECT_EQ(surfaces(), 2u);
@@ -128,7 +129,7 @@ TEST_F(AnalysisCommandsTest, DensityAndSurfaceGridsReportAndRecordOnlyWhatTheyAd
         app->dispatcher.trigger(r.surface);
         EXPECT_EQ(message(), r.surfaceText);
     }
-    EXPECT_EQ(s->undoHistory.steps.size(), 2u);
+    EXPECT_EQ(s->undoHistory->steps.size(), 2u);
     s->entityLists.sortPools();
     EXPECT_EQ(surfaces(), 2u);
 }
@@ -158,5 +159,5 @@ TEST_F(AnalysisCommandsTest, TestSurfaceIsADzSquaredShapeAndIsInspected)
     EXPECT_LT(at(25, 20, 20), 0.0);   // in the xy plane
     EXPECT_EQ(at(20, 21, 20), at(21, 20, 20));   // symmetric about z
     EXPECT_TRUE(message().empty());
-    EXPECT_TRUE(s->undoHistory.steps.empty());
+    EXPECT_TRUE(s->undoHistory->steps.empty());
 }

@@ -7,8 +7,10 @@
 #include "actions/events/BuildCommandsEvents.h"
 #include "crystal/PeriodicFixture.h"
 #include "crystal/UnitCellExpansion.h"
+#include "chemistry/BondManager.h"
+#include "chemistry/ExpandAsymmetricUnitCommand.h"
 #include "scene/Components.h"
-#include "scene/LabelEntity.h"
+#include "scene/labels/LabelEntity.h"
 
 #include <cmath>
 
@@ -195,7 +197,7 @@ TEST_F(BuildCommandsTest, RemovePeriodicityKeepsPositionsAndDropsTheCellObjects)
 TEST_F(BuildCommandsTest, RemoveLooseAtomsLeavesHiddenOnesAndBondedOnes)
 {
     const entt::entity a = atom(0), b = atom(1.5), loose = atom(10), hidden = atom(20);
-    s->bondManager.createBond(a, b, 1, 0);
+    s->bondManager->createBond(a, b, 1, BondCreationMode::Create);
     EntityHandle(s.get(), hidden).setVisible(false);
     s->entityLists.sortPools();
     send(RemoveLooseAtomsEvent{s});

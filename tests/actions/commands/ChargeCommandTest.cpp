@@ -2,8 +2,9 @@
 #include "actions/ActionsFixture.h"
 
 #include "actions/commands/ChargeCommand.h"
-#include "scene/AtomComponents.h"
-#include "scene/VectorEntity.h"
+#include "scene/atoms/AtomComponents.h"
+#include "scene/vectors/VectorEntity.h"
+#include "scene/history/UndoHistory.h"
 
 #include <fmt/format.h>
 
@@ -60,8 +61,8 @@ TEST_F(ChargeCommandTest, SingleAtomsAndIdenticalPairsShareTheTotalCharge)
     run(-2.0f);
     EXPECT_FLOAT_EQ(charge(o), -2.0f);
     EXPECT_EQ(message(), "Charges have been calculated for 1 atoms.");
-    ASSERT_EQ(s->undoHistory.steps.size(), 1u);
-    EXPECT_EQ(s->undoHistory.steps[0].kind, SnapshotKind::WholeStructure);
+    ASSERT_EQ(s->undoHistory->steps.size(), 1u);
+    EXPECT_EQ(s->undoHistory->steps[0].kind, SnapshotKind::WholeStructure);
 
     const entt::entity n = atom(7, 1.1);
     s->selection.setSelected(o, true);
@@ -82,7 +83,7 @@ TEST_F(ChargeCommandTest, CentrosymmetricPairHasNoDipoleVector)
     EXPECT_FLOAT_EQ(charge(b), 0.5f);
     EXPECT_EQ(message(), "Charges and dipole moment (= 0)\nhave been calculated for 2 atoms.");
     EXPECT_TRUE(vectors().empty());
-    EXPECT_EQ(s->undoHistory.steps.size(), 1u);
+    EXPECT_EQ(s->undoHistory->steps.size(), 1u);
 }
 
 TEST_F(ChargeCommandTest, DipoleVectorFollowsTheConvention)
@@ -137,7 +138,7 @@ TEST_F(ChargeCommandTest, RefusedListsStoreNothing)
         s->entityLists.sortPools();
         run(0.0f, c.selectionOnly);
         EXPECT_EQ(message(), c.message) << c.name;
-        EXPECT_TRUE(s->undoHistory.steps.empty()) << c.name;
+        EXPECT_TRUE(s->undoHistory->steps.empty()) << c.name;
         EXPECT_TRUE(std::isnan(charge(made.front()))) << c.name;
     }
 }

@@ -1,10 +1,11 @@
 // The clipboard commands: copy, cut and paste of selections, whole structures and bond styles.
 #include "actions/ActionsFixture.h"
 
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 
 #include "actions/commands/ClipboardCommands.h"
 #include "chemistry/BondManager.h"
+#include "scene/history/UndoHistory.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -20,7 +21,7 @@ protected:
         s = addStructure();
         c1 = s->atomManager.createAtom(6, {0, 0, 0}, "C1", AtomKind::SceneAtom).entity;
         c2 = s->atomManager.createAtom(6, {1.54, 0, 0}, "C2", AtomKind::SceneAtom).entity;
-        bond = s->bondManager.createBond(c1, c2, 1, 0).entity;
+        bond = s->bondManager->createBond(c1, c2, 1, BondCreationMode::Create).entity;
         s->entityLists.sortPools();
         setClipboard("unchanged");
     }
@@ -60,7 +61,7 @@ TEST_F(ClipboardCommandsTest, CopySelectionWritesCompactJsonOnlyForASelection)
     EXPECT_EQ(text.find(": "), std::string::npos);
     EXPECT_EQ(text.find(", "), std::string::npos);
     EXPECT_EQ(text.find('\n'), std::string::npos);
-    EXPECT_TRUE(s->undoHistory.steps.empty());
+    EXPECT_TRUE(s->undoHistory->steps.empty());
 }
 
 TEST_F(ClipboardCommandsTest, CutDeletesTheSelectionWithItsBondsAndRecordsOneStep)
@@ -68,7 +69,7 @@ TEST_F(ClipboardCommandsTest, CutDeletesTheSelectionWithItsBondsAndRecordsOneSte
     app->dispatcher.trigger(CutSelectionEvent{s});
     frame();
     EXPECT_EQ(atoms(), 2u);
-    EXPECT_TRUE(s->undoHistory.steps.empty());
+    EXPECT_TRUE(s->undoHistory->steps.empty());
 
     select(c1);
     app->dispatcher.trigger(CutSelectionEvent{s});
@@ -76,8 +77,8 @@ TEST_F(ClipboardCommandsTest, CutDeletesTheSelectionWithItsBondsAndRecordsOneSte
     EXPECT_EQ(message(), "Cut Selection");
     EXPECT_EQ(atoms(), 1u);
     EXPECT_TRUE(s->entityLists.copyOf(&EntityLists::allBonds).empty());
-    ASSERT_EQ(s->undoHistory.steps.size(), 1u);
-    EXPECT_EQ(s->undoHistory.steps[0].kind, SnapshotKind::WholeStructure);
+    ASSERT_EQ(s->undoHistory->steps.size(), 1u);
+    EXPECT_EQ(s->undoHistory->steps[0].kind, SnapshotKind::WholeStructure);
 }
 
 TEST_F(ClipboardCommandsTest, PasteRefusesTextsThatAreNoSelection)
@@ -100,7 +101,7 @@ TEST_F(ClipboardCommandsTest, PasteRefusesTextsThatAreNoSelection)
         EXPECT_EQ(message(), c.message) << c.text.toStdString();
     }
     EXPECT_EQ(atoms(), 2u);
-    EXPECT_TRUE(s->undoHistory.steps.empty());
+    EXPECT_TRUE(s->undoHistory->steps.empty());
     // The failed paste still cleared the selection.
     s->entityLists.sortPools();
     EXPECT_TRUE(s->entityLists.copyOf(&EntityLists::selectedAtoms).empty());
@@ -116,7 +117,7 @@ TEST_F(ClipboardCommandsTest, PasteAndPasteSpecialAddTheCopiedObjects)
     frame();
     EXPECT_EQ(message(), "Paste Selection");
     EXPECT_EQ(atoms(), 4u);
-    EXPECT_EQ(s->undoHistory.steps.size(), 1u);
+    EXPECT_EQ(s->undoHistory->steps.size(), 1u);
 
     // From the dialog: only the atoms, no shift.
     PasteOptions options;

@@ -3,7 +3,9 @@
 
 #include "actions/events/DeleteAllEvents.h"
 #include "actions/events/UndoEvents.h"
+#include "chemistry/BondManager.h"
 #include "scene/Components.h"
+#include "scene/history/UndoHistory.h"
 
 namespace {
 
@@ -28,7 +30,8 @@ void buildChain(Structure& s, std::size_t n, const std::map<std::size_t, std::ui
                             .entity);
     for (std::size_t i = 0; i < n; ++i) {
         const auto type = types.find(i);
-        s.bondManager.createBond(atoms[i], atoms[i + 1], type == types.end() ? 1 : type->second, 0);
+        s.bondManager->createBond(atoms[i], atoms[i + 1], type == types.end() ? 1 : type->second,
+                                  BondCreationMode::Create);
     }
     s.entityLists.sortPools();
 }
@@ -56,14 +59,14 @@ TEST_F(DeleteAllCommandsTest, AtomsBondsLinesIsThreeCommandsAndOneUndoBringsTheA
     buildChain(*s, 3, {});
     s->lineManager.createLine({0, 0, 0}, {1, 1, 1}, {1, 0, 0, 1}, 1.0f);
     s->entityLists.sortPools();
-    s->undoHistory.recordUndoStep(SnapshotKind::WholeStructure, false, true);
+    s->undoHistory->recordUndoStep(SnapshotKind::WholeStructure, false, true);
     NotificationRecorder recorder;
     app->dispatcher.sink<NotificationEvent>().connect<&NotificationRecorder::onNotification>(recorder);
 
     app->enqueue<DeleteAllAtomsBondsLinesEvent>(DeleteAllAtomsBondsLinesEvent{s});
     frame();
     EXPECT_EQ(recorder.texts, (std::vector<std::string>{"All Lines Deleted", "All Bonds Deleted", "All Atoms Deleted"}));
-    EXPECT_EQ(s->undoHistory.steps.size(), 4u);
+    EXPECT_EQ(s->undoHistory->steps.size(), 4u);
     EXPECT_EQ(countOf(*s, &EntityLists::allAtoms), 0u);
     EXPECT_EQ(countOf(*s, &EntityLists::allLines), 0u);
 
@@ -84,6 +87,6 @@ TEST_F(DeleteAllCommandsTest, AtomsTakeTheirBondsAndEmptyListsStillReportAndReco
 
     app->dispatcher.trigger(DeleteAllLabelsEvent{s});
     EXPECT_EQ(services.viewOf(s).message, "All Labels Deleted");
-    EXPECT_EQ(s->undoHistory.steps.size(), 2u);
-    EXPECT_EQ(s->undoHistory.steps.back().kind, SnapshotKind::WholeStructure);
+    EXPECT_EQ(s->undoHistory->steps.size(), 2u);
+    EXPECT_EQ(s->undoHistory->steps.back().kind, SnapshotKind::WholeStructure);
 }

@@ -5,10 +5,10 @@
 #include "actions/commands/DisplayCommands.h"
 #include "actions/events/DisplayEvents.h"
 #include "app/base/ProcessClock.h"
-#include "scene/AtomComponents.h"
-#include "scene/AtomEntity.h"
+#include "scene/atoms/AtomComponents.h"
+#include "scene/atoms/AtomEntity.h"
 #include "scene/Components.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 #include "settings/RendererSettings.h"
 
 namespace {
@@ -87,9 +87,9 @@ TEST_F(DisplayCommandsTest, ToggleAtomsRunsTheWholeRoadOfOneAction)
     const StandInSceneView view = services.viewOf(s);
     EXPECT_EQ(view.message, "Hide Atoms");
     EXPECT_NEAR(view.messageExpiry - before, 1.5, 0.5);
-    ASSERT_EQ(s->undoHistory.steps.size(), 1u);
-    EXPECT_EQ(s->undoHistory.steps[0].kind, SnapshotKind::SceneContext);
-    EXPECT_EQ(s->undoHistory.current, 1);
+    ASSERT_EQ(s->undoHistory->steps.size(), 1u);
+    EXPECT_EQ(s->undoHistory->steps[0].kind, SnapshotKind::SceneContext);
+    EXPECT_EQ(s->undoHistory->current, 1);
     // The whole-structure set: every kind but the surface bounding boxes (64, 65, 72, 73).
     EXPECT_EQ(view.restartedTasks, (std::vector<std::uint16_t>{0, 1, 8, 9, 16, 17, 24, 25, 32, 33, 40, 41, 48, 49,
                                                                 56, 57, 80, 81, 88, 89}));
@@ -98,7 +98,7 @@ TEST_F(DisplayCommandsTest, ToggleAtomsRunsTheWholeRoadOfOneAction)
     app->deliverQueuedEvents();
     EXPECT_NE(visibility(*s) & 1u, 0u);
     EXPECT_EQ(services.viewOf(s).message, "Show Atoms");
-    EXPECT_EQ(s->undoHistory.steps.size(), 2u);
+    EXPECT_EQ(s->undoHistory->steps.size(), 2u);
 }
 
 TEST_F(DisplayCommandsTest, EveryToggleFlipsItsOwnBitAndNamesItsKind)
@@ -155,14 +155,14 @@ TEST_F(DisplayCommandsTest, BackgroundPresetsApplyAndCycleBothWays)
         EXPECT_EQ(scene.backgroundSecondColor.g, 0.5f);
         EXPECT_EQ(scene.backgroundFirstColor.r, p.firstColor.r) << p.name;
         EXPECT_EQ(services.viewOf(s).message, "Background: " + p.name);
-        EXPECT_EQ(s->undoHistory.steps.size(), ++steps);
-        EXPECT_EQ(s->undoHistory.steps.back().kind, SnapshotKind::SceneContext);
+        EXPECT_EQ(s->undoHistory->steps.size(), ++steps);
+        EXPECT_EQ(s->undoHistory->steps.back().kind, SnapshotKind::SceneContext);
     }
     // Out of range, or no presets at all: nothing happens.
     app->dispatcher.trigger(SetBackgroundPresetEvent{s, 3});
     rendererSettings().backgroundPresets.clear();
     app->dispatcher.trigger(ApplyBackgroundEvent{s, 1});
-    EXPECT_EQ(s->undoHistory.steps.size(), steps);
+    EXPECT_EQ(s->undoHistory->steps.size(), steps);
     EXPECT_EQ(backgroundSelection(sceneOf(*s)) >> 8, 2u);
 }
 
@@ -174,14 +174,14 @@ TEST_F(DisplayCommandsTest, GradientKeepsThePresetIndexAndRefusesUnknownTypes)
     app->dispatcher.trigger(SetBackgroundGradientEvent{s, 5});
     EXPECT_EQ(backgroundSelection(sceneOf(*s)), (1u << 8) | 5u);
     EXPECT_EQ(services.viewOf(s).message, "Background Gradient: Spherical Gradient");
-    EXPECT_EQ(s->undoHistory.steps.size(), 2u);
+    EXPECT_EQ(s->undoHistory->steps.size(), 2u);
 
     // A type the renderer has no gradient for would index past its table.
     for (std::int32_t bad : {6, -1, 255}) {
         app->dispatcher.trigger(SetBackgroundGradientEvent{s, bad});
         EXPECT_EQ(backgroundSelection(sceneOf(*s)) & 0xffu, 5u) << bad;
     }
-    EXPECT_EQ(s->undoHistory.steps.size(), 2u);
+    EXPECT_EQ(s->undoHistory->steps.size(), 2u);
 }
 
 TEST_F(DisplayCommandsTest, ResetAtomStylesFollowsTheDisplacements)
@@ -205,8 +205,8 @@ TEST_F(DisplayCommandsTest, ResetAtomStylesFollowsTheDisplacements)
     EXPECT_EQ(styleOf(*s, isotropic), 1);
     EXPECT_EQ(styleOf(*s, anisotropic), 2);
     EXPECT_EQ(styleOf(*s, large), 0) << "an ellipsoid above 0.5 Å² goes back to a sphere";
-    ASSERT_EQ(s->undoHistory.steps.size(), 1u);
-    EXPECT_EQ(s->undoHistory.steps[0].kind, SnapshotKind::WholeStructure);
+    ASSERT_EQ(s->undoHistory->steps.size(), 1u);
+    EXPECT_EQ(s->undoHistory->steps[0].kind, SnapshotKind::WholeStructure);
     EXPECT_EQ(sceneOf(*s).redrawRequested, 1);
     EXPECT_EQ(services.viewOf(s).restartedTasks, (std::vector<std::uint16_t>{0, 1, 8, 9}));
 
@@ -218,10 +218,10 @@ TEST_F(DisplayCommandsTest, ResetAtomStylesFollowsTheDisplacements)
     EXPECT_EQ(styleOf(*s, none), 3);
     EXPECT_EQ(styleOf(*s, isotropic), 3);
     EXPECT_EQ(styleOf(*s, anisotropic), 2);
-    EXPECT_EQ(s->undoHistory.steps.size(), 2u);
+    EXPECT_EQ(s->undoHistory->steps.size(), 2u);
 
     // A style the renderer does not know is refused.
     app->dispatcher.trigger(SetAtomStyleEvent{s, 42});
     EXPECT_EQ(styleOf(*s, none), 3);
-    EXPECT_EQ(s->undoHistory.steps.size(), 2u);
+    EXPECT_EQ(s->undoHistory->steps.size(), 2u);
 }

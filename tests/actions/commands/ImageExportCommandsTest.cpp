@@ -6,7 +6,7 @@
 
 #include "actions/commands/ImageExportCommands.h"
 #include "app/services/ApplicationPlatformServices.h"  // closeRenderImageWindow
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 #include "ui/ImGuiLayerExportImageSequence.h"
 #include "ui/ImGuiLayerRenderImage.h"
 

@@ -4,13 +4,15 @@
 
 #include "actions/commands/ObjectCreationCommands.h"
 #include "actions/events/ObjectCreationEvents.h"
-#include "scene/BoxEntity.h"
+#include "scene/boxes/BoxEntity.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
-#include "scene/LabelEntity.h"
-#include "scene/PolyhedronEntity.h"
+#include "scene/labels/LabelEntity.h"
+#include "scene/polyhedra/PolyhedronEntity.h"
 #include "scene/SceneFixture.h"
-#include "scene/VectorEntity.h"
+#include "scene/vectors/VectorEntity.h"
+#include "chemistry/BondManager.h"
+#include "scene/bonds/BondEntity.h"
 
 #include <cmath>
 
@@ -138,7 +140,7 @@ TEST_F(ObjectCreationCommandsTest, PolyhedronNeedsFourVerticesAndBelongsToItsAto
     std::vector<entt::entity> neighbours;
     for (int i = 0; i < 3; ++i) {
         neighbours.push_back(atom("O" + std::to_string(i + 1), corners[i][0], corners[i][1], corners[i][2], 8));
-        s->bondManager.createBond(centre, neighbours.back(), 1, 0);
+        s->bondManager->createBond(centre, neighbours.back(), 1, BondCreationMode::Create);
     }
     send(AddPolyhedronEvent{s, entt::to_integral(centre), 0});
     EXPECT_EQ(results.texts, std::vector<std::string>{"Add Polyhedron: too few vertices"});
@@ -146,7 +148,7 @@ TEST_F(ObjectCreationCommandsTest, PolyhedronNeedsFourVerticesAndBelongsToItsAto
     EXPECT_TRUE(listOf(&EntityLists::allPolyhedra).empty());
 
     neighbours.push_back(atom("O4", corners[3][0], corners[3][1], corners[3][2], 8));
-    s->bondManager.createBond(centre, neighbours.back(), 1, 0);
+    s->bondManager->createBond(centre, neighbours.back(), 1, BondCreationMode::Create);
     send(AddPolyhedronEvent{s, entt::to_integral(centre), 0});
     EXPECT_EQ(results.texts, std::vector<std::string>{"Polyhedron Created"});
     EXPECT_EQ(results.steps, std::vector<std::uint16_t>{kWholeStep});
@@ -189,7 +191,7 @@ TEST_F(ObjectCreationCommandsTest, NoPolyhedraCreatedRecordsNothing)
 TEST_F(ObjectCreationCommandsTest, LabelsOfBondsLabelsAndInvalidEntities)
 {
     const entt::entity a = atom("C1", 0), b = atom("C2", 1.54321);
-    const entt::entity bond = s->bondManager.createBond(a, b, 1, 0).entity;
+    const entt::entity bond = s->bondManager->createBond(a, b, 1, BondCreationMode::Create).entity;
     s->entityLists.sortPools();
     send(CreateLabelEvent{s, entt::to_integral(bond)});
     EntityLists::List labels = listOf(&EntityLists::allLabels);

@@ -5,10 +5,13 @@
 #include "actions/commands/SelectionCommands.h"
 #include "actions/events/SelectionEvents.h"
 #include "actions/events/UndoEvents.h"
+#include "scene/SceneFixture.h"
+#include "chemistry/BondManager.h"
 #include "chemistry/BondRule.h"
-#include "scene/BoxEntity.h"
+#include "scene/boxes/BoxEntity.h"
 #include "scene/Components.h"
 #include "scene/SceneFixture.h"
+#include "scene/history/UndoHistory.h"
 
 #include <cmath>
 #include <limits>
@@ -54,7 +57,10 @@ protected:
     {
         return s->atomManager.createAtom(element, {x, y, z}, "A" + std::to_string(++named), AtomKind::SceneAtom).entity;
     }
-    entt::entity bond(entt::entity a, entt::entity b) { return s->bondManager.createBond(a, b, 1, 0).entity; }
+    entt::entity bond(entt::entity a, entt::entity b)
+    {
+        return s->bondManager->createBond(a, b, 1, BondCreationMode::Create).entity;
+    }
     void sync() { s->entityLists.sortPools(); }
     void select(const std::vector<entt::entity>& ids)
     {
@@ -306,7 +312,7 @@ TEST_F(SelectionCommandsTest, DeleteSelectionIsOneWholeStepThatUndoBringsBack)
     const entt::entity a = atom(6, 0), b = atom(6, 1.5);
     bond(a, b);
     sync();
-    s->undoHistory.recordUndoStep(SnapshotKind::WholeStructure, false, true);
+    s->undoHistory->recordUndoStep(SnapshotKind::WholeStructure, false, true);
     send(DeleteSelectionEvent{s});
     EXPECT_EQ(results.texts, std::vector<std::string>{"Delete Selection: nothing selected"});
     EXPECT_TRUE(results.steps.empty());

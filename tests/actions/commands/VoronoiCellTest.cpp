@@ -5,7 +5,9 @@
 
 #include "actions/commands/VoronoiCell.h"
 #include "actions/events/ObjectCreationEvents.h"
-#include "scene/PolyhedronEntity.h"
+#include "scene/polyhedra/PolyhedronEntity.h"
+#include "chemistry/BondManager.h"
+#include "scene/history/UndoHistory.h"
 
 #include <cmath>
 
@@ -88,15 +90,15 @@ TEST_F(VoronoiCellCommandTest, CellBecomesAPolyhedronOfTheAtomWithItsVolume)
     for (const auto& p : octahedron(2.0f)) {
         around.push_back(
             s->atomManager.createAtom(8, {p[0], p[1], p[2]}, "O", AtomKind::SceneAtom).entity);
-        s->bondManager.createBond(centre, around.back(), 1, 0);
+        s->bondManager->createBond(centre, around.back(), 1, BondCreationMode::Create);
     }
     s->entityLists.sortPools();
-    const std::size_t steps = s->undoHistory.steps.size();
+    const std::size_t steps = s->undoHistory->steps.size();
     app->enqueue<AddVoronoiCellEvent>(AddVoronoiCellEvent{s, entt::to_integral(centre)});
     app->deliverQueuedEvents();
     s->entityLists.sortPools();
     EXPECT_EQ(recorder.texts, std::vector<std::string>{"Voronoi Cell Created"});
-    EXPECT_EQ(s->undoHistory.steps.size(), steps + 1);
+    EXPECT_EQ(s->undoHistory->steps.size(), steps + 1);
     const EntityLists::List polyhedra = s->entityLists.copyOf(&EntityLists::allPolyhedra);
     ASSERT_EQ(polyhedra.size(), 1u);
     const PolyhedronEntity cell(s.get(), polyhedra[0]);
@@ -118,6 +120,6 @@ TEST_F(VoronoiCellCommandTest, CellBecomesAPolyhedronOfTheAtomWithItsVolume)
     app->enqueue<AddVoronoiCellEvent>(AddVoronoiCellEvent{s, entt::to_integral(centre)});
     app->deliverQueuedEvents();
     EXPECT_EQ(recorder.texts, std::vector<std::string>{"Add Voronoi Cell: too few vertices"});
-    EXPECT_EQ(s->undoHistory.steps.size(), steps + 1);
+    EXPECT_EQ(s->undoHistory->steps.size(), steps + 1);
     app->dispatcher.disconnect(&recorder);
 }

@@ -3,7 +3,7 @@
 #include "actions/ActionsFixture.h"
 
 #include "actions/events/AppEvents.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 #include "ui/ImGuiLayerBVS.h"
 #include "ui/ImGuiLayerCShM.h"
 #include "ui/ImGuiLayerInspector.h"

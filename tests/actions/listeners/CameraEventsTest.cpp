@@ -1,10 +1,11 @@
 // The view and camera events: which camera they change, what they record and what they say.
 #include "actions/ActionsFixture.h"
 
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 
 #include "actions/events/CameraEvents.h"
 #include "scene/camera/CameraOperations.h"
+#include "scene/history/UndoHistory.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -39,7 +40,7 @@ protected:
     std::size_t cameraSteps()
     {
         std::size_t n = 0;
-        for (const UndoStep& step : s->undoHistory.steps)
+        for (const UndoStep& step : s->undoHistory->steps)
             n += step.kind == SnapshotKind::Cameras ? 1 : 0;
         return n;
     }

@@ -6,10 +6,12 @@
 #include "actions/events/FileEvents.h"
 #include "app/AppContext.h"
 #include "app/dialogs/FileDialogs.h"
-#include "scene/AtomEntity.h"
+#include "scene/atoms/AtomEntity.h"
 #include "scene/KindComponents.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 #include "settings/RendererSettings.h"
+#include "scene/history/UndoHistory.h"
+#include "actions/events/DocumentEvents.h"
 
 #include <QFileDialog>
 #include <QThreadPool>
@@ -167,11 +169,11 @@ TEST_F(FileEventHandlerTest, AnOpenedFileIsListedWithItsInitialStepAndActivatedF
     const std::shared_ptr<Structure> s = all[0].structure.lock();
     ASSERT_TRUE(s);
     {
-        std::lock_guard lock(s->undoHistory.historyMutex);
-        ASSERT_EQ(s->undoHistory.steps.size(), 1u);
-        EXPECT_EQ(s->undoHistory.steps[0].kind, SnapshotKind::WholeStructure);
-        EXPECT_EQ(s->undoHistory.current, 0) << "recorded without advance";
-        EXPECT_FALSE(s->undoHistory.initial.data.empty());
+        std::lock_guard lock(s->undoHistory->historyMutex);
+        ASSERT_EQ(s->undoHistory->steps.size(), 1u);
+        EXPECT_EQ(s->undoHistory->steps[0].kind, SnapshotKind::WholeStructure);
+        EXPECT_EQ(s->undoHistory->current, 0) << "recorded without advance";
+        EXPECT_FALSE(s->undoHistory->initial.data.empty());
     }
     EXPECT_TRUE(services.hasRenderView(s));
     EXPECT_EQ(recentFiles().front(), std::filesystem::canonical(kWater).string());
@@ -232,8 +234,8 @@ TEST_F(FileEventHandlerTest, ImportsMoveStructuresIntoLiveDocumentsOnly)
     EXPECT_TRUE(target->modified.load());
     EXPECT_TRUE(services.hasRenderView(imported));
     // Its first step, so that undo and reset have a state to go back to.
-    EXPECT_EQ(imported->undoHistory.steps.size(), 1u);
-    EXPECT_FALSE(imported->undoHistory.initial.data.empty());
+    EXPECT_EQ(imported->undoHistory->steps.size(), 1u);
+    EXPECT_FALSE(imported->undoHistory->initial.data.empty());
     const std::vector<Toast> toasts = notifications();
     ASSERT_FALSE(toasts.empty());
     EXPECT_EQ(toasts.back().text, "Successfully imported one new structure from file " + kWater + ".");
@@ -317,8 +319,8 @@ TEST_F(FileEventHandlerTest, NewFilesAndStructuresStartWithTheirInitialStep)
     EXPECT_FALSE(isStructureModified(*s));
     EXPECT_TRUE(document->isModified());
     EXPECT_TRUE(services.hasRenderView(s));
-    EXPECT_EQ(s->undoHistory.steps.size(), 1u);
-    EXPECT_EQ(s->undoHistory.current, 0);
+    EXPECT_EQ(s->undoHistory->steps.size(), 1u);
+    EXPECT_EQ(s->undoHistory->current, 0);
     // The view defaults ask for reference axes: the new structure has them from its first step.
     s->entityLists.sortPools();
     EXPECT_EQ(s->entityLists.copyOf(&EntityLists::allAxes).size(), 1u);
@@ -343,12 +345,12 @@ TEST_F(FileEventHandlerTest, VolumetricDataBecomeSelectedSurfacesOfTheTarget)
         ASSERT_NE(data, nullptr);
         EXPECT_FALSE(data->values.empty());
     }
-    ASSERT_EQ(target->undoHistory.steps.size(), 1u);
-    EXPECT_EQ(target->undoHistory.current, 1);
+    ASSERT_EQ(target->undoHistory->steps.size(), 1u);
+    EXPECT_EQ(target->undoHistory->current, 1);
     EXPECT_EQ(notifications().back().text, "Successfully imported one new surface from file " + cube + ".");
 
     // A structure file holds no grid: its error box, no step.
     triggerOnWorker(*app, ImportVolumetricDataEvent{target, kWater, 0});
-    EXPECT_EQ(target->undoHistory.steps.size(), 1u);
+    EXPECT_EQ(target->undoHistory->steps.size(), 1u);
     EXPECT_FALSE(services.errors.empty());
 }

@@ -2,7 +2,8 @@
 #include "actions/ActionsFixture.h"
 
 #include "actions/events/DocumentEvents.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
+#include "scene/history/UndoHistory.h"
 
 using IoEventHandlerTest = ActionsFixture;
 
@@ -24,9 +25,9 @@ TEST_F(IoEventHandlerTest, ADuplicateJoinsTheSameDocumentWithItsOwnInitialStep)
         std::shared_lock hold(copy->lock);
         EXPECT_EQ(getSceneContext(*copy).name, "Structure 2");
     }
-    EXPECT_EQ(copy->undoHistory.steps.size(), 1u);
-    EXPECT_EQ(copy->undoHistory.current, 0);
-    EXPECT_FALSE(copy->undoHistory.initial.data.empty());
+    EXPECT_EQ(copy->undoHistory->steps.size(), 1u);
+    EXPECT_EQ(copy->undoHistory->current, 0);
+    EXPECT_FALSE(copy->undoHistory->initial.data.empty());
     EXPECT_TRUE(services.hasRenderView(copy));
     EXPECT_TRUE(context->documents.activeStructure().expired()) << "not activated";
 }

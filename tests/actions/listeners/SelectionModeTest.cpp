@@ -6,9 +6,10 @@
 #include "actions/commands/SelectionRectangleState.h"
 #include "actions/events/DisplayEvents.h"
 #include "actions/events/SelectionEvents.h"
+#include "chemistry/BondManager.h"
 #include "render/RenderView.h"
 #include "render/SceneViewList.h"
-#include "scene/CameraEntity.h"
+#include "scene/camera/CameraEntity.h"
 #include "scene/camera/CameraMath.h"
 
 namespace {
@@ -110,7 +111,7 @@ TEST_F(SelectionModeTest, FilterCycleAndWhatEachFilterKeeps)
 
     s->selection.filter = SelectionFilter::NoFilter;
     const entt::entity a = atom(0), b = atom(1.5);
-    const entt::entity ab = s->bondManager.createBond(a, b, 1, 0).entity;
+    const entt::entity ab = s->bondManager->createBond(a, b, 1, BondCreationMode::Create).entity;
     const entt::entity box = s->boxManager.createBox().entity;
     s->entityLists.sortPools();
     for (const entt::entity e : {a, b, ab, box})

@@ -4,7 +4,8 @@
 
 #include "actions/events/DisplayEvents.h"
 #include "actions/events/UndoEvents.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
+#include "scene/history/UndoHistory.h"
 
 using UndoListenersTest = ActionsFixture;
 
@@ -13,13 +14,13 @@ TEST_F(UndoListenersTest, ResetNeedsTheFirstStateAndCanItselfBeUndone)
     const std::shared_ptr<Structure> s = addStructure();
     app->dispatcher.trigger(ResetStructureEvent{s});
     EXPECT_EQ(services.viewOf(s).message, "Reset Structure Failed");
-    EXPECT_TRUE(s->undoHistory.steps.empty());
+    EXPECT_TRUE(s->undoHistory->steps.empty());
 
     app->dispatcher.trigger(RecordUndoStepEvent{s, 0, 0, 1});
     app->dispatcher.trigger(ToggleBondsEvent{s});
     app->dispatcher.trigger(ResetStructureEvent{s});
     EXPECT_EQ(services.viewOf(s).message, "Reset Structure");
-    EXPECT_EQ(s->undoHistory.steps.size(), 3u);
+    EXPECT_EQ(s->undoHistory->steps.size(), 3u);
     {
         std::shared_lock hold(s->lock);
         EXPECT_NE(getSceneContext(*s).visibility & (1u << 2), 0u);

@@ -3,7 +3,7 @@
 
 #include "actions/events/AppEvents.h"
 #include "actions/events/WindowEvents.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 #include "settings/SettingsStore.h"
 
 #include <QSettings>

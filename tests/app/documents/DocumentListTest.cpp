@@ -9,7 +9,8 @@
 
 namespace {
 
-std::shared_ptr<Structure> addStructure(const std::weak_ptr<Document>& document, std::uint32_t flags = 3)
+std::shared_ptr<Structure> addStructure(const std::weak_ptr<Document>& document,
+                                        StructureCreationFlags flags = StructureCreationFlags::NoDefaults)
 {
     return document.lock()->structures->addNewStructure(flags).lock();
 }
@@ -62,7 +63,7 @@ TEST(DocumentList, NewDocumentRecord)
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].fileName, "");
     EXPECT_FALSE(entries[0].modified);
-    addStructure(a, 0);   // a new structure is modified
+    addStructure(a, StructureCreationFlags::None);   // a new structure is modified
     EXPECT_TRUE(list.structureEntries()[0].modified);
     EXPECT_FALSE(list.structureEntries()[1].modified);
 }

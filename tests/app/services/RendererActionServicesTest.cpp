@@ -30,7 +30,7 @@ struct ServicesFixture : ::testing::Test {
 
     std::shared_ptr<Structure> newStructure()
     {
-        return document->structures->addNewStructure(0).lock();
+        return document->structures->addNewStructure(StructureCreationFlags::None).lock();
     }
 };
 

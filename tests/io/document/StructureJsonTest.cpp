@@ -11,14 +11,14 @@
 #include "DocumentTestSupport.h"
 #include "chemistry/BondManager.h"
 #include "io/document/sections/BondJsonSections.h"
-#include "io/document/JsonEncoding.h"
+#include "scene/JsonEncoding.h"
 #include "io/document/sections/UnitCellJsonSections.h"
-#include "scene/AtomEntity.h"
-#include "scene/CameraEntity.h"
+#include "scene/atoms/AtomEntity.h"
+#include "scene/camera/CameraEntity.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
-#include "scene/LightManager.h"
-#include "scene/StructureContexts.h"
+#include "scene/lights/LightManager.h"
+#include "scene/contexts/StructureContexts.h"
 
 using nlohmann::json;
 
@@ -306,8 +306,8 @@ TEST(BondJson, SelectionWritesBondsBetweenSelectedAtoms)
     AtomEntity a = structure->atomManager.createAtom(6, {0, 0, 0}, "A", AtomKind::SceneAtom);
     AtomEntity b = structure->atomManager.createAtom(6, {1.5, 0, 0}, "B", AtomKind::SceneAtom);
     AtomEntity c = structure->atomManager.createAtom(6, {3, 0, 0}, "C", AtomKind::SceneAtom);
-    BondEntity ab = structure->bondManager.createBond(a.entity, b.entity, 1, 0);
-    BondEntity bc = structure->bondManager.createBond(b.entity, c.entity, 1, 0);
+    BondEntity ab = structure->bondManager->createBond(a.entity, b.entity, 1, BondCreationMode::Create);
+    BondEntity bc = structure->bondManager->createBond(b.entity, c.entity, 1, BondCreationMode::Create);
     for (EntityHandle* e : {static_cast<EntityHandle*>(&a), static_cast<EntityHandle*>(&b),
              static_cast<EntityHandle*>(&ab), static_cast<EntityHandle*>(&bc)})
         e->setSelected(true);
@@ -478,7 +478,7 @@ TEST(LightsJson, ReaderAndWriter)
 TEST(PasteJson, ShiftsIntoNonEmptyStructure)
 {
     StructureList list;
-    TestStructure structure = makeTestStructure(list, 0);  // with its default view
+    TestStructure structure = makeTestStructure(list, StructureCreationFlags::None);  // with its default view
     const json copied = json::parse(R"({"atoms": [{"type": 6, "xyz": [0, 0, 0]}, {"type": 8, "xyz": [1.2, 0, 0]}],
         "bonds": [{"atoms": [0, 1]}]})");
     PasteJsonCommand paste(&copied);

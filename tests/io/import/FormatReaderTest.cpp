@@ -13,7 +13,7 @@ namespace {
 
 StructurePtr makeStructure(StructureList& list)
 {
-    return StructurePtr(createStructure(list.creationRecord, "", 0));
+    return StructurePtr(createStructure(list.creationRecord, "", StructureCreationFlags::None));
 }
 
 TEST(ImportResult, MoveSemanticsFollowOptional)

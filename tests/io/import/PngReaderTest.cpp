@@ -26,7 +26,7 @@ std::string qvnWithAtoms(int atoms)
 
 std::size_t atomsOf(Structure& structure)
 {
-    structure.entityLists.raiseResortLevel(3);
+    structure.entityLists.raiseResortLevel(ResortLevel::ResortPools);
     structure.entityLists.sortPools();
     return structure.entityLists.copyOf(&EntityLists::allAtoms).size();
 }

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "io/import/driver/FileImporter.h"
 #include "io/import/driver/ImportDriver.h"
-#include "scene/AtomEntity.h"
+#include "scene/atoms/AtomEntity.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 #include "settings/atomic/ElementTable.h"

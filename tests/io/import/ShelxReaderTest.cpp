@@ -9,7 +9,7 @@
 #include "io/import/driver/FileImporter.h"
 #include "io/import/driver/ImportDriver.h"
 #include "ReaderTestSupport.h"
-#include "scene/AtomComponents.h"
+#include "scene/atoms/AtomComponents.h"
 #include "scene/Components.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "../../scene/SceneFixture.h"
 #include "render/FrameDataHelpers.h"
-#include "scene/AtomEntity.h"
+#include "scene/atoms/AtomEntity.h"
 #include "scene/Components.h"
 
 using namespace Tolmerand::Vulkan;
@@ -18,7 +18,7 @@ struct AtomFixture {
     scenetest::Document document;
     std::shared_ptr<Structure> structure;
 
-    AtomFixture() : structure(document.list.addNewStructure(kNoDefaultView | kNoDefaultLights).lock()) {}
+    AtomFixture() : structure(document.list.addNewStructure(StructureCreationFlags::NoDefaults).lock()) {}
 
     AtomEntity add(std::uint8_t element, double x)
     {
@@ -48,7 +48,7 @@ TEST(AtomGathering, StylesRadiiAndFlags)
     const AtomEntity noRadius = f.add(8, 2.0);
     {
         std::unique_lock hold(f.structure->lock);
-        AtomEntity(hidden).setStyle(static_cast<int>(AtomStyle::Hidden));
+        AtomEntity(hidden).setStyle(AtomStyle::Hidden);
         f.structure->registry.get<Scene::AtomRadiusComponent>(noRadius.entity).radius = 0.0;
     }
     EntityHandle(a).setSelected(true);
@@ -110,7 +110,7 @@ TEST(AtomGathering, DisplacementEllipsoids)
     {
         std::unique_lock hold(f.structure->lock);
         for (AtomEntity atom : {withData, without})
-            atom.setStyle(static_cast<int>(AtomStyle::EllipsoidWithLines));
+            atom.setStyle(AtomStyle::EllipsoidWithLines);
         Scene::AtomDisplacementComponent d;
         d.rmsAmplitudes[0] = 0.1;
         d.rmsAmplitudes[1] = 0.2;

@@ -8,8 +8,8 @@
 
 #include "../../scene/SceneFixture.h"
 #include "chemistry/BondManager.h"
-#include "scene/AtomEntity.h"
-#include "scene/BondComponents.h"
+#include "scene/atoms/AtomEntity.h"
+#include "scene/bonds/BondComponents.h"
 #include "scene/Components.h"
 
 using namespace Tolmerand::Vulkan;
@@ -20,14 +20,15 @@ struct BondFixture {
     scenetest::Document document;
     std::shared_ptr<Structure> structure;
 
-    BondFixture() : structure(document.list.addNewStructure(kNoDefaultView | kNoDefaultLights).lock()) {}
+    BondFixture() : structure(document.list.addNewStructure(StructureCreationFlags::NoDefaults).lock()) {}
 
     // A bond from (0, 0, 0) to `end` between atoms of the two elements.
     BondEntity bond(std::uint8_t a, std::uint8_t b, std::array<double, 3> end, std::uint8_t type = 1, std::uint8_t fragments = 1)
     {
         const AtomEntity first = structure->atomManager.createAtom(a, {0, 0, 0}, "", AtomKind::SceneAtom);
         const AtomEntity second = structure->atomManager.createAtom(b, end, "", AtomKind::SceneAtom);
-        BondEntity made = structure->bondManager.createBond(first.entity, second.entity, type, 0);
+        BondEntity made = structure->bondManager->createBond(first.entity, second.entity, type,
+                                                             BondCreationMode::Create);
         {
             std::unique_lock hold(structure->lock);
             auto& t = structure->registry.get<Scene::BondTypeComponent>(made.entity);

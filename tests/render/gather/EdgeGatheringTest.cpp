@@ -7,10 +7,10 @@
 #include <set>
 
 #include "../RenderFixture.h"
-#include "scene/AtomComponents.h"
+#include "scene/atoms/AtomComponents.h"
 #include "scene/KindComponents.h"
 #include "render/FrameDataHelpers.h"
-#include "scene/LineEntity.h"
+#include "scene/lines/LineEntity.h"
 #include "settings/RendererSettings.h"
 
 using namespace Tolmerand::Vulkan;

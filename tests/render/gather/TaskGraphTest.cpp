@@ -20,11 +20,11 @@
 #include "render/gather/AtomGathering.h"
 #include "render/BufferSlotMap.h"
 #include "render/gather/ParallelGather.h"
-#include "scene/AtomEntity.h"
-#include "scene/AtomComponents.h"
-#include "scene/BondComponents.h"
+#include "scene/atoms/AtomEntity.h"
+#include "scene/atoms/AtomComponents.h"
+#include "scene/bonds/BondComponents.h"
 #include "scene/KindComponents.h"
-#include "scene/LineEntity.h"
+#include "scene/lines/LineEntity.h"
 #include "settings/RendererSettings.h"
 
 using namespace Tolmerand::Vulkan;
@@ -129,7 +129,7 @@ TEST(TaskGraph, GathersAStructureAndStoresBondPlanesLater)
     rendertest::Fixture f;
     const AtomEntity a = f.structure->atomManager.createAtom(6, {0, 0, 0}, "", AtomKind::SceneAtom);
     const AtomEntity b = f.structure->atomManager.createAtom(6, {0, 0, 1.3}, "", AtomKind::SceneAtom);
-    const BondEntity bond = f.structure->bondManager.createBond(a.entity, b.entity, 2, 0);
+    const BondEntity bond = f.structure->bondManager->createBond(a.entity, b.entity, 2, BondCreationMode::Create);
     f.edit([&](entt::registry& r, Scene::SceneContext&) { r.get<Scene::BondTypeComponent>(bond.entity).type = 2; });
     f.structure->boxManager.createBox();
     requestPoolResort(*f.structure);
@@ -285,12 +285,13 @@ struct EveryKind {
         for (std::size_t i = 0; i < count; ++i)
             atoms.push_back(f.structure->atomManager.createAtom(i % 2 ? 8 : 6, {0, 0, 1.5 * static_cast<double>(i)}, "", AtomKind::SceneAtom));
         for (std::size_t i = 0; i + 1 < count; ++i)
-            bonds.push_back(f.structure->bondManager.createBond(atoms[i].entity, atoms[i + 1].entity, 1, 0));
+            bonds.push_back(f.structure->bondManager->createBond(atoms[i].entity, atoms[i + 1].entity, 1,
+                                                                 BondCreationMode::Create));
         f.edit([&](entt::registry& r, Scene::SceneContext&) {
             for (std::size_t i = 0; i < count; i += 7)
                 atoms[i].setColor({0.2f, 0.4f, 0.6f, 0.5f});
             for (std::size_t i = 3; i < count; i += 5000) {
-                atoms[i].setStyle(static_cast<int>(AtomStyle::EllipsoidWithLines));
+                atoms[i].setStyle(AtomStyle::EllipsoidWithLines);
                 Scene::AtomDisplacementComponent d;
                 d.rmsAmplitudes[0] = 0.1;
                 d.rmsAmplitudes[1] = 0.2;

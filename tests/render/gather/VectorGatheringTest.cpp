@@ -5,7 +5,7 @@
 
 #include "../RenderFixture.h"
 #include "render/FrameDataHelpers.h"
-#include "scene/BondComponents.h"
+#include "scene/bonds/BondComponents.h"
 #include "settings/RendererSettings.h"
 
 using namespace Tolmerand::Vulkan;

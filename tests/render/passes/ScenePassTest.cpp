@@ -16,11 +16,11 @@
 #include "render/passes/ScenePass.h"
 #include "render/passes/ViewPassInfo.h"
 #include "chemistry/BondManager.h"
-#include "scene/AtomEntity.h"
-#include "scene/ConvexHull.h"
-#include "scene/LabelEntity.h"
-#include "scene/PolyhedronEntity.h"
-#include "scene/SurfaceEntity.h"
+#include "scene/atoms/AtomEntity.h"
+#include "scene/polyhedra/ConvexHull.h"
+#include "scene/labels/LabelEntity.h"
+#include "scene/polyhedra/PolyhedronEntity.h"
+#include "scene/surfaces/SurfaceEntity.h"
 #include "scene/EntityLists.h"
 #include "settings/RendererSettings.h"
 #include "settings/SettingsStore.h"
@@ -265,13 +265,14 @@ TEST(ScenePass, AllKindsSceneIsValidationCleanUnderEveryDeviceOption)
             const entt::entity fourth = f.addAtom(6, {-1.2, 0.0, 0.0});
             {
                 std::unique_lock hold(f.structure->lock);
-                AtomEntity(f.structure.get(), third).setStyle(static_cast<int>(AtomStyle::EllipsoidWithLines));
+                AtomEntity(f.structure.get(), third).setStyle(AtomStyle::EllipsoidWithLines);
             }
             const auto atoms = f.structure->entityLists.copyOf(&EntityLists::allAtoms);
             ASSERT_GE(atoms.size(), 4u);
-            f.structure->bondManager.createBond(atoms[0], atoms[1], 1, 0);
-            f.structure->bondManager.createBond(atoms[0], atoms[2], 2, 0);
-            const BondEntity dashed = f.structure->bondManager.createBond(atoms[0], fourth, 1, 0);
+            f.structure->bondManager->createBond(atoms[0], atoms[1], 1, BondCreationMode::Create);
+            f.structure->bondManager->createBond(atoms[0], atoms[2], 2, BondCreationMode::Create);
+            const BondEntity dashed = f.structure->bondManager->createBond(atoms[0], fourth, 1,
+                                                                           BondCreationMode::Create);
             {
                 std::unique_lock hold(f.structure->lock);
                 BondEntity(f.structure.get(), dashed.entity).setFragments(4);

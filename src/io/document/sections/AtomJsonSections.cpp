@@ -12,11 +12,11 @@
 #include <unordered_set>  // ids in use
 #include <utility>        // std::pair
 
-#include "io/document/JsonEncoding.h"  // colours, vectors, flags
-#include "scene/AtomComponents.h"      // displacement, cell shift
-#include "scene/AtomEntity.h"          // AtomEntity
+#include "scene/JsonEncoding.h"        // colours, vectors, flags
+#include "scene/atoms/AtomComponents.h" // displacement, cell shift
+#include "scene/atoms/AtomEntity.h"    // AtomEntity
 #include "scene/Structure.h"           // Structure
-#include "scene/StructureContexts.h"   // isValidPeriodicCell, getUnitCellContext
+#include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, getUnitCellContext
 
 using nlohmann::json;
 
@@ -252,7 +252,7 @@ void setSceneAtoms(Structure& structure, const Scene::UnitCellContext* cell, std
         const AtomFields& f = r.f;
         AtomEntity atom(&structure, made[n]);
         atom.setColor(f.color);
-        atom.setStyle(f.style);
+        atom.setStyle(static_cast<AtomStyle>(f.style));
         atom.setRadius(f.radius);
         const float zf = static_cast<float>(f.z);
         if (std::abs(f.nuclear - zf) >= 1e-8f)
@@ -495,7 +495,7 @@ bool AuAtomsJsonReader::execute(Structure& structure)
         atom.setAtomId(id);
         atom.setSymmetryOperationIndex(0);
         atom.setColor(f.color);
-        atom.setStyle(f.style);
+        atom.setStyle(static_cast<AtomStyle>(f.style));
         atom.setRadius(f.radius);
         atom.setNuclearCharge(f.nuclear);
         atom.setElectronicCharge(f.electronic);

@@ -8,7 +8,7 @@
 
 #include "ecs/Entity.h"               // entt::entity
 #include "io/document/sections/JsonSection.h"  // JsonSectionWriter, JsonSectionReader
-#include "scene/AtomComponents.h"     // Scene::AtomDisorderComponent
+#include "scene/atoms/AtomComponents.h"     // Scene::AtomDisorderComponent
 #include "settings/Color.h"           // ColorRgba
 
 // The keys every atom reader shares, read from one element.

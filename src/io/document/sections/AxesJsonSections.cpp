@@ -4,12 +4,12 @@
 #include <cmath>   // std::abs, std::sqrt
 
 #include "crystal/ReferenceAxesCommand.h"  // ReferenceAxesCommand
-#include "io/document/JsonEncoding.h"      // colours, rounding, flags, numbers
-#include "scene/AxesEntity.h"              // AxesEntity
-#include "scene/AxesManager.h"             // createReferenceAxes
+#include "scene/JsonEncoding.h"            // colours, rounding, flags, numbers
+#include "scene/axes/AxesEntity.h"         // AxesEntity
+#include "scene/axes/AxesManager.h"        // createReferenceAxes
 #include "scene/Components.h"              // Scene::UnionStyleComponent
 #include "scene/KindComponents.h"          // axes style, type and colours
-#include "scene/LabelEntity.h"             // vec2ToJson, jsonToVec2
+#include "scene/labels/LabelEntity.h"      // vec2ToJson, jsonToVec2
 #include "scene/Structure.h"               // Structure
 
 using nlohmann::json;

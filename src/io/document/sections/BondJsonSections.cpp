@@ -11,10 +11,10 @@
 #include "chemistry/BondDetermination.h"  // BondCandidate
 #include "chemistry/BondManager.h"     // BondEntity, kDefaultBondColor, createBonds
 #include "io/document/sections/AtomJsonSections.h"  // jsonFlagsRemoveComponents
-#include "io/document/JsonEncoding.h"  // colours, flags
-#include "scene/BondComponents.h"      // Scene::BondColorComponent
+#include "scene/JsonEncoding.h"        // colours, flags
+#include "scene/bonds/BondComponents.h" // Scene::BondColorComponent
 #include "scene/Structure.h"           // Structure
-#include "scene/StructureContexts.h"   // getBondDeterminationSettings
+#include "scene/contexts/StructureContexts.h" // getBondDeterminationSettings
 #include "scene/StructureList.h"       // the document's services
 
 using nlohmann::json;
@@ -174,7 +174,7 @@ bool readBonds(Structure& structure, std::span<const BondRecord> records, const 
         while (end < candidates.size() && !jsonFlagsRemoveComponents(records[end].marks))
             ++end;
         end = std::min(end + 1, candidates.size());
-        structure.bondManager.createBonds(std::span(candidates).subspan(start, end - start),
+        structure.bondManager->createBonds(std::span(candidates).subspan(start, end - start),
                                           std::span(designs).subspan(start, end - start), bonds);
         for (std::size_t k = 0; k < bonds.size(); ++k) {
             BondEntity bond(&structure, bonds[k]);

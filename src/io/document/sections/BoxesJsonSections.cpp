@@ -3,10 +3,10 @@
 
 #include <cmath>   // std::abs
 
-#include "io/document/JsonEncoding.h"  // colours, rounding, vectors, flags, numbers
+#include "scene/JsonEncoding.h"        // colours, rounding, vectors, flags, numbers
 #include "io/document/sections/ViewCamera.h"    // vec3fToJson
-#include "scene/BoxEntity.h"           // BoxEntity
-#include "scene/BoxManager.h"          // createBox
+#include "scene/boxes/BoxEntity.h"     // BoxEntity
+#include "scene/boxes/BoxManager.h"    // createBox
 #include "scene/Components.h"          // colour, width, origin, style
 #include "scene/KindComponents.h"      // Scene::BoxLengthComponent
 #include "scene/Structure.h"           // Structure

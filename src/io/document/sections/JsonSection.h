@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>         // nlohmann::json
 
-#include "crystal/StructureCommand.h"  // StructureCommand
+#include "scene/StructureCommand.h"    // StructureCommand
 #include "ecs/Entity.h"                // entt::entity
 
 class JsonSectionWriter : public StructureCommand

@@ -5,11 +5,11 @@
 #include <cmath>    // std::abs, std::sqrt
 #include <string>   // texts
 
-#include "io/document/JsonEncoding.h"  // colours, rounding, vectors, flags, numbers
+#include "scene/JsonEncoding.h"        // colours, rounding, vectors, flags, numbers
 #include "scene/Components.h"          // position, offset, rotation, colour, type
 #include "scene/KindComponents.h"      // Scene::LabelDataComponent
-#include "scene/LabelEntity.h"         // LabelEntity, vec2ToJson, jsonToVec2
-#include "scene/LabelManager.h"        // createLabel
+#include "scene/labels/LabelEntity.h"  // LabelEntity, vec2ToJson, jsonToVec2
+#include "scene/labels/LabelManager.h" // createLabel
 #include "scene/Structure.h"           // Structure
 
 using nlohmann::json;

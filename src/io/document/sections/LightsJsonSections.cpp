@@ -4,10 +4,10 @@
 #include <algorithm>  // std::clamp
 #include <cmath>      // std::abs
 
-#include "io/document/JsonEncoding.h"  // colours, rounding, tag and note
+#include "scene/JsonEncoding.h"        // colours, rounding, tag and note
 #include "io/document/sections/ViewCamera.h"    // vec3fToJson
 #include "scene/KindComponents.h"      // Scene::LightDataComponent
-#include "scene/LightManager.h"        // LightEntity
+#include "scene/lights/LightManager.h" // LightEntity
 #include "scene/Structure.h"           // Structure
 
 using nlohmann::json;

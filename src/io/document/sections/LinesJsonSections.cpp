@@ -3,11 +3,11 @@
 
 #include <algorithm>  // std::min
 
-#include "io/document/JsonEncoding.h"  // colours, rounding, vectors, flags, numbers
+#include "scene/JsonEncoding.h"        // colours, rounding, vectors, flags, numbers
 #include "scene/Components.h"          // colour, width
 #include "scene/KindComponents.h"      // Scene::LineDataComponent
-#include "scene/LineEntity.h"          // LineEntity
-#include "scene/LineManager.h"         // createLine
+#include "scene/lines/LineEntity.h"    // LineEntity
+#include "scene/lines/LineManager.h"   // createLine
 #include "scene/Structure.h"           // Structure
 
 using nlohmann::json;

@@ -5,7 +5,7 @@
 #include <shared_mutex>  // std::shared_lock
 
 #include "scene/Structure.h"          // Structure
-#include "scene/StructureContexts.h"  // getMetadataContext
+#include "scene/contexts/StructureContexts.h" // getMetadataContext
 
 using nlohmann::json;
 

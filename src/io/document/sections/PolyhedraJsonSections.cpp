@@ -1,12 +1,12 @@
 // "polyhedra": writers, the load reader and the paste reader.
 #include "io/document/sections/PolyhedraJsonSections.h"
 
-#include "io/document/JsonEncoding.h"  // colours, rounding, vectors, flags, numbers
-#include "scene/AtomComponents.h"      // Scene::PolyhedronHullComponent
+#include "scene/JsonEncoding.h"        // colours, rounding, vectors, flags, numbers
+#include "scene/atoms/AtomComponents.h" // Scene::PolyhedronHullComponent
 #include "scene/Components.h"          // position, colours, edge width, parent
-#include "scene/ConvexHull.h"          // buildPolyhedronHull
-#include "scene/PolyhedronEntity.h"    // PolyhedronEntity
-#include "scene/PolyhedronManager.h"   // createPolyhedron
+#include "scene/polyhedra/ConvexHull.h" // buildPolyhedronHull
+#include "scene/polyhedra/PolyhedronEntity.h" // PolyhedronEntity
+#include "scene/polyhedra/PolyhedronManager.h" // createPolyhedron
 #include "scene/Structure.h"           // Structure
 
 using nlohmann::json;

@@ -5,9 +5,9 @@
 #include <algorithm>  // std::clamp
 #include <cmath>      // std::abs, std::sqrt
 
-#include "io/document/JsonEncoding.h"  // colours, rounding, saturatingCast
+#include "scene/JsonEncoding.h"        // colours, rounding, saturatingCast
 #include "scene/Structure.h"           // Structure
-#include "scene/StructureContexts.h"   // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 
 using nlohmann::json;
 using Scene::SceneContext;

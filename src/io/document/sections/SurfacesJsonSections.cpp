@@ -9,12 +9,12 @@
 #include <utility>    // std::move
 #include <vector>     // grid values
 
-#include "io/document/JsonEncoding.h"  // colours, rounding, vectors, flags, numbers
+#include "scene/JsonEncoding.h"        // colours, rounding, vectors, flags, numbers
 #include "scene/Components.h"          // style components
 #include "scene/KindComponents.h"      // grid components
 #include "scene/Structure.h"           // Structure
-#include "scene/SurfaceEntity.h"       // SurfaceEntity, kMaxSurfaceGridPoints
-#include "scene/SurfaceManager.h"      // createSurface
+#include "scene/surfaces/SurfaceEntity.h" // SurfaceEntity, kMaxSurfaceGridPoints
+#include "scene/surfaces/SurfaceManager.h" // createSurface
 
 using nlohmann::json;
 

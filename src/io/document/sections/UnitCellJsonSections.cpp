@@ -8,10 +8,10 @@
 
 #include "crystal/kernel/SpaceGroupData.h"      // setSpaceGroup
 #include "crystal/kernel/SymmetryOperation.h"   // symmetryOperationToText
-#include "io/document/JsonEncoding.h"    // vec3dFromJson, roundDecimals
-#include "scene/CellParametersText.h"    // cellParametersText
+#include "scene/JsonEncoding.h"          // vec3dFromJson, roundDecimals
+#include "scene/contexts/CellParametersText.h" // cellParametersText
 #include "scene/Structure.h"             // Structure
-#include "scene/StructureContexts.h"     // isValidPeriodicCell, getUnitCellContext
+#include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, getUnitCellContext
 
 using nlohmann::json;
 

@@ -3,11 +3,11 @@
 
 #include <algorithm>  // std::clamp
 
-#include "io/document/JsonEncoding.h"  // colours, rounding, vectors, flags, numbers
+#include "scene/JsonEncoding.h"        // colours, rounding, vectors, flags, numbers
 #include "scene/Components.h"          // position, direction, length, style components, parent
 #include "scene/Structure.h"           // Structure
-#include "scene/VectorEntity.h"        // VectorEntity
-#include "scene/VectorManager.h"       // createVector
+#include "scene/vectors/VectorEntity.h" // VectorEntity
+#include "scene/vectors/VectorManager.h" // createVector
 
 using nlohmann::json;
 

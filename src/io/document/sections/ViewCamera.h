@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>   // nlohmann::json
 
-#include "scene/CameraData.h"  // Scene::CameraData
+#include "scene/camera/CameraData.h" // Scene::CameraData
 
 class CameraEntity;
 

@@ -5,9 +5,9 @@
 #include <cmath>      // std::atan, std::sqrt
 #include <vector>     // pen points
 
-#include "io/document/JsonEncoding.h"  // colours, rounding, tag and note, saturatingCast
+#include "scene/JsonEncoding.h"        // colours, rounding, tag and note, saturatingCast
 #include "io/document/sections/ViewCamera.h"    // camera maths, float vectors
-#include "scene/CameraEntity.h"        // CameraEntity, ensureActiveView, getActiveCamera
+#include "scene/camera/CameraEntity.h" // CameraEntity, ensureActiveView, getActiveCamera
 #include "scene/Components.h"          // camera and active flags
 #include "scene/Structure.h"           // Structure
 

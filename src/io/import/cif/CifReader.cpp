@@ -27,17 +27,18 @@
 #include "crystal/kernel/SpaceGroupData.h"   // setSpaceGroup, setSpaceGroupFromOperations
 #include "crystal/kernel/SpaceGroupTable.h"  // spaceGroupTable, findSettingWithOperations
 #include "crystal/kernel/SymmetryOperation.h"  // parseSymmetryOperation, symmetryOperationsEqual
-#include "crystal/UnitCellContext.h"  // Scene::UnitCellContext
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "crystal/kernel/ValueWithEsd.h"     // formatValueWithEsd
 #include "crystal/kernel/WyckoffMatcher.h"   // sitesCoincide
 #include "io/import/cif/CifScanner.h"     // scanCif
 #include "io/import/cif/CifSyntax.h"      // parseValueWithEsd, findLoopColumn
 #include "io/import/ReaderText.h"     // toValidUtf8
 #include "io/import/TextParsing.h"    // splitTokens, parseNumber, toUpperCopy
-#include "scene/AtomEntity.h"         // AtomEntity setters
+#include "scene/atoms/AtomEntity.h"   // AtomEntity setters
 #include "settings/IntegerParsing.h"  // parseInt32
+#include "settings/atomic/AtomicData.h"      // parseInt32
 #include "scene/Structure.h"          // Structure, createStructure
-#include "scene/StructureContexts.h"  // contexts, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // contexts, isValidPeriodicCell
 #include "scene/StructureList.h"      // StructureList::creationRecord
 
 namespace {
@@ -192,7 +193,7 @@ private:
 
 bool CifParseSession::openBlock()
 {
-    Structure* structure = createStructure(target_.creationRecord, "", 0);
+    Structure* structure = createStructure(target_.creationRecord, "", StructureCreationFlags::None);
     if (structure == nullptr) {
         addError("The structure could not be created.");
         return false;
@@ -900,7 +901,7 @@ void CifParseSession::createAtoms(Structure& structure)
         if (!site.disorderGroup.empty())
             atom.setDisorder(site.disorderAssembly, site.disorderGroup);
         if (site.style >= 0)
-            atom.setStyle(site.style);
+            atom.setStyle(static_cast<AtomStyle>(site.style));
         atom.updateModelMatrix();
     }
 }

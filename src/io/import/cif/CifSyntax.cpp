@@ -7,7 +7,7 @@
 #include <mutex>  // std::unique_lock on the metadata lock
 
 #include "io/import/TextParsing.h"  // parseNumber, elementFromSymbol
-#include "scene/MetadataContext.h"  // Scene::MetadataContext
+#include "scene/contexts/MetadataContext.h" // Scene::MetadataContext
 
 // ---------------------------------------------------------------------------------------------
 // Loop columns: findLoopColumn

@@ -16,14 +16,14 @@
 #include "chemistry/BondDetermination.h"    // BondCandidate
 #include "chemistry/BondManager.h"          // BondManager::createBonds
 #include "crystal/kernel/SpaceGroupData.h"         // setSpaceGroup
-#include "crystal/UnitCellContext.h"        // Scene::UnitCellContext
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "io/import/cosmos/CosmosSpaceGroupTable.h" // findCosmosSpaceGroup
 #include "io/import/ReaderText.h"           // toValidUtf8
 #include "io/import/TextParsing.h"          // readLine, trimInPlace, splitFields, parseNumber, parseInt
-#include "scene/AtomEntity.h"               // AtomEntity setters
-#include "scene/CellParametersText.h"       // cellParametersText
+#include "scene/atoms/AtomEntity.h"         // AtomEntity setters
+#include "scene/contexts/CellParametersText.h" // cellParametersText
 #include "scene/Structure.h"                // Structure, createStructure
-#include "scene/StructureContexts.h"        // getSceneContext, getUnitCellContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext, getUnitCellContext
 #include "scene/StructureList.h"            // StructureList::creationRecord
 #include "settings/IntegerParsing.h"        // parseInt32
 
@@ -157,7 +157,7 @@ ImportResult CosmosReader::parse(std::istream& in, StructureList& target, const 
 {
     clearMessages();
     atomCounter_ = 0;
-    Structure* raw = createStructure(target.creationRecord, "", 0);
+    Structure* raw = createStructure(target.creationRecord, "", StructureCreationFlags::None);
     if (raw == nullptr)
         return appendReaderError(*this, "The structure could not be created.");
     StructurePtr structure(raw);
@@ -331,7 +331,7 @@ ImportResult CosmosReader::parse(std::istream& in, StructureList& target, const 
         }
     }
     if (!pairs.empty())
-        structure->bondManager.createBonds(pairs);
+        structure->bondManager->createBonds(pairs);
 
     std::vector<StructurePtr> structures;
     structures.push_back(std::move(structure));

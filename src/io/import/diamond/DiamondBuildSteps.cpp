@@ -15,18 +15,19 @@
 
 #include <fmt/format.h>   // label texts and tags
 
+#include "chemistry/BondManager.h"               // BondManager, BondEntity
 #include "crystal/kernel/LinearAlgebra.h"        // Mat3f
-#include "crystal/PoolResortCommands.h"   // sortPoolsIfRequested
-#include "crystal/UnitCellContext.h"      // Scene::UnitCellContext
-#include "io/document/JsonEncoding.h"     // unpackRgba8
+#include "scene/PoolResortCommands.h"     // sortPoolsIfRequested
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
+#include "scene/JsonEncoding.h"           // unpackRgba8
 #include "io/import/diamond/DiamondReader.h"      // windows1252ToUtf8
 #include "io/import/FormatReader.h"       // FormatReader::setFlag
 #include "io/import/TextParsing.h"        // toUpperCopy
-#include "scene/AtomEntity.h"             // atoms
+#include "scene/atoms/AtomEntity.h"       // atoms
 #include "scene/Components.h"             // Scene::OriginComponent, line components
-#include "scene/ConvexHull.h"             // buildPolyhedronHull
+#include "scene/polyhedra/ConvexHull.h"   // buildPolyhedronHull
 #include "scene/Structure.h"              // Structure and its managers
-#include "scene/StructureContexts.h"      // getSceneContext, getUnitCellContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext, getUnitCellContext
 #include "scene/camera/CameraMath.h"      // updateViewVector
 #include "scene/camera/CameraOperations.h" // CameraOperations
 #include "settings/atomic/ElementTable.h"        // elementSymbol
@@ -72,7 +73,8 @@ void buildDiamondBonds(DiamondBuild& b)
             d.bondEntities.push_back(entt::null);
             continue;
         }
-        BondEntity bond = s.bondManager.createBond(d.sceneAtomEntities[first], d.sceneAtomEntities[second], 1, 1);
+        BondEntity bond = s.bondManager->createBond(d.sceneAtomEntities[first], d.sceneAtomEntities[second], 1,
+                                                    BondCreationMode::UnlessBonded);
         const std::int32_t designIndex = diamondField<std::int32_t>(item, 20);
         if (!bond.isNull() && designIndex >= 0 && static_cast<std::size_t>(designIndex) < d.bondDesigns.size()) {
             const DiamondItem<50>& design = d.bondDesigns[static_cast<std::size_t>(designIndex)];
@@ -83,7 +85,8 @@ void buildDiamondBonds(DiamondBuild& b)
                 std::unique_lock hold(s.lock);
                 // The segment count is stored minus one; 255 segments at most.
                 bond.setFragments(static_cast<std::uint8_t>(std::min(design[17] + 1, 255)));
-                s.bondManager.setColor(bond.entity, b.color(diamondField<std::uint32_t>(design, 4), diamondField<float>(design, 44)));
+                s.bondManager->setColor(bond.entity, b.color(diamondField<std::uint32_t>(design, 4),
+                                                             diamondField<float>(design, 44)));
                 bond.setStyle(1);
                 float radius = designRadius;
                 int style = 1;

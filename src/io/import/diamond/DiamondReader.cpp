@@ -14,9 +14,9 @@
 #include "crystal/ResetViewCommand.h"      // ResetViewCommand
 #include "io/import/diamond/DiamondSceneBuilder.h" // buildSceneFromDiamondDocument
 #include "io/import/diamond/Dsf2Parser.h"          // readDiamondDataRecord, parseDsf2, messages
-#include "scene/CameraEntity.h"            // getActiveCamera
+#include "scene/camera/CameraEntity.h"     // getActiveCamera
 #include "scene/Structure.h"               // createStructure
-#include "scene/StructureContexts.h"       // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 #include "scene/StructureList.h"           // StructureList
 
 // =====================================================================================================
@@ -162,7 +162,7 @@ Structure* DocumentParse::newStructure()
 {
     if (structures_.size() >= kMaxDocumentStructures)
         return nullptr;
-    Structure* raw = createStructure(target_.creationRecord, "", 0);
+    Structure* raw = createStructure(target_.creationRecord, "", StructureCreationFlags::None);
     if (raw != nullptr)
         structures_.emplace_back(raw);
     return raw;

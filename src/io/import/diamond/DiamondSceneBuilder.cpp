@@ -13,23 +13,23 @@
 #include <unordered_map>  // look-up maps
 
 #include "crystal/kernel/CellParameters.h"           // cellVolumeWithUncertainty
-#include "crystal/CellTupleIndex.h"           // rebuildCellTupleIndex
-#include "crystal/PoolResortCommands.h"       // sortPoolsIfRequested
+#include "scene/tables/CellTupleIndex.h"      // rebuildCellTupleIndex
+#include "scene/PoolResortCommands.h"         // sortPoolsIfRequested
 #include "crystal/kernel/SpaceGroupData.h"           // setSpaceGroup
 #include "crystal/kernel/SpaceGroupTable.h"          // spaceGroupTable, findSpaceGroupSetting
-#include "crystal/UnitCellContext.h"          // Scene::UnitCellContext
-#include "crystal/UnitCellExpansion.h"        // ExpandAsymmetricUnitCommand
+#include "scene/contexts/UnitCellContext.h"   // Scene::UnitCellContext
+#include "chemistry/ExpandAsymmetricUnitCommand.h" // ExpandAsymmetricUnitCommand
 #include "crystal/WyckoffAssignment.h"        // AssignWyckoffPositionsCommand
-#include "io/document/JsonEncoding.h"         // unpackRgba8
+#include "scene/JsonEncoding.h"               // unpackRgba8
 #include "io/import/diamond/DiamondBuildSteps.h"      // DiamondBuild, the later steps
 #include "io/import/diamond/DiamondReader.h"          // windows1252ToUtf8, diamondColorToRgba
 #include "io/import/diamond/DiamondSpaceGroupCodes.h" // diamondCentringHint
 #include "io/import/FormatReader.h"           // setUnitCellFromParameters
-#include "scene/AtomEntity.h"                 // atom setters
-#include "scene/CellParametersText.h"         // cellParametersText
+#include "scene/atoms/AtomEntity.h"           // atom setters
+#include "scene/contexts/CellParametersText.h" // cellParametersText
 #include "scene/DeletionManager.h"            // RemoveAsymmetricUnitAtomsCommand
 #include "scene/Structure.h"                  // Structure
-#include "scene/StructureContexts.h"          // getSceneContext, getUnitCellContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext, getUnitCellContext
 
 // =====================================================================================================
 // Working values
@@ -273,7 +273,7 @@ void applyDesign(const DiamondBuild& b, AtomEntity atom, const DiamondAtomDesign
         std::unique_lock hold(b.structure.lock);
         atom.setColor(color);
         const float radius = b.atomStyle == 3 ? design.spaceFillingRadius : design.radius;
-        atom.setStyle(b.atomStyle == 3 ? 3 : 0);
+        atom.setStyle(b.atomStyle == 3 ? AtomStyle::SpaceFilling : AtomStyle::Sphere);
         if (std::isfinite(radius))
             atom.setRadius(radius);
     }

@@ -441,7 +441,7 @@ ImportResult parseDsf2(DiamondReader& reader, StructureCreationRecord& creation,
     copyFlags(flags, reader);
     if (!read)
         return appendReaderError(reader, kDiamondSyntaxError);
-    Structure* raw = createStructure(creation, "", 0);
+    Structure* raw = createStructure(creation, "", StructureCreationFlags::None);
     if (raw == nullptr)
         return appendReaderError(reader, kDiamondInvalidFile);
     StructurePtr structure(raw);

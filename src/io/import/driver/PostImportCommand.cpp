@@ -5,9 +5,9 @@
 #include <vector>    // the starting atoms
 
 #include "chemistry/FragmentCompletion.h"  // CompleteFragmentsCommand
-#include "crystal/CellTupleIndex.h"      // rebuildCellTupleIndex
+#include "scene/tables/CellTupleIndex.h" // rebuildCellTupleIndex
 #include "crystal/FillCellRangeCommand.h"  // FillCellRangeCommand
-#include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
+#include "scene/PoolResortCommands.h"    // sortPoolsIfRequested
 #include "scene/Structure.h"             // Structure, deletion manager
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>  // the mode
 
-#include "crystal/StructureCommand.h"  // StructureCommand
+#include "scene/StructureCommand.h"    // StructureCommand
 
 // The values of "Default.View.InitialStructure".
 enum class InitialStructureMode : int32_t {

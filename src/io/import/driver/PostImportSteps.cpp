@@ -6,19 +6,20 @@
 #include <shared_mutex>  // std::shared_lock
 
 #include "chemistry/BondDetermination.h"       // determineBondsOfStructure
-#include "crystal/BondNameCommand.h"           // BondNamesCommand
+#include "chemistry/BondNameCommand.h"         // BondNamesCommand
+#include "chemistry/ExpandAsymmetricUnitCommand.h" // ExpandAsymmetricUnitCommand
 #include "crystal/LargeDisplacementCommand.h"  // LargeDisplacementCommand
-#include "crystal/PoolResortCommands.h"        // sortPoolsIfRequested
+#include "scene/PoolResortCommands.h"        // sortPoolsIfRequested
 #include "crystal/ReferenceAxesCommand.h"      // ReferenceAxesCommand
 #include "crystal/ResetViewCommand.h"          // ResetViewCommand
-#include "crystal/UnitCellContext.h"           // isDisplacementIsotropic
-#include "crystal/UnitCellExpansion.h"         // DeriveAsymmetricUnitCommand, ExpandAsymmetricUnitCommand
+#include "scene/contexts/UnitCellContext.h"           // isDisplacementIsotropic
+#include "crystal/UnitCellExpansion.h"         // DeriveAsymmetricUnitCommand
 #include "crystal/WyckoffAssignment.h"         // UpdateFractionalCoordinatesCommand
 #include "io/import/driver/PostImportCommand.h"       // PostImportCommand
 #include "io/import/driver/UniqueLabelsCommand.h"     // UniqueLabelsCommand
 #include "scene/Components.h"                  // Scene::CameraComponent
 #include "scene/Structure.h"                   // Structure
-#include "scene/StructureContexts.h"           // contexts, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h"           // contexts, isValidPeriodicCell
 
 namespace {
 
@@ -155,10 +156,8 @@ void addDefaultLights(Structure& structure)
 // Bonds, replacing any, without rebuilding the connectivity table.
 void determineBonds(Structure& structure)
 {
-    constexpr int kReplaceBonds = 1;
-    constexpr int kNoConnectivityRebuild = 0;
-    determineBondsOfStructure(structure, getBondDeterminationSettings(structure), kReplaceBonds,
-        kNoConnectivityRebuild);
+    determineBondsOfStructure(structure, getBondDeterminationSettings(structure), ExistingBonds::Replace,
+                              PeriodicTables::Keep);
 }
 
 // Bond names, keeping names the file gave.

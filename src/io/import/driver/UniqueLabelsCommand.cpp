@@ -6,7 +6,7 @@
 #include <mutex>  // std::unique_lock
 
 #include "io/import/TextParsing.h"  // elementSymbol
-#include "scene/AtomEntity.h"       // AtomEntity::getElement
+#include "scene/atoms/AtomEntity.h" // AtomEntity::getElement
 #include "scene/Components.h"       // Scene::TagComponent
 #include "scene/Structure.h"        // Structure
 

@@ -2,7 +2,7 @@
 // ("O1", "Si2", "O3"), so that no two displayed atoms share a name.
 #pragma once
 
-#include "crystal/StructureCommand.h"  // StructureCommand
+#include "scene/StructureCommand.h"    // StructureCommand
 
 class UniqueLabelsCommand final : public StructureCommand
 {

@@ -39,7 +39,7 @@ ImportResult CubeReader::parse(std::istream& in, StructureList& target, const st
     if (!outcome.warning.empty())
         addWarning(outcome.warning);
 
-    Structure* raw = createStructure(target.creationRecord, "", 0);
+    Structure* raw = createStructure(target.creationRecord, "", StructureCreationFlags::None);
     if (raw == nullptr)
         return appendReaderError(*this, "The structure could not be created.");
     StructurePtr structure(raw);

@@ -18,7 +18,7 @@ uint64_t checkedGridPointCount(const std::array<uint32_t, 3>& counts, uint64_t r
 
 ImportResult gridResult(FormatReader& reader, StructureList& target, GridSurfaceData& data)
 {
-    Structure* raw = createStructure(target.creationRecord, "", kNoDefaultView | kNoDefaultLights);
+    Structure* raw = createStructure(target.creationRecord, "", StructureCreationFlags::NoDefaults);
     if (raw == nullptr)
         return appendReaderError(reader, "The structure could not be created.");
     reader.setFlag(ImportFlag::VolumetricData);

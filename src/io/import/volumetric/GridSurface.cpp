@@ -6,7 +6,7 @@
 #include "io/import/ReaderText.h"   // toValidUtf8
 #include "scene/Components.h"       // Scene::OriginComponent
 #include "scene/Structure.h"        // Structure
-#include "scene/SurfaceManager.h"   // SurfaceManager, SurfaceEntity
+#include "scene/surfaces/SurfaceManager.h" // SurfaceManager, SurfaceEntity
 
 void createGridSurface(Structure& structure, GridSurfaceData& data)
 {

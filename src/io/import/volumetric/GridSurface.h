@@ -7,7 +7,7 @@
 #include <vector>   // values
 
 #include "scene/StructureFwd.h"     // Structure
-#include "scene/SurfaceEntity.h"    // kMaxSurfaceGridPoints
+#include "scene/surfaces/SurfaceEntity.h" // kMaxSurfaceGridPoints
 
 struct GridSurfaceData
 {

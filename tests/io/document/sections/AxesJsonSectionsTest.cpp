@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "SectionTestSupport.h"
-#include "scene/AxesEntity.h"
+#include "scene/axes/AxesEntity.h"
 #include "scene/KindComponents.h"
 
 using nlohmann::json;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SectionTestSupport.h"
-#include "scene/BoxEntity.h"
+#include "scene/boxes/BoxEntity.h"
 #include "scene/Components.h"
 
 using nlohmann::json;

@@ -9,7 +9,7 @@
 #include "SectionTestSupport.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
-#include "scene/LabelEntity.h"
+#include "scene/labels/LabelEntity.h"
 
 using nlohmann::json;
 

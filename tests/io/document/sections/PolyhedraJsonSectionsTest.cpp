@@ -6,10 +6,10 @@
 
 #include "SectionTestSupport.h"
 #include "io/document/StructureJson.h"
-#include "scene/AtomComponents.h"
-#include "scene/AtomEntity.h"
+#include "scene/atoms/AtomComponents.h"
+#include "scene/atoms/AtomEntity.h"
 #include "scene/Components.h"
-#include "scene/PolyhedronEntity.h"
+#include "scene/polyhedra/PolyhedronEntity.h"
 
 using nlohmann::json;
 

@@ -8,9 +8,9 @@
 #include "SectionTestSupport.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
-#include "scene/SceneContext.h"
-#include "scene/StructureContexts.h"
-#include "scene/SurfaceEntity.h"
+#include "scene/contexts/SceneContext.h"
+#include "scene/contexts/StructureContexts.h"
+#include "scene/surfaces/SurfaceEntity.h"
 
 using nlohmann::json;
 

@@ -7,7 +7,7 @@
 #include "SectionTestSupport.h"
 #include "io/document/StructureJson.h"
 #include "scene/Components.h"
-#include "scene/VectorEntity.h"
+#include "scene/vectors/VectorEntity.h"
 
 using nlohmann::json;
 

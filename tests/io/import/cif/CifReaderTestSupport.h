@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "io/import/cif/CifReader.h"
-#include "scene/AtomEntity.h"
+#include "scene/atoms/AtomEntity.h"
 #include "scene/Structure.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 #include "scene/StructureList.h"
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 
 struct CifRun
 {

@@ -12,12 +12,13 @@
 #include "io/import/ReaderTestSupport.h"
 #include "crystal/kernel/SpaceGroupTable.h"
 #include "io/import/diamond/DiamondReader.h"
-#include "scene/BoxEntity.h"
+#include "scene/boxes/BoxEntity.h"
+#include "scene/bonds/BondEntity.h"
 #include "scene/Components.h"
-#include "scene/LabelEntity.h"
-#include "scene/LineEntity.h"
-#include "scene/PolyhedronEntity.h"
-#include "scene/VectorEntity.h"
+#include "scene/labels/LabelEntity.h"
+#include "scene/lines/LineEntity.h"
+#include "scene/polyhedra/PolyhedronEntity.h"
+#include "scene/vectors/VectorEntity.h"
 #include "scene/camera/CameraOperations.h"
 
 namespace {

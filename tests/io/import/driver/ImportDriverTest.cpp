@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "scene/Components.h"
 #include "scene/Structure.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 #include "scene/StructureList.h"
 
 namespace {
@@ -133,7 +133,7 @@ protected:
             return ImportResult::failure();
         std::vector<StructurePtr> made;
         for (int i = 0; i < structures_; ++i)
-            made.emplace_back(createStructure(target.creationRecord, "", 0));
+            made.emplace_back(createStructure(target.creationRecord, "", StructureCreationFlags::None));
         {
             std::lock_guard hold(target.listMutex);
             target.activeIndex = active_;

@@ -2,14 +2,14 @@
 
 #include "chemistry/MoleculeList.h"
 #include "chemistry/PeriodicConnectivity.h"
-#include "crystal/PoolResortCommands.h"
-#include "crystal/UnitCellExpansion.h"
+#include "scene/PoolResortCommands.h"
+#include "chemistry/ExpandAsymmetricUnitCommand.h"
 #include "io/import/FormatReader.h"
 #include "io/import/PowderCellReader.h"
 #include "io/import/ReaderTestSupport.h"
 #include "io/import/driver/PostImportCommand.h"
 #include "io/import/driver/UniqueLabelsCommand.h"
-#include "scene/AtomManager.h"
+#include "scene/atoms/AtomManager.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 
@@ -18,7 +18,7 @@ namespace {
 struct Fixture
 {
     StructureList list;
-    StructurePtr structure{createStructure(list.creationRecord, "", 0)};
+    StructurePtr structure{createStructure(list.creationRecord, "", StructureCreationFlags::None)};
 
     void atom(uint8_t element, AtomKind kind = AtomKind::SceneAtom)
     {
@@ -104,7 +104,7 @@ std::size_t displayedAfterCompletion(int32_t mode)
     Structure& s = run.at();
     EXPECT_TRUE(ExpandAsymmetricUnitCommand().execute(s));
     buildPeriodicConnectivity(s.periodicConnectivity, getBondDeterminationSettings(s));
-    s.moleculeList.detectMolecules();
+    s.moleculeList->detectMolecules();
     EXPECT_TRUE(PostImportCommand(mode).execute(s));
     sortPoolsIfRequested(s);
     EXPECT_TRUE(s.entityLists.copyOf(&EntityLists::selectedAtoms).empty()) << mode;

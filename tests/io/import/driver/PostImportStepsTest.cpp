@@ -73,7 +73,7 @@ TEST(PostImportSteps, SitesFromTheFileWithLargeDisplacementsBecomeSpheres)
         {
             std::unique_lock hold(s.lock);
             site.setIsotropicDisplacement(0.8);
-            site.setStyle(kEllipsoid);
+            site.setStyle(AtomStyle::Ellipsoid);
         }
         runPostImportSteps(s, flagsOf(c.flags), unitCellDisplay(), "test.cif");
         EXPECT_EQ(styleOf(s, site.entity), c.style);

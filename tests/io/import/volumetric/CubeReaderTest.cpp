@@ -7,8 +7,8 @@
 #include <shared_mutex>
 #include <sstream>
 
-#include "crystal/PoolResortCommands.h"
-#include "scene/AtomEntity.h"
+#include "scene/PoolResortCommands.h"
+#include "scene/atoms/AtomEntity.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
 #include "scene/Structure.h"

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "scene/SceneFixture.h"
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "io/import/volumetric/GridSurface.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
