@@ -10,7 +10,7 @@
 #include <memory>                // std::unique_ptr
 #include <vulkan/vulkan_core.h>  // VkCommandBuffer
 
-#include "render/ObjectKind.h"        // BufferSlotId
+#include "scene/ObjectKind.h"         // BufferSlotId
 #include "vulkan/pipelines/GraphicsPipeline.h"  // the object pipeline classes
 
 namespace Tolmerand::Vulkan {

@@ -97,13 +97,13 @@ TEST_F(FileEventHandlerTest, CommandLineFilesWaitForTheRendererAndLoadOnWorkers)
         std::lock_guard lock(recorder.mutex);
         EXPECT_TRUE(recorder.paths.empty()) << "no renderer yet";
     }
-    app->rendererState.store(1);
+    app->rendererState.store(Tolmerand::Vulkan::RendererState::Creating);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     {
         std::lock_guard lock(recorder.mutex);
         EXPECT_TRUE(recorder.paths.empty()) << "still being created";
     }
-    app->rendererState.store(2);
+    app->rendererState.store(Tolmerand::Vulkan::RendererState::Ready);
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
     EXPECT_EQ(recorder.paths, (std::set<std::string>{"a.cif", "b.res"}));
     EXPECT_FALSE(recorder.threads.contains(std::this_thread::get_id()));
