@@ -46,7 +46,7 @@ namespace {
 void changeAndUpdate(const CameraEntity& camera, const std::function<void(Scene::CameraData&)>& change)
 {
     const CameraOperations operations(camera);
-    (void)operations.modify([&](Scene::CameraData& r) {
+    operations.modify([&](Scene::CameraData& r) {
         change(r);
         updateViewVector(r);
     });
@@ -79,7 +79,7 @@ void moveCamera(const CameraEntity& camera, float amount)
 void rotateCameraView(const CameraEntity& camera, int axisIndex, const std::array<float, 3>& axis, float angle)
 {
     const CameraOperations operations(camera);
-    (void)operations.modify([&](Scene::CameraData& r) {
+    operations.modify([&](Scene::CameraData& r) {
         const float turned = angle * r.rotationSpeed;
         r.eulerAngles[axisIndex] += turned;
         rotateView(r, Vec3f{axis[0], axis[1], axis[2]}, turned);
@@ -90,7 +90,7 @@ void rotateCameraView(const CameraEntity& camera, int axisIndex, const std::arra
 void rotateCamera(const CameraEntity& camera, const std::array<float, 3>& axis, float angle)
 {
     const CameraOperations operations(camera);
-    (void)operations.modify([&](Scene::CameraData& r) { rotateView(r, Vec3f{axis[0], axis[1], axis[2]}, angle); });
+    operations.modify([&](Scene::CameraData& r) { rotateView(r, Vec3f{axis[0], axis[1], axis[2]}, angle); });
     operations.updateCamera();
 }
 
@@ -208,7 +208,7 @@ Mat3f matrixOfQuaternion(const float q[4])
 std::string viewToJson(const CameraEntity& camera)
 {
     json view = json::object();
-    (void)camera.withLockedData([&](Scene::CameraData& r) {
+    camera.withLockedData([&](Scene::CameraData& r) {
         view["pos"] = floats(r.position, 3);
         view["lookAt"] = floats(r.lookAt, 3);
         view["rotation"] = floats(r.rotation, 4);

@@ -1,6 +1,7 @@
 #include "actions/listeners/AppEventHandler.h"
 #include "actions/ActionServices.h"      // actionServices, WindowRequest
 #include "app/base/DesktopEntry.h"            // onCreateDesktopEntry (install, then the toast)
+#include "app/base/Logging.h"  // logWarning
 #include "crystal/BookkeepingCommands.h" // RequestListUpdateCommand
 #include "scene/PoolResortCommands.h"    // requestPoolResort
 #include "scene/Structure.h"             // Structure
@@ -132,8 +133,9 @@ void AppEventHandler::onRequestAllStructuresUpdate(RequestAllStructuresUpdateEve
     context_->documents.forEachStructure([](std::weak_ptr<Structure> weak) {
         if (const std::shared_ptr<Structure> structure = weak.lock()) {
             RequestListUpdateCommand update;
-            (void)update.execute(*structure);
-            (void)requestPoolResort(*structure);
+            if (!update.execute(*structure))
+                logWarning(LogCategory::App, "The entity lists of a structure could not be updated.");
+            requestPoolResort(*structure);
         }
     });
 }

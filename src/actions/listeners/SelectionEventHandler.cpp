@@ -7,6 +7,7 @@
 #include "actions/commands/SelectionCommands.h"        // the command bodies
 #include "actions/commands/SelectionRectangleState.h"  // selectionRectangleOf
 #include "actions/events/DisplayEvents.h"              // SortPoolsEvent
+#include "app/base/Logging.h"  // logWarning
 #include "crystal/LargeDisplacementCommand.h"          // SelectByValueCommand
 #include "scene/Structure.h"                           // Structure
 #include "settings/RendererSettings.h"                 // rendererSettings
@@ -225,7 +226,8 @@ void SelectionEventHandler::onSelectByValue(SelectByValueEvent& event)
     const std::weak_ptr<Structure> structure = event.structure;
     runOnStructure(structure, [&](Structure& s) {
         SelectByValueCommand command(event.value, event.relation, event.replaceSelection != 0);
-        (void)command.execute(s);
+        if (!command.execute(s))
+            logWarning(LogCategory::App, "Select by value: the selection was refused.");
     });
     postStructureUpdateOf(context_->dispatcher, structure);
 }

@@ -6,6 +6,7 @@
 #include "actions/CommandFrame.h"             // postNotification, postUndoStep
 #include "actions/PlatformServices.h"         // clipboard
 #include "actions/commands/CameraCommands.h"  // withActiveCamera and the camera operations
+#include "app/base/Logging.h"  // logWarning
 #include "crystal/FitCameraCommand.h"         // FitCameraCommand
 #include "crystal/ResetViewCommand.h"         // ResetViewCommand
 #include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
@@ -217,7 +218,7 @@ void ViewEventHandler::onCameraRotateEulerAngle(CameraRotateEulerAngleEvent& e)
     axis[static_cast<std::size_t>(e.axis)] = 1.0f;
     withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) {
         const CameraOperations operations(c);
-        (void)operations.modify([&](Scene::CameraData& r) {
+        operations.modify([&](Scene::CameraData& r) {
             r.eulerAngles[e.axis] += e.angle;
             rotateView(r, Vec3f{axis[0], axis[1], axis[2]}, e.angle);
         });
@@ -407,7 +408,7 @@ void ViewEventHandler::onCreateView(CreateViewEvent& e)
     if (!structure)
         return;
     withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) {
-        (void)createViewFrom(*structure, c.entity);
+        createViewFrom(*structure, c.entity);
         postNotification(dispatcher(), e.structure, "View Created");
     });
 }
@@ -432,7 +433,8 @@ void ViewEventHandler::onResetZoom(ResetZoomEvent& e)
         fit.margin = 0.1f;
         fit.mode = e.fitMode;
         if (e.fitMode != 0)
-            (void)fit.execute(*structure);
+            if (!fit.execute(*structure))
+                logWarning(LogCategory::App, "Reset Zoom: the camera could not be fitted to the structure.");
         if (e.notify != 0)
             postNotification(dispatcher(), e.structure, "Reset Zoom");
     }

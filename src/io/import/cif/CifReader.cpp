@@ -960,7 +960,8 @@ bool CifParseSession::buildBlock(CifDataBlock& block)
 
     createAtoms(structure);
     // Large displacements are drawn as spheres.
-    (void)LargeDisplacementCommand(0.5).execute(structure);
+    if (!LargeDisplacementCommand(0.5).execute(structure))
+        addWarning("Large displacements could not be marked.");
 
     for (const CifSite& site : sites_) {
         if (site.removed || !site.hasDisplacement)
