@@ -28,6 +28,13 @@ target_include_directories(quorvin_options SYSTEM INTERFACE ${TOML_INCLUDES})
 # Only what every library may use; the others are linked by the libraries that need them.
 target_link_libraries(quorvin_options INTERFACE Threads::Threads fmt::fmt nlohmann_json::nlohmann_json)
 
+# Every external library: the compile environment of the header check and of the tests (which
+# link their own layer's library and may use any external library for their fixtures; only the
+# project's libraries are held to their rows).
+add_library(quorvin_all_externals INTERFACE)
+target_link_libraries(quorvin_all_externals INTERFACE
+  Freetype::Freetype Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Vulkan::Vulkan PkgConfig::IMGUI Voro::voro)
+
 # External libraries by the names src/Layers.txt gives them.
 set(QUORVIN_EXTERNAL_qt Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
 set(QUORVIN_EXTERNAL_vulkan Vulkan::Vulkan)
@@ -176,21 +183,21 @@ function(quorvin_layer_of dir out)
       endif()
     endforeach()
   endforeach()
-  set(${out} ${result} PARENT_SCOPE)
+  set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
-# Links an executable against the library of the layer it belongs to (its folder's), or
-# against the application library, which uses every other.
+# Links an executable against the library of the layer its folder belongs to; a folder that is
+# no row's (bench/io, above io/import and io/document) names its libraries itself.
 function(quorvin_link_layer target dir)
   quorvin_layer_of(${dir} layer)
-  if(layer STREQUAL "")
-    set(layer app)
+  target_link_libraries(${target} PRIVATE quorvin_options)
+  if(NOT "${layer}" STREQUAL "")
+    target_link_libraries(${target} PRIVATE quorvin_${layer})
   endif()
-  target_link_libraries(${target} PRIVATE quorvin_${layer} quorvin_options)
 endfunction()
 
 # quorvin_test(DIR [LABELS ...] [LINKS ...]): one test executable from tests/DIR/*.cpp, each
-# GoogleTest case registered with CTest, linked against the library of src/DIR (or LINKS).
+# GoogleTest case registered with CTest, linked against the library of src/DIR and the LINKS.
 function(quorvin_test dir)
   cmake_parse_arguments(ARG "" "" "LABELS;LINKS" ${ARGN})
   string(REPLACE "/" "_" name "tests_${dir}")
@@ -204,10 +211,10 @@ function(quorvin_test dir)
     QUORVIN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     QUORVIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QUORVIN_PROGRAM_DIR="${QUORVIN_PROGRAM_DIR}")
+  target_link_libraries(${name} PRIVATE quorvin_options quorvin_all_externals)
+  quorvin_link_layer(${name} ${dir})
   if(ARG_LINKS)
-    target_link_libraries(${name} PRIVATE ${ARG_LINKS} quorvin_options)
-  else()
-    quorvin_link_layer(${name} ${dir})
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS})
   endif()
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -224,15 +231,20 @@ function(quorvin_test dir)
     PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600 RUN_SERIAL ${serial})
 endfunction()
 
-# quorvin_bench(DIR): one benchmark executable from bench/DIR/*.cpp.
+# quorvin_bench(DIR [LINKS ...]): one benchmark executable from bench/DIR/*.cpp, linked against
+# the library of src/DIR and the LINKS.
 function(quorvin_bench dir)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   string(REPLACE "/" "_" name "bench_${dir}")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/${dir}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
-  quorvin_link_layer(${name} app)
+  quorvin_link_layer(${name} ${dir})
+  if(ARG_LINKS)
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  endif()
   target_link_libraries(${name} PRIVATE benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
