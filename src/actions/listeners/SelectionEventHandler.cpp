@@ -7,7 +7,6 @@
 #include "actions/commands/SelectionCommands.h"        // the command bodies
 #include "actions/commands/SelectionRectangleState.h"  // selectionRectangleOf
 #include "actions/events/DisplayEvents.h"              // SortPoolsEvent
-#include "app/base/Logging.h"  // logWarning
 #include "crystal/LargeDisplacementCommand.h"          // SelectByValueCommand
 #include "scene/Structure.h"                           // Structure
 #include "settings/RendererSettings.h"                 // rendererSettings
@@ -226,8 +225,8 @@ void SelectionEventHandler::onSelectByValue(SelectByValueEvent& event)
     const std::weak_ptr<Structure> structure = event.structure;
     runOnStructure(structure, [&](Structure& s) {
         SelectByValueCommand command(event.value, event.relation, event.replaceSelection != 0);
-        if (!command.execute(s))
-            logWarning(LogCategory::App, "Select by value: the selection was refused.");
+        // Its answer says whether the selection changed; the update is posted either way.
+        (void)command.execute(s);
     });
     postStructureUpdateOf(context_->dispatcher, structure);
 }

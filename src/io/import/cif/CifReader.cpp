@@ -972,8 +972,8 @@ bool CifParseSession::buildBlock(CifDataBlock& block)
 
     createAtoms(structure);
     // Large displacements are drawn as spheres.
-    if (!LargeDisplacementCommand(0.5).execute(structure))
-        addWarning("Large displacements could not be marked.");
+    // Its answer says whether any atom was switched, which changes nothing here.
+    (void)LargeDisplacementCommand(0.5).execute(structure);
 
     for (const CifSite& site : sites_) {
         if (site.removed || !site.hasDisplacement)
