@@ -115,7 +115,7 @@ struct ScratchImport {
 // Subtracts 1 from the importing popup's count.
 void finishImportJob(ActionServices& services)
 {
-    services.changePendingJobs(kImportingPopupKind, -1);
+    services.changePendingJobs(WindowKind::ImportingPopup, -1);
 }
 
 // Counts the importing popup, asks the size question and imports. Empty when nothing was imported
@@ -124,7 +124,7 @@ std::optional<ScratchImport> importIntoScratch(DocumentList& documents, ActionSe
                                                const std::string& path, FormatId format, ImportKind kind)
 {
     FileImporter importer = makeImporter();
-    services.changePendingJobs(kImportingPopupKind, 1);
+    services.changePendingJobs(WindowKind::ImportingPopup, 1);
     if (!services.confirmLargeFile(path)) {
         finishImportJob(services);
         return std::nullopt;
@@ -232,14 +232,14 @@ void FileEventHandler::onOpenFile(const OpenFileEvent& event)
     }
 
     FileImporter importer = makeImporter();
-    services.changePendingJobs(kLoadingPopupKind, 1);
+    services.changePendingJobs(WindowKind::LoadingPopup, 1);
     if (!services.confirmLargeFile(event.path)) {
-        services.changePendingJobs(kLoadingPopupKind, -1);
+        services.changePendingJobs(WindowKind::LoadingPopup, -1);
         return;
     }
     std::unique_ptr<Document> created = documents.createDocument(std::filesystem::path(event.path), event.format);
     if (!created) {
-        services.changePendingJobs(kLoadingPopupKind, -1);
+        services.changePendingJobs(WindowKind::LoadingPopup, -1);
         return;
     }
     const ImportOutcome outcome = importFile(importer, *created->structures, event.path, {}, event.format, ImportKind::Structure);
@@ -248,13 +248,13 @@ void FileEventHandler::onOpenFile(const OpenFileEvent& event)
         std::string text = failureText(fmt::format("The file '{:s}' cannot be opened", event.path), outcome);
         removeOneTrailingLineBreak(text);
         services.postFatalError(text);
-        services.changePendingJobs(kLoadingPopupKind, -1);
+        services.changePendingJobs(WindowKind::LoadingPopup, -1);
         return;   // the document dies here with what the import put into it
     }
     if (outcome.structures.empty()) {
         // An empty document in the list would show nothing and say nothing: warn instead.
         addToast(ToastType::Warning, fmt::format("No structures found in file {:s}.", event.path), 0, true);
-        services.changePendingJobs(kLoadingPopupKind, -1);
+        services.changePendingJobs(WindowKind::LoadingPopup, -1);
         return;
     }
 
@@ -279,7 +279,7 @@ void FileEventHandler::onOpenFile(const OpenFileEvent& event)
         removeOneTrailingLineBreak(text);
         services.postWarning(text);
     }
-    services.changePendingJobs(kLoadingPopupKind, -1);
+    services.changePendingJobs(WindowKind::LoadingPopup, -1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -517,7 +517,7 @@ void FileEventHandler::onCloseFile(CloseFileEvent& event)
         return;
     }
     if (event.force == 0 && (document->modified.load() || document->structures->isAnyStructureModified())) {
-        context_->services->addWindow(WindowRequest{kSaveFileConfirmationKind, 99, {}, document});
+        context_->services->addWindow(WindowRequest{WindowKind::SaveFileConfirmation, 99, {}, document});
         return;
     }
     const StructureList& list = *document->structures;

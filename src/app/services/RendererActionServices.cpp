@@ -167,7 +167,7 @@ bool RendererActionServices::requestViewportClose(const std::weak_ptr<Structure>
     return fallback_.requestViewportClose(structure);
 }
 
-void RendererActionServices::changePendingJobs(std::uint32_t popupKind, int delta)
+void RendererActionServices::changePendingJobs(WindowKind popupKind, int delta)
 {
     fallback_.changePendingJobs(popupKind, delta);
 }
