@@ -56,10 +56,33 @@ std::int64_t roundedSpacing(double d)
     return std::llround(std::clamp(d * 1.0e4, -9.0e18, 9.0e18));
 }
 
-// The keys in order; each carries the position of its reflection before sorting.
+// The keys in compareReflections' order; each carries the position of its reflection before
+// sorting. By D alone first, on small records, then each run of one D (a few orbits at most) by
+// the rest: the same order, for far fewer full comparisons.
 void sortReflections(std::vector<ReflectionSortKey>& keys)
 {
-    std::sort(keys.begin(), keys.end(), compareReflections);
+    struct Spacing {
+        std::int64_t D;
+        std::uint32_t key;
+    };
+    std::vector<Spacing> bySpacing(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        bySpacing[i] = {keys[i].D, static_cast<std::uint32_t>(i)};
+    std::sort(bySpacing.begin(), bySpacing.end(), [](const Spacing& a, const Spacing& b) { return a.D > b.D; });
+    std::vector<ReflectionSortKey> sorted;
+    sorted.reserve(keys.size());
+    for (const Spacing& s : bySpacing)
+        sorted.push_back(keys[s.key]);
+    for (std::size_t first = 0; first < sorted.size();) {
+        std::size_t last = first + 1;
+        while (last < sorted.size() && sorted[last].D == sorted[first].D)
+            ++last;
+        if (last - first > 1)
+            std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(first), sorted.begin() + static_cast<std::ptrdiff_t>(last),
+                      [](const ReflectionSortKey& i, const ReflectionSortKey& j) { return compareReflections(i, j); });
+        first = last;
+    }
+    keys = std::move(sorted);
 }
 
 bool boundsUsable(const PowderPatternCalculator& c)
@@ -73,13 +96,14 @@ bool boundsUsable(const PowderPatternCalculator& c)
 // Structure factors
 // ---------------------------------------------------------------------------------------------
 
-// The usable unit-cell atoms as the sums need them, in list order; `species` indexes the distinct
-// form factors, which are evaluated once per reflection.
+// The usable unit-cell atoms as the sums need them, grouped by species (the distinct form
+// factors) in list order within each: a species' atoms share their form factor, so F = Σ_s f_s·Σ
+// occ·exp(2πi h·x) over its atoms, and f_s is evaluated once per reflection.
 struct ScatteringModel {
     std::vector<double> position[3];               // fractional x, y, z
     std::vector<double> occupancy;
-    std::vector<std::uint32_t> species;
     std::vector<FormFactorCoefficients> formFactors;
+    std::vector<std::size_t> speciesStart;         // atoms of species s: [speciesStart[s], speciesStart[s + 1])
     std::size_t size() const { return occupancy.size(); }
 };
 
@@ -92,31 +116,45 @@ bool sameCoefficients(const FormFactorCoefficients& a, const FormFactorCoefficie
 // structure is not touched while the sums run.
 ScatteringModel scatteringModel(Structure& structure)
 {
+    struct Atom {
+        std::array<double, 3> p;
+        double occupancy;
+        std::size_t species;
+    };
     const ScatteringFactorCache& cache = scatteringFactorCache();
     const EntityLists::List cellAtoms = structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms);
     ScatteringModel model;
-    std::shared_lock hold(structure.lock);
-    for (const entt::entity e : cellAtoms) {
-        if (!structure.registry.valid(e))
-            continue;
-        const AtomEntity atom(&structure, e);
-        const double occupancy = atom.getOccupancy();
-        if (!(std::abs(occupancy) >= 1e-8))
-            continue;
-        const FormFactorCoefficients f = cache.lookup(atom.getElement() & 0x7f, scatteringCharge(atom.getTotalCharge()));
-        if (f.element == 0 && f.charge == 0)
-            continue;
-        const std::array<double, 3> p = atom.getFractionalCoordinate();
-        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
-            continue;
-        const auto known = std::find_if(model.formFactors.begin(), model.formFactors.end(),
-                                        [&](const FormFactorCoefficients& s) { return sameCoefficients(s, f); });
-        model.species.push_back(static_cast<std::uint32_t>(known - model.formFactors.begin()));
-        if (known == model.formFactors.end())
-            model.formFactors.push_back(f);
-        for (int x = 0; x < 3; ++x)
-            model.position[x].push_back(p[static_cast<std::size_t>(x)]);
-        model.occupancy.push_back(occupancy);
+    std::vector<Atom> atoms;
+    {
+        std::shared_lock hold(structure.lock);
+        for (const entt::entity e : cellAtoms) {
+            if (!structure.registry.valid(e))
+                continue;
+            const AtomEntity atom(&structure, e);
+            const double occupancy = atom.getOccupancy();
+            if (!(std::abs(occupancy) >= 1e-8))
+                continue;
+            const FormFactorCoefficients f = cache.lookup(atom.getElement() & 0x7f, scatteringCharge(atom.getTotalCharge()));
+            if (f.element == 0 && f.charge == 0)
+                continue;
+            const std::array<double, 3> p = atom.getFractionalCoordinate();
+            if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+                continue;
+            const auto known = std::find_if(model.formFactors.begin(), model.formFactors.end(),
+                                            [&](const FormFactorCoefficients& s) { return sameCoefficients(s, f); });
+            atoms.push_back({p, occupancy, static_cast<std::size_t>(known - model.formFactors.begin())});
+            if (known == model.formFactors.end())
+                model.formFactors.push_back(f);
+        }
+    }
+    std::stable_sort(atoms.begin(), atoms.end(), [](const Atom& a, const Atom& b) { return a.species < b.species; });
+    model.speciesStart.assign(model.formFactors.size() + 1, atoms.size());
+    for (std::size_t j = atoms.size(); j-- > 0;)
+        model.speciesStart[atoms[j].species] = j;
+    for (const Atom& atom : atoms) {
+        for (std::size_t x = 0; x < 3; ++x)
+            model.position[x].push_back(atom.p[x]);
+        model.occupancy.push_back(atom.occupancy);
     }
     return model;
 }
@@ -140,8 +178,10 @@ double lorentzPolarizationFactor(double twoTheta)
 }
 
 // Atoms per block of phase rows: the rows of one block stay in cache while a task's reflections
-// run over them.
+// run over them. Fewer when the indices span so many rows that a block would pass
+// kMaxPhaseRowBytes (a cell of 10⁶ Å: a million rows), down to one atom per block.
 constexpr std::size_t kPhaseBlock = 256;
+constexpr std::size_t kMaxPhaseRowBytes = std::size_t{32} << 20;
 
 // exp(2πi·n·x) along one axis for the indices n = lo … hi and a block of atoms, row n − lo holding
 // the block's atoms. exp(2πi h·x) = exp(2πi h x)·exp(2πi k y)·exp(2πi l z) then costs two complex
@@ -191,60 +231,177 @@ struct PhaseRows {
     const double* imaginaryRow(std::int32_t n) const { return im.data() + static_cast<std::size_t>(n - lo) * width; }
 };
 
-// A = Σ occ·f·cos φ and B = Σ occ·f·sin φ over the atoms in list order, for reflections
-// [begin, end); then |F|², the intensity with Lp, the cleaned parts and the phase.
+using Double2 = double __attribute__((vector_size(16)));
+
+Double2 loadPair(const double* p)
+{
+    Double2 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Σ occ_j·exp(2πi h·x_j) over a run of atoms, in four lanes: atom i of the run goes to lane
+// i mod 4 (real and imaginary parts apart), and the lanes are added up at the end. Run in vector
+// registers, two lanes at a time or, with AVX2, four; both give the same bits, lane by lane.
+struct PhaseSums {
+    double re[4] = {0, 0, 0, 0};
+    double im[4] = {0, 0, 0, 0};
+    double real() const { return (re[0] + re[1]) + (re[2] + re[3]); }
+    double imaginary() const { return (im[0] + im[1]) + (im[2] + im[3]); }
+};
+
+// The rows of one reflection's indices in a block of phase rows.
+struct PhaseRun {
+    const double* xr;
+    const double* xi;
+    const double* yr;
+    const double* yi;
+    const double* zr;
+    const double* zi;
+    const double* occupancy;
+};
+
+// The atoms a run leaves beyond its last group of four, in lanes 0, 1, 2.
+void addPhaseRemainder(const PhaseRun& p, std::size_t j, std::size_t hi, PhaseSums& sums)
+{
+    for (std::size_t lane = 0; j < hi; ++j, ++lane) {
+        const double pr = p.xr[j] * p.yr[j] - p.xi[j] * p.yi[j];
+        const double pi = p.xr[j] * p.yi[j] + p.xi[j] * p.yr[j];
+        sums.re[lane] += p.occupancy[j] * (pr * p.zr[j] - pi * p.zi[j]);
+        sums.im[lane] += p.occupancy[j] * (pr * p.zi[j] + pi * p.zr[j]);
+    }
+}
+
+void addPhaseSumsPairs(const PhaseRun& p, std::size_t lo, std::size_t hi, PhaseSums& sums)
+{
+    Double2 re[2] = {loadPair(sums.re), loadPair(sums.re + 2)};
+    Double2 im[2] = {loadPair(sums.im), loadPair(sums.im + 2)};
+    std::size_t j = lo;
+    for (; j + 4 <= hi; j += 4) {
+        for (std::size_t half = 0; half < 2; ++half) {
+            const std::size_t i = j + 2 * half;
+            const Double2 ar = loadPair(p.xr + i), ai = loadPair(p.xi + i);
+            const Double2 br = loadPair(p.yr + i), bi = loadPair(p.yi + i);
+            const Double2 cr = loadPair(p.zr + i), ci = loadPair(p.zi + i);
+            const Double2 w = loadPair(p.occupancy + i);
+            const Double2 pr = ar * br - ai * bi;
+            const Double2 pi = ar * bi + ai * br;
+            re[half] += w * (pr * cr - pi * ci);
+            im[half] += w * (pr * ci + pi * cr);
+        }
+    }
+    std::memcpy(sums.re, re, sizeof re);
+    std::memcpy(sums.im, im, sizeof im);
+    addPhaseRemainder(p, j, hi, sums);
+}
+
+// On processors with AVX2, which the program requires at start-up; the tests and tools that run
+// this code without that check fall back to pairs.
+__attribute__((target("avx2"))) void addPhaseSumsQuads(const PhaseRun& p, std::size_t lo, std::size_t hi, PhaseSums& sums)
+{
+    using Double4 = double __attribute__((vector_size(32)));
+    Double4 re, im, ar, ai, br, bi, cr, ci, w;
+    std::memcpy(&re, sums.re, sizeof re);
+    std::memcpy(&im, sums.im, sizeof im);
+    std::size_t j = lo;
+    for (; j + 4 <= hi; j += 4) {
+        std::memcpy(&ar, p.xr + j, sizeof ar);
+        std::memcpy(&ai, p.xi + j, sizeof ai);
+        std::memcpy(&br, p.yr + j, sizeof br);
+        std::memcpy(&bi, p.yi + j, sizeof bi);
+        std::memcpy(&cr, p.zr + j, sizeof cr);
+        std::memcpy(&ci, p.zi + j, sizeof ci);
+        std::memcpy(&w, p.occupancy + j, sizeof w);
+        const Double4 pr = ar * br - ai * bi;
+        const Double4 pi = ar * bi + ai * br;
+        re += w * (pr * cr - pi * ci);
+        im += w * (pr * ci + pi * cr);
+    }
+    std::memcpy(sums.re, &re, sizeof re);
+    std::memcpy(sums.im, &im, sizeof im);
+    addPhaseRemainder(p, j, hi, sums);
+}
+
+// Atoms [lo, hi) of a block (indices within the block) added to `sums`.
+void addPhaseSums(const PhaseRun& p, std::size_t lo, std::size_t hi, PhaseSums& sums)
+{
+    static const bool quads = __builtin_cpu_supports("avx2");
+    if (quads)
+        addPhaseSumsQuads(p, lo, hi, sums);
+    else
+        addPhaseSumsPairs(p, lo, hi, sums);
+}
+
+// The atoms per block for the whole list (the same for every task, as the order of the additions
+// depends on it): kPhaseBlock, or fewer where the rows of the indices would pass kMaxPhaseRowBytes.
+std::size_t phaseBlockSize(const std::vector<PowderReflection>& reflections)
+{
+    std::int32_t lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    for (const PowderReflection& r : reflections) {
+        const std::int32_t index[3] = {r.h, r.k, r.l};
+        for (int x = 0; x < 3; ++x) {
+            lo[x] = std::min(lo[x], index[x]);
+            hi[x] = std::max(hi[x], index[x]);
+        }
+    }
+    std::size_t rowCount = 0;
+    for (int x = 0; x < 3; ++x)
+        rowCount += static_cast<std::size_t>(std::int64_t{hi[x]} - lo[x] + 1);
+    return std::clamp<std::size_t>(kMaxPhaseRowBytes / (rowCount * 2 * sizeof(double)), 1, kPhaseBlock);
+}
+
+// A = Σ occ·f·cos φ and B = Σ occ·f·sin φ over the atoms, for reflections [begin, end); then
+// |F|², the intensity with Lp, the cleaned parts and the phase. The order of the additions is
+// fixed by the model and the block size alone, so a result does not depend on the split into
+// tasks.
 void structureFactorTask(std::vector<PowderReflection>& reflections, std::uint64_t begin, std::uint64_t end,
-                         const ScatteringModel& model, double inverseWavelength, bool lorentzPolarization)
+                         const ScatteringModel& model, std::size_t block, double inverseWavelength, bool lorentzPolarization)
 {
     const std::size_t count = static_cast<std::size_t>(end - begin);
     const std::size_t species = model.formFactors.size();
-    std::vector<double> f(count * species);
     std::int32_t lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
     for (std::size_t r = 0; r < count; ++r) {
         const PowderReflection& reflection = reflections[static_cast<std::size_t>(begin) + r];
-        const double s = std::sin(reflection.twoTheta / 2.0) * inverseWavelength;
-        for (std::size_t k = 0; k < species; ++k)
-            f[r * species + k] = formFactor(model.formFactors[k], s * s);
         const std::int32_t index[3] = {reflection.h, reflection.k, reflection.l};
         for (int x = 0; x < 3; ++x) {
             lo[x] = std::min(lo[x], index[x]);
             hi[x] = std::max(hi[x], index[x]);
         }
     }
-    std::vector<double> A(count, 0.0), B(count, 0.0);
+    // Per reflection and species, the occupancy-weighted phase sums.
+    std::vector<PhaseSums> sums(count * species);
     PhaseRows rows[3];
-    std::vector<double> weight(kPhaseBlock);
-    for (std::size_t first = 0; first < model.size(); first += kPhaseBlock) {
-        const std::size_t n = std::min(kPhaseBlock, model.size() - first);
+    for (std::size_t first = 0; first < model.size(); first += block) {
+        const std::size_t n = std::min(block, model.size() - first);
         for (int x = 0; x < 3; ++x)
             rows[x].build(model.position[x], first, n, lo[x], hi[x]);
+        const double* occupancy = model.occupancy.data() + first;
         for (std::size_t r = 0; r < count; ++r) {
             const PowderReflection& reflection = reflections[static_cast<std::size_t>(begin) + r];
-            for (std::size_t j = 0; j < n; ++j)
-                weight[j] = f[r * species + model.species[first + j]] * model.occupancy[first + j];
-            const double* xr = rows[0].realRow(reflection.h);
-            const double* xi = rows[0].imaginaryRow(reflection.h);
-            const double* yr = rows[1].realRow(reflection.k);
-            const double* yi = rows[1].imaginaryRow(reflection.k);
-            const double* zr = rows[2].realRow(reflection.l);
-            const double* zi = rows[2].imaginaryRow(reflection.l);
-            double a = A[r], b = B[r];
-            for (std::size_t j = 0; j < n; ++j) {
-                const double pr = xr[j] * yr[j] - xi[j] * yi[j];
-                const double pi = xr[j] * yi[j] + xi[j] * yr[j];
-                a += weight[j] * (pr * zr[j] - pi * zi[j]);
-                b += weight[j] * (pr * zi[j] + pi * zr[j]);
+            const PhaseRun run{rows[0].realRow(reflection.h), rows[0].imaginaryRow(reflection.h),
+                               rows[1].realRow(reflection.k), rows[1].imaginaryRow(reflection.k),
+                               rows[2].realRow(reflection.l), rows[2].imaginaryRow(reflection.l), occupancy};
+            for (std::size_t s = 0; s < species; ++s) {
+                const std::size_t from = std::max(model.speciesStart[s], first);
+                const std::size_t to = std::min(model.speciesStart[s + 1], first + n);
+                if (from < to)
+                    addPhaseSums(run, from - first, to - first, sums[r * species + s]);
             }
-            A[r] = a;
-            B[r] = b;
         }
     }
     for (std::size_t r = 0; r < count; ++r) {
         PowderReflection& reflection = reflections[static_cast<std::size_t>(begin) + r];
-        const double F2 = A[r] * A[r] + B[r] * B[r];
+        const double sinTheta = std::sin(reflection.twoTheta / 2.0) * inverseWavelength;
+        double A = 0.0, B = 0.0;
+        for (std::size_t s = 0; s < species; ++s) {
+            const double f = formFactor(model.formFactors[s], sinTheta * sinTheta);
+            A += f * sums[r * species + s].real();
+            B += f * sums[r * species + s].imaginary();
+        }
+        const double F2 = A * A + B * B;
         reflection.intensityF2 = F2;
-        reflection.realPart = std::abs(A[r]) < 1e-8 ? 0.0 : A[r];
-        reflection.imaginaryPart = std::abs(B[r]) < 1e-8 ? 0.0 : B[r];
+        reflection.realPart = std::abs(A) < 1e-8 ? 0.0 : A;
+        reflection.imaginaryPart = std::abs(B) < 1e-8 ? 0.0 : B;
         reflection.intensity = reflection.multiplicity * F2;
         if (lorentzPolarization)
             reflection.intensity *= lorentzPolarizationFactor(reflection.twoTheta);
@@ -269,22 +426,59 @@ std::uint64_t structureFactorTaskCount(std::uint64_t reflections, std::uint64_t 
 // Peak profile
 // ---------------------------------------------------------------------------------------------
 
-// out[q] += in[q]·v for q < n, two at a time in vector registers: the profile's inner loop, run
-// once per peak over the whole grid, which the compiler leaves scalar at -O2. Every element gets
-// the same product and sum as the scalar loop would give.
-void addScaled(double* out, const double* in, double v, std::size_t n)
+// out[q] += in_1[q]·v_1, then += in_2[q]·v_2, … for up to kRunsAtOnce runs and q < n: the
+// profile's inner loop (one run per peak, over the whole grid). Several peaks per pass read and
+// write `out` once for all of them, in vector registers (the compiler leaves the plain loop scalar
+// at -O2); every element still gets its products added one by one in peak order, multiply and add
+// separate, so the sums are those of one peak at a time.
+constexpr std::size_t kRunsAtOnce = 4;
+
+struct ScaledRun {
+    const double* in = nullptr;
+    double v = 0.0;
+};
+
+void addScaledPairs(double* out, const ScaledRun* runs, std::size_t count, std::size_t n)
 {
-    using Double2 = double __attribute__((vector_size(16)));
     std::size_t q = 0;
     for (; q + 2 <= n; q += 2) {
-        Double2 a, b;
-        std::memcpy(&a, out + q, sizeof a);
-        std::memcpy(&b, in + q, sizeof b);
-        a += b * v;
+        Double2 a = loadPair(out + q);
+        for (std::size_t r = 0; r < count; ++r)
+            a += loadPair(runs[r].in + q) * runs[r].v;
         std::memcpy(out + q, &a, sizeof a);
     }
     for (; q < n; ++q)
-        out[q] += in[q] * v;
+        for (std::size_t r = 0; r < count; ++r)
+            out[q] += runs[r].in[q] * runs[r].v;
+}
+
+// Four at a time on processors with AVX2, which the program requires at start-up; the tests and
+// tools that run this code without that check fall back to pairs.
+__attribute__((target("avx2"))) void addScaledQuads(double* out, const ScaledRun* runs, std::size_t count, std::size_t n)
+{
+    using Double4 = double __attribute__((vector_size(32)));
+    std::size_t q = 0;
+    for (; q + 4 <= n; q += 4) {
+        Double4 a, b;
+        std::memcpy(&a, out + q, sizeof a);
+        for (std::size_t r = 0; r < count; ++r) {
+            std::memcpy(&b, runs[r].in + q, sizeof b);
+            a += b * runs[r].v;
+        }
+        std::memcpy(out + q, &a, sizeof a);
+    }
+    for (; q < n; ++q)
+        for (std::size_t r = 0; r < count; ++r)
+            out[q] += runs[r].in[q] * runs[r].v;
+}
+
+void addScaledRuns(double* out, const ScaledRun* runs, std::size_t count, std::size_t n)
+{
+    static const bool quads = __builtin_cpu_supports("avx2");
+    if (quads)
+        addScaledQuads(out, runs, count, n);
+    else
+        addScaledPairs(out, runs, count, n);
 }
 
 } // namespace
@@ -314,29 +508,46 @@ bool generateReflections(PowderPatternCalculator& c)
     const ReflectionSymmetry symmetry(c.spaceGroupCode);
     const double lo = c.twoThetaMin * kDegree;
     const double hi = c.twoThetaMax * kDegree;
+    // sin θ of the window's ends, widened by far more than their rounding: a cheap test that
+    // passes every reflection the exact one (on 2θ itself) may retain, so that asin runs only for
+    // those.
+    const double sinLo = lo > 0.0 ? std::sin(std::min(lo, kPi) / 2.0) * (1.0 - 1e-9) - 1e-12 : -1.0;
+    const double sinHi = hi < kPi ? std::sin(std::max(hi, 0.0) / 2.0) * (1.0 + 1e-9) + 1e-12 : 2.0;
     std::vector<GeneratedReflection> found;
+    // About half the box lies inside the limiting sphere; most of that is kept.
+    found.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(reflectionTripleCount(c) / 2 + 1, 1u << 22)));
+    const auto inBounds = [&](std::int32_t h, std::int32_t k, std::int32_t l) {
+        return c.hMin <= h && h <= c.hMax && c.kMin <= k && k <= c.kMax && c.lMin <= l && l <= c.lMax;
+    };
     for (std::int32_t h = c.hMin; h <= c.hMax; ++h)
         for (std::int32_t k = c.kMin; k <= c.kMax; ++k)
             for (std::int32_t l = c.lMin; l <= c.lMax; ++l) {
-                if (h == 0 && k == 0 && l == 0)
+                // A Friedel pair shares its spacing, angle and absence: the first of the two
+                // (h > 0, then k > 0, then l > 0) decides for both when both lie in the bounds.
+                const bool first = h > 0 || (h == 0 && (k > 0 || (k == 0 && l > 0)));
+                if ((h == 0 && k == 0 && l == 0) || (!first && inBounds(-h, -k, -l)))
                     continue;
-                // The window first: it is cheaper than the absence test and drops about half of
-                // the box (the corners beyond the limiting sphere). The outcome is the same.
+                // The window before the absence test: it is cheaper and drops about half of the
+                // box (the corners beyond the limiting sphere). The outcome is the same.
                 const double d = c.dSpacing(h, k, l);
                 const double sinTheta = c.wavelength / (2.0 * d);
-                if (!(d > 0.0) || !(sinTheta <= 1.0))
+                if (!(d > 0.0) || !(sinTheta <= 1.0) || !(sinTheta >= sinLo && sinTheta <= sinHi))
                     continue;
                 const double twoTheta = 2.0 * std::asin(sinTheta);
                 if (!(lo <= twoTheta && twoTheta <= hi) || symmetry.isSystematicallyAbsent({h, k, l}))
                     continue;
                 found.push_back({0, h, k, l, d, twoTheta});
+                if (first && inBounds(-h, -k, -l))
+                    found.push_back({0, -h, -k, -l, d, twoTheta});
             }
 
     std::vector<ReflectionSortKey> keys(found.size());
     for (std::size_t i = 0; i < found.size(); ++i) {
         const MillerIndex hkl{found[i].h, found[i].k, found[i].l};
         const MillerIndex canonical = symmetry.canonicalRepresentative(hkl);
-        const double dCanonical = c.dSpacing(canonical[0], canonical[1], canonical[2]);
+        // The canonical triple is h itself or its Friedel mate for many members: no new spacing.
+        const bool own = canonical == hkl || canonical == MillerIndex{-hkl[0], -hkl[1], -hkl[2]};
+        const double dCanonical = own ? found[i].d : c.dSpacing(canonical[0], canonical[1], canonical[2]);
         keys[i] = {roundedSpacing(std::isfinite(dCanonical) ? dCanonical : found[i].d), canonical, hkl,
                    static_cast<std::uint32_t>(i)};
     }
@@ -361,8 +572,10 @@ void computePowderPattern(PowderPatternCalculator& c, Structure& structure)
     const double inverseWavelength = 1.0 / c.wavelength;
     const std::vector<GridSlice> slices =
         gridSlices(c.reflections.size(), structureFactorTaskCount(c.reflections.size(), model.size()));
+    const std::size_t block = phaseBlockSize(c.reflections);
     const auto task = [&](std::size_t t) {
-        structureFactorTask(c.reflections, slices[t].begin, slices[t].end, model, inverseWavelength, c.lorentzPolarization);
+        structureFactorTask(c.reflections, slices[t].begin, slices[t].end, model, block, inverseWavelength,
+                            c.lorentzPolarization);
     };
     if (slices.size() == 1)
         task(0);   // one task runs on the calling thread: a thread of its own would only add its start
@@ -399,13 +612,20 @@ void applyPeakProfile(PowderPatternCalculator& c, PeakWidthFunction widthFunctio
     for (std::size_t i = 1; i < n; ++i)
         kernel[n - 1 + i] = kernel[n - 1 - i] = shapeFunction(static_cast<double>(i) * c.twoThetaStep, b);
     std::vector<double> sum(c.profile.begin(), c.profile.end());
+    ScaledRun runs[kRunsAtOnce];
+    std::size_t pending = 0;
     for (const std::uint64_t p64 : c.peakIndices) {
         if (p64 >= n)
             continue;
         const std::size_t p = static_cast<std::size_t>(p64);
-        const double v = c.sticks[p];
-        addScaled(sum.data(), kernel.data() + (n - 1 - p), v, n);   // tail[q] = shape(|q − p|), 0 at p
+        runs[pending++] = {kernel.data() + (n - 1 - p), c.sticks[p]};   // in[q] = shape(|q − p|), 0 at p
+        if (pending == kRunsAtOnce) {
+            addScaledRuns(sum.data(), runs, pending, n);
+            pending = 0;
+        }
     }
+    if (pending > 0)
+        addScaledRuns(sum.data(), runs, pending, n);
     for (std::size_t q = 0; q < n; ++q)
         c.profile[q] = static_cast<float>(sum[q]);
 }

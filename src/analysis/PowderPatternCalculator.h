@@ -34,13 +34,13 @@ struct PowderReflection {
     std::uint16_t multiplicity = 0;     // m, the number of merged reflections
 };
 
-// d in Å of (h, k, l) for the structure's cell.
+// d in Å of (h, k, l) for the structure's cell; −h has the spacing of h, as in every cell.
 using DSpacingFunction = std::function<double(std::int32_t h, std::int32_t k, std::int32_t l)>;
 
-// Most (h, k, l) triples one generation visits: about half a second and, at most, a few hundred
-// MB of reflections. A 100 Å cell at Cu Kα up to 90° needs 6.1 million; only extreme cells or
-// wavelengths ask for more, and they get no list rather than an unbounded one.
-inline constexpr std::uint64_t kMaxReflectionTriples = std::uint64_t{1} << 24;
+// Most (h, k, l) triples one generation visits (8.4 million): a fraction of a second and at most
+// a few hundred MB of reflections. A cubic cell of 110 Å at Cu Kα up to 90° stays below it; only
+// extreme cells or wavelengths ask for more, and they get no list rather than an unbounded one.
+inline constexpr std::uint64_t kMaxReflectionTriples = std::uint64_t{1} << 23;
 
 struct PowderPatternCalculator {
     double wavelength = 1.5405929;       // Å

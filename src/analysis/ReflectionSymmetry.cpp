@@ -1,6 +1,6 @@
 #include "analysis/ReflectionSymmetry.h"
 
-#include <algorithm>   // std::equal, std::count_if
+#include <algorithm>   // std::equal, std::find_if, std::all_of, std::any_of
 #include <cmath>       // std::lround, std::round
 
 namespace {
@@ -11,16 +11,14 @@ std::int32_t roundedElement(double value)
     return static_cast<std::int32_t>(std::lround(value));
 }
 
-// Larger is better: the most indices ≥ 0, then the most > 0, then h, k, l.
-bool isBetterFamilyName(const MillerIndex& a, const MillerIndex& b)
+// How a triple ranks as a family's name: the number of indices ≥ 0 times 4 plus the number > 0;
+// ties go to the greater h, k, l.
+std::int32_t signRank(const MillerIndex& h)
 {
-    const auto nonNegative = [](const MillerIndex& h) { return std::count_if(h.begin(), h.end(), [](std::int32_t x) { return x >= 0; }); };
-    const auto positive = [](const MillerIndex& h) { return std::count_if(h.begin(), h.end(), [](std::int32_t x) { return x > 0; }); };
-    if (nonNegative(a) != nonNegative(b))
-        return nonNegative(a) > nonNegative(b);
-    if (positive(a) != positive(b))
-        return positive(a) > positive(b);
-    return a > b;
+    std::int32_t rank = 0;
+    for (const std::int32_t x : h)
+        rank += (x >= 0 ? 4 : 0) + (x > 0 ? 1 : 0);
+    return rank;
 }
 
 // t − c an integer vector (within 1e-6).
@@ -67,6 +65,7 @@ ReflectionSymmetry::ReflectionSymmetry(SpaceGroupCode code)
         if (!onlyCentring)
             screwsAndGlides.push_back(r);
     }
+    centred = std::any_of(centring.begin(), centring.end(), [](const auto& c) { return !isLatticeTranslation(c, {0, 0, 0}); });
 }
 
 bool ReflectionSymmetry::isSystematicallyAbsent(const MillerIndex& h) const
@@ -79,7 +78,7 @@ bool ReflectionSymmetry::isSystematicallyAbsent(const MillerIndex& h) const
     };
     // The centring first (h·R = h for the identity); once h passes it, an operation whose
     // translation is a centring vector gives an integer h·t as well and can be passed over.
-    if (cancels(rotations[0]))
+    if (centred && cancels(rotations[0]))
         return true;
     for (const std::size_t r : screwsAndGlides)
         if (image(h, r) == h && cancels(rotations[r]))
@@ -118,11 +117,18 @@ bool ReflectionSymmetry::areEquivalent(const MillerIndex& a, const MillerIndex& 
 MillerIndex ReflectionSymmetry::familyRepresentative(const MillerIndex& h) const
 {
     MillerIndex best = h;
+    std::int32_t bestRank = signRank(h);
+    const auto consider = [&](const MillerIndex& candidate) {
+        const std::int32_t rank = signRank(candidate);
+        if (rank > bestRank || (rank == bestRank && candidate > best)) {
+            best = candidate;
+            bestRank = rank;
+        }
+    };
     for (std::size_t r = 0; r < rotations.size(); ++r) {
         const MillerIndex g = image(h, r);
-        for (const MillerIndex& candidate : {g, negated(g)})
-            if (isBetterFamilyName(candidate, best))
-                best = candidate;
+        consider(g);
+        consider(negated(g));
     }
     return best;
 }

@@ -58,4 +58,5 @@ private:
     // The rotations other than the identity with a translation that is no centring vector: only
     // they (a screw axis, a glide plane) can add an absence to the centring's.
     std::vector<std::size_t> screwsAndGlides;
+    bool centred = false;   // the identity comes with a translation: a centred lattice
 };

@@ -71,6 +71,15 @@ TEST(PowderPatternCalculator, BoundsDecideWhatIsVisited)
     c = cubicCalculator(100, 5.0, 1);
     ASSERT_TRUE(generateReflections(c));
     EXPECT_EQ(c.generated.size(), 26u);
+    // Bounds need not be symmetric: a triple is listed whether or not its Friedel mate is.
+    PowderPatternCalculator lopsided = cubicCalculator(100, 5.0, 1);
+    lopsided.hMin = -3;
+    ASSERT_TRUE(generateReflections(lopsided));
+    EXPECT_EQ(lopsided.generated.size(), 5u * 9u - 1u);
+    EXPECT_TRUE(contains(lopsided, {-3, 0, 0}));
+    EXPECT_TRUE(contains(lopsided, {-1, 1, 1}));
+    EXPECT_TRUE(contains(lopsided, {1, -1, -1}));
+    EXPECT_FALSE(contains(lopsided, {3, 0, 0}));
     c.hMin = 2;   // an empty pair: false, and the list of the last run stays
     EXPECT_FALSE(generateReflections(c));
     EXPECT_EQ(c.generated.size(), 26u);
