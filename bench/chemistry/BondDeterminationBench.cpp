@@ -11,11 +11,11 @@
 #include "chemistry/MoleculeList.h"
 #include "chemistry/PeriodicConnectivity.h"
 #include "crystal/kernel/CellParameters.h"
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "crystal/kernel/SpaceGroupData.h"
-#include "scene/BondDeterminationSettings.h"
+#include "settings/BondDeterminationSettings.h"
 #include "scene/Structure.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 #include "scene/StructureList.h"
 
 namespace {
@@ -34,7 +34,7 @@ int cellsPerEdge(std::int64_t atoms)
 
 Structure& addStructure(StructureList& list)
 {
-    return *list.addNewStructure(kNoDefaultView | kNoDefaultLights).lock();
+    return *list.addNewStructure(StructureCreationFlags::NoDefaults).lock();
 }
 
 std::vector<std::uint32_t> fillSceneAtoms(Structure& s, std::int64_t count)
@@ -69,7 +69,7 @@ void BM_DetermineBonds(benchmark::State& state)
         const std::vector<std::uint32_t> ids = fillSceneAtoms(s, count);
         sortPoolsIfRequested(s);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(determineBonds(s, ids, settings, 0, 0));
+        benchmark::DoNotOptimize(determineBonds(s, ids, settings, ExistingBonds::Keep, PeriodicTables::Keep));
         state.PauseTiming();
         bonds = s.entityLists.copyOf(&EntityLists::allBonds).size();
         list.reset();
@@ -150,10 +150,10 @@ void BM_PeriodicConnectivityAndMolecules(benchmark::State& state)
     const Scene::BondDeterminationSettings settings;
     for (auto _ : state) {
         buildPeriodicConnectivity(s.periodicConnectivity, settings);
-        s.moleculeList.detectMolecules();
+        s.moleculeList->detectMolecules();
     }
     state.counters["records"] = static_cast<double>(s.periodicConnectivity.records.size());
-    state.counters["molecules"] = static_cast<double>(s.moleculeList.molecules.size());
+    state.counters["molecules"] = static_cast<double>(s.moleculeList->molecules.size());
 }
 BENCHMARK(BM_PeriodicConnectivityAndMolecules)
     ->Arg(1000)

@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "analysis/ChemicalFormula.h"
+#include "chemistry/ChemicalFormula.h"
 #include "chemistry/BondManager.h"
 #include "chemistry/coordination/CoordinationEnvironment.h"
 #include "chemistry/coordination/PointGroupFinder.h"
 #include "chemistry/coordination/VisibleSolidAngle.h"
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 
@@ -34,7 +34,7 @@ struct MetalStructure {
 
     explicit MetalStructure(std::size_t atoms)
     {
-        s = list.addNewStructure(kNoDefaultView | kNoDefaultLights).lock().get();
+        s = list.addNewStructure(StructureCreationFlags::NoDefaults).lock().get();
         std::mt19937 random(40);
         std::normal_distribution<double> noise(0.0, 0.08);
         std::size_t made = 0;
@@ -52,7 +52,7 @@ struct MetalStructure {
                                                  centre[1] + 2.0 * ideal[k].y / scale + noise(random),
                                                  centre[2] + 2.0 * ideal[k].z / scale + noise(random)};
                 const AtomEntity o = s->atomManager.createAtom(kOxygen, p, "", AtomKind::SceneAtom);
-                s->bondManager.createBond(metal.entity, o.entity, kSingleBond, 2);
+                s->bondManager->createBond(metal.entity, o.entity, kSingleBond, BondCreationMode::Raw);
             }
             made += ideal.size();
         }
@@ -131,7 +131,7 @@ BENCHMARK(BM_PointGroupOfIcosahedron)->Unit(benchmark::kMicrosecond);
 void BM_VisibleSolidAngleLargestGrid(benchmark::State& state)
 {
     StructureList list;
-    Structure& s = *list.addNewStructure(kNoDefaultView | kNoDefaultLights).lock();
+    Structure& s = *list.addNewStructure(StructureCreationFlags::NoDefaults).lock();
     const AtomEntity atom = s.atomManager.createAtom(kIron, {0, 0, 0}, "", AtomKind::SceneAtom);
     std::mt19937 random(107);
     std::uniform_real_distribution<double> distance(2.5, 9.0);

@@ -8,12 +8,13 @@
 #include <string>
 
 #include "crystal/FillCellRangeCommand.h"
-#include "crystal/GrowStructureCommand.h"
-#include "crystal/RenumberAtomIdsCommand.h"
-#include "crystal/PoolResortCommands.h"
+#include "chemistry/GrowStructureCommand.h"
+#include "scene/RenumberAtomIdsCommand.h"
+#include "scene/PoolResortCommands.h"
 #include "crystal/UnitCellExpansion.h"
-#include "io/import/FileImporter.h"
-#include "io/import/ImportDriver.h"
+#include "io/import/driver/FileImporter.h"
+#include "io/import/driver/ImportDriver.h"
+#include "chemistry/ExpandAsymmetricUnitCommand.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 
@@ -30,7 +31,7 @@ std::shared_ptr<Structure> importFixture(StructureList& list)
 {
     FileImporter importer;
     createFileImporter(importer, false);
-    const ImportOutcome outcome = importFile(importer, list, fixturePath(), {}, 0, 0);
+    const ImportOutcome outcome = importFile(importer, list, fixturePath(), {}, kFormatDetect, ImportKind::Structure);
     if (outcome.failure != ImportFailure::None || outcome.structures.empty())
         return nullptr;
     return outcome.structures[0].lock();

@@ -10,10 +10,12 @@
 #include <random>
 #include <sstream>
 
-#include "io/import/CifReader.h"
-#include "io/import/CifScanner.h"
-#include "io/import/FileImporter.h"
-#include "io/import/ImportDriver.h"
+#include "analysis/UnitCellAxesCommand.h"
+#include "io/import/cif/CifReader.h"
+#include "io/import/cif/CifScanner.h"
+#include "io/import/driver/FileImporter.h"
+#include "io/import/driver/ImportDriver.h"
+#include "io/import/driver/PostImportSteps.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 
@@ -71,7 +73,7 @@ public:
     bool applyBlockTag(std::string_view, std::string_view, CifDataBlock&) override { return true; }
     bool readLoop(CifLoopKind, CifDataBlock&, const CifLoop& loop) override
     {
-        benchmark::DoNotOptimize(loop.rows.size());
+        benchmark::DoNotOptimize(loop.values.size());
         return true;
     }
     void addError(std::string) override {}
@@ -104,15 +106,24 @@ void BM_CifReaderParse(benchmark::State& state)
 }
 BENCHMARK(BM_CifReaderParse)->Arg(50)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The whole import as the program runs it, with the unit-cell objects step it registers at start-up.
+void registerUnitCellObjectsStep()
+{
+    setUnitCellObjectsStep([](Structure& structure, const ImportViewDefaults& defaults) {
+        UnitCellAxesCommand(defaults).execute(structure);
+    });
+}
+
 void runImport(benchmark::State& state, const std::string& text, const char* name)
 {
+    registerUnitCellObjectsStep();
     const std::string path = (std::filesystem::temp_directory_path() / name).string();
     std::ofstream(path, std::ios::binary) << text;
     for (auto _ : state) {
         StructureList list;
         FileImporter importer;
         createFileImporter(importer, false);
-        const ImportOutcome outcome = importFile(importer, list, path, {}, 0, 0);
+        const ImportOutcome outcome = importFile(importer, list, path, {}, kFormatDetect, ImportKind::Structure);
         if (outcome.failure != ImportFailure::None)
             state.SkipWithError(outcome.errorsReport.c_str());
         benchmark::DoNotOptimize(outcome.structures.size());

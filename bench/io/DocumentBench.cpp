@@ -16,7 +16,7 @@
 #include "chemistry/BondManager.h"
 #include "io/document/DocumentReaders.h"
 #include "io/document/StructureJson.h"
-#include "scene/AtomEntity.h"
+#include "scene/atoms/AtomEntity.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 
@@ -99,7 +99,7 @@ struct Fixture
 
     Fixture()
     {
-        structure.reset(createStructure(list.creationRecord, "bench", 0));
+        structure.reset(createStructure(list.creationRecord, "bench", StructureCreationFlags::None));
         std::vector<entt::entity> atoms;
         atoms.reserve(kAtoms);
         for (int i = 0; i < kAtoms; ++i) {
@@ -109,8 +109,8 @@ struct Fixture
             atoms.push_back(structure->atomManager.createAtom(6, {x, y, z}, name, AtomKind::SceneAtom).entity);
         }
         for (int i = 0; i + 1 < kAtoms; ++i)
-            (void)structure->bondManager.createBond(atoms[i], atoms[i + 1], 1, 2);
-        structure->entityLists.raiseResortLevel(3);
+            (void)structure->bondManager->createBond(atoms[i], atoms[i + 1], 1, BondCreationMode::Raw);
+        structure->entityLists.raiseResortLevel(ResortLevel::ResortPools);
         structure->entityLists.sortPools();
         list.appendStructure(structure);
         const nlohmann::json document = documentToJson(list);

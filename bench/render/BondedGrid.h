@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "chemistry/BondManager.h"
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "scene/Structure.h"
 
 inline int fillBondedGrid(Structure& s, std::int64_t count)
@@ -21,7 +21,7 @@ inline int fillBondedGrid(Structure& s, std::int64_t count)
                 const std::uint8_t element = (placed % 2) ? 8 : 6;
                 const AtomEntity atom = s.atomManager.createAtom(element, {1.5 * i, 1.5 * j, 1.5 * k}, "", AtomKind::SceneAtom);
                 if (previous != entt::null)
-                    s.bondManager.createBond(previous, atom.entity, 1, 0);
+                    s.bondManager->createBond(previous, atom.entity, 1, BondCreationMode::Create);
                 previous = atom.entity;
             }
         }

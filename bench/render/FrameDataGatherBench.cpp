@@ -15,12 +15,12 @@
 
 #include "BondedGrid.h"
 #include "chemistry/BondManager.h"
-#include "crystal/PoolResortCommands.h"
-#include "render/AtomGathering.h"
-#include "render/BondGathering.h"
+#include "scene/PoolResortCommands.h"
+#include "render/gather/AtomGathering.h"
+#include "render/gather/BondGathering.h"
 #include "render/BufferSlotMap.h"
-#include "render/ParallelGather.h"
-#include "render/TaskGraph.h"
+#include "render/gather/ParallelGather.h"
+#include "render/gather/TaskGraph.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 
@@ -40,7 +40,7 @@ Fixture& fixture(std::int64_t count)
     if (slot)
         return *slot;
     slot = std::make_unique<Fixture>();
-    slot->structure = slot->list.addNewStructure(kNoDefaultView | kNoDefaultLights).lock();
+    slot->structure = slot->list.addNewStructure(StructureCreationFlags::NoDefaults).lock();
     Structure& s = *slot->structure;
     fillBondedGrid(s, count);
     return *slot;

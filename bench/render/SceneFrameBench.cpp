@@ -28,15 +28,18 @@
 
 #include "BondedGrid.h"
 #include "chemistry/BondManager.h"
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "render/ImageExport.h"
 #include "render/RenderView.h"
+#include "render/RenderViewList.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneViewList.h"
-#include "scene/CameraEntity.h"
+#include "render/text/TextLayer.h"
+#include "scene/camera/CameraEntity.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 #include "settings/RendererSettings.h"
+#include "ui/UserInterface.h"
 #include "vulkan/CommandPools.h"
 #include "vulkan/GpuInstance.h"
 #include "vulkan/RendererShutdown.h"
@@ -60,6 +63,8 @@ bool processUntil(Done done, int timeoutMs = 600000)
 struct Host {
     Vk::GpuInstance gpu;
     Vk::VulkanContext context;
+    Vk::RenderViewList renderViews{&context};
+    Tolmerand::UI::UserInterface userInterface;
     std::unique_ptr<Vk::VulkanWindow> window;
     std::unique_ptr<Vk::SceneRenderer> renderer;
     std::unique_ptr<Vk::SceneViewList> views;
@@ -87,13 +92,13 @@ struct Host {
         window = std::make_unique<Vk::VulkanWindow>(&context);
         window->resize(1920, 1080); // the swapchain and the on-screen targets follow the window
         renderer = std::make_unique<Vk::SceneRenderer>(&context);
-        views = std::make_unique<Vk::SceneViewList>(&context);
-        initializeVulkanContext(context, gpu, gpu.devices.find(gpu.chosenDevice), {}, window.get(), renderer.get());
+        Vk::attachTextLayer(*renderer);
+        renderer->renderViews = &renderViews;
+        views = std::make_unique<Vk::SceneViewList>(&renderViews);
+        initializeVulkanContext(context, gpu, gpu.devices.find(gpu.chosenDevice), {}, window.get(), renderer.get(),
+                                &renderViews, &userInterface);
         window->show();
-        ready = processUntil([this] {
-            const auto s = Vk::rendererState(context);
-            return s != Vk::RendererState::None && s != Vk::RendererState::Creating;
-        }) && context.device != VK_NULL_HANDLE;
+        ready = processUntil([this] { return Vk::rendererCreated(context); }) && context.device != VK_NULL_HANDLE;
     }
     ~Host()
     {
@@ -150,7 +155,7 @@ BenchScene& scene(std::int64_t count)
     if (slot)
         return *slot;
     slot = std::make_unique<BenchScene>();
-    slot->structure = slot->list.addNewStructure(0).lock();
+    slot->structure = slot->list.addNewStructure(StructureCreationFlags::None).lock();
     Structure& s = *slot->structure;
     slot->edge = fillBondedGrid(s, count);
     frameGrid(s, slot->edge, false);

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "scene/ConvexHull.h"
+#include "scene/polyhedra/ConvexHull.h"
 
 namespace {
 

@@ -3,11 +3,15 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <mutex>
 
-#include "actions/SelectionCommands.h"
-#include "crystal/PoolResortCommands.h"
+#include "actions/ActionContext.h"
+#include "actions/commands/SelectionCommands.h"
+#include "analysis/ActionRoutines.h"
+#include "app/documents/DocumentList.h"
+#include "scene/PoolResortCommands.h"
 #include "ecs/Dispatcher.h"
-#include "scene/CameraEntity.h"
+#include "scene/camera/CameraEntity.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 #include "scene/camera/CameraMath.h"
@@ -19,7 +23,7 @@ namespace {
 struct Grid {
     explicit Grid(std::size_t count)
     {
-        structure = list.addNewStructure(0).lock();
+        structure = list.addNewStructure(StructureCreationFlags::None).lock();
         std::size_t side = 1;
         while (side * side * side < count)
             ++side;
@@ -30,6 +34,7 @@ struct Grid {
         }
         sortPoolsIfRequested(*structure);
         camera = getActiveCamera(*structure);
+        context.analysis = actionRoutines();
         const float centre = 0.75f * static_cast<float>(side);
         CameraEntity(structure.get(), camera).withLockedData([&](Scene::CameraData& c) {
             c.lookAt[0] = c.lookAt[1] = c.lookAt[2] = centre;
@@ -43,6 +48,9 @@ struct Grid {
     std::shared_ptr<Structure> structure;
     entt::entity camera = entt::null;
     entt::dispatcher dispatcher;   // no listeners: the result events go nowhere
+    std::recursive_mutex dispatcherMutex;
+    DocumentList documents;
+    ActionContext context{dispatcher, dispatcherMutex, documents};   // with the analysis routines
 };
 
 void BM_SelectElementCommand(benchmark::State& state)
@@ -72,7 +80,7 @@ void BM_RegionSelection(benchmark::State& state)
         s.entityLists.sortPools();
         state.ResumeTiming();
         bool refresh = false;
-        benchmark::DoNotOptimize(selectInRectangle(grid.dispatcher, grid.structure, s, rectangle, refresh));
+        benchmark::DoNotOptimize(selectInRectangle(grid.context, grid.structure, s, rectangle, refresh));
         state.PauseTiming();
         s.entityLists.sortPools();
         selected = s.entityLists.copyOf(&EntityLists::selectedAtoms).size();

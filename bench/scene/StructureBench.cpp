@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 
@@ -36,7 +36,7 @@ void BM_CreateSceneAtoms(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto list = std::make_unique<StructureList>();
-        std::shared_ptr<Structure> structure = list->addNewStructure(kNoDefaultView | kNoDefaultLights).lock();
+        std::shared_ptr<Structure> structure = list->addNewStructure(StructureCreationFlags::NoDefaults).lock();
         state.ResumeTiming();
         fill(*structure, count);
         sortPoolsIfRequested(*structure);
@@ -54,7 +54,7 @@ void BM_FullListRebuildShuffled(benchmark::State& state)
 {
     const auto count = static_cast<std::size_t>(state.range(0));
     StructureList list;
-    std::shared_ptr<Structure> structure = list.addNewStructure(0).lock();
+    std::shared_ptr<Structure> structure = list.addNewStructure(StructureCreationFlags::None).lock();
     fill(*structure, count);
     sortPoolsIfRequested(*structure);
     std::vector<std::uint32_t> ids(count);
@@ -69,7 +69,7 @@ void BM_FullListRebuildShuffled(benchmark::State& state)
             for (const entt::entity e : structure->entityLists.allAtoms)
                 AtomEntity(structure.get(), e).setAtomId(ids[i++]);
         }
-        structure->entityLists.raiseResortLevel(3);
+        structure->entityLists.raiseResortLevel(ResortLevel::ResortPools);
         state.ResumeTiming();
         structure->entityLists.sortPools();
     }
@@ -82,11 +82,11 @@ void BM_FullListRebuildSteady(benchmark::State& state)
 {
     const auto count = static_cast<std::size_t>(state.range(0));
     StructureList list;
-    std::shared_ptr<Structure> structure = list.addNewStructure(0).lock();
+    std::shared_ptr<Structure> structure = list.addNewStructure(StructureCreationFlags::None).lock();
     fill(*structure, count);
     sortPoolsIfRequested(*structure);
     for (auto _ : state) {
-        structure->entityLists.raiseResortLevel(3);
+        structure->entityLists.raiseResortLevel(ResortLevel::ResortPools);
         structure->entityLists.sortPools();
     }
     state.SetComplexityN(state.range(0));
@@ -98,7 +98,7 @@ void BM_SelectAndDeselectByElement(benchmark::State& state)
 {
     const auto count = static_cast<std::size_t>(state.range(0));
     StructureList list;
-    std::shared_ptr<Structure> structure = list.addNewStructure(0).lock();
+    std::shared_ptr<Structure> structure = list.addNewStructure(StructureCreationFlags::None).lock();
     fill(*structure, count);
     sortPoolsIfRequested(*structure);
     for (auto _ : state) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scene/Components.h"
+#include "chemistry/BondManager.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 #include "scene/history/SnapshotReader.h"
@@ -23,7 +24,7 @@ struct Built {
 Built build(std::size_t count)
 {
     Built b;
-    b.structure = b.list->addNewStructure(kNoDefaultView | kNoDefaultLights).lock();
+    b.structure = b.list->addNewStructure(StructureCreationFlags::NoDefaults).lock();
     entt::entity previous = entt::null;
     for (std::size_t i = 0; i < count; ++i) {
         const double x = static_cast<double>(i % 100);
@@ -32,7 +33,7 @@ Built build(std::size_t count)
         const entt::entity atom =
             b.structure->atomManager.createAtom(i % 3 == 0 ? 14 : 8, {x, y, z}, "", AtomKind::SceneAtom).entity;
         if (previous != entt::null)
-            b.structure->bondManager.createBond(previous, atom, 1, 2);
+            b.structure->bondManager->createBond(previous, atom, 1, BondCreationMode::Raw);
         previous = atom;
     }
     return b;
@@ -41,7 +42,7 @@ Built build(std::size_t count)
 void BM_RecordWholeStep(benchmark::State& state)
 {
     Built b = build(static_cast<std::size_t>(state.range(0)));
-    UndoHistory& history = b.structure->undoHistory;
+    UndoHistory& history = *b.structure->undoHistory;
     history.maximum = 2;   // keeps the benchmark's memory small; trimming is part of the cost
     history.recordUndoStep(SnapshotKind::WholeStructure, true, false);
     for (auto _ : state)
@@ -53,7 +54,7 @@ BENCHMARK(BM_RecordWholeStep)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 void BM_RestoreWholeStep(benchmark::State& state)
 {
     Built b = build(static_cast<std::size_t>(state.range(0)));
-    UndoHistory& history = b.structure->undoHistory;
+    UndoHistory& history = *b.structure->undoHistory;
     history.recordUndoStep(SnapshotKind::WholeStructure, false, false);
     for (auto _ : state)
         if (!history.restoreStep(0))
@@ -75,7 +76,7 @@ void BM_FullHistoryMemory(benchmark::State& state)
         last = atoms->data()[atoms->size() - 1];
     }
     for (auto _ : state) {
-        UndoHistory& history = b.structure->undoHistory;
+        UndoHistory& history = *b.structure->undoHistory;
         for (std::uint32_t i = 0; i < history.maximum; ++i) {
             if (edit == 1) {
                 std::unique_lock hold(b.structure->lock);
@@ -85,7 +86,7 @@ void BM_FullHistoryMemory(benchmark::State& state)
                 const entt::entity atom = b.structure->atomManager
                                               .createAtom(6, {0.5 * i, -3.0, 0.0}, "", AtomKind::SceneAtom)
                                               .entity;
-                b.structure->bondManager.createBond(last, atom, 1, 2);
+                b.structure->bondManager->createBond(last, atom, 1, BondCreationMode::Raw);
                 last = atom;
             }
             history.recordUndoStep(SnapshotKind::WholeStructure, true, false);

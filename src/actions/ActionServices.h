@@ -1,7 +1,6 @@
-// What the event listeners need of the scene renderer, the viewport windows, the UI shell's
-// window list and the shell's message boxes, as one interface: the listeners call only this, so
-// that those subsystems can serve it in their own terms. A least form (StandInActionServices)
-// serves it until they do.
+// What the listeners need of the scene views, the viewport windows, the window list, the progress
+// popups and the message boxes, reached only through their ActionContext so that the layers above
+// serve it in their own terms (app/services/RendererActionServices; a stand-in keeps the rest).
 #pragma once
 
 #include <cstdint>   // task ids, window kinds
@@ -24,11 +23,18 @@ struct WindowRequest {
     bool openRequested = false;      // set on the listed window a later request brought forward
 };
 
-// Window kinds the listeners create or count.
+// Files above this size (1 GiB) are loaded only when the user says so.
+inline constexpr std::int64_t kLargeImportFileBytes = 1073741824;
+
+// Window kinds the listeners create or count (the window list's kind numbers).
+inline constexpr std::uint32_t kAboutWindowKind = 1;
 inline constexpr std::uint32_t kImportingPopupKind = 5;
 inline constexpr std::uint32_t kLoadingPopupKind = 6;
+inline constexpr std::uint32_t kExitConfirmationKind = 29;
+inline constexpr std::uint32_t kPasteObjectsDialogKind = 45;
 inline constexpr std::uint32_t kResetStructureWindowKind = 51;
 inline constexpr std::uint32_t kSaveFileConfirmationKind = 52;
+inline constexpr std::uint32_t kSettingsWindowKind = 54;
 
 class ActionServices {
 public:
@@ -69,14 +75,7 @@ public:
     // Message boxes, posted to the GUI thread and not awaited.
     virtual void postFatalError(const std::string& text) = 0;
     virtual void postWarning(const std::string& text) = 0;
-    // The 1 GiB question; false only when the file is larger and the user declines. Awaited.
+    // The question about files above kLargeImportFileBytes; false only when the file is larger and
+    // the user declines. Awaited.
     virtual bool confirmLargeFile(const std::string& path) = 0;
 };
-
-// The services the listeners use: the installed ones, else the process's stand-in.
-ActionServices& actionServices();
-// Installs `services` (not owned; null restores the stand-in). Call it while no event is posted.
-void setActionServices(ActionServices* services);
-
-// Subtracts 1 from the importing popup's count.
-void finishImportJob();

@@ -1,10 +1,6 @@
 #include "actions/CommandFrame.h"
 
-#include "actions/ResultEvents.h"   // the result records
-#include "app/AppContext.h"         // gAppContext (the start time)
-#include "app/Application.h"        // Application::dispatcher
-
-#include <chrono>
+#include "actions/events/ResultEvents.h"  // the result records
 
 void runOnStructure(const std::weak_ptr<Structure>& structure, const std::function<void(Structure&)>& command)
 {
@@ -22,10 +18,10 @@ void postStructureUpdate(entt::dispatcher& dispatcher, std::weak_ptr<Structure>&
     structure.reset();
 }
 
-void postStructureUpdateOf(Application& app, const std::weak_ptr<Structure>& structure)
+void postStructureUpdateOf(entt::dispatcher& dispatcher, const std::weak_ptr<Structure>& structure)
 {
     std::weak_ptr<Structure> copy = structure;
-    postStructureUpdate(app.dispatcher, copy);
+    postStructureUpdate(dispatcher, copy);
 }
 
 void postNotification(entt::dispatcher& dispatcher, const std::weak_ptr<Structure>& structure, std::string text,
@@ -35,15 +31,15 @@ void postNotification(entt::dispatcher& dispatcher, const std::weak_ptr<Structur
 }
 
 void postUndoStep(entt::dispatcher& dispatcher, const std::weak_ptr<Structure>& structure, SnapshotKind kind,
-                  std::uint8_t advance, std::uint8_t storeAsInitial)
+                  bool advance, bool storeAsInitial)
 {
-    dispatcher.trigger(RecordUndoStepEvent{structure, advance, static_cast<std::uint16_t>(kind), storeAsInitial});
+    dispatcher.trigger(RecordUndoStepEvent{structure, static_cast<std::uint8_t>(advance ? 1 : 0),
+                                           static_cast<std::uint16_t>(kind),
+                                           static_cast<std::uint8_t>(storeAsInitial ? 1 : 0)});
 }
 
-double secondsSinceStart()
+void postInitialUndoStep(entt::dispatcher& dispatcher, const std::weak_ptr<Structure>& structure)
 {
-    if (gAppContext == nullptr)
-        return 0.0;
-    const auto elapsed = std::chrono::steady_clock::now() - gAppContext->startTime;
-    return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) / 1e9;
+    postUndoStep(dispatcher, structure, SnapshotKind::WholeStructure, false, true);
 }
+

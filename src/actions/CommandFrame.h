@@ -11,7 +11,6 @@
 #include "ecs/Dispatcher.h"             // entt::dispatcher
 #include "scene/history/UndoHistory.h"  // SnapshotKind
 
-struct Application;
 class Structure;
 
 // Calls `command` with the structure when `structure` can still be locked; nothing (no text, no
@@ -21,15 +20,16 @@ void runOnStructure(const std::weak_ptr<Structure>& structure, const std::functi
 
 // Triggers StructureChangedEvent, moving `structure` into the record (empty afterwards).
 void postStructureUpdate(entt::dispatcher& dispatcher, std::weak_ptr<Structure>& structure);
-// postStructureUpdate on the application's dispatcher with a copy of `structure`.
-void postStructureUpdateOf(Application& app, const std::weak_ptr<Structure>& structure);
+// postStructureUpdate with a copy of `structure`.
+void postStructureUpdateOf(entt::dispatcher& dispatcher, const std::weak_ptr<Structure>& structure);
 
 // Triggers NotificationEvent {structure, text, seconds}.
 void postNotification(entt::dispatcher& dispatcher, const std::weak_ptr<Structure>& structure, std::string text,
                       double seconds = 1.5);
 // Triggers RecordUndoStepEvent. The caller holds no structure lock and no history mutex.
 void postUndoStep(entt::dispatcher& dispatcher, const std::weak_ptr<Structure>& structure, SnapshotKind kind,
-                  std::uint8_t advance = 1, std::uint8_t storeAsInitial = 0);
+                  bool advance = true, bool storeAsInitial = false);
+// The first step of a structure just opened, imported or made: the whole structure, kept as the
+// state a reset returns to, without advancing.
+void postInitialUndoStep(entt::dispatcher& dispatcher, const std::weak_ptr<Structure>& structure);
 
-// Seconds since the process started (the log's clock); 0 before the process context exists.
-double secondsSinceStart();

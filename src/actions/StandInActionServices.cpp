@@ -1,12 +1,12 @@
 #include "actions/StandInActionServices.h"
 
-#include "app/OpenImportFrontEnd.h"   // postFatalErrorBox, postWarningBox, checkImportFileSize
+#include "app/base/Logging.h"  // logCritical, logWarning
 
-#include <algorithm>   // std::find_if
+#include <algorithm>      // std::find_if
+#include <filesystem>     // file sizes
+#include <system_error>   // std::error_code
 
 namespace {
-
-ActionServices* gInstalled = nullptr;
 
 bool sameStructure(const std::weak_ptr<Structure>& a, const std::weak_ptr<Structure>& b)
 {
@@ -15,27 +15,6 @@ bool sameStructure(const std::weak_ptr<Structure>& a, const std::weak_ptr<Struct
 }
 
 } // namespace
-
-ActionServices& actionServices()
-{
-    return gInstalled != nullptr ? *gInstalled : standInActionServices();
-}
-
-void setActionServices(ActionServices* services)
-{
-    gInstalled = services;
-}
-
-void finishImportJob()
-{
-    actionServices().changePendingJobs(kImportingPopupKind, -1);
-}
-
-StandInActionServices& standInActionServices()
-{
-    static StandInActionServices services;
-    return services;
-}
 
 StandInSceneView* StandInActionServices::find(const std::weak_ptr<Structure>& structure)
 {
@@ -174,21 +153,21 @@ void StandInActionServices::addWindow(WindowRequest request)
     windows_.push_back(std::move(request));
 }
 
-// The front end's message boxes and large-file question: the question is never posted once
-// quitting has begun, so a worker cannot hold up shutdown.
 void StandInActionServices::postFatalError(const std::string& text)
 {
-    postFatalErrorBox(text);
+    logCritical(LogCategory::App, text);
 }
 
 void StandInActionServices::postWarning(const std::string& text)
 {
-    postWarningBox(text);
+    logWarning(LogCategory::App, text);
 }
 
 bool StandInActionServices::confirmLargeFile(const std::string& path)
 {
-    return checkImportFileSize(path);
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    return ec || size <= static_cast<std::uintmax_t>(kLargeImportFileBytes);
 }
 
 StandInSceneView StandInActionServices::viewOf(const std::weak_ptr<Structure>& structure)

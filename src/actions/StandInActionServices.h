@@ -1,6 +1,6 @@
-// FIXME-RENDER: the least form of the scene renderer's render-view list, the viewport windows and
-// the window list that the listeners need: per structure a record of its view, on the CPU only.
-// Restarted task ids are logged instead of run; windows are kept as requests.
+// FIXME-MAINFRAME: on the CPU only, the viewport windows, window list and progress popups that no
+// window serves yet: per structure a record of its view, windows kept as requests, restarted task
+// ids kept. Without a GUI its message boxes go to the log and files above 1 GiB are declined.
 #pragma once
 
 #include <cstdint>            // task ids
@@ -10,7 +10,7 @@
 #include <string>             // messages
 #include <vector>             // records
 
-#include "actions/ActionServices.h"   // ActionServices
+#include "actions/ActionServices.h"  // ActionServices
 
 // One structure's render view and scene viewport window.
 struct StandInSceneView {
@@ -44,10 +44,10 @@ public:
     bool requestViewportClose(const std::weak_ptr<Structure>& structure) override;
     void changePendingJobs(std::uint32_t popupKind, int delta) override;
     void addWindow(WindowRequest request) override;
-    // Posted to the GUI thread; nothing is shown while no GUI exists.
+    // Logged (critical, warning).
     void postFatalError(const std::string& text) override;
     void postWarning(const std::string& text) override;
-    // The front end's 1 GiB question (declined without asking once quitting has begun).
+    // True for files up to kLargeImportFileBytes (a missing file counts as 0 bytes).
     bool confirmLargeFile(const std::string& path) override;
 
     // A copy of the structure's record; empty structure pointer when it has none.
@@ -66,5 +66,3 @@ private:
     std::map<std::uint32_t, int> pendingJobs_{{kImportingPopupKind, 0}, {kLoadingPopupKind, 0}};
 };
 
-// The stand-in that actionServices() answers while nothing else is installed.
-StandInActionServices& standInActionServices();

@@ -1,17 +1,22 @@
 #include "analysis/AddReferenceAxesCommand.h"
 
-#include "crystal/PoolResortCommands.h"     // sortPoolsIfRequested
+#include "scene/PoolResortCommands.h"       // sortPoolsIfRequested
 #include "crystal/ReferenceAxesCommand.h"   // ReferenceAxesCommand
 #include "scene/Structure.h"                // Structure
-#include "scene/StructureContexts.h"        // isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // isValidPeriodicCell
 
-bool AddReferenceAxesCommand::execute(Structure& structure)
+bool addReferenceAxes(Structure& structure)
 {
     const AxesEntity axes = structure.axesManager.createReferenceAxes();
     ReferenceAxesCommand orient;
     orient.axes = axes.entity;
     orient.allAxes = 0;
     orient.axesType = isValidPeriodicCell(structure) ? 1 : 0;
-    (void)sortPoolsIfRequested(structure);
+    sortPoolsIfRequested(structure);
     return orient.execute(structure);
+}
+
+bool AddReferenceAxesCommand::execute(Structure& structure)
+{
+    return addReferenceAxes(structure);
 }

@@ -2,11 +2,16 @@
 // when the structure has a valid periodic cell and along Cartesian x, y, z otherwise.
 #pragma once
 
-#include "crystal/StructureCommand.h"   // StructureCommand
+#include "scene/StructureCommand.h"     // StructureCommand
 
+class Structure;
+
+// Creates "Reference Axes {:d}", re-sorts the pools when asked, then orients the new axes;
+// answers what the orientation answers (true for the new axes). The caller holds no lock.
+bool addReferenceAxes(Structure& structure);
+
+// addReferenceAxes.
 class AddReferenceAxesCommand final : public StructureCommand {
 public:
-    // Creates "Reference Axes {:d}", re-sorts the pools when asked, then orients the new axes;
-    // answers what the orientation answers (true for the new axes). The caller holds no lock.
     bool execute(Structure& structure) override;
 };

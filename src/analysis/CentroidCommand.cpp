@@ -1,16 +1,16 @@
 // Index: numbering and note · snapping and Wyckoff position · the two variants.
 #include "analysis/CentroidCommand.h"
 
-#include "actions/ObjectCreationCommands.h"   // fractionalToCartesianDouble
-#include "analysis/Inertia.h"                 // entitiesCentroid
-#include "crystal/CellTupleIndex.h"           // rebuildCellTupleIndex
+#include "actions/commands/ObjectCreationCommands.h"  // fractionalToCartesianDouble
+#include "crystal/Inertia.h"                  // entitiesCentroid
+#include "scene/tables/CellTupleIndex.h"      // rebuildCellTupleIndex
 #include "crystal/kernel/LinearAlgebra.h"            // multiplyMatrix3
-#include "crystal/PoolResortCommands.h"       // sortPoolsIfRequested
+#include "scene/PoolResortCommands.h"         // sortPoolsIfRequested
 #include "crystal/kernel/SymmetryOperation.h"        // transformPoint, wrapToUnitCell
-#include "scene/AtomEntity.h"                 // AtomEntity
+#include "scene/atoms/AtomEntity.h"           // AtomEntity
 #include "scene/Components.h"                 // Scene::TagComponent
 #include "scene/Structure.h"                  // Structure
-#include "scene/StructureContexts.h"          // getUnitCellContext, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // getUnitCellContext, isValidPeriodicCell
 
 #include <fmt/format.h>
 
@@ -215,8 +215,8 @@ void addPeriodicCentroid(Structure& structure, const EntityLists::List& selected
         scene.setCoordinate({c.x, c.y, c.z});
         scene.updateModelMatrix();
     }
-    (void)sortPoolsIfRequested(structure);
-    (void)rebuildCellTupleIndex(structure);
+    sortPoolsIfRequested(structure);
+    rebuildCellTupleIndex(structure);
 }
 
 } // namespace
@@ -230,6 +230,6 @@ bool CentroidCommand::execute(Structure& structure)
         addPlainCentroid(structure, selected);
     else if (periodic == 1 && isValidPeriodicCell(structure))
         addPeriodicCentroid(structure, selected);
-    (void)sortPoolsIfRequested(structure);
+    sortPoolsIfRequested(structure);
     return true;
 }

@@ -5,7 +5,7 @@
 
 #include <cstdint>                      // the variant
 
-#include "crystal/StructureCommand.h"   // StructureCommand
+#include "scene/StructureCommand.h"     // StructureCommand
 
 class Structure;
 

@@ -1,8 +1,8 @@
 #include "analysis/CycleAlignmentCommand.h"
 
-#include "crystal/UnitCellContext.h"        // Scene::UnitCellContext
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "scene/Structure.h"                // Structure, getActiveCamera
-#include "scene/StructureContexts.h"        // isValidPeriodicCell, getUnitCellContext
+#include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, getUnitCellContext
 #include "scene/camera/CameraOperations.h"  // CameraOperations
 
 #include <cmath>
@@ -28,19 +28,6 @@ Vec3f cartesianOf(const Mat3f& a, float u, float v, float w)
 
 } // namespace
 
-Vec3f vec3fNormalize(Vec3f v)
-{
-    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    if (length * length < 1e-8f)
-        return v;
-    return {v.x / length, v.y / length, v.z / length};
-}
-
-Vec3f cross3f(const Vec3f& a, const Vec3f& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 bool CycleAlignmentCommand::execute(Structure& structure)
 {
     const entt::entity active = getActiveCamera(structure);
@@ -48,7 +35,7 @@ bool CycleAlignmentCommand::execute(Structure& structure)
         return false;
     const CameraOperations camera(CameraEntity(&structure, active));
     Vec3f axis{0.0f, 0.0f, 1.0f};
-    (void)camera.modify([&](Scene::CameraData& r) { axis = {r.viewRotation[8], r.viewRotation[9], r.viewRotation[10]}; });
+    camera.modify([&](Scene::CameraData& r) { axis = {r.viewRotation[8], r.viewRotation[9], r.viewRotation[10]}; });
 
     const bool periodic = isValidPeriodicCell(structure);
     Mat3f toCartesian;

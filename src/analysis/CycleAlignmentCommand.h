@@ -4,7 +4,7 @@
 #pragma once
 
 #include "crystal/kernel/LinearAlgebra.h"      // Vec3f
-#include "crystal/StructureCommand.h"   // StructureCommand
+#include "scene/StructureCommand.h"     // StructureCommand
 
 class CycleAlignmentCommand final : public StructureCommand {
 public:
@@ -15,6 +15,3 @@ public:
     bool reverse = false;   // step backwards
 };
 
-// The unit vector along v; v itself when |v|² < 1e-8.
-Vec3f vec3fNormalize(Vec3f v);
-Vec3f cross3f(const Vec3f& a, const Vec3f& b);

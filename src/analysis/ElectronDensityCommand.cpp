@@ -6,10 +6,10 @@
 #include "analysis/ElectronDensityCommand.h"
 
 #include "analysis/ScatteringFactorCache.h"   // scatteringFactorCache
-#include "crystal/UnitCellContext.h"          // Scene::UnitCellContext
-#include "scene/AtomEntity.h"                 // AtomEntity
+#include "scene/contexts/UnitCellContext.h"   // Scene::UnitCellContext
+#include "scene/atoms/AtomEntity.h"           // AtomEntity
 #include "scene/Structure.h"                  // Structure
-#include "scene/StructureContexts.h"          // getUnitCellContext, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // getUnitCellContext, isValidPeriodicCell
 
 #include <fmt/format.h>
 
@@ -227,7 +227,7 @@ GridResult computePromoleculeDensity(const ElectronDensityCommand& command, Stru
     runGridSlices(slices, [&](std::size_t t) { densitySliceTask(slices[t], inputs, values); });
     copyClosingPlanes(grid, values);
 
-    (void)addCellGridSurface(structure, grid, std::move(values), command.originShift, "Electron Density",
+    addCellGridSurface(structure, grid, std::move(values), command.originShift, "Electron Density",
                              fmt::format("Calculated ED of the Promolecule (Resolution: {:.2f} Å)", command.resolution));
     return GridResult::Created;
 }

@@ -6,7 +6,7 @@
 #include <cstdint>                      // settings
 
 #include "analysis/UnitCellGrid.h"      // GridResult, AtomFilterMode
-#include "crystal/StructureCommand.h"   // StructureCommand
+#include "scene/StructureCommand.h"     // StructureCommand
 
 class Structure;
 

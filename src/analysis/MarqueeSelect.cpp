@@ -1,13 +1,13 @@
 // Index: set-up and rays · inclusion tests · test points · marqueeSelect.
 #include "analysis/MarqueeSelect.h"
 
-#include "crystal/UnitCellContext.h"   // Scene::UnitCellContext
-#include "scene/BoxEntity.h"           // BoxEntity
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
+#include "scene/boxes/BoxEntity.h"     // BoxEntity
 #include "scene/Components.h"          // kind and coordinate components
 #include "scene/Structure.h"           // Structure
-#include "scene/StructureContexts.h"   // getUnitCellContext
-#include "scene/SurfaceEntity.h"       // SurfaceEntity::getCenter
-#include "scene/VectorEntity.h"        // VectorEntity
+#include "scene/contexts/StructureContexts.h" // getUnitCellContext
+#include "scene/surfaces/SurfaceEntity.h" // SurfaceEntity::getCenter
+#include "scene/vectors/VectorEntity.h" // VectorEntity
 
 #include <algorithm>
 #include <array>

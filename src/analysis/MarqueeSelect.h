@@ -6,7 +6,7 @@
 
 #include "crystal/kernel/LinearAlgebra.h"   // Vec3f
 #include "ecs/Entity.h"              // entt::entity
-#include "scene/CameraData.h"        // Scene::CameraData
+#include "scene/camera/CameraData.h" // Scene::CameraData
 
 class Structure;
 

@@ -8,7 +8,7 @@
 #include "analysis/ReflectionSymmetry.h"      // ReflectionSymmetry
 #include "analysis/ScatteringFactorCache.h"   // scatteringFactorCache, scatteringCharge
 #include "analysis/UnitCellGrid.h"            // gridSlices, runGridSlices, gridTaskLimit
-#include "scene/AtomEntity.h"                 // AtomEntity
+#include "scene/atoms/AtomEntity.h"                 // AtomEntity
 #include "scene/Structure.h"                  // Structure
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 #include "analysis/PowderPatternSimulation.h"
 
 #include "analysis/ReflectionSymmetry.h"   // ReflectionSymmetry, kMaxMillerIndex
-#include "crystal/UnitCellContext.h"       // Scene::UnitCellContext
+#include "scene/contexts/UnitCellContext.h"       // Scene::UnitCellContext
 #include "scene/Structure.h"               // Structure
-#include "scene/StructureContexts.h"       // getUnitCellContext, getSceneContext, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h"       // getUnitCellContext, getSceneContext, isValidPeriodicCell
 
 #include <algorithm>
 #include <cmath>

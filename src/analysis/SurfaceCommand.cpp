@@ -2,10 +2,10 @@
 #include "analysis/SurfaceCommand.h"
 
 #include "crystal/kernel/SymmetryOperation.h"   // symmetryOperationsEqual
-#include "crystal/UnitCellContext.h"     // Scene::UnitCellContext
-#include "scene/AtomEntity.h"            // AtomEntity
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
+#include "scene/atoms/AtomEntity.h"      // AtomEntity
 #include "scene/Structure.h"             // Structure
-#include "scene/StructureContexts.h"     // getUnitCellContext, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // getUnitCellContext, isValidPeriodicCell
 #include "scene/StructureList.h"         // StructureList::services
 
 #include <fmt/format.h>

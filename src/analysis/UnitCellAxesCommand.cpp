@@ -7,12 +7,12 @@
 
 #include <fmt/format.h>
 
-#include "analysis/AddReferenceAxesCommand.h"   // AddReferenceAxesCommand
+#include "analysis/AddReferenceAxesCommand.h"   // addReferenceAxes
 #include "crystal/kernel/LinearAlgebra.h"              // Vec3f, vec3fScale
-#include "crystal/PoolResortCommands.h"         // sortPoolsIfRequested
+#include "scene/PoolResortCommands.h"           // sortPoolsIfRequested
 #include "scene/Components.h"                   // Scene::LineWidthComponent, Scene::WidthComponent
 #include "scene/Structure.h"                    // Structure and its managers
-#include "scene/StructureContexts.h"            // getSceneContext, getUnitCellContext, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h"   // getSceneContext, getUnitCellContext, isValidPeriodicCell
 
 namespace {
 
@@ -36,8 +36,8 @@ Vec3f fractionalToCartesianF(const Mat3f& a, const Vec3f& p)
 
 void finish(Structure& structure)
 {
-    structure.entityLists.raiseResortLevel(3);
-    (void)sortPoolsIfRequested(structure);
+    structure.entityLists.raiseResortLevel(ResortLevel::ResortPools);
+    sortPoolsIfRequested(structure);
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ bool UnitCellAxesCommand::execute(Structure& structure)
 {
     const bool axesCreated = defaults.createReferenceAxes;
     if (axesCreated)
-        (void)AddReferenceAxesCommand().execute(structure);
+        addReferenceAxes(structure);
 
     {
         std::unique_lock hold(structure.lock);

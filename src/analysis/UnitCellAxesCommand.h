@@ -3,8 +3,8 @@
 // at the middle of the cell edges and vectors along the three lattice vectors.
 #pragma once
 
-#include "crystal/StructureCommand.h"   // StructureCommand
-#include "io/import/FileImporter.h"     // ImportViewDefaults
+#include "scene/StructureCommand.h"     // StructureCommand
+#include "io/import/driver/FileImporter.h"     // ImportViewDefaults
 
 class UnitCellAxesCommand final : public StructureCommand {
 public:

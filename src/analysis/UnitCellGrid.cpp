@@ -1,10 +1,10 @@
 // Index: results · grid sizes · atoms · slices · closing planes · surface.
 #include "analysis/UnitCellGrid.h"
 
-#include "crystal/UnitCellContext.h"   // Scene::UnitCellContext
-#include "scene/AtomEntity.h"          // AtomEntity
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
+#include "scene/atoms/AtomEntity.h"    // AtomEntity
 #include "scene/Structure.h"           // Structure
-#include "scene/StructureContexts.h"   // getUnitCellContext
+#include "scene/contexts/StructureContexts.h" // getUnitCellContext
 
 #include <algorithm>
 #include <cmath>

@@ -12,7 +12,7 @@
 
 #include "crystal/kernel/LinearAlgebra.h"   // Mat3f, Vec3f
 #include "ecs/Entity.h"              // entt::entity
-#include "scene/SurfaceEntity.h"     // SurfaceEntity
+#include "scene/surfaces/SurfaceEntity.h" // SurfaceEntity
 
 class Structure;
 namespace Scene { struct UnitCellContext; }

@@ -3,8 +3,8 @@
 // reads) survives every pass of the restart loop.
 #pragma once
 
-#include "app/DocumentList.h"  // DocumentList
-#include "app/FileTaskPool.h"  // FileTaskPool
+#include "app/base/FileTaskPool.h"       // FileTaskPool
+#include "app/documents/DocumentList.h"  // DocumentList
 
 #include <chrono>
 #include <cstdint>
@@ -38,9 +38,7 @@ struct AppContext
     ~AppContext();
 };
 
-// Set by preflight, cleared by main before it returns.
+// The one process context, set by preflight and cleared by main before it returns. The shell
+// passes the context on to what needs it (the Application, the user data); nothing below the
+// shell reads this pointer.
 extern AppContext* gAppContext;
-
-// The version as "2026.11.1" and as "Quorvin v2026.11.1".
-std::string versionString();
-std::string versionText();

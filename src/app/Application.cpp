@@ -1,20 +1,22 @@
 #include "app/Application.h"
 
-#include "app/AppDirectories.h"      // appDirectories
-#include "app/CodImport.h"           // startCodImport, gCodIdToImport
-#include "app/FatalError.h"          // showFatalError, showWarning
-#include "app/FileTaskPool.h"        // checkPipelineCacheFile
-#include "app/ReleaseNotesDialog.h"  // openReleaseNotesDialog
-#include "actions/AppEvents.h"     // RecreateUiBackendEvent
-#include "actions/CommandFrame.h"   // postStructureUpdateOf
-#include "actions/ResultEvents.h"   // RecordUndoStepEvent
-#include "actions/StandInActionServices.h" // standInActionServices
-#include "analysis/UnitCellAxesCommand.h" // UnitCellAxesCommand
-#include "app/AppContext.h"         // gAppContext, its documents
-#include "io/import/FileImporter.h" // readViewDefaults
-#include "settings/SettingsStore.h"  // settings, getRequiredBool
-#include "settings/RendererSettings.h" // saveRendererSettings
-#include "settings/TomlSection.h"    // installPresetFiles
+#include "actions/CommandFrame.h"            // postStructureUpdateOf, postInitialUndoStep
+#include "actions/events/AppEvents.h"        // RecreateUiBackendEvent
+#include "analysis/ActionRoutines.h"         // actionRoutines
+#include "analysis/UnitCellAxesCommand.h"    // UnitCellAxesCommand
+#include "app/AppContext.h"                  // AppContext, its documents and file reads
+#include "app/CodImport.h"                   // startCodImport, gCodIdToImport
+#include "app/base/AppDirectories.h"         // appDirectories
+#include "app/base/FatalError.h"             // showFatalError, showWarning
+#include "app/base/FileTaskPool.h"           // checkPipelineCacheFile
+#include "app/dialogs/ReleaseNotesDialog.h"  // openReleaseNotesDialog
+#include "io/import/driver/FileImporter.h"          // readViewDefaults
+#include "render/text/TextLayer.h"           // attachTextLayer
+#include "settings/RendererSettings.h"       // saveRendererSettings
+#include "settings/SettingsStore.h"          // settings, getRequiredBool
+#include "settings/toml/TomlSection.h"            // installPresetFiles
+#include "io/document/DocumentReaders.h" // registerDocumentReaders
+#include "io/import/driver/PostImportSteps.h" // setUnitCellObjectsStep
 
 #include <QSettings>
 
@@ -64,30 +66,38 @@ Application::ContextPreparation::ContextPreparation(Tolmerand::Vulkan::VulkanCon
     context.settings = readVulkanSettings();
 }
 
-Application::Application(Tolmerand::Vulkan::GpuInstance& gpu, Tolmerand::Vulkan::PhysicalDeviceRecord* chosen)
+Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gpu,
+                         Tolmerand::Vulkan::PhysicalDeviceRecord* chosen)
     : Tolmerand::Vulkan::VulkanContext()
+    , renderViews(this)
     , contextPreparation(*this, gpu, chosen)
     , window(this)
     , sceneRenderer(this)
-    , sceneViews(this)
-    , rendererServices(sceneViews, &sceneRenderer, standInActionServices())
-    , appEvents(this)
-    , taskEvents(this)
-    , viewEvents(this)
-    , renderEvents(this)
-    , fileEvents(this)
-    , sceneEvents(this)
-    , ioEvents(this)
-    , selectionEvents(this)
-    , windowEvents(this)
+    , sceneViews(&renderViews)
+    , rendererServices(sceneViews, &sceneRenderer, viewRecords, &quitRequested)
+    , platformServices(*this, context)
+    , actionContext(dispatcher, dispatcherMutex, context.documents)
+    , appEvents(&actionContext)
+    , taskEvents(&actionContext)
+    , viewEvents(&actionContext)
+    , renderEvents(&actionContext)
+    , fileEvents(&actionContext)
+    , sceneEvents(&actionContext)
+    , ioEvents(&actionContext)
+    , selectionEvents(&actionContext)
+    , windowEvents(&actionContext)
 {
-    initializeVulkanContext(*this, gpu, chosen, settings, &window, &sceneRenderer);
+    attachTextLayer(sceneRenderer);
+    sceneRenderer.renderViews = &renderViews;
+    actionContext.services = &rendererServices;
+    actionContext.platform = &platformServices;
+    actionContext.analysis = actionRoutines();
+    initializeVulkanContext(*this, gpu, chosen, settings, &window, &sceneRenderer, &renderViews, &userInterface);
     window.viewportController = &viewport;
     sceneRenderer.deliverQueuedEvents = [this] { deliverQueuedEvents(); };
-    sceneRenderer.forEachStructure = [](const std::function<void(const std::shared_ptr<Structure>&)>& fn) {
-        if (gAppContext == nullptr)
-            return;
-        gAppContext->documents.forEachStructure([&fn](std::weak_ptr<Structure> weak) {
+    sceneRenderer.forEachStructure = [&documents = context.documents](
+                                         const std::function<void(const std::shared_ptr<Structure>&)>& fn) {
+        documents.forEachStructure([&fn](std::weak_ptr<Structure> weak) {
             if (const std::shared_ptr<Structure> structure = weak.lock())
                 fn(structure);
         });
@@ -97,16 +107,24 @@ Application::Application(Tolmerand::Vulkan::GpuInstance& gpu, Tolmerand::Vulkan:
         readViewDefaults(defaults);
         UnitCellAxesCommand(defaults).execute(structure);
     };
+    // The import driver reaches the document readers and the unit-cell objects from above.
+    registerDocumentReaders();
+    setUnitCellObjectsStep([](Structure& structure, const ImportViewDefaults& defaults) {
+        UnitCellAxesCommand(defaults).execute(structure);
+    });
+    sceneViews.addStructureToDocument = [](const std::weak_ptr<Document>& document) -> std::weak_ptr<Structure> {
+        const std::shared_ptr<Document> owner = document.lock();
+        return owner ? addNewStructure(*owner) : std::weak_ptr<Structure>();
+    };
     sceneViews.recordFirstUndoStep = [this](const std::weak_ptr<Structure>& structure) {
-        dispatcher.trigger(RecordUndoStepEvent{structure, 0, 0, 1});
+        postInitialUndoStep(dispatcher, structure);
     };
     renderViews.postStructureUpdate = [this](const std::weak_ptr<Structure>& structure) {
-        postStructureUpdateOf(*this, structure);
+        postStructureUpdateOf(dispatcher, structure);
     };
-    setActionServices(&rendererServices);
     hooks.showFatalError = [](const std::string& text) { showFatalError(text); };
     hooks.showWarning = [](const std::string& text) { showWarning(text); };
-    hooks.checkPipelineCacheFile = [] { checkPipelineCacheFile(); };
+    hooks.checkPipelineCacheFile = [&pool = context.fileTasks] { checkPipelineCacheFile(pool); };
     hooks.checkForUpdates = [this] { updateChecker.checkNow(); };
     // A new pixel ratio rebuilds the UI backend at once and again at the end of the frame.
     hooks.recreateUiBackend = [this] {
@@ -135,7 +153,6 @@ Application::Application(Tolmerand::Vulkan::GpuInstance& gpu, Tolmerand::Vulkan:
 
 Application::~Application()
 {
-    setActionServices(nullptr);
     renderViews.postStructureUpdate = nullptr;
     {
         std::unique_lock lock(openFileGate->mutex);

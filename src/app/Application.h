@@ -1,27 +1,34 @@
-// The application of one pass of the restart loop: built in main's stack frame after
-// the GPU is chosen, destroyed before the Vulkan instance. Its leading part is the
-// VulkanContext (a base, so that GPU objects holding a `context` pointer reach the
-// whole application through it: static_cast<Application*>(context)).
+// The application of one pass of the restart loop, the one object above every library (app/ may
+// use them all and wires them together): built in main's stack frame after the GPU is chosen,
+// destroyed before the Vulkan instance. Its leading part is the VulkanContext (a base, so that GPU
+// objects holding a `context` pointer reach the whole application: static_cast<Application*>).
+// It holds the platform, the render views and the user interface together and hands the platform
+// their interfaces.
 #pragma once
 
-#include "actions/AppEventHandler.h"       // AppEventHandler
-#include "actions/FileEventHandler.h"      // FileEventHandler
-#include "actions/IoEventHandler.h"        // IoEventHandler
-#include "actions/RenderEventHandler.h"    // RenderEventHandler
-#include "actions/SceneEventHandler.h"     // SceneEventHandler
-#include "actions/SelectionEventHandler.h" // SelectionEventHandler
-#include "actions/TaskEventHandler.h"      // TaskEventHandler
-#include "actions/ViewEventHandler.h"      // ViewEventHandler
-#include "actions/WindowEventHandler.h"    // WindowEventHandler
-#include "app/FileDialogs.h"           // OpenFileGate
-#include "app/RendererActionServices.h" // RendererActionServices
-#include "app/UpdateChecker.h"         // UpdateChecker
-#include "ecs/Dispatcher.h"            // entt::dispatcher
-#include "render/SceneRenderer.h"      // Tolmerand::Vulkan::SceneRenderer
-#include "render/SceneViewList.h"      // Tolmerand::Vulkan::SceneViewList
-#include "ui/viewport/ViewportController.h" // Tolmerand::UI::ViewportController
-#include "vulkan/VulkanContext.h"      // Tolmerand::Vulkan::VulkanContext
-#include "vulkan/VulkanWindow.h"       // Tolmerand::Vulkan::VulkanWindow
+#include "actions/ActionContext.h"                     // ActionContext
+#include "actions/StandInActionServices.h"             // StandInActionServices
+#include "actions/listeners/AppEventHandler.h"         // AppEventHandler
+#include "actions/listeners/FileEventHandler.h"        // FileEventHandler
+#include "actions/listeners/IoEventHandler.h"          // IoEventHandler
+#include "actions/listeners/RenderEventHandler.h"      // RenderEventHandler
+#include "actions/listeners/SceneEventHandler.h"       // SceneEventHandler
+#include "actions/listeners/SelectionEventHandler.h"   // SelectionEventHandler
+#include "actions/listeners/TaskEventHandler.h"        // TaskEventHandler
+#include "actions/listeners/ViewEventHandler.h"        // ViewEventHandler
+#include "actions/listeners/WindowEventHandler.h"      // WindowEventHandler
+#include "app/UpdateChecker.h"                         // UpdateChecker
+#include "app/dialogs/FileDialogs.h"                   // OpenFileGate
+#include "app/services/ApplicationPlatformServices.h"  // ApplicationPlatformServices
+#include "app/services/RendererActionServices.h"       // RendererActionServices
+#include "ecs/Dispatcher.h"                            // entt::dispatcher
+#include "render/RenderViewList.h"                     // Tolmerand::Vulkan::RenderViewList
+#include "render/SceneRenderer.h"                      // Tolmerand::Vulkan::SceneRenderer
+#include "render/SceneViewList.h"                      // Tolmerand::Vulkan::SceneViewList
+#include "ui/UserInterface.h"                          // Tolmerand::UI::UserInterface
+#include "ui/viewport/ViewportController.h"            // Tolmerand::UI::ViewportController
+#include "vulkan/VulkanContext.h"                      // Tolmerand::Vulkan::VulkanContext
+#include "vulkan/VulkanWindow.h"                       // Tolmerand::Vulkan::VulkanWindow
 
 #include <QMetaObject>
 #include <QRect>
@@ -32,12 +39,15 @@
 #include <utility>
 
 class QWindow;
+struct AppContext;
 
 struct Application : Tolmerand::Vulkan::VulkanContext
 {
     // Reads the "Vulkan.*" settings of this pass and starts the worker threads that
-    // threaded recording asks for.
-    Application(Tolmerand::Vulkan::GpuInstance& gpu, Tolmerand::Vulkan::PhysicalDeviceRecord* chosen);
+    // threaded recording asks for. The process context (its documents and file reads) outlives
+    // the Application.
+    Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gpu,
+                Tolmerand::Vulkan::PhysicalDeviceRecord* chosen);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -62,6 +72,11 @@ struct Application : Tolmerand::Vulkan::VulkanContext
     // Delivers the queued events (the end-of-frame step), under the dispatcher mutex.
     void deliverQueuedEvents();
 
+    // The render views of the open structures and the in-window user interface: the platform
+    // drives them through its FrameViews and FrameUi interfaces. First, so that they outlive
+    // everything that follows, as they did when the context held them.
+    Tolmerand::Vulkan::RenderViewList renderViews;
+    Tolmerand::UI::UserInterface userInterface;
     // Gives the context its instance, device record and settings before the window,
     // which reads them when it is built.
     struct ContextPreparation
@@ -74,9 +89,16 @@ struct Application : Tolmerand::Vulkan::VulkanContext
     Tolmerand::Vulkan::SceneRenderer sceneRenderer;
     // The opened structures' views; the context's render-view list finds its entries here.
     Tolmerand::Vulkan::SceneViewList sceneViews;
-    // What the listeners ask of the renderer, served over sceneViews (installed while alive).
+    // FIXME-MAINFRAME: what no window serves yet (viewport windows, window list, popups).
+    StandInActionServices viewRecords;
+    // What the listeners ask of the renderer and the shell, served over sceneViews and viewRecords.
     RendererActionServices rendererServices;
+    // What the listeners ask of the main window, Qt, the renderer's requests and the GUI.
+    ApplicationPlatformServices platformServices;
     Tolmerand::UI::ViewportController viewport;
+    // What every listener works with: the dispatcher, the process's documents, both services and
+    // the analysis layer's routines.
+    ActionContext actionContext;
     entt::dispatcher dispatcher;
     // The event-handler objects, in their fixed order after the dispatcher (wiring walks
     // them in another order, see wireEventListeners).
@@ -95,7 +117,8 @@ struct Application : Tolmerand::Vulkan::VulkanContext
     std::shared_ptr<OpenFileGate> openFileGate = std::make_shared<OpenFileGate>();
 };
 
-// Set by main after the listeners are wired, cleared before the Application dies.
+// Set by main after the listeners are wired, cleared before the Application dies. Nothing of the
+// program reads it: what needs the Application is handed it (the shell's tests watch it).
 extern Application* gApplication;
 // The restart request: set by the RestartEvent listener, read and cleared by main.
 extern int gRestartRequested;

@@ -1,9 +1,9 @@
 #include "app/CodImport.h"
 
-#include "app/AppDirectories.h"       // appDirectories
-#include "app/FatalError.h"           // showWarning
-#include "app/UpdateChecker.h"         // isAllowedUpdateEndpoint
-#include "settings/SettingsAccessors.h" // getSettingString
+#include "app/UpdateChecker.h"           // isAllowedUpdateEndpoint
+#include "app/base/AppDirectories.h"     // appDirectories
+#include "app/base/FatalError.h"         // showWarning
+#include "settings/SettingsAccessors.h"  // getSettingString
 
 #include <QCoreApplication>
 #include <QDir>
@@ -132,7 +132,7 @@ void CodDownload::fail(const QString& reason)
 void startCodImport(const QString& id, std::function<void(const QString& path)> openFile)
 {
     auto* download = new CodDownload(QCoreApplication::instance());
-    const QString address = getSettingString("Import", "CODAddress", QString::fromLatin1(kDefaultCodAddress));
+    const QString address = QString::fromStdString(getSettingString("Import", "CODAddress", kDefaultCodAddress));
     const QString directory = QDir(QString::fromStdString(appDirectories().userDirectory(DirectoryKind::Cache)))
                                   .filePath(QStringLiteral("COD"));
     download->start(id, address, directory, [download, openFile = std::move(openFile)](bool ok, const QString& text) {

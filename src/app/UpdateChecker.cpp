@@ -1,11 +1,11 @@
 // The update check: request, reply rules, toasts, and the release-notes content.
 #include "app/UpdateChecker.h"
 
-#include "app/Notifications.h"           // addNotification, Toast
-#include "settings/ProgramVersion.h"     // kVersionString
-#include "settings/SettingDefinitions.h" // saveUpdateSettings
-#include "settings/SettingsAccessors.h"  // getSettingString, getSettingUInt64, setSettingUInt64
-#include "settings/SettingsStore.h"      // settings, warnCouldNotSetCVar
+#include "app/base/Notifications.h"       // addNotification, Toast
+#include "app/base/ProgramVersion.h"      // kVersionString
+#include "settings/SettingDefinitions.h"  // saveUpdateSettings
+#include "settings/SettingsAccessors.h"   // getSettingString, getSettingUInt64, setSettingUInt64
+#include "settings/SettingsStore.h"       // settings, warnCouldNotSetCVar
 
 #include <QByteArray>
 #include <QDesktopServices>
@@ -175,7 +175,7 @@ bool UpdateChecker::checkIfDue(std::uint64_t now)
     const std::uint64_t last = getSettingUInt64(settings(), "Updates", "LastCheck", 0);
     if (!isDue(last, f, now))
         return false;
-    const QUrl url(getSettingString(settings(), "Updates", "Endpoint", QString()));
+    const QUrl url(QString::fromStdString(getSettingString(settings(), "Updates", "Endpoint", {})));
     if (!isAllowedUpdateEndpoint(url))
         return false;  // no service configured: the automatic check stays silent
     return checkNow();
@@ -186,7 +186,7 @@ bool UpdateChecker::checkNow()
     std::lock_guard lock(mutex_);
     if (state_ == InFlight)
         return false;
-    const QUrl url(getSettingString(settings(), "Updates", "Endpoint", QString()));
+    const QUrl url(QString::fromStdString(getSettingString(settings(), "Updates", "Endpoint", {})));
     if (!isAllowedUpdateEndpoint(url)) {
         addToast(ToastType::Error, "Update Check",
                  "No update service is configured (settings key Updates/Endpoint, an https address).", 0, true);

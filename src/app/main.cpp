@@ -1,6 +1,6 @@
 // Process entry point of Quorvin.
-#include "app/AppContext.h"  // AppContext
-#include "app/Startup.h"     // runStartup, runExitSteps
+#include "app/AppContext.h"       // AppContext
+#include "app/startup/Startup.h"  // runStartup, runExitSteps
 
 int main(int argc, char** argv)
 {

@@ -13,10 +13,11 @@
 
 #include "chemistry/BondRule.h"               // elementBondTable, electronegativityTable
 #include "chemistry/ParallelRanges.h"         // runIndexRanges
-#include "scene/AtomEntity.h"                 // positions
-#include "scene/BondDeterminationSettings.h"  // thrHBondAngle
+#include "scene/atoms/AtomEntity.h"           // positions
+#include "settings/BondDeterminationSettings.h"  // thrHBondAngle
 #include "scene/Structure.h"                  // Structure
-#include "scene/StructureContexts.h"          // getBondDeterminationSettings
+#include "scene/bonds/BondType.h"             // isWeakInteraction
+#include "scene/contexts/StructureContexts.h" // getBondDeterminationSettings
 
 namespace {
 
@@ -252,9 +253,8 @@ BondDropList filterBondCandidates(Structure& structure, std::span<const BondCand
             const std::size_t size = partnerStart[slot + 1] - partnerStart[slot];
             if (size < 2)
                 continue;
-            std::sort(list, list + size, [](const MetalPartner& a, const MetalPartner& b) {
-                return electronegativityTable[a.element & 127u] > electronegativityTable[b.element & 127u];
-            });
+            std::sort(list, list + size,
+                      [](const MetalPartner& a, const MetalPartner& b) { return metalPartnerRanksBefore(a.element, b.element); });
             const std::array<float, 3> pm = positionOf(structure, metal);
             v.resize(size);
             for (std::size_t k = 0; k < size; ++k) {
@@ -262,14 +262,10 @@ BondDropList filterBondCandidates(Structure& structure, std::span<const BondCand
                 v[k] = {p[0] - pm[0], p[1] - pm[1], p[2] - pm[2]};
             }
             for (std::size_t i = 1; i < size; ++i)
-                for (std::size_t j = 0; j < i; ++j) {
-                    if (list[i].element == list[j].element || !(list[i].distance >= 1.05f * list[j].distance))
-                        continue;
-                    const float dot = v[j][0] * v[i][0] + v[j][1] * v[i][1] + v[j][2] * v[i][2];
-                    const float cosine = std::clamp(dot / (list[i].distance * list[j].distance), -1.0f, 1.0f);
-                    if (std::acos(cosine) <= 0.7853982f)
+                for (std::size_t j = 0; j < i; ++j)
+                    if (liesBehindMetalPartner(list[i].element, list[i].distance, v[i], list[j].element,
+                                               list[j].distance, v[j]))
                         partDrops[part].emplace_back(metal, list[i].atom);
-                }
         }
     });
     for (const BondDropList& part : partDrops)
@@ -294,11 +290,9 @@ BondDropList filterBondCandidates(Structure& structure, std::span<const BondCand
     std::unordered_map<std::uint32_t, HydrogenDonor> donors;
     for (const BondCandidate* candidate : hydrogen) {
         const BondCandidate& c = *candidate;
-        if (c.type == 10 || c.type == 13 || c.type == 14 || c.type == 255)
+        if (!givesHydrogenDonor(c.elementA, c.elementB, c.type))
             continue;
         const bool ha = c.elementA == 1;
-        if (!ha && c.elementB != 1)
-            continue;
         const std::uint32_t h = ha ? c.atomA : c.atomB;
         const std::uint32_t donor = ha ? c.atomB : c.atomA;
         auto it = donors.find(h);
@@ -321,17 +315,14 @@ BondDropList filterBondCandidates(Structure& structure, std::span<const BondCand
         const BondCandidate& c = *candidate;
         if (c.type != 10)
             continue;
-        const std::uint8_t acceptor = c.elementA == 1 ? c.elementB : c.elementA;
-        const std::uint8_t group = elementBondTable[acceptor & 127u].group;
-        if (group < 15 || group > 17 || electronegativityTable[acceptor & 127u] <= 3.04f)
-            drops.emplace_back(c.atomA, c.atomB);
-        else
+        if (acceptsHydrogenBonds(c.elementA == 1 ? c.elementB : c.elementA))
             hbonds.push_back(&c);
+        else
+            drops.emplace_back(c.atomA, c.atomB);
     }
-    std::sort(hbonds.begin(), hbonds.end(),
-              [](const BondCandidate* a, const BondCandidate* b) { return a->distance < b->distance; });
-    const float threshold = getBondDeterminationSettings(structure).thrHBondAngle;
-    const float minCosine = std::cos((180.0f - threshold) * 3.1415927f / 180.0f);
+    std::stable_sort(hbonds.begin(), hbonds.end(),
+                     [](const BondCandidate* a, const BondCandidate* b) { return a->distance < b->distance; });
+    const float minCosine = leastHydrogenBondCosine(getBondDeterminationSettings(structure).thrHBondAngle);
     for (const BondCandidate* c : hbonds) {
         const bool ha = c->elementA == 1;
         const std::uint32_t h = ha ? c->atomA : c->atomB;
@@ -348,14 +339,31 @@ BondDropList filterBondCandidates(Structure& structure, std::span<const BondCand
         float u = 0.0f;
         for (int k = 0; k < 3; ++k)
             u += (pa[k] - ph[k]) * inv * donor.direction[k];
-        u = std::clamp(u, -1.0f, 1.0f);
-        if (u < minCosine) {
+        if (!keepsHydrogenBond(u, minCosine, donor.firstCosine))
             drops.emplace_back(c->atomA, c->atomB);
-        } else if (donor.firstCosine == 2.0f) {
-            donor.firstCosine = u;
-        } else if (!(std::fabs(std::acos(u) - std::acos(donor.firstCosine)) < 0.2617994f)) {
-            drops.emplace_back(c->atomA, c->atomB);
-        }
     }
     return drops;
+}
+
+bool acceptsHydrogenBonds(std::uint8_t element)
+{
+    const std::uint8_t group = elementBondTable[element & 127u].group;
+    return group >= 15 && group <= 17 && electronegativityTable[element & 127u] > 3.04f;
+}
+
+float leastHydrogenBondCosine(float thrHBondAngle)
+{
+    return std::cos((180.0f - thrHBondAngle) * 3.1415927f / 180.0f);
+}
+
+bool keepsHydrogenBond(float u, float leastCosine, float& firstCosine)
+{
+    u = std::clamp(u, -1.0f, 1.0f);
+    if (u < leastCosine)
+        return false;
+    if (firstCosine == 2.0f) {
+        firstCosine = u;
+        return true;
+    }
+    return std::fabs(std::acos(u) - std::acos(firstCosine)) < 0.2617994f;   // 15°
 }

@@ -16,15 +16,17 @@
 #include <unordered_set>  // bonded pairs, drops
 
 #include "chemistry/BondCandidateFilter.h"   // filterBondCandidates
-#include "chemistry/BondRule.h"              // bondTypeForCandidate
+#include "chemistry/BondRule.h"              // bondTypeForPair, dependsOnCations
+#include "chemistry/CationMarks.h"           // CationMarks
+#include "chemistry/DisorderKeys.h"          // DisorderKeys, areDisorderAlternatives
 #include "chemistry/BondManager.h"           // createBonds
 #include "chemistry/MoleculeList.h"          // detectMolecules
 #include "chemistry/ParallelRanges.h"        // parallelForRanges, parallelForChunks
 #include "chemistry/PeriodicConnectivity.h"  // buildPeriodicConnectivity
-#include "crystal/PoolResortCommands.h"      // sortPoolsIfRequested
-#include "scene/AtomEntity.h"                // positions and elements
-#include "scene/BondComponents.h"            // bond connectivity
-#include "scene/BondDeterminationSettings.h" // settings
+#include "scene/PoolResortCommands.h"        // sortPoolsIfRequested
+#include "scene/atoms/AtomEntity.h"          // positions and elements
+#include "scene/bonds/BondComponents.h"      // bond connectivity
+#include "settings/BondDeterminationSettings.h" // settings
 #include "scene/Structure.h"                 // Structure
 
 // ---------------------------------------------------------------------------------------------
@@ -212,6 +214,7 @@ void searchRows(const SearchRun& run, std::uint64_t first, std::uint64_t end, st
     if (!(lo < hi))
         return;
     end = std::min(end, in.count);
+    bool cationPairs = false;
     for (std::uint64_t i = std::max<std::uint64_t>(first, 1); i < end; ++i) {
         const std::uint8_t zi = in.elements[i];
         if (zi == 0 || grid.cellOf[i] < 0)
@@ -238,9 +241,13 @@ void searchRows(const SearchRun& run, std::uint64_t first, std::uint64_t end, st
                             continue;
                         const float d = std::sqrt(d2);
                         const std::uint8_t zj = in.elements[j];
-                        const int type = bondTypeForCandidate(zi, zj, s, d);
+                        BondPairContext context;
+                        if (in.disorder != nullptr)
+                            context.alternatives = areDisorderAlternatives(in.disorder[i], in.disorder[j]);
+                        const int type = bondTypeForPair(zi, zj, s, d, context);
                         if (type == kNoBond)
                             continue;
+                        cationPairs = cationPairs || (type == 1 && dependsOnCations(zi, zj));
                         const std::uint32_t idI = in.ids[i];
                         const std::uint32_t idJ = in.ids[j];
                         BondCandidate c;
@@ -255,6 +262,8 @@ void searchRows(const SearchRun& run, std::uint64_t first, std::uint64_t end, st
                     }
                 }
     }
+    if (cationPairs && in.cationPairs != nullptr)
+        in.cationPairs->store(true, std::memory_order_relaxed);
 }
 
 thread_local const SearchRun* currentRun = nullptr;
@@ -410,7 +419,36 @@ struct PairHash {
 void rebuildConnectivity(Structure& structure, const Scene::BondDeterminationSettings& settings)
 {
     buildPeriodicConnectivity(structure.periodicConnectivity, settings);
-    structure.moleculeList.detectMolecules();
+    structure.moleculeList->detectMolecules();
+}
+
+}  // namespace
+
+namespace {
+
+// Asks the rule again, with the cations among the candidates known, for the pairs whose answer
+// depends on them (two metals of one element); those it no longer bonds are removed.
+void redecideCationPairs(BondCandidateList& candidates, const Scene::BondDeterminationSettings& settings,
+                         const std::function<std::uint32_t(std::uint32_t)>& siteOf)
+{
+    CationMarks marks;
+    for (const BondCandidate& c : candidates)
+        marks.notePair(c.atomA, c.atomB, c.elementA, c.elementB, c.type);
+    if (marks.empty())
+        return;
+    const auto site = [&](std::uint32_t atom) { return siteOf ? siteOf(atom) : 0u; };
+    marks.spreadOverSites(site);
+    bool dropped = false;
+    for (BondCandidate& c : candidates) {
+        if (!dependsOnCations(c.elementA, c.elementB) ||
+            !(marks.isCation(c.atomA, site(c.atomA)) || marks.isCation(c.atomB, site(c.atomB))))
+            continue;
+        const int type = bondTypeForPair(c.elementA, c.elementB, settings, c.distance, {.cation = true});
+        c.type = type == kNoBond ? std::uint8_t{255} : static_cast<std::uint8_t>(type);
+        dropped = dropped || type == kNoBond;
+    }
+    if (dropped)
+        std::erase_if(candidates, [](const BondCandidate& c) { return c.type == 255; });
 }
 
 }  // namespace
@@ -418,7 +456,9 @@ void rebuildConnectivity(Structure& structure, const Scene::BondDeterminationSet
 BondCandidateList searchBondCandidates(std::span<const std::uint32_t> atoms,
                                                std::span<const float> positions,
                                                std::span<const std::uint8_t> elements,
-                                               const Scene::BondDeterminationSettings& settings)
+                                               const Scene::BondDeterminationSettings& settings,
+                                               std::span<const std::uint64_t> disorder,
+                                               const std::function<std::uint32_t(std::uint32_t)>& siteOf)
 {
     const std::uint64_t n = atoms.size();
     const BondSearchPlan plan = planBondSearch(n, bondSearchHardwareThreads());
@@ -427,7 +467,9 @@ BondCandidateList searchBondCandidates(std::span<const std::uint32_t> atoms,
         for (std::uint64_t first = chunk.first; first < chunk.end; first += kRowsPerPiece)
             stack.push_back({first, std::min(chunk.end, first + kRowsPerPiece)});
     std::mutex stackMutex;
-    BondSearchInput input{&settings, atoms.data(), positions.data(), elements.data(), n, &stackMutex, &stack};
+    std::atomic<bool> cationPairs{false};
+    BondSearchInput input{&settings, atoms.data(), positions.data(), elements.data(), n, &stackMutex, &stack,
+                          disorder.size() == n && n != 0 ? disorder.data() : nullptr, &cationPairs};
     const CellGrid grid = buildGrid(positions.data(), elements.data(), n, std::min(settings.maxDist, 5.0f));
     const SearchRun run{input, &grid};
 
@@ -444,13 +486,16 @@ BondCandidateList searchBondCandidates(std::span<const std::uint32_t> atoms,
     }
     for (std::future<void>& task : tasks)
         task.wait();
-    return bucketSortCandidates(outputs, bondWorkerThreads());
+    BondCandidateList merged = bucketSortCandidates(outputs, bondWorkerThreads());
+    if (cationPairs.load())
+        redecideCationPairs(merged, settings, siteOf);
+    return merged;
 }
 
 bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atoms,
-                    const Scene::BondDeterminationSettings& settings, int mode, int rebuild)
+                    const Scene::BondDeterminationSettings& settings, ExistingBonds existing, PeriodicTables tables)
 {
-    if (mode == 1) {
+    if (existing == ExistingBonds::Replace) {
         const std::vector<entt::entity> bonds = structure.entityLists.copyOf(&EntityLists::allBonds);
         if (!bonds.empty()) {
             structure.deletion.deleteEntitiesLocked(bonds);
@@ -484,8 +529,14 @@ bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atom
         }
     });
 
+    const DisorderKeys disorder(structure, std::span<const std::uint32_t>(atoms));
+    const auto siteOf = [&structure](std::uint32_t id) {
+        const entt::entity e{id};
+        return structure.registry.valid(e) ? AtomEntity(&structure, e).getSiteId() : 0u;
+    };
     BondCandidateList candidates = searchBondCandidates(
-        atoms, std::span<const float>(positions.get(), 4 * n), std::span<const std::uint8_t>(elements.get(), n), settings);
+        atoms, std::span<const float>(positions.get(), 4 * n), std::span<const std::uint8_t>(elements.get(), n), settings,
+        disorder.empty() ? std::span<const std::uint64_t>() : std::span<const std::uint64_t>(disorder.data(), n), siteOf);
 
     if (!candidates.empty()) {
         std::unordered_set<std::uint64_t, PairHash> bonded;
@@ -516,26 +567,26 @@ bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atom
     }
 
     if (candidates.empty()) {
-        if (rebuild == 1)
+        if (tables == PeriodicTables::Rebuild)
             rebuildConnectivity(structure, settings);
         return false;
     }
-    // createBond(atomA, atomB, type, 0) for each candidate in order, as one bulk operation.
-    structure.bondManager.createBonds(candidates);
-    if (rebuild == 1)
+    // createBond(atomA, atomB, type, Create) for each candidate in order, as one bulk operation.
+    structure.bondManager->createBonds(candidates);
+    if (tables == PeriodicTables::Rebuild)
         rebuildConnectivity(structure, settings);
     structure.bondAngleJob.markDirty();
     structure.entityLists.sortPools();
     return true;
 }
 
-bool determineBondsOfStructure(Structure& structure, const Scene::BondDeterminationSettings& settings, int mode,
-                               int rebuild)
+bool determineBondsOfStructure(Structure& structure, const Scene::BondDeterminationSettings& settings,
+                               ExistingBonds existing, PeriodicTables tables)
 {
     const std::vector<entt::entity> list = structure.entityLists.copyOf(&EntityLists::allAtoms);
     std::vector<std::uint32_t> atoms;
     atoms.reserve(list.size());
     for (const entt::entity e : list)
         atoms.push_back(entt::to_integral(e));
-    return determineBonds(structure, atoms, settings, mode, rebuild);
+    return determineBonds(structure, atoms, settings, existing, tables);
 }

@@ -3,13 +3,15 @@
 // optionally followed by a rebuild of the periodic connectivity and the molecules.
 #pragma once
 
-#include <cstdint>   // ids, chunk bounds
-#include <memory>    // std::allocator
-#include <mutex>     // the chunk-stack mutex
-#include <span>      // the search input
+#include <atomic>      // the cation-pair flag
+#include <cstdint>     // ids, chunk bounds
+#include <functional>  // site ids of atoms
+#include <memory>      // std::allocator
+#include <mutex>       // the chunk-stack mutex
+#include <span>        // the search input
 #include <type_traits> // the unset elements
-#include <utility>   // std::forward
-#include <vector>    // atom ids, candidates, chunks
+#include <utility>     // std::forward
+#include <vector>      // atom ids, candidates, chunks
 
 class Structure;
 namespace Scene { struct BondDeterminationSettings; }
@@ -56,10 +58,13 @@ struct BondSearchInput {
     std::uint64_t count = 0;
     std::mutex* stackMutex = nullptr;
     std::vector<BondSearchChunk>* stack = nullptr;
+    const std::uint64_t* disorder = nullptr;     // DisorderKeys per atom; null when none is disordered
+    std::atomic<bool>* cationPairs = nullptr;    // set when a kept pair dependsOnCations; may be null
 };
 
 // The body of one search task: pops chunks until the stack is empty and appends the pairs inside
-// the window minDist ≤ d < min(maxDist, 5) that the rule bonds to out.
+// the window minDist ≤ d < min(maxDist, 5) that the rule bonds to out. The rule is asked without
+// cations (searchBondCandidates asks again for the pairs that depend on them).
 void findBondCandidates(const BondSearchInput& input, std::vector<BondCandidate>& out);
 
 // Allocates like std::allocator, but an element of a trivially copyable type made without a value
@@ -86,20 +91,36 @@ struct UnsetOnResizeAllocator : std::allocator<T> {
 using BondCandidateList = std::vector<BondCandidate, UnsetOnResizeAllocator<BondCandidate>>;
 
 // Stages 1 and 2 of a run: the parallel search over the atoms (positions as four floats per atom,
-// elements masked to 7 bits) and the merge, sorted by {atomA, atomB} without duplicates. The
-// task outputs are sorted together by buckets of key ranges, in parallel.
+// elements masked to 7 bits, disorder keys or an empty span) and the merge, sorted by {atomA,
+// atomB} without duplicates. The task outputs are sorted together by buckets of key ranges, in
+// parallel. Pairs whose type depends on cations are asked again once the cations among the
+// candidates are known; siteOf (atom id to site id, 0 for none) spreads a cation over its site,
+// and without it every atom counts as a site of its own.
 BondCandidateList searchBondCandidates(std::span<const std::uint32_t> atoms,
                                                std::span<const float> positions,
                                                std::span<const std::uint8_t> elements,
-                                               const Scene::BondDeterminationSettings& settings);
+                                               const Scene::BondDeterminationSettings& settings,
+                                               std::span<const std::uint64_t> disorder = {},
+                                               const std::function<std::uint32_t(std::uint32_t)>& siteOf = {});
 
-// Mode 1 deletes every bond first; any other mode adds bonds between pairs not yet bonded.
-// Rebuild 1 rebuilds the periodic connectivity and molecules afterwards (also when no bond was
-// made). True when at least one bond was created. The caller holds no structure lock and owns
-// the structure's atoms for the time.
+// What determineBonds does with the bonds already there.
+enum class ExistingBonds : std::uint8_t {
+    Keep = 0,      // bonds are added between pairs not yet bonded
+    Replace = 1,   // every bond of the structure is deleted first
+};
+
+// Whether determineBonds rebuilds the periodic connectivity and the molecules afterwards (also
+// when no bond was made).
+enum class PeriodicTables : std::uint8_t {
+    Keep = 0,
+    Rebuild = 1,
+};
+
+// True when at least one bond was created. The caller holds no structure lock and owns the
+// structure's atoms for the time.
 bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atoms,
-                    const Scene::BondDeterminationSettings& settings, int mode, int rebuild);
+                    const Scene::BondDeterminationSettings& settings, ExistingBonds existing, PeriodicTables tables);
 
 // determineBonds over the structure's scene atoms.
-bool determineBondsOfStructure(Structure& structure, const Scene::BondDeterminationSettings& settings, int mode,
-                               int rebuild);
+bool determineBondsOfStructure(Structure& structure, const Scene::BondDeterminationSettings& settings,
+                               ExistingBonds existing, PeriodicTables tables);

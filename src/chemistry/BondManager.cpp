@@ -2,7 +2,6 @@
 
 #include <algorithm>                      // std::find, std::copy, std::transform, std::stable_sort, std::any_of
 #include <atomic>                         // the fill lanes' job counter
-#include <cmath>                          // std::sqrt
 #include <functional>                     // the storage fills
 #include <memory>                         // std::make_unique_for_overwrite
 #include <mutex>                          // std::unique_lock
@@ -12,178 +11,15 @@
 
 #include "chemistry/BondDetermination.h"  // BondCandidate, the worker count
 #include "chemistry/ParallelRanges.h"     // parallelForRanges
-#include "chemistry/RotationFromZAxis.h"  // rotationFromZAxis
-#include "scene/AtomEntity.h"             // atom positions and colours
-#include "scene/BondComponents.h"         // bond components
+#include "scene/atoms/AtomEntity.h"       // atom positions and colours
+#include "scene/bonds/BondComponents.h"   // bond components
 #include "scene/Components.h"             // shared components
 #include "scene/Structure.h"              // Structure
-#include "scene/StructureContexts.h"      // bond scaling
+#include "scene/contexts/StructureContexts.h" // bond scaling
 #include "scene/StructureList.h"          // the document's bond-design service
-#include "settings/BondDesignRules.h"     // BondDesign
+#include "settings/atomic/BondDesignRules.h"     // BondDesign
 
-// ---------------------------------------------------------------------------------------------
-// BondEntity
-// ---------------------------------------------------------------------------------------------
-
-std::uint8_t BondEntity::getType() const
-{
-    return structure->registry.get<Scene::BondTypeComponent>(entity).type;
-}
-
-float BondEntity::getLength() const
-{
-    return structure->registry.get<Scene::LengthComponent>(entity).length;
-}
-
-void BondEntity::setFragments(std::uint8_t fragments)
-{
-    structure->registry.get<Scene::BondTypeComponent>(entity).fragments = fragments;
-}
-
-entt::entity BondEntity::getAtomA() const
-{
-    const auto* link = structure->registry.try_get<Scene::BondConnectivityComponent>(entity);
-    return link ? link->atomA : entt::entity{entt::null};
-}
-
-entt::entity BondEntity::getAtomB() const
-{
-    const auto* link = structure->registry.try_get<Scene::BondConnectivityComponent>(entity);
-    return link ? link->atomB : entt::entity{entt::null};
-}
-
-std::pair<entt::entity, entt::entity> BondEntity::getAtoms() const
-{
-    return {getAtomA(), getAtomB()};
-}
-
-std::array<double, 3> BondEntity::getCoordinate() const
-{
-    const auto& c = structure->registry.get<Scene::CoordinateComponent>(entity);
-    return {c.x, c.y, c.z};
-}
-
-float BondEntity::getRadius() const
-{
-    return structure->registry.get<Scene::RadiusComponent>(entity).radius;
-}
-
-void BondEntity::setRadius(float radius)
-{
-    structure->registry.get<Scene::RadiusComponent>(entity).radius = radius;
-    updateGeometry();
-}
-
-int BondEntity::getStyle() const
-{
-    return structure->registry.get<Scene::UnionStyleComponent>(entity).style;
-}
-
-void BondEntity::setStyle(int style)
-{
-    structure->registry.get<Scene::UnionStyleComponent>(entity).style = style;
-}
-
-namespace {
-
-ColorRgba atomColorOr(Structure* structure, entt::entity atom)
-{
-    if (atom == entt::null || !structure->registry.valid(atom))
-        return kDefaultBondColor;
-    return AtomEntity(structure, atom).getColor();
-}
-
-}  // namespace
-
-ColorRgba BondEntity::getFirstColor() const
-{
-    if (getStyle() != 0)
-        return structure->registry.get<Scene::BondColorComponent>(entity).first;
-    return atomColorOr(structure, getAtomA());
-}
-
-ColorRgba BondEntity::getSecondColor() const
-{
-    if (getStyle() != 0)
-        return structure->registry.get<Scene::BondColorComponent>(entity).second;
-    return atomColorOr(structure, getAtomB());
-}
-
-bool BondEntity::isOpaque() const
-{
-    if (getStyle() != 0) {
-        const auto& colors = structure->registry.get<Scene::BondColorComponent>(entity);
-        return colors.first.a >= 1.0f && colors.second.a >= 1.0f;
-    }
-    return AtomEntity(structure, getAtomA()).isOpaque() && AtomEntity(structure, getAtomB()).isOpaque();
-}
-
-namespace {
-
-// Everything updateGeometry derives from the two atom positions, the radius and the scaling.
-struct BondGeometry {
-    Scene::CoordinateComponent midpoint;
-    Scene::DirectionComponent direction;
-    Scene::NormalizedDirectionComponent unit;
-    float length = 0.0f;
-    Scene::RotationMatrixComponent rotation;
-    Scene::ModelMatrixComponent model;
-};
-
-BondGeometry bondGeometry(const std::array<double, 3>& pa, const std::array<double, 3>& pb, float radius,
-                          float bondScale)
-{
-    BondGeometry g;
-    const double mid[3] = {(pa[0] + pb[0]) * 0.5, (pa[1] + pb[1]) * 0.5, (pa[2] + pb[2]) * 0.5};
-    const double v[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
-    g.midpoint = {mid[0], mid[1], mid[2]};
-    g.direction = {v[0], v[1], v[2]};
-    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    g.length = static_cast<float>(length);
-    Vec3f n{0.0f, 0.0f, 1.0f};
-    if (length > 0.0) {
-        const float inv = 1.0f / g.length;
-        n = {static_cast<float>(v[0]) * inv, static_cast<float>(v[1]) * inv, static_cast<float>(v[2]) * inv};
-    }
-    g.unit = {n.x, n.y, n.z};
-    const Mat3f r = rotationFromZAxis(n);
-    for (int c = 0; c < 3; ++c)
-        for (int row = 0; row < 3; ++row)
-            g.rotation.m[4 * c + row] = r.m[3 * c + row];
-    const float scaled = radius * bondScale;
-    const float columnScale[3] = {scaled, scaled, g.length};
-    for (int c = 0; c < 3; ++c)
-        for (int row = 0; row < 4; ++row)
-            g.model.m[4 * c + row] = g.rotation.m[4 * c + row] * columnScale[c];
-    g.model.m[12] = static_cast<float>(mid[0]);
-    g.model.m[13] = static_cast<float>(mid[1]);
-    g.model.m[14] = static_cast<float>(mid[2]);
-    g.model.m[15] = 1.0f;
-    return g;
-}
-
-}  // namespace
-
-void BondEntity::updateGeometry()
-{
-    entt::registry& registry = structure->registry;
-    const BondGeometry g = bondGeometry(AtomEntity(structure, getAtomA()).getCoordinate(),
-                                        AtomEntity(structure, getAtomB()).getCoordinate(),
-                                        registry.get<Scene::RadiusComponent>(entity).radius,
-                                        getSceneContext(*structure).bondScale);
-    registry.emplace_or_replace<Scene::CoordinateComponent>(entity, g.midpoint);
-    registry.emplace_or_replace<Scene::DirectionComponent>(entity, g.direction);
-    registry.emplace_or_replace<Scene::LengthComponent>(entity, g.length);
-    registry.emplace_or_replace<Scene::NormalizedDirectionComponent>(entity, g.unit);
-    registry.emplace_or_replace<Scene::RotationMatrixComponent>(entity, g.rotation);
-    registry.emplace_or_replace<Scene::ModelMatrixComponent>(entity, g.model);
-}
-
-// ---------------------------------------------------------------------------------------------
-// BondManager
-// ---------------------------------------------------------------------------------------------
-
-BondEntity BondManager::createBond(entt::entity a, entt::entity b, std::uint8_t type, int mode)
+BondEntity BondManager::createBond(entt::entity a, entt::entity b, std::uint8_t type, BondCreationMode mode)
 {
     if (a == entt::null || b == entt::null || a == b || !owner->isValidEntity(a) || !owner->isValidEntity(b))
         return BondEntity(owner, entt::null);
@@ -191,7 +27,7 @@ BondEntity BondManager::createBond(entt::entity a, entt::entity b, std::uint8_t 
     const auto ib = entt::to_integral(b);
     const entt::entity first{ia < ib ? ia : ib};
     const entt::entity second{ia < ib ? ib : ia};
-    if (mode == 1) {
+    if (mode == BondCreationMode::UnlessBonded) {
         std::shared_lock hold(owner->lock);
         if (const auto* links = owner->registry.find_storage<Scene::BondConnectivityComponent>()) {
             const entt::basic_sparse_set& set = *links;
@@ -204,7 +40,8 @@ BondEntity BondManager::createBond(entt::entity a, entt::entity b, std::uint8_t 
     }
     const entt::entity entity = owner->createEntity();
     BondDesign design;
-    if (mode != 2 && owner->document != nullptr && owner->document->services.matchBondDesign != nullptr) {
+    if (mode != BondCreationMode::Raw && owner->document != nullptr &&
+        owner->document->services.matchBondDesign != nullptr) {
         std::uint8_t za = 0;
         std::uint8_t zb = 0;
         {
@@ -236,7 +73,7 @@ BondEntity BondManager::createBond(entt::entity a, entt::entity b, std::uint8_t 
         r.emplace<Scene::RadiusComponent>(entity, design.radius);
     }
     BondEntity bond(owner, entity);
-    if (mode != 2) {
+    if (mode != BondCreationMode::Raw) {
         owner->bondAngleJob.markDirty();
         bond.updateGeometry();
     }
@@ -512,33 +349,4 @@ void BondManager::setColor(entt::entity bond, const ColorRgba& color)
     auto& colors = owner->registry.get<Scene::BondColorComponent>(bond);
     colors.first = color;
     colors.second = color;
-}
-
-// ---------------------------------------------------------------------------------------------
-// BondsOfAtomIndex
-// ---------------------------------------------------------------------------------------------
-
-BondsOfAtomIndex::BondsOfAtomIndex(const Structure& structure)
-{
-    std::shared_lock hold(structure.lock);
-    const auto* links = structure.registry.find_storage<Scene::BondConnectivityComponent>();
-    if (links == nullptr)
-        return;
-    const entt::basic_sparse_set& set = *links;
-    for (const entt::entity bond : set) {   // the order of bondsOfAtom
-        const auto& link = links->get(bond);
-        for (const entt::entity atom : {link.atomA, link.atomB}) {
-            if (atom == entt::null)
-                continue;
-            byAtom[entt::to_integral(atom)].push_back(bond);
-            if (link.atomA == link.atomB)
-                break;
-        }
-    }
-}
-
-const std::vector<entt::entity>& BondsOfAtomIndex::of(entt::entity atom) const
-{
-    const auto it = byAtom.find(entt::to_integral(atom));
-    return it == byAtom.end() ? empty : it->second;
 }

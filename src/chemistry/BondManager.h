@@ -1,54 +1,28 @@
-// Bonds: the bond handle with its accessors and geometry, and the structure's bond kind manager
-// that creates bonds and lists the bonds of an atom. Bonds store their two atoms with the smaller
-// entity id first; every reader may rely on that order.
+// The structure's bond kind manager: creates bonds (one at a time or in bulk, with the designs
+// of the document's service) and lists the bonds of an atom. The bond handle itself belongs to
+// the structure model (scene/bonds/BondEntity.h).
 #pragma once
 
-#include <array>                  // midpoints
 #include <cstddef>                // counts
-#include <cstdint>                // BondType bytes, modes
+#include <cstdint>                // BondType bytes, BondCreationMode
 #include <span>                   // bulk creation
-#include <unordered_map>          // the per-atom index
-#include <utility>                // std::pair
 #include <vector>                 // bond lists
 
 #include "ecs/Entity.h"           // entt::entity
 #include "scene/EntityHandle.h"   // EntityHandle
-#include "settings/BondDesignRules.h"  // BondDesign
+#include "settings/atomic/BondDesignRules.h"  // BondDesign
+#include "scene/bonds/BondEntity.h"        // BondEntity
+#include "scene/bonds/BondsOfAtomIndex.h"  // BondsOfAtomIndex, for the callers of bondsOfAtom
 #include "settings/Color.h"       // ColorRgba
 
 class Structure;
 struct BondCandidate;
 
-// The bond colour when neither a design nor an atom gives one: RGB 255, 140, 0, opaque.
-inline constexpr ColorRgba kDefaultBondColor = colorFromBytes(255, 140, 0);
-
-class BondEntity : public EntityHandle {
-public:
-    using EntityHandle::EntityHandle;
-    BondEntity() = default;
-    ~BondEntity() override = default;
-
-    // Plain reads and writes; the caller holds the structure lock as needed and has checked that
-    // the entity is a live bond.
-    std::uint8_t getType() const;
-    float getLength() const;
-    void setFragments(std::uint8_t fragments);
-    entt::entity getAtomA() const;   // null when the bond has no connectivity
-    entt::entity getAtomB() const;
-    std::pair<entt::entity, entt::entity> getAtoms() const;
-    std::array<double, 3> getCoordinate() const;   // the midpoint
-    float getRadius() const;
-    void setRadius(float radius);   // then updateGeometry
-    int getStyle() const;           // 0 "By Atoms", 1 "Single Color", 2 "Two Colors"
-    void setStyle(int style);
-    // Style 0: the colour of the first (second) atom, the default bond colour when that atom is
-    // not valid; otherwise the bond's own colour.
-    ColorRgba getFirstColor() const;
-    ColorRgba getSecondColor() const;
-    bool isOpaque() const;
-    // Midpoint, direction, unit direction, length, rotation and model matrix from the atoms'
-    // positions, the radius and the structure's bond scaling. No lock.
-    void updateGeometry();
+// How createBond makes a bond.
+enum class BondCreationMode : std::uint8_t {
+    Create = 0,         // with the design of the document's service, its geometry, the bond-angle flag
+    UnlessBonded = 1,   // the same, unless the two atoms are already bonded
+    Raw = 2,            // default design, no geometry, bond-angle list untouched
 };
 
 class BondManager {
@@ -57,17 +31,16 @@ public:
     BondManager(const BondManager&) = delete;
     BondManager& operator=(const BondManager&) = delete;
 
-    // Mode 0 creates, mode 1 creates unless the two atoms are already bonded, mode 2 creates
-    // in raw form (default design, no geometry, bond-angle list untouched). A null handle when
-    // a or b is null, a = b, or either is not a valid entity. Takes the structure lock itself:
+    // A null handle when a or b is null, a = b, or either is not a valid entity; with
+    // UnlessBonded also when the two atoms are already bonded. Takes the structure lock itself:
     // the caller must not hold it.
-    BondEntity createBond(entt::entity a, entt::entity b, std::uint8_t type, int mode);
-    BondEntity createBond(std::uint32_t a, std::uint32_t b, std::uint8_t type, int mode)
+    BondEntity createBond(entt::entity a, entt::entity b, std::uint8_t type, BondCreationMode mode);
+    BondEntity createBond(std::uint32_t a, std::uint32_t b, std::uint8_t type, BondCreationMode mode)
     {
         return createBond(entt::entity{a}, entt::entity{b}, type, mode);
     }
 
-    // createBond(atomA, atomB, type, 0) for every pair in order, as one operation: the same
+    // createBond(atomA, atomB, type, Create) for every pair in order, as one operation: the same
     // entities with the same ids, components and geometry, in the same storage order. The pairs
     // are checked, the designs asked and the entities made first (refused pairs are skipped),
     // then the components are added under one exclusive lock, storage by storage in parallel,
@@ -75,7 +48,7 @@ public:
     // each pair are read. Returns the number of bonds created. The caller holds no lock.
     std::size_t createBonds(std::span<const BondCandidate> pairs);
     // The same with the design of each pair given (designs[i] for pairs[i], spans of one length)
-    // instead of asked of the service: what createBond(atomA, atomB, type, 2) followed by setting
+    // instead of asked of the service: what createBond(atomA, atomB, type, Raw) followed by setting
     // the design's fragments, radius, style and colours and updateGeometry leaves, per pair in
     // order. out (cleared first) receives the bonds made, in pair order. Readers of stored bonds
     // use it.
@@ -98,19 +71,4 @@ private:
     // Both createBonds: the designs given per pair, or asked of the service when given is null.
     std::size_t createBondsWith(std::span<const BondCandidate> pairs, const BondDesign* given,
                                 std::vector<entt::entity>* out);
-};
-
-// The bonds of every atom at once, in the order bondsOfAtom gives them (connectivity storage
-// from last to first), built in one pass under the shared structure lock. For commands that
-// ask for the bonds of many atoms; it does not follow later changes of the bonds.
-class BondsOfAtomIndex {
-public:
-    explicit BondsOfAtomIndex(const Structure& structure);
-    // The bonds of the atom; empty for an atom without bonds. Unlike bondsOfAtom it does not test
-    // that the entity is a scene atom.
-    const std::vector<entt::entity>& of(entt::entity atom) const;
-
-private:
-    std::unordered_map<std::uint32_t, std::vector<entt::entity>> byAtom;   // by atom entity id
-    std::vector<entt::entity> empty;
 };

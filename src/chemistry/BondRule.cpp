@@ -3,8 +3,8 @@
 #include <cmath>  // std::exp
 
 #include "chemistry/BondValenceEstimates.h"     // estimateBondValenceR0
-#include "scene/BondDeterminationSettings.h"    // Scene::BondDeterminationSettings
-#include "settings/ElementTable.h"              // IUPAC groups
+#include "settings/BondDeterminationSettings.h"    // Scene::BondDeterminationSettings
+#include "settings/atomic/ElementTable.h"              // IUPAC groups
 
 namespace {
 
@@ -79,11 +79,22 @@ const BondValenceR0Table& makeR0Table()
     return *table;
 }
 
-template<bool SameElementStep>
-int ruleFor(std::uint8_t z1, std::uint8_t z2, const Scene::BondDeterminationSettings& s, float d)
+}  // namespace
+
+const std::array<ElementBondRow, 128> elementBondTable = makeBondTable();
+const std::array<float, 128> electronegativityTable = makeElectronegativityTable();
+const BondValenceR0Table& bondValenceR0Table = makeR0Table();
+
+int bondTypeForPair(std::uint8_t z1, std::uint8_t z2, const Scene::BondDeterminationSettings& s, float d,
+                    BondPairContext context)
 {
+    if (context.alternatives)
+        return kNoBond;   // two alternatives of one disordered part never coexist
     const unsigned e1 = z1 & 127u;
     const unsigned e2 = z2 & 127u;
+    if (e1 == 0 || e2 == 0)
+        return kNoBond;   // an atom of no known element (a dummy, a "Q" peak) has no radius to judge
+
     const ElementBondRow& a = elementBondTable[e1];
     const ElementBondRow& b = elementBondTable[e2];
     const auto valence = [&] {
@@ -105,7 +116,9 @@ int ruleFor(std::uint8_t z1, std::uint8_t z2, const Scene::BondDeterminationSett
             return kNoBond;
         if (a.group >= 10 && b.group >= 10)
             return valence() >= s.thrMetallophilic ? 14 : kNoBond;
-        if (SameElementStep && e1 == e2)
+        // Cations of one element sit at metal–metal distances in many oxides and halides (rutile,
+        // corundum-type sesquioxides) without a bond between them.
+        if (e1 == e2 && context.cation)
             return kNoBond;
         return covalent() ? 1 : kNoBond;
     }
@@ -118,19 +131,16 @@ int ruleFor(std::uint8_t z1, std::uint8_t z2, const Scene::BondDeterminationSett
     return covalent() ? 1 : kNoBond;
 }
 
-}  // namespace
-
-const std::array<ElementBondRow, 128> elementBondTable = makeBondTable();
-const std::array<float, 128> electronegativityTable = makeElectronegativityTable();
-const BondValenceR0Table& bondValenceR0Table = makeR0Table();
-
-int bondTypeForPair(std::uint8_t z1, std::uint8_t z2, const Scene::BondDeterminationSettings& settings, float d)
+int cationOfPair(std::uint8_t z1, std::uint8_t z2, int type)
 {
-    return ruleFor<true>(z1, z2, settings, d);
-}
-
-int bondTypeForCandidate(std::uint8_t z1, std::uint8_t z2, const Scene::BondDeterminationSettings& settings,
-                         float d)
-{
-    return ruleFor<false>(z1, z2, settings, d);
+    if (type != 12)
+        return -1;
+    const ElementBondRow& a = elementBondTable[z1 & 127u];
+    const ElementBondRow& b = elementBondTable[z2 & 127u];
+    if (a.isMetal == b.isMetal)
+        return -1;
+    const std::uint8_t anionGroup = a.isMetal ? b.group : a.group;
+    if (anionGroup < 15 || anionGroup > 17)
+        return -1;
+    return a.isMetal ? 0 : 1;
 }

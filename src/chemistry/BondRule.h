@@ -1,6 +1,6 @@
-// The element-pair bond rule: whether two atoms at a distance are bonded and with which
-// BondType (1 single, 10 hydrogen bond, 12 dative, 14 metallophilic), with the per-element
-// tables it and the bond naming, filters and hybridization read. Pure, lock-free.
+// The element-pair bond rule, the one function that decides every pair the system bonds by itself:
+// whether two atoms are bonded and with which BondType (1 single, 10 hydrogen bond, 12 dative,
+// 14 metallophilic), with the per-element tables it, the bond naming, filters and hybridization read.
 #pragma once
 
 #include <array>    // the tables
@@ -26,11 +26,33 @@ extern const BondValenceR0Table& bondValenceR0Table;
 
 inline constexpr int kNoBond = -1;
 
-// The rule for two atoms at distance d (Å): 1, 10, 12, 14, or kNoBond. The distance window of
-// the settings is the caller's.
-int bondTypeForPair(std::uint8_t z1, std::uint8_t z2, const Scene::BondDeterminationSettings& settings, float d);
+// What the rule knows of a pair beyond its elements and distance. Both bonding paths (the scene
+// search and the periodic connectivity) gather it the same way and ask the same rule.
+struct BondPairContext {
+    bool alternatives = false;   // the atoms are alternative components of one disorder assembly
+    bool cation = false;         // either atom is a cation (a metal bonded to an anion)
+};
 
-// The same rule without its same-element step for metals of groups 4 to 9, as the bond search
-// of bond determination applies it.
-int bondTypeForCandidate(std::uint8_t z1, std::uint8_t z2, const Scene::BondDeterminationSettings& settings,
-                         float d);
+// The rule for two atoms at distance d (Å): 1, 10, 12, 14, or kNoBond. The distance window of
+// the settings is the caller's. Atoms of element 0 and alternative disorder components are never
+// bonded; two metals of one element of groups 4 to 9 are bonded by the covalent test unless
+// either is a cation, so a metal keeps its metal–metal bonds while the cations of an oxide
+// (rutile's Ti–Ti at 2.96 Å) get none. Pure: no state, no locks.
+int bondTypeForPair(std::uint8_t z1, std::uint8_t z2, const Scene::BondDeterminationSettings& settings, float d,
+                    BondPairContext context = {});
+
+// Whether the rule's answer for two elements can change with BondPairContext::cation: the callers
+// type every pair without it first and ask again only for these pairs once the cations are known.
+inline bool dependsOnCations(std::uint8_t z1, std::uint8_t z2)
+{
+    const unsigned e = z1 & 127u;
+    if (e != (z2 & 127u))
+        return false;
+    const ElementBondRow& row = elementBondTable[e];
+    return row.isMetal != 0 && row.group >= 4 && row.group <= 9;
+}
+
+// Whether a pair of that type makes one of its atoms a cation: a dative bond from a metal to an
+// anion (a non-metal of group 15 to 17, bonded by bond valence). Answers 0 for the first atom, 1
+// for the second, -1 for neither.
+int cationOfPair(std::uint8_t z1, std::uint8_t z2, int type);

@@ -5,7 +5,7 @@
 #include <mutex>       // std::unique_lock
 #include <shared_mutex>  // std::shared_lock
 
-#include "scene/BondComponents.h"   // Scene::BondTypeComponent, Scene::BondColorComponent
+#include "scene/bonds/BondComponents.h" // Scene::BondTypeComponent, Scene::BondColorComponent
 #include "scene/Components.h"       // Scene::BondComponent, Scene::EnableLightingComponent
 #include "scene/Structure.h"        // Structure
 

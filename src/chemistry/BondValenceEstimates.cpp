@@ -4,7 +4,7 @@
 #include <array>      // tables
 #include <cmath>      // std::exp, std::sqrt
 
-#include "settings/ElementTable.h"  // period and group
+#include "settings/atomic/ElementTable.h"  // period and group
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>                   // element bytes
 
-#include "settings/ElementTable.h"   // elementRow: period and group columns
+#include "settings/atomic/ElementTable.h"   // elementRow: period and group columns
 
 // 1 for H–He, 2 for Li–Ne, … 7 for Fr–Og; 0 for element 0.
 inline std::uint8_t elementPeriod(std::uint8_t z) { return elementRow(z).period; }

@@ -10,14 +10,15 @@
 #include <utility>        // std::move
 
 #include "chemistry/BondDetermination.h"  // determineBondsOfStructure
+#include "chemistry/BondManager.h"        // createBond
 #include "chemistry/MoleculeList.h"       // MoleculeRecord
-#include "crystal/BondNameCommand.h"      // BondNamesCommand
-#include "crystal/CellTupleIndex.h"       // findCellTupleBucket, rebuildCellTupleIndex
-#include "crystal/FitCameraCommand.h"     // FitCameraCommand
-#include "crystal/PoolResortCommands.h"   // sortPoolsIfRequested
-#include "scene/BondComponents.h"         // Scene::BondConnectivityComponent
+#include "chemistry/BondNameCommand.h"    // nameBonds
+#include "scene/tables/CellTupleIndex.h"  // findCellTupleBucket, rebuildCellTupleIndex
+#include "crystal/FitCameraCommand.h"     // fitCamera
+#include "scene/PoolResortCommands.h"     // sortPoolsIfRequested
+#include "scene/bonds/BondComponents.h"   // Scene::BondConnectivityComponent
 #include "scene/Structure.h"              // Structure
-#include "scene/StructureContexts.h"      // isValidPeriodicCell, getUnitCellContext
+#include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, getUnitCellContext
 
 namespace {
 
@@ -123,7 +124,7 @@ bool completeFragments(CompleteFragmentsCommand& command, Structure& structure)
         return fail(FragmentCompletionResult::NoAtoms);
 
     // 2. The wanted molecule images, in the order they are found.
-    const std::vector<MoleculeRecord>& molecules = structure.moleculeList.molecules;
+    const std::vector<MoleculeRecord>& molecules = structure.moleculeList->molecules;
     const std::unordered_map<std::uint32_t, entt::entity> unitCellAtoms = firstUnitCellAtomById(structure);
     const std::unordered_map<std::uint32_t, MoleculeMembership> members = membershipOf(molecules);
     std::unordered_set<ImageKey, ImageKeyHash> seen;
@@ -132,7 +133,7 @@ bool completeFragments(CompleteFragmentsCommand& command, Structure& structure)
     bool moleculeFound = false;
     for (const std::uint32_t id : command.entities) {
         entt::entity e{id};
-        if (structure.bondManager.isBond(e)) {
+        if (structure.bondManager->isBond(e)) {
             std::shared_lock hold(structure.lock);
             e = structure.registry.get<Scene::BondConnectivityComponent>(e).atomA;
         }
@@ -217,16 +218,11 @@ bool completeFragments(CompleteFragmentsCommand& command, Structure& structure)
         std::shared_lock hold(structure.lock);
         settings = getBondDeterminationSettings(structure);
     }
-    (void)determineBondsOfStructure(structure, settings, 0, 0);
-    if (command.fitCamera != 0) {
-        FitCameraCommand fit;
-        fit.camera = getActiveCamera(structure);
-        fit.margin = 0.1f;
-        fit.mode = static_cast<std::uint8_t>(FitCameraMode::Always);
-        (void)fit.execute(structure);
-    }
-    (void)BondNamesCommand(false).execute(structure);
-    (void)rebuildCellTupleIndex(structure);
+    determineBondsOfStructure(structure, settings, ExistingBonds::Keep, PeriodicTables::Keep);
+    if (command.fitCamera != 0)
+        fitCamera(structure, getActiveCamera(structure), 0.1f, FitCameraMode::Always);
+    nameBonds(structure, false);
+    rebuildCellTupleIndex(structure);
     setStructureModified(structure, true);
     command.result = static_cast<std::int32_t>(FragmentCompletionResult::Completed);
     return true;

@@ -7,7 +7,7 @@
 #include <cstdint>                     // fields
 #include <vector>                      // the chosen entities
 
-#include "crystal/StructureCommand.h"  // StructureCommand
+#include "scene/StructureCommand.h"    // StructureCommand
 
 class Structure;
 

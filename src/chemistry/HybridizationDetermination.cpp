@@ -3,7 +3,8 @@
 //   tables .............. hybridizationForShape, hybridizationForTerminalAtom
 //   site copies ......... SiteCopies, setHybridizationOfSite
 //   environments ........ Environment, gatherEnvironment
-//   determination ....... determineHybridization, DetermineHybridizationCommand::execute
+//   determination ....... EnvironmentSource, judgeAtom, determineHybridization,
+//                         DetermineHybridizationCommand::execute, hybridizationOfEachAtom
 #include "chemistry/HybridizationDetermination.h"
 
 #include <algorithm>      // std::stable_sort
@@ -17,10 +18,13 @@
 #include "chemistry/BondManager.h"                   // BondEntity, BondsOfAtomIndex
 #include "chemistry/BondRule.h"                      // bondValenceR0Table
 #include "chemistry/ElementClassification.h"         // elementPeriod, elementGroup, isLanthanide, isActinide
-#include "chemistry/PeriodicConnectivity.h"          // PeriodicBondRecord, periodicBondsByAtom
+#include "chemistry/BondDetermination.h"             // bondWorkerThreads
+#include "chemistry/ParallelRanges.h"                // parallelForChunks
+#include "chemistry/PeriodicConnectivity.h"          // PeriodicBondRecord
 #include "chemistry/coordination/shapes/ReferenceShape.h"   // referenceShapesForCoordination
 #include "scene/Structure.h"                         // Structure
-#include "scene/StructureContexts.h"                 // isValidPeriodicCell, getUnitCellContext
+#include "scene/bonds/BondType.h"                    // isWeakInteraction
+#include "scene/contexts/StructureContexts.h"        // isValidPeriodicCell, getUnitCellContext
 
 // ---------------------------------------------------------------------------------------------
 // Tables
@@ -170,28 +174,39 @@ void setHybridizationOfSite(Structure& structure, AtomEntity atom, Hybridization
 
 namespace {
 
-// Hydrogen bonds, van der Waals and metallophilic contacts and "no bond" do not coordinate.
-bool isCountedBond(std::uint8_t type)
-{
-    return type != 10 && type != 13 && type != 14 && type != 255;
-}
-
-// The records of each unit-cell atom as periodicBondsOfAtom gives them, built in one pass.
+// The records of the judged atoms as periodicBondsOfAtom gives them (in table order, shifts seen
+// from the atom), built in one pass over the table for those atoms only.
 class PeriodicBondsIndex {
 public:
-    explicit PeriodicBondsIndex(PeriodicConnectivity& table)
-        : byAtom_(periodicBondsByAtom(table))
+    PeriodicBondsIndex(PeriodicConnectivity& table, const std::vector<entt::entity>& atoms)
     {
+        for (std::size_t k = 0; k < atoms.size(); ++k)
+            slotOf_.emplace(entt::to_integral(atoms[k]), k);
+        records_.resize(atoms.size());
+        std::lock_guard lock(table.mutex);
+        for (const PeriodicBondRecord& record : table.records) {
+            if (const auto it = slotOf_.find(record.atom); it != slotOf_.end())
+                records_[it->second].push_back(record);
+            if (record.partner == record.atom)
+                continue;
+            if (const auto it = slotOf_.find(record.partner); it != slotOf_.end()) {
+                PeriodicBondRecord seen = record;
+                for (std::int8_t& shift : seen.shift)
+                    shift = static_cast<std::int8_t>(-shift);
+                records_[it->second].push_back(seen);
+            }
+        }
     }
 
     const std::vector<PeriodicBondRecord>& of(entt::entity atom) const
     {
-        const auto it = byAtom_.find(entt::to_integral(atom));
-        return it == byAtom_.end() ? none_ : it->second;
+        const auto it = slotOf_.find(entt::to_integral(atom));
+        return it == slotOf_.end() ? none_ : records_[it->second];
     }
 
 private:
-    std::unordered_map<std::uint32_t, std::vector<PeriodicBondRecord>> byAtom_;
+    std::unordered_map<std::uint32_t, std::size_t> slotOf_;
+    std::vector<std::vector<PeriodicBondRecord>> records_;
     std::vector<PeriodicBondRecord> none_;
 };
 
@@ -215,7 +230,7 @@ void gatherPeriodicEnvironment(Structure& structure, const PeriodicBondsIndex& i
                                entt::entity centre, Environment& env)
 {
     for (const PeriodicBondRecord& record : index.of(centre)) {
-        if (!isCountedBond(record.type))
+        if (isWeakInteraction(record.type))
             continue;
         const entt::entity bonded{record.atom == entt::to_integral(centre) ? record.partner : record.atom};
         if (!structure.registry.valid(bonded))
@@ -235,7 +250,7 @@ void gatherBondEnvironment(Structure& structure, const BondsOfAtomIndex& index, 
 {
     for (const entt::entity b : index.of(centre)) {
         const BondEntity bond(&structure, b);
-        if (!isCountedBond(bond.getType()))
+        if (isWeakInteraction(bond.getType()))
             continue;
         const entt::entity bonded = bond.getAtomA() == centre ? bond.getAtomB() : bond.getAtomA();
         if (bonded == entt::null || !structure.registry.valid(bonded))
@@ -311,54 +326,121 @@ std::uint8_t codeOf(Structure& structure, entt::entity atom)
     return structure.registry.valid(atom) ? AtomEntity(&structure, atom).getHybridization() : std::uint8_t{1};
 }
 
-void determineWithCopies(Structure& structure, const std::vector<entt::entity>& atoms, const SiteCopies& copies)
-{
-    const bool periodic = isValidPeriodicCell(structure);
+// Where the atoms' environments come from: the periodic connectivity table for a valid periodic
+// cell, else the bond entities. Built for the atoms that are judged; read by several threads.
+struct EnvironmentSource {
+    bool periodic = false;
     std::unique_ptr<PeriodicBondsIndex> periodicBonds;
     std::unique_ptr<BondsOfAtomIndex> bonds;
-    Mat3d a;
-    if (periodic) {
-        periodicBonds = std::make_unique<PeriodicBondsIndex>(structure.periodicConnectivity);
-        std::shared_lock hold(structure.lock);
-        a = getUnitCellContext(structure)->cellMatrices.orthogonalisation;
-    } else {
-        bonds = std::make_unique<BondsOfAtomIndex>(structure);
+    Mat3d orthogonalisation;
+
+    EnvironmentSource(Structure& structure, const std::vector<entt::entity>& judged)
+        : periodic(isValidPeriodicCell(structure))
+    {
+        if (periodic) {
+            periodicBonds = std::make_unique<PeriodicBondsIndex>(structure.periodicConnectivity, judged);
+            std::shared_lock hold(structure.lock);
+            orthogonalisation = getUnitCellContext(structure)->cellMatrices.orthogonalisation;
+        } else {
+            bonds = std::make_unique<BondsOfAtomIndex>(structure);
+        }
     }
+};
+
+// The code the atom's counted bonds give: by the shape of its environment, or by the bond valence
+// of a single bond; Unspecified for the trigonal prism of a main-group centre. Takes the structure
+// lock shared for the reads; safe on several threads at once.
+Hybridization judgeAtom(Structure& structure, const EnvironmentSource& source, entt::entity e, Environment& env)
+{
+    env.reset();
+    std::uint8_t z;
+    bool transitionMetal;
+    {
+        std::shared_lock hold(structure.lock);
+        const AtomEntity atom(&structure, e);
+        z = atom.getElement();
+        transitionMetal = atom.isTransitionMetal();
+        const std::array<double, 3> p = atom.getCoordinate();
+        env.points.push_back({p[0], p[1], p[2]});
+        env.elements.push_back(z);
+        if (source.periodic)
+            gatherPeriodicEnvironment(structure, *source.periodicBonds, source.orthogonalisation, e, env);
+        else
+            gatherBondEnvironment(structure, *source.bonds, e, env);
+    }
+    const std::size_t cn = env.coordinationNumber();
+    if (cn == 0 || cn > 7)
+        return Hybridization::Other;
+    if (cn == 1)
+        return hybridizationForTerminalAtom(z, env.elements[1], env.lastLength);
+    return hybridizationByShape(env, z, transitionMetal);
+}
+
+// One atom to judge and what it got.
+struct Judgement {
+    entt::entity atom;
+    std::uint32_t site;
+    Hybridization code;
+};
+
+void determineWithCopies(Structure& structure, const std::vector<entt::entity>& atoms, const SiteCopies& copies)
+{
+    // Of each site the first undecided copy in list order, and every undecided atom without a
+    // site. A site's code goes to all its copies, so one judgement per site does the work that
+    // judging the list in order does; the judgements are independent and run on the workers.
+    std::vector<Judgement> judged;
+    {
+        std::unordered_set<std::uint32_t> sites;
+        std::shared_lock hold(structure.lock);
+        for (const entt::entity e : atoms) {
+            if (!structure.registry.valid(e))
+                continue;
+            const AtomEntity atom(&structure, e);
+            const std::uint32_t site = atom.getSiteId();
+            if (atom.getHybridization() != 0 || (site != 0 && !sites.insert(site).second))
+                continue;
+            judged.push_back({e, site, Hybridization::Unspecified});
+        }
+    }
+    if (judged.empty())
+        return;
+    std::vector<entt::entity> centres;
+    centres.reserve(judged.size());
+    for (const Judgement& j : judged)
+        centres.push_back(j.atom);
+    const EnvironmentSource source(structure, centres);
+    parallelForChunks(judged.size(), bondWorkerThreads(), 4, [&](std::size_t first, std::size_t end) {
+        Environment env;
+        env.points.reserve(12);
+        env.elements.reserve(12);
+        for (std::size_t k = first; k < end; ++k)
+            judged[k].code = judgeAtom(structure, source, judged[k].atom, env);
+    });
 
     Environment env;
     env.points.reserve(12);
     env.elements.reserve(12);
-    for (const entt::entity e : atoms) {
-        if (codeOf(structure, e) != 0)
-            continue;   // decided, also as a copy of a site decided earlier in this run
-        env.reset();
-        std::uint8_t z;
-        bool transitionMetal;
-        std::uint32_t site;
-        {
-            std::shared_lock hold(structure.lock);
-            const AtomEntity atom(&structure, e);
-            z = atom.getElement();
-            transitionMetal = atom.isTransitionMetal();
-            site = atom.getSiteId();
-            const std::array<double, 3> p = atom.getCoordinate();
-            env.points.push_back({p[0], p[1], p[2]});
-            env.elements.push_back(z);
-            if (periodic)
-                gatherPeriodicEnvironment(structure, *periodicBonds, a, e, env);
-            else
-                gatherBondEnvironment(structure, *bonds, e, env);
+    for (const Judgement& j : judged) {
+        if (j.code != Hybridization::Unspecified) {
+            writeCode(structure, j.atom, copies.of(j.site), j.site, j.code);
+            continue;
         }
-        const std::size_t cn = env.coordinationNumber();
-        Hybridization code;
-        if (cn == 0 || cn > 7)
-            code = Hybridization::Other;
-        else if (cn == 1)
-            code = hybridizationForTerminalAtom(z, env.elements[1], env.lastLength);
-        else
-            code = hybridizationByShape(env, z, transitionMetal);
-        if (code != Hybridization::Unspecified)   // a main-group trigonal prism stays undecided
-            writeCode(structure, e, copies.of(site), site, code);
+        if (j.site == 0)
+            continue;
+        // A main-group trigonal prism leaves its site undecided: its later copies are tried in
+        // turn, as the list order would have them tried.
+        bool past = false;
+        for (const entt::entity e : atoms) {
+            past = past || e == j.atom;
+            if (!past || e == j.atom || siteIdOf(structure, e) != j.site || codeOf(structure, e) != 0)
+                continue;
+            const EnvironmentSource own(structure, {e});
+            const Hybridization code = judgeAtom(structure, own, e, env);
+            if (code != Hybridization::Unspecified) {
+                writeCode(structure, e, copies.of(j.site), j.site, code);
+                break;
+            }
+        }
     }
 }
 
@@ -368,13 +450,33 @@ void determineWithCopies(Structure& structure, const std::vector<entt::entity>& 
 // Determination
 // ---------------------------------------------------------------------------------------------
 
+std::vector<Hybridization> hybridizationOfEachAtom(Structure& structure, const std::vector<entt::entity>& atoms)
+{
+    std::vector<Hybridization> codes(atoms.size(), Hybridization::Unspecified);
+    const EnvironmentSource source(structure, atoms);
+    parallelForChunks(atoms.size(), bondWorkerThreads(), 16, [&](std::size_t first, std::size_t end) {
+        Environment env;
+        for (std::size_t k = first; k < end; ++k) {
+            std::uint8_t z;
+            {
+                std::shared_lock hold(structure.lock);
+                z = AtomEntity(&structure, atoms[k]).getElement();
+            }
+            codes[k] = hybridizationByElement(z);
+            if (codes[k] == Hybridization::Unspecified)
+                codes[k] = judgeAtom(structure, source, atoms[k], env);
+        }
+    });
+    return codes;
+}
+
 void determineHybridization(Structure& structure, const std::vector<entt::entity>& atoms)
 {
     const SiteCopies copies(structure);
     determineWithCopies(structure, atoms, copies);
 }
 
-bool DetermineHybridizationCommand::execute(Structure& structure)
+void determineHybridization(Structure& structure)
 {
     const EntityLists::List candidates = structure.entityLists.copyOf(
         isValidPeriodicCell(structure) ? &EntityLists::allUnitCellAtoms : &EntityLists::allAtoms);
@@ -384,9 +486,10 @@ bool DetermineHybridizationCommand::execute(Structure& structure)
         if (codeOf(structure, e) == 0)
             undecided.push_back(e);
     if (undecided.empty())
-        return true;
+        return;
 
     const SiteCopies copies(structure);
+    std::unordered_set<std::uint32_t> sitesWritten;   // the copies of a site share its element
     for (const entt::entity e : undecided) {
         std::uint8_t z;
         std::uint32_t site;
@@ -397,9 +500,14 @@ bool DetermineHybridizationCommand::execute(Structure& structure)
             site = atom.getSiteId();
         }
         const Hybridization code = hybridizationByElement(z);
-        if (code != Hybridization::Unspecified)
+        if (code != Hybridization::Unspecified && (site == 0 || sitesWritten.insert(site).second))
             writeCode(structure, e, copies.of(site), site, code);
     }
     determineWithCopies(structure, undecided, copies);
+}
+
+bool DetermineHybridizationCommand::execute(Structure& structure)
+{
+    determineHybridization(structure);
     return true;
 }

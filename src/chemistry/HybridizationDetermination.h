@@ -7,16 +7,19 @@
 #include <vector>                                           // atom lists
 
 #include "chemistry/coordination/shapes/ShapeMeasureCalculator.h"  // ShapeMeasureCalculator
-#include "crystal/StructureCommand.h"                       // StructureCommand
+#include "scene/StructureCommand.h"                         // StructureCommand
 #include "ecs/Entity.h"                                     // entt::entity
-#include "scene/AtomEntity.h"                               // AtomEntity
-#include "scene/AtomKind.h"                                 // Hybridization
+#include "scene/atoms/AtomEntity.h"                         // AtomEntity
+#include "scene/atoms/AtomKind.h"                           // Hybridization
 
 class Structure;
 
 // The unit-cell atoms of a periodic structure, else its scene atoms, whose code is still 0: the
 // element alone decides H, the alkali metals, Ca–Ra, He–Ar, Ce–Lu and Th–Lr, the geometry the
-// rest. Codes already set (also by hand) stay. Always true.
+// rest. Codes already set (also by hand) stay.
+void determineHybridization(Structure& structure);
+
+// determineHybridization; always true.
 class DetermineHybridizationCommand final : public StructureCommand {
 public:
     bool execute(Structure& structure) override;
@@ -32,8 +35,14 @@ struct HybridizationCandidate {
 // Decides, in list order, every listed atom whose code is 0 when it is reached, from its counted
 // bonds (all but hydrogen bonds, van der Waals and metallophilic contacts and type 255): through
 // the periodic connectivity table when the structure has a valid periodic cell, else through its
-// bond entities. The caller holds no structure lock.
+// bond entities. A site is judged once, at its first undecided copy, and its code goes to all its
+// copies; the judgements run on the bonding worker threads. The caller holds no structure lock.
 void determineHybridization(Structure& structure, const std::vector<entt::entity>& atoms);
+
+// The code each listed atom's element or, failing that, its own environment gives, each atom
+// judged alone and nothing written (Unspecified for a main-group trigonal prism). For the tests
+// that every copy of a site has the code its own environment gives.
+std::vector<Hybridization> hybridizationOfEachAtom(Structure& structure, const std::vector<entt::entity>& atoms);
 
 // Writes the code to the atom, or when it has a site id to the first asymmetric-unit atom, every
 // unit-cell atom and every scene atom of that site. The caller holds no structure lock.

@@ -2,20 +2,19 @@
 
 #include <algorithm>      // std::sort, std::swap
 #include <array>          // shifts
-#include <deque>          // the traversal queue
 #include <numeric>        // std::gcd
-#include <unordered_map>  // adjacency, first-seen shifts
-#include <unordered_set>  // visited atoms
+#include <unordered_map>  // atom slots
 
-#include "analysis/ChemicalFormula.h"        // chemicalFormula
+#include "chemistry/ChemicalFormula.h"       // chemicalFormula
 #include "chemistry/PeriodicConnectivity.h"  // records
-#include "scene/AtomEntity.h"                // elements, masses, hydrogens
+#include "scene/atoms/AtomEntity.h"          // elements, masses, hydrogens
 #include "scene/Structure.h"                 // Structure
+#include "scene/bonds/BondType.h"            // isWeakInteraction
 
 namespace {
 
 struct Neighbour {
-    std::uint32_t atom;
+    std::uint32_t slot;
     std::int8_t shift[3];
 };
 
@@ -46,6 +45,62 @@ std::int32_t latticeRank(std::vector<std::array<std::int64_t, 3>> rows)
     return static_cast<std::int32_t>(pivot);
 }
 
+// Dense slots for the atoms of the traversal: the unit-cell atoms in list order, then any other
+// atom the table names, in table order.
+class AtomSlots {
+public:
+    std::uint32_t slotOf(std::uint32_t id)
+    {
+        const auto [it, inserted] = slots_.try_emplace(id, static_cast<std::uint32_t>(ids_.size()));
+        if (inserted)
+            ids_.push_back(id);
+        return it->second;
+    }
+    std::uint32_t idOf(std::uint32_t slot) const { return ids_[slot]; }
+    std::size_t size() const { return ids_.size(); }
+
+private:
+    std::unordered_map<std::uint32_t, std::uint32_t> slots_;
+    std::vector<std::uint32_t> ids_;
+};
+
+// Each atom's neighbours in the order the joining records name them: {partner, +shift} for the
+// record's atom, {atom, −shift} for its partner. Neighbours of slot s: list[start[s] … start[s+1]).
+struct Adjacency {
+    std::vector<std::uint32_t> start;
+    std::vector<Neighbour> list;
+};
+
+bool joins(const PeriodicBondRecord& r) { return r.type != 10 && r.type != 13 && r.type != 14 && r.type != 255; }
+
+Adjacency buildAdjacency(const std::vector<PeriodicBondRecord>& records, AtomSlots& slots)
+{
+    std::vector<std::array<std::uint32_t, 2>> ends;
+    for (const PeriodicBondRecord& r : records)
+        if (joins(r))
+            ends.push_back({slots.slotOf(r.atom), slots.slotOf(r.partner)});
+    Adjacency adjacency;
+    adjacency.start.assign(slots.size() + 1, 0);
+    for (const auto& [a, p] : ends) {
+        ++adjacency.start[a + 1];
+        ++adjacency.start[p + 1];
+    }
+    for (std::size_t k = 1; k < adjacency.start.size(); ++k)
+        adjacency.start[k] += adjacency.start[k - 1];
+    adjacency.list.resize(adjacency.start.back());
+    std::vector<std::uint32_t> fill(adjacency.start.begin(), adjacency.start.end() - 1);
+    std::size_t e = 0;
+    for (const PeriodicBondRecord& r : records) {
+        if (!joins(r))
+            continue;
+        const auto [a, p] = ends[e++];
+        adjacency.list[fill[a]++] = {p, {r.shift[0], r.shift[1], r.shift[2]}};
+        adjacency.list[fill[p]++] = {a, {static_cast<std::int8_t>(-r.shift[0]), static_cast<std::int8_t>(-r.shift[1]),
+                                         static_cast<std::int8_t>(-r.shift[2])}};
+    }
+    return adjacency;
+}
+
 }  // namespace
 
 void MoleculeList::detectMolecules()
@@ -53,49 +108,47 @@ void MoleculeList::detectMolecules()
     std::lock_guard lock(mutex);
     Structure& structure = *owner;
 
-    std::unordered_map<std::uint32_t, std::vector<Neighbour>> adjacency;
-    for (const PeriodicBondRecord& r : structure.periodicConnectivity.records) {
-        if (r.type == 10 || r.type == 13 || r.type == 14 || r.type == 255)
-            continue;
-        adjacency[r.atom].push_back({r.partner, {r.shift[0], r.shift[1], r.shift[2]}});
-        adjacency[r.partner].push_back({r.atom,
-                                        {static_cast<std::int8_t>(-r.shift[0]), static_cast<std::int8_t>(-r.shift[1]),
-                                         static_cast<std::int8_t>(-r.shift[2])}});
-    }
-
     const std::vector<entt::entity> atoms = structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms);
-    std::unordered_set<std::uint32_t> visited;
+    AtomSlots slots;
+    for (const entt::entity e : atoms)
+        slots.slotOf(entt::to_integral(e));
+    const Adjacency adjacency = buildAdjacency(structure.periodicConnectivity.records, slots);
+    const std::size_t count = slots.size();
+
+    // An atom joins one fragment only, with the shift of its first discovery, so the first-seen
+    // shifts of all fragments share one array.
+    std::vector<std::uint8_t> visited(count, 0), seen(count, 0);
+    std::vector<Shift> firstSeen(count);
+    std::vector<std::pair<std::uint32_t, Shift>> queue;
     std::vector<MoleculeRecord> found;
     for (const entt::entity start : atoms) {
-        const std::uint32_t u = entt::to_integral(start);
-        if (visited.contains(u))
+        const std::uint32_t u = slots.slotOf(entt::to_integral(start));
+        if (visited[u] != 0)
             continue;
         MoleculeRecord record;
-        std::deque<std::pair<std::uint32_t, Shift>> queue{{u, Shift{0, 0, 0}}};
-        std::unordered_map<std::uint32_t, Shift> firstSeen{{u, Shift{0, 0, 0}}};
+        queue.assign(1, {u, Shift{0, 0, 0}});
+        firstSeen[u] = Shift{0, 0, 0};
+        seen[u] = 1;
         std::vector<std::array<std::int64_t, 3>> differences;
-        while (!queue.empty()) {
-            const auto [x, s] = queue.front();
-            queue.pop_front();
-            record.atoms.push_back({x, {static_cast<std::int8_t>(s[0]), static_cast<std::int8_t>(s[1]),
-                                        static_cast<std::int8_t>(s[2])}});
-            visited.insert(x);
-            const auto it = adjacency.find(x);
-            if (it == adjacency.end())
-                continue;
-            for (const Neighbour& nb : it->second) {
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            const auto [x, s] = queue[head];
+            record.atoms.push_back({slots.idOf(x), {static_cast<std::int8_t>(s[0]), static_cast<std::int8_t>(s[1]),
+                                                    static_cast<std::int8_t>(s[2])}});
+            visited[x] = 1;
+            for (std::uint32_t n = adjacency.start[x]; n < adjacency.start[x + 1]; ++n) {
+                const Neighbour& nb = adjacency.list[n];
                 Shift t;
                 for (int k = 0; k < 3; ++k)   // signed 8-bit sum, wrapping, then widened
                     t[k] = static_cast<std::int8_t>(static_cast<std::uint8_t>(s[k]) +
                                                     static_cast<std::uint8_t>(nb.shift[k]));
-                const auto seen = firstSeen.find(nb.atom);
-                if (seen == firstSeen.end()) {
-                    firstSeen.emplace(nb.atom, t);
-                    queue.push_back({nb.atom, t});
-                } else if (t != seen->second) {
-                    differences.push_back({static_cast<std::int64_t>(t[0]) - seen->second[0],
-                                           static_cast<std::int64_t>(t[1]) - seen->second[1],
-                                           static_cast<std::int64_t>(t[2]) - seen->second[2]});
+                if (seen[nb.slot] == 0) {
+                    seen[nb.slot] = 1;
+                    firstSeen[nb.slot] = t;
+                    queue.push_back({nb.slot, t});
+                } else if (t != firstSeen[nb.slot]) {
+                    const Shift& t0 = firstSeen[nb.slot];
+                    differences.push_back({static_cast<std::int64_t>(t[0]) - t0[0], static_cast<std::int64_t>(t[1]) - t0[1],
+                                           static_cast<std::int64_t>(t[2]) - t0[2]});
                 }
             }
         }

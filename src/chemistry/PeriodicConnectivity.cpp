@@ -2,38 +2,32 @@
 //
 // Index
 //   Table access ........... clear, size, periodicBondsOfAtom
-//   Build .................. the partner grid, images, records, types, metal rule, hydrogen rules
+//   Build .................. the partner grid; then one function per step: cell atoms, images,
+//                            contacts, types, cation pairs, metal rule, hydrogen donors and bonds
 #include "chemistry/PeriodicConnectivity.h"
 
 #include <algorithm>      // std::sort, std::clamp
 #include <array>          // triples
+#include <atomic>         // the cation-pair flag
 #include <cmath>          // std::nearbyint, std::sqrt, std::acos, std::floor
 #include <cstdint>        // grid indices
 #include <unordered_map>  // metal partners, donors
 
 #include "chemistry/BondDetermination.h"      // bondWorkerThreads
+#include "chemistry/BondCandidateFilter.h"    // the filter's metal and hydrogen rules
 #include "chemistry/BondRule.h"               // bondTypeForPair, tables
+#include "chemistry/CationMarks.h"            // CationMarks
+#include "chemistry/DisorderKeys.h"           // DisorderKeys, areDisorderAlternatives
 #include "chemistry/ParallelRanges.h"         // parallelForRanges
-#include "scene/AtomEntity.h"                 // elements, fractional positions
-#include "scene/BondDeterminationSettings.h"  // settings
+#include "scene/atoms/AtomEntity.h"           // elements, fractional positions
+#include "settings/BondDeterminationSettings.h"  // settings
 #include "scene/Structure.h"                  // Structure
-#include "scene/StructureContexts.h"          // the cell
+#include "scene/bonds/BondType.h"             // isWeakInteraction
+#include "scene/contexts/StructureContexts.h" // the cell
 
 // ---------------------------------------------------------------------------------------------
 // Table access
 // ---------------------------------------------------------------------------------------------
-
-void PeriodicConnectivity::clear()
-{
-    std::lock_guard lock(mutex);
-    records.clear();
-}
-
-std::size_t PeriodicConnectivity::size() const
-{
-    std::lock_guard lock(mutex);
-    return records.size();
-}
 
 std::vector<PeriodicBondRecord> periodicBondsOfAtom(PeriodicConnectivity& table, entt::entity atom)
 {
@@ -94,14 +88,15 @@ Vec toCartesian(const Mat3f& a, const Vec& f)
 
 float dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-bool isWeakType(std::uint8_t t) { return t == 10 || t == 13 || t == 14 || t == 255; }
-
 // Unit-cell atoms binned by their fractional position reduced into [0, 1). A bin spans at least
-// the fractional reach of a 5 Å sphere along each axis (5 Å times the reciprocal axis length,
-// with a margin for single-precision rounding), so every atom with an image within 5 Å of an
-// atom lies in one of the bins next to it, counted around the cell.
+// half the fractional reach of a 5 Å sphere along each axis (5 Å times the reciprocal axis length,
+// with a margin for single-precision rounding), so every atom with an image within 5 Å of an atom
+// lies within two bins of it along each axis, counted around the cell. Half-reach bins examine
+// about 40 % fewer partners than bins of the whole reach.
 class PartnerGrid {
 public:
+    static constexpr std::int64_t kBinsPerReach = 2;
+
     PartnerGrid(const std::vector<Vec>& fractional, const Mat3d& reciprocalBasis)
         : count(fractional.size())
     {
@@ -109,7 +104,7 @@ public:
         for (int k = 0; k < 3; ++k) {
             const double* column = reciprocalBasis.m + 3 * k;
             const double reach = kReach * std::sqrt(column[0] * column[0] + column[1] * column[1] + column[2] * column[2]);
-            const double bins = reach > 0.0 && std::isfinite(reach) ? std::floor(1.0 / reach) : 1.0;
+            const double bins = reach > 0.0 && std::isfinite(reach) ? std::floor(kBinsPerReach / reach) : 1.0;
             dims[k] = static_cast<std::int64_t>(std::clamp(bins, 1.0, 4096.0));
         }
         // A sparse cell must not ask for far more bins than atoms: merge bins along the longest
@@ -142,15 +137,16 @@ public:
         }
     }
 
-    // The list positions after s in the bins around s's bin, ascending.
-    void laterNeighbours(std::uint32_t s, std::vector<std::uint32_t>& out) const
+    // visit(w) for every list position w after s in the bins around s's bin, each once, in bin
+    // order (not ascending).
+    template<typename Visit>
+    void forEachLaterNeighbour(std::uint32_t s, Visit&& visit) const
     {
-        out.clear();
-        std::int64_t around[3][3];
+        std::int64_t around[3][2 * kBinsPerReach + 1];
         int aroundCount[3];
         for (int k = 0; k < 3; ++k) {
             aroundCount[k] = 0;
-            for (std::int64_t d = -1; d <= 1; ++d) {
+            for (std::int64_t d = -kBinsPerReach; d <= kBinsPerReach; ++d) {
                 const std::int64_t c = ((binOf[s][k] + d) % dims[k] + dims[k]) % dims[k];
                 bool seen = false;
                 for (int j = 0; j < aroundCount[k]; ++j)
@@ -165,9 +161,9 @@ public:
                     const std::size_t b = index(around[0][x], around[1][y], around[2][z]);
                     const auto first = members.begin() + start[b];
                     const auto last = members.begin() + start[b + 1];
-                    out.insert(out.end(), std::upper_bound(first, last, s), last);
+                    for (auto it = std::upper_bound(first, last, s); it != last; ++it)
+                        visit(*it);
                 }
-        std::sort(out.begin(), out.end());
     }
 
 private:
@@ -185,34 +181,65 @@ private:
 
 }  // namespace
 
-void buildPeriodicConnectivity(PeriodicConnectivity& table, const Scene::BondDeterminationSettings& settings)
-{
-    std::lock_guard lock(table.mutex);
-    table.records.clear();
-    Structure& structure = *table.owner;
-    if (!isValidPeriodicCell(structure))
-        return;
-    std::vector<entt::entity> atoms = structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms);
-    if (atoms.empty() || atoms.size() > kMaxPeriodicConnectivityAtoms)
-        return;
-    std::sort(atoms.begin(), atoms.end(),
-              [](entt::entity a, entt::entity b) { return entt::to_integral(a) < entt::to_integral(b); });
-    const std::size_t n = atoms.size();
-    std::vector<PeriodicBondRecord>& records = table.records;
-    records.reserve(12 * n);
+// The steps of a rebuild, in their order. Records hold list positions in atom and partner until
+// the last step puts the entity ids there.
+namespace {
 
-    const Scene::UnitCellContext& cell = *getUnitCellContext(structure);
-    const Mat3f& a = cell.cellMatrices.orthogonalisationF;
-    std::vector<std::uint8_t> elements(n);
-    std::vector<Vec> fractional(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const AtomEntity atom(&structure, atoms[i]);
-        elements[i] = atom.getElement() & 127u;
-        fractional[i] = atom.getFractionalCoordinateF();
+// The unit-cell atoms of one rebuild, sorted by entity id, with what the steps read of them.
+struct CellAtoms {
+    std::vector<entt::entity> atoms;
+    std::vector<std::uint8_t> elements;   // 7 bits
+    std::vector<Vec> fractional;          // single precision
+    DisorderKeys disorder;
+    Mat3f orthogonalisation;
+    const Scene::UnitCellContext* cell = nullptr;
+
+    Vec cartesian(std::uint32_t i) const { return toCartesian(orthogonalisation, fractional[i]); }
+    // The image of the record's other atom seen from the given end, in Cartesian coordinates:
+    // partner + shift seen from the atom, atom − shift seen from the partner.
+    Vec imageOf(const PeriodicBondRecord& r, bool partnerSide) const
+    {
+        const float sign = partnerSide ? 1.0f : -1.0f;
+        const Vec& f = fractional[partnerSide ? r.partner : r.atom];
+        return toCartesian(orthogonalisation, {f[0] + sign * r.shift[0], f[1] + sign * r.shift[1], f[2] + sign * r.shift[2]});
     }
+    bool isMetal(std::uint32_t i) const { return elementBondTable[elements[i]].isMetal != 0; }
+    bool isHydrogen(std::uint32_t i) const { return elements[i] == 1; }
+};
 
-    // Image translations, a outermost, c innermost; long axes get only the zero shift.
-    const double lengths[3] = {cell.cellParameters.a, cell.cellParameters.b, cell.cellParameters.c};
+Vec difference(const Vec& to, const Vec& from) { return {to[0] - from[0], to[1] - from[1], to[2] - from[2]}; }
+
+// The unit-cell atoms sorted by id, or false when the table stays empty (no valid cell, no atom,
+// more than kMaxPeriodicConnectivityAtoms).
+bool gatherCellAtoms(Structure& structure, CellAtoms& out)
+{
+    if (!isValidPeriodicCell(structure))
+        return false;
+    out.atoms = structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms);
+    if (out.atoms.empty() || out.atoms.size() > kMaxPeriodicConnectivityAtoms)
+        return false;
+    std::sort(out.atoms.begin(), out.atoms.end(),
+              [](entt::entity a, entt::entity b) { return entt::to_integral(a) < entt::to_integral(b); });
+    const std::size_t n = out.atoms.size();
+    out.cell = getUnitCellContext(structure);
+    out.orthogonalisation = out.cell->cellMatrices.orthogonalisationF;
+    out.elements.resize(n);
+    out.fractional.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const AtomEntity atom(&structure, out.atoms[i]);
+        out.elements[i] = atom.getElement() & 127u;
+        out.fractional[i] = atom.getFractionalCoordinateF();
+    }
+    out.disorder = DisorderKeys(structure, std::span<const entt::entity>(out.atoms));
+    return true;
+}
+
+// Image translations, a outermost, c innermost, each from −1 to 1; an axis longer than 10.1 Å
+// gets only the zero shift.
+std::vector<Translation> imageTranslations(const CellAtoms& cell)
+{
+    const auto& p = cell.cell->cellParameters;
+    const double lengths[3] = {p.a, p.b, p.c};
     int range[3];
     for (int k = 0; k < 3; ++k)
         range[k] = static_cast<float>(lengths[k]) <= 10.1f ? 1 : 0;
@@ -221,93 +248,150 @@ void buildPeriodicConnectivity(PeriodicConnectivity& table, const Scene::BondDet
         for (int k = -range[1]; k <= range[1]; ++k)
             for (int l = -range[2]; l <= range[2]; ++l) {
                 Translation t;
-                t.cartesian = toCartesian(a, {static_cast<float>(i), static_cast<float>(k), static_cast<float>(l)});
+                t.cartesian = toCartesian(cell.orthogonalisation,
+                                          {static_cast<float>(i), static_cast<float>(k), static_cast<float>(l)});
                 t.shift[0] = static_cast<std::int8_t>(i);
                 t.shift[1] = static_cast<std::int8_t>(k);
                 t.shift[2] = static_cast<std::int8_t>(l);
                 translations.push_back(t);
             }
+    return translations;
+}
 
-    // Records, with list positions in atom and partner until the end. The cell grid only narrows
-    // the partners examined: the records and their order are those of the all-pairs loop.
-    const PartnerGrid grid(fractional, cell.cellMatrices.reciprocalBasis);
-    const std::vector<IndexRange> ranges = splitIndexRange(n, bondWorkerThreads(), 2048);
-    std::vector<std::vector<PeriodicBondRecord>> parts(ranges.size());
-    runIndexRanges(ranges, [&](std::size_t part, std::size_t first, std::size_t end) {
-        std::vector<PeriodicBondRecord>& out = parts[part];
-        out.reserve(12 * (end - first));
-        std::vector<std::uint32_t> partners;
-        for (auto s = static_cast<std::uint32_t>(first); s < end; ++s) {
-            for (const Translation& t : translations) {
-                if (t.shift[0] == 0 && t.shift[1] == 0 && t.shift[2] == 0)
-                    continue;
-                const float d2 = dot(t.cartesian, t.cartesian);
-                if (d2 < 25.0f)
-                    out.push_back({s, s, std::sqrt(d2), {t.shift[0], t.shift[1], t.shift[2]}, 255});
+// One atom's records: its own images first, then its later partners in ascending order, each
+// with the translations in list order. Partners are found in bin order and their records put in
+// partner order afterwards: an atom has far fewer contacts than candidates.
+void contactsOfAtom(const CellAtoms& cell, const PartnerGrid& grid, const std::vector<Translation>& translations,
+                    std::uint32_t s, std::vector<PeriodicBondRecord>& out)
+{
+    for (const Translation& t : translations) {
+        if (t.shift[0] == 0 && t.shift[1] == 0 && t.shift[2] == 0)
+            continue;
+        const float d2 = dot(t.cartesian, t.cartesian);
+        if (d2 < 25.0f)
+            out.push_back({s, s, std::sqrt(d2), {t.shift[0], t.shift[1], t.shift[2]}, 255});
+    }
+    const std::size_t partnersFrom = out.size();
+    const Vec& fs = cell.fractional[s];
+    grid.forEachLaterNeighbour(s, [&](std::uint32_t w) {
+        Vec delta;
+        float rounded[3];
+        for (int k = 0; k < 3; ++k) {
+            delta[k] = cell.fractional[w][k] - fs[k];
+            rounded[k] = std::nearbyint(delta[k]);   // ties to even
+            delta[k] -= rounded[k];
+        }
+        const Vec base = toCartesian(cell.orthogonalisation, delta);
+        for (const Translation& t : translations) {
+            const Vec v{base[0] + t.cartesian[0], base[1] + t.cartesian[1], base[2] + t.cartesian[2]};
+            const float d2 = dot(v, v);
+            if (!(d2 < 25.0f))
+                continue;
+            // A file may place atoms any distance apart in fractional units; a cell shift the
+            // signed byte cannot hold is no neighbour record (never a wrapped one).
+            float shift[3];
+            bool fits = true;
+            for (int k = 0; k < 3; ++k) {
+                shift[k] = static_cast<float>(t.shift[k]) - rounded[k];
+                fits = fits && shift[k] >= -128.0f && shift[k] <= 127.0f;
             }
-            grid.laterNeighbours(s, partners);
-            for (const std::uint32_t w : partners) {
-                Vec delta;
-                float rounded[3];
-                for (int k = 0; k < 3; ++k) {
-                    delta[k] = fractional[w][k] - fractional[s][k];
-                    rounded[k] = std::nearbyint(delta[k]);   // ties to even
-                    delta[k] -= rounded[k];
-                }
-                const Vec base = toCartesian(a, delta);
-                for (const Translation& t : translations) {
-                    const Vec v{base[0] + t.cartesian[0], base[1] + t.cartesian[1], base[2] + t.cartesian[2]};
-                    const float d2 = dot(v, v);
-                    if (!(d2 < 25.0f))
-                        continue;
-                    // A file may place atoms any distance apart in fractional units; a cell shift
-                    // the signed byte cannot hold is no neighbour record (never a wrapped one).
-                    float shift[3];
-                    bool fits = true;
-                    for (int k = 0; k < 3; ++k) {
-                        shift[k] = static_cast<float>(t.shift[k]) - rounded[k];
-                        fits = fits && shift[k] >= -128.0f && shift[k] <= 127.0f;
-                    }
-                    if (fits)
-                        out.push_back({s, w, std::sqrt(d2),
-                                       {static_cast<std::int8_t>(shift[0]), static_cast<std::int8_t>(shift[1]),
-                                        static_cast<std::int8_t>(shift[2])},
-                                       255});
-                }
-            }
+            if (fits)
+                out.push_back({s, w, std::sqrt(d2),
+                               {static_cast<std::int8_t>(shift[0]), static_cast<std::int8_t>(shift[1]),
+                                static_cast<std::int8_t>(shift[2])},
+                               255});
         }
     });
-    {
-        std::size_t total = 0;
-        for (const auto& part : parts)
-            total += part.size();
-        records.reserve(total);
-        for (auto& part : parts) {
-            records.insert(records.end(), part.begin(), part.end());
-            std::vector<PeriodicBondRecord>().swap(part);
-        }
+    // Insertion sort: stable, in place, and the few records come in runs that are sorted already.
+    for (std::size_t i = partnersFrom + 1; i < out.size(); ++i) {
+        const PeriodicBondRecord r = out[i];
+        std::size_t j = i;
+        for (; j > partnersFrom && out[j - 1].partner > r.partner; --j)
+            out[j] = out[j - 1];
+        out[j] = r;
     }
+}
 
-    // Types, record by record.
+// Every contact below 5 Å, untyped. The cell grid only narrows the partners examined: the records
+// and their order are those of the all-pairs loop.
+void findContacts(const CellAtoms& cell, std::vector<PeriodicBondRecord>& records)
+{
+    const std::size_t n = cell.atoms.size();
+    const std::vector<Translation> translations = imageTranslations(cell);
+    const PartnerGrid grid(cell.fractional, cell.cell->cellMatrices.reciprocalBasis);
+    // Chunks of atoms taken in turn by the workers (a few microseconds of work per atom, so that
+    // even a cell of some hundred atoms is shared out), their records joined in chunk order.
+    constexpr std::size_t kAtomsPerChunk = 96;
+    std::vector<std::vector<PeriodicBondRecord>> parts((n + kAtomsPerChunk - 1) / kAtomsPerChunk);
+    const unsigned workers = n < 2 * kAtomsPerChunk ? 1u : bondWorkerThreads();
+    parallelForChunks(n, workers, kAtomsPerChunk, [&](std::size_t first, std::size_t end) {
+        std::vector<PeriodicBondRecord>& out = parts[first / kAtomsPerChunk];
+        out.reserve(12 * (end - first));
+        for (auto s = static_cast<std::uint32_t>(first); s < end; ++s)
+            contactsOfAtom(cell, grid, translations, s, out);
+    });
+    std::size_t total = 0;
+    for (const auto& part : parts)
+        total += part.size();
+    records.reserve(total);
+    for (auto& part : parts) {
+        records.insert(records.end(), part.begin(), part.end());
+        std::vector<PeriodicBondRecord>().swap(part);
+    }
+}
+
+// The rule's type of every record inside the distance window (both limits inclusive), without
+// cations; true when a bonded record's type depends on them.
+bool typeContacts(const CellAtoms& cell, const Scene::BondDeterminationSettings& settings,
+                  std::vector<PeriodicBondRecord>& records)
+{
+    std::atomic<bool> cationPairs{false};
     parallelForRanges(records.size(), bondWorkerThreads(), 65536, [&](std::size_t, std::size_t first, std::size_t end) {
+        bool found = false;
         for (std::size_t i = first; i < end; ++i) {
             PeriodicBondRecord& r = records[i];
             if (r.distance < settings.minDist || r.distance > settings.maxDist)
                 continue;
-            const int type = bondTypeForPair(elements[r.atom], elements[r.partner], settings, r.distance);
+            const std::uint8_t za = cell.elements[r.atom];
+            const std::uint8_t zb = cell.elements[r.partner];
+            const BondPairContext context{areDisorderAlternatives(cell.disorder[r.atom], cell.disorder[r.partner])};
+            const int type = bondTypeForPair(za, zb, settings, r.distance, context);
             r.type = type == kNoBond ? 255 : static_cast<std::uint8_t>(type);
+            found = found || (type == 1 && dependsOnCations(za, zb));
         }
+        if (found)
+            cationPairs.store(true, std::memory_order_relaxed);
     });
+    return cationPairs.load();
+}
 
-    // The image of the record's other atom, seen from the given end, in Cartesian coordinates.
-    const auto imageOf = [&](const PeriodicBondRecord& r, bool partnerSide) {
-        const float sign = partnerSide ? 1.0f : -1.0f;
-        const Vec& f = fractional[partnerSide ? r.partner : r.atom];
-        return toCartesian(a, {f[0] + sign * r.shift[0], f[1] + sign * r.shift[1], f[2] + sign * r.shift[2]});
-    };
-    const auto isMetal = [&](std::uint32_t i) { return elementBondTable[elements[i]].isMetal != 0; };
+// The rule once more, with the cations known, for the records whose type depends on them.
+void redecideCationPairs(Structure& structure, const CellAtoms& cell, const Scene::BondDeterminationSettings& settings,
+                         std::vector<PeriodicBondRecord>& records)
+{
+    CationMarks marks;
+    for (const PeriodicBondRecord& r : records)
+        if (r.type != 255)
+            marks.notePair(r.atom, r.partner, cell.elements[r.atom], cell.elements[r.partner], r.type);
+    if (marks.empty())
+        return;
+    const auto siteOf = [&](std::uint32_t i) { return AtomEntity(&structure, cell.atoms[i]).getSiteId(); };
+    marks.spreadOverSites(siteOf);
+    for (PeriodicBondRecord& r : records) {
+        const std::uint8_t za = cell.elements[r.atom];
+        const std::uint8_t zb = cell.elements[r.partner];
+        if (r.type == 255 || !dependsOnCations(za, zb) ||
+            !(marks.isCation(r.atom, siteOf(r.atom)) || marks.isCation(r.partner, siteOf(r.partner))))
+            continue;
+        const int type = bondTypeForPair(za, zb, settings, r.distance, {.cation = true});
+        r.type = type == kNoBond ? 255 : static_cast<std::uint8_t>(type);
+    }
+}
 
-    // Metal rule: at most one record per metal loses its type.
+// Metal rule, as the bond candidate filter applies it: a metal's bond to a partner that lies
+// behind an earlier one (liesBehindMetalPartner) loses its type.
+void applyMetalRule(const CellAtoms& cell, std::vector<PeriodicBondRecord>& records)
+{
     struct Partner {
         PeriodicBondRecord* record;
         Vec v;
@@ -317,104 +401,121 @@ void buildPeriodicConnectivity(PeriodicConnectivity& table, const Scene::BondDet
     std::unordered_map<std::uint32_t, std::vector<Partner>> metalPartners;
     std::vector<std::uint32_t> metalOrder;
     for (PeriodicBondRecord& r : records) {
-        if (r.type == 0 || r.type == 255 || isMetal(r.atom) == isMetal(r.partner))
+        if (r.type == 0 || r.type == 255 || cell.isMetal(r.atom) == cell.isMetal(r.partner))
             continue;
-        const bool metalFirst = isMetal(r.atom);
+        const bool metalFirst = cell.isMetal(r.atom);
         const std::uint32_t m = metalFirst ? r.atom : r.partner;
         const std::uint32_t p = metalFirst ? r.partner : r.atom;
-        const Vec pm = toCartesian(a, fractional[m]);
-        const Vec pp = imageOf(r, metalFirst);
-        const Vec v{pp[0] - pm[0], pp[1] - pm[1], pp[2] - pm[2]};
+        const Vec v = difference(cell.imageOf(r, metalFirst), cell.cartesian(m));
         auto [it, inserted] = metalPartners.try_emplace(m);
         if (inserted)
             metalOrder.push_back(m);
-        it->second.push_back({&r, v, std::sqrt(dot(v, v)), elements[p]});
+        it->second.push_back({&r, v, std::sqrt(dot(v, v)), cell.elements[p]});
     }
     for (const std::uint32_t m : metalOrder) {
         std::vector<Partner>& list = metalPartners[m];
-        std::stable_sort(list.begin(), list.end(), [](const Partner& x, const Partner& y) {
-            return electronegativityTable[x.element] > electronegativityTable[y.element];
-        });
-        bool changed = false;
-        for (std::size_t i = 1; i < list.size() && !changed; ++i)
-            for (std::size_t j = 0; j < i; ++j) {
-                if (list[i].element == list[j].element || !(list[i].distance >= 1.05f * list[j].distance))
-                    continue;
-                const float c =
-                    std::clamp(dot(list[j].v, list[i].v) / (list[i].distance * list[j].distance), -1.0f, 1.0f);
-                if (std::acos(c) <= 0.7853982f) {
-                    list[i].record->type = 255;
-                    changed = true;
-                    break;
-                }
-            }
+        std::stable_sort(list.begin(), list.end(),
+                         [](const Partner& x, const Partner& y) { return metalPartnerRanksBefore(x.element, y.element); });
+        std::vector<bool> dropped(list.size(), false);
+        for (std::size_t i = 1; i < list.size(); ++i)
+            for (std::size_t j = 0; j < i && !dropped[i]; ++j)
+                dropped[i] = liesBehindMetalPartner(list[i].element, list[i].distance, list[i].v, list[j].element,
+                                                    list[j].distance, list[j].v);
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (dropped[i])
+                list[i].record->type = 255;
     }
+}
 
-    // Hydrogen donors.
-    struct Donor {
-        Vec direction;
-        float distance;
-        float firstCosine;
-    };
-    std::unordered_map<std::uint32_t, Donor> donors;
+struct Donor {
+    Vec direction;      // unit vector from the donor's image to the hydrogen
+    float distance;
+    float firstCosine;  // 2 until a hydrogen bond is accepted
+};
+using Donors = std::unordered_map<std::uint32_t, Donor>;
+
+// Each hydrogen's donor (givesHydrogenDonor), in table order.
+Donors findHydrogenDonors(const CellAtoms& cell, const std::vector<PeriodicBondRecord>& records)
+{
+    Donors donors;
     for (const PeriodicBondRecord& r : records) {
-        if (isWeakType(r.type) || ((elements[r.atom] == 1) == (elements[r.partner] == 1)))
+        if (!givesHydrogenDonor(cell.elements[r.atom], cell.elements[r.partner], r.type))
             continue;
-        const bool hydrogenSecond = elements[r.partner] == 1;
+        const bool hydrogenSecond = cell.isHydrogen(r.partner);
         const std::uint32_t h = hydrogenSecond ? r.partner : r.atom;
-        auto it = donors.find(h);
+        const auto it = donors.find(h);
         if (it != donors.end() && it->second.distance < r.distance)
             continue;
-        Vec v;
-        if (hydrogenSecond) {
-            const Vec from = toCartesian(a, fractional[r.atom]);
-            const Vec to = imageOf(r, true);
-            v = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-        } else {
-            const Vec from = imageOf(r, true);
-            const Vec to = toCartesian(a, fractional[r.atom]);
-            v = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-        }
+        const Vec v = hydrogenSecond ? difference(cell.imageOf(r, true), cell.cartesian(r.atom))
+                                     : difference(cell.cartesian(r.atom), cell.imageOf(r, true));
         donors[h] = {v, r.distance, 2.0f};
     }
     for (auto& [h, d] : donors)
         for (float& x : d.direction)
             x /= d.distance;
+    return donors;
+}
 
-    // Hydrogen bonds, in table order.
-    const float minCosine = std::cos((180.0f - settings.thrHBondAngle) * 3.1415927f / 180.0f);
+// Hydrogen bonds, as the bond candidate filter judges them: an acceptor that takes none, a
+// hydrogen without a donor, and the angle tests taken shortest first drop them to type 255.
+void filterHydrogenBonds(const CellAtoms& cell, const Scene::BondDeterminationSettings& settings, Donors& donors,
+                         std::vector<PeriodicBondRecord>& records)
+{
+    std::vector<PeriodicBondRecord*> bonds;
     for (PeriodicBondRecord& r : records) {
-        if (r.type != 10 || ((elements[r.atom] == 1) == (elements[r.partner] == 1)))
+        if (r.type != 10 || cell.isHydrogen(r.atom) == cell.isHydrogen(r.partner))
             continue;
-        const bool hydrogenSecond = elements[r.partner] == 1;
-        const std::uint32_t h = hydrogenSecond ? r.partner : r.atom;
-        auto it = donors.find(h);
-        if (it == donors.end())
+        if (acceptsHydrogenBonds(cell.elements[cell.isHydrogen(r.atom) ? r.partner : r.atom]))
+            bonds.push_back(&r);
+        else
+            r.type = 255;
+    }
+    std::stable_sort(bonds.begin(), bonds.end(),
+                     [](const PeriodicBondRecord* a, const PeriodicBondRecord* b) { return a->distance < b->distance; });
+    const float leastCosine = leastHydrogenBondCosine(settings.thrHBondAngle);
+    for (PeriodicBondRecord* bond : bonds) {
+        PeriodicBondRecord& r = *bond;
+        const bool hydrogenSecond = cell.isHydrogen(r.partner);
+        const auto it = donors.find(hydrogenSecond ? r.partner : r.atom);
+        if (it == donors.end()) {
+            r.type = 255;
             continue;
-        Vec fromH;
-        if (hydrogenSecond) {   // acceptor is the first atom, seen from the hydrogen's image
-            const Vec ph = imageOf(r, true);
-            const Vec pa = toCartesian(a, fractional[r.atom]);
-            fromH = {pa[0] - ph[0], pa[1] - ph[1], pa[2] - ph[2]};
-        } else {
-            const Vec ph = toCartesian(a, fractional[r.atom]);
-            const Vec pa = imageOf(r, true);
-            fromH = {pa[0] - ph[0], pa[1] - ph[1], pa[2] - ph[2]};
         }
+        // From the hydrogen to the acceptor; the image end is the record's partner.
+        const Vec fromH = hydrogenSecond ? difference(cell.cartesian(r.atom), cell.imageOf(r, true))
+                                         : difference(cell.imageOf(r, true), cell.cartesian(r.atom));
         const float length = std::sqrt(dot(fromH, fromH));
-        float u = length > 0.0f ? dot(fromH, it->second.direction) / length : 1.0f;
-        u = std::clamp(u, -1.0f, 1.0f);
-        if (u < minCosine) {
+        const float u = length > 0.0f ? dot(fromH, it->second.direction) / length : 1.0f;
+        if (!keepsHydrogenBond(u, leastCosine, it->second.firstCosine))
             r.type = 255;
-        } else if (it->second.firstCosine == 2.0f) {
-            it->second.firstCosine = u;
-        } else if (!(std::fabs(std::acos(u) - std::acos(it->second.firstCosine)) < 0.2617994f)) {
-            r.type = 255;
-        }
     }
+}
 
+void recordEntityIds(const CellAtoms& cell, std::vector<PeriodicBondRecord>& records)
+{
     for (PeriodicBondRecord& r : records) {
-        r.atom = entt::to_integral(atoms[r.atom]);
-        r.partner = entt::to_integral(atoms[r.partner]);
+        r.atom = entt::to_integral(cell.atoms[r.atom]);
+        r.partner = entt::to_integral(cell.atoms[r.partner]);
     }
+}
+
+}  // namespace
+
+void buildPeriodicConnectivity(PeriodicConnectivity& table, const Scene::BondDeterminationSettings& settings)
+{
+    std::lock_guard lock(table.mutex);
+    table.records.clear();
+    Structure& structure = *table.owner;
+    CellAtoms cell;
+    if (!gatherCellAtoms(structure, cell))
+        return;
+    std::vector<PeriodicBondRecord>& records = table.records;
+    findContacts(cell, records);
+    if (typeContacts(cell, settings, records))
+        redecideCationPairs(structure, cell, settings, records);
+    // Both rules judge the typed records, as the filter judges the candidates of one search.
+    Donors donors = findHydrogenDonors(cell, records);
+    applyMetalRule(cell, records);
+    filterHydrogenBonds(cell, settings, donors, records);
+    recordEntityIds(cell, records);
 }

@@ -1,46 +1,19 @@
-// The periodic connectivity table of a structure: every contact below 5 Å between unit-cell
+// Building and reading the periodic connectivity table of a structure (the table itself is the
+// structure's, scene/tables/PeriodicConnectivity.h): every contact below 5 Å between unit-cell
 // atoms or between an atom and its own periodic image, with the partner's cell shift and the
-// bond type the element-pair rule and a periodic bond filter give it. Guards only its own data.
+// bond type that the element-pair rule and the bond candidate filter's rules give it, as the
+// scene's bond determination gives the same pair. Guards only its own data.
 #pragma once
 
 #include <cstddef>        // std::size_t
-#include <cstdint>        // fixed-width fields
-#include <mutex>          // std::mutex
+#include <cstdint>        // atom ids
 #include <unordered_map>  // periodicBondsByAtom
-#include <vector>         // records
+#include <vector>         // record lists
 
 #include "ecs/Entity.h"   // entt::entity
+#include "scene/tables/PeriodicConnectivity.h"   // PeriodicConnectivity, PeriodicBondRecord
 
-class Structure;
 namespace Scene { struct BondDeterminationSettings; }
-
-// One contact, 16 bytes. Invariants of a built table: atom <= partner; an own-image record has a
-// non-zero shift; records ordered by atom, for one atom its own images first, then its partners
-// in ascending id order.
-struct PeriodicBondRecord {
-    std::uint32_t atom = 0;      // entity id of the first unit-cell atom
-    std::uint32_t partner = 0;   // the second; equal to atom for a contact with its own image
-    float distance = 0.0f;       // Å, below 5
-    std::int8_t shift[3] = {0, 0, 0};   // cell translation of the partner's image
-    std::uint8_t type = 255;     // BondType; 255 no bond
-};
-static_assert(sizeof(PeriodicBondRecord) == 16);
-
-class PeriodicConnectivity {
-public:
-    explicit PeriodicConnectivity(Structure* owner) : owner(owner) {}
-    PeriodicConnectivity(const PeriodicConnectivity&) = delete;
-    PeriodicConnectivity& operator=(const PeriodicConnectivity&) = delete;
-
-    // Empties the table under its mutex.
-    void clear();
-    // The number of records, under the mutex.
-    std::size_t size() const;
-
-    Structure* const owner;
-    mutable std::mutex mutex;   // guards records; taken before the structure mutex
-    std::vector<PeriodicBondRecord> records;
-};
 
 // The most unit-cell atoms for which the table is built.
 inline constexpr std::size_t kMaxPeriodicConnectivityAtoms = 100000;

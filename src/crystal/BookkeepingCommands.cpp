@@ -1,6 +1,6 @@
 #include "crystal/BookkeepingCommands.h"
 
-#include "crystal/PoolResortCommands.h"   // sortPoolsIfRequested
+#include "scene/PoolResortCommands.h"     // sortPoolsIfRequested
 #include "scene/Structure.h"              // Structure
 
 bool PurgeDeletedEntitiesCommand::execute(Structure& structure)

@@ -2,7 +2,7 @@
 // and asking the renderer to rebuild every label.
 #pragma once
 
-#include "crystal/StructureCommand.h"   // StructureCommand
+#include "scene/StructureCommand.h"     // StructureCommand
 
 class Structure;
 

@@ -6,13 +6,13 @@
 #include <shared_mutex>   // std::shared_lock
 #include <vector>         // candidates
 
-#include "crystal/CellTupleIndex.h"      // insertCellTuple, findCellTupleBucket
-#include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
-#include "scene/AtomManager.h"           // cloneAtomsPlaced
-#include "scene/AtomComponents.h"        // Scene::CellShiftComponent
+#include "scene/tables/CellTupleIndex.h" // insertCellTuple, findCellTupleBucket
+#include "scene/PoolResortCommands.h"    // sortPoolsIfRequested
+#include "scene/atoms/AtomManager.h"     // cloneAtomsPlaced
+#include "scene/atoms/AtomComponents.h"  // Scene::CellShiftComponent
 #include "scene/Components.h"            // Scene::FractionalCoordinateComponent
 #include "scene/Structure.h"             // Structure
-#include "scene/StructureContexts.h"     // getUnitCellContext, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // getUnitCellContext, isValidPeriodicCell
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>                     // FillMode
 #include <functional>                  // the filters
 
-#include "crystal/StructureCommand.h"  // StructureCommand
+#include "scene/StructureCommand.h"    // StructureCommand
 
 class Structure;
 

@@ -1,7 +1,7 @@
 // Index
 //   clip points ............ FramingContext (perspective excess, orthographic rectangle)
 //   contributions .......... atoms, bonds to hidden atoms, labels, boxes, lines, surfaces, polyhedra
-//   move ................... FitCameraCommand::execute
+//   move ................... fitCamera, FitCameraCommand::execute
 #include "crystal/FitCameraCommand.h"
 
 #include <algorithm>      // std::max
@@ -9,13 +9,13 @@
 #include <cmath>          // std::abs, std::sqrt
 #include <shared_mutex>   // std::shared_lock
 
-#include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
-#include "scene/AtomComponents.h"        // Scene::AtomRadiusComponent, Scene::PolyhedronHullComponent
-#include "scene/BondComponents.h"        // Scene::BondConnectivityComponent
+#include "scene/PoolResortCommands.h"    // sortPoolsIfRequested
+#include "scene/atoms/AtomComponents.h"  // Scene::AtomRadiusComponent, Scene::PolyhedronHullComponent
+#include "scene/bonds/BondComponents.h"  // Scene::BondConnectivityComponent
 #include "scene/Components.h"            // coordinates, flags, surface components
 #include "scene/KindComponents.h"        // boxes, lines, surfaces
 #include "scene/Structure.h"             // Structure
-#include "scene/StructureContexts.h"     // getSceneContext, getSceneRotation, getUnitCellContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext, getSceneRotation, getUnitCellContext
 #include "scene/camera/CameraOperations.h"  // CameraOperations
 
 namespace {
@@ -198,9 +198,9 @@ Counts contribute(FramingContext& f, Structure& s)
 
 }  // namespace
 
-bool FitCameraCommand::execute(Structure& structure)
+bool fitCamera(Structure& structure, entt::entity camera, float margin, FitCameraMode mode)
 {
-    if (mode == static_cast<std::uint8_t>(FitCameraMode::None))
+    if (mode == FitCameraMode::None)
         return true;
     if (!structure.cameraManager.isCamera(camera))
         return false;
@@ -218,7 +218,7 @@ bool FitCameraCommand::execute(Structure& structure)
     FramingContext f;
     f.scale = 1.0f - margin;
     float distance = 0.0f, lookAt[3] = {0, 0, 0}, view[3] = {0, 0, 1};
-    (void)operations.modify([&](Scene::CameraData& c) {
+    operations.modify([&](Scene::CameraData& c) {
         std::copy(std::begin(c.viewProjection), std::end(c.viewProjection), f.pv);
         std::copy(std::begin(c.modelViewProjection), std::end(c.modelViewProjection), f.mvp);
         distance = c.distance;
@@ -250,10 +250,15 @@ bool FitCameraCommand::execute(Structure& structure)
         if (length * length < 100.0f)
             delta += 10.0f - length;
     }
-    const bool move = mode == static_cast<std::uint8_t>(FitCameraMode::Always) ||
-                      (mode == static_cast<std::uint8_t>(FitCameraMode::OnlyFarther) && delta > 0.0f) ||
-                      (mode == static_cast<std::uint8_t>(FitCameraMode::OnlyCloser) && delta < 0.0f);
+    const bool move = mode == FitCameraMode::Always ||
+                      (mode == FitCameraMode::OnlyFarther && delta > 0.0f) ||
+                      (mode == FitCameraMode::OnlyCloser && delta < 0.0f);
     if (move)
         operations.setPosition(positionFor(distance + delta));
     return true;
+}
+
+bool FitCameraCommand::execute(Structure& structure)
+{
+    return fitCamera(structure, camera, margin, static_cast<FitCameraMode>(mode));
 }

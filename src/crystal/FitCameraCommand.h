@@ -5,7 +5,7 @@
 
 #include <cstdint>                     // fields
 
-#include "crystal/StructureCommand.h"  // StructureCommand
+#include "scene/StructureCommand.h"    // StructureCommand
 #include "ecs/Entity.h"                // entt::entity
 
 enum class FitCameraMode : std::uint8_t {
@@ -15,10 +15,15 @@ enum class FitCameraMode : std::uint8_t {
     OnlyCloser = 3,     // move only when it has to come closer
 };
 
+class Structure;
+
+// False when camera is no camera of the structure, the margin is outside [0, 0.4] or nothing
+// visible could be framed; true otherwise (also when the camera did not move). Mode None: true.
+bool fitCamera(Structure& structure, entt::entity camera, float margin, FitCameraMode mode);
+
 class FitCameraCommand final : public StructureCommand {
 public:
-    // False when camera is no camera of the structure, the margin is outside [0, 0.4] or nothing
-    // visible could be framed; true otherwise (also when the camera did not move). Mode 0: true.
+    // fitCamera with the fields below.
     bool execute(Structure& structure) override;
 
     entt::entity camera = entt::null;

@@ -4,10 +4,10 @@
 #include <mutex>          // std::unique_lock
 #include <shared_mutex>   // std::shared_lock
 
-#include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
-#include "scene/AtomComponents.h"   // Scene::AtomDisplacementComponent
-#include "scene/AtomEntity.h"       // AtomEntity
-#include "scene/AtomKind.h"         // AtomStyle
+#include "scene/PoolResortCommands.h"    // sortPoolsIfRequested
+#include "scene/atoms/AtomComponents.h" // Scene::AtomDisplacementComponent
+#include "scene/atoms/AtomEntity.h" // AtomEntity
+#include "scene/atoms/AtomKind.h"   // AtomStyle
 #include "scene/Structure.h"        // Structure
 
 bool markLargeDisplacements(Structure& structure, const EntityLists::List& atoms, double threshold)
@@ -18,12 +18,12 @@ bool markLargeDisplacements(Structure& structure, const EntityLists::List& atoms
         if (!structure.registry.valid(e) || !structure.registry.all_of<Scene::AtomDisplacementComponent>(e))
             continue;
         AtomEntity atom(&structure, e);
-        const int style = atom.getStyle();
-        if (style != static_cast<int>(AtomStyle::Ellipsoid) && style != static_cast<int>(AtomStyle::EllipsoidWithLines))
+        const auto style = static_cast<AtomStyle>(atom.getStyle());
+        if (style != AtomStyle::Ellipsoid && style != AtomStyle::EllipsoidWithLines)
             continue;
         const Scene::AtomDisplacementComponent u = atom.getDisplacement();
         if ((u.uij[0] + u.uij[1] + u.uij[2]) / 3.0 > threshold) {
-            atom.setStyle(static_cast<int>(AtomStyle::Sphere));
+            atom.setStyle(AtomStyle::Sphere);
             switched = true;
         }
     }
@@ -64,7 +64,7 @@ bool SelectByValueCommand::execute(Structure& structure)
     changed = 0;
     sortPoolsIfRequested(structure);
     if (clearFirst != 0)
-        (void)structure.selection.setSelectedList(structure.entityLists.copyOf(&EntityLists::selectedAtoms), false);
+        structure.selection.setSelectedList(structure.entityLists.copyOf(&EntityLists::selectedAtoms), false);
     const EntityLists::List visible = structure.entityLists.copyOf(&EntityLists::visibleAtoms);
     for (const entt::entity e : visible) {
         float occupancy;

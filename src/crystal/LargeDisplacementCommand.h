@@ -5,7 +5,7 @@
 
 #include <cstdint>                     // fields
 
-#include "crystal/StructureCommand.h"  // StructureCommand
+#include "scene/StructureCommand.h"    // StructureCommand
 #include "scene/EntityLists.h"         // EntityLists::List
 
 class Structure;

@@ -4,8 +4,10 @@
 #include <unordered_map>  // neighbour table
 #include <unordered_set>  // visited atoms
 
-#include "scene/BondComponents.h"   // connectivity and type
+#include "scene/Components.h"       // Scene::BondComponent
+#include "scene/bonds/BondComponents.h" // connectivity and type
 #include "scene/Structure.h"        // Structure
+#include "scene/bonds/BondType.h"   // isWeakInteraction
 
 namespace {
 
@@ -38,7 +40,7 @@ std::vector<JoiningBond> joiningBonds(Structure& structure)
 entt::entity resolvePickedAtom(Structure& structure, std::uint32_t& entity)
 {
     const entt::entity picked{entity};
-    if (structure.bondManager.isBond(picked)) {
+    if (structure.isEntityOfKind<Scene::BondComponent>(picked)) {
         std::shared_lock hold(structure.lock);
         const auto* link = structure.registry.try_get<Scene::BondConnectivityComponent>(picked);
         entity = entt::to_integral(link != nullptr ? link->atomA : entt::entity{entt::null});
@@ -78,7 +80,7 @@ std::vector<entt::entity> moleculeFrom(const std::vector<JoiningBond>& bonds, en
 
 bool bondTypeJoinsMolecule(std::uint8_t type)
 {
-    return type != 10 && type != 13 && type != 14 && type != 255;
+    return !isWeakInteraction(type);
 }
 
 std::vector<entt::entity> moleculeOfAtom(Structure& structure, entt::entity atom)
@@ -92,7 +94,7 @@ bool DeleteMoleculeCommand::execute(Structure& structure)
     const entt::entity atom = resolvePickedAtom(structure, entity);
     if (atom == entt::null)
         return false;
-    (void)structure.deletion.deleteEntitiesLocked(moleculeOfAtom(structure, atom));
+    structure.deletion.deleteEntitiesLocked(moleculeOfAtom(structure, atom));
     return true;
 }
 
@@ -113,13 +115,13 @@ bool SelectMoleculeCommand::execute(Structure& structure)
 
     SelectionState& selection = structure.selection;
     switch (static_cast<MoleculeSelectMode>(mode)) {
-    case MoleculeSelectMode::Select: (void)selection.selectListByMode(listed, true); break;
-    case MoleculeSelectMode::Deselect: (void)selection.selectListByMode(listed, false); break;
+    case MoleculeSelectMode::Select: selection.selectListByMode(listed, true); break;
+    case MoleculeSelectMode::Deselect: selection.selectListByMode(listed, false); break;
     case MoleculeSelectMode::Toggle:
         for (const entt::entity e : listed) {
             if (selection.mode == SelectionMode::Off)
                 break;
-            (void)selection.setSelected(e, !selection.isSelected(e));
+            selection.setSelected(e, !selection.isSelected(e));
         }
         break;
     }

@@ -6,7 +6,7 @@
 #include <cstdint>                     // members
 #include <vector>                      // molecule lists
 
-#include "crystal/StructureCommand.h"  // StructureCommand
+#include "scene/StructureCommand.h"    // StructureCommand
 #include "ecs/Entity.h"                // entt::entity
 
 class Structure;

@@ -4,12 +4,12 @@
 #include <shared_mutex>   // std::shared_lock
 #include <unordered_map>  // bond counts
 
-#include "chemistry/BondManager.h"        // BondsOfAtomIndex
-#include "crystal/PoolResortCommands.h"   // sortPoolsIfRequested
-#include "scene/AtomEntity.h"             // positions
-#include "scene/BondComponents.h"         // Scene::BondConnectivityComponent
+#include "scene/bonds/BondsOfAtomIndex.h" // BondsOfAtomIndex
+#include "scene/PoolResortCommands.h"     // sortPoolsIfRequested
+#include "scene/atoms/AtomEntity.h"       // positions
+#include "scene/bonds/BondComponents.h"   // Scene::BondConnectivityComponent
 #include "scene/Structure.h"              // Structure
-#include "scene/StructureContexts.h"      // setStructureModified
+#include "scene/contexts/StructureContexts.h" // setStructureModified
 
 bool removeLooseAtoms(Structure& structure)
 {
@@ -22,7 +22,7 @@ bool removeLooseAtoms(Structure& structure)
         if (bonds.of(atom).empty())
             loose.push_back(atom);
     // One marking call for the whole list: the same marks as one call per atom.
-    (void)structure.deletion.deleteEntitiesLocked(loose);
+    structure.deletion.deleteEntitiesLocked(loose);
     if (structure.deletion.purgeDeletedEntities())
         sortPoolsIfRequested(structure);
     sortPoolsIfRequested(structure);
@@ -98,7 +98,7 @@ bool reduceStructure(Structure& structure)
         if (doomed.empty())
             return false;
     }
-    (void)structure.deletion.deleteEntitiesLocked(doomed);
+    structure.deletion.deleteEntitiesLocked(doomed);
     {
         std::unique_lock hold(structure.lock);
         setStructureModified(structure, true);

@@ -3,7 +3,7 @@
 // atoms farthest from the centre).
 #pragma once
 
-#include "crystal/StructureCommand.h"  // StructureCommand
+#include "scene/StructureCommand.h"    // StructureCommand
 
 class Structure;
 

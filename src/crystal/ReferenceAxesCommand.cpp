@@ -6,7 +6,7 @@
 #include "scene/Components.h"         // Scene::UpdateRequestComponent
 #include "scene/KindComponents.h"     // Scene::AxesTypeComponent, Scene::AxesRotationsComponent
 #include "scene/Structure.h"          // Structure
-#include "scene/StructureContexts.h"  // getUnitCellContext
+#include "scene/contexts/StructureContexts.h" // getUnitCellContext
 
 std::array<float, 9> rotationBetweenVectorsF(const std::array<float, 3>& a, const std::array<float, 3>& b)
 {

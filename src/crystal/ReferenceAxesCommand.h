@@ -6,7 +6,7 @@
 #include <array>                       // rotations
 #include <cstdint>                     // fields
 
-#include "crystal/StructureCommand.h"  // StructureCommand
+#include "scene/StructureCommand.h"    // StructureCommand
 #include "ecs/Entity.h"                // entt::entity
 
 // The rotation R with R·a = b for unit vectors a and b, stored column by column; a half turn about

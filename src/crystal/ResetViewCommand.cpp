@@ -8,14 +8,14 @@
 #include <cmath>          // std::abs, std::acos, std::sqrt
 #include <shared_mutex>   // std::shared_lock
 
-#include "analysis/Inertia.h"              // inertiaTensor, principalMomentsOfInertia
-#include "crystal/FitCameraCommand.h"      // FitCameraCommand
-#include "crystal/PoolResortCommands.h"    // sortPoolsIfRequested
-#include "scene/AtomComponents.h"          // Scene::AtomRadiusComponent
+#include "crystal/Inertia.h"               // inertiaTensor, principalMomentsOfInertia
+#include "crystal/FitCameraCommand.h"      // fitCamera
+#include "scene/PoolResortCommands.h"      // sortPoolsIfRequested
+#include "scene/atoms/AtomComponents.h"    // Scene::AtomRadiusComponent
 #include "scene/Components.h"              // Scene::BoxComponent, Scene::SurfaceComponent
 #include "scene/KindComponents.h"          // surface grid
 #include "scene/Structure.h"               // Structure
-#include "scene/StructureContexts.h"       // getUnitCellContext, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // getUnitCellContext, isValidPeriodicCell
 #include "scene/camera/CameraOperations.h" // CameraOperations
 
 namespace {
@@ -270,10 +270,6 @@ bool ResetViewCommand::execute(Structure& structure)
     operations.setRotationCenter(centre);
     operations.setPosition({centre[0], centre[1], centre[2] + 10.0f});
     operations.setRotation(o.rotation);
-    FitCameraCommand fit;
-    fit.camera = camera;
-    fit.margin = 0.1f;
-    fit.mode = static_cast<std::uint8_t>(FitCameraMode::Always);
-    (void)fit.execute(structure);
+    fitCamera(structure, camera, 0.1f, FitCameraMode::Always);   // nothing visible: the view stays as set
     return true;
 }

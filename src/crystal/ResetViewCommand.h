@@ -5,7 +5,7 @@
 #pragma once
 
 #include "crystal/kernel/LinearAlgebra.h"     // Vec3f, Mat3f
-#include "crystal/StructureCommand.h"  // StructureCommand
+#include "scene/StructureCommand.h"    // StructureCommand
 #include "ecs/Entity.h"                // entt::entity
 
 struct ViewOrientation {

@@ -1,26 +1,23 @@
 // Index
 //   images of a site ........ siteImages
 //   derivation .............. deriveAsymmetricUnit
-//   expansion ............... expandAsymmetricUnit, relinking scene atoms
-//   attached hydrogens ...... clearResolvedAttachedHydrogens
+//   expansion ............... expandUnitCellAtoms, relinking scene atoms
 #include "crystal/UnitCellExpansion.h"
 
-#include <cmath>          // std::abs
+#include <algorithm>      // std::min, std::max
+#include <cmath>          // std::abs, std::round
 #include <mutex>          // std::unique_lock
 #include <shared_mutex>   // std::shared_lock
 
-#include "chemistry/HybridizationDetermination.h"  // DetermineHybridizationCommand
-#include "chemistry/MoleculeList.h"          // detectMolecules
-#include "chemistry/PeriodicConnectivity.h"  // buildPeriodicConnectivity, periodicBondsOfAtom
-#include "crystal/CellTupleIndex.h"          // RebuildCellTupleIndexCommand
-#include "crystal/PoolResortCommands.h"      // sortPoolsIfRequested
-#include "crystal/UnitCellContext.h"         // isDisplacementIsotropic
+#include "scene/PoolResortCommands.h"        // sortPoolsIfRequested
+#include "scene/contexts/UnitCellContext.h"  // isDisplacementIsotropic
 #include "crystal/WyckoffAssignment.h"       // assignWyckoffPositions, updateFractionalCoordinates
-#include "scene/AtomComponents.h"            // atom components
+#include "crystal/kernel/WyckoffMatcher.h"   // WyckoffMatcher, sitesCoincide
+#include "scene/atoms/AtomComponents.h"      // atom components
 #include "scene/Components.h"                // kind flags, coordinates
-#include "scene/DeletionManager.h"           // RemoveUnitCellAtomsCommand
+#include "scene/DeletionManager.h"           // removeUnitCellAtoms
 #include "scene/Structure.h"                 // Structure
-#include "scene/StructureContexts.h"         // getUnitCellContext, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // getUnitCellContext, isValidPeriodicCell
 
 namespace {
 
@@ -44,12 +41,6 @@ std::array<double, 3> toArray(const Vec3d& v)
 bool hasUnitCellAtoms(const Structure& structure)
 {
     return !structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms).empty();
-}
-
-void removeUnitCellAtoms(Structure& structure)
-{
-    RemoveUnitCellAtomsCommand remove;
-    (void)remove.execute(structure);
 }
 
 // U′ = R·U·Rᵀ of a symmetric tensor stored as U11, U22, U33, U12, U13, U23.
@@ -79,30 +70,51 @@ void rotateDisplacement(const SymmetryOperation& op, const double* uij, double* 
 
 // ---- Images of a site --------------------------------------------------------------------------
 
-void siteImages(const std::vector<SymmetryOperation>& operations, const Vec3d& p, std::vector<SiteImage>& out)
+void siteImages(const std::vector<SymmetryOperation>& operations, const Mat3d& orthogonalisation, const Vec3d& p,
+                std::vector<SiteImage>& out)
 {
     out.clear();
-    out.push_back({0, p});
-    const std::size_t g = operations.size();
+    out.push_back({0, 1, p});
     // Operation indices are stored in one byte; settings have at most 192 operations.
+    const std::size_t g = std::min<std::size_t>(operations.size(), 256);
     Vec3d transformed[256];
-    for (std::size_t k = 1; k < g && k < 256; ++k) {
+    std::uint16_t owner[256];   // index into `out` of the survivor an image coincides with
+    for (std::size_t k = 1; k < g; ++k) {
         Vec3d image = wrapToUnitCell(transformPoint(operations[k], p));
+        // An image of an exact 0 can wrap to 1 − ε by rounding; that is 0. No coordinate is
+        // moved by more than rounding noise.
         for (double* c : {&image.x, &image.y, &image.z})
-            if (std::abs(*c) < 1e-4)
+            if (*c > 1.0 - 1e-12)
                 *c = 0.0;
         transformed[k] = image;
     }
-    for (std::size_t k = 1; k < g && k < 256; ++k) {
+    // From the last operation down, so that each image meets the survivors of the later ones.
+    std::vector<std::uint8_t> survivors;
+    for (std::size_t k = g; k-- > 1;) {
         const Vec3d& image = transformed[k];
-        bool dropped = squaredDistance(image, p) < 1e-6;
-        for (std::size_t later = k + 1; later < g && later < 256 && !dropped; ++later)
-            dropped = squaredDistance(image, transformed[later]) < 1e-6;
-        dropped = dropped || std::abs(image.x - 1.0) < 1e-4 || std::abs(image.y - 1.0) < 1e-4 ||
-                  std::abs(image.z - 1.0) < 1e-4;
-        if (!dropped)
-            out.push_back({static_cast<std::uint8_t>(k), image});
+        if (sitesCoincide(orthogonalisation, image, p)) {
+            owner[k] = 0;
+        } else {
+            owner[k] = 0xFFFF;
+            for (std::size_t later = k + 1; later < g; ++later)
+                if (sitesCoincide(orthogonalisation, image, transformed[later])) {
+                    owner[k] = owner[later];
+                    break;
+                }
+            if (owner[k] == 0xFFFF) {
+                owner[k] = static_cast<std::uint16_t>(k);
+                survivors.push_back(static_cast<std::uint8_t>(k));
+            }
+        }
     }
+    // Survivors in operation order, each counting the images it stands for.
+    std::uint16_t slot[256];
+    for (auto it = survivors.rbegin(); it != survivors.rend(); ++it) {
+        slot[*it] = static_cast<std::uint16_t>(out.size());
+        out.push_back({*it, 0, transformed[*it]});
+    }
+    for (std::size_t k = 1; k < g; ++k)
+        ++out[owner[k] == 0 ? 0 : slot[owner[k]]].coinciding;
 }
 
 // ---- Derivation ------------------------------------------------------------------------------
@@ -182,7 +194,7 @@ bool deriveAsymmetricUnit(Structure& structure)
             const Vec3d q = wrapToUnitCell(transformPoint(operations[k], p));
             for (const Site& site : sites) {
                 if (site.element == element && std::abs(site.occupancy - occupancy) < 1e-8f &&
-                    squaredDistance(q, site.wrapped) < static_cast<double>(1e-6f)) {
+                    sitesCoincide(orthogonalisation, q, site.wrapped)) {
                     image = true;
                     break;
                 }
@@ -193,13 +205,13 @@ bool deriveAsymmetricUnit(Structure& structure)
     }
     const bool periodic = isValidPeriodicCell(structure);
     if (periodic)
-        (void)updateFractionalCoordinates(structure);
+        updateFractionalCoordinates(structure);
     if (hasUnitCellAtoms(structure))
         removeUnitCellAtoms(structure);
     else
         sortPoolsIfRequested(structure);
     if (periodic)
-        (void)assignWyckoffPositions(structure);
+        assignWyckoffPositions(structure);
     return true;
 }
 
@@ -248,25 +260,46 @@ void relinkSceneAtoms(Structure& structure)
     }
 }
 
+// The occupancy that each of a site's g images carries: together they carry the site's occupancy
+// once on each of its places (its Wyckoff multiplicity), so that where images coincide the
+// survivor carries their sum and the site's content does not depend on how its images fall.
+// Without Wyckoff data for the operations the places are the surviving images.
+double occupancyShare(const WyckoffMatcher& matcher, std::size_t g, const Vec3d& p, float occupancy,
+                      std::size_t survivors)
+{
+    std::size_t places = survivors;
+    if (g > 0 && matcher.generalMultiplicity() == g) {
+        const WyckoffMatch match = matcher.match(p);
+        if (match.entry != nullptr)
+            places = match.entry->multiplicity;
+    }
+    return g > 0 ? static_cast<double>(occupancy) * static_cast<double>(places) / static_cast<double>(g) : occupancy;
+}
+
 }  // namespace
 
-bool expandAsymmetricUnit(Structure& structure)
+bool expandUnitCellAtoms(Structure& structure)
 {
     sortPoolsIfRequested(structure);
     if (hasUnitCellAtoms(structure))
         removeUnitCellAtoms(structure);
     const EntityLists::List sites = structure.entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms);
     if (sites.empty())
-        return true;
+        return false;
     const Scene::UnitCellContext& cell = *getUnitCellContext(structure);
     const std::vector<SymmetryOperation> operations = cell.spaceGroupData.operations;
     const Mat3d orthogonalisation = cell.cellMatrices.orthogonalisation;
 
+    const WyckoffMatcher matcher(cell.spaceGroupData.wyckoffPositions, orthogonalisation);
+
     // Copies for operation 0 keep the stored (possibly unwrapped) position.
-    for (const entt::entity site : sites) {
+    std::vector<entt::entity> unmoved(sites.size(), entt::null);
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+        const entt::entity site = sites[i];
         AtomEntity clone = structure.atomManager.cloneAtom(site, AtomKind::UnitCellAtom);
         if (clone.isNull())
             continue;
+        unmoved[i] = clone.entity;
         std::unique_lock hold(structure.lock);
         const AtomEntity source(&structure, site);
         clone.setSiteId(source.getSiteId());
@@ -274,15 +307,29 @@ bool expandAsymmetricUnit(Structure& structure)
             clone.setCellShift(source.getCellShift());
     }
     std::vector<SiteImage> images;
-    for (const entt::entity site : sites) {
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+        const entt::entity site = sites[i];
         Vec3d p;
+        float occupancy;
         {
             std::shared_lock hold(structure.lock);
             p = fractionalOf(structure, site);
+            occupancy = AtomEntity(&structure, site).getOccupancy();
         }
-        siteImages(operations, p, images);
-        for (std::size_t i = 1; i < images.size(); ++i) {
-            const SiteImage& image = images[i];
+        siteImages(operations, orthogonalisation, p, images);
+        const double share = occupancyShare(matcher, operations.size(), p, occupancy, images.size());
+        const auto carryOccupancy = [&](AtomEntity& clone, const SiteImage& image) {
+            const float carried = static_cast<float>(share * image.coinciding);
+            if (std::abs(carried - occupancy) > 1e-6f * std::max(1.0f, occupancy))
+                clone.setOccupancy(carried);
+        };
+        if (unmoved[i] != entt::null) {
+            std::unique_lock hold(structure.lock);
+            AtomEntity clone(&structure, unmoved[i]);
+            carryOccupancy(clone, images[0]);
+        }
+        for (std::size_t k = 1; k < images.size(); ++k) {
+            const SiteImage& image = images[k];
             AtomEntity clone = structure.atomManager.cloneAtom(site, AtomKind::UnitCellAtom);
             if (clone.isNull())
                 continue;
@@ -302,6 +349,7 @@ bool expandAsymmetricUnit(Structure& structure)
                     clone.setAnisotropicDisplacement(v[0], v[1], v[2], v[3], v[4], v[5]);
                 }
             }
+            carryOccupancy(clone, image);
             clone.updateModelMatrix();
         }
     }
@@ -313,78 +361,10 @@ bool expandAsymmetricUnit(Structure& structure)
             AtomEntity(&structure, cellAtoms[i]).setAtomId(static_cast<std::uint32_t>(i + 1));
     }
     relinkSceneAtoms(structure);
-    // Every rebuild of the connectivity table is followed at once by molecule detection.
-    buildPeriodicConnectivity(structure.periodicConnectivity, getBondDeterminationSettings(structure));
-    structure.moleculeList.detectMolecules();
-    (void)DetermineHybridizationCommand().execute(structure);
-    (void)clearResolvedAttachedHydrogens(structure);
-    RebuildCellTupleIndexCommand reindex;
-    (void)reindex.execute(structure);
-    return true;
-}
-
-// ---- Attached hydrogens ----------------------------------------------------------------------
-
-bool clearResolvedAttachedHydrogens(Structure& structure)
-{
-    if (!isValidPeriodicCell(structure))
-        return false;
-    bool any = false;
-    {
-        std::shared_lock hold(structure.lock);
-        for (const entt::entity e : structure.registry.view<Scene::AttachedHydrogenComponent>())
-            any = any || structure.registry.get<Scene::AttachedHydrogenComponent>(e).count > 0;
-    }
-    if (!any)
-        return true;
-    const EntityLists::List cellAtoms = structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms);
-    for (const entt::entity c : cellAtoms) {
-        std::uint8_t count;
-        std::uint32_t site;
-        {
-            std::shared_lock hold(structure.lock);
-            const AtomEntity atom(&structure, c);
-            count = atom.getAttachedHydrogens();
-            site = atom.getSiteId();
-        }
-        if (count == 0)
-            continue;
-        const std::vector<PeriodicBondRecord> records = periodicBondsOfAtom(structure.periodicConnectivity, c);
-        unsigned bonded = 0;
-        std::unique_lock hold(structure.lock);
-        const std::uint32_t self = static_cast<std::uint32_t>(c);
-        for (const PeriodicBondRecord& r : records) {
-            if (r.type != 0 && r.type != 1 && r.type != 10)
-                continue;
-            const entt::entity partner = static_cast<entt::entity>(r.atom == self ? r.partner : r.atom);
-            if (structure.registry.valid(partner) && AtomEntity(&structure, partner).getElement() == 1)
-                ++bonded;
-        }
-        if (bonded < count)
-            continue;
-        const auto clearSite = [&](const EntityLists::List& list, bool firstOnly) {
-            for (const entt::entity e : list) {
-                AtomEntity atom(&structure, e);
-                if (atom.getSiteId() == site && atom.getAttachedHydrogens() > 0) {
-                    atom.clearAttachedHydrogens();
-                    if (firstOnly)
-                        return;
-                }
-            }
-        };
-        clearSite(structure.entityLists.allAsymmetricUnitAtoms, true);
-        clearSite(structure.entityLists.allUnitCellAtoms, false);
-        clearSite(structure.entityLists.allAtoms, false);
-    }
     return true;
 }
 
 bool DeriveAsymmetricUnitCommand::execute(Structure& structure)
 {
     return isValidPeriodicCell(structure) && deriveAsymmetricUnit(structure);
-}
-
-bool ExpandAsymmetricUnitCommand::execute(Structure& structure)
-{
-    return isValidPeriodicCell(structure) && expandAsymmetricUnit(structure);
 }

@@ -2,50 +2,48 @@
 // from scene atoms, and expanding the sites by every symmetry operation into unit-cell atoms with
 // dense atom ids (ordered by site, then operation), rotated displacement tensors and relinked
 // scene atoms. Both run on the caller's thread; atom creation takes the structure lock per atom.
+// The whole expansion with its derived tables is ExpandAsymmetricUnitCommand (chemistry/).
 #pragma once
 
 #include <cstdint>                     // operation indices
 #include <vector>                      // image lists
 
 #include "crystal/kernel/LinearAlgebra.h"     // Vec3d
-#include "crystal/StructureCommand.h"  // StructureCommand
+#include "scene/StructureCommand.h"    // StructureCommand
 #include "crystal/kernel/SymmetryOperation.h" // SymmetryOperation
 
 class Structure;
 
-// One surviving image of a site: the index of the operation that made it and its position.
+// One surviving image of a site: the index of the operation that made it, its position and how
+// many of the operations' images (itself included) coincide there.
 struct SiteImage {
     std::uint8_t operation = 0;
+    std::uint16_t coinciding = 1;
     Vec3d position;
 };
 
 // The images of a site at fractional position p under the operations (operation 0 is p itself,
-// unwrapped). Images are wrapped, components below 1e-4 in magnitude set to 0; an image is dropped
-// when its squared fractional distance to p or to a later image is below 1e-6, or when a component
-// lies within 1e-4 of 1. Of several coinciding images the highest index survives.
-void siteImages(const std::vector<SymmetryOperation>& operations, const Vec3d& p, std::vector<SiteImage>& out);
+// unwrapped; the others wrapped into [0, 1)). Two images coincide when they lie within 0.01 Å of
+// each other, modulo lattice translations (`orthogonalisation`: the cell's fractional-to-Cartesian
+// matrix). An image is dropped when it coincides with p or with a later image, so that of several
+// coinciding images the highest index survives; the survivor counts those it stands for.
+void siteImages(const std::vector<SymmetryOperation>& operations, const Mat3d& orthogonalisation, const Vec3d& p,
+                std::vector<SiteImage>& out);
 
-// Keeps one scene atom per set of symmetry-equivalent positions as a new asymmetric-unit site
-// (same element, occupancy within 1e-8), normalises the sites, removes stale unit-cell atoms and
-// assigns Wyckoff positions. Always true.
+// Keeps one scene atom per set of symmetry-equivalent positions (within 0.01 Å, modulo lattice
+// translations) as a new asymmetric-unit site (same element, occupancy within 1e-8), normalises
+// the sites, removes stale unit-cell atoms and assigns Wyckoff positions. Always true.
 bool deriveAsymmetricUnit(Structure& structure);
 
-// Rebuilds every unit-cell atom from the asymmetric unit, renumbers them 1..n, relinks the scene
-// atoms by position and rebuilds the derived tables (periodic connectivity with the structure's
-// bond settings, molecules, resolved attached hydrogens, cell-tuple index). Always true.
-bool expandAsymmetricUnit(Structure& structure);
-
-// Removes the attached-hydrogen count from every atom of a site whose unit-cell atom has at least
-// that many bonded hydrogens in the periodic connectivity table. False without a valid periodic
-// cell, else true.
-bool clearResolvedAttachedHydrogens(Structure& structure);
+// The atoms of the expansion: removes the unit-cell atoms, rebuilds every unit-cell atom from the
+// asymmetric unit, renumbers them 1..n and relinks the scene atoms by position. A site's images
+// share its occupancy times its Wyckoff multiplicity, so a unit-cell atom where images coincide
+// carries their sum (the site's occupancy when the site lies on its position). False when the
+// asymmetric unit is empty (only the removal happened): then no derived table is rebuilt either.
+// The derived tables are expandAsymmetricUnit's (chemistry/ExpandAsymmetricUnitCommand.h).
+[[nodiscard]] bool expandUnitCellAtoms(Structure& structure);
 
 class DeriveAsymmetricUnitCommand final : public StructureCommand {
-public:
-    bool execute(Structure& structure) override;   // false without a valid periodic cell
-};
-
-class ExpandAsymmetricUnitCommand final : public StructureCommand {
 public:
     bool execute(Structure& structure) override;   // false without a valid periodic cell
 };

@@ -1,77 +1,39 @@
 #include "crystal/WyckoffAssignment.h"
 
-#include <cmath>            // std::round, std::floor, std::llround, std::abs
+#include <cmath>            // std::llround
 
 #include "crystal/kernel/SymmetryOperation.h"  // wrapToUnitCell
-#include "scene/AtomComponents.h"       // Scene::CellShiftComponent
+#include "crystal/kernel/WyckoffMatcher.h"     // WyckoffMatcher
+#include "scene/atoms/AtomComponents.h" // Scene::CellShiftComponent
 #include "scene/Components.h"           // Scene::FractionalCoordinateComponent
-#include "scene/DeletionManager.h"      // RemoveUnitCellAtomsCommand
+#include "scene/DeletionManager.h"      // removeUnitCellAtoms
 #include "scene/Structure.h"            // Structure
-#include "scene/StructureContexts.h"    // getUnitCellContext, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // getUnitCellContext, isValidPeriodicCell
 
 namespace {
 
-// The multiples of 1/12 and 1/8 below 1, in the order they are tried.
-constexpr double kSnapTable[16] = {0.0,       1.0 / 12.0, 1.0 / 8.0, 1.0 / 6.0, 1.0 / 4.0,  1.0 / 3.0,
-                                   3.0 / 8.0, 5.0 / 12.0, 1.0 / 2.0, 7.0 / 12.0, 5.0 / 8.0, 2.0 / 3.0,
-                                   3.0 / 4.0, 5.0 / 6.0, 7.0 / 8.0, 11.0 / 12.0};
-constexpr double kSnapTolerance = 5e-4;
-
-double wrapOnce(double x)
+WyckoffMatcher matcherOf(const Scene::UnitCellContext& cell)
 {
-    return x - std::floor(x);
+    return WyckoffMatcher(cell.spaceGroupData.wyckoffPositions, cell.cellMatrices.orthogonalisation);
 }
 
 }  // namespace
-
-double snapFractionalComponent(double value)
-{
-    double x = value;
-    if (std::abs(x - 1.0) <= kSnapTolerance) {
-        x = 0.0;
-    } else {
-        for (const double candidate : kSnapTable) {
-            if (std::abs(x - candidate) <= kSnapTolerance) {
-                x = candidate;
-                break;
-            }
-        }
-    }
-    return wrapOnce(wrapOnce(x));
-}
 
 bool assignWyckoffPositions(Structure& structure)
 {
     const Scene::UnitCellContext* cell = getUnitCellContext(structure);
     if (cell == nullptr || cell->spaceGroupData.wyckoffPositions.empty())
         return false;
-    const auto& entries = cell->spaceGroupData.wyckoffPositions;
+    const WyckoffMatcher matcher = matcherOf(*cell);
     const EntityLists::List atoms = structure.entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms);
     for (const entt::entity entity : atoms) {
         const auto* f = structure.registry.try_get<Scene::FractionalCoordinateComponent>(entity);
         if (f == nullptr)
             continue;
-        const double p[3] = {f->x, f->y, f->z};
-        for (const WyckoffPositionEntry& entry : entries) {
-            const double* m = entry.map;   // column-major M, then t
-            double squared = 0.0;
-            for (int r = 0; r < 3; ++r) {
-                const double t = m[9 + r];
-                double mp = 0.0, mt = 0.0;
-                for (int c = 0; c < 3; ++c) {
-                    mp += m[3 * c + r] * p[c];
-                    mt += m[3 * c + r] * m[9 + c];
-                }
-                double d = mp + t - mt - p[r];
-                d -= std::round(d);   // half away from zero
-                squared += d * d;
-            }
-            if (squared <= 1e-8) {
-                AtomEntity(&structure, entity).setWyckoffPosition(entry.multiplicity, entry.letter,
-                                                                  entry.siteSymmetry);
-                break;
-            }
-        }
+        const WyckoffMatch match = matcher.match({f->x, f->y, f->z});
+        if (match.entry != nullptr)
+            AtomEntity(&structure, entity).setWyckoffPosition(match.entry->multiplicity, match.entry->letter,
+                                                              match.entry->siteSymmetry);
     }
     return true;
 }
@@ -85,15 +47,17 @@ bool updateFractionalCoordinates(Structure& structure)
     const CellParameters& parameters = cell.cellParameters;
     const bool defaultCell = parameters.a == 1.0 && parameters.b == 1.0 && parameters.c == 1.0;
     const Mat3d& a = cell.cellMatrices.orthogonalisation;
+    const WyckoffMatcher matcher = matcherOf(cell);
     for (const entt::entity entity : atoms) {
         AtomEntity atom(&structure, entity);
         const std::array<double, 3> f = atom.getFractionalCoordinate();
         if (defaultCell) {
             atom.setCoordinate(f);
         } else {
-            const Vec3d w = wrapToUnitCell({f[0], f[1], f[2]});
-            const std::array<double, 3> s = {snapFractionalComponent(w.x), snapFractionalComponent(w.y),
-                                             snapFractionalComponent(w.z)};
+            // Only what the site's Wyckoff position fixes is moved, onto that position; a free
+            // parameter keeps the value the file gave, however close to a simple fraction.
+            const Vec3d w = wrapToUnitCell(matcher.match(wrapToUnitCell({f[0], f[1], f[2]})).onPosition);
+            const std::array<double, 3> s = {w.x, w.y, w.z};
             atom.setFractionalCoordinate(s);
             atom.setCoordinate({a.at(0, 0) * s[0] + a.at(0, 1) * s[1] + a.at(0, 2) * s[2],
                                 a.at(1, 1) * s[1] + a.at(1, 2) * s[2], a.at(2, 2) * s[2]});
@@ -107,12 +71,10 @@ bool updateFractionalCoordinates(Structure& structure)
         }
         atom.updateModelMatrix();
     }
-    if (!structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms).empty()) {
-        RemoveUnitCellAtomsCommand remove;
-        (void)remove.execute(structure);
-    }
+    if (!structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms).empty())
+        removeUnitCellAtoms(structure);
     if (isValidPeriodicCell(structure))
-        (void)assignWyckoffPositions(structure);
+        assignWyckoffPositions(structure);
     return true;
 }
 

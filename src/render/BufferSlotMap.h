@@ -10,9 +10,9 @@
 #include <memory>                // std::unique_ptr
 #include <vulkan/vulkan_core.h>  // VkDrawIndexedIndirectCommand
 
-#include "render/InstanceRecord.h"   // InstanceRecord
+#include "render/gather/InstanceRecord.h"   // InstanceRecord
 #include "render/ObjectKind.h"       // BufferSlotId
-#include "vulkan/GpuBufferClasses.h" // ViewInstanceBuffer, ViewCounterBuffer, ViewIndirectBuffer
+#include "vulkan/resources/GpuBufferClasses.h" // ViewInstanceBuffer, ViewCounterBuffer, ViewIndirectBuffer
 
 namespace Tolmerand::Vulkan {
 

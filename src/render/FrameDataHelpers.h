@@ -1,6 +1,6 @@
-// Small routines shared by the frame-data gathering and by model code: the render flags of an
-// entity and the f32 vector helpers that orient the renderer's +Z cylinders and cones.
-// Free of Vulkan and Qt so that scene/ and chemistry/ code may include it.
+// Small routines of the frame-data gathering: the render flags of an entity and the f32 vector
+// helpers that orient the renderer's +Z cylinders and cones.
+// Free of Vulkan and Qt.
 #pragma once
 
 #include <array>    // std::array

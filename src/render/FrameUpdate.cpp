@@ -4,10 +4,11 @@
 #include <algorithm>  // std::find
 #include <cstring>    // std::memcpy
 
+#include "render/LabelLayer.h"         // LabelLayer::updateViewLabels
 #include "render/PolyhedronFaceMap.h"  // gatherPolyhedronFaces
 #include "render/RenderView.h"         // RenderView
 #include "render/RenderViewList.h"     // forEachRenderView
-#include "render/ReferenceAxesGathering.h" // gatherReferenceAxes
+#include "render/gather/ReferenceAxesGathering.h" // gatherReferenceAxes
 #include "render/RendererParts.h"      // runAlphaBufferRule
 #include "render/SurfaceMeshes.h"      // the surface store
 #include "render/SceneRenderer.h"      // SceneRenderer
@@ -57,7 +58,8 @@ void SceneRenderer::beginFrame()
 {
     if (owner == nullptr || owner->device == VK_NULL_HANDLE)
         return;
-    forEachRenderView(owner->renderViews, [](RenderView& view) { view.syncBuffers(); });
+    if (renderViews != nullptr)
+        forEachRenderView(*renderViews, [](RenderView& view) { view.syncBuffers(); });
     highlightBlock.sync();
     marchingCubes.sync();
     runAlphaBufferRule(*this);
@@ -125,7 +127,8 @@ void updateFrameData(SceneRenderer& renderer, RenderView& view)
         }
     }
     // 4. Labels.
-    changed = updateViewLabels(renderer, view, *structure) || changed;
+    if (renderer.labelLayer)
+        changed = renderer.labelLayer->updateViewLabels(view, *structure) || changed;
     // 5. Polyhedra with a built hull that are not deleted.
     bool polyhedraRemoved = false;
     bool facesGathered = true;

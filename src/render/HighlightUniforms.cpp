@@ -8,7 +8,7 @@
 #include "render/RendererClock.h"     // rendererSeconds
 #include "render/SceneRenderer.h"     // SceneRenderer::highlightBlock
 #include "settings/SettingsStore.h"   // settings, getCVarBool, getCVarRgba
-#include "vulkan/GpuBufferClasses.h"  // HighlightUniformBuffer
+#include "vulkan/resources/GpuBufferClasses.h"  // HighlightUniformBuffer
 #include "vulkan/VulkanContext.h"     // deviceFunctions
 
 namespace Tolmerand::Vulkan {

@@ -11,21 +11,22 @@
 #include <QPen>                    // QPen
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
 
-#include "app/Notifications.h"         // addNotification
-#include "render/FrameRecording.h"     // prepareView
+#include "app/base/Notifications.h"    // addNotification
+#include "render/passes/FrameRecording.h"     // prepareView
 #include "render/HighlightUniforms.h"  // updateHighlightUniforms
 #include "render/RenderView.h"         // RenderView
+#include "render/RenderViewList.h"     // RenderViewList
 #include "render/RendererParts.h"      // the transparency store's size
 #include "render/SceneRenderer.h"      // SceneRenderer
 #include "render/SceneViewList.h"      // findRenderView
-#include "scene/CameraData.h"          // Scene::CameraData, CameraOSDDrawingComponent
-#include "scene/CameraEntity.h"        // getActiveCamera
-#include "scene/SceneContext.h"        // Scene::SceneContext
+#include "scene/camera/CameraData.h"   // Scene::CameraData, CameraOSDDrawingComponent
+#include "scene/camera/CameraEntity.h" // getActiveCamera
+#include "scene/contexts/SceneContext.h" // Scene::SceneContext
 #include "scene/Structure.h"           // Structure
-#include "scene/StructureContexts.h"   // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 #include "settings/SettingsStore.h"    // settings, getSelectionsShow, setShowCrosshair …
 #include "vulkan/CommandPools.h"       // submitImmediate
-#include "vulkan/RenderTarget.h"       // RenderTarget
+#include "vulkan/resources/RenderTarget.h"       // RenderTarget
 #include "vulkan/VulkanContext.h"      // VulkanContext
 #include "vulkan/VulkanLog.h"          // logCategoryVulkan
 
@@ -214,7 +215,7 @@ void recordExportFrame(const ExportFrameRecorder& recorder, VkCommandBuffer cb)
     updateHighlightUniforms(renderer, cb);
     // 3.
     const VkExtent2D swapchain = context.surface.extent;
-    if ((swapchain.width >= info.width && swapchain.height >= info.height) || renderer.renderMode == 1)
+    if ((swapchain.width >= info.width && swapchain.height >= info.height) || renderer.renderMode == RenderMode::Export)
         recordViewPasses(renderer, cb, info);
     // 4.
     setShowCrosshair(crosshair);
@@ -262,7 +263,7 @@ ExportImageResult exportImage(ImageExporter& exporter, const ImageExportRequest&
     // 3.
     SceneRenderer& renderer = *exporter.renderer;
     VulkanContext& context = *exporter.context;
-    SceneViewList* list = context.renderViews.sceneViews;
+    SceneViewList* list = renderer.renderViews != nullptr ? renderer.renderViews->sceneViews : nullptr;
     const std::shared_ptr<SceneViewEntry> entry = list != nullptr ? findRenderView(*list, request.structure) : nullptr;
     const std::shared_ptr<RenderView> view = entry ? entry->view.lock() : nullptr;
     const std::shared_ptr<Structure> structure = entry ? entry->structure.lock() : nullptr;
@@ -365,8 +366,8 @@ ExportImageResult exportImage(ImageExporter& exporter, const ImageExportRequest&
             std::memcpy(colour, backgrounds[request.backgroundMode - 1], sizeof colour);
     }
     // 11.
-    const std::int32_t savedMode = renderer.renderMode;
-    renderer.renderMode = 1;
+    const RenderMode savedMode = renderer.renderMode;
+    renderer.renderMode = RenderMode::Export;
     const ExportFrameRecorder recorder{&renderer, &info};
     const bool submitted = context.device != VK_NULL_HANDLE
         && submitImmediate(context, [&recorder](VkCommandBuffer cb) { recordExportFrame(recorder, cb); });

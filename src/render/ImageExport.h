@@ -9,8 +9,8 @@
 
 #include <QImage>                // QImage
 
-#include "render/ViewPassInfo.h"      // ViewPassInfo
-#include "vulkan/GpuBufferClasses.h"  // AddressedArrayBuffer
+#include "render/passes/ViewPassInfo.h"      // ViewPassInfo
+#include "vulkan/resources/GpuBufferClasses.h"  // AddressedArrayBuffer
 
 class Structure;
 

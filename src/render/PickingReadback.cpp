@@ -3,11 +3,12 @@
 #include <cstring>                 // std::memcpy
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
 
-#include "crystal/CellTupleIndex.h"     // rebuildCellTupleIndex
-#include "crystal/PoolResortCommands.h" // sortPoolsIfRequested
-#include "crystal/RenumberAtomIdsCommand.h" // renumberAtomIds
+#include "scene/tables/CellTupleIndex.h" // rebuildCellTupleIndex
+#include "scene/PoolResortCommands.h"   // sortPoolsIfRequested
+#include "scene/RenumberAtomIdsCommand.h"   // renumberAtomIds
 #include "render/FrameUpdate.h"         // updateFrameData
 #include "render/RenderView.h"          // RenderView
+#include "render/LabelLayer.h"        // LabelLayer::evictUnusedFonts
 #include "render/RenderViewList.h"      // forEachRenderView
 #include "render/RendererClock.h"       // rendererSeconds
 #include "render/RendererParts.h"       // readAlphaBufferCounters
@@ -15,7 +16,7 @@
 #include "render/SceneViewList.h"       // SceneViewList
 #include "scene/Components.h"           // UpdateRequestComponent
 #include "scene/Structure.h"            // Structure
-#include "scene/StructureContexts.h"    // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 #include "vulkan/VulkanContext.h"       // VulkanContext, deviceWaitIdle
 
 namespace Tolmerand::Vulkan {
@@ -53,9 +54,9 @@ void readPickingRecord(RenderView& view, PickingRecord& record)
 
 void SceneRenderer::readBackPicking()
 {
-    if (owner == nullptr)
+    if (owner == nullptr || renderViews == nullptr)
         return;
-    forEachRenderView(owner->renderViews, [](RenderView& view) {
+    forEachRenderView(*renderViews, [](RenderView& view) {
         PickingRecord record = view.pickingResult.data.empty() ? PickingRecord{} : view.pickingResult.data[0];
         readPickingRecord(view, record);
         view.pickedValue = static_cast<std::uint32_t>(record.entity);
@@ -78,14 +79,15 @@ void SceneRenderer::finishFrame()
     // 1. The queued events reach their listeners here, on the GUI thread.
     if (deliverQueuedEvents)
         deliverQueuedEvents();
-    if (owner == nullptr)
+    if (owner == nullptr || renderViews == nullptr)
         return;
     VulkanContext& context = *owner;
+    RenderViewList& viewList = *renderViews;
     // 2. Wait for the frame-data tasks; a pending re-sort makes every kind rebuild.
-    forEachRenderView(context.renderViews, [](RenderView& view) {
+    forEachRenderView(viewList, [](RenderView& view) {
         view.taskGraph.waitAll();
         const std::shared_ptr<Structure> structure = viewStructure(view);
-        if (structure && structure->entityLists.pendingResortLevel() != 0) {
+        if (structure && structure->entityLists.pendingResortLevel() != ResortLevel::None) {
             view.axesDirty = view.labelsDirty = view.lightsDirty = 1;
             view.surfacesDirty = view.polyhedraDirty = 1;
         }
@@ -103,7 +105,7 @@ void SceneRenderer::finishFrame()
             }
         });
     // 4.
-    forEachRenderView(context.renderViews, [this](RenderView& view) { updateFrameData(*this, view); });
+    forEachRenderView(viewList, [this](RenderView& view) { updateFrameData(*this, view); });
     // 5. Consumed update requests.
     if (forEachStructure)
         forEachStructure([](const std::shared_ptr<Structure>& structure) {
@@ -120,11 +122,12 @@ void SceneRenderer::finishFrame()
     // 6. Font cleanup (fonts no label uses any more) every 300 s.
     const double now = rendererSeconds();
     if (now - fontCleanupTime > 300.0) {
-        evictUnusedFonts(*this);
+        if (labelLayer)
+            labelLayer->evictUnusedFonts();
         fontCleanupTime = now;
     }
     // 7. Closed viewports: their views' resources go, then the entries nothing refers to.
-    SceneViewList* list = context.renderViews.sceneViews;
+    SceneViewList* list = viewList.sceneViews;
     if (list == nullptr)
         return;
     std::scoped_lock both(list->removalMutex, list->lookupMutex);
@@ -141,8 +144,8 @@ void SceneRenderer::finishFrame()
         if (!view)
             continue;
         deviceWaitIdle(context);
-        std::lock_guard views(context.renderViews.viewsMutex);
-        auto& active = context.renderViews.views;
+        std::lock_guard views(viewList.viewsMutex);
+        auto& active = viewList.views;
         const auto found = std::find(active.begin(), active.end(), view);
         if (found != active.end()) {
             const std::size_t before = active.size();

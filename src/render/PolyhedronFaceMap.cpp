@@ -7,7 +7,7 @@
 
 #include "render/FrameDataHelpers.h"  // entityRenderFlagsNoLock
 #include "scene/Components.h"         // flags, ColorComponent, CoordinateComponent
-#include "scene/PolyhedronEntity.h"   // PolyhedronEntity
+#include "scene/polyhedra/PolyhedronEntity.h" // PolyhedronEntity
 #include "scene/Structure.h"          // Structure
 #include "vulkan/VulkanContext.h"     // hasDeviceCapability
 

@@ -10,8 +10,8 @@
 #include <unordered_map>  // records
 #include <vector>         // draw lists, bytes
 
-#include "scene/AtomComponents.h"     // Scene::PolyhedronHullComponent
-#include "vulkan/GpuBufferClasses.h"  // ExternalDataBuffer
+#include "scene/atoms/AtomComponents.h" // Scene::PolyhedronHullComponent
+#include "vulkan/resources/GpuBufferClasses.h"  // ExternalDataBuffer
 
 class Structure;
 

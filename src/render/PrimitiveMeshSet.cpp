@@ -8,7 +8,7 @@
 #include <cstring>    // std::memcpy
 
 #include "settings/RendererSettings.h"  // rendererSettings (model quality)
-#include "vulkan/GpuBufferClasses.h"    // toHalf
+#include "vulkan/resources/GpuBufferClasses.h"    // toHalf
 
 namespace Tolmerand::Vulkan {
 

@@ -6,7 +6,7 @@
 #include "render/RenderViewList.h"     // RenderViewList::sceneViews
 #include "render/SceneViewList.h"      // findRenderViewEntry
 #include "settings/RendererSettings.h" // rendererSettings (FXAA values)
-#include "vulkan/RenderTarget.h"       // RenderTarget
+#include "vulkan/resources/RenderTarget.h"       // RenderTarget
 #include "vulkan/VulkanLog.h"          // logCategoryVulkan
 #include "vulkan/VulkanContext.h"      // VulkanContext, registerRenderTarget
 
@@ -75,8 +75,8 @@ bool RenderView::create()
         buildFrameTaskGraph(taskGraph);
     if (!lights.create())
         return false;
-    if (context->renderViews.sceneViews != nullptr)
-        if (const auto entry = findRenderViewEntry(*context->renderViews.sceneViews, this)) {
+    if (list != nullptr && list->sceneViews != nullptr)
+        if (const auto entry = findRenderViewEntry(*list->sceneViews, this)) {
             taskGraph.setInput(entry->structure);
             entry->redrawRequested = 1;
         }
@@ -191,10 +191,9 @@ VkImageView RenderView::outputImage(int index) const
 
 void RenderView::releaseOutputImages()
 {
-    RenderViewList& list = context->renderViews;
     for (UiTextureHandle* texture : {&viewTexture, &previewTexture}) {
-        if (*texture != 0 && list.freeUiTexture)
-            list.freeUiTexture(*texture);
+        if (*texture != 0 && context->ui != nullptr)
+            context->ui->removeTexture(*texture);
         *texture = 0;
     }
     {

@@ -12,16 +12,15 @@
 #include "render/BufferSlotMap.h"      // BufferSlotMap
 #include "render/ObjectKind.h"         // BufferSlotId
 #include "render/PolyhedronFaceMap.h"  // PolyhedronFaceMap
-#include "render/TaskGraph.h"          // TaskGraph
-#include "vulkan/GpuBufferClasses.h"   // LightUniformBuffer, AddressedArrayBuffer
+#include "render/gather/TaskGraph.h"          // TaskGraph
+#include "vulkan/FrameUi.h"            // UiTextureHandle
+#include "vulkan/resources/GpuBufferClasses.h"   // LightUniformBuffer, AddressedArrayBuffer
 
 namespace Tolmerand::Vulkan {
 
 struct VulkanContext;
+struct RenderViewList;
 class RenderTarget;
-
-// A UI texture (the GUI backend's descriptor of a sampled image); 0 for none.
-using UiTextureHandle = std::uint64_t;
 
 class RenderView {
 public:
@@ -53,12 +52,9 @@ public:
     // CPU records of the slot (0 outside the 96).
     std::uint64_t slotElementCount(BufferSlotId id) const;
 
-    // Names used by the platform code before the views existed.
-    [[nodiscard]] bool createGpuObjects() { return create(); }
-    void release() { releaseResources(); }
-
     VulkanContext* context;
     std::int32_t id;
+    RenderViewList* list = nullptr; // the list that made it (createRenderView); null for a lone view
     float viewParameters[8] = {0, 0.5f, 0, 0.5f, 0, 1.0f, 0, 1.0f};
     std::int32_t viewSwitches[8] = {0, 0, 0, 0, 0, 1, 0, 0};
     std::uint32_t drawExtent[2] = {0, 0};

@@ -3,7 +3,7 @@
 
 #include <new>  // std::nothrow
 
-#include "vulkan/VulkanContext.h"  // VulkanContext (UI texture mutex)
+#include "vulkan/VulkanContext.h"  // VulkanContext::ui, the UI textures
 #include "vulkan/VulkanLog.h"      // logCategoryVulkan
 
 namespace Tolmerand::Vulkan {
@@ -14,6 +14,7 @@ std::weak_ptr<RenderView> createRenderView(RenderViewList& list)
     std::shared_ptr<RenderView> view(new (std::nothrow) RenderView(list.context, id));
     if (!view)
         return {};
+    view->list = &list;
     std::lock_guard lock(list.pendingMutex);
     list.pending.push_back(view);
     return view;
@@ -88,8 +89,9 @@ void updateRenderViews(RenderViewList& list)
         }
     }
 
-    if (list.context != nullptr && list.addUiTexture) {
-        std::lock_guard textures(list.context->userInterface.textureMutex);
+    if (list.context != nullptr && list.context->ui != nullptr) {
+        FrameUi& ui = *list.context->ui;
+        std::lock_guard textures(ui.textureLock());
         for (std::size_t i = 0;; ++i) {
             std::shared_ptr<RenderView> view;
             {
@@ -104,9 +106,70 @@ void updateRenderViews(RenderViewList& list)
                 UiTextureHandle& texture = index == 0 ? view->viewTexture : view->previewTexture;
                 const VkImageView image = view->outputImage(index);
                 if (texture == 0 && image != VK_NULL_HANDLE)
-                    texture = list.addUiTexture(image);
+                    texture = ui.addTexture(image);
             }
         }
+    }
+}
+
+void reregisterUiTextures(RenderViewList& list)
+{
+    if (list.context == nullptr || list.context->ui == nullptr)
+        return;
+    std::lock_guard textures(list.context->ui->textureLock());
+    list.releaseUiTextures();
+    list.registerUiTextures();
+}
+
+void RenderViewList::update() { updateRenderViews(*this); }
+
+void RenderViewList::redrawAll()
+{
+    forEachRenderView(*this, [](RenderView& view) { view.redrawUntil = 0.0; });
+}
+
+void RenderViewList::resizeTargets()
+{
+    forEachRenderView(*this, [](RenderView& view) { view.resizeTargets(); });
+}
+
+bool RenderViewList::createGpuObjects()
+{
+    bool created = true;
+    std::lock_guard lock(viewsMutex);
+    for (const auto& view : views)
+        created = view->create() && created;
+    return created;
+}
+
+void RenderViewList::release()
+{
+    std::lock_guard lock(viewsMutex);
+    for (const auto& view : views)
+        view->releaseResources();
+}
+
+void RenderViewList::releaseUiTextures()
+{
+    FrameUi* ui = context != nullptr ? context->ui : nullptr;
+    std::lock_guard lock(viewsMutex);
+    for (const auto& view : views)
+        for (UiTextureHandle* texture : {&view->viewTexture, &view->previewTexture}) {
+            if (*texture != 0 && ui != nullptr)
+                ui->removeTexture(*texture);
+            *texture = 0;
+        }
+}
+
+void RenderViewList::registerUiTextures()
+{
+    FrameUi* ui = context != nullptr ? context->ui : nullptr;
+    if (ui == nullptr)
+        return;
+    std::lock_guard lock(viewsMutex);
+    for (const auto& view : views) {
+        view->viewTexture = ui->addTexture(view->outputImage(0));
+        view->previewTexture = ui->addTexture(view->outputImage(1));
     }
 }
 

@@ -1,6 +1,6 @@
-// The render views of the open structures: the RenderViewList (held by the VulkanContext) owns
-// them; new views wait in `pending` until the next frame's updateRenderViews creates their GPU
-// objects and activates them.
+// The render views of the open structures: the RenderViewList (a member of the Application,
+// which the platform drives as its FrameViews) owns them; new views wait in `pending` until the
+// next frame's updateRenderViews creates their GPU objects and activates them.
 //
 // Lock order: pendingMutex → viewsLock (writer) → pendingMutex (re-entered) → the UI texture
 // mutex → viewsMutex. Readers take only the reader side of viewsLock; removal from `views`
@@ -15,6 +15,7 @@
 #include <vulkan/vulkan_core.h>  // VkImageView
 
 #include "render/RenderView.h"  // RenderView, UiTextureHandle
+#include "vulkan/FrameViews.h"  // FrameViews
 
 class Structure;
 
@@ -23,7 +24,11 @@ namespace Tolmerand::Vulkan {
 struct VulkanContext;
 class SceneViewList;
 
-struct RenderViewList {
+struct RenderViewList final : FrameViews {
+    explicit RenderViewList(VulkanContext* owner = nullptr) : context(owner) {}
+    RenderViewList(const RenderViewList&) = delete;
+    RenderViewList& operator=(const RenderViewList&) = delete;
+
     VulkanContext* context = nullptr;
     std::vector<std::shared_ptr<RenderView>> views;
     std::recursive_mutex viewsMutex;
@@ -33,13 +38,19 @@ struct RenderViewList {
     std::int32_t viewCounter = 0;
     SceneViewList* sceneViews = nullptr; // the Application's list, where views find their entries
 
-    // The GUI backend's texture registration (imguiVkAddTexture and its release), set by the
-    // user interface once its backend exists; empty before.
-    std::function<UiTextureHandle(VkImageView)> addUiTexture;
-    std::function<void(UiTextureHandle)> freeUiTexture;
     // postStructureUpdate of the event dispatcher (bound by the Application); empty, the new
     // view's frame-data nodes are started directly.
     std::function<void(const std::weak_ptr<Structure>&)> postStructureUpdate;
+
+    // What the platform asks of the views (FrameViews). The UI textures are those of the
+    // context's user interface (none without one).
+    void update() override;
+    void redrawAll() override;
+    void resizeTargets() override;
+    [[nodiscard]] bool createGpuObjects() override;
+    void release() override;
+    void releaseUiTextures() override;
+    void registerUiTextures() override;
 };
 
 // Builds a view with the next id (the first is 1) into `pending`; no GPU object.
@@ -49,5 +60,8 @@ void forEachRenderView(RenderViewList& list, const std::function<void(RenderView
 // Once per frame on the GUI thread: creates and activates the pending views, resizes every
 // view's targets, announces the new views' structures and registers missing UI textures.
 void updateRenderViews(RenderViewList& list);
+// Frees the UI textures of every view and registers the output images again, under the user
+// interface's texture lock (the attachment extents changed or its backend came back).
+void reregisterUiTextures(RenderViewList& list);
 
 } // namespace Tolmerand::Vulkan

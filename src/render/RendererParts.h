@@ -1,6 +1,6 @@
-// The scene renderer's calls into the transparency store, the object pipeline sets, the label
-// fonts and the scene-pass recording, gathered in one place so that SceneRenderer.h can hold
-// those objects without their headers.
+// The scene renderer's calls into the transparency store, the object pipeline sets and the
+// scene-pass recording, gathered in one place so that SceneRenderer.h can hold those objects
+// without their headers.
 #pragma once
 #include <cstdint>               // uint32_t
 #include <memory>                // std::shared_ptr
@@ -13,13 +13,10 @@ namespace Tolmerand::Vulkan {
 struct VulkanContext;
 class SceneRenderer;
 class AlphaBuffer;
-struct FontCache;
 struct ViewPassInfo;
 class RenderView;
 
 std::shared_ptr<AlphaBuffer> makeAlphaBuffer(VulkanContext* context);
-// The label fonts: the discovered faces now, the fonts themselves at init.
-std::shared_ptr<FontCache> makeFontCache(VulkanContext* context);
 
 // init step 3 and its release.
 bool createObjectPipelineSets(SceneRenderer& renderer);
@@ -28,18 +25,6 @@ void destroyObjectPipelineSets(SceneRenderer& renderer);
 // any fragment.
 bool createAlphaBuffer(SceneRenderer& renderer);
 void destroyAlphaBuffer(SceneRenderer& renderer);
-// init step 8 ("Roboto Bold") and the release of every font.
-bool loadLabelFont(SceneRenderer& renderer);
-void releaseFonts(SceneRenderer& renderer);
-// The font cleanup of finishFrame: every loaded font that no label of any open structure names
-// is destroyed after one device wait ("Roboto Bold" never is).
-void evictUnusedFonts(SceneRenderer& renderer);
-// The label step of the per-frame update: drops the entries of labels that are gone or have
-// no text, lays the others out (all of them when `labelsDirty` is set) and clears the flag.
-// True when entries were dropped and every upload succeeded (a redraw is then due).
-bool updateViewLabels(SceneRenderer& renderer, RenderView& view, Structure& structure);
-// Whether the view's store holds a label of the transparent list.
-bool hasTransparentLabels(const ViewPassInfo& info);
 // The store's per-frame rule (pending clear, adaptive size); only while RendererFeature 0 is set.
 void runAlphaBufferRule(SceneRenderer& renderer);
 // The store's counters of the last frame; logs "alpha buffer exceeded!" on an overflow.

@@ -8,13 +8,15 @@
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
 
 #include "render/HighlightUniforms.h"  // snapshotHighlightSettings
+#include "render/LabelLayer.h"         // LabelLayer, the text layer
 #include "render/PrimitiveMeshSet.h"   // primitiveMeshSet, buildPrimitiveMeshes
+#include "render/RenderViewList.h"     // RenderViewList
 #include "render/RendererClock.h"      // rendererSeconds
 #include "render/RendererParts.h"      // the transparency store, object pipeline sets and fonts
 #include "settings/RendererSettings.h" // rendererSettings
 #include "settings/SettingsStore.h"    // settings
 #include "vulkan/CommandPools.h"       // createQueueCommandPool, allocateCommandBuffer, waitTimeline
-#include "vulkan/RenderTarget.h"       // RenderTarget, createSampler
+#include "vulkan/resources/RenderTarget.h"       // RenderTarget, createSampler
 #include "vulkan/VulkanContext.h"      // VulkanContext
 #include "vulkan/VulkanLog.h"          // logCategoryVulkan
 
@@ -99,7 +101,6 @@ SceneRenderer::SceneRenderer(VulkanContext* context)
       countReadback(context), lightBlock(context), highlightBlock(context), viewBlock(context), pickingRecords(context),
       sampleKernel(context), marchingCubes(context), exporter(context, this)
 {
-    fontCache = makeFontCache(context);
     fontCleanupTime = rendererSeconds();
     snapshotHighlightSettings(highlightBlock, true);
     alphaBuffer = makeAlphaBuffer(context);
@@ -136,11 +137,9 @@ void SceneRenderer::setMsaaSamples(std::uint32_t requested)
 RenderTarget* SceneRenderer::attachmentTarget(AttachmentKind kind) const
 {
     const auto index = static_cast<std::size_t>(kind);
-    if (renderMode == 0)
+    if (renderMode == RenderMode::OnScreen)
         return index < onScreenTargets.size() ? onScreenTargets[index].get() : nullptr;
-    if (renderMode == 1)
-        return index < exportTargets.size() ? exportTargets[index].get() : nullptr;
-    return nullptr;
+    return index < exportTargets.size() ? exportTargets[index].get() : nullptr;
 }
 
 VkImage SceneRenderer::attachmentImage(AttachmentKind kind) const
@@ -178,7 +177,8 @@ bool SceneRenderer::createPipelines()
             return false;
     }
     // 2. Culling.
-    const std::int32_t cullShaders[3] = {9, 39, 6};
+    const std::int32_t cullShaders[3] = {shaderIndex(ShaderId::Cull), shaderIndex(ShaderId::CullOrthographic),
+                                         shaderIndex(ShaderId::CullPerspective)};
     for (int i = 0; i < 3; ++i) {
         cullPipelines[i].setupComputePipeline88(cullShaders[i]);
         if (!finishCompute(cullPipelines[i]))
@@ -353,7 +353,7 @@ bool SceneRenderer::init()
         || !marchingCubes.sync())
         return false;
     // 8. Label font, light block, the export's picking array.
-    if (!loadLabelFont(*this))
+    if (labelLayer && !labelLayer->loadFonts())
         return false;
     if (!lightBlock.create())
         return false;
@@ -399,7 +399,8 @@ void SceneRenderer::release()
     pickingRecords.destroy();
     viewBlock.destroy();
     lightBlock.destroy();
-    releaseFonts(*this);
+    if (labelLayer)
+        labelLayer->releaseFonts();
     for (const auto& target : onScreenTargets)
         if (target)
             target->destroy();
@@ -455,7 +456,8 @@ void SceneRenderer::resizeTargets()
     if (msaaSamples > 1)
         for (int kind = 4; kind <= 7; ++kind)
             refresh(kind);
-    owner->userInterface.uploadFontAtlas(owner->renderViews);
+    if (renderViews != nullptr)
+        reregisterUiTextures(*renderViews);
 }
 
 bool targetCovers(const VulkanContext& context, std::uint32_t width, std::uint32_t height)

@@ -1,8 +1,9 @@
 // The one scene renderer of an Application: everything the render views share (the on-screen
 // and export attachment sets, samplers, the pipelines of every scene pass, the renderer-wide
 // blocks, the transparency store, the primitive meshes' buffers) and the scene command buffer.
-// The frame driver calls it through its virtual operations, in this slot order.
-// Layering: render/ may use vulkan/, never the reverse (vulkan/ sees only this interface).
+// The frame driver calls it through its virtual operations (FrameRenderer), in this slot order.
+// Layering: render/ may use scene/, vulkan/ and what they use, never render/text/ or the layers
+// above; vulkan/ sees only FrameRenderer.
 #pragma once
 #include <array>                 // std::array
 #include <atomic>                // std::atomic
@@ -16,11 +17,18 @@
 #include <vulkan/vulkan_core.h>  // Vulkan handles
 
 #include "render/ImageExport.h"        // ImageExporter
-#include "render/ReferenceAxesGathering.h" // AxesBufferMap
+#include "render/gather/ReferenceAxesGathering.h" // AxesBufferMap
 #include "render/SurfaceMeshes.h"      // SurfaceBufferMap
-#include "vulkan/ComputePipeline.h"    // the compute pipelines
-#include "vulkan/GpuBufferClasses.h"   // the renderer-wide blocks
-#include "vulkan/GraphicsPipeline.h"   // FullscreenPipeline, OverlayLabelPipeline
+#include "render/passes/AmbientOcclusionPipeline.h" // AmbientOcclusionPipeline
+#include "render/passes/BackgroundPipeline.h"  // BackgroundComputePipeline
+#include "render/passes/BlurPipeline.h"        // BlurComputePipeline
+#include "render/passes/CompositePipeline.h"   // CompositeComputePipeline
+#include "render/passes/CullPipeline.h"        // CullComputePipeline
+#include "render/passes/SurfaceExtractPipeline.h" // SurfaceExtractPipeline
+#include "render/passes/ViewOutputPipeline.h"  // ViewOutputComputePipeline
+#include "vulkan/FrameRenderer.h"      // FrameRenderer
+#include "vulkan/resources/GpuBufferClasses.h"   // the renderer-wide blocks
+#include "vulkan/pipelines/GraphicsPipeline.h"   // FullscreenPipeline, OverlayLabelPipeline
 
 class Structure;
 
@@ -29,9 +37,11 @@ namespace Tolmerand::Vulkan {
 struct VulkanContext;
 class RenderTarget;
 class RenderView;
+struct RenderViewList;
 class AlphaBuffer;        // the transparency fragment store
 struct ObjectDrawContext; // the four object pipeline sets with their context
 struct FontCache;         // the label fonts
+class LabelLayer;         // the text layer
 struct LabelBuffers;      // a view's laid-out labels
 
 // The targets of an attachment set; 11 and 12 exist only in the export set.
@@ -41,6 +51,9 @@ enum class AttachmentKind : std::uint32_t {
     Occlusion = 8, OcclusionBlurred = 9, Output = 10, ExportOutput = 11, ExportReadback = 12,
 };
 inline constexpr int kOnScreenTargetCount = 11;
+
+// Which attachment set the passes render into.
+enum class RenderMode : std::int32_t { OnScreen = 0, Export = 1 };
 inline constexpr int kExportTargetCount = 13;
 
 // The renderer's three command pools and the index of the one in use.
@@ -49,27 +62,26 @@ struct RendererCommandPools {
     std::uint32_t index = 0;
 };
 
-class SceneRenderer {
+class SceneRenderer : public FrameRenderer {
 public:
     explicit SceneRenderer(VulkanContext* context);
-    virtual ~SceneRenderer();
+    ~SceneRenderer() override;
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    virtual bool init();                                      // creates every device object
-    virtual void release();                                   // destroys them so that init can run again
-    virtual void beginFrame();                                // view buffers, blocks, transparency store
-    virtual void resizeTargets();                             // attachment extents, UI textures
-    virtual void emptyHook() {}
-    virtual void finishFrame();                               // events, settling, frame data, fonts, closed views
-    virtual void readBackPicking();                           // after the frame's fence
-    virtual void recordFrame(VkCommandBuffer commandBuffer);  // the scene passes of the views to draw
-    virtual VkCommandBuffer commandBuffer() const { return sceneCommandBuffer; }
-    virtual VulkanContext* context() const { return owner; }
-    virtual void setMsaaSamples(std::uint32_t requested);
+    [[nodiscard]] bool init() override;                        // creates every device object
+    void release() override;                                   // destroys them so that init can run again
+    void beginFrame() override;                                // view buffers, blocks, transparency store
+    void resizeTargets() override;                             // attachment extents, UI textures
+    void finishFrame() override;                               // events, settling, frame data, fonts, closed views
+    void readBackPicking() override;                           // after the frame's fence
+    void recordFrame(VkCommandBuffer commandBuffer) override;  // the scene passes of the views to draw
+    VkCommandBuffer commandBuffer() const override { return sceneCommandBuffer; }
+    VulkanContext* context() const override { return owner; }
+    void setMsaaSamples(std::uint32_t requested) override;
 
-    // The target of `kind` in the set of the current renderMode (0 on screen, 1 export); null
-    // for another mode or a target that does not exist.
+    // The target of `kind` in the set of the current renderMode; null for a target that does
+    // not exist.
     RenderTarget* attachmentTarget(AttachmentKind kind) const;
     VkImage attachmentImage(AttachmentKind kind) const;
     VkImageView attachmentView(AttachmentKind kind) const;
@@ -82,8 +94,8 @@ public:
     std::function<void()> deliverQueuedEvents;
     // Every structure of every document (DocumentList::forEachStructure); the shell binds it.
     std::function<void(const std::function<void(const std::shared_ptr<Structure>&)>&)> forEachStructure;
-    // The Application's scene-view list (null until the shell sets it).
-    class SceneViewList* sceneViews = nullptr;
+    // The render views it draws (the Application's list; null until the shell sets it).
+    RenderViewList* renderViews = nullptr;
 
     VulkanContext* owner;
     std::int32_t msaaSamples = 1;
@@ -111,12 +123,14 @@ public:
     // Ambient occlusion.
     AmbientOcclusionPipeline aoPipelines[2];
     BlurComputePipeline blurPipeline;
-    std::vector<std::uint8_t> aoPushBlock = std::vector<std::uint8_t>(60, 0);
+    BlurPushBlock aoPushBlock; // filled for each view by the ambient-occlusion pass
     // Surface extraction.
     SurfaceExtractPipeline surfacePipelines[2];
     RendererStorageBuffer countReadback;
-    // Fonts.
+    // Fonts: the cache and the text layer that fills and draws with it (render/text/, attached by
+    // the shell with attachTextLayer; without it no label is laid out or drawn).
     std::shared_ptr<FontCache> fontCache;
+    std::unique_ptr<LabelLayer> labelLayer;
     double fontCleanupTime = 0.0;
     // Renderer-wide blocks.
     LightUniformBuffer lightBlock;
@@ -131,7 +145,7 @@ public:
     std::vector<std::unique_ptr<MeshIndexBuffer>> meshIndexBuffers;
 
     std::mutex recordMutex;       // held for the whole of recordFrame and of an image export
-    std::int32_t renderMode = 0;  // 0 on screen, 1 while an image export renders
+    RenderMode renderMode = RenderMode::OnScreen;  // Export while an image export renders
     ImageExporter exporter;
     VkCommandBuffer sceneCommandBuffer = VK_NULL_HANDLE;
 

@@ -2,29 +2,24 @@
 #include "render/SceneViewList.h"
 
 #include "render/RenderViewList.h"  // createRenderView
-#include "app/Document.h"           // Document
-#include "scene/CameraEntity.h"     // getActiveCamera
+#include "scene/camera/CameraEntity.h" // getActiveCamera
 #include "scene/Structure.h"        // Structure
-#include "scene/StructureContexts.h" // getSceneContext, setStructureModified
-#include "scene/StructureList.h"    // StructureList::addNewStructure
+#include "scene/contexts/StructureContexts.h" // getSceneContext, setStructureModified
 #include "settings/ViewDefaults.h"  // getDefaultBackground
-#include "vulkan/VulkanContext.h"   // VulkanContext::renderViews
 
 namespace Tolmerand::Vulkan {
 
-SceneViewList::SceneViewList(VulkanContext* context) : owner(context)
+SceneViewList::SceneViewList(RenderViewList* views)
+    : owner(views != nullptr ? views->context : nullptr), renderViews(views)
 {
-    if (owner != nullptr) {
-        owner->renderViews.sceneViews = this;
-        if (owner->renderViews.context == nullptr)
-            owner->renderViews.context = owner;
-    }
+    if (renderViews != nullptr)
+        renderViews->sceneViews = this;
 }
 
 SceneViewList::~SceneViewList()
 {
-    if (owner != nullptr && owner->renderViews.sceneViews == this)
-        owner->renderViews.sceneViews = nullptr;
+    if (renderViews != nullptr && renderViews->sceneViews == this)
+        renderViews->sceneViews = nullptr;
 }
 
 std::weak_ptr<SceneViewEntry> addSceneViewEntry(SceneViewList& list, std::unique_ptr<SceneViewEntry> entry)
@@ -87,10 +82,7 @@ namespace {
 void openView(SceneViewList& list, const std::weak_ptr<Document>& document, const std::weak_ptr<Structure>& structure,
               std::int32_t camera, bool newStructure)
 {
-    RenderViewList& views = list.owner->renderViews;
-    if (views.context == nullptr)
-        views.context = list.owner;
-    const std::weak_ptr<RenderView> view = createRenderView(views);
+    const std::weak_ptr<RenderView> view = createRenderView(*list.renderViews);
     const std::shared_ptr<RenderView> alive = view.lock();
     if (alive && !newStructure) {
         alive->taskGraph.setInput(structure);
@@ -131,13 +123,11 @@ void openSceneView(SceneViewList& list, const std::weak_ptr<Document>& document,
 
 void openSceneViewForNewStructure(SceneViewList& list, const std::weak_ptr<Document>& document)
 {
-    const std::shared_ptr<Document> owner = document.lock();
-    if (list.owner == nullptr || !owner || !owner->structures)
+    if (list.owner == nullptr || !list.addStructureToDocument)
         return;
-    const std::shared_ptr<Structure> structure = owner->structures->addNewStructure(0).lock();
+    const std::shared_ptr<Structure> structure = list.addStructureToDocument(document).lock();
     if (!structure)
         return;
-    owner->modified = true;
     const std::int32_t camera = activeCamera(structure);
     if (list.createUnitCellObjects)
         list.createUnitCellObjects(*structure);

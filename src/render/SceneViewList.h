@@ -18,6 +18,7 @@ namespace Tolmerand::UI { class ImGuiLayerSceneViewport; }
 namespace Tolmerand::Vulkan {
 
 struct VulkanContext;
+struct RenderViewList;
 class RenderView;
 
 struct SceneViewEntry {
@@ -34,13 +35,15 @@ struct SceneViewEntry {
 
 class SceneViewList {
 public:
-    // Makes itself known to the context's render-view list, whose views look their entries up.
-    explicit SceneViewList(VulkanContext* owner);
+    // Makes itself known to the render-view list, whose views look their entries up; `owner`
+    // becomes the list's context (null: no views are opened).
+    explicit SceneViewList(RenderViewList* views);
     ~SceneViewList();
     SceneViewList(const SceneViewList&) = delete;
     SceneViewList& operator=(const SceneViewList&) = delete;
 
     VulkanContext* owner;
+    RenderViewList* renderViews; // where the views of the entries are made
     std::vector<std::shared_ptr<SceneViewEntry>> entries;
     std::recursive_mutex removalMutex;
     std::recursive_mutex pendingMutex;
@@ -64,6 +67,9 @@ public:
     // The dispatcher's RecordUndoStepEvent {structure, 0, 0, 1}, triggered at once (bound by the
     // Application).
     std::function<void(const std::weak_ptr<Structure>&)> recordFirstUndoStep;
+    // Adds a new empty structure to the document and marks the document modified; empty when the
+    // document is gone (bound by the Application: render/ does not see the document layer).
+    std::function<std::weak_ptr<Structure>(const std::weak_ptr<Document>&)> addStructureToDocument;
 };
 
 // Appends the entry to `pending` (null appends nothing and yields an empty reference).

@@ -12,10 +12,10 @@
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
 #include "scene/Structure.h"
-#include "scene/StructureContexts.h"  // getSceneContext
-#include "scene/SurfaceEntity.h"
+#include "scene/contexts/StructureContexts.h" // getSceneContext
+#include "scene/surfaces/SurfaceEntity.h"
 #include "vulkan/CommandPools.h"      // submitImmediate
-#include "vulkan/ComputePipeline.h"   // SurfaceExtractPipeline
+#include "render/passes/SurfaceExtractPipeline.h" // SurfaceExtractPipeline, SurfaceExtractPushBlock
 #include "vulkan/VulkanContext.h"
 #include "vulkan/VulkanLog.h"         // logCategoryVulkan
 
@@ -55,11 +55,6 @@ void recordParameterWrite(VulkanContext& context, VkCommandBuffer cb, VkBuffer b
 void putWord(std::uint8_t* out, std::size_t offset, std::uint32_t value) { std::memcpy(out + offset, &value, 4); }
 void putFloat(std::uint8_t* out, std::size_t offset, float value) { std::memcpy(out + offset, &value, 4); }
 
-void putAddress(std::vector<std::uint8_t>& block, std::size_t offset, VkDeviceAddress address)
-{
-    std::memcpy(block.data() + offset, &address, 8);
-}
-
 // The two runs of one level pair: pass 0, the first count copied into the second command's
 // first vertex, pass 1.
 void recordExtractionRun(VulkanContext& context, VkCommandBuffer cb, SurfaceExtractPipeline& pipeline,
@@ -69,20 +64,19 @@ void recordExtractionRun(VulkanContext& context, VkCommandBuffer cb, SurfaceExtr
     recordParameterWrite(context, cb, info.parameters, block, 0, kParameterBlockSize);
     pipeline.bind(cb);
     pipeline.setGroupCounts(record.gridSize[0], record.gridSize[1]);
-    putAddress(pipeline.pushBlock, 0, info.tableAddress);
-    putAddress(pipeline.pushBlock, 8, info.volumeAddress);
-    putAddress(pipeline.pushBlock, 16, info.parametersAddress);
-    putAddress(pipeline.pushBlock, 24, info.verticesAddress);
-    putWord(pipeline.pushBlock.data(), 36, record.modeIsOne);
+    SurfaceExtractPushBlock push;
+    push.table = info.tableAddress;
+    push.volume = info.volumeAddress;
+    push.parameters = info.parametersAddress;
+    push.vertices = info.verticesAddress;
+    push.modeIsOne = record.modeIsOne;
     if (generating) {
-        putWord(pipeline.pushBlock.data(), 40, record.skewedGrid);
-        std::memcpy(pipeline.pushBlock.data() + 44, record.inverseGrid, 36);
-    } else {
-        putWord(pipeline.pushBlock.data(), 40, 0);
-        const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-        std::memcpy(pipeline.pushBlock.data() + 44, identity, 36);
+        push.skewedGrid = record.skewedGrid;
+        std::memcpy(push.inverseGrid, record.inverseGrid, sizeof push.inverseGrid);
     }
-    putWord(pipeline.pushBlock.data(), 32, 0);
+    push.pass = 0;
+    pipeline.pushBlock.resize(sizeof push);
+    std::memcpy(pipeline.pushBlock.data(), &push, sizeof push);
     pipeline.dispatch(cb);
     bufferBarrier(context, cb, info.parameters, VK_PIPELINE_STAGE_2_COMPUTE_SHADER_BIT, kStorageReadWrite,
                   VK_PIPELINE_STAGE_2_COPY_BIT, VK_ACCESS_2_TRANSFER_READ_BIT | VK_ACCESS_2_TRANSFER_WRITE_BIT);
@@ -90,7 +84,8 @@ void recordExtractionRun(VulkanContext& context, VkCommandBuffer cb, SurfaceExtr
     context.functions->vkCmdCopyBuffer(cb, info.parameters, info.parameters, 1, &firstVertex);
     bufferBarrier(context, cb, info.parameters, VK_PIPELINE_STAGE_2_COPY_BIT, VK_ACCESS_2_TRANSFER_WRITE_BIT,
                   VK_PIPELINE_STAGE_2_COMPUTE_SHADER_BIT, kStorageReadWrite);
-    putWord(pipeline.pushBlock.data(), 32, 1);
+    push.pass = 1;
+    std::memcpy(pipeline.pushBlock.data(), &push, sizeof push);
     pipeline.dispatch(cb);
 }
 

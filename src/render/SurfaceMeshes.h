@@ -14,7 +14,7 @@
 #include <vector>         // std::vector
 
 #include "ecs/Entity.h"               // entt::entity
-#include "vulkan/GpuBufferClasses.h"  // SurfaceVolumeBuffer, SurfaceParameterBuffer, SurfaceVertexBuffer
+#include "vulkan/resources/GpuBufferClasses.h"  // SurfaceVolumeBuffer, SurfaceParameterBuffer, SurfaceVertexBuffer
 
 class Structure;
 

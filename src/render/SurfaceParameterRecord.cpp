@@ -8,7 +8,7 @@
 #include "scene/Components.h"         // flags, IsoValueComponent, OpacityComponent, ModelMatrixComponent
 #include "scene/KindComponents.h"     // surface components
 #include "scene/Structure.h"          // Structure
-#include "scene/StructureContexts.h"  // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 
 namespace Tolmerand::Vulkan {
 

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "crystal/PoolResortCommands.h"
-#include "scene/BondComponents.h"
+#include "scene/PoolResortCommands.h"
+#include "scene/bonds/BondComponents.h"
 #include "scene/Components.h"
 #include "scene/Structure.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 
 namespace {
 
@@ -127,14 +127,14 @@ bool DeletionManager::purgeDeletedEntities()
         registry.destroy(doomed.begin(), doomed.end());
         setStructureModified(*owner, true);
     }
-    owner->entityLists.raiseResortLevel(3);
+    owner->entityLists.raiseResortLevel(ResortLevel::ResortPools);
     owner->bondAngleJob.markDirty();
     return true;
 }
 
 namespace {
 
-bool removeAtomsOfList(Structure& structure, const EntityLists::List EntityLists::*list)
+void removeAtomsOfList(Structure& structure, const EntityLists::List EntityLists::*list)
 {
     sortPoolsIfRequested(structure);
     const EntityLists::List atoms = structure.entityLists.copyOf(list);
@@ -145,20 +145,29 @@ bool removeAtomsOfList(Structure& structure, const EntityLists::List EntityLists
     }
     if (marked && structure.deletion.purgeDeletedEntities())
         sortPoolsIfRequested(structure);
-    return marked;
 }
 
 }  // namespace
 
-bool RemoveAsymmetricUnitAtomsCommand::execute(Structure& structure)
+void removeAsymmetricUnitAtoms(Structure& structure)
 {
     removeAtomsOfList(structure, &EntityLists::allAsymmetricUnitAtoms);
+}
+
+void removeUnitCellAtoms(Structure& structure)
+{
+    removeAtomsOfList(structure, &EntityLists::allUnitCellAtoms);
+    structure.periodicConnectivity.clear();
+}
+
+bool RemoveAsymmetricUnitAtomsCommand::execute(Structure& structure)
+{
+    removeAsymmetricUnitAtoms(structure);
     return true;
 }
 
 bool RemoveUnitCellAtomsCommand::execute(Structure& structure)
 {
-    removeAtomsOfList(structure, &EntityLists::allUnitCellAtoms);
-    structure.periodicConnectivity.clear();
+    removeUnitCellAtoms(structure);
     return true;
 }

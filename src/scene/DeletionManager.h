@@ -6,7 +6,7 @@
 #include <mutex>          // the deletion mutex
 #include <vector>         // entity lists
 
-#include "crystal/StructureCommand.h"   // StructureCommand
+#include "scene/StructureCommand.h"     // StructureCommand
 #include "ecs/Entity.h"   // entt::entity
 
 class Structure;
@@ -27,21 +27,26 @@ public:
     bool deleteEntityLocked(entt::entity entity);
     // Destroys every marked entity with all its components; the ids are released with a raised
     // version. True when at least one was destroyed; then the structure is marked modified and
-    // the ResortLevel raised to 3. The caller holds no lock of the structure.
+    // the ResortLevel raised to ResortPools. The caller holds no lock of the structure.
     bool purgeDeletedEntities();
 
     Structure* const owner;
     std::mutex deletionMutex;
 };
 
-// Deletes and purges every asymmetric-unit atom with what depends on it; always true.
+// Deletes and purges every asymmetric-unit atom with what depends on it.
+void removeAsymmetricUnitAtoms(Structure& structure);
+// Deletes and purges every unit-cell atom with what depends on it, then empties the periodic
+// connectivity table (also when there were no unit-cell atoms).
+void removeUnitCellAtoms(Structure& structure);
+
+// removeAsymmetricUnitAtoms; always true.
 class RemoveAsymmetricUnitAtomsCommand final : public StructureCommand {
 public:
     bool execute(Structure& structure) override;
 };
 
-// Deletes and purges every unit-cell atom with what depends on it, then empties the periodic
-// connectivity table (also when there were no unit-cell atoms); always true.
+// removeUnitCellAtoms; always true.
 class RemoveUnitCellAtomsCommand final : public StructureCommand {
 public:
     bool execute(Structure& structure) override;

@@ -1,7 +1,7 @@
 #include "scene/EntityFactory.h"
 
 #include "scene/Structure.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 
 entt::entity EntityFactory::createEntity()
 {
@@ -11,7 +11,7 @@ entt::entity EntityFactory::createEntity()
         entity = owner->registry.create();
         setStructureModified(*owner, true);
     }
-    owner->entityLists.raiseResortLevel(3);
+    owner->entityLists.raiseResortLevel(ResortLevel::ResortPools);
     return entity;
 }
 
@@ -25,7 +25,7 @@ void EntityFactory::createEntities(entt::entity* out, std::size_t count, unsigne
         owner->registry.create(out, count, threads);
         setStructureModified(*owner, true);
     }
-    owner->entityLists.raiseResortLevel(3);
+    owner->entityLists.raiseResortLevel(ResortLevel::ResortPools);
 }
 
 bool EntityFactory::isValidEntity(entt::entity entity) const

@@ -15,8 +15,9 @@ public:
     EntityFactory& operator=(const EntityFactory&) = delete;
 
     // A new entity without components (an id released by a purge is reused first, with its raised
-    // version); marks the structure modified, then raises the ResortLevel to at least 3. Takes the
-    // structure lock exclusively, then the structure mutex: the caller holds neither.
+    // version); marks the structure modified, then raises the ResortLevel to at least
+    // ResortPools. Takes the structure lock exclusively, then the structure mutex: the caller
+    // holds neither.
     entt::entity createEntity();
     // `count` new entities into out[0 … count), exactly the ids that as many createEntity calls
     // in a row would give, under one exclusive lock, stored by up to `threads` threads; the same

@@ -151,7 +151,7 @@ void EntityHandle::toggleSelected()
     if (isNull() || !hasFlag<Scene::SelectableComponent>(*structure, entity))
         return;
     setSelected(!isSelected());
-    structure->entityLists.raiseResortLevel(1);
+    structure->entityLists.raiseResortLevel(ResortLevel::RebuildLists);
 }
 
 bool EntityHandle::isSelected() const
@@ -164,7 +164,7 @@ void EntityHandle::setVisible(bool visible)
     if (isNull())
         return;
     if (setFlag<Scene::VisibleComponent>(*structure, entity, visible))
-        structure->entityLists.raiseResortLevel(3);
+        structure->entityLists.raiseResortLevel(ResortLevel::ResortPools);
 }
 
 void EntityHandle::toggleVisible()

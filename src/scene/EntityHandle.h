@@ -53,9 +53,9 @@ public:
 
     void setActive();                 // adds Scene::ActiveComponent; never removes it
     void setSelected(bool selected);  // selectable entities only; the ResortLevel is untouched
-    void toggleSelected();            // then raises the ResortLevel to at least 1
+    void toggleSelected();            // then raises the ResortLevel to at least RebuildLists
     bool isSelected() const;
-    void setVisible(bool visible);    // when it changes: then raises the ResortLevel to at least 3
+    void setVisible(bool visible);    // when it changes: then raises the ResortLevel to ResortPools
     void toggleVisible();
     void toggleVisibleIfValid();
     bool isVisible() const;

@@ -19,7 +19,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "scene/AtomComponents.h"
+#include "scene/atoms/AtomComponents.h"
 #include "scene/Components.h"
 #include "scene/Structure.h"
 
@@ -35,7 +35,8 @@ EntityLists::EntityLists(Structure* owner) : owner(owner), structureMutex(&owner
 void EntityLists::raiseResortLevel(ResortLevel level)
 {
     std::lock_guard guard(structureMutex);
-    resortLevel = std::max(resortLevel, level);
+    if (static_cast<std::uint8_t>(level) > static_cast<std::uint8_t>(resortLevel))
+        resortLevel = level;
 }
 
 ResortLevel EntityLists::pendingResortLevel() const
@@ -426,7 +427,7 @@ void EntityLists::sortPools()
     std::unique_lock hold(owner->lock);
     std::lock_guard guard(structureMutex);
     entt::registry& registry = owner->registry;
-    const bool full = resortLevel != 1;
+    const bool full = resortLevel != ResortLevel::RebuildLists;
     const unsigned workers = rebuildWorkers(registry.storage<entt::entity>().size());
     const AtomIndexTables tables = buildTables(registry, full, workers);
     // Every list is written by one job alone; the lists filtered from allAtoms wait for it.
@@ -446,7 +447,7 @@ void EntityLists::sortPools()
     jobs.push_back([&] { filterAtoms(tables, allAtoms, AtomIndexTables::kSelected, selectedAtoms); });
     jobs.push_back([&] { rebuildElementLists(*this, tables); });
     runJobs(jobs, workers);
-    resortLevel = 0;
+    resortLevel = ResortLevel::None;
     listsChanged = 1;
 }
 

@@ -16,9 +16,14 @@
 
 class Structure;
 
-// 0 nothing pending; 1 rebuild the selection lists and the element lists; 3 (and every value
-// other than 1) also sort the three atom pools and rebuild every list.
-using ResortLevel = std::uint8_t;
+// What the next sortPools does; levels only rise until it runs. Every value other than
+// RebuildLists (and None) acts as ResortPools.
+enum class ResortLevel : std::uint8_t {
+    None = 0,           // nothing pending
+    RebuildLists = 1,   // rebuild the selection lists and the element lists (after selection changes)
+    ResortPools = 3,    // also sort the three atom pools and rebuild every list (after creation, deletion,
+                        // visibility changes)
+};
 
 class EntityLists {
 public:
@@ -111,7 +116,7 @@ public:
     List visibleVectors;
 
     mutable StructureMutex structureMutex;
-    ResortLevel resortLevel = 0;
+    ResortLevel resortLevel = ResortLevel::None;
     std::uint8_t listsChanged = 1;
 
 };

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-#include "scene/AtomEntity.h"
+#include "scene/atoms/AtomEntity.h"
 #include "scene/Components.h"
 #include "scene/Structure.h"
 
 void SelectionState::raiseToSelectionLevel()
 {
-    owner->entityLists.raiseResortLevel(1);
+    owner->entityLists.raiseResortLevel(ResortLevel::RebuildLists);
 }
 
 bool SelectionState::isSelected(entt::entity entity) const
@@ -44,7 +44,7 @@ bool SelectionState::setSelected(entt::entity entity, bool select)
     bool admitted = true;
     switch (filter) {
     case SelectionFilter::Atoms: admitted = owner->atomManager.isAtom(entity); break;
-    case SelectionFilter::Bonds: admitted = owner->bondManager.isBond(entity); break;
+    case SelectionFilter::Bonds: admitted = owner->isEntityOfKind<Scene::BondComponent>(entity); break;
     case SelectionFilter::Polyhedra: admitted = owner->polyhedronManager.isPolyhedron(entity); break;
     case SelectionFilter::NoFilter: break;
     }

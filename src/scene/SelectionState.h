@@ -1,7 +1,7 @@
 // The selection of a structure: Scene::SelectedComponent flags on its entities, and how picking
 // changes them (the mode) and which kinds may be selected (the filter). Every operation takes
-// the structure lock itself and raises the ResortLevel to at least 1 after releasing it, so
-// none may be called by a thread that holds the structure lock.
+// the structure lock itself and raises the ResortLevel to at least RebuildLists after releasing
+// it, so none may be called by a thread that holds the structure lock.
 #pragma once
 
 #include <cstdint>        // mode and filter bytes

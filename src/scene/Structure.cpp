@@ -5,14 +5,13 @@
 #include <new>
 #include <type_traits>   // std::type_identity
 
-#include "chemistry/BondManager.h"
-#include "crystal/UnitCellContext.h"
-#include "scene/AtomComponents.h"
-#include "scene/BondComponents.h"
-#include "scene/CameraData.h"
+#include "scene/atoms/AtomComponents.h"
+#include "scene/bonds/BondComponents.h"
+#include "scene/camera/CameraData.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
+#include "scene/contexts/UnitCellContext.h"
 #include "scene/StructureList.h"
 #include "scene/TimeStamp.h"
 
@@ -42,7 +41,8 @@ Structure::Structure(StructureList* document)
 {
 }
 
-// Members are destroyed in the reverse of their order; the registry goes last.
+// Members are destroyed in the reverse of their order; the registry goes last. The upper-layer
+// members delete their objects through the deleters their first use recorded.
 Structure::~Structure() = default;
 
 bool Structure::isAnyAtom(entt::entity entity) const
@@ -124,7 +124,7 @@ void createComponentStorages(entt::registry& registry)
                    AtomDisplacementComponent, AtomHybridizationComponent, AtomProbabilityComponent,
                    CellShiftComponent, CellTupleComponent, OxidationStateComponent, NuclearChargeComponent,
                    ElectronicChargeComponent, TotalChargeComponent, MassComponent, OccupancyComponent,
-                   WyckoffPositionComponent>(registry);
+                   WyckoffPositionComponent, AtomDisorderComponent>(registry);
     createStorages<AxesColorComponent, AxesRotationsComponent, AxesStyleComponent, AxesTypeComponent>(registry);
     createStorages<BondConnectivityComponent, BondColorComponent, BondOrderComponent, BondTypeComponent,
                    BondIDComponent, BondPlaneComponent>(registry);
@@ -136,7 +136,7 @@ void createComponentStorages(entt::registry& registry)
 
 }  // namespace
 
-Structure* createStructure(StructureCreationRecord& record, std::string_view name, std::uint32_t flags)
+Structure* createStructure(StructureCreationRecord& record, std::string_view name, StructureCreationFlags flags)
 {
     std::lock_guard creation(record.creationMutex);
     Structure* structure = new (std::nothrow) Structure(record.owner);
@@ -146,11 +146,11 @@ Structure* createStructure(StructureCreationRecord& record, std::string_view nam
     createComponentStorages(structure->registry);
     initStructureContexts(*structure);
 
-    if ((flags & kNoDefaultView) == 0) {
+    if (!hasCreationFlag(flags, StructureCreationFlags::NoDefaultView)) {
         CameraEntity camera;
         ensureActiveView(camera, structure->viewManager);
     }
-    if ((flags & kNoDefaultLights) == 0)
+    if (!hasCreationFlag(flags, StructureCreationFlags::NoDefaultLights))
         LightManager::createDefaultLights(*structure);
     structure->entityLists.sortPools();
 

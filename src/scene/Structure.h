@@ -1,7 +1,9 @@
 // Structure: one open crystal or molecular structure. One registry holds every object as an
 // entity with Scene components and the context records that describe the structure as a whole;
 // the structure lock makes it safe to share between the GUI thread, file loaders and the
-// renderer's tasks; a fixed set of members keeps per-structure state of other subsystems.
+// renderer's tasks; a fixed set of members keeps per-structure state of other subsystems. The
+// members whose types belong to the layers above (bond manager, molecule list, undo history)
+// are UpperLayerMembers: owned the same, made on first use and reached with ->.
 //
 // Lock order within a structure: the undo-history mutexes and the deletion mutex, then the
 // structure lock (shared for queries, exclusive for changes; not recursive), then the structure
@@ -20,38 +22,37 @@
 #include <string_view>                      // names
 #include <utility>                          // std::pair
 
-#include "analysis/BondAngleJob.h"          // BondAngleJob
-#include "chemistry/BondManager.h"          // BondManager
-#include "chemistry/MoleculeList.h"         // MoleculeList
-#include "chemistry/PeriodicConnectivity.h" // PeriodicConnectivity
-#include "crystal/CellTupleIndex.h"         // CellTupleIndex
 #include "ecs/Registry.h"                   // entt::registry
-#include "scene/AtomKind.h"                 // AtomKind
-#include "scene/AtomManager.h"              // AtomManager
-#include "scene/AxesManager.h"              // AxesManager
-#include "scene/BoxManager.h"               // BoxManager
-#include "scene/CameraEntity.h"             // CameraManager, ViewManager
 #include "scene/DeletionManager.h"          // DeletionManager
 #include "scene/EntityFactory.h"            // EntityFactory
 #include "scene/EntityLists.h"              // EntityLists
-#include "scene/LabelManager.h"             // LabelManager
-#include "scene/LightManager.h"             // LightManager
-#include "scene/LineManager.h"              // LineManager
-#include "scene/PolyhedronManager.h"        // PolyhedronManager
 #include "scene/SelectionState.h"           // SelectionState
+#include "scene/StructureCreationFlags.h"   // StructureCreationFlags
 #include "scene/StructureLock.h"            // StructureLock
-#include "scene/SurfaceManager.h"           // SurfaceManager
-#include "scene/VectorManager.h"            // VectorManager
-#include "scene/history/UndoHistory.h"      // UndoHistory
+#include "scene/UpperLayerMember.h"         // UpperLayerMember
+#include "scene/atoms/AtomKind.h"           // AtomKind
+#include "scene/atoms/AtomManager.h"        // AtomManager
+#include "scene/axes/AxesManager.h"         // AxesManager
+#include "scene/boxes/BoxManager.h"         // BoxManager
+#include "scene/camera/CameraEntity.h"      // CameraManager, ViewManager
+#include "scene/labels/LabelManager.h"      // LabelManager
+#include "scene/lights/LightManager.h"      // LightManager
+#include "scene/lines/LineManager.h"        // LineManager
+#include "scene/polyhedra/PolyhedronManager.h"  // PolyhedronManager
+#include "scene/surfaces/SurfaceManager.h"  // SurfaceManager
+#include "scene/tables/BondAngleJob.h"      // BondAngleJob
+#include "scene/tables/CellTupleIndex.h"    // CellTupleIndex
+#include "scene/tables/PeriodicConnectivity.h"  // PeriodicConnectivity
+#include "scene/vectors/VectorManager.h"    // VectorManager
+
+// Members of types from the layers above, reached through UpperLayerMember: include the type's
+// own header where the member is used.
+class BondManager;     // chemistry/BondManager.h
+class MoleculeList;    // chemistry/MoleculeList.h
+class UndoHistory;     // scene/history/UndoHistory.h
 
 class StructureList;
 struct StructureCreationRecord;
-
-// Flags of createStructure.
-enum StructureCreationFlags : std::uint32_t {
-    kNoDefaultView = 1u,
-    kNoDefaultLights = 2u,
-};
 
 class Structure {
 public:
@@ -97,16 +98,16 @@ public:
     mutable StructureLock lock;
     StructureList* const document;   // the document's record; null for a structure made without one
     entt::registry registry;
-    UndoHistory undoHistory;
+    UpperLayerMember<UndoHistory> undoHistory;
     BondAngleJob bondAngleJob;
     PeriodicConnectivity periodicConnectivity;
-    MoleculeList moleculeList;
+    UpperLayerMember<MoleculeList> moleculeList;
     CellTupleIndex cellTupleIndex;
     EntityFactory entityFactory;
     EntityLists entityLists;
     AtomManager atomManager;
     AxesManager axesManager;
-    BondManager bondManager;
+    UpperLayerMember<BondManager> bondManager;
     BoxManager boxManager;
     CameraManager cameraManager;
     ViewManager viewManager;
@@ -121,14 +122,16 @@ public:
 
 private:
     explicit Structure(StructureList* document);
-    friend Structure* createStructure(StructureCreationRecord& record, std::string_view name, std::uint32_t flags);
+    friend Structure* createStructure(StructureCreationRecord& record, std::string_view name,
+                                      StructureCreationFlags flags);
 };
 
 // Builds a complete structure under the creation record's mutex: storages, context records, the
-// default view (unless flag 1) and lights (unless flag 2), the lists, number, name, creation time,
-// background and bond settings. Returns an owning pointer (delete through the virtual destructor),
-// or null when it could not be allocated (nothing changes then, not even the counter).
-Structure* createStructure(StructureCreationRecord& record, std::string_view name, std::uint32_t flags);
+// default view (unless NoDefaultView) and lights (unless NoDefaultLights), the lists, number,
+// name, creation time, background and bond settings. Returns an owning pointer (delete through
+// the virtual destructor), or null when it could not be allocated (nothing changes then, not even
+// the counter).
+Structure* createStructure(StructureCreationRecord& record, std::string_view name, StructureCreationFlags flags);
 
 template<typename Fn>
 bool CameraEntity::withLockedData(Fn&& fn) const

@@ -3,13 +3,13 @@
 #include <new>
 
 #include "scene/Structure.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 
 StructureList::StructureList() : creationRecord(this) {}
 
 StructureList::~StructureList() = default;
 
-std::weak_ptr<Structure> StructureList::addNewStructure(std::uint32_t flags)
+std::weak_ptr<Structure> StructureList::addNewStructure(StructureCreationFlags flags)
 {
     // Built before the list mutex is taken. Building takes the new structure's locks; doing that
     // under the list mutex would order the list mutex before a structure lock, while threads that

@@ -9,12 +9,13 @@
 #pragma once
 
 #include <cstddef>                        // indices
-#include <cstdint>                        // counters, flags
+#include <cstdint>                        // counters
 #include <memory>                         // std::shared_ptr, std::weak_ptr
 #include <mutex>                          // the list and creation mutexes
 #include <string>                         // identity texts
 #include <vector>                         // the structures
 
+#include "scene/StructureCreationFlags.h"  // StructureCreationFlags
 #include "settings/DocumentServices.h"    // DocumentServices
 
 class Structure;
@@ -40,7 +41,7 @@ public:
     // Creates an empty structure with the document's creation record, an empty name and the
     // flags, then appends it and answers it; empty when it could not be allocated. Structures
     // added by two threads at once may be appended in the other order than they were numbered.
-    std::weak_ptr<Structure> addNewStructure(std::uint32_t flags);
+    std::weak_ptr<Structure> addNewStructure(StructureCreationFlags flags);
     // Appends a structure built elsewhere (by a reader through creationRecord); ignores null.
     void appendStructure(std::shared_ptr<Structure> structure);
     // Takes the structure out of the list (the later ones move up) and hands back its owning
@@ -65,6 +66,6 @@ public:
     std::string created;                      // UTC creation time
     std::string lastSaved;                    // written by the document reader and writer
     std::uint64_t revision = 0;
-    std::uint32_t structureFlags = 0;         // createStructure flags for every structure added here
+    StructureCreationFlags structureFlags = StructureCreationFlags::None;   // for every structure added here
     DocumentServices services;
 };

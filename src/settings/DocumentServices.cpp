@@ -1,12 +1,12 @@
 // The settings layer's answers to a structure's per-element and default questions.
 #include "settings/DocumentServices.h"
 
-#include "settings/AtomicData.h"          // atomicData
-#include "settings/BondDesignRules.h"     // matchBondDesign
+#include "settings/atomic/AtomicData.h"          // atomicData
+#include "settings/atomic/BondDesignRules.h"     // matchBondDesign
 #include "settings/SettingDefinitions.h"  // readBondDeterminationSettings
 #include "settings/ViewDefaults.h"        // getDefaultBackground
 
-#include "scene/BondDeterminationSettings.h"  // Scene::BondDeterminationSettings
+#include "settings/BondDeterminationSettings.h"  // Scene::BondDeterminationSettings
 
 namespace {
 

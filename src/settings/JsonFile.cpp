@@ -1,6 +1,6 @@
 #include "settings/JsonFile.h"
 
-#include "settings/ProgramVersion.h"  // kVersionString
+#include "app/base/ProgramVersion.h"  // kVersionString
 
 #include <filesystem>
 #include <fstream>

@@ -2,11 +2,11 @@
 // shutdown save.
 #include "settings/RendererSettings.h"
 
-#include "app/AppContext.h"              // gAppContext (file task pool)
-#include "app/AppDirectories.h"          // appDirectories
-#include "settings/AtomicData.h"         // atomicData, saveAtomOverrides
-#include "settings/BondDesignRules.h"    // saveBondDesignsAtShutdown
-#include "settings/BvsParameterRegistry.h" // saveBvsParametersAtShutdown
+#include "app/base/AppDirectories.h"     // appDirectories
+#include "app/base/FileTaskPool.h"       // FileTaskPool
+#include "settings/atomic/AtomicData.h"         // atomicData, saveAtomOverrides
+#include "settings/atomic/BondDesignRules.h"    // saveBondDesignsAtShutdown
+#include "settings/atomic/BvsParameterRegistry.h" // saveBvsParametersAtShutdown
 #include "settings/SettingDefinitions.h" // define*CVars, saveBondSettings
 #include "settings/SettingsAccessors.h"  // get/setSetting*
 #include "settings/SettingsLog.h"        // logAppWarning
@@ -14,7 +14,7 @@
 #include "settings/ViewDefaults.h"       // loadViewDefaults, saveViewDefaults, highlight settings
 
 #include <fmt/format.h>
-#include "settings/Toml.h"       // toml::parse, toml::table
+#include "settings/toml/Toml.h"       // toml::parse, toml::table
 
 #include <algorithm>
 #include <cmath>
@@ -62,29 +62,16 @@ std::uint8_t clampQuality(int value)
     return static_cast<std::uint8_t>(low == 0 ? 1 : std::min(low, 4));
 }
 
-FileTaskPool* filePool()
-{
-    return gAppContext != nullptr ? &gAppContext->fileTasks : nullptr;
-}
-
 template <class Section, class Preset>
-void loadPresetFile(const char* name, std::vector<Preset>& target)
+void loadPresetFile(const char* name, std::vector<Preset>& target, FileTaskPool& pool)
 {
-    FileTaskPool* pool = filePool();
     for (const auto& [mode, origin] : {std::pair{LookupMode::ProgramOnly, std::uint8_t{1}},
                                        std::pair{LookupMode::UserOnly, std::uint8_t{2}}}) {
         std::string path = name;
         if (appDirectories().resolve(path, DirectoryKind::Config, mode) != 0)
             continue;
         Section section(&target, path, origin);
-        bool ok = false;
-        if (pool != nullptr) {
-            ok = section.loadTomlFile(path, *pool);
-        } else {
-            FileTaskPool local;
-            ok = section.loadTomlFile(path, local);
-        }
-        if (!ok)
+        if (!section.loadTomlFile(path, pool))
             logAppWarning(fmt::format("Parsing of file '{:s}' failed.", path));
     }
 }
@@ -190,7 +177,7 @@ RendererSettings& rendererSettings()
 {
     static RendererSettings record;
     // A second thread-safe static: callers wait until the record is fully built.
-    static const bool built = [] {
+    [[maybe_unused]] static const bool built = [] {
         record.backgroundPresets.reserve(16);
         defineViewDefaultCVars();
         defineVulkanCVars();
@@ -198,7 +185,6 @@ RendererSettings& rendererSettings()
         defineHighlightCVars();
         return true;
     }();
-    (void)built;
     return record;
 }
 
@@ -207,7 +193,7 @@ void setRendererFeature(RendererFeature id, bool on)
     rendererSettings().setFeature(id, on);
 }
 
-void loadRendererSettings(RendererSettings& r)
+void loadRendererSettings(RendererSettings& r, FileTaskPool& pool)
 {
     SettingsStore& store = settings();
     {
@@ -217,7 +203,7 @@ void loadRendererSettings(RendererSettings& r)
     for (const FeatureKey& f : kFeatureKeys)
         r.setFeature(f.id, getSettingBool(store, f.group, f.key, f.fallback));
 
-    r.fontFilename = getSettingString(store, "Font", "FontFilename", QStringLiteral("Roboto-Regular.ttf")).toStdString();
+    r.fontFilename = getSettingString(store, "Font", "FontFilename", "Roboto-Regular.ttf");
     r.fontSize = std::clamp(getSettingFloat(store, "Font", "FontSize", r.fontSize), 10.0f, 96.0f);
     r.fontScaling = std::clamp(getSettingFloat(store, "Font", "FontScaling", r.fontScaling), 0.5f, 4.0f);
     if (std::isnan(r.fontSize))
@@ -225,7 +211,7 @@ void loadRendererSettings(RendererSettings& r)
     if (std::isnan(r.fontScaling))
         r.fontScaling = 1.0f;
 
-    loadPresetFile<BackgroundPresetSection>("Backgrounds.toml", r.backgroundPresets);
+    loadPresetFile<BackgroundPresetSection>("Backgrounds.toml", r.backgroundPresets, pool);
     r.defaultBackgroundPreset = 0;
     for (std::size_t i = 0; i < r.backgroundPresets.size(); ++i)
         if (r.backgroundPresets[i].isDefault) {
@@ -235,7 +221,7 @@ void loadRendererSettings(RendererSettings& r)
 
     loadViewDefaults();
 
-    loadPresetFile<SurfacePresetSection>("Surfaces.toml", r.surfacePresets);
+    loadPresetFile<SurfacePresetSection>("Surfaces.toml", r.surfacePresets, pool);
     if (r.surfacePresets.empty())
         r.surfacePresets.push_back(builtInSurfacePreset());
     r.defaultSurfacePreset = 0;
@@ -251,12 +237,7 @@ void loadRendererSettings(RendererSettings& r)
     r.msaaSamples = clampMsaa(getSettingInt(store, "Renderer", "MSAA", r.msaaSamples));
     r.limitFps = getSettingBool(store, "Renderer", "LimitFPS", r.limitFps);
 
-    if (FileTaskPool* pool = filePool()) {
-        (void)r.vulkanSection.loadTomlFile("Vulkan.toml", *pool);
-    } else {
-        FileTaskPool local;
-        (void)r.vulkanSection.loadTomlFile("Vulkan.toml", local);
-    }
+    (void)r.vulkanSection.loadTomlFile("Vulkan.toml", pool);
 
     loadRendererToml(r);
     r.recentFiles.load();
@@ -269,7 +250,7 @@ void saveRendererSettings()
     SettingsStore& store = settings();
     for (const FeatureKey& f : kFeatureKeys)
         setSettingBool(store, f.group, f.key, r.hasFeature(f.id));
-    setSettingString(store, "Font", "FontFilename", QString::fromStdString(r.fontFilename));
+    setSettingString(store, "Font", "FontFilename", r.fontFilename);
     setSettingFloat(store, "Font", "FontSize", std::clamp(r.fontSize, 10.0f, 96.0f));
     setSettingFloat(store, "Font", "FontScaling", std::clamp(r.fontScaling, 0.5f, 4.0f));
     saveViewDefaults();

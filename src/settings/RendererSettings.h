@@ -4,7 +4,7 @@
 // once at start-up and saved at the end of every pass of the window loop.
 #pragma once
 
-#include "settings/PresetSections.h"  // BackgroundPreset, SurfacePreset, VulkanConfigSection
+#include "settings/toml/PresetSections.h"  // BackgroundPreset, SurfacePreset, VulkanConfigSection
 #include "settings/RecentFileList.h"  // RecentFileList
 
 #include <cstdint>
@@ -13,6 +13,8 @@
 #include <string>
 #include <unordered_set>
 #include <vector>
+
+class FileTaskPool;
 
 // Ids of the renderer's switches; 0 belongs to the renderer and is never stored.
 enum class RendererFeature : std::uint8_t {
@@ -51,14 +53,14 @@ class RendererSettings : public RendererFeatureSet
 {
 public:
     std::string fontFilename = "Roboto-Regular.ttf";
-    float fontSize = 16.0f;          // 10 … 96
+    float fontSize = 16.0f;          // pixels at interface scale 1; 10 … 96
     float fontScaling = 1.0f;        // 0.5 … 4
     std::uint8_t quality = 2;        // model quality 1 … 4
     std::vector<BackgroundPreset> backgroundPresets = builtInBackgroundPresets();  // "Black", "White"
     std::size_t defaultBackgroundPreset = 0;
     std::vector<SurfacePreset> surfacePresets;
     std::uint32_t defaultSurfacePreset = 0;
-    float maxFps = 60.0f;            // 5 … 300
+    float maxFps = 60.0f;            // frames per second; 5 … 300
     bool limitFps = true;
     int msaaSamples = 4;             // 1, 2, 4, 6 or 8
     VulkanConfigSection vulkanSection;
@@ -91,8 +93,9 @@ public:
 // variables) and answers it; thread-safe one-time construction.
 RendererSettings& rendererSettings();
 
-// The start-up load from the settings file and the TOML files.
-void loadRendererSettings(RendererSettings& record);
+// The start-up load from the settings file and the TOML files (those prefetched into `pool` are
+// taken from it).
+void loadRendererSettings(RendererSettings& record, FileTaskPool& pool);
 // The save at the end of every pass of the window loop; also saves the element
 // overrides, the bond design rules, the bond variables and the bond-valence table.
 void saveRendererSettings();

@@ -3,11 +3,11 @@
 // against them; the load rounds what it stores to four decimals.
 #include "settings/SettingDefinitions.h"
 
-#include "settings/ProgramVersion.h"     // kVersion*
+#include "app/base/ProgramVersion.h"     // kVersion*
 #include "settings/SettingsAccessors.h"  // getSettingDouble, getSettingUInt64, setSettingDouble
 #include "settings/SettingsStore.h"      // settings, defineCVar, validators
 
-#include "scene/BondDeterminationSettings.h"  // Scene::BondDeterminationSettings
+#include "settings/BondDeterminationSettings.h"  // Scene::BondDeterminationSettings
 
 #include <cmath>
 
@@ -67,7 +67,9 @@ void defineVersionCVars()
     SettingsStore& store = settings();
     if (!store.hasCVar("Quorvin.Version")) {
         defineOrWarn(defineCVar("Quorvin.Version", CVarValue(std::string(kVersionString)), "", kCVarReadOnly));
-        (void)store.storeCVarValue("Quorvin.Version", CVarValue(std::string(kVersionString)));
+        // Fails only when the definition failed, which defineOrWarn has reported.
+        [[maybe_unused]] const CVarResult stored =
+            store.storeCVarValue("Quorvin.Version", CVarValue(std::string(kVersionString)));
     }
     store.defineIntCVar("Quorvin.VersionMajor", kVersionMajor, "", kCVarReadOnly);
     store.defineIntCVar("Quorvin.VersionMinor", kVersionMinor, "", kCVarReadOnly);

@@ -13,11 +13,16 @@
 
 namespace {
 
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QString keyPath(std::string_view group, std::string_view key)
 {
-    QString path = QString::fromUtf8(group.data(), static_cast<qsizetype>(group.size()));
+    QString path = fromUtf8(group);
     path += QLatin1Char('/');
-    path += QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+    path += fromUtf8(key);
     return path;
 }
 
@@ -79,10 +84,10 @@ bool getSettingBool(SettingsStore& store, std::string_view group, std::string_vi
     return v.isValid() ? v.toBool() : fallback;
 }
 
-QString getSettingString(SettingsStore& store, std::string_view group, std::string_view key, const QString& fallback)
+std::string getSettingString(SettingsStore& store, std::string_view group, std::string_view key, std::string_view fallback)
 {
     const QVariant v = readValue(store, group, key);
-    return v.isValid() ? v.toString() : fallback;
+    return v.isValid() ? v.toString().toStdString() : std::string(fallback);
 }
 
 ColorRgba getSettingColor(SettingsStore& store, std::string_view group, std::string_view key, ColorRgba fallback)
@@ -127,9 +132,9 @@ void setSettingBool(SettingsStore& store, std::string_view group, std::string_vi
     writeValue(store, group, key, QVariant(value));
 }
 
-void setSettingString(SettingsStore& store, std::string_view group, std::string_view key, const QString& value)
+void setSettingString(SettingsStore& store, std::string_view group, std::string_view key, std::string_view value)
 {
-    writeValue(store, group, key, QVariant(value));
+    writeValue(store, group, key, QVariant(fromUtf8(value)));
 }
 
 void setSettingColor(SettingsStore& store, std::string_view group, std::string_view key, ColorRgba value)
@@ -149,26 +154,30 @@ std::uint64_t getSettingUInt64(std::string_view group, std::string_view key, std
 float getSettingFloat(std::string_view group, std::string_view key, float fallback) { return getSettingFloat(settings(), group, key, fallback); }
 double getSettingDouble(std::string_view group, std::string_view key, double fallback) { return getSettingDouble(settings(), group, key, fallback); }
 bool getSettingBool(std::string_view group, std::string_view key, bool fallback) { return getSettingBool(settings(), group, key, fallback); }
-QString getSettingString(std::string_view group, std::string_view key, const QString& fallback) { return getSettingString(settings(), group, key, fallback); }
+std::string getSettingString(std::string_view group, std::string_view key, std::string_view fallback) { return getSettingString(settings(), group, key, fallback); }
 void setSettingInt(std::string_view group, std::string_view key, std::int32_t value) { setSettingInt(settings(), group, key, value); }
 void setSettingUInt64(std::string_view group, std::string_view key, std::uint64_t value) { setSettingUInt64(settings(), group, key, value); }
 void setSettingFloat(std::string_view group, std::string_view key, float value) { setSettingFloat(settings(), group, key, value); }
 void setSettingDouble(std::string_view group, std::string_view key, double value) { setSettingDouble(settings(), group, key, value); }
 void setSettingBool(std::string_view group, std::string_view key, bool value) { setSettingBool(settings(), group, key, value); }
-void setSettingString(std::string_view group, std::string_view key, const QString& value) { setSettingString(settings(), group, key, value); }
+void setSettingString(std::string_view group, std::string_view key, std::string_view value) { setSettingString(settings(), group, key, value); }
 
-QStringList settingGroupKeys(SettingsStore& store, std::string_view group)
+std::vector<std::string> settingGroupKeys(SettingsStore& store, std::string_view group)
 {
     std::lock_guard lock(settingsFileMutex());
     QSettings& file = store.settingsFile();
-    file.beginGroup(QString::fromUtf8(group.data(), static_cast<qsizetype>(group.size())));
-    QStringList keys = file.childKeys();
+    file.beginGroup(fromUtf8(group));
+    const QStringList keys = file.childKeys();
     file.endGroup();
-    return keys;
+    std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(keys.size()));
+    for (const QString& key : keys)
+        out.push_back(key.toStdString());
+    return out;
 }
 
 void removeSettingGroup(SettingsStore& store, std::string_view group)
 {
     std::lock_guard lock(settingsFileMutex());
-    store.settingsFile().remove(QString::fromUtf8(group.data(), static_cast<qsizetype>(group.size())));
+    store.settingsFile().remove(fromUtf8(group));
 }

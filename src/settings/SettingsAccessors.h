@@ -8,11 +8,11 @@
 
 #include "settings/Color.h"  // ColorRgb, ColorRgba
 
-#include <QString>
-
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class SettingsStore;
 
@@ -24,7 +24,8 @@ std::uint64_t getSettingUInt64(SettingsStore& store, std::string_view group, std
 float getSettingFloat(SettingsStore& store, std::string_view group, std::string_view key, float fallback);
 double getSettingDouble(SettingsStore& store, std::string_view group, std::string_view key, double fallback);
 bool getSettingBool(SettingsStore& store, std::string_view group, std::string_view key, bool fallback);
-QString getSettingString(SettingsStore& store, std::string_view group, std::string_view key, const QString& fallback);
+// Texts are UTF-8 on both sides.
+std::string getSettingString(SettingsStore& store, std::string_view group, std::string_view key, std::string_view fallback);
 // Stored as "#AARRGGBB".
 ColorRgba getSettingColor(SettingsStore& store, std::string_view group, std::string_view key, ColorRgba fallback);
 // Stored as "#RRGGBB"; an alpha read back is dropped.
@@ -35,7 +36,7 @@ void setSettingUInt64(SettingsStore& store, std::string_view group, std::string_
 void setSettingFloat(SettingsStore& store, std::string_view group, std::string_view key, float value);
 void setSettingDouble(SettingsStore& store, std::string_view group, std::string_view key, double value);
 void setSettingBool(SettingsStore& store, std::string_view group, std::string_view key, bool value);
-void setSettingString(SettingsStore& store, std::string_view group, std::string_view key, const QString& value);
+void setSettingString(SettingsStore& store, std::string_view group, std::string_view key, std::string_view value);
 void setSettingColor(SettingsStore& store, std::string_view group, std::string_view key, ColorRgba value);
 void setSettingColorRgb(SettingsStore& store, std::string_view group, std::string_view key, ColorRgb value);
 
@@ -45,14 +46,14 @@ std::uint64_t getSettingUInt64(std::string_view group, std::string_view key, std
 float getSettingFloat(std::string_view group, std::string_view key, float fallback);
 double getSettingDouble(std::string_view group, std::string_view key, double fallback);
 bool getSettingBool(std::string_view group, std::string_view key, bool fallback);
-QString getSettingString(std::string_view group, std::string_view key, const QString& fallback = {});
+std::string getSettingString(std::string_view group, std::string_view key, std::string_view fallback = {});
 void setSettingInt(std::string_view group, std::string_view key, std::int32_t value);
 void setSettingUInt64(std::string_view group, std::string_view key, std::uint64_t value);
 void setSettingFloat(std::string_view group, std::string_view key, float value);
 void setSettingDouble(std::string_view group, std::string_view key, double value);
 void setSettingBool(std::string_view group, std::string_view key, bool value);
-void setSettingString(std::string_view group, std::string_view key, const QString& value);
+void setSettingString(std::string_view group, std::string_view key, std::string_view value);
 
 // The child keys of a group, and the removal of every key of a group.
-QStringList settingGroupKeys(SettingsStore& store, std::string_view group);
+std::vector<std::string> settingGroupKeys(SettingsStore& store, std::string_view group);
 void removeSettingGroup(SettingsStore& store, std::string_view group);

@@ -1,7 +1,9 @@
 #include "settings/SettingsStore.h"
 
-#include "app/AppDirectories.h"   // appDirectories, DirectoryKind
+#include "app/base/AppDirectories.h"  // appDirectories, DirectoryKind
 #include "settings/SettingsLog.h" // logAppWarning
+
+#include <QSettings>
 
 #include <fmt/format.h>
 
@@ -19,7 +21,7 @@ QString settingsFilePath()
 } // namespace
 
 SettingsStore::SettingsStore()
-    : settingsFile_(settingsFilePath(), QSettings::IniFormat)
+    : settingsFile_(std::make_unique<QSettings>(settingsFilePath(), QSettings::IniFormat))
 {
     // Every store starts with the built-in variable "unknown": read-only, plus bit 1 which
     // nothing reads.
@@ -27,6 +29,9 @@ SettingsStore::SettingsStore()
     values_.emplace(unknown.name, unknown.value);
     definitions_.emplace(unknown.name, std::move(unknown));
 }
+
+// Here, where QSettings is complete; the file is written back as it closes.
+SettingsStore::~SettingsStore() = default;
 
 CVarResult SettingsStore::registerCVar(CVar&& cvar)
 {

@@ -5,15 +5,16 @@
 #include "settings/CVar.h"       // CVar, CVarValue, CVarResult
 #include "settings/ThemeList.h"  // ThemeList
 
-#include <QSettings>              // QSettings (INI format)
-
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+class QSettings;  // the settings file; only the sources that use it include Qt
 
 // A typed getter's answer: the value, or the code 1 (unknown name) / 4 (other kind).
 template <class T>
@@ -34,6 +35,7 @@ public:
     SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
+    ~SettingsStore();
 
     // 0, 1 (empty name) or 2 (already defined; the first definition and value stay).
     CVarResult registerCVar(CVar&& cvar);
@@ -71,7 +73,8 @@ public:
     CVarGet<ColorRgb> getCVarRgb(std::string_view name) const;
     CVarGet<ColorRgba> getCVarRgba(std::string_view name) const;
 
-    QSettings& settingsFile() { return settingsFile_; }
+    // "Quorvin.ini" in INI format; opened with the store, never replaced.
+    QSettings& settingsFile() { return *settingsFile_; }
     ThemeList& themes() { return themes_; }
     std::mutex& syncMutex() { return syncMutex_; }  // held around every settingsFile().sync()
 
@@ -84,7 +87,7 @@ private:
     mutable std::shared_mutex lock_;  // guards values_ and definitions_
     std::unordered_map<std::string, CVarValue> values_;
     std::unordered_map<std::string, CVar> definitions_;
-    QSettings settingsFile_;
+    std::unique_ptr<QSettings> settingsFile_;
     ThemeList themes_;
     std::mutex syncMutex_;
 };

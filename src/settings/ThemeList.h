@@ -1,5 +1,5 @@
-// UI themes read from "Themes.toml": per theme a map of colour ids to colours, one
-// current theme, and the copy of its colours into the immediate-mode GUI's style.
+// UI themes read from "Themes.toml": per theme a map of colour ids to colours and one
+// current theme. Copying its colours into the GUI style is the GUI layer's (ui/ThemeStyle.h).
 #pragma once
 
 #include "settings/Color.h"  // ColorRgba
@@ -50,8 +50,8 @@ public:
     // whose name does; an empty or unmatched text picks "DefaultDark", else index 0.
     ThemeList& find(std::string_view keyOrName);
 
-    // Copies the current theme's colours of ids 0 … 62 into the GUI style (needs a
-    // GUI context; does nothing without one). Ids the theme lacks keep their colour.
+    // Copies the current theme's colours of ids 0 … 62 into the GUI style through the
+    // installed applier (below); does nothing without a current theme or an applier.
     void applyCurrent() const;
 
     // The current theme's colour of the id; opaque black without theme or colour.
@@ -59,6 +59,12 @@ public:
 
     const Theme* currentTheme() const { return current < themes.size() ? &themes[current] : nullptr; }
 };
+
+// What copies a theme's colours into the GUI style. The GUI layer installs it
+// (installThemeStyle in ui/ThemeStyle.h), since settings/ comes before the GUI in the
+// order of building. Process-wide like the GUI context it writes to; null removes it.
+using ThemeStyleApplier = void (*)(const Theme& theme);
+void setThemeStyleApplier(ThemeStyleApplier applier);
 
 // Appends the themes of a "Themes.toml" taken from the file task pool (and released
 // afterwards). False when the file cannot be loaded or parsed or holds no themes

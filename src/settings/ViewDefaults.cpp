@@ -157,7 +157,7 @@ BackgroundRecord getDefaultBackground()
 void restoreMainWindowGeometry(QWindow& window)
 {
     SettingsStore& store = settings();
-    const QString screenName = getSettingString(store, "MainWindow", "Screen", QString());
+    const QString screenName = QString::fromStdString(getSettingString(store, "MainWindow", "Screen", {}));
     if (!screenName.isEmpty())
         for (QScreen* screen : QGuiApplication::screens())
             if (screen->name() == screenName) {

@@ -1,7 +1,7 @@
 #include "ui/ImGuiLayerExportImageSequence.h"
 
 #include "scene/Structure.h"           // Structure, getActiveCamera, CameraEntity
-#include "scene/StructureContexts.h"   // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 #include "scene/camera/CameraOperations.h" // CameraOperations
 
 #include <mutex>   // std::unique_lock

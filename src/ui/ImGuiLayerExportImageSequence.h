@@ -6,8 +6,8 @@
 #include <cstdint>   // the kind
 #include <memory>    // std::weak_ptr
 
-#include "scene/CameraData.h"       // Scene::CameraData
-#include "scene/SceneContext.h"     // the background fields
+#include "scene/camera/CameraData.h" // Scene::CameraData
+#include "scene/contexts/SceneContext.h" // the background fields
 #include "ui/LayerKindRegistry.h"   // RegisteredLayer
 
 class Structure;

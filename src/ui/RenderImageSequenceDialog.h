@@ -5,7 +5,7 @@
 #include <cstdint>   // the kind
 #include <mutex>     // the settings' mutex
 
-#include "actions/ImageExportEvents.h"   // ImageSequenceSettings
+#include "actions/events/ImageExportEvents.h"  // ImageSequenceSettings
 #include "ui/LayerKindRegistry.h"        // RegisteredLayer
 
 namespace Tolmerand::UI {

@@ -4,12 +4,14 @@
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
 #include <QVulkanInstance>         // getInstanceProcAddr
 
-#include "render/RenderViewList.h"
 #include "ui/ImGuiVulkanBackend.h"
-#include "ui/viewport/ViewportController.h"
+#include "ui/UiPass.h"              // recordUiPass
+#include "vulkan/FrameViews.h"      // FrameViews, the render views' textures
+#include "ui/ThemeStyle.h"          // installThemeStyle
 #include "vulkan/VulkanContext.h"
 #include "vulkan/VulkanLog.h"
 #include "vulkan/VulkanWindow.h"
+#include "vulkan/WindowInput.h"     // WindowInput::clearFrameFlags
 
 namespace Tolmerand::UI {
 
@@ -32,18 +34,24 @@ PFN_vkVoidFunction resolve(const char* name, void* user)
     return data->instance->getInstanceProcAddr(name);
 }
 
-void freeViewTextures(Vulkan::RenderViewList& views)
-{
-    std::lock_guard lock(views.viewsMutex);
-    for (const auto& view : views.views)
-        for (Vulkan::UiTextureHandle* texture : {&view->viewTexture, &view->previewTexture}) {
-            if (*texture != 0)
-                imguiVkRemoveTexture(reinterpret_cast<VkDescriptorSet>(*texture));
-            *texture = 0;
-        }
-}
-
 } // namespace
+
+Qt::CursorShape cursorShapeForUi(int cursor)
+{
+    switch (cursor) {
+    case ImGuiMouseCursor_None: return Qt::BlankCursor;
+    case ImGuiMouseCursor_Arrow: return Qt::ArrowCursor;
+    case ImGuiMouseCursor_TextInput: return Qt::IBeamCursor;
+    case ImGuiMouseCursor_ResizeAll: return Qt::SizeAllCursor;
+    case ImGuiMouseCursor_ResizeNS: return Qt::SizeVerCursor;
+    case ImGuiMouseCursor_ResizeEW: return Qt::SizeHorCursor;
+    case ImGuiMouseCursor_ResizeNESW: return Qt::SizeBDiagCursor;
+    case ImGuiMouseCursor_ResizeNWSE: return Qt::SizeFDiagCursor;
+    case ImGuiMouseCursor_Hand: return Qt::PointingHandCursor;
+    case ImGuiMouseCursor_NotAllowed: return Qt::ForbiddenCursor; // 8 in this Dear ImGui, so by name
+    default: return Qt::ArrowCursor;
+    }
+}
 
 bool UserInterface::initialize(Vulkan::VulkanContext& context)
 {
@@ -56,6 +64,7 @@ bool UserInterface::initialize(Vulkan::VulkanContext& context)
             return false;
         ImGui::SetCurrentContext(imgui);
         ImGui::GetIO().IniFilename = nullptr;
+        installThemeStyle();  // the theme list can reach the GUI style from now on
     }
     ImGui::SetCurrentContext(imgui);
     const auto restore = [&](bool result) {
@@ -98,18 +107,29 @@ bool UserInterface::initialize(Vulkan::VulkanContext& context)
         qCWarning(Vulkan::logCategoryVulkan(), "ImGui_ImplVulkan_LoadFunctions failed.");
         return restore(false);
     }
-    context.renderViews.addUiTexture = [this](VkImageView view) {
-        ImGui::SetCurrentContext(imgui);
-        return reinterpret_cast<Vulkan::UiTextureHandle>(imguiVkAddTexture(view));
-    };
-    context.renderViews.freeUiTexture = [this](Vulkan::UiTextureHandle texture) {
-        ImGui::SetCurrentContext(imgui);
-        imguiVkRemoveTexture(reinterpret_cast<VkDescriptorSet>(texture));
-    };
     return restore(true);
 }
 
-void UserInterface::uploadFontAtlas(Vulkan::RenderViewList& views)
+Vulkan::UiTextureHandle UserInterface::addTexture(VkImageView view)
+{
+    if (imgui == nullptr)
+        return 0;
+    ImGui::SetCurrentContext(imgui);
+    if (imguiVkBackend() == nullptr)
+        return 0;
+    return reinterpret_cast<Vulkan::UiTextureHandle>(imguiVkAddTexture(view));
+}
+
+void UserInterface::removeTexture(Vulkan::UiTextureHandle texture)
+{
+    if (imgui == nullptr || texture == 0)
+        return;
+    ImGui::SetCurrentContext(imgui);
+    if (imguiVkBackend() != nullptr)
+        imguiVkRemoveTexture(reinterpret_cast<VkDescriptorSet>(texture));
+}
+
+void UserInterface::uploadFontAtlas(Vulkan::FrameViews& views)
 {
     if (imgui == nullptr)
         return;
@@ -117,12 +137,8 @@ void UserInterface::uploadFontAtlas(Vulkan::RenderViewList& views)
     if (imguiVkBackend() == nullptr)
         return;
     std::lock_guard textures(textureMutex);
-    freeViewTextures(views);
-    std::lock_guard lock(views.viewsMutex);
-    for (const auto& view : views.views) {
-        view->viewTexture = reinterpret_cast<Vulkan::UiTextureHandle>(imguiVkAddTexture(view->outputImage(0)));
-        view->previewTexture = reinterpret_cast<Vulkan::UiTextureHandle>(imguiVkAddTexture(view->outputImage(1)));
-    }
+    views.releaseUiTextures();
+    views.registerUiTextures();
 }
 
 void UserInterface::shutdown()
@@ -131,13 +147,9 @@ void UserInterface::shutdown()
         return;
     ImGui::SetCurrentContext(imgui);
     Vulkan::VulkanContext* context = backend.context;
-    if (context != nullptr) {
-        {
-            std::lock_guard textures(textureMutex);
-            freeViewTextures(context->renderViews);
-        }
-        context->renderViews.addUiTexture = nullptr;
-        context->renderViews.freeUiTexture = nullptr;
+    if (context != nullptr && context->views != nullptr) {
+        std::lock_guard textures(textureMutex);
+        context->views->releaseUiTextures();
     }
     imguiVkShutdown();
     if (descriptorPool != VK_NULL_HANDLE && context != nullptr && context->device != VK_NULL_HANDLE)
@@ -160,6 +172,32 @@ void UserInterface::beginFrame(float width, float height, float minTabWidth)
     ImGui::GetStyle().TabMinWidthForCloseButton = minTabWidth; // 1.86 has no plain minimum tab width
     ImGui::NewFrame();
 }
+
+void UserInterface::drawFrame(float width, float height, float minTabWidth)
+{
+    beginFrame(width, height, minTabWidth);
+    layers.drawLayers();
+    drawNotifications(*this);
+}
+
+void UserInterface::applyCursor(Vulkan::VulkanWindow& window)
+{
+    if (imgui == nullptr)
+        return;
+    ImGui::SetCurrentContext(imgui);
+    const ImGuiIO& io = ImGui::GetIO();
+    if (io.ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange)
+        return;
+    const Qt::CursorShape shape = io.MouseDrawCursor ? Qt::BlankCursor : cursorShapeForUi(ImGui::GetMouseCursor());
+    window.setWindowCursor(shape, true);
+}
+
+void UserInterface::recordPass(VkCommandBuffer commandBuffer, VkImage image, VkImageView view)
+{
+    recordUiPass(backend, commandBuffer, image, view);
+}
+
+void UserInterface::runWorker() { uiWorkerThreadMain(this); }
 
 void UserInterface::render()
 {

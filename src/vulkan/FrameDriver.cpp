@@ -1,38 +1,20 @@
-// runFrame step by step, the recording thread and the UI cursor map.
+// runFrame step by step and the recording thread.
 #include "vulkan/FrameDriver.h"
 
-#include <imgui.h>                 // ImGui cursor and io
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
 #include <QVulkanInstance>         // presentAboutToBeQueued, presentQueued
 
-#include "render/RenderViewList.h"
-#include "render/SceneRenderer.h"
-#include "render/UiPass.h"
-#include "ui/viewport/ViewportController.h"
+#include "vulkan/FrameRenderer.h"    // FrameRenderer, the scene renderer's operations
+#include "vulkan/FrameUi.h"          // FrameUi, the user interface's frame
+#include "vulkan/FrameViews.h"       // FrameViews, the render views' update
 #include "vulkan/RendererShutdown.h"
 #include "vulkan/VulkanContext.h"
 #include "vulkan/VulkanLog.h"
 #include "vulkan/VulkanResult.h"
 #include "vulkan/VulkanWindow.h"
+#include "vulkan/WindowInput.h"      // WindowInput::clearFrameFlags
 
 namespace Tolmerand::Vulkan {
-
-Qt::CursorShape cursorShapeForUi(int cursor)
-{
-    switch (cursor) {
-    case ImGuiMouseCursor_None: return Qt::BlankCursor;
-    case ImGuiMouseCursor_Arrow: return Qt::ArrowCursor;
-    case ImGuiMouseCursor_TextInput: return Qt::IBeamCursor;
-    case ImGuiMouseCursor_ResizeAll: return Qt::SizeAllCursor;
-    case ImGuiMouseCursor_ResizeNS: return Qt::SizeVerCursor;
-    case ImGuiMouseCursor_ResizeEW: return Qt::SizeHorCursor;
-    case ImGuiMouseCursor_ResizeNESW: return Qt::SizeBDiagCursor;
-    case ImGuiMouseCursor_ResizeNWSE: return Qt::SizeFDiagCursor;
-    case ImGuiMouseCursor_Hand: return Qt::PointingHandCursor;
-    case ImGuiMouseCursor_NotAllowed: return Qt::ForbiddenCursor; // 8 in this Dear ImGui, so by name
-    default: return Qt::ArrowCursor;
-    }
-}
 
 void recordingThreadMain(WorkerControl* control)
 {
@@ -44,7 +26,7 @@ void recordingThreadMain(WorkerControl* control)
             control->finished.store(true);
             return;
         }
-        if (SceneRenderer* renderer = control->context->sceneRenderer)
+        if (FrameRenderer* renderer = control->context->sceneRenderer)
             renderer->recordFrame(renderer->commandBuffer());
         control->workRequested.store(false, std::memory_order_release);
         lock.unlock();
@@ -93,19 +75,6 @@ void abandonAcquisition(VulkanContext& context, uint32_t slot, VkResult result)
     semaphore = createSemaphore(context.device, context.functions);
 }
 
-void applyUiCursor(VulkanContext& context)
-{
-    UI::UserInterface& ui = context.userInterface;
-    if (ui.imgui == nullptr || context.window == nullptr)
-        return;
-    ImGui::SetCurrentContext(ui.imgui);
-    const ImGuiIO& io = ImGui::GetIO();
-    if (io.ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange)
-        return;
-    const Qt::CursorShape shape = io.MouseDrawCursor ? Qt::BlankCursor : cursorShapeForUi(ImGui::GetMouseCursor());
-    context.window->setWindowCursor(shape, true);
-}
-
 } // namespace
 
 void runFrame(VulkanContext& context)
@@ -149,9 +118,11 @@ void runFrame(VulkanContext& context)
     setRendererState(context, RendererState::Updating);
     if (context.resizePending != 0) {
         handleWindowResize(context);
-        forEachRenderView(context.renderViews, [](RenderView& view) { view.redrawUntil = 0.0; });
+        if (context.views != nullptr)
+            context.views->redrawAll();
     }
-    updateRenderViews(context.renderViews);
+    if (context.views != nullptr)
+        context.views->update();
     context.sceneRenderer->beginFrame();
 
     // 8. Hidden or minimised: no image, no UI frame, no submission.
@@ -190,21 +161,23 @@ void runFrame(VulkanContext& context)
     const uint32_t slot = image % context.frameSlots.count();
 
     // 11–14. The UI frame.
-    UI::UserInterface& ui = context.userInterface;
+    FrameUi* ui = context.ui;
     const float scale = window->uiScale > 0.0f ? window->uiScale : window->pixelRatioTracker.devicePixelRatio;
-    ui.beginFrame(static_cast<float>(context.surface.extent.width), static_cast<float>(context.surface.extent.height),
-                  60.0f * scale);
-    ui.layers.drawLayers();
-    UI::drawNotifications(ui);
-    applyUiCursor(context);
+    if (ui != nullptr) {
+        ui->drawFrame(static_cast<float>(context.surface.extent.width),
+                      static_cast<float>(context.surface.extent.height), 60.0f * scale);
+        ui->applyCursor(*window);
+    }
 
     // 15. Scene recording and UI finishing.
     if (context.threadedRecording) {
         requestWork(context.recordingThread);
-        requestWork(ui.worker);
+        if (ui != nullptr)
+            requestWork(ui->workerControl());
     } else {
         context.sceneRenderer->recordFrame(context.sceneRenderer->commandBuffer());
-        ui.render();
+        if (ui != nullptr)
+            ui->render();
         if (window->viewportController != nullptr)
             window->viewportController->clearFrameFlags();
     }
@@ -213,14 +186,15 @@ void runFrame(VulkanContext& context)
     const VkResult reset = f->vkResetCommandPool(context.device, context.frameSlots.commandPools[slot], 0);
     if (reset != VK_SUCCESS)
         qCCritical(logCategoryVulkan(), "vkResetCommandPool() returned %s", vkResultName(reset).data());
-    if (context.threadedRecording)
-        UI::waitForUiWorker(ui);
+    if (context.threadedRecording && ui != nullptr)
+        waitForWorker(ui->workerControl());
     VkCommandBuffer commandBuffer = context.frameSlots.commandBuffers[slot];
     VkCommandBufferBeginInfo begin{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO, nullptr,
                                    VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT, nullptr};
     f->vkBeginCommandBuffer(commandBuffer, &begin);
-    recordUiPass(ui.backend, commandBuffer, image < sc.images.size() ? sc.images[image] : VK_NULL_HANDLE,
-                 image < sc.views.size() ? sc.views[image] : VK_NULL_HANDLE);
+    if (ui != nullptr)
+        ui->recordPass(commandBuffer, image < sc.images.size() ? sc.images[image] : VK_NULL_HANDLE,
+                       image < sc.views.size() ? sc.views[image] : VK_NULL_HANDLE);
     f->vkEndCommandBuffer(commandBuffer);
     setRendererState(context, RendererState::Recorded);
 

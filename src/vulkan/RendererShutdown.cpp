@@ -4,9 +4,11 @@
 #include <QSettings>               // QSettings
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
 
-#include "render/SceneRenderer.h"
-#include "vulkan/PipelineCache.h"
-#include "vulkan/RenderTarget.h"
+#include "vulkan/FrameRenderer.h"  // FrameRenderer::release
+#include "vulkan/FrameUi.h"        // FrameUi::shutdown
+#include "vulkan/FrameViews.h"     // FrameViews::release
+#include "vulkan/pipelines/PipelineCache.h"
+#include "vulkan/resources/RenderTarget.h"
 #include "vulkan/VulkanContext.h"
 #include "vulkan/VulkanWindow.h"
 
@@ -44,13 +46,12 @@ void shutdownRenderer(VulkanContext& context)
         savePipelineCache(context.pipelineCache);
     if (context.sceneRenderer != nullptr)
         context.sceneRenderer->release();
-    {
-        std::lock_guard lock(context.renderViews.viewsMutex);
-        for (const auto& view : context.renderViews.views)
-            view->release();
+    if (context.views != nullptr)
+        context.views->release();
+    if (context.ui != nullptr) {
+        tellWorkerToQuit(context.ui->workerControl());
+        context.ui->shutdown();
     }
-    tellWorkerToQuit(context.userInterface.worker);
-    context.userInterface.shutdown();
     {
         std::lock_guard lock(context.renderTargets.mutex);
         for (const auto& target : context.renderTargets.targets)

@@ -4,8 +4,8 @@
 #include <fmt/format.h>            // fmt::format
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
 
-#include "render/RenderViewList.h"
-#include "render/SceneRenderer.h"
+#include "vulkan/FrameRenderer.h"  // FrameRenderer::resizeTargets
+#include "vulkan/FrameViews.h"     // FrameViews::resizeTargets
 #include "vulkan/VulkanContext.h"
 #include "vulkan/VulkanLog.h"
 #include "vulkan/VulkanResult.h"
@@ -250,7 +250,8 @@ void handleWindowResize(VulkanContext& context)
     renderTargetExtent(context.renderTargetSize, now.width, now.height);
     if (!createSwapchain(context))
         qCWarning(logCategoryVulkan(), "Cannot recreate swapchain!");
-    forEachRenderView(context.renderViews, [](RenderView& view) { view.resizeTargets(); });
+    if (context.views != nullptr)
+        context.views->resizeTargets();
     if (context.sceneRenderer != nullptr)
         context.sceneRenderer->resizeTargets();
     context.resizePending = 0;

@@ -7,7 +7,8 @@
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
 
 #include "vulkan/FrameDriver.h"
-#include "vulkan/RenderTarget.h"
+#include "vulkan/FrameUi.h"
+#include "vulkan/resources/RenderTarget.h"
 #include "vulkan/VulkanResult.h"
 #include "vulkan/VulkanWindow.h"
 
@@ -22,17 +23,21 @@ VulkanContext::VulkanContext()
     swapchain.context = this;
     renderTargetSize.context = this;
     recordingThread.context = this;
-    userInterface.worker.context = this;
 }
 
 void initializeVulkanContext(VulkanContext& context, GpuInstance& gpu, PhysicalDeviceRecord* chosen,
-                             const VulkanSettings& settings, VulkanWindow* window, SceneRenderer* renderer)
+                             const VulkanSettings& settings, VulkanWindow* window, FrameRenderer* renderer,
+                             FrameViews* views, FrameUi* ui)
 {
     context.instance = &gpu;
     context.physicalDevice = chosen;
     context.settings = settings;
     context.window = window;
     context.sceneRenderer = renderer;
+    context.views = views;
+    context.ui = ui;
+    if (ui != nullptr)
+        ui->workerControl().context = &context;
     if (window != nullptr) {
         // The window may have been built before the context knew its instance and settings.
         if (window->vulkanInstance() == nullptr && !window->handle())
@@ -47,22 +52,31 @@ void initializeVulkanContext(VulkanContext& context, GpuInstance& gpu, PhysicalD
     if (context.threadedRecording) {
         addDeviceCapability(context, DeviceCapability::ThreadedRecording);
         std::thread(recordingThreadMain, &context.recordingThread).detach();
-        std::thread(UI::uiWorkerThreadMain, &context.userInterface).detach();
+        if (ui != nullptr)
+            std::thread([ui] { ui->runWorker(); }).detach();
     } else {
         context.recordingThread.finished = true;
-        context.userInterface.worker.finished = true;
+        if (ui != nullptr)
+            ui->workerControl().finished = true;
     }
 }
 
 void stopWorkerThreads(VulkanContext& context)
 {
     stopWorker(context.recordingThread);
-    stopWorker(context.userInterface.worker);
+    if (context.ui != nullptr)
+        stopWorker(context.ui->workerControl());
 }
 
 RendererState rendererState(const VulkanContext& context)
 {
     return static_cast<RendererState>(context.rendererState.load());
+}
+
+bool rendererCreated(const VulkanContext& context)
+{
+    const RendererState state = rendererState(context);
+    return state != RendererState::None && state != RendererState::Creating;
 }
 
 void setRendererState(VulkanContext& context, RendererState state)

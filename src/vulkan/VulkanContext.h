@@ -2,8 +2,8 @@
 // function tables, allocator, surface and swapchain, frame slots, timeline, command pools,
 // renderer state and the requests other code makes of the frame driver. The Application holds
 // it as its leading members; every GPU object keeps a pointer named `context` to it.
-// Layering: vulkan/ may use the stand-in records of render/ and ui/ it holds by value; render/
-// and ui/ may use vulkan/.
+// Layering: vulkan/ may use settings/ and vulkan/vma/; the layers above reach it, and it calls
+// them only through the interfaces it declares (FrameRenderer, FrameViews, FrameUi, WindowInput).
 #pragma once
 #include <atomic>              // std::atomic
 #include <cstdint>             // uint32_t, uint64_t
@@ -13,8 +13,6 @@
 #include <vector>              // std::vector
 #include <vulkan/vulkan_core.h> // Vulkan types
 
-#include "render/RenderViewList.h"         // RenderViewList (held by value)
-#include "ui/UserInterface.h"              // UserInterface (held by value)
 #include "vulkan/CommandPools.h"           // CommandPoolSet, FrameSlots
 #include "vulkan/DeviceCapability.h"       // DeviceCapability, DeviceCapabilitySet
 #include "vulkan/FrameStatistics.h"        // FrameStatistics
@@ -28,7 +26,9 @@ class QVulkanDeviceFunctions;
 
 namespace Tolmerand::Vulkan {
 
-class SceneRenderer;
+class FrameRenderer;
+class FrameUi;
+class FrameViews;
 class VulkanWindow;
 class RenderTarget;
 
@@ -92,15 +92,15 @@ struct VulkanContext {
     PlatformHooks hooks;         // the shell's side of events, dialogs and settings writes
     DeviceCapabilitySet capabilities;
     VmaAllocator allocator = nullptr;
-    UI::UserInterface userInterface;
+    FrameUi* ui = nullptr;       // the in-window user interface (the Application's member)
     RenderTargetRegistry renderTargets;
     SurfaceState surface;
     SwapchainState swapchain;
     RenderTargetSize renderTargetSize;
-    SceneRenderer* sceneRenderer = nullptr;
+    FrameRenderer* sceneRenderer = nullptr;
     VulkanWindow* window = nullptr;
     FrameStatistics frameStatistics;
-    RenderViewList renderViews;
+    FrameViews* views = nullptr; // the render views (the Application's list)
     WorkerControl recordingThread;
     std::atomic<int32_t> resizePending{0};
     std::atomic<int32_t> recreateRendererRequested{0};
@@ -114,13 +114,17 @@ struct VulkanContext {
 
 // The construction steps of the Application for its context: settings, render-target extent,
 // frame statistics, threaded recording (starts and detaches the recording thread and the UI
-// worker, adds ThreadedRecording). `window` and `renderer` are the Application's members.
+// worker, adds ThreadedRecording). `window`, `renderer`, `views` and `ui` are the Application's
+// members; each may be null (tests that need only part of the platform).
 void initializeVulkanContext(VulkanContext& context, GpuInstance& gpu, PhysicalDeviceRecord* chosen,
-                             const VulkanSettings& settings, VulkanWindow* window, SceneRenderer* renderer);
+                             const VulkanSettings& settings, VulkanWindow* window, FrameRenderer* renderer,
+                             FrameViews* views, FrameUi* ui);
 // Tells the recording thread and the UI worker to quit and waits for both (100 ms polls).
 void stopWorkerThreads(VulkanContext& context);
 
 RendererState rendererState(const VulkanContext& context);
+// Whether the renderer exists: past None and Creating (the device and its objects are there).
+bool rendererCreated(const VulkanContext& context);
 void setRendererState(VulkanContext& context, RendererState state);
 void addDeviceCapability(VulkanContext& context, DeviceCapability value);
 void removeDeviceCapability(VulkanContext& context, DeviceCapability value);

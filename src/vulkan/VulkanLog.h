@@ -1,6 +1,6 @@
 // The log category of the Vulkan platform and the scene renderer ("Quorvin.VLK").
-// Layering: vulkan/ uses neither render/ nor ui/ except through the stand-in headers the
-// context holds by value; render/ may use vulkan/, never the reverse.
+// Layering: vulkan/ uses neither render/ nor ui/ (it calls them through the interfaces the
+// context holds); render/ may use vulkan/, never the reverse.
 #pragma once
 #include <QLoggingCategory> // QLoggingCategory, qCWarning and friends
 

@@ -6,17 +6,17 @@
 #include <QCoreApplication> // QCoreApplication::exit
 #include <QCursor>         // QCursor
 #include <QMimeData>       // QMimeData
-#include <QMouseEvent>     // QMouseEvent
+#include <QMouseEvent>     // QCloseEvent, QDropEvent
 #include <QPlatformSurfaceEvent> // QPlatformSurfaceEvent
 #include <QThreadPool>     // QThreadPool
 #include <QTimer>          // QTimer
 #include <QUrl>            // QUrl
 #include <QVulkanInstance> // QVulkanInstance
 
-#include "ui/viewport/ViewportController.h"
 #include "vulkan/DeviceBringUp.h"
 #include "vulkan/FrameDriver.h"
 #include "vulkan/VulkanContext.h"
+#include "vulkan/WindowInput.h"  // WindowInput
 
 namespace Tolmerand::Vulkan {
 
@@ -94,27 +94,7 @@ void VulkanWindow::setWindowCursor(Qt::CursorShape shape, bool setByUi)
 
 bool VulkanWindow::routeInput(QEvent* event, bool keyboard)
 {
-    UI::ViewportController* c = viewportController;
-    if (c == nullptr)
-        return false;
-    const bool sceneOpen = c->routeOpen(keyboard ? UI::InputRoute::SceneKeys : UI::InputRoute::SceneMouse);
-    const bool uiOpen = c->routeOpen(keyboard ? UI::InputRoute::UiKeys : UI::InputRoute::UiMouse);
-    if (!sceneOpen && !uiOpen)
-        return false;
-    const bool taken = c->dispatch(event, keyboard);
-    if (!keyboard) {
-        Qt::MouseButtons buttons;
-        if (event->type() == QEvent::Wheel)
-            buttons = static_cast<QWheelEvent*>(event)->buttons();
-        else
-            buttons = static_cast<QMouseEvent*>(event)->buttons();
-        c->pressedButtonFlag(0) = buttons.testFlag(Qt::LeftButton);
-        c->pressedButtonFlag(1) = buttons.testFlag(Qt::MiddleButton);
-        c->pressedButtonFlag(2) = buttons.testFlag(Qt::RightButton);
-        c->pressedButtonFlag(3) = buttons.testFlag(Qt::ExtraButton2);
-        c->pressedButtonFlag(4) = buttons.testFlag(Qt::ExtraButton1);
-    }
-    return taken;
+    return viewportController != nullptr && viewportController->routeInput(event, keyboard);
 }
 
 void VulkanWindow::firstExpose()

@@ -6,12 +6,11 @@
 
 class QTimer;
 
-namespace Tolmerand::UI { struct ViewportController; }
-
 namespace Tolmerand::Vulkan {
 
 struct VulkanContext;
 class VulkanWindow;
+class WindowInput;
 
 struct PixelRatioTracker {
     VulkanWindow* window = nullptr;
@@ -34,7 +33,7 @@ public:
     VulkanContext* context;
     PixelRatioTracker pixelRatioTracker;
     float uiScale = 0.0f;
-    UI::ViewportController* viewportController = nullptr;
+    WindowInput* viewportController = nullptr; // the viewport's input actions (ViewportController)
     QTimer* tickTimer = nullptr;
     bool exposed = false;
     bool cursorSetByUi = false;

@@ -1,15 +1,16 @@
 // An Application with its listeners wired over a process context of its own, the view
-// services' stand-in recording every message box, and helpers that build small structures in
-// listed documents and run simulated frames.
+// services' stand-in (recording every message box) in place of the Application's, and helpers
+// that build small structures in listed documents and run simulated frames.
 #pragma once
 
 #include "ApplicationFixture.h"
 
-#include "actions/ResultEvents.h"
 #include "actions/StandInActionServices.h"
+#include "actions/events/ResultEvents.h"
 #include "app/AppContext.h"
-#include "app/Document.h"
-#include "app/Notifications.h"
+#include "app/base/Notifications.h"
+#include "app/base/ProcessClock.h"
+#include "app/documents/Document.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 
@@ -49,18 +50,8 @@ protected:
     void SetUp() override
     {
         ApplicationFixture::SetUp();
-        context = std::make_unique<AppContext>();
-        gAppContext = context.get();
-        setActionServices(&services);
+        app->actionContext.services = &services;
         clearNotifications();
-    }
-
-    void TearDown() override
-    {
-        ApplicationFixture::TearDown();
-        setActionServices(nullptr);
-        gAppContext = nullptr;
-        context.reset();
     }
 
     // A new listed document holding one empty structure (no default view or lights) whose
@@ -68,7 +59,7 @@ protected:
     std::shared_ptr<Structure> addStructure(std::shared_ptr<Document>* documentOut = nullptr)
     {
         const std::shared_ptr<Document> document = context->documents.addDocument().lock();
-        std::shared_ptr<Structure> structure = document->structures->addNewStructure(3).lock();
+        std::shared_ptr<Structure> structure = document->structures->addNewStructure(StructureCreationFlags::NoDefaults).lock();
         services.openSceneView(document, structure);
         if (documentOut != nullptr)
             *documentOut = document;
@@ -86,6 +77,5 @@ protected:
         });
     }
 
-    std::unique_ptr<AppContext> context;
     RecordingServices services;
 };

@@ -3,12 +3,13 @@
 // between structures with Tab.
 #include "ActionsFixture.h"
 
-#include "actions/DeleteAllEvents.h"
-#include "actions/DisplayEvents.h"
-#include "actions/DocumentEvents.h"
-#include "actions/FileEvents.h"
-#include "actions/UndoEvents.h"
-#include "scene/StructureContexts.h"
+#include "actions/events/DeleteAllEvents.h"
+#include "actions/events/DisplayEvents.h"
+#include "actions/events/DocumentEvents.h"
+#include "actions/events/FileEvents.h"
+#include "actions/events/UndoEvents.h"
+#include "scene/contexts/StructureContexts.h"
+#include "scene/history/UndoHistory.h"
 
 #include <QRunnable>
 #include <QThreadPool>
@@ -52,8 +53,8 @@ TEST_F(ActionsRoadTest, OpenEditUndoRedoResetCloseAndCycle)
             s = ref.structure.lock();
         }
     ASSERT_TRUE(s);
-    ASSERT_EQ(s->undoHistory.steps.size(), 1u);
-    EXPECT_FALSE(s->undoHistory.canUndo());
+    ASSERT_EQ(s->undoHistory->steps.size(), 1u);
+    EXPECT_FALSE(s->undoHistory->canUndo());
     const std::size_t bonds = liveCount(*s, &EntityLists::allBonds);
     ASSERT_GT(bonds, 0u);
     EXPECT_FALSE(document->isModified());
@@ -64,8 +65,8 @@ TEST_F(ActionsRoadTest, OpenEditUndoRedoResetCloseAndCycle)
     app->enqueue<DeleteAllBondsEvent>(DeleteAllBondsEvent{s});
     frame();
     EXPECT_EQ(liveCount(*s, &EntityLists::allBonds), 0u);
-    EXPECT_EQ(s->undoHistory.steps.size(), 3u);
-    EXPECT_EQ(s->undoHistory.current, 2);
+    EXPECT_EQ(s->undoHistory->steps.size(), 3u);
+    EXPECT_EQ(s->undoHistory->current, 2);
 
     app->enqueue<UndoEvent>(UndoEvent{s});
     frame();

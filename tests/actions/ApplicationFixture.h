@@ -1,10 +1,12 @@
-// An Application without a Vulkan instance or device, on Qt's offscreen platform: enough
-// for the listeners, the queued dialog functors and the command-line file runnables.
+// An Application without a Vulkan instance or device over a process context of its own, on Qt's
+// offscreen platform: enough for the listeners, the queued dialog functors and the command-line
+// file runnables.
 #pragma once
 
-#include "app/AppDirectories.h"
+#include "app/AppContext.h"
 #include "app/Application.h"
-#include "actions/EventWiring.h"
+#include "app/EventWiring.h"
+#include "app/base/AppDirectories.h"
 #include "settings/SettingDefinitions.h"
 #include "settings/SettingsStore.h"
 
@@ -42,7 +44,8 @@ protected:
     {
         gRestartRequested = 0;
         gRestartGeometry = QRect();
-        app = std::make_unique<Application>(gpu, nullptr);
+        context = std::make_unique<AppContext>();
+        app = std::make_unique<Application>(*context, gpu, nullptr);
         wireEventListeners(*app);
     }
 
@@ -51,8 +54,10 @@ protected:
         if (app)
             unwireEventListeners(*app);
         app.reset();
+        context.reset();
     }
 
     Tolmerand::Vulkan::GpuInstance gpu;
+    std::unique_ptr<AppContext> context;   // outlives the Application, as in the program
     std::unique_ptr<Application> app;
 };

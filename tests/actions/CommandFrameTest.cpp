@@ -2,6 +2,7 @@
 #include "ActionsFixture.h"
 
 #include "actions/CommandFrame.h"
+#include "app/base/ProcessClock.h"
 
 using CommandFrameTest = ActionsFixture;
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "../crystal/PeriodicFixture.h"
-#include "scene/AtomEntity.h"
+#include "scene/atoms/AtomEntity.h"
 #include "scene/KindComponents.h"
-#include "scene/SurfaceEntity.h"
+#include "scene/surfaces/SurfaceEntity.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "analysis/CentroidCommand.h"
 
 #include "../crystal/PeriodicFixture.h"
-#include "scene/AtomEntity.h"
+#include "scene/atoms/AtomEntity.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "analysis/MarqueeSelect.h"
 
 #include "../scene/SceneFixture.h"
-#include "scene/BoxEntity.h"
+#include "scene/boxes/BoxEntity.h"
 #include "scene/Components.h"
-#include "scene/VectorEntity.h"
+#include "scene/vectors/VectorEntity.h"
 #include "scene/camera/CameraMath.h"
 
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 
 #include "../crystal/PeriodicFixture.h"
 #include "crystal/UnitCellExpansion.h"
-#include "io/import/FileImporter.h"
+#include "io/import/driver/FileImporter.h"
 #include "io/import/FormatReader.h"
-#include "io/import/ImportDriver.h"
-#include "scene/AtomEntity.h"
+#include "io/import/driver/ImportDriver.h"
+#include "scene/atoms/AtomEntity.h"
 
 #include <gtest/gtest.h>
 

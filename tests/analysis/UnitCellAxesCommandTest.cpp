@@ -62,7 +62,7 @@ TEST(UnitCellAxesCommand, PeriodicStructureGetsEveryObjectAsked)
     Structure& s = doc.add();
     scenetest::setCell(s, 10, 12, 30, 90, 90, 90);
     ASSERT_TRUE(UnitCellAxesCommand(defaultsWith(true, true, true, true, false)).execute(s));
-    EXPECT_EQ(s.entityLists.pendingResortLevel(), 0);   // re-sorted before it answered
+    EXPECT_EQ(s.entityLists.pendingResortLevel(), ResortLevel::None);   // re-sorted before it answered
     EXPECT_EQ(countsOf(s), (Counts{1, 1, 3, 3}));
     EXPECT_FALSE(showsHydrogen(s));
 
@@ -143,7 +143,7 @@ TEST(UnitCellAxesCommand, ChoicesAndNonPeriodicStructures)
             getSceneContext(s).visibility ^= static_cast<std::uint32_t>(Scene::VisibilityBit::HydrogenAtoms);
         }
         ASSERT_TRUE(UnitCellAxesCommand(c.defaults).execute(s));
-        EXPECT_EQ(s.entityLists.pendingResortLevel(), 0);
+        EXPECT_EQ(s.entityLists.pendingResortLevel(), ResortLevel::None);
         EXPECT_EQ(countsOf(s), c.counts);
         EXPECT_EQ(showsHydrogen(s), c.defaults.showHydrogen);
         for (const entt::entity label : s.entityLists.copyOf(&EntityLists::allLabels))

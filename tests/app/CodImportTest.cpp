@@ -1,7 +1,7 @@
 // "--import-COD": the identifier check, the address rules and the retrieval against a
 // local HTTP server on 127.0.0.1 (nothing else is reached).
 #include "app/CodImport.h"
-#include "app/CommandLine.h"
+#include "app/startup/CommandLine.h"
 
 #include "AppTestSupport.h"
 

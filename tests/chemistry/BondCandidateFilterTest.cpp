@@ -4,7 +4,7 @@
 
 #include "BondingFixture.h"
 #include "chemistry/BondCandidateFilter.h"
-#include "scene/BondDeterminationSettings.h"
+#include "settings/BondDeterminationSettings.h"
 
 using namespace bondingtest;
 

@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "BondingFixture.h"
 #include "chemistry/BondCandidateFilter.h"
 #include "chemistry/BondDetermination.h"
 #include "crystal/FillCellRangeCommand.h"
-#include "io/import/FileImporter.h"
-#include "io/import/ImportDriver.h"
-#include "scene/BondDeterminationSettings.h"
+#include "io/import/driver/FileImporter.h"
+#include "io/import/driver/ImportDriver.h"
+#include "settings/BondDeterminationSettings.h"
 #include "scene/StructureList.h"
 
 using namespace bondingtest;
@@ -79,8 +80,8 @@ TEST_F(BondDeterminationTest, BccIronBondsEightAndSixNeighbours)
                     if (i < 2 && j < 2 && k < 2)
                         atoms.push_back(sceneAtom(iron, 26, {a * (i + 0.5), a * (j + 0.5), a * (k + 0.5)}));
                 }
-        ASSERT_TRUE(determineBonds(iron, ids(atoms), settings, 0, 0));
-        const auto bonds = iron.bondManager.bondsOfAtom(centre.entity);
+        ASSERT_TRUE(determineBonds(iron, ids(atoms), settings, ExistingBonds::Keep, PeriodicTables::Keep));
+        const auto bonds = iron.bondManager->bondsOfAtom(centre.entity);
         EXPECT_EQ(bonds.size(), 14u) << threads << " threads";
         std::shared_lock hold(iron.lock);
         int near = 0;
@@ -91,21 +92,43 @@ TEST_F(BondDeterminationTest, BccIronBondsEightAndSixNeighbours)
     }
 }
 
+TEST_F(BondDeterminationTest, AlternativeDisorderComponentsAreNotBonded)
+{
+    std::vector<AtomEntity> atoms;
+    for (std::size_t i = 0; i < std::size(kDisorderPairs); ++i) {
+        const DisorderPair& c = kDisorderPairs[i];
+        const double y = 4.0 * static_cast<double>(i);
+        atoms.push_back(sceneAtom(s, 6, {0, y, 0}));
+        atoms.push_back(sceneAtom(s, 6, {0.8, y, 0}));
+        std::unique_lock hold(s.lock);
+        atoms[2 * i].setDisorder(c.assemblyA, c.groupA);
+        atoms[2 * i + 1].setDisorder(c.assemblyB, c.groupB);
+    }
+    (void)determineBonds(s, ids(atoms), settings, ExistingBonds::Replace, PeriodicTables::Keep);
+    const auto bonds = bondTriples(s);
+    for (std::size_t i = 0; i < std::size(kDisorderPairs); ++i) {
+        const bool bonded = std::any_of(bonds.begin(), bonds.end(), [&](const auto& b) {
+            return b[0] == id(atoms[2 * i]) && b[1] == id(atoms[2 * i + 1]);
+        });
+        EXPECT_EQ(bonded, kDisorderPairs[i].bonded) << i;
+    }
+}
+
 TEST_F(BondDeterminationTest, AddModeKeepsExistingBondsAndReplaceModeDropsUserBonds)
 {
     std::vector<AtomEntity> atoms = {sceneAtom(s, 6, {0, 0, 0}), sceneAtom(s, 6, {1.5, 0, 0}),
                                      sceneAtom(s, 8, {1.5, 1.4, 0}), sceneAtom(s, 6, {9, 0, 0})};
-    ASSERT_TRUE(determineBonds(s, ids(atoms), settings, 0, 0));
+    ASSERT_TRUE(determineBonds(s, ids(atoms), settings, ExistingBonds::Keep, PeriodicTables::Keep));
     const auto before = bondTriples(s);
     ASSERT_EQ(before.size(), 2u);
     const auto bondIds = s.entityLists.copyOf(&EntityLists::allBonds);
-    EXPECT_FALSE(determineBonds(s, ids(atoms), settings, 0, 0));
+    EXPECT_FALSE(determineBonds(s, ids(atoms), settings, ExistingBonds::Keep, PeriodicTables::Keep));
     EXPECT_EQ(bondTriples(s), before);
     EXPECT_EQ(s.entityLists.copyOf(&EntityLists::allBonds), bondIds);
 
-    s.bondManager.createBond(atoms[0].entity, atoms[3].entity, 5, 0);   // drawn by the user
+    s.bondManager->createBond(atoms[0].entity, atoms[3].entity, 5, BondCreationMode::Create);   // drawn by the user
     ASSERT_EQ(bondTriples(s).size(), 3u);
-    EXPECT_TRUE(determineBonds(s, ids(atoms), settings, 1, 0));
+    EXPECT_TRUE(determineBonds(s, ids(atoms), settings, ExistingBonds::Replace, PeriodicTables::Keep));
     EXPECT_EQ(bondTriples(s).size(), 2u);
     for (const auto& t : bondTriples(s))
         EXPECT_NE(t[1], id(atoms[3]));
@@ -118,13 +141,13 @@ TEST_F(BondDeterminationTest, DistanceWindowEdges)
     const AtomEntity a = sceneAtom(s, 6, {0, 0, 0});
     const AtomEntity atMin = sceneAtom(s, 6, {1.25, 0, 0});
     const AtomEntity atMax = sceneAtom(s, 6, {0, 1.5, 0});
-    ASSERT_TRUE(determineBonds(s, ids({a, atMin, atMax}), settings, 0, 0));
+    ASSERT_TRUE(determineBonds(s, ids({a, atMin, atMax}), settings, ExistingBonds::Keep, PeriodicTables::Keep));
     const auto bonds = bondTriples(s);
     ASSERT_EQ(bonds.size(), 1u);
     EXPECT_EQ(bonds[0][1], id(atMin));
 
     settings.minDist = 1.5f;   // not below the effective maximum
-    EXPECT_FALSE(determineBonds(s, ids({a, atMin, atMax}), settings, 1, 0));
+    EXPECT_FALSE(determineBonds(s, ids({a, atMin, atMax}), settings, ExistingBonds::Replace, PeriodicTables::Keep));
     EXPECT_TRUE(bondTriples(s).empty());
 }
 
@@ -135,7 +158,7 @@ TEST_F(BondDeterminationTest, MaximumAboveFiveActsAsFive)
     const AtomEntity h = sceneAtom(s, 1, {0, 0, 0});
     const AtomEntity far = sceneAtom(s, 8, {5, 0, 0});
     const AtomEntity near = sceneAtom(s, 8, {0, 4.75, 0});
-    ASSERT_TRUE(determineBonds(s, ids({h, far, near}), settings, 0, 0));
+    ASSERT_TRUE(determineBonds(s, ids({h, far, near}), settings, ExistingBonds::Keep, PeriodicTables::Keep));
     const auto bonds = bondTriples(s);
     ASSERT_EQ(bonds.size(), 1u);
     EXPECT_EQ(bonds[0][1], id(near));
@@ -146,8 +169,9 @@ TEST_F(BondDeterminationTest, RepeatedIdsElementZeroAndTooFewAtoms)
     const AtomEntity c1 = sceneAtom(s, 6, {0, 0, 0});
     const AtomEntity c2 = sceneAtom(s, 6, {1.5, 0, 0});
     const AtomEntity dummy = sceneAtom(s, 0, {0, 1.0, 0});
-    EXPECT_FALSE(determineBonds(s, {id(c1)}, settings, 0, 0));
-    ASSERT_TRUE(determineBonds(s, {id(c1), id(c2), id(c1), id(dummy), id(c2)}, settings, 0, 0));
+    EXPECT_FALSE(determineBonds(s, {id(c1)}, settings, ExistingBonds::Keep, PeriodicTables::Keep));
+    ASSERT_TRUE(determineBonds(s, {id(c1), id(c2), id(c1), id(dummy), id(c2)}, settings, ExistingBonds::Keep,
+                               PeriodicTables::Keep));
     EXPECT_EQ(bondTriples(s), (std::vector<std::array<std::uint32_t, 3>>{{id(c1), id(c2), 1}}));
 }
 
@@ -160,7 +184,7 @@ TEST_F(BondDeterminationTest, WaterKeepsItsBestHydrogenBonds)
     const AtomEntity o2 = sceneAtom(s, 8, {2.86, 0, 0});
     const AtomEntity h3 = sceneAtom(s, 1, {3.1, 0.93, 0});
     const AtomEntity h4 = sceneAtom(s, 1, {3.1, -0.93, 0});
-    ASSERT_TRUE(determineBonds(s, ids({o1, h1, h2, o2, h3, h4}), settings, 0, 0));
+    ASSERT_TRUE(determineBonds(s, ids({o1, h1, h2, o2, h3, h4}), settings, ExistingBonds::Keep, PeriodicTables::Keep));
     int single = 0, hbond = 0;
     for (const auto& t : bondTriples(s)) {
         single += t[2] == 1;
@@ -262,7 +286,7 @@ BondOutcome bondMineral(unsigned threads)
     FileImporter importer;
     createFileImporter(importer, false);
     const ImportOutcome imported = importFile(
-        importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/cif/9014915_biachellaite_P3.cif", {}, 0, 0);
+        importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/cif/9014915_biachellaite_P3.cif", {}, kFormatDetect, ImportKind::Structure);
     if (imported.failure != ImportFailure::None || imported.structures.size() != 1)
         return outcome;
     std::shared_ptr<Structure> s = imported.structures[0].lock();
@@ -286,7 +310,7 @@ BondOutcome bondMineral(unsigned threads)
         hold.unlock();
         outcome.drops = filterBondCandidates(*s, searchBondCandidates(ids, positions, elements, {}));
     }
-    determineBondsOfStructure(*s, Scene::BondDeterminationSettings{}, 1, 0);
+    determineBondsOfStructure(*s, Scene::BondDeterminationSettings{}, ExistingBonds::Replace, PeriodicTables::Keep);
     std::shared_lock hold(s->lock);
     for (const entt::entity bond : s->entityLists.allBonds) {
         const auto& link = s->registry.get<Scene::BondConnectivityComponent>(bond);
@@ -318,6 +342,77 @@ TEST(BondDeterminationThreads, RealStructureGivesTheSameBondEntitiesOnAnyThreadC
         EXPECT_TRUE(parallel.linkPool == serial.linkPool) << threads << " threads";
         EXPECT_TRUE(parallel.typePool == serial.typePool) << threads << " threads";
     }
+}
+
+// Where a file's own geometry puts two atoms of one component closer than 0.7 Å, as it gives them:
+// the high-temperature caffeine phase has its molecule disordered about the threefold axis, its
+// overlapping images all at full occupancy and without disorder groups; AlCuTa gives split sites
+// of partial occupancy without disorder groups (its own bond table lists M1CS–M1TS at 0.681 Å).
+struct FileGeometryPair {
+    const char* file;
+    const char* labelA;
+    const char* labelB;
+};
+constexpr FileGeometryPair kFileGeometryPairs[] = {
+    {"caffeine.cif", "N3", "C6"},
+    {"caffeine.cif", "C4", "C5"},
+    {"2104374_AlCuTa_F-43m.cif", "A46A", "A46B"},
+    {"2104374_AlCuTa_F-43m.cif", "M1CS", "M1TS"},
+    {"2104374_AlCuTa_F-43m.cif", "A43S", "A43S"},
+};
+
+bool isFileGeometry(const std::string& file, const std::string& a, const std::string& b)
+{
+    return std::any_of(std::begin(kFileGeometryPairs), std::end(kFileGeometryPairs), [&](const FileGeometryPair& p) {
+        return file == p.file && ((a == p.labelA && b == p.labelB) || (a == p.labelB && b == p.labelA));
+    });
+}
+
+// No bond of a shared structure's first view (the asymmetric unit with complete fragments, the
+// program's default, and the unit cell) is shorter than 0.7 Å unless the file's own geometry puts
+// two atoms of one component that close: alternative disorder components, which overlap at 0.6 to
+// 0.85 Å in 1004001 and thpp, are never bonded.
+TEST(BondDeterminationRealFiles, NoBondOfAFirstViewIsShorterThanSevenTenthsOfAnAngstrom)
+{
+    const std::vector<std::filesystem::path> files = sharedStructureFiles();
+    ASSERT_GE(files.size(), 24u);
+    std::size_t bondsSeen = 0, fileGeometry = 0;
+    for (const std::int32_t mode : {2, 3}) {
+        for (const std::filesystem::path& file : files) {
+            const std::string name = file.filename().string();
+            SCOPED_TRACE(testing::Message() << name << ", view " << mode);
+            StructureList list;
+            const ImportOutcome outcome = importSharedFile(list, file, mode);
+            ASSERT_EQ(outcome.failure, ImportFailure::None) << outcome.errorsReport;
+            for (const std::weak_ptr<Structure>& weak : outcome.structures) {
+                const std::shared_ptr<Structure> s = weak.lock();
+                ASSERT_TRUE(s);
+                sortPoolsIfRequested(*s);
+                std::vector<std::pair<BondEntity, float>> shortBonds;
+                {
+                    std::shared_lock hold(s->lock);
+                    for (const entt::entity b : s->entityLists.allBonds) {
+                        const BondEntity bond(s.get(), b);
+                        ++bondsSeen;
+                        if (bond.getLength() < 0.7f)
+                            shortBonds.emplace_back(bond, bond.getLength());
+                    }
+                }
+                for (const auto& [bond, length] : shortBonds) {
+                    const AtomEntity a(s.get(), bond.getAtomA()), c(s.get(), bond.getAtomB());
+                    if (isFileGeometry(name, a.getTag(), c.getTag())) {
+                        ++fileGeometry;
+                        continue;
+                    }
+                    ADD_FAILURE() << a.getTag() << " (" << a.getDisorderAssembly() << "/" << a.getDisorderGroup()
+                                  << ") – " << c.getTag() << " (" << c.getDisorderAssembly() << "/"
+                                  << c.getDisorderGroup() << ") at " << length << " Å";
+                }
+            }
+        }
+    }
+    EXPECT_GT(bondsSeen, 10000u);
+    EXPECT_GT(fileGeometry, 0u);
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include "BondingFixture.h"
 #include "chemistry/BondDetermination.h"
 #include "chemistry/BondManager.h"
-#include "chemistry/RotationFromZAxis.h"
+#include "crystal/kernel/RotationFromZAxis.h"
 #include "scene/Components.h"
-#include "settings/BondDesignRules.h"
+#include "settings/atomic/BondDesignRules.h"
 
 using namespace bondingtest;
 
@@ -27,21 +27,21 @@ TEST_F(BondManagerTest, CreateStoresTheSmallerIdFirstAndHonoursTheModes)
     const entt::entity a3 = atoms[3].entity, a7 = atoms[7].entity;
     ASSERT_LT(entt::to_integral(a3), entt::to_integral(a7));
 
-    BondEntity first = s.bondManager.createBond(a7, a3, 1, 0);
+    BondEntity first = s.bondManager->createBond(a7, a3, 1, BondCreationMode::Create);
     ASSERT_TRUE(first.isValid());
     EXPECT_EQ(first.getAtomA(), a3);
     EXPECT_EQ(first.getAtomB(), a7);
-    EXPECT_TRUE(s.bondManager.createBond(a3, a7, 1, 1).isNull());
-    EXPECT_TRUE(s.bondManager.createBond(a3, a7, 1, 0).isValid());
-    EXPECT_TRUE(s.bondManager.createBond(a3, a3, 1, 0).isNull());
-    EXPECT_TRUE(s.bondManager.createBond(a3, entt::null, 1, 0).isNull());
+    EXPECT_TRUE(s.bondManager->createBond(a3, a7, 1, BondCreationMode::UnlessBonded).isNull());
+    EXPECT_TRUE(s.bondManager->createBond(a3, a7, 1, BondCreationMode::Create).isValid());
+    EXPECT_TRUE(s.bondManager->createBond(a3, a3, 1, BondCreationMode::Create).isNull());
+    EXPECT_TRUE(s.bondManager->createBond(a3, entt::null, 1, BondCreationMode::Create).isNull());
     EXPECT_EQ(bondTriples(s).size(), 2u);
     EXPECT_TRUE(s.bondAngleJob.isDirty());
 
     // An entity that no longer exists is refused and changes nothing.
     ASSERT_TRUE(s.deletion.deleteEntityLocked(atoms[5].entity));
     ASSERT_TRUE(s.deletion.purgeDeletedEntities());
-    EXPECT_TRUE(s.bondManager.createBond(atoms[5].entity, a3, 1, 0).isNull());
+    EXPECT_TRUE(s.bondManager->createBond(atoms[5].entity, a3, 1, BondCreationMode::Create).isNull());
     EXPECT_EQ(bondTriples(s).size(), 2u);
 }
 
@@ -50,8 +50,8 @@ TEST_F(BondManagerTest, GeometryFollowsTheAtoms)
     const AtomEntity a = sceneAtom(s, 6, {1, 2, 3});
     const AtomEntity b = sceneAtom(s, 8, {1, 2, 5});
     const AtomEntity c = sceneAtom(s, 8, {4, 6, 3});
-    BondEntity along = s.bondManager.createBond(a.entity, b.entity, 1, 0);
-    BondEntity oblique = s.bondManager.createBond(a.entity, c.entity, 1, 0);
+    BondEntity along = s.bondManager->createBond(a.entity, b.entity, 1, BondCreationMode::Create);
+    BondEntity oblique = s.bondManager->createBond(a.entity, c.entity, 1, BondCreationMode::Create);
     std::shared_lock hold(s.lock);
     EXPECT_FLOAT_EQ(along.getLength(), 2.0f);
     EXPECT_EQ(along.getCoordinate(), (std::array<double, 3>{1, 2, 4}));
@@ -74,7 +74,7 @@ TEST_F(BondManagerTest, CoincidentAtomsGiveALengthZeroBondAlongZ)
 {
     const AtomEntity a = sceneAtom(s, 6, {1, 1, 1});
     const AtomEntity b = sceneAtom(s, 6, {1, 1, 1});
-    BondEntity bond = s.bondManager.createBond(a.entity, b.entity, 1, 0);
+    BondEntity bond = s.bondManager->createBond(a.entity, b.entity, 1, BondCreationMode::Create);
     std::shared_lock hold(s.lock);
     EXPECT_EQ(bond.getLength(), 0.0f);
     const auto& n = s.registry.get<Scene::NormalizedDirectionComponent>(bond.entity);
@@ -92,7 +92,7 @@ TEST_F(BondManagerTest, RawModeLeavesTheDefaults)
 {
     const AtomEntity a = sceneAtom(s, 6, {0, 0, 0});
     const AtomEntity b = sceneAtom(s, 6, {0, 0, 3});
-    BondEntity bond = s.bondManager.createBond(a.entity, b.entity, 1, 2);
+    BondEntity bond = s.bondManager->createBond(a.entity, b.entity, 1, BondCreationMode::Raw);
     std::shared_lock hold(s.lock);
     EXPECT_FALSE(s.bondAngleJob.isDirty());
     EXPECT_EQ(bond.getLength(), 1.0f);
@@ -110,7 +110,7 @@ TEST_F(BondManagerTest, ColoursAndOpacityByStyle)
 {
     const AtomEntity o = sceneAtom(s, 8, {0, 0, 0});   // red in the test services
     const AtomEntity c = sceneAtom(s, 6, {1.4, 0, 0});
-    BondEntity bond = s.bondManager.createBond(o.entity, c.entity, 1, 0);
+    BondEntity bond = s.bondManager->createBond(o.entity, c.entity, 1, BondCreationMode::Create);
     std::unique_lock hold(s.lock);
     ASSERT_EQ(bond.getStyle(), 0);
     EXPECT_EQ(bond.getFirstColor(), scenetest::kOxygenColor);
@@ -119,7 +119,7 @@ TEST_F(BondManagerTest, ColoursAndOpacityByStyle)
     AtomEntity(o).setColor({1, 0, 0, 0.5f});
     EXPECT_FALSE(bond.isOpaque());
     bond.setStyle(1);
-    s.bondManager.setColor(bond.entity, {0, 0, 1, 1});
+    s.bondManager->setColor(bond.entity, {0, 0, 1, 1});
     EXPECT_EQ(bond.getFirstColor(), (ColorRgba{0, 0, 1, 1}));
     EXPECT_EQ(bond.getSecondColor(), (ColorRgba{0, 0, 1, 1}));
     EXPECT_TRUE(bond.isOpaque());
@@ -132,19 +132,19 @@ TEST_F(BondManagerTest, BondsOfAtomAndItsIndexAgree)
         atoms.push_back(sceneAtom(s, 6, {1.5 * i, 0, 0}));
     const AtomEntity lonely = sceneAtom(s, 6, {20, 0, 0});
     for (int i = 0; i + 1 < 5; ++i)
-        s.bondManager.createBond(atoms[i].entity, atoms[i + 1].entity, 1, 0);
-    s.bondManager.createBond(atoms[0].entity, atoms[2].entity, 1, 0);
+        s.bondManager->createBond(atoms[i].entity, atoms[i + 1].entity, 1, BondCreationMode::Create);
+    s.bondManager->createBond(atoms[0].entity, atoms[2].entity, 1, BondCreationMode::Create);
     const BondsOfAtomIndex index(s);
     for (const AtomEntity& a : atoms)
-        EXPECT_EQ(index.of(a.entity), s.bondManager.bondsOfAtom(a.entity));
-    EXPECT_EQ(s.bondManager.bondsOfAtom(atoms[0].entity).size(), 2u);
-    EXPECT_TRUE(s.bondManager.bondsOfAtom(lonely.entity).empty());
+        EXPECT_EQ(index.of(a.entity), s.bondManager->bondsOfAtom(a.entity));
+    EXPECT_EQ(s.bondManager->bondsOfAtom(atoms[0].entity).size(), 2u);
+    EXPECT_TRUE(s.bondManager->bondsOfAtom(lonely.entity).empty());
     EXPECT_TRUE(index.of(lonely.entity).empty());
-    const entt::entity bond = s.bondManager.bondsOfAtom(atoms[1].entity).front();
-    EXPECT_TRUE(s.bondManager.bondsOfAtom(bond).empty());   // not an atom
-    EXPECT_TRUE(s.bondManager.bondsOfAtom(entt::null).empty());
-    EXPECT_TRUE(s.bondManager.isBond(bond));
-    EXPECT_FALSE(s.bondManager.isBond(atoms[1].entity));
+    const entt::entity bond = s.bondManager->bondsOfAtom(atoms[1].entity).front();
+    EXPECT_TRUE(s.bondManager->bondsOfAtom(bond).empty());   // not an atom
+    EXPECT_TRUE(s.bondManager->bondsOfAtom(entt::null).empty());
+    EXPECT_TRUE(s.bondManager->isBond(bond));
+    EXPECT_FALSE(s.bondManager->isBond(atoms[1].entity));
 }
 
 TEST(RotationFromZAxis, TurnsZOntoTheDirection)
@@ -227,11 +227,11 @@ TEST(BondManagerBulk, CreatesWhatOneAtATimeCreationCreates)
 
     std::size_t made = 0;
     for (const BondCandidate& c : pairs)
-        made += structures[0]->bondManager.createBond(c.atomA, c.atomB, c.type, 0).isValid();
+        made += structures[0]->bondManager->createBond(c.atomA, c.atomB, c.type, BondCreationMode::Create).isValid();
     std::size_t bulk = 0;
     {
         ForcedThreads threads(8);
-        bulk = structures[1]->bondManager.createBonds(pairs);
+        bulk = structures[1]->bondManager->createBonds(pairs);
     }
     EXPECT_EQ(bulk, made);
     EXPECT_GT(made, 35000u);   // about one pair in twenty is refused
@@ -268,9 +268,9 @@ TEST(BondManagerBulk, EmptyAndAllRefusedCreateNothing)
     scenetest::Document doc;
     Structure& s = doc.add();
     const std::uint32_t a = id(sceneAtom(s, 6, {0, 0, 0}));
-    EXPECT_EQ(s.bondManager.createBonds({}), 0u);
+    EXPECT_EQ(s.bondManager->createBonds({}), 0u);
     const BondCandidate refused[2] = {{a, a, 0.0f, 0, 0, 1}, {a, entt::to_integral(entt::entity{entt::null}), 0.0f, 0, 0, 1}};
-    EXPECT_EQ(s.bondManager.createBonds(refused), 0u);
+    EXPECT_EQ(s.bondManager->createBonds(refused), 0u);
     EXPECT_TRUE(bondTriples(s).empty());
     EXPECT_FALSE(s.bondAngleJob.isDirty());
 }

@@ -13,7 +13,7 @@ struct BondedPair {
     Structure& s = doc.add();
     AtomEntity a = bondingtest::sceneAtom(s, 6, {0, 0, 0});
     AtomEntity b = bondingtest::sceneAtom(s, 8, {0, 0, 1.2});
-    BondEntity bond = s.bondManager.createBond(a.entity, b.entity, 1, 0);
+    BondEntity bond = s.bondManager->createBond(a.entity, b.entity, 1, BondCreationMode::Create);
 
     struct Look {
         std::uint8_t fragments;

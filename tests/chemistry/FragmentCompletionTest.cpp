@@ -8,7 +8,7 @@
 #include "BondingFixture.h"
 #include "chemistry/MoleculeList.h"
 #include "chemistry/PeriodicConnectivity.h"
-#include "crystal/CellTupleIndex.h"
+#include "scene/tables/CellTupleIndex.h"
 #include "crystal/FillCellRangeCommand.h"
 
 namespace {
@@ -32,7 +32,7 @@ struct Crystal {
     {
         sortPoolsIfRequested(s);
         buildPeriodicConnectivity(s.periodicConnectivity, getBondDeterminationSettings(s));
-        s.moleculeList.detectMolecules();
+        s.moleculeList->detectMolecules();
     }
     void fill(std::array<float, 3> upper = {1.001f, 1.001f, 1.001f})
     {
@@ -76,7 +76,7 @@ TEST(FragmentCompletion, SelectedAtomGetsItsMoleculeAcrossTwoFaces)
     CutMolecule m;
     m.fill();
     ASSERT_EQ(m.sceneAtoms(), 3u);
-    ASSERT_EQ(m.s.moleculeList.molecules.size(), 1u);
+    ASSERT_EQ(m.s.moleculeList->molecules.size(), 1u);
     const entt::entity start = m.sceneCopy(m.carbon, {0, 0, 0});
     ASSERT_TRUE(m.s.selection.setSelected(start, true));
     sortPoolsIfRequested(m.s);
@@ -159,7 +159,7 @@ TEST(FragmentCompletion, BondCompletesTheMoleculeOfItsFirstAtom)
     m.fill();
     const entt::entity c = m.sceneCopy(m.carbon, {0, 0, 0});
     const entt::entity o = m.sceneCopy(m.oxygenX, {0, 0, 0});
-    const BondEntity bond = m.s.bondManager.createBond(c, o, 1, 0);
+    const BondEntity bond = m.s.bondManager->createBond(c, o, 1, BondCreationMode::Create);
     ASSERT_FALSE(bond.isNull());
     entt::entity first;
     {
@@ -198,7 +198,7 @@ TEST(FragmentCompletion, PeriodicFragmentsAreNeverCompleted)
 {
     {
         ChainAndMolecule m;
-        const auto& molecules = m.s.moleculeList.molecules;
+        const auto& molecules = m.s.moleculeList->molecules;
         ASSERT_EQ(molecules.size(), 2u);
         CompleteFragmentsCommand chainOnly({entt::to_integral(m.sceneCopy(m.chain, {0, 0, 0}))});
         EXPECT_FALSE(chainOnly.execute(m.s));

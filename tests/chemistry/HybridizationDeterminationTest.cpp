@@ -3,6 +3,7 @@
 #include "chemistry/HybridizationDetermination.h"
 
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "BondingFixture.h"
@@ -12,6 +13,10 @@
 #include "chemistry/coordination/shapes/ReferenceShape.h"
 #include "crystal/FillCellRangeCommand.h"
 #include "crystal/UnitCellExpansion.h"
+#include "io/import/driver/FileImporter.h"
+#include "io/import/driver/ImportDriver.h"
+#include "scene/StructureList.h"
+#include "chemistry/ExpandAsymmetricUnitCommand.h"
 
 namespace {
 
@@ -34,7 +39,7 @@ struct Molecule {
         for (const Vec3d& p : points) {
             const entt::entity ligand = sceneAtom(s, ligandElement, {p.x, p.y, p.z}).entity;
             ligands.push_back(ligand);
-            EXPECT_FALSE(s.bondManager.createBond(centre, ligand, bondType, 0).isNull());
+            EXPECT_FALSE(s.bondManager->createBond(centre, ligand, bondType, BondCreationMode::Create).isNull());
         }
         sortPoolsIfRequested(s);
     }
@@ -258,6 +263,35 @@ TEST(HybridizationDetermination, SiteWithoutIdChangesOnlyItself)
     setHybridizationOfSite(s, a, H::Dsp2);
     EXPECT_EQ(static_cast<H>(codeOf(s, a.entity)), H::Dsp2);
     EXPECT_EQ(codeOf(s, b.entity), 0);
+}
+
+// Every shared periodic structure as imported: each unit-cell atom carries the code that its own
+// element or environment gives, although each site is judged once, at its first copy.
+TEST(HybridizationDetermination, EveryCopyOfASiteHasTheCodeOfItsOwnEnvironment)
+{
+    std::size_t periodic = 0, atoms = 0;
+    for (const std::filesystem::path& file : bondingtest::sharedStructureFiles()) {
+        SCOPED_TRACE(file.filename().string());
+        StructureList list;
+        const ImportOutcome outcome = bondingtest::importSharedFile(list, file);
+        ASSERT_EQ(outcome.failure, ImportFailure::None) << outcome.errorsReport;
+        for (const std::weak_ptr<Structure>& weak : outcome.structures) {
+            const std::shared_ptr<Structure> s = weak.lock();
+            if (!isValidPeriodicCell(*s))
+                continue;
+            ++periodic;
+            const EntityLists::List cell = periodictest::list(*s, &EntityLists::allUnitCellAtoms);
+            const std::vector<H> own = hybridizationOfEachAtom(*s, cell);
+            ASSERT_EQ(own.size(), cell.size());
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < cell.size(); ++i)
+                differing += static_cast<H>(codeOf(*s, cell[i])) != own[i] ? 1 : 0;
+            EXPECT_EQ(differing, 0u) << "of " << cell.size() << " unit-cell atoms";
+            atoms += cell.size();
+        }
+    }
+    EXPECT_GE(periodic, 20u);
+    EXPECT_GT(atoms, 10000u);
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "BondingFixture.h"
-#include "analysis/ChemicalFormula.h"
+#include "chemistry/ChemicalFormula.h"
 #include "chemistry/MoleculeList.h"
 #include "chemistry/PeriodicConnectivity.h"
-#include "scene/AtomComponents.h"
-#include "scene/BondDeterminationSettings.h"
+#include "scene/atoms/AtomComponents.h"
+#include "settings/BondDeterminationSettings.h"
 
 using namespace bondingtest;
 
@@ -22,8 +22,8 @@ struct MoleculeListTest : testing::Test {
     {
         sortPoolsIfRequested(s);
         buildPeriodicConnectivity(s.periodicConnectivity, settings);
-        s.moleculeList.detectMolecules();
-        return s.moleculeList.molecules;
+        s.moleculeList->detectMolecules();
+        return s.moleculeList->molecules;
     }
 };
 
@@ -40,9 +40,9 @@ TEST_F(MoleculeListTest, DimensionalityOfChainsSheetsAndFrameworks)
         unitCellAtom(t, 6, {0.5, 0.5, 0.5});
         sortPoolsIfRequested(t);
         buildPeriodicConnectivity(t.periodicConnectivity, settings);
-        t.moleculeList.detectMolecules();
-        ASSERT_EQ(t.moleculeList.molecules.size(), 1u);
-        EXPECT_EQ(t.moleculeList.molecules[0].dimensionality, k.dimensionality) << k.a << " " << k.b << " " << k.c;
+        t.moleculeList->detectMolecules();
+        ASSERT_EQ(t.moleculeList->molecules.size(), 1u);
+        EXPECT_EQ(t.moleculeList->molecules[0].dimensionality, k.dimensionality) << k.a << " " << k.b << " " << k.c;
     }
 }
 
@@ -94,9 +94,9 @@ TEST_F(MoleculeListTest, OnlyJoiningTypesConnectFragments)
     const std::uint8_t types[7] = {10, 12, 13, 5, 14, 255, 12};
     for (int i = 0; i < 7; ++i)
         s.periodicConnectivity.records.push_back({id(atoms[i]), id(atoms[i + 1]), 1.0f, {0, 0, 0}, types[i]});
-    s.moleculeList.detectMolecules();
+    s.moleculeList->detectMolecules();
     std::vector<std::size_t> sizes;
-    for (const MoleculeRecord& m : s.moleculeList.molecules)
+    for (const MoleculeRecord& m : s.moleculeList->molecules)
         sizes.push_back(m.atoms.size());
     std::sort(sizes.begin(), sizes.end());
     EXPECT_EQ(sizes, (std::vector<std::size_t>{1, 1, 2, 2, 2}));
@@ -112,7 +112,11 @@ TEST_F(MoleculeListTest, ImplicitHydrogensCountInTheFormulaButNotInTheMass)
         s.registry.emplace_or_replace<Scene::AttachedHydrogenComponent>(c.entity, std::uint8_t{3});
         s.registry.emplace_or_replace<Scene::MassComponent>(dummy.entity, 5.0);
     }
-    const auto& molecules = detect();
+    // The bond rule never bonds an atom of element 0, so the table that joins it is written here.
+    sortPoolsIfRequested(s);
+    s.periodicConnectivity.records = {{id(c), id(dummy), 1.0f, {0, 0, 0}, 1}};
+    s.moleculeList->detectMolecules();
+    const auto& molecules = s.moleculeList->molecules;
     ASSERT_EQ(molecules.size(), 1u);
     EXPECT_EQ(molecules[0].formula, "C H3");
     EXPECT_NEAR(molecules[0].mass, 12.0107, 1e-4);

@@ -5,8 +5,8 @@
 
 #include "BondingFixture.h"
 #include "chemistry/PeriodicConnectivity.h"
-#include "scene/BondDeterminationSettings.h"
-#include "scene/StructureContexts.h"
+#include "settings/BondDeterminationSettings.h"
+#include "scene/contexts/StructureContexts.h"
 
 using namespace bondingtest;
 
@@ -108,7 +108,7 @@ TEST_F(PeriodicConnectivityTest, OnePassIndexGivesEachAtomItsOwnRecords)
     }
 }
 
-TEST_F(PeriodicConnectivityTest, WindowLimitsAreInclusiveAndTheSameElementStepApplies)
+TEST_F(PeriodicConnectivityTest, WindowLimitsAreInclusiveAndMetalsOfOneElementBond)
 {
     periodictest::setCell(s, 1, 16, 16, 16);
     const AtomEntity fe = unitCellAtom(s, 26, {0.5, 0.5, 0.5});
@@ -128,8 +128,33 @@ TEST_F(PeriodicConnectivityTest, WindowLimitsAreInclusiveAndTheSameElementStepAp
     records = build();
     for (const PeriodicBondRecord& r : records) {
         if (std::fabs(r.distance - 2.48f) < 1e-4f) {
-            EXPECT_EQ(r.type, 255) << "Fe–Fe, same element";
+            EXPECT_EQ(r.type, 1) << "Fe–Fe: no anion makes either iron a cation";
         }
+    }
+}
+
+TEST_F(PeriodicConnectivityTest, AlternativeDisorderComponentsAreNotBonded)
+{
+    // The pairs along a, 4 Å apart from each other along b and c.
+    periodictest::setCell(s, 1, 10, 20, 20);
+    std::vector<std::pair<AtomEntity, AtomEntity>> pairs;
+    for (std::size_t i = 0; i < std::size(kDisorderPairs); ++i) {
+        const DisorderPair& c = kDisorderPairs[i];
+        const double y = 0.2 * static_cast<double>(i % 4), z = 0.2 * static_cast<double>(i / 4);
+        const AtomEntity first = unitCellAtom(s, 6, {0.1, y, z});
+        pairs.emplace_back(first, unitCellAtom(s, 6, {0.18, y, z}));
+        std::unique_lock hold(s.lock);
+        pairs.back().first.setDisorder(c.assemblyA, c.groupA);
+        pairs.back().second.setDisorder(c.assemblyB, c.groupB);
+    }
+    const auto records = build();
+    for (std::size_t i = 0; i < std::size(kDisorderPairs); ++i) {
+        const auto it = std::find_if(records.begin(), records.end(), [&](const PeriodicBondRecord& r) {
+            return r.atom == id(pairs[i].first) && r.partner == id(pairs[i].second);
+        });
+        ASSERT_NE(it, records.end()) << i;
+        EXPECT_NEAR(it->distance, 0.8f, 1e-4f);
+        EXPECT_EQ(it->type, kDisorderPairs[i].bonded ? 1 : 255) << i;
     }
 }
 

@@ -1,6 +1,6 @@
 // Framing a camera on the visible objects and the default view orientation.
 #include "crystal/FitCameraCommand.h"
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "crystal/ResetViewCommand.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 
 #include "PeriodicFixture.h"
 #include "scene/Components.h"
-#include "scene/LabelManager.h"
-#include "scene/SurfaceEntity.h"
+#include "scene/labels/LabelManager.h"
+#include "scene/surfaces/SurfaceEntity.h"
 #include "scene/camera/CameraOperations.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "PeriodicFixture.h"
-#include "crystal/CellTupleIndex.h"
-#include "crystal/UnitCellExpansion.h"
+#include "scene/tables/CellTupleIndex.h"
+#include "chemistry/ExpandAsymmetricUnitCommand.h"
 
 namespace {
 

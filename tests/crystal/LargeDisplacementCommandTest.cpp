@@ -15,7 +15,7 @@ AtomEntity atomWith(Structure& s, AtomKind kind, int style, double u)
     std::unique_lock hold(s.lock);
     if (u >= 0.0)
         atom.setIsotropicDisplacement(u);
-    atom.setStyle(style);
+    atom.setStyle(static_cast<AtomStyle>(style));
     return atom;
 }
 

@@ -6,7 +6,8 @@
 #include <algorithm>
 
 #include "../scene/SceneFixture.h"
-#include "crystal/PoolResortCommands.h"
+#include "chemistry/BondManager.h"
+#include "scene/PoolResortCommands.h"
 #include "scene/Components.h"
 
 namespace {
@@ -24,11 +25,11 @@ struct Waters {
         o2 = atom(8, 2.9, 0);
         h3 = atom(1, 3.86, 0);
         h4 = atom(1, 2.66, 0.93);
-        oh1 = s.bondManager.createBond(o1, h1, 0, 0).entity;
-        oh2 = s.bondManager.createBond(o1, h2, 0, 0).entity;
-        hBond = s.bondManager.createBond(h1, o2, 10, 0).entity;
-        s.bondManager.createBond(o2, h3, 0, 0);
-        s.bondManager.createBond(o2, h4, 0, 0);
+        oh1 = s.bondManager->createBond(o1, h1, 0, BondCreationMode::Create).entity;
+        oh2 = s.bondManager->createBond(o1, h2, 0, BondCreationMode::Create).entity;
+        hBond = s.bondManager->createBond(h1, o2, 10, BondCreationMode::Create).entity;
+        s.bondManager->createBond(o2, h3, 0, BondCreationMode::Create);
+        s.bondManager->createBond(o2, h4, 0, BondCreationMode::Create);
         sortPoolsIfRequested(s);
     }
 

@@ -7,10 +7,10 @@
 #include <mutex>
 
 #include "../scene/SceneFixture.h"
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "crystal/kernel/SpaceGroupData.h"
 #include "scene/Structure.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 
 namespace periodictest {
 

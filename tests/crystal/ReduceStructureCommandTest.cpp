@@ -6,7 +6,8 @@
 #include <cmath>
 
 #include "../scene/SceneFixture.h"
-#include "crystal/PoolResortCommands.h"
+#include "chemistry/BondManager.h"
+#include "scene/PoolResortCommands.h"
 #include "scene/Components.h"
 
 namespace {
@@ -37,8 +38,8 @@ TEST(RemoveLooseAtoms, DeletesVisibleAtomsWithoutAnyBond)
     const entt::entity o = sceneAtom(s, 8, 10, 0);
     const entt::entity h = sceneAtom(s, 1, 11, 0);
     const entt::entity acceptor = sceneAtom(s, 8, 13, 0);
-    s.bondManager.createBond(o, h, 0, 0);
-    s.bondManager.createBond(h, acceptor, 10, 0);   // a hydrogen bond is a bond here
+    s.bondManager->createBond(o, h, 0, BondCreationMode::Create);
+    s.bondManager->createBond(h, acceptor, 10, BondCreationMode::Create);   // a hydrogen bond is a bond here
     {
         std::unique_lock hold(s.lock);
         s.registry.remove<Scene::VisibleComponent>(hidden);
@@ -72,7 +73,7 @@ TEST(ReduceStructure, DeletesEndsAndIsolatedAtomsFirst)
     for (int i = 0; i < 4; ++i)
         c[i] = sceneAtom(chain, 6, 1.5 * i, 0);
     for (int i = 0; i < 3; ++i)
-        chain.bondManager.createBond(c[i], c[i + 1], 0, 0);
+        chain.bondManager->createBond(c[i], c[i + 1], 0, BondCreationMode::Create);
     sortPoolsIfRequested(chain);
     setStructureModified(chain, false);
     ASSERT_TRUE(ReduceStructureCommand().execute(chain));
@@ -97,7 +98,7 @@ TEST(ReduceStructure, RingsLoseTheirOutermostAtoms)
             ring[i] = sceneAtom(s, 6, r * std::cos(i * M_PI / 3), r * std::sin(i * M_PI / 3), 0.0);
         }
         for (int i = 0; i < 6; ++i)
-            s.bondManager.createBond(ring[i], ring[(i + 1) % 6], 0, 0);
+            s.bondManager->createBond(ring[i], ring[(i + 1) % 6], 0, BondCreationMode::Create);
         sortPoolsIfRequested(s);
         ASSERT_TRUE(ReduceStructureCommand().execute(s));
         for (int i = 0; i < 6; ++i)

@@ -1,17 +1,20 @@
 // Deriving the asymmetric unit from scene atoms and expanding it to the unit cell.
 #include "crystal/UnitCellExpansion.h"
+#include "chemistry/ExpandAsymmetricUnitCommand.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "PeriodicFixture.h"
-#include "crystal/CellTupleIndex.h"
+#include "chemistry/MoleculeList.h"
+#include "chemistry/PeriodicConnectivity.h"
+#include "scene/tables/CellTupleIndex.h"
 #include "crystal/FillCellRangeCommand.h"
 #include "crystal/WyckoffAssignment.h"
-#include "io/import/FileImporter.h"
-#include "io/import/ImportDriver.h"
-#include "scene/AtomComponents.h"
+#include "io/import/driver/FileImporter.h"
+#include "io/import/driver/ImportDriver.h"
+#include "scene/atoms/AtomComponents.h"
 
 namespace {
 
@@ -28,31 +31,47 @@ SymmetryOperation translation(double x, double y, double z)
 TEST(UnitCellExpansion, ImagesOfASite)
 {
     std::vector<SiteImage> images;
+    Mat3d tenAngstrom;   // a cubic cell of 10 Å
+    for (int i = 0; i < 3; ++i)
+        tenAngstrom.at(i, i) = 10.0;
     const std::vector<SymmetryOperation> inversion = {identitySymmetryOperation(),
                                                       {-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0}};
-    siteImages(inversion, {0, 0, 0}, images);
-    EXPECT_EQ(images.size(), 1u);
-    siteImages(inversion, {0.1, 0.2, 0.3}, images);
+    struct Case {
+        Vec3d site;
+        std::vector<std::uint16_t> coinciding;   // per surviving image
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {2}},
+        {{0.1, 0.2, 0.3}, {1, 1}},
+        // 0.004 Å from the centre: the image lies 0.008 Å away, across the cell face.
+        {{0.0004, 0, 0}, {2}},
+        {{0.0006, 0.5, 0.5}, {1, 1}},   // 0.012 Å apart: two places
+        {{1.0, 0.5, 0.0}, {2}},         // stored a cell further on
+    };
+    for (const Case& c : cases) {
+        siteImages(inversion, tenAngstrom, c.site, images);
+        std::vector<std::uint16_t> coinciding;
+        for (const SiteImage& image : images)
+            coinciding.push_back(image.coinciding);
+        EXPECT_EQ(coinciding, c.coinciding) << c.site.x;
+    }
+    // Images keep their coordinates however close to a face: nothing is moved or dropped.
+    siteImages(inversion, tenAngstrom, {0.00005, 0.3, 0.3}, images);
     ASSERT_EQ(images.size(), 2u);
-    EXPECT_NEAR(images[1].position.x, 0.9, 1e-12);
+    EXPECT_NEAR(images[1].position.x, 0.99995, 1e-12);
+    EXPECT_NEAR(images[1].position.y, 0.7, 1e-12);
 
-    // Wrapping to 0.99995 drops the image; 0.00005 is stored as exactly 0.
-    siteImages({identitySymmetryOperation(), translation(0.49995, 0, 0), translation(0.50005, 0.5, 0)},
-               {0.5, 0.25, 0.25}, images);
-    ASSERT_EQ(images.size(), 2u);
-    EXPECT_EQ(images[1].operation, 2);
-    EXPECT_EQ(images[1].position.x, 0.0);
-
-    // Operations 2, 5, 7 and 9 give one place: only operation 9 survives.
+    // Operations 2, 5, 7 and 9 give one place: only operation 9 survives, standing for four.
     std::vector<SymmetryOperation> ops(10, translation(0.5, 0, 0));
     ops[0] = identitySymmetryOperation();
     for (const int k : {1, 3, 4, 6, 8})
         ops[k] = translation(0.05 * k, 0.5, 0);
-    siteImages(ops, {0.1, 0.1, 0.1}, images);
+    siteImages(ops, tenAngstrom, {0.1, 0.1, 0.1}, images);
     std::vector<int> kept;
     for (const SiteImage& image : images)
         kept.push_back(image.operation);
     EXPECT_EQ(kept, (std::vector<int>{0, 1, 3, 4, 6, 8, 9}));
+    EXPECT_EQ(images.back().coinciding, 4);
 }
 
 TEST(UnitCellExpansion, DenseIdsBySiteThenOperation)
@@ -104,6 +123,51 @@ TEST(UnitCellExpansion, RepeatedExpansionReplacesTheCellAndRelinksSceneAtoms)
     const CellTupleEntry* entry = findCellTupleBucket(s.cellTupleIndex, {1, 0, 0});
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->atoms.contains(2u));
+}
+
+// Each site's images carry its occupancy once on each of its places: where images coincide the
+// survivor carries their sum, and the two elements of a mixed site both stay.
+TEST(UnitCellExpansion, OccupanciesAddUpAndMixedSitesStay)
+{
+    struct Site {
+        std::uint8_t element;
+        std::array<double, 3> f;
+        float occupancy;
+        std::vector<float> images;   // occupancies of the unit-cell atoms, operation order
+    };
+    const Site sites[] = {
+        {6, {0.1, 0.2, 0.3}, 0.8f, {0.8f, 0.8f}},           // general
+        {6, {0.0004, 0.0, 0.0}, 0.8f, {0.8f}},              // 0.004 Å off the centre: images coincide
+        {6, {0.0008, 0.5, 0.5}, 0.8f, {0.4f, 0.4f}},        // 0.008 Å off: on 1g, images 0.016 Å apart
+        {14, {0.3, 0.1, 0.4}, 0.75f, {0.75f, 0.75f}},       // Si/Al on one general place
+        {13, {0.3, 0.1, 0.4}, 0.25f, {0.25f, 0.25f}},
+        {29, {0.5, 0.0, 0.0}, 0.5f, {0.5f}},                // Cu/Al on a centre of inversion
+        {13, {0.5, 0.0, 0.0}, 0.5f, {0.5f}},
+    };
+    scenetest::Document doc;
+    Structure& s = doc.add();
+    setCell(s, 200, 10, 10, 10);
+    for (const Site& site : sites) {
+        AtomEntity atom = addAtom(s, site.element, site.f);
+        std::unique_lock hold(s.lock);
+        atom.setOccupancy(site.occupancy);
+    }
+    list(s, &EntityLists::allAsymmetricUnitAtoms);
+    ASSERT_TRUE(expandAsymmetricUnit(s));
+    const EntityLists::List cellAtoms = list(s, &EntityLists::allUnitCellAtoms);
+    std::shared_lock hold(s.lock);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < std::size(sites); ++i) {
+        SCOPED_TRACE(i + 1);
+        for (const float occupancy : sites[i].images) {
+            ASSERT_LT(next, cellAtoms.size());
+            const AtomEntity atom(&s, cellAtoms[next++]);
+            EXPECT_EQ(atom.getSiteId(), i + 1);
+            EXPECT_EQ(atom.getElement(), sites[i].element);
+            EXPECT_FLOAT_EQ(atom.getOccupancy(), occupancy);
+        }
+    }
+    EXPECT_EQ(next, cellAtoms.size());
 }
 
 TEST(UnitCellExpansion, DisplacementTensorsFollowTheRotation)
@@ -220,6 +284,14 @@ TEST(UnitCellExpansion, DerivationKeepsOneAtomPerEquivalentSet)
         EXPECT_EQ(AtomEntity(&s, more[2]).getAtomId(), 3u);
     }
 
+    // Two scene atoms a lattice translation and 0.001 Å apart are one site.
+    Structure& p1 = doc.add();
+    setCell(p1, 100, 6, 6, 6);
+    addAtom(p1, 8, {0.00001, 0.5, 0.5}, AtomKind::SceneAtom);
+    addAtom(p1, 8, {0.99991, 0.5, 0.5}, AtomKind::SceneAtom);
+    ASSERT_TRUE(deriveAsymmetricUnit(p1));
+    EXPECT_EQ(list(p1, &EntityLists::allAsymmetricUnitAtoms).size(), 1u);
+
     Structure& flat = doc.add();
     EXPECT_FALSE(DeriveAsymmetricUnitCommand().execute(flat));
     EXPECT_FALSE(ExpandAsymmetricUnitCommand().execute(flat));
@@ -242,9 +314,9 @@ TEST(UnitCellExpansion, RebuildsConnectivityAndMolecules)
     for (const PeriodicBondRecord& r : records)
         bonded = bonded || (r.partner == entt::to_integral(cellAtoms[1]) && r.type != 255);
     EXPECT_TRUE(bonded);
-    std::lock_guard guard(s.moleculeList.mutex);
-    ASSERT_EQ(s.moleculeList.molecules.size(), 2u);
-    EXPECT_EQ(s.moleculeList.molecules[0].atoms.size(), 2u);   // the heavier C2 first
+    std::lock_guard guard(s.moleculeList->mutex);
+    ASSERT_EQ(s.moleculeList->molecules.size(), 2u);
+    EXPECT_EQ(s.moleculeList->molecules[0].atoms.size(), 2u);   // the heavier C2 first
 }
 
 // Real files (tests/data/cif/README.md): the expansion reproduces the unit-cell counts that the
@@ -262,7 +334,7 @@ TEST(UnitCellExpansion, RealFilesGiveTheReferenceCounts)
         FileImporter importer;
         createFileImporter(importer, false);
         const ImportOutcome outcome =
-            importFile(importer, documents, std::string(QUORVIN_TEST_DATA_DIR) + "/cif/" + file, {}, 0, 0);
+            importFile(importer, documents, std::string(QUORVIN_TEST_DATA_DIR) + "/cif/" + file, {}, kFormatDetect, ImportKind::Structure);
         ASSERT_EQ(outcome.failure, ImportFailure::None);
         ASSERT_EQ(outcome.structures.size(), 1u);
         std::shared_ptr<Structure> s = outcome.structures[0].lock();

@@ -20,7 +20,7 @@
 
 #include "io/document/BoundedJsonParser.h"  // parseBoundedJson
 #include "io/document/DocumentReaders.h"    // QvnReader, JqvnReader, encodeQvn
-#include "io/document/JsonEncoding.h"       // dumpJson
+#include "scene/JsonEncoding.h"             // dumpJson
 #include "io/document/StructureJson.h"      // writers, LoadDocumentCommand, PasteJsonCommand
 #include "io/import/PngReader.h"            // PngReader, pngCrc32
 #include "scene/TimeStamp.h"                // formatUtcTimeStamp
@@ -31,7 +31,7 @@ namespace {
 
 void writeBack(Structure& structure)
 {
-    structure.entityLists.raiseResortLevel(3);
+    structure.entityLists.raiseResortLevel(ResortLevel::ResortPools);
     structure.entityLists.sortPools();
     nlohmann::json object = nlohmann::json::object();
     (void)StructureJsonWriter(&object).execute(structure);
@@ -61,7 +61,7 @@ std::vector<std::string> outcome(DocumentReader& reader, ImportResult result)
         return out;
     }
     for (auto& structure : result.structures()) {
-        structure->entityLists.raiseResortLevel(3);
+        structure->entityLists.raiseResortLevel(ResortLevel::ResortPools);
         structure->entityLists.sortPools();
         nlohmann::json object = nlohmann::json::object();
         (void)StructureJsonWriter(&object).execute(*structure);
@@ -154,13 +154,13 @@ void paste(const std::string& text)
     if (!parseBoundedJson(text, root) || !root.is_object())
         return;
     StructureList list;
-    Structure* structure = createStructure(list.creationRecord, "", 0);
+    Structure* structure = createStructure(list.creationRecord, "", StructureCreationFlags::None);
     if (structure == nullptr)
         return;
     for (int pass = 0; pass < 2; ++pass) {
         PasteJsonCommand command(&root);
         (void)command.execute(*structure);
-        structure->entityLists.raiseResortLevel(3);
+        structure->entityLists.raiseResortLevel(ResortLevel::ResortPools);
         structure->entityLists.sortPools();
     }
     (void)LoadDocumentCommand(&root).execute(*structure);
@@ -169,6 +169,14 @@ void paste(const std::string& text)
 }
 
 }  // namespace
+
+// The PNG reader reads its embedded document through the reader the document layer registers,
+// as at the program's start-up.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    registerDocumentReaders();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

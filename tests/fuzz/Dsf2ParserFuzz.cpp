@@ -7,10 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "io/document/JsonEncoding.h"   // dumpJson
+#include "scene/JsonEncoding.h"         // dumpJson
 #include "io/document/StructureJson.h"  // StructureJsonWriter
-#include "io/import/DiamondReader.h"    // DiamondReader, parseDiamondDocument
-#include "io/import/Dsf2Parser.h"       // parseDsf2
+#include "io/import/diamond/DiamondReader.h"    // DiamondReader, parseDiamondDocument
+#include "io/import/diamond/Dsf2Parser.h"       // parseDsf2
 #include "scene/Structure.h"            // Structure
 #include "scene/StructureList.h"        // StructureList
 
@@ -21,12 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> bytes(data + 1, size - 1);
     StructureList list;
     const bool document = (data[0] & 1u) != 0;
-    DiamondReader reader(document ? 3 : 2);
+    DiamondReader reader(document ? DiamondFileKind::Document : DiamondFileKind::Dsf2);
     ImportResult result =
         document ? parseDiamondDocument(reader, list, bytes) : parseDsf2(reader, list.creationRecord, bytes);
     if (result.present())
         for (auto& structure : result.structures()) {
-            structure->entityLists.raiseResortLevel(3);
+            structure->entityLists.raiseResortLevel(ResortLevel::ResortPools);
             structure->entityLists.sortPools();
             nlohmann::json object = nlohmann::json::object();
             (void)StructureJsonWriter(&object).execute(*structure);

@@ -8,13 +8,13 @@
 #include <sstream>
 #include <string>
 
-#include "io/import/BinaryPltReader.h"   // BinaryPltReader
-#include "io/import/CifReader.h"         // CifReader
-#include "io/import/CosmosReader.h"      // CosmosReader
-#include "io/import/CubeReader.h"        // CubeReader
-#include "io/import/DiamondReader.h"     // DiamondReader
-#include "io/import/Orca3dReader.h"      // Orca3dReader
-#include "io/import/PltReader.h"         // PltReader
+#include "io/import/volumetric/BinaryPltReader.h"   // BinaryPltReader
+#include "io/import/cif/CifReader.h"         // CifReader
+#include "io/import/cosmos/CosmosReader.h"      // CosmosReader
+#include "io/import/volumetric/CubeReader.h"        // CubeReader
+#include "io/import/diamond/DiamondReader.h"     // DiamondReader
+#include "io/import/volumetric/Orca3dReader.h"      // Orca3dReader
+#include "io/import/volumetric/PltReader.h"         // PltReader
 #include "io/import/PowderCellReader.h"  // PowderCellReader
 #include "io/import/ShelxReader.h"       // ShelxReader
 #include "io/import/TurbomoleReader.h"   // TurbomoleReader
@@ -35,8 +35,8 @@ std::unique_ptr<FormatReader> readerFor(std::uint8_t route)
     case 4: return std::make_unique<PowderCellReader>();
     case 5: return std::make_unique<CosmosReader>();
     case 6: return std::make_unique<TurbomoleReader>();
-    case 7: return std::make_unique<DiamondReader>(2);
-    case 8: return std::make_unique<DiamondReader>(3);
+    case 7: return std::make_unique<DiamondReader>(DiamondFileKind::Dsf2);
+    case 8: return std::make_unique<DiamondReader>(DiamondFileKind::Document);
     case 9: return std::make_unique<CubeReader>();
     case 10: return std::make_unique<PltReader>();
     case 11: return std::make_unique<BinaryPltReader>();
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ImportResult result = reader->read(in, list, "CHGCAR", {});
     if (result.present())
         for (auto& structure : result.structures()) {
-            structure->entityLists.raiseResortLevel(3);
+            structure->entityLists.raiseResortLevel(ResortLevel::ResortPools);
             structure->entityLists.sortPools();
         }
     return 0;

@@ -13,16 +13,16 @@
 #include <shared_mutex>
 
 #include "SceneRendererHost.h"
-#include "app/AppDirectories.h"
-#include "crystal/PoolResortCommands.h"
+#include "app/base/AppDirectories.h"
+#include "scene/PoolResortCommands.h"
 #include "render/ImageExport.h"
 #include "render/text/FontAtlasDiskCache.h"
 #include "render/text/FontCache.h"
 #include "render/text/LabelTextLayout.h"
-#include "scene/CameraEntity.h"
+#include "scene/camera/CameraEntity.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 
 namespace Vk = Tolmerand::Vulkan;
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "vulkan/GpuBufferClasses.h"
+#include "vulkan/resources/GpuBufferClasses.h"
 
 using namespace Tolmerand::Vulkan;
 

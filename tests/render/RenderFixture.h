@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "../scene/SceneFixture.h"
-#include "render/InstanceRecord.h"
+#include "render/gather/InstanceRecord.h"
 #include "scene/Components.h"
 #include "scene/Structure.h"
 
@@ -17,7 +17,7 @@ struct Fixture {
     scenetest::Document document;
     std::shared_ptr<Structure> structure;
 
-    Fixture() : structure(document.list.addNewStructure(kNoDefaultView | kNoDefaultLights).lock()) {}
+    Fixture() : structure(document.list.addNewStructure(StructureCreationFlags::NoDefaults).lock()) {}
 
     // A visible, lit entity with the kind marker; `fill` adds the rest under the exclusive lock.
     template<typename Kind, typename Fill>

@@ -8,14 +8,14 @@
 #include <mutex>
 
 #include "../vulkan/VulkanTestHost.h"
-#include "app/Document.h"
+#include "app/documents/Document.h"
 #include "scene/StructureList.h"
 #include "RenderFixture.h"
 #include "render/PolyhedronFaceMap.h"
 #include "render/RenderViewList.h"
 #include "render/SceneViewList.h"
-#include "scene/AtomEntity.h"
-#include "scene/PolyhedronEntity.h"
+#include "scene/atoms/AtomEntity.h"
+#include "scene/polyhedra/PolyhedronEntity.h"
 
 using namespace Tolmerand::Vulkan;
 using QuorvinTest::VulkanTestHost;
@@ -41,14 +41,14 @@ struct ViewTest : ::testing::Test {
     std::shared_ptr<RenderView> open()
     {
         openSceneView(scenes, {}, fixture.structure);
-        updateRenderViews(host.context.renderViews);
+        updateRenderViews(host.renderViews);
         activatePendingEntries(scenes);
         const auto entry = findRenderView(scenes, fixture.structure);
         return entry ? entry->view.lock() : nullptr;
     }
 
     VulkanTestHost host;
-    SceneViewList scenes{&host.context};
+    SceneViewList scenes{&host.renderViews};
     rendertest::Fixture fixture;
 };
 
@@ -62,7 +62,7 @@ TEST_F(ViewTest, FirstFrameCreatesSyncsAndStartsTheNodes)
     const auto view = open();
     ASSERT_TRUE(view);
     EXPECT_EQ(view->id, 1);
-    EXPECT_EQ(host.context.renderViews.views.size(), 1u);
+    EXPECT_EQ(host.renderViews.views.size(), 1u);
     EXPECT_NE(view->outputImage(0), VK_NULL_HANDLE);
     EXPECT_NE(view->outputImage(1), VK_NULL_HANDLE);
     EXPECT_EQ(view->outputImage(2), VK_NULL_HANDLE);
@@ -86,8 +86,8 @@ TEST_F(ViewTest, FirstFrameCreatesSyncsAndStartsTheNodes)
     // A second view of another structure gets the next id; ids are never reused.
     rendertest::Fixture other;
     openSceneView(scenes, {}, other.structure);
-    updateRenderViews(host.context.renderViews);
-    EXPECT_EQ(host.context.renderViews.views.back()->id, 2);
+    updateRenderViews(host.renderViews);
+    EXPECT_EQ(host.renderViews.views.back()->id, 2);
 }
 
 TEST_F(ViewTest, EmptyOutputsAndShrinkingArraysKeepTheirBuffers)
@@ -146,7 +146,7 @@ TEST_F(ViewTest, LookupsAndRelease)
     EXPECT_TRUE(addSceneViewEntry(scenes, nullptr).expired());
     const auto first = open();
     openSceneView(scenes, {}, fixture.structure); // opened twice: two entries, two views
-    updateRenderViews(host.context.renderViews);
+    updateRenderViews(host.renderViews);
     activatePendingEntries(scenes);
     ASSERT_EQ(scenes.entries.size(), 2u);
     EXPECT_EQ(findRenderView(scenes, fixture.structure)->view.lock(), first);
@@ -203,6 +203,10 @@ TEST_F(ViewTest, NewStructureInADocument)
     int unitCellRuns = 0, undoSteps = 0;
     scenes.createUnitCellObjects = [&](Structure&) { ++unitCellRuns; };
     scenes.recordFirstUndoStep = [&](const std::weak_ptr<Structure>& s) { undoSteps += s.expired() ? 0 : 1; };
+    scenes.addStructureToDocument = [](const std::weak_ptr<Document>& d) -> std::weak_ptr<Structure> {
+        const std::shared_ptr<Document> owner = d.lock();
+        return owner ? addNewStructure(*owner) : std::weak_ptr<Structure>();
+    };
     openSceneViewForNewStructure(scenes, document);
     ASSERT_EQ(scenes.pending.size(), 1u);
     const std::shared_ptr<Structure> structure = scenes.pending[0]->structure.lock();
@@ -212,7 +216,7 @@ TEST_F(ViewTest, NewStructureInADocument)
     EXPECT_FALSE(isStructureModified(*structure));
     EXPECT_EQ(unitCellRuns, 1);
     EXPECT_EQ(undoSteps, 1);
-    updateRenderViews(host.context.renderViews);
+    updateRenderViews(host.renderViews);
     const auto view = scenes.pending[0]->view.lock();
     ASSERT_TRUE(view);
     EXPECT_EQ(view->taskGraph.input.lock(), structure);

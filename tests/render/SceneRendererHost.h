@@ -7,12 +7,12 @@
 
 #include "../scene/SceneFixture.h"
 #include "../vulkan/VulkanTestHost.h"
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "render/RenderView.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneViewList.h"
-#include "scene/AtomEntity.h"
-#include "scene/CameraEntity.h"
+#include "scene/atoms/AtomEntity.h"
+#include "scene/camera/CameraEntity.h"
 #include "scene/Structure.h"
 
 namespace rendertest {
@@ -61,7 +61,7 @@ inline void frameCamera(Scene::CameraData& c, float half, std::uint32_t width, s
 
 struct SceneRendererHost {
     QuorvinTest::VulkanTestHost host;
-    Tolmerand::Vulkan::SceneViewList views{&host.context};
+    Tolmerand::Vulkan::SceneViewList views{&host.renderViews};
     scenetest::Document document;
     std::shared_ptr<Structure> structure;
     entt::entity atom = entt::null;
@@ -69,7 +69,7 @@ struct SceneRendererHost {
 
     explicit SceneRendererHost(Tolmerand::Vulkan::VulkanSettings settings = {}) : host(settings)
     {
-        structure = document.list.addNewStructure(0).lock(); // default view and lights
+        structure = document.list.addNewStructure(StructureCreationFlags::None).lock(); // default view and lights
     }
 
     bool bringUp() { return host.bringUp(); }

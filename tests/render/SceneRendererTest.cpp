@@ -7,13 +7,13 @@
 #include <QImage>
 
 #include "SceneRendererHost.h"
-#include "render/FrameRecording.h"
+#include "render/passes/FrameRecording.h"
 #include "render/FrameUpdate.h"
 #include "render/HighlightUniforms.h"
 #include "render/ImageExport.h"
 #include "render/RendererClock.h"
 #include "scene/KindComponents.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 #include "settings/RendererSettings.h"
 #include "settings/SettingsStore.h"
 
@@ -121,7 +121,7 @@ TEST(ImageExport, StatusesOfRefusedRequests)
                           Case{64, 64, Vk::ExportImageStatus::Success}})
         EXPECT_EQ(Vk::exportImage(exporter, request(f.structure, c.w, c.h, 0, 0)).status, c.status) << c.w << "x" << c.h;
 
-    const std::shared_ptr<Structure> unopened = f.document.list.addNewStructure(0).lock();
+    const std::shared_ptr<Structure> unopened = f.document.list.addNewStructure(StructureCreationFlags::None).lock();
     EXPECT_EQ(Vk::exportImage(exporter, request(unopened, 64, 64, 0, 0)).status, Vk::ExportImageStatus::NoView);
 
     const Vk::ExportImageResult odd = Vk::exportImage(exporter, request(f.structure, 64, 64, 0, 7));

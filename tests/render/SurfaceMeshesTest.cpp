@@ -9,8 +9,9 @@
 #include "../vulkan/VulkanTestHost.h"
 #include "RenderFixture.h"
 #include "render/SurfaceMeshes.h"
-#include "scene/SurfaceEntity.h"
-#include "vulkan/ComputePipeline.h"
+#include "scene/surfaces/SurfaceEntity.h"
+#include "vulkan/pipelines/ComputePipeline.h"
+#include "render/passes/SurfaceExtractPipeline.h"
 #include "vulkan/VulkanContext.h"
 
 namespace Vk = Tolmerand::Vulkan;

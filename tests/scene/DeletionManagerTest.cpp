@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
-#include "scene/BondComponents.h"
+#include "scene/bonds/BondComponents.h"
 #include "scene/Components.h"
 
 using scenetest::Document;
@@ -114,12 +114,12 @@ TEST(DeletionManager, PurgeDestroysAndIdsComeBackWithANewVersion)
 
     ASSERT_TRUE(s.deletion.deleteEntityLocked(e));
     EXPECT_FALSE(isStructureModified(s));   // marking alone does not
-    EXPECT_EQ(s.entityLists.pendingResortLevel(), 0);
+    EXPECT_EQ(s.entityLists.pendingResortLevel(), ResortLevel::None);
     s.bondAngleJob.dirty = 0;
     EXPECT_TRUE(s.deletion.purgeDeletedEntities());
     EXPECT_FALSE(s.isValidEntity(e));
     EXPECT_TRUE(isStructureModified(s));
-    EXPECT_EQ(s.entityLists.pendingResortLevel(), 3);
+    EXPECT_EQ(s.entityLists.pendingResortLevel(), ResortLevel::ResortPools);
     EXPECT_TRUE(s.bondAngleJob.isDirty());
     {
         std::shared_lock hold(s.lock);
@@ -137,7 +137,7 @@ TEST(DeletionManager, CreateEntityMarksModifiedAndRaisesTheLevel)
     setStructureModified(s, false);
     s.createEntity();
     EXPECT_TRUE(isStructureModified(s));
-    EXPECT_EQ(s.entityLists.pendingResortLevel(), 3);
+    EXPECT_EQ(s.entityLists.pendingResortLevel(), ResortLevel::ResortPools);
 }
 
 TEST(DeletionManager, RemoveUnitCellAtomsEmptiesConnectivity)

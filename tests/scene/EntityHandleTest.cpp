@@ -94,18 +94,18 @@ TEST(EntityHandle, FlagsAndTheirResortLevels)
     requestPoolResort(s);
 
     EntityHandle(box).setVisible(true);   // no change
-    EXPECT_EQ(s.entityLists.pendingResortLevel(), 0);
+    EXPECT_EQ(s.entityLists.pendingResortLevel(), ResortLevel::None);
     EntityHandle(box).setVisible(false);
-    EXPECT_EQ(s.entityLists.pendingResortLevel(), 3);
+    EXPECT_EQ(s.entityLists.pendingResortLevel(), ResortLevel::ResortPools);
     requestPoolResort(s);
 
     plain.setSelected(true);   // not selectable
     EXPECT_FALSE(plain.isSelected());
     plain.toggleSelected();
-    EXPECT_EQ(s.entityLists.pendingResortLevel(), 0);
+    EXPECT_EQ(s.entityLists.pendingResortLevel(), ResortLevel::None);
     EntityHandle(box).toggleSelected();
     EXPECT_TRUE(EntityHandle(box).isSelected());
-    EXPECT_EQ(s.entityLists.pendingResortLevel(), 1);
+    EXPECT_EQ(s.entityLists.pendingResortLevel(), ResortLevel::RebuildLists);
 
     EntityHandle lit(box);
     lit.toggleLighting();

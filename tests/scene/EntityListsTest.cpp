@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "SceneFixture.h"
-#include "scene/AtomComponents.h"
+#include "scene/atoms/AtomComponents.h"
+#include "chemistry/BondManager.h"
 #include "scene/Components.h"
+#include "scene/bonds/BondEntity.h"
 
 using scenetest::Document;
 
@@ -24,11 +26,11 @@ AtomEntity atomWithId(Structure& s, std::uint8_t element, std::uint32_t id, Atom
 TEST(EntityLists, NewStructureHasEmptyLists)
 {
     Document doc;
-    Structure& s = doc.add(3);
+    Structure& s = doc.add(StructureCreationFlags::NoDefaults);
     EXPECT_TRUE(s.entityLists.allRenderables.empty());
     EXPECT_TRUE(s.entityLists.allAtoms.empty());
     EXPECT_TRUE(s.entityLists.presentElements.empty());
-    EXPECT_EQ(s.entityLists.pendingResortLevel(), 0);
+    EXPECT_EQ(s.entityLists.pendingResortLevel(), ResortLevel::None);
     EXPECT_TRUE(s.entityLists.takeListsChanged());
     EXPECT_FALSE(s.entityLists.listsChangedFlag());
 }
@@ -40,7 +42,7 @@ TEST(EntityLists, SceneAtomsInAscendingAtomId)
     const AtomEntity a5 = atomWithId(s, 6, 5);
     const AtomEntity a2 = atomWithId(s, 6, 2);
     const AtomEntity a9 = atomWithId(s, 6, 9);
-    EXPECT_EQ(s.entityLists.pendingResortLevel(), 3);
+    EXPECT_EQ(s.entityLists.pendingResortLevel(), ResortLevel::ResortPools);
     s.selection.setSelected(a9.entity, true);
     s.selection.setSelected(a2.entity, true);
     sortPoolsIfRequested(s);
@@ -54,7 +56,7 @@ TEST(EntityLists, SceneAtomsInAscendingAtomId)
     for (const entt::entity e : s.registry.view<const Scene::AtomComponent>())
         walked.push_back(e);
     EXPECT_EQ(walked, expected);
-    EXPECT_EQ(s.entityLists.pendingResortLevel(), 0);
+    EXPECT_EQ(s.entityLists.pendingResortLevel(), ResortLevel::None);
 }
 
 TEST(EntityLists, UnitCellAtomsBySiteThenOperation)
@@ -108,11 +110,11 @@ TEST(EntityLists, LevelOneRebuildsOnlySelectionAndElements)
     const AtomEntity second = atomWithId(s, 8, 2);
     {
         std::lock_guard guard(s.entityLists.structureMutex);
-        s.entityLists.resortLevel = 0;   // as if only the selection had changed
+        s.entityLists.resortLevel = ResortLevel::None;   // as if only the selection had changed
     }
     s.selection.setSelected(first.entity, true);
     s.selection.setSelected(second.entity, true);
-    EXPECT_EQ(s.entityLists.pendingResortLevel(), 1);
+    EXPECT_EQ(s.entityLists.pendingResortLevel(), ResortLevel::RebuildLists);
     sortPoolsIfRequested(s);
     EXPECT_EQ(s.entityLists.allAtoms, std::vector<entt::entity>{first.entity});
     EXPECT_EQ(s.entityLists.visibleAtoms, std::vector<entt::entity>{first.entity});
@@ -120,8 +122,8 @@ TEST(EntityLists, LevelOneRebuildsOnlySelectionAndElements)
     EXPECT_EQ(s.entityLists.fullySelectedElements, std::vector<std::uint8_t>{8});
     EXPECT_EQ(s.entityLists.selectedRenderables.size(), 2u);   // a view over the storages
     // A raise to 3 before the sort turns it into a full rebuild.
-    s.entityLists.raiseResortLevel(1);
-    s.entityLists.raiseResortLevel(3);
+    s.entityLists.raiseResortLevel(ResortLevel::RebuildLists);
+    s.entityLists.raiseResortLevel(ResortLevel::ResortPools);
     sortPoolsIfRequested(s);
     EXPECT_EQ(s.entityLists.allAtoms.size(), 2u);
 }
@@ -141,9 +143,9 @@ TEST(EntityLists, LevelOneWalksAtomsGoneSinceTheFullRebuild)
     }
     {
         std::lock_guard guard(s.entityLists.structureMutex);
-        s.entityLists.resortLevel = 0;
+        s.entityLists.resortLevel = ResortLevel::None;
     }
-    s.entityLists.raiseResortLevel(1);
+    s.entityLists.raiseResortLevel(ResortLevel::RebuildLists);
     s.selection.setSelected(kept.entity, true);
     sortPoolsIfRequested(s);
     EXPECT_EQ(s.entityLists.selectedAtoms, std::vector<entt::entity>{kept.entity});
@@ -228,7 +230,8 @@ void fillLargeStructure(Structure& s)
             atom.setVisible(false);
     }
     for (std::size_t k = 0; k + 1 < 3000; k += 2) {
-        const BondEntity bond = s.bondManager.createBond(sceneAtoms[k], sceneAtoms[k + 1], 1, 0);
+        const BondEntity bond = s.bondManager->createBond(sceneAtoms[k], sceneAtoms[k + 1], 1,
+                                                          BondCreationMode::Create);
         if (k % 6 == 0)
             s.selection.setSelected(bond.entity, true);
     }
@@ -285,7 +288,7 @@ TEST(EntityLists, RebuildOnWorkerThreadsMatchesOneThread)
     for (Structure* s : {&serial, &parallel}) {
         s->selection.setSelected(s->entityLists.allAtoms[1], false);
         s->selection.setSelected(s->entityLists.allBonds[1], true);
-        s->entityLists.raiseResortLevel(1);
+        s->entityLists.raiseResortLevel(ResortLevel::RebuildLists);
     }
     EntityLists::setRebuildThreads(1);
     serial.entityLists.sortPools();

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "crystal/PoolResortCommands.h"
-#include "crystal/UnitCellContext.h"
+#include "scene/PoolResortCommands.h"
+#include "scene/contexts/UnitCellContext.h"
 #include "scene/Structure.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 #include "scene/StructureList.h"
 
 namespace scenetest {
@@ -51,7 +51,7 @@ struct Document {
             list.services = testServices();
     }
 
-    Structure& add(std::uint32_t flags = kNoDefaultView | kNoDefaultLights)
+    Structure& add(StructureCreationFlags flags = StructureCreationFlags::NoDefaults)
     {
         return *list.addNewStructure(flags).lock();
     }

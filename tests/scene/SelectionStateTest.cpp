@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
-#include "scene/BondComponents.h"
+#include "scene/bonds/BondComponents.h"
 #include "scene/Components.h"
 
 using scenetest::Document;
@@ -53,10 +53,10 @@ TEST_F(SelectionFixture, FilterAdmitsSelectingButNotDeselecting)
 TEST_F(SelectionFixture, AlreadySelectedLeavesTheLevel)
 {
     ASSERT_TRUE(s.selection.setSelected(o1, true));
-    EXPECT_EQ(level(), 1);
+    EXPECT_EQ(level(), ResortLevel::RebuildLists);
     sortPoolsIfRequested(s);
     EXPECT_FALSE(s.selection.setSelected(o1, true));
-    EXPECT_EQ(level(), 0);
+    EXPECT_EQ(level(), ResortLevel::None);
 }
 
 TEST_F(SelectionFixture, ModeOffSelectsNothingButDeselects)
@@ -108,7 +108,7 @@ TEST_F(SelectionFixture, FiltersKeepOtherKindsSelected)
 TEST_F(SelectionFixture, ClearSelectionAlwaysAnswersTrue)
 {
     EXPECT_TRUE(s.selection.clearSelection());
-    EXPECT_EQ(level(), 1);
+    EXPECT_EQ(level(), ResortLevel::RebuildLists);
     s.selection.setSelectedList({o1, box}, true);
     EXPECT_TRUE(s.selection.clearSelection());
     EXPECT_FALSE(s.selection.isSelected(box));

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
-#include "scene/CellParametersText.h"
+#include "scene/contexts/CellParametersText.h"
 
 using scenetest::Document;
 
 TEST(StructureList, NumbersOnlyGrow)
 {
     Document doc;
-    const std::weak_ptr<Structure> first = doc.list.addNewStructure(3);
-    const std::weak_ptr<Structure> second = doc.list.addNewStructure(3);
-    const std::weak_ptr<Structure> third = doc.list.addNewStructure(3);
+    const std::weak_ptr<Structure> first = doc.list.addNewStructure(StructureCreationFlags::NoDefaults);
+    const std::weak_ptr<Structure> second = doc.list.addNewStructure(StructureCreationFlags::NoDefaults);
+    const std::weak_ptr<Structure> third = doc.list.addNewStructure(StructureCreationFlags::NoDefaults);
     EXPECT_EQ(getSceneContext(*first.lock()).number, 1u);
     EXPECT_EQ(getSceneContext(*second.lock()).name, "Structure 2");
     EXPECT_EQ(getSceneContext(*third.lock()).number, 3u);
@@ -18,7 +18,7 @@ TEST(StructureList, NumbersOnlyGrow)
     ASSERT_TRUE(removed);
     EXPECT_EQ(doc.list.structureCount(), 2u);
     EXPECT_EQ(doc.list.getStructureAt(1).lock(), third.lock());
-    const std::weak_ptr<Structure> fourth = doc.list.addNewStructure(3);
+    const std::weak_ptr<Structure> fourth = doc.list.addNewStructure(StructureCreationFlags::NoDefaults);
     EXPECT_EQ(getSceneContext(*fourth.lock()).number, 4u);
     EXPECT_EQ(getSceneContext(*fourth.lock()).name, "Structure 4");
     EXPECT_EQ(fourth.lock()->document, &doc.list);
@@ -27,10 +27,10 @@ TEST(StructureList, NumbersOnlyGrow)
 TEST(StructureList, IndicesAndRemoval)
 {
     Document doc;
-    doc.list.addNewStructure(3);
+    doc.list.addNewStructure(StructureCreationFlags::NoDefaults);
     EXPECT_TRUE(doc.list.getStructureAt(1).expired());
     Document other;
-    const std::weak_ptr<Structure> foreign = other.list.addNewStructure(3);
+    const std::weak_ptr<Structure> foreign = other.list.addNewStructure(StructureCreationFlags::NoDefaults);
     EXPECT_FALSE(doc.list.removeStructure(foreign));
     EXPECT_FALSE(doc.list.removeStructure(std::weak_ptr<Structure>{}));
     EXPECT_EQ(doc.list.structureCount(), 1u);
@@ -40,8 +40,8 @@ TEST(StructureList, ActiveStructure)
 {
     Document doc;
     Document other;
-    const std::weak_ptr<Structure> mine = doc.list.addNewStructure(3);
-    const std::weak_ptr<Structure> foreign = other.list.addNewStructure(3);
+    const std::weak_ptr<Structure> mine = doc.list.addNewStructure(StructureCreationFlags::NoDefaults);
+    const std::weak_ptr<Structure> foreign = other.list.addNewStructure(StructureCreationFlags::NoDefaults);
     EXPECT_FALSE(doc.list.setActiveStructure(foreign));
     EXPECT_TRUE(doc.list.getActiveStructure().expired());
     EXPECT_TRUE(doc.list.setActiveStructure(mine));
@@ -57,8 +57,8 @@ TEST(StructureList, ModifiedStructures)
 {
     Document doc;
     EXPECT_FALSE(doc.list.isAnyStructureModified());
-    const std::weak_ptr<Structure> a = doc.list.addNewStructure(0);
-    const std::weak_ptr<Structure> b = doc.list.addNewStructure(0);
+    const std::weak_ptr<Structure> a = doc.list.addNewStructure(StructureCreationFlags::None);
+    const std::weak_ptr<Structure> b = doc.list.addNewStructure(StructureCreationFlags::None);
     EXPECT_TRUE(doc.list.isAnyStructureModified());
     setStructureModified(*a.lock(), false);   // as the importer does once a structure is complete
     setStructureModified(*b.lock(), false);

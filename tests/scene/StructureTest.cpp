@@ -9,6 +9,7 @@
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
 #include "scene/TimeStamp.h"
+#include "scene/history/UndoHistory.h"
 #include "../common/ResidentMemory.h"
 
 using scenetest::Document;
@@ -16,7 +17,7 @@ using scenetest::Document;
 TEST(Structure, DefaultsOfANewStructure)
 {
     Document doc;
-    Structure& s = doc.add(0);
+    Structure& s = doc.add(StructureCreationFlags::None);
 
     // One camera "View 1", active.
     ASSERT_EQ(s.entityLists.allCameras.size(), 1u);
@@ -49,7 +50,7 @@ TEST(Structure, DefaultsOfANewStructure)
     EXPECT_FLOAT_EQ(second.specular, 0.5f);
     EXPECT_FLOAT_EQ(second.shininess, 64.0f);
 
-    EXPECT_EQ(s.entityLists.pendingResortLevel(), 0);
+    EXPECT_EQ(s.entityLists.pendingResortLevel(), ResortLevel::None);
     EXPECT_TRUE(s.entityLists.listsChangedFlag());
     const Scene::SceneContext& scene = getSceneContext(s);
     EXPECT_EQ(scene.modified, 1);
@@ -59,7 +60,7 @@ TEST(Structure, DefaultsOfANewStructure)
     EXPECT_EQ(scene.backgroundFirstColor, (ColorRgba{0, 0, 0, 1}));
     EXPECT_EQ(s.selection.mode, SelectionMode::Add);
     EXPECT_EQ(s.selection.filter, SelectionFilter::NoFilter);
-    EXPECT_EQ(s.undoHistory.maximum, 100u);
+    EXPECT_EQ(s.undoHistory->maximum, 100u);
 }
 
 TEST(Structure, ContextRecordDefaults)
@@ -99,7 +100,7 @@ TEST(Structure, ContextRecordDefaults)
 TEST(Structure, FlagsThreeGiveNoEntities)
 {
     Document doc;
-    Structure& s = doc.add(3);
+    Structure& s = doc.add(StructureCreationFlags::NoDefaults);
     EXPECT_TRUE(s.registry.storage<entt::entity>().empty());
     EXPECT_EQ(getSceneContext(s).name, "Structure 1");
     EXPECT_EQ(getSceneContext(s).number, 1u);
@@ -125,8 +126,9 @@ TEST(Structure, ServicesGiveBackgroundAndBondSettings)
 TEST(Structure, NamedStructureStillTakesItsNumber)
 {
     Document doc;
-    std::unique_ptr<Structure> named(createStructure(doc.list.creationRecord, "Quartz", 3));
-    std::unique_ptr<Structure> next(createStructure(doc.list.creationRecord, {}, 3));
+    std::unique_ptr<Structure> named(createStructure(doc.list.creationRecord, "Quartz",
+                                                     StructureCreationFlags::NoDefaults));
+    std::unique_ptr<Structure> next(createStructure(doc.list.creationRecord, {}, StructureCreationFlags::NoDefaults));
     EXPECT_EQ(getSceneContext(*named).name, "Quartz");
     EXPECT_EQ(getSceneContext(*named).number, 1u);
     EXPECT_EQ(getSceneContext(*next).name, "Structure 2");
@@ -135,7 +137,7 @@ TEST(Structure, NamedStructureStillTakesItsNumber)
 TEST(Structure, DefaultLightsOnlyWithoutLights)
 {
     Document doc;
-    Structure& s = doc.add(kNoDefaultView);
+    Structure& s = doc.add(StructureCreationFlags::NoDefaultView);
     LightManager::createDefaultLights(s);
     requestPoolResort(s);
     EXPECT_EQ(s.entityLists.allLights.size(), 2u);
@@ -161,7 +163,7 @@ TEST(Structure, SmallStructuresStaySmall)
         Document& doc = *documents.back();
         const long before = residentKilobytes();
         for (int i = 0; i < kStructures; ++i) {
-            Structure& s = doc.add(0);
+            Structure& s = doc.add(StructureCreationFlags::None);
             for (int a = 0; a < atoms; ++a)
                 ASSERT_FALSE(s.atomManager.createAtom(6, {1.0 * a, 0.0, 0.0}, "", AtomKind::SceneAtom).isNull());
         }
@@ -237,7 +239,7 @@ TEST(StructureLock, HeldStateIsPerThread)
 TEST(Views, NumberingAndTheActiveCamera)
 {
     Document doc;
-    Structure& s = doc.add(0);
+    Structure& s = doc.add(StructureCreationFlags::None);
     const entt::entity first = getActiveCamera(s);
     CameraEntity second;
     ensureActiveView(second, s.viewManager);   // a camera is active already: the new one is not

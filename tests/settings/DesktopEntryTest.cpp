@@ -1,13 +1,14 @@
 // The desktop entry and MIME package, and the user-data start-up that installs them.
-#include "app/DesktopEntry.h"
+#include "app/base/DesktopEntry.h"
 
 #include "SettingsTestEnv.h"
 #include "app/AppContext.h"
-#include "app/Notifications.h"
-#include "app/UserData.h"
+#include "app/base/Notifications.h"
+#include "app/startup/UserData.h"
 #include "settings/RendererSettings.h"
 #include "settings/SettingsStore.h"
 
+#include <QSettings>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -44,13 +45,11 @@ protected:
     {
         setUpDirectories();
         context_.programDirectory = programRoot().string();
-        gAppContext = &context_;
         fs::remove(desktopFile());
         fs::remove(mimeFile());
     }
     void TearDown() override
     {
-        gAppContext = nullptr;
         for (const char* name : kShipped)
             fs::remove(programConfigDir() / name);
     }
@@ -100,9 +99,9 @@ TEST(DesktopEntryContent, MimePackageDeclaresElevenTypes)
 
 TEST_F(DesktopEntryTest, InstallOverwritesAndRemoveReportsEachStep)
 {
-    ASSERT_FALSE(installDesktopEntry().has_value());
+    ASSERT_FALSE(installDesktopEntry(context_.programDirectory).has_value());
     const std::string first = readFile(desktopFile());
-    ASSERT_FALSE(installDesktopEntry().has_value());
+    ASSERT_FALSE(installDesktopEntry(context_.programDirectory).has_value());
     EXPECT_EQ(readFile(desktopFile()), first);
     EXPECT_EQ(readFile(mimeFile()), mimePackageContent());
 
@@ -123,10 +122,10 @@ TEST_F(DesktopEntryTest, InstallOverwritesAndRemoveReportsEachStep)
 
 TEST_F(DesktopEntryTest, WithoutProgramDirectoryTheInstallerAnswersAnError)
 {
-    gAppContext = nullptr;
-    EXPECT_EQ(installDesktopEntry(), "Error creating a desktop entry file: the Quorvin path has not been set.");
+    const std::string none;
+    EXPECT_EQ(installDesktopEntry(none), "Error creating a desktop entry file: the Quorvin path has not been set.");
     clearNotifications();
-    onCreateDesktopEntry();
+    createDesktopEntry(none);
     const auto toasts = notifications();
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_EQ(toasts[0].type, ToastType::Error);
@@ -139,7 +138,7 @@ TEST_F(DesktopEntryTest, FreshStartFillsTheUserDirectoryAndASecondStartKeepsTheE
     for (const char* name : kShipped)
         fs::copy_file(fs::path(QUORVIN_SOURCE_DIR) / "data/config" / name, programConfigDir() / name,
                       fs::copy_options::overwrite_existing);
-    ASSERT_TRUE(initUserData());
+    ASSERT_TRUE(initUserData(context_));
     EXPECT_EQ(readFile(userConfigDir() / "Version.dat"), "Quorvin v2026.11.1");
     ASSERT_TRUE(fs::exists(desktopFile()));
     EXPECT_NE(readFile(desktopFile()).find("Exec=\"" + programRoot().string() + "/Quorvin.sh\" %F\n"), std::string::npos);
@@ -149,7 +148,7 @@ TEST_F(DesktopEntryTest, FreshStartFillsTheUserDirectoryAndASecondStartKeepsTheE
     EXPECT_GT(rendererSettings().backgroundPresets.size(), 2u);
 
     const auto written = fs::last_write_time(desktopFile());
-    ASSERT_TRUE(initUserData());
+    ASSERT_TRUE(initUserData(context_));
     EXPECT_EQ(fs::last_write_time(desktopFile()), written);
 
     saveRendererSettings();
@@ -163,7 +162,7 @@ TEST_F(DesktopEntryTest, MimeDirectoryFailureStopsBeforeTheDesktopEntry)
     const fs::path blocker = mimeFile().parent_path().parent_path();  // ".../mime"
     fs::remove_all(blocker);
     writeFile(blocker, "not a directory");
-    const auto error = installDesktopEntry();
+    const auto error = installDesktopEntry(context_.programDirectory);
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->rfind("Error creating mime-type directories: \"", 0), 0u);
     EXPECT_FALSE(fs::exists(desktopFile()));

@@ -40,7 +40,7 @@ TEST(MainWindowGeometry, AppliesOnlyAGeometryThatLiesOnAScreen)
     EXPECT_EQ(window.geometry(), before) << "a geometry on no present screen is ignored";
 
     storeGeometry(QVariant());
-    setSettingString(settings(), "MainWindow", "Screen", QStringLiteral("no such screen"));
+    setSettingString(settings(), "MainWindow", "Screen", "no such screen");
     restoreMainWindowGeometry(window);
     EXPECT_EQ(window.geometry(), before);
 

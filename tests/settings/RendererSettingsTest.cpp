@@ -3,12 +3,13 @@
 #include "settings/RendererSettings.h"
 
 #include "SettingsTestEnv.h"
+#include "app/base/FileTaskPool.h"
 #include "settings/SettingDefinitions.h"
 #include "settings/SettingsAccessors.h"
 #include "settings/SettingsStore.h"
 #include "settings/ViewDefaults.h"
 
-#include "scene/BondDeterminationSettings.h"  // Scene::BondDeterminationSettings
+#include "settings/BondDeterminationSettings.h"  // Scene::BondDeterminationSettings
 
 #include <QSettings>
 #include <gtest/gtest.h>
@@ -39,6 +40,8 @@ protected:
         std::lock_guard lock(settingsFileMutex());
         return settings().settingsFile().value(QString::fromLatin1(path)).toString();
     }
+
+    FileTaskPool pool;   // reads the TOML files: nothing is prefetched in a test
 };
 
 } // namespace
@@ -88,7 +91,7 @@ TEST_F(RendererSettingsTest, LoadClampsFileValues)
         setSettingFloat(settings(), "Font", "FontSize", 200.0f);
         setSettingFloat(settings(), "Renderer", "MaxFPS", 1.0f);
         RendererSettings record;
-        loadRendererSettings(record);
+        loadRendererSettings(record, pool);
         EXPECT_EQ(record.msaaSamples, c.expectedMsaa) << c.msaa;
         EXPECT_EQ(record.quality, c.expectedQuality) << c.quality;
         EXPECT_EQ(record.fontSize, 96.0f);
@@ -101,7 +104,7 @@ TEST_F(RendererSettingsTest, FeatureSwitchesFollowTheirKeys)
     setSettingBool(settings(), "Renderer", "Wireframe", true);
     setSettingBool(settings(), "Camera", "AdjustCameraOnGrow", false);
     RendererSettings record;
-    loadRendererSettings(record);
+    loadRendererSettings(record, pool);
     EXPECT_TRUE(record.hasFeature(RendererFeature::Wireframe));
     EXPECT_FALSE(record.hasFeature(RendererFeature::AdjustCameraOnGrow));
     EXPECT_TRUE(record.hasFeature(RendererFeature::Lighting));
@@ -118,7 +121,7 @@ TEST_F(RendererSettingsTest, RendererTomlSetsFxaaAndSsao)
               "[Quorvin.FXAA]\nMaxSpan = 100\nLumaMin = nan\n[Quorvin.SSAO]\nBlur = 0\nRadius = 4\n");
     setSettingInt(settings(), "SSAO", "Quality", 7);
     RendererSettings record;
-    loadRendererSettings(record);
+    loadRendererSettings(record, pool);
     EXPECT_EQ(record.fxaaMaxSpan, 16.0f);
     EXPECT_EQ(record.fxaaLumaMin, 0.0625f);
     EXPECT_EQ(record.ssaoRadius, 4.0f);
@@ -134,7 +137,7 @@ TEST_F(RendererSettingsTest, SaveWritesColoursAsQtNamesAndKeepsAnUnreadSsaoQuali
 {
     setSettingInt(settings(), "SSAO", "Quality", 3);
     RendererSettings& record = rendererSettings();
-    loadRendererSettings(record);
+    loadRendererSettings(record, pool);
     ASSERT_EQ(settings().setCVar("Selections.FirstColor", CVarValue(ColorRgba{1.0f, 0.0f, 0.0f, 0.5f})), CVarResult::Ok);
     ASSERT_EQ(settings().setCVar("Default.View.BackgroundFirstColor", CVarValue(ColorRgb{0.0f, 1.0f, 0.0f})), CVarResult::Ok);
     record.fontSize = 200.0f;

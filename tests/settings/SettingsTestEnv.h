@@ -3,7 +3,7 @@
 // log messages a step writes.
 #pragma once
 
-#include "app/AppDirectories.h"
+#include "app/base/AppDirectories.h"
 
 #include <QGuiApplication>
 #include <QString>

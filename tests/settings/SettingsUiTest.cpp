@@ -1,6 +1,6 @@
 // The immediate-mode parts of the settings layer draw a whole frame without a window:
 // the Updates page and the release-notes content.
-#include "settings/UpdatesSettingsPage.h"
+#include "ui/settings/UpdatesSettingsPage.h"
 
 #include "SettingsTestEnv.h"
 #include "app/UpdateChecker.h"

@@ -1,10 +1,9 @@
-// Themes: loading, the choice of the current theme and the copy into the GUI style.
+// Themes: loading, the choice of the current theme and its hand-over to the GUI style.
 #include "settings/ThemeList.h"
 
 #include "SettingsTestEnv.h"
 
 #include <gtest/gtest.h>
-#include <imgui.h>
 
 using namespace settings_test;
 
@@ -84,18 +83,34 @@ TEST(ThemeList, ColourLookupAnswersBlackForMissingColours)
     EXPECT_EQ(none.color(0), (ColorRgba{0, 0, 0, 1}));
 }
 
-TEST(ThemeList, ApplyCopiesStyleColoursByNameAndKeepsMissingOnes)
+namespace {
+
+const Theme* gApplied = nullptr;
+int gApplications = 0;
+
+void recordApplication(const Theme& theme)
 {
-    ImGuiContext* context = ImGui::CreateContext();
+    gApplied = &theme;
+    ++gApplications;
+}
+
+} // namespace
+
+TEST(ThemeList, ApplyHandsTheCurrentThemeToTheInstalledApplier)
+{
     ThemeList list = loaded();
+    gApplications = 0;
+    setThemeStyleApplier(nullptr);
     list.find("Alpha").applyCurrent();
-    ImGuiStyle& style = ImGui::GetStyle();
-    EXPECT_FLOAT_EQ(style.Colors[ImGuiCol_WindowBg].x, 16 / 256.0f);
-    EXPECT_FLOAT_EQ(style.Colors[ImGuiCol_TabActive].y, 255 / 256.0f) << "TabSelected is 1.86's TabActive";
-    list.find("DefaultDark").applyCurrent();
-    EXPECT_FLOAT_EQ(style.Colors[ImGuiCol_Border].x, 255 / 256.0f) << "the earlier theme's border stays";
-    EXPECT_FLOAT_EQ(style.Colors[ImGuiCol_Text].x, 255 / 256.0f);
-    ImGui::DestroyContext(context);
+    EXPECT_EQ(gApplications, 0) << "without an applier nothing happens";
+    setThemeStyleApplier(&recordApplication);
+    list.find("Alpha").applyCurrent();
+    EXPECT_EQ(gApplications, 1);
+    EXPECT_EQ(gApplied, list.currentTheme());
+    ThemeList none;
+    none.applyCurrent();
+    EXPECT_EQ(gApplications, 1) << "without a current theme nothing happens";
+    setThemeStyleApplier(nullptr);
 }
 
 TEST(ThemeList, FileProblemsAreWarnings)

@@ -2,8 +2,8 @@
 #include "app/UpdateChecker.h"
 
 #include "SettingsTestEnv.h"
-#include "app/Notifications.h"
-#include "settings/UpdatesSettingsPage.h"
+#include "app/base/Notifications.h"
+#include "ui/settings/UpdatesSettingsPage.h"
 #include "settings/SettingDefinitions.h"
 #include "settings/SettingsAccessors.h"
 #include "settings/SettingsStore.h"
@@ -67,10 +67,10 @@ protected:
         ASSERT_EQ(settings().setCVar("Updates.LastCheck", CVarValue(std::uint64_t{0})), CVarResult::Ok);
         ASSERT_EQ(settings().setCVar("Updates.Frequency", CVarValue(std::uint64_t{86400})), CVarResult::Ok);
         setSettingUInt64(settings(), "Updates", "LastCheck", 0);
-        setSettingString(settings(), "Updates", "Endpoint", service_.endpoint());
+        setSettingString(settings(), "Updates", "Endpoint", service_.endpoint().toStdString());
         clearNotifications();
     }
-    void TearDown() override { setSettingString(settings(), "Updates", "Endpoint", QString()); }
+    void TearDown() override { setSettingString(settings(), "Updates", "Endpoint", ""); }
 
     // Runs the event loop until the checker is no longer waiting (5 s at most).
     void waitForReply(UpdateChecker& checker)
@@ -182,7 +182,7 @@ TEST_F(UpdateCheckerTest, OnlyHttpsOrLoopbackEndpointsAreUsed)
     EXPECT_FALSE(isAllowedUpdateEndpoint(QUrl("http://updates.example.org/check")));
     EXPECT_FALSE(isAllowedUpdateEndpoint(QUrl("ftp://127.0.0.1/")));
     EXPECT_FALSE(isAllowedUpdateEndpoint(QUrl()));
-    setSettingString(settings(), "Updates", "Endpoint", QString());
+    setSettingString(settings(), "Updates", "Endpoint", "");
     UpdateChecker checker;
     EXPECT_FALSE(checker.checkNow());
     ASSERT_EQ(notifications().size(), 1u);

@@ -2,7 +2,7 @@
 // a renderer: callbacks, closing, the pending list and the size rule.
 #include "ui/ToolDialog.h"
 
-#include "app/ReleaseNotesDialog.h"
+#include "app/dialogs/ReleaseNotesDialog.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -3,23 +3,31 @@
 #include <QTimer>
 
 #include "VulkanTestHost.h"
+#include "render/RenderViewList.h"
+#include "render/text/TextLayer.h"
+#include "ui/UserInterface.h"
 
 namespace Vk = Tolmerand::Vulkan;
 
 namespace {
 
-// The shell's Application: the context as its leading part, then the window and the renderer,
-// built before the context is initialised (so the window learns its instance late).
+// The shell's Application: the context as its leading part, then the render views, the user
+// interface, the window and the renderer, built before the context is initialised (so the window
+// learns its instance late).
 struct ApplicationLike : Vk::VulkanContext {
     ApplicationLike(Vk::GpuInstance& gpu, Vk::PhysicalDeviceRecord* chosen)
-        : window(this), renderer(this)
+        : renderViews(this), window(this), renderer(this)
     {
         Vk::VulkanSettings settings;
         settings.cacheDirectory = qgetenv("XDG_CACHE_HOME").toStdString();
-        Vk::initializeVulkanContext(*this, gpu, chosen, settings, &window, &renderer);
+        Vk::initializeVulkanContext(*this, gpu, chosen, settings, &window, &renderer, &renderViews, &userInterface);
+        Vk::attachTextLayer(renderer);
+        renderer.renderViews = &renderViews;
         renderer.deliverQueuedEvents = [this] { ++frames; };
     }
     ~ApplicationLike() { Vk::stopWorkerThreads(*this); }
+    Vk::RenderViewList renderViews;
+    Tolmerand::UI::UserInterface userInterface;
     Vk::VulkanWindow window;
     Vk::SceneRenderer renderer;
     int frames = 0;

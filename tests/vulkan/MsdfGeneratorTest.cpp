@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "vulkan/RenderTarget.h"
+#include "render/text/MsdfFont.h"
 #include "vulkan/msdf/AtlasGenerator.h"
 #include "vulkan/msdf/AtlasGeometry.h"
 #include "vulkan/msdf/EdgeColoring.h"

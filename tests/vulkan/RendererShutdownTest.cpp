@@ -6,7 +6,7 @@
 #include <QVulkanDeviceFunctions>
 
 #include "VulkanTestHost.h"
-#include "vulkan/PipelineCache.h"
+#include "vulkan/pipelines/PipelineCache.h"
 
 namespace Vk = Tolmerand::Vulkan;
 using QuorvinTest::VulkanTestHost;

@@ -1,6 +1,7 @@
 // A complete Vulkan host for the tests: the GUI application, the instance on lavapipe (the
-// "software-GPU" policy), the context, the window and the scene renderer stand-in, laid out as
-// the Application lays them out. Validation messages are counted by a debug-output filter.
+// "software-GPU" policy), the context, the render views, the user interface, the window and the
+// scene renderer, laid out and wired as the Application lays them out. Validation messages are
+// counted by a debug-output filter.
 #pragma once
 #include <atomic>
 #include <memory>
@@ -10,7 +11,10 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
+#include "render/RenderViewList.h"
 #include "render/SceneRenderer.h"
+#include "render/text/TextLayer.h"
+#include "ui/UserInterface.h"
 #include "vulkan/GpuInstance.h"
 #include "vulkan/RendererShutdown.h"
 #include "vulkan/VulkanContext.h"
@@ -67,7 +71,10 @@ struct VulkanTestHost {
         context.instance = &gpu;
         window = std::make_unique<Vk::VulkanWindow>(&context);
         renderer = std::make_unique<Vk::SceneRenderer>(&context);
-        initializeVulkanContext(context, gpu, gpu.devices.find(gpu.chosenDevice), settings, window.get(), renderer.get());
+        Vk::attachTextLayer(*renderer);
+        renderer->renderViews = &renderViews;
+        initializeVulkanContext(context, gpu, gpu.devices.find(gpu.chosenDevice), settings, window.get(), renderer.get(),
+                                &renderViews, &userInterface);
     }
 
     // Shows the window and waits for the bring-up of its first expose.
@@ -76,10 +83,7 @@ struct VulkanTestHost {
         if (!instanceOk || context.physicalDevice == nullptr)
             return false;
         window->show();
-        return processUntil([this] {
-            const auto s = Tolmerand::Vulkan::rendererState(context);
-            return s != Tolmerand::Vulkan::RendererState::None && s != Tolmerand::Vulkan::RendererState::Creating;
-        }) && context.device != VK_NULL_HANDLE;
+        return processUntil([this] { return Tolmerand::Vulkan::rendererCreated(context); }) && context.device != VK_NULL_HANDLE;
     }
 
     ~VulkanTestHost()
@@ -93,6 +97,8 @@ struct VulkanTestHost {
 
     Tolmerand::Vulkan::GpuInstance gpu;
     Tolmerand::Vulkan::VulkanContext context;
+    Tolmerand::Vulkan::RenderViewList renderViews{&context};
+    Tolmerand::UI::UserInterface userInterface;
     std::unique_ptr<Tolmerand::Vulkan::VulkanWindow> window;
     std::unique_ptr<Tolmerand::Vulkan::SceneRenderer> renderer;
     bool instanceOk = false;

@@ -113,15 +113,6 @@ TEST(VulkanWindow, ResizeBeforeTheSwapchainSetsNoRequest)
     EXPECT_EQ(host.context.resizePending.load(), 0);
 }
 
-TEST(FrameDriver, CursorTableMapsByName)
-{
-    EXPECT_EQ(Vk::cursorShapeForUi(-1), Qt::BlankCursor);
-    EXPECT_EQ(Vk::cursorShapeForUi(1), Qt::IBeamCursor);
-    EXPECT_EQ(Vk::cursorShapeForUi(7), Qt::PointingHandCursor);
-    EXPECT_EQ(Vk::cursorShapeForUi(8), Qt::ForbiddenCursor); // NotAllowed in this Dear ImGui
-    EXPECT_EQ(Vk::cursorShapeForUi(99), Qt::ArrowCursor);
-}
-
 TEST(FrameStatistics, WindowsKeep299Values)
 {
     Vk::FrameStatistics s;

@@ -11,11 +11,11 @@
 
 #include "chemistry/BondManager.h"                    // BondEntity, BondManager::bondsOfAtom
 #include "chemistry/coordination/PointGroupFinder.h"  // PointGroupFinder, pointGroupName
-#include "scene/AtomEntity.h"                         // AtomEntity
-#include "scene/PolyhedronEntity.h"                   // PolyhedronEntity::getCenterAtom
+#include "scene/atoms/AtomEntity.h"                         // AtomEntity
+#include "scene/polyhedra/PolyhedronEntity.h"                   // PolyhedronEntity::getCenterAtom
 #include "scene/Structure.h"                          // Structure
-#include "scene/StructureContexts.h"                  // getSceneContext
-#include "settings/ElementTable.h"                    // elementSymbol
+#include "scene/contexts/StructureContexts.h"                  // getSceneContext
+#include "settings/atomic/ElementTable.h"                    // elementSymbol
 
 namespace {
 
@@ -76,7 +76,7 @@ void CoordinationEnvironment::updateDonorSet(Structure& s)
         donorBonds.clear();
         markResultsStale(*this);
     } else {
-        donorBonds = s.bondManager.bondsOfAtom(atom);
+        donorBonds = s.bondManager->bondsOfAtom(atom);
         if (!weakInteractions)
             std::erase_if(donorBonds, [&](entt::entity bond) { return isWeakInteraction(BondEntity(&s, bond).getType()); });
         const auto n = static_cast<std::uint32_t>(donorBonds.size());

@@ -11,9 +11,9 @@
 #include <limits>     // std::numeric_limits
 #include <utility>    // std::move
 
-#include "scene/AtomEntity.h"       // AtomEntity
+#include "scene/atoms/AtomEntity.h"       // AtomEntity
 #include "scene/Structure.h"        // Structure, EntityLists
-#include "settings/ElementTable.h"  // defaultVdwRadius, defaultCovalentRadius
+#include "settings/atomic/ElementTable.h"  // defaultVdwRadius, defaultCovalentRadius
 
 // ---------------------------------------------------------------------------------------------
 // ZCW grids

@@ -20,6 +20,16 @@ Vec3f vec3fAdd(const Vec3f& a, const Vec3f& b) { return {a.x + b.x, a.y + b.y, a
 
 Vec3f vec3fScale(const Vec3f& v, float s) { return {s * v.x, s * v.y, s * v.z}; }
 
+Vec3f vec3fNormalize(Vec3f v) {
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (length * length < 1e-8f) return v;  // too short to have a direction: left as it is
+    return {v.x / length, v.y / length, v.z / length};
+}
+
+Vec3f cross3f(const Vec3f& a, const Vec3f& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
 Mat3f toFloatMatrix3(const Mat3d& m) {
     Mat3f out;
     for (int i = 0; i < 9; ++i) out.m[i] = static_cast<float>(m.m[i]);

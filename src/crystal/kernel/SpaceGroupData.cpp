@@ -2,6 +2,7 @@
 #include "crystal/kernel/SpaceGroupData.h"
 
 #include <algorithm>   // std::equal
+#include <cmath>       // std::floor
 #include <functional>  // less_equal: pointer order across arrays
 #include <utility>     // std::exchange, std::move
 
@@ -62,7 +63,7 @@ bool operator==(const OperationTextList& a, const std::vector<std::string>& b) {
 namespace {
 
 // Every list of a setting lies in the constant table, whose texts run parallel to it; a list
-// from anywhere else (never the case today) gets owned texts written afresh.
+// from anywhere else (a file's own operations) gets owned texts written afresh.
 void rebuildTexts(const SymmetryOperation* list, std::size_t count, OperationTextList& texts) {
     const auto& table = SpaceGroupTableData::operations;
     const std::less_equal<const SymmetryOperation*> notAfter;
@@ -90,4 +91,77 @@ void setSpaceGroup(SpaceGroupData& data, SpaceGroupCode code) {
     rebuildTexts(setting.operations, setting.operationCount, data.operationTexts);
     rebuildTexts(setting.inverseOperations, setting.operationCount, data.inverseOperationTexts);
     rebuildTexts(setting.primitiveOperations, setting.primitiveOperationCount, data.primitiveOperationTexts);
+}
+
+// ---------------------------------------------------------------------------------------------
+// setSpaceGroupFromOperations
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// (R⁻¹, −R⁻¹·t) through the adjugate; the translation is not reduced, as in the table.
+SymmetryOperation inverseOf(const SymmetryOperation& o) {
+    const double det = o.r00 * (o.r11 * o.r22 - o.r12 * o.r21) - o.r01 * (o.r10 * o.r22 - o.r12 * o.r20) +
+                       o.r02 * (o.r10 * o.r21 - o.r11 * o.r20);
+    SymmetryOperation inv;
+    inv.r00 = (o.r11 * o.r22 - o.r12 * o.r21) / det;
+    inv.r01 = (o.r02 * o.r21 - o.r01 * o.r22) / det;
+    inv.r02 = (o.r01 * o.r12 - o.r02 * o.r11) / det;
+    inv.r10 = (o.r12 * o.r20 - o.r10 * o.r22) / det;
+    inv.r11 = (o.r00 * o.r22 - o.r02 * o.r20) / det;
+    inv.r12 = (o.r02 * o.r10 - o.r00 * o.r12) / det;
+    inv.r20 = (o.r10 * o.r21 - o.r11 * o.r20) / det;
+    inv.r21 = (o.r01 * o.r20 - o.r00 * o.r21) / det;
+    inv.r22 = (o.r00 * o.r11 - o.r01 * o.r10) / det;
+    inv.t0 = -(inv.r00 * o.t0 + inv.r01 * o.t1 + inv.r02 * o.t2);
+    inv.t1 = -(inv.r10 * o.t0 + inv.r11 * o.t1 + inv.r12 * o.t2);
+    inv.t2 = -(inv.r20 * o.t0 + inv.r21 * o.t1 + inv.r22 * o.t2);
+    return inv;
+}
+
+bool isPureTranslation(const SymmetryOperation& o) {
+    const SymmetryOperation identity = identitySymmetryOperation();
+    SymmetryOperation rotation = o;
+    rotation.t0 = rotation.t1 = rotation.t2 = 0;
+    return symmetryOperationsEqual(rotation, identity);
+}
+
+double reduced(double t) { return t - std::floor(t); }
+
+}  // namespace
+
+void setSpaceGroupFromOperations(SpaceGroupData& data, SpaceGroupCode code,
+                                 std::span<const SymmetryOperation> operations) {
+    data.code = code;
+    data.operations.assign(operations.begin(), operations.end());
+    data.inverseOperations.clear();
+    for (const SymmetryOperation& op : operations) data.inverseOperations.push_back(inverseOf(op));
+
+    std::vector<SymmetryOperation> translations;
+    for (const SymmetryOperation& op : operations)
+        if (isPureTranslation(op)) translations.push_back(op);
+    data.primitiveOperations.clear();
+    for (const SymmetryOperation& op : operations) {
+        bool centred = false;
+        for (std::size_t k = 0; k < data.primitiveOperations.size() && !centred; ++k)
+            for (const SymmetryOperation& shift : translations) {
+                SymmetryOperation shifted = data.primitiveOperations[k];
+                shifted.t0 = reduced(shifted.t0 + shift.t0);
+                shifted.t1 = reduced(shifted.t1 + shift.t1);
+                shifted.t2 = reduced(shifted.t2 + shift.t2);
+                SymmetryOperation candidate = op;
+                candidate.t0 = reduced(candidate.t0);
+                candidate.t1 = reduced(candidate.t1);
+                candidate.t2 = reduced(candidate.t2);
+                if (symmetryOperationsEqual(shifted, candidate)) {
+                    centred = true;
+                    break;
+                }
+            }
+        if (!centred) data.primitiveOperations.push_back(op);
+    }
+    data.wyckoffPositions.clear();
+    rebuildTexts(data.operations.data(), data.operations.size(), data.operationTexts);
+    rebuildTexts(data.inverseOperations.data(), data.inverseOperations.size(), data.inverseOperationTexts);
+    rebuildTexts(data.primitiveOperations.data(), data.primitiveOperations.size(), data.primitiveOperationTexts);
 }

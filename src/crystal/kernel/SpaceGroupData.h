@@ -4,7 +4,7 @@
 
 #include <cstddef>      // std::size_t
 #include <iterator>     // the text iterator's category
-#include <span>         // constant texts
+#include <span>         // constant texts, operation lists
 #include <string>       // owned texts
 #include <string_view>  // text elements
 #include <vector>       // lists
@@ -102,3 +102,11 @@ struct SpaceGroupData {
 // (the identity alone, no Wyckoff positions) but is kept in `code`. Never fails; allocates no
 // text (the texts are views of the table's).
 void setSpaceGroup(SpaceGroupData& data, SpaceGroupCode code);
+
+// Fills every field from an operation list that is no built-in setting, as a file gives it:
+// `code` is kept as the list's name (the setting the file's symbol or number named, if any), the
+// operations keep their order and get their exact inverses, the primitive operations are those
+// not equal to an earlier one plus a pure translation of the list, there are no Wyckoff
+// positions, and the texts are written afresh. Every operation must be invertible.
+void setSpaceGroupFromOperations(SpaceGroupData& data, SpaceGroupCode code,
+                                 std::span<const SymmetryOperation> operations);

@@ -22,3 +22,19 @@ std::vector<SymmetryOperation> spaceGroupOperations(SpaceGroupCode code) {
     const SpaceGroupSetting& s = lookup(code);
     return {s.operations, s.operations + s.operationCount};
 }
+
+SpaceGroupCode findSettingWithOperations(std::span<const SymmetryOperation> operations) {
+    const auto listed = [&](const SymmetryOperation& op) {
+        for (const SymmetryOperation& candidate : operations)
+            if (symmetryOperationsEqual(candidate, op)) return true;
+        return false;
+    };
+    for (const SpaceGroupTableEntry& entry : SpaceGroupTableData::entries) {
+        const SpaceGroupSetting& s = entry.setting;
+        if (s.code == 0 || s.operationCount != operations.size() || s.operations == nullptr) continue;
+        bool all = true;
+        for (std::size_t k = 0; k < s.operationCount && all; ++k) all = listed(s.operations[k]);
+        if (all) return s.code;
+    }
+    return 0;
+}

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>      // SpaceGroupCode, counts
-#include <span>         // spaceGroupTable
+#include <span>         // spaceGroupTable, findSettingWithOperations
 #include <string_view>  // symbols
 #include <vector>       // spaceGroupOperations
 
@@ -43,3 +43,10 @@ SpaceGroupSetting findSpaceGroupSetting(SpaceGroupCode code);
 
 // The setting's operations (centring included); the identity alone for a missing code.
 std::vector<SymmetryOperation> spaceGroupOperations(SpaceGroupCode code);
+
+// The setting whose operations are, as a set, exactly `operations`: as many, and each of the
+// setting's found in the list by symmetryOperationsEqual (so translations in [0, 1) match modulo
+// whole cells; the order is free, and a list holding one operation twice matches nothing). No two
+// settings of the table have the same operations. 0 when no setting matches. Linear in the
+// table; only settings of the list's size are compared.
+SpaceGroupCode findSettingWithOperations(std::span<const SymmetryOperation> operations);

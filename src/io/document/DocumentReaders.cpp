@@ -6,18 +6,19 @@
 
 #include "io/document/BoundedJsonParser.h"  // parseBoundedJson, parseBoundedUbjson
 #include "io/document/DocumentSectionStream.h"  // DocumentSectionStream
-#include "io/document/JsonEncoding.h"       // dumpJson, jsonIntegerToInt64
+#include "scene/JsonEncoding.h"             // dumpJson, jsonIntegerToInt64
 #include "io/document/StructureJson.h"      // LoadDocumentCommand, StructureJsonWriter
+#include "io/import/driver/FileImporter.h"          // setDocumentReaderMakers
 #include "scene/Structure.h"                // createStructure
 #include "scene/StructureList.h"            // StructureList
-#include "settings/ProgramVersion.h"        // kVersionString
+#include "app/base/ProgramVersion.h"        // kVersionString
 
 using nlohmann::json;
 
 namespace {
 
 // No default view, no default lights: the document carries its own.
-constexpr std::uint32_t kDocumentStructureFlags = 7;
+constexpr StructureCreationFlags kDocumentStructureFlags = StructureCreationFlags::NoDefaults;
 
 // Loads one structure object into a new structure appended to `made`; false on any failure.
 bool loadStructure(const json& object, const StreamedSections* streamed, StructureList& target,
@@ -118,8 +119,12 @@ ImportResult DocumentReader::readRoot(const json& root, StructureList& target, c
         return appendReaderError(*this, kDocumentFormatError);
     }
     readFileObject(root, target);
-    for (std::size_t byte : {0, 1, 2, 3, 4, 5, 7, 9, 21, 22, 24, 25, 28, 29, 30})
-        setFlag(byte);
+    // A document holds the finished structure: every default step it covers is skipped.
+    using enum ImportFlag;
+    for (const ImportFlag flag : {DisplacementsChecked, LabelsFinal, Bonds, BondNames, UnitCellObjects,
+             AsymmetricUnitAtoms, UnitCell, SpaceGroup, Background, View, ReferenceAxes, Unassigned25,
+             DisplayedAtomsChosen, StructureName, Remarks})
+        setFlag(flag);
     return ImportResult::success(std::move(made));
 }
 
@@ -139,6 +144,14 @@ bool JqvnReader::decode(std::string_view bytes, json& root, JsonArrayDiversion* 
 const char* JqvnReader::decodeError() const
 {
     return "Syntax error while parsing the Quorvin file. The JSON format appears to be invalid.";
+}
+
+void registerDocumentReaders()
+{
+    DocumentReaderMakers makers;
+    makers.binary = [] { return std::unique_ptr<FormatReader>(std::make_unique<QvnReader>()); };
+    makers.text = [] { return std::unique_ptr<FormatReader>(std::make_unique<JqvnReader>()); };
+    setDocumentReaderMakers(makers);
 }
 
 void writeFileHeader(json& object)
@@ -174,7 +187,7 @@ json documentToJson(StructureList& list)
         if (structure == nullptr)
             continue;
         json object = json::object();
-        (void)StructureJsonWriter(&object).execute(*structure);
+        [[maybe_unused]] const bool written = StructureJsonWriter(&object).execute(*structure);  // always true
         structures.push_back(std::move(object));
     }
     root["structures"] = std::move(structures);

@@ -35,7 +35,7 @@ private:
 class QvnReader final : public DocumentReader
 {
 public:
-    FormatId formatId() const override { return FormatId{1}; }
+    FormatId formatId() const override { return kFormatQvn; }
     bool isBinary() const override { return true; }
 
 protected:
@@ -46,13 +46,18 @@ protected:
 class JqvnReader final : public DocumentReader
 {
 public:
-    FormatId formatId() const override { return FormatId{2}; }
+    FormatId formatId() const override { return kFormatJqvn; }
     bool isBinary() const override { return false; }
 
 protected:
     bool decode(std::string_view bytes, nlohmann::json& root, JsonArrayDiversion* diversion) override;
     const char* decodeError() const override;
 };
+
+// Registers QvnReader and JqvnReader with the import driver (setDocumentReaderMakers), so that
+// every importer built afterwards reads ".qvn", ".jqvn" and a PNG's embedded document. The program
+// calls it once at start-up; calling it again changes nothing.
+void registerDocumentReaders();
 
 inline constexpr const char* kDocumentFormatError =
     "Syntax error while parsing the Quorvin file. The file format appears to be invalid.";

@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>                // nlohmann::json
 
-#include "io/document/AtomJsonSections.h"   // AtomRecord
-#include "io/document/BondJsonSections.h"   // BondRecord
+#include "io/document/sections/AtomJsonSections.h"   // AtomRecord
+#include "io/document/sections/BondJsonSections.h"   // BondRecord
 #include "io/document/BoundedJsonParser.h"  // JsonArrayDiversion
 
 // The streamed sections of one structure object. A list ends at its first element that no

@@ -6,66 +6,77 @@
 #include <shared_mutex>  // std::shared_lock
 
 #include "crystal/UnitCellExpansion.h"           // DeriveAsymmetricUnitCommand, ExpandAsymmetricUnitCommand
-#include "io/document/AtomJsonSections.h"        // atoms
-#include "io/document/AxesJsonSections.h"        // reference axes
-#include "io/document/BondJsonSections.h"        // bonds, bond settings
-#include "io/document/BoxesJsonSections.h"       // boxes
+#include "io/document/sections/AtomJsonSections.h"        // atoms
+#include "io/document/sections/AxesJsonSections.h"        // reference axes
+#include "io/document/sections/BondJsonSections.h"        // bonds, bond settings
+#include "io/document/sections/BoxesJsonSections.h"       // boxes
 #include "io/document/DocumentSectionStream.h"   // StreamedSections
-#include "io/document/LabelsJsonSections.h"      // labels
-#include "io/document/LightsJsonSections.h"      // lights
-#include "io/document/LinesJsonSections.h"       // lines
-#include "io/document/MetadataJsonSections.h"    // metadata
-#include "io/document/PolyhedraJsonSections.h"   // polyhedra
-#include "io/document/StyleJsonSections.h"       // style
-#include "io/document/SurfacesJsonSections.h"    // surfaces
-#include "io/document/UnitCellJsonSections.h"    // cell, symmetry texts
-#include "io/document/VectorsJsonSections.h"     // vectors
-#include "io/document/ViewsJsonSections.h"       // views
-#include "scene/CameraEntity.h"                  // getActiveCamera
+#include "io/document/sections/LabelsJsonSections.h"      // labels
+#include "io/document/sections/LightsJsonSections.h"      // lights
+#include "io/document/sections/LinesJsonSections.h"       // lines
+#include "io/document/sections/MetadataJsonSections.h"    // metadata
+#include "io/document/sections/PolyhedraJsonSections.h"   // polyhedra
+#include "io/document/sections/StyleJsonSections.h"       // style
+#include "io/document/sections/SurfacesJsonSections.h"    // surfaces
+#include "io/document/sections/UnitCellJsonSections.h"    // cell, symmetry texts
+#include "io/document/sections/VectorsJsonSections.h"     // vectors
+#include "io/document/sections/ViewsJsonSections.h"       // views
+#include "scene/camera/CameraEntity.h"           // getActiveCamera
+#include "chemistry/ExpandAsymmetricUnitCommand.h" // ExpandAsymmetricUnitCommand
 #include "scene/Structure.h"                     // Structure
-#include "scene/StructureContexts.h"             // isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h"    // isValidPeriodicCell
 
 using nlohmann::json;
+
+namespace {
+
+// A section writer answers whether it wrote its key; a structure without that part simply has no
+// key, so the drivers go on either way.
+void writeSection(JsonSectionWriter&& writer, Structure& structure)
+{
+    [[maybe_unused]] const bool wrote = writer.execute(structure);
+}
+
+}  // namespace
 
 bool StructureJsonWriter::execute(Structure& structure)
 {
     if (target->is_null())
         *target = json::object();
     std::shared_lock hold(structure.lock);
-    // Writer answers only say whether they wrote something.
-    (void)StyleJsonWriter(target).execute(structure);
-    (void)MetadataJsonWriter(target).execute(structure);
+    writeSection(StyleJsonWriter(target), structure);
+    writeSection(MetadataJsonWriter(target), structure);
     if (isValidPeriodicCell(structure))
-        (void)UnitCellJsonWriter(target).execute(structure);
-    (void)SymOpsJsonWriter(target).execute(structure);
-    (void)AuAtomsJsonWriter(target).execute(structure);
-    (void)AtomsJsonWriter(target).execute(structure);
-    (void)AxesJsonWriter(target).execute(structure);
-    (void)BondsJsonWriter(target).execute(structure);
-    (void)BondSettingsJsonWriter(target).execute(structure);
-    (void)ViewsJsonWriter(target).execute(structure);
-    (void)LightsJsonWriter(target).execute(structure);
-    (void)LabelsJsonWriter(target).execute(structure);
-    (void)LinesJsonWriter(target).execute(structure);
-    (void)PolyhedraJsonWriter(target).execute(structure);
-    (void)SurfacesJsonWriter(target).execute(structure);
-    (void)BoxesJsonWriter(target).execute(structure);
-    (void)VectorsJsonWriter(target).execute(structure);
+        writeSection(UnitCellJsonWriter(target), structure);
+    writeSection(SymOpsJsonWriter(target), structure);
+    writeSection(AuAtomsJsonWriter(target), structure);
+    writeSection(AtomsJsonWriter(target), structure);
+    writeSection(AxesJsonWriter(target), structure);
+    writeSection(BondsJsonWriter(target), structure);
+    writeSection(BondSettingsJsonWriter(target), structure);
+    writeSection(ViewsJsonWriter(target), structure);
+    writeSection(LightsJsonWriter(target), structure);
+    writeSection(LabelsJsonWriter(target), structure);
+    writeSection(LinesJsonWriter(target), structure);
+    writeSection(PolyhedraJsonWriter(target), structure);
+    writeSection(SurfacesJsonWriter(target), structure);
+    writeSection(BoxesJsonWriter(target), structure);
+    writeSection(VectorsJsonWriter(target), structure);
     return true;
 }
 
 bool SelectionJsonWriter::execute(Structure& structure)
 {
     std::shared_lock hold(structure.lock);
-    (void)SelectedAtomsJsonWriter(target).execute(structure);
-    (void)SelectedAxesJsonWriter(target).execute(structure);
-    (void)SelectedBondsJsonWriter(target).execute(structure);
-    (void)SelectedLabelsJsonWriter(target).execute(structure);
-    (void)SelectedLinesJsonWriter(target).execute(structure);
-    (void)SelectedPolyhedraJsonWriter(target).execute(structure);
-    (void)SelectedSurfacesJsonWriter(target).execute(structure);
-    (void)SelectedBoxesJsonWriter(target).execute(structure);
-    (void)SelectedVectorsJsonWriter(target).execute(structure);
+    writeSection(SelectedAtomsJsonWriter(target), structure);
+    writeSection(SelectedAxesJsonWriter(target), structure);
+    writeSection(SelectedBondsJsonWriter(target), structure);
+    writeSection(SelectedLabelsJsonWriter(target), structure);
+    writeSection(SelectedLinesJsonWriter(target), structure);
+    writeSection(SelectedPolyhedraJsonWriter(target), structure);
+    writeSection(SelectedSurfacesJsonWriter(target), structure);
+    writeSection(SelectedBoxesJsonWriter(target), structure);
+    writeSection(SelectedVectorsJsonWriter(target), structure);
     return !(target->is_null() || ((target->is_object() || target->is_array()) && target->empty()));
 }
 
@@ -93,7 +104,8 @@ bool LoadDocumentCommand::structureFromJson(Structure& structure)
     if (!atoms.execute(structure))
         return false;
     if (auAtoms.createdAtoms.empty() && !atoms.createdAtoms.empty())
-        (void)DeriveAsymmetricUnitCommand().execute(structure);  // does nothing without a cell
+        // Without a cell the command derives nothing; the document is read either way.
+        [[maybe_unused]] const bool derived = DeriveAsymmetricUnitCommand().execute(structure);
     BondsJsonReader bonds(source, &atoms.createdAtoms);
     if (streamed != nullptr && streamed->bondsStreamed)
         bonds.records = &streamed->bonds;
@@ -102,7 +114,7 @@ bool LoadDocumentCommand::structureFromJson(Structure& structure)
         || !PolyhedraJsonReader(source, &atoms.createdAtoms).execute(structure)
         || !VectorsJsonReader(source, &atoms.createdAtoms).execute(structure))
         return false;
-    (void)ExpandAsymmetricUnitCommand().execute(structure);
+    [[maybe_unused]] const bool expanded = ExpandAsymmetricUnitCommand().execute(structure);  // false without a cell
     return true;
 }
 

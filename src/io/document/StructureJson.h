@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>           // nlohmann::json
 
-#include "crystal/StructureCommand.h"  // StructureCommand
+#include "scene/StructureCommand.h"    // StructureCommand
 
 struct StreamedSections;
 

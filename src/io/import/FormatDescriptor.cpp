@@ -45,46 +45,46 @@ constexpr auto kDiamondCaps = caps({{0, 3}, {7, 7}, {9, 9}, {21, 22}, {28, 31}})
 constexpr auto kCubeCaps = caps({{0, 0}, {14, 14}, {19, 19}, {30, 30}});
 constexpr auto kVaspCaps = caps({{0, 0}, {7, 7}, {9, 9}, {19, 19}, {29, 29}});
 
-constexpr FormatDescriptor kCube{10, 1, FormatOpenMode::Text, "CUBE", "CUBE", kDescCube, "cube",
+constexpr FormatDescriptor kCube{kFormatCube, 1, FormatOpenMode::Text, "CUBE", "CUBE", kDescCube, "cube",
     "chemical/x-gaussian-cube", "Cube Files (*.cub *.cube)", kCubeCaps};
-constexpr FormatDescriptor kVasp{16, 1, FormatOpenMode::Text, "VASP", "VASP File", kDescVasp,
+constexpr FormatDescriptor kVasp{kFormatVasp, 1, FormatOpenMode::Text, "VASP", "VASP File", kDescVasp,
     "vasp", "", "VASP Files (*.vasp CHG CHGCAR CONTCAR ELFCAR LOCPOT POSCAR)", kVaspCaps};
 
 constexpr std::array<FormatDescriptor, kStructureFormatCount> kStructureTable{{
-    {1, 1, FormatOpenMode::Binary, "QVN", "Quorvin File", kDescDocument, "qvn",
+    {kFormatQvn, 1, FormatOpenMode::Binary, "QVN", "Quorvin File", kDescDocument, "qvn",
         "chemical/x-quorvin", "Quorvin Files (*.qvn)", kDocumentCaps},
-    {2, 1, FormatOpenMode::Text, "JQVN", "Quorvin JSON File", kDescJson, "jqvn",
+    {kFormatJqvn, 1, FormatOpenMode::Text, "JQVN", "Quorvin JSON File", kDescJson, "jqvn",
         "chemical/x-quorvin", "Quorvin JSON Files (*.jqvn)", kDocumentCaps},
-    {3, 2, FormatOpenMode::Binary, "PNG", "PNG Image File", kDescPng, "png", "image/png",
+    {kFormatPng, 2, FormatOpenMode::Binary, "PNG", "PNG Image File", kDescPng, "png", "image/png",
         "PNG Image Files (*.png)", kDocumentCaps},
-    {7, 1, FormatOpenMode::Text, "CIF", "CIF File", kDescCif, "cif", "chemical/x-cif",
+    {kFormatCif, 1, FormatOpenMode::Text, "CIF", "CIF File", kDescCif, "cif", "chemical/x-cif",
         "CIF Files (*.cif)", caps({{0, 2}, {7, 7}, {9, 9}, {11, 11}, {29, 29}})},
-    {6, 1, FormatOpenMode::Text, "COSMOS", "COSMOS File", kDescPositions, "coo", "",
+    {kFormatCosmos, 1, FormatOpenMode::Text, "COSMOS", "COSMOS File", kDescPositions, "coo", "",
         "COSMOS Files (*.coo)", caps({{0, 2}, {7, 7}, {9, 9}, {29, 29}})},
     kCube,
-    {14, 1, FormatOpenMode::Binary, "DSF", "Diamond Structure File", kDescDsf, "dsf",
+    {kFormatDiamond2, 1, FormatOpenMode::Binary, "DSF", "Diamond Structure File", kDescDsf, "dsf",
         "chemical/x-dsf", "Diamond 2 Files (*.dsf *.edf)", kDiamondCaps},
-    {15, 1, FormatOpenMode::Binary, "DIAMDOC", "Diamond Document File", kDescDiamdoc, "diamdoc",
-        "chemical/x-diamdoc", "Diamond Document Files (*.diamdoc)", kDiamondCaps},
-    {9, 1, FormatOpenMode::Text, "CEL", "PowderCell File", kDescCel, "cel", "",
+    {kFormatDiamondDocument, 1, FormatOpenMode::Binary, "DIAMDOC", "Diamond Document File", kDescDiamdoc,
+        "diamdoc", "chemical/x-diamdoc", "Diamond Document Files (*.diamdoc)", kDiamondCaps},
+    {kFormatPowderCell, 1, FormatOpenMode::Text, "CEL", "PowderCell File", kDescCel, "cel", "",
         "PowderCell Files (*.cel)", caps({{0, 1}, {7, 7}, {9, 9}, {11, 11}, {29, 29}})},
-    {8, 1, FormatOpenMode::Text, "SHELX", "SHELX File", kDescShelx, "res", "chemical/x-shelx",
+    {kFormatShelx, 1, FormatOpenMode::Text, "SHELX", "SHELX File", kDescShelx, "res", "chemical/x-shelx",
         "SHELX Files (*.res *.ins)", caps({{0, 2}, {7, 7}, {9, 9}, {11, 11}, {29, 29}})},
-    {5, 1, FormatOpenMode::Text, "TMCOORD", "TMCoord", kDescTurbomole, "",
+    {kFormatTurbomole, 1, FormatOpenMode::Text, "TMCOORD", "TMCoord", kDescTurbomole, "",
         "chemical/x-turbomole-coord", "Turbomole Coordinate Files (coord *.tmol)",
         caps({{0, 0}, {2, 2}})},
     kVasp,
-    {4, 1, FormatOpenMode::Text, "XYZ", "XYZ File", kDescPositions, "xyz", "chemical/x-xyz",
+    {kFormatXyz, 1, FormatOpenMode::Text, "XYZ", "XYZ File", kDescPositions, "xyz", "chemical/x-xyz",
         "XYZ Files (*.xyz)", caps({{0, 0}, {20, 20}, {29, 29}})},
 }};
 
 constexpr std::array<FormatDescriptor, kVolumetricFormatCount> kVolumetricTable{{
     kCube,
-    {11, 1, FormatOpenMode::Binary, "PLTB", "PLTB", kDescGrid, "", "",
+    {kFormatBinaryPlt, 1, FormatOpenMode::Binary, "PLTB", "PLTB", kDescGrid, "", "",
         "Binary Plot Files (*.plt)", caps({{19, 19}})},
-    {12, 1, FormatOpenMode::Text, "PLT", "PLT", kDescGrid, "", "", "Plot Files (*.plt)",
+    {kFormatPlt, 1, FormatOpenMode::Text, "PLT", "PLT", kDescGrid, "", "", "Plot Files (*.plt)",
         caps({{19, 19}})},
-    {13, 1, FormatOpenMode::Text, "O3D", "O3D", kDescGrid, "", "", "ORCA 3D Files (*.3d)",
+    {kFormatOrca3d, 1, FormatOpenMode::Text, "O3D", "O3D", kDescGrid, "", "", "ORCA 3D Files (*.3d)",
         caps({{19, 19}})},
     kVasp,
 }};

@@ -7,10 +7,26 @@
 #include <cstdint>      // FormatId
 #include <string_view>  // constant texts
 
-// Format number: 0 detect; 1 .qvn, 2 .jqvn, 3 PNG, 4 XYZ, 5 Turbomole, 6 COSMOS, 7 CIF, 8 SHELX,
-// 9 PowderCell, 10 Gaussian cube, 11 binary PLT, 12 PLT text, 13 ORCA 3D, 14 Diamond 2,
-// 15 Diamond document, 16 VASP.
+// Format number; documents, events and dialog filters carry it as this number.
 using FormatId = uint16_t;
+
+inline constexpr FormatId kFormatDetect = 0;            // detect from the extension, else try every reader
+inline constexpr FormatId kFormatQvn = 1;               // ".qvn" document (UBJSON)
+inline constexpr FormatId kFormatJqvn = 2;              // ".jqvn" document (JSON text)
+inline constexpr FormatId kFormatPng = 3;               // PNG with an embedded document
+inline constexpr FormatId kFormatXyz = 4;
+inline constexpr FormatId kFormatTurbomole = 5;         // Turbomole coordinates
+inline constexpr FormatId kFormatCosmos = 6;
+inline constexpr FormatId kFormatCif = 7;
+inline constexpr FormatId kFormatShelx = 8;
+inline constexpr FormatId kFormatPowderCell = 9;
+inline constexpr FormatId kFormatCube = 10;             // Gaussian cube
+inline constexpr FormatId kFormatBinaryPlt = 11;
+inline constexpr FormatId kFormatPlt = 12;              // PLT text
+inline constexpr FormatId kFormatOrca3d = 13;
+inline constexpr FormatId kFormatDiamond2 = 14;         // Diamond 2 structure file
+inline constexpr FormatId kFormatDiamondDocument = 15;
+inline constexpr FormatId kFormatVasp = 16;
 
 enum class FormatOpenMode : uint8_t { Text = 1, Binary = 2 };
 

@@ -4,7 +4,7 @@
 #include <istream>   // std::istream
 #include <iterator>  // std::istreambuf_iterator
 
-#include "crystal/UnitCellContext.h"  // Scene::UnitCellContext and the cell routines
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext and the cell routines
 #include "io/import/TextParsing.h"    // isCWhiteSpace
 #include "scene/Structure.h"          // Structure (complete type for deletion)
 

@@ -19,11 +19,51 @@ namespace Scene {
 struct UnitCellContext;
 }
 
-// Byte n set: the file supplied what byte n stands for (0 displacements checked, 1 labels final,
-// 2 bonds, 3 bond names, 4 unit-cell objects, 5 asymmetric-unit atoms, 6 fractional coordinates
-// final, 7 unit cell, 8 unit-cell atoms, 9 space group, 21 background, 22 view, 24 reference
-// axes, 28 displayed atoms chosen, 29 structure name). The other bytes are consulted by nothing.
+// Byte n set (1): the file supplied what byte n stands for (ImportFlag).
 using ImportFlags = std::array<uint8_t, 32>;
+
+// What a set byte of ImportFlags declares; the value is the byte's index. The import driver and
+// the import listener consult the bytes up to 9 and 21, 22, 24, 28, 29; the others are set by
+// readers and consulted by nothing.
+enum class ImportFlag : uint8_t {
+    DisplacementsChecked = 0,        // the displacement display needs no check
+    LabelsFinal = 1,                 // the file's atom labels stay as they are
+    Bonds = 2,                       // bonds were supplied
+    BondNames = 3,                   // bond names were supplied
+    UnitCellObjects = 4,             // unit-cell objects were supplied
+    AsymmetricUnitAtoms = 5,         // asymmetric-unit atoms were created
+    FractionalCoordinatesFinal = 6,  // their fractional coordinates need no update
+    UnitCell = 7,                    // a unit cell was set
+    UnitCellAtoms = 8,               // unit-cell atoms were created
+    SpaceGroup = 9,                  // a space group was set
+    SymmetryOperations = 10,         // symmetry operations were supplied
+    Displacements = 11,              // displacement parameters were supplied
+    Charges = 14,                    // atom charges were supplied
+    VolumetricData = 19,             // a volumetric grid was supplied
+    Vectors = 20,                    // vectors were supplied
+    Background = 21,                 // a background (display settings) was supplied
+    View = 22,                       // a view was supplied
+    ReferenceAxes = 24,              // reference axes were supplied
+    Unassigned25 = 25,               // set by the document readers; it stands for nothing
+    DisplayedAtomsChosen = 28,       // the displayed atoms were already chosen
+    StructureName = 29,              // a structure name was supplied
+    Remarks = 30,                    // remarks went into the structure's note
+};
+
+constexpr std::size_t flagIndex(ImportFlag flag)
+{
+    return static_cast<std::size_t>(flag);
+}
+
+constexpr bool hasImportFlag(const ImportFlags& flags, ImportFlag flag)
+{
+    return flags[flagIndex(flag)] != 0;
+}
+
+constexpr void setImportFlag(ImportFlags& flags, ImportFlag flag)
+{
+    flags[flagIndex(flag)] = 1;
+}
 
 // Deletes a structure through its virtual destructor (the model's owning convention).
 struct StructureDeleter
@@ -86,8 +126,10 @@ public:
     // Used by the reader's own code and its helpers.
     void addError(std::string message) { errors_.push_back(std::move(message)); }
     void addWarning(std::string message) { warnings_.push_back(std::move(message)); }
-    void setFlag(std::size_t byte) { flags_[byte] = 1; }
+    void setFlag(ImportFlag flag) { flags_[flagIndex(flag)] = 1; }
+    void setFlag(std::size_t byte) { flags_[byte] = 1; }  // a byte copied from another flag set
     // Byte 0 of the XYZ and Turbomole readers is assigned, not only set.
+    void assignFlag(ImportFlag flag, bool value) { flags_[flagIndex(flag)] = value ? 1 : 0; }
     void assignFlag(std::size_t byte, bool value) { flags_[byte] = value ? 1 : 0; }
 
 protected:

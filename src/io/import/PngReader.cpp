@@ -3,10 +3,11 @@
 
 #include <array>      // the CRC table
 #include <istream>    // std::istream
+#include <memory>     // the document reader
 #include <sstream>    // the in-memory stream of the embedded document
 #include <string>     // the file's bytes
 
-#include "io/document/DocumentReaders.h"  // QvnReader
+#include "io/import/driver/FileImporter.h"     // documentReaderMakers
 
 namespace {
 
@@ -98,12 +99,15 @@ ImportResult PngReader::parse(std::istream& in, StructureList& target, const std
     if (!documentFound)
         return appendReaderError(*this, kPngNoDocumentError);
 
+    const FormatReaderMaker makeDocumentReader = documentReaderMakers().binary;
+    if (makeDocumentReader == nullptr)
+        return appendReaderError(*this, kPngNoDocumentReaderError);
     std::istringstream embedded{std::string(document)};
-    QvnReader inner;
-    ImportResult result = inner.read(embedded, target, path, ReaderOptionMap{});
+    const std::unique_ptr<FormatReader> inner = makeDocumentReader();
+    ImportResult result = inner->read(embedded, target, path, ReaderOptionMap{});
     // The driver treats the embedded document exactly like a ".qvn" file.
-    for (std::size_t byte = 0; byte < inner.flags().size(); ++byte)
-        assignFlag(byte, inner.flags()[byte] != 0);
+    for (std::size_t byte = 0; byte < inner->flags().size(); ++byte)
+        assignFlag(byte, inner->flags()[byte] != 0);
     if (!result.present())
         return ImportResult::failure();  // the document reader's messages go with it
     return result;

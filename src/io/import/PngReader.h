@@ -11,7 +11,7 @@
 class PngReader final : public FormatReader
 {
 public:
-    FormatId formatId() const override { return FormatId{3}; }
+    FormatId formatId() const override { return kFormatPng; }
     bool isBinary() const override { return true; }
 
 protected:
@@ -26,3 +26,5 @@ std::uint32_t pngCrc32(std::string_view bytes, std::uint32_t crc = 0);
 inline constexpr const char* kPngFormatError = "This file does not appear to be a PNG image file.";
 inline constexpr const char* kPngNoDocumentError =
     "This PNG image file does not contain any embedded structural data.";
+// Only when the document layer has not registered its readers (a program set-up fault).
+inline constexpr const char* kPngNoDocumentReaderError = "No reader of embedded documents is registered.";

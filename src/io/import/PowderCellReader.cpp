@@ -6,15 +6,15 @@
 #include <mutex>   // std::unique_lock
 
 #include "crystal/kernel/LinearAlgebra.h"     // multiplyMatrix3
-#include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
+#include "scene/PoolResortCommands.h"    // sortPoolsIfRequested
 #include "crystal/kernel/SpaceGroupData.h"    // setSpaceGroup
-#include "crystal/UnitCellContext.h"   // Scene::UnitCellContext
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "io/import/ReaderText.h"      // utf8Prefix, toValidUtf8
 #include "io/import/TextParsing.h"     // nextTrimmedLine, toUpperCopy, parseNumber, elementFromSymbol
-#include "scene/AtomEntity.h"          // AtomEntity setters
-#include "scene/CellParametersText.h"  // cellParametersText
+#include "scene/atoms/AtomEntity.h"    // AtomEntity setters
+#include "scene/contexts/CellParametersText.h" // cellParametersText
 #include "scene/Structure.h"           // Structure, createStructure
-#include "scene/StructureContexts.h"   // contexts, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // contexts, isValidPeriodicCell
 #include "scene/StructureList.h"       // StructureList::creationRecord
 
 namespace {
@@ -138,7 +138,7 @@ ImportResult PowderCellReader::parse(std::istream& in, StructureList& target, co
 {
     clearMessages();
     siteCounter_ = 0;
-    Structure* raw = createStructure(target.creationRecord, "", 0);
+    Structure* raw = createStructure(target.creationRecord, "", StructureCreationFlags::None);
     if (raw == nullptr)
         return appendReaderError(*this, "The structure could not be created.");
     StructurePtr structure(raw);
@@ -168,13 +168,13 @@ ImportResult PowderCellReader::parse(std::istream& in, StructureList& target, co
                 if (!parseNumber(f[k], cell[k]) || !(cell[k] > 0.0))
                     return appendReaderError(*this, "Error while parsing the CELL parameters.");
             cellRead = true;
-            setFlag(7);
+            setFlag(ImportFlag::UnitCell);
             continue;
         } else if (const int number = spaceGroupOfLine(upper); number >= 0) {
             if (number < 1 || number > 230)
                 return appendReaderError(*this, "Error while parsing the RGNR parameter.");
             spaceGroup = number;
-            setFlag(9);
+            setFlag(ImportFlag::SpaceGroup);
             continue;
         } else if (hasAtomShape(upper)) {
             const std::vector<std::string_view> f = splitWords(line.size() > 4 ? line.substr(4) : std::string_view());
@@ -202,12 +202,12 @@ ImportResult PowderCellReader::parse(std::istream& in, StructureList& target, co
                 atom.setOccupancy(static_cast<float>(occupancy));
             if (u > 0.0f) {
                 atom.setIsotropicDisplacement(u);
-                atom.setStyle(element == 1 ? 1 : 2);
-                setFlag(11);
+                atom.setStyle(element == 1 ? AtomStyle::Ellipsoid : AtomStyle::EllipsoidWithLines);
+                setFlag(ImportFlag::Displacements);
             }
             atom.setTotalCharge(static_cast<float>(charge));
-            setFlag(1);
-            setFlag(5);
+            setFlag(ImportFlag::LabelsFinal);
+            setFlag(ImportFlag::AsymmetricUnitAtoms);
             continue;
         }
         // Only a title line or a skipped line can end the reading.
@@ -243,8 +243,8 @@ ImportResult PowderCellReader::parse(std::istream& in, StructureList& target, co
         atom.updateModelMatrix();
     }
     hold.unlock();
-    setFlag(7);
-    setFlag(9);
+    setFlag(ImportFlag::UnitCell);
+    setFlag(ImportFlag::SpaceGroup);
     std::vector<StructurePtr> structures;
     structures.push_back(std::move(structure));
     return ImportResult::success(std::move(structures));

@@ -7,7 +7,7 @@
 class PowderCellReader final : public FormatReader
 {
 public:
-    FormatId formatId() const override { return 9; }
+    FormatId formatId() const override { return kFormatPowderCell; }
     bool isBinary() const override { return false; }
 
 protected:

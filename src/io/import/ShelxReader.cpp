@@ -10,25 +10,26 @@
 #include <fmt/format.h>  // Q-peak notes
 
 #include <algorithm>  // std::min_element
-#include <cmath>      // std::cos, std::floor, std::isfinite, std::round
+#include <cmath>      // std::cos, std::floor, std::isfinite
 #include <mutex>      // std::unique_lock
 
 #include "crystal/kernel/CellParameters.h"      // cellVolumeWithUncertainty
 #include "crystal/kernel/LinearAlgebra.h"       // multiplyMatrix3
-#include "crystal/PoolResortCommands.h"  // sortPoolsIfRequested
+#include "scene/PoolResortCommands.h"    // sortPoolsIfRequested
 #include "crystal/kernel/SpaceGroupData.h"      // setSpaceGroup
-#include "crystal/kernel/SpaceGroupTable.h"     // spaceGroupTable
+#include "crystal/kernel/SpaceGroupTable.h"     // findSettingWithOperations
 #include "crystal/kernel/SymmetryOperation.h"   // parseSymmetryOperation, symmetryOperationsEqual
-#include "crystal/UnitCellContext.h"     // Scene::UnitCellContext, isDisplacementIsotropic
+#include "crystal/kernel/WyckoffMatcher.h"      // WyckoffMatcher
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext, isDisplacementIsotropic
 #include "io/import/ReaderText.h"        // toValidUtf8
 #include "io/import/TextParsing.h"       // readLine helpers, parseNumber, elementFromSymbol
-#include "scene/AtomComponents.h"        // Scene::OccupancyComponent, WyckoffPositionComponent
-#include "scene/AtomEntity.h"            // AtomEntity
-#include "scene/CellParametersText.h"    // cellParametersText
+#include "scene/atoms/AtomComponents.h"  // Scene::OccupancyComponent, WyckoffPositionComponent
+#include "scene/atoms/AtomEntity.h"      // AtomEntity
+#include "scene/contexts/CellParametersText.h" // cellParametersText
 #include "scene/Structure.h"             // Structure, createStructure
-#include "scene/StructureContexts.h"     // contexts, isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // contexts, isValidPeriodicCell
 #include "scene/StructureList.h"         // StructureList::creationRecord
-#include "settings/AtomicData.h"         // parseInt32
+#include "settings/IntegerParsing.h"     // parseInt32
 
 struct ShelxParseState
 {
@@ -38,6 +39,7 @@ struct ShelxParseState
     std::vector<SymmetryOperation> symm;
     std::vector<double> fvar;
     int32_t latt = 1;
+    int32_t part = 0;   // PART of the atoms that follow: alternatives of a disordered part
     bool cellRead = false;
     bool zerrRead = false;
     bool lattRead = false;
@@ -318,18 +320,20 @@ bool ShelxReader::parseAtom(Structure& structure, ShelxParseState& state, std::s
     atom.setFractionalCoordinate({x[0], x[1], x[2]});
     if (!(s == 1.0))
         atom.setOccupancy(static_cast<float>(s));
+    if (state.part != 0 && !qPeak)
+        atom.setDisorder({}, fmt::format("{:d}", state.part));
     if (anisotropic) {
         setFlag(11);
         // The file's order is U11 U22 U33 U23 U13 U12.
         atom.setAnisotropicDisplacement(u[0], u[1], u[2], u[5], u[4], u[3]);
-        atom.setStyle(qPeak ? 0 : 2);
+        atom.setStyle(qPeak ? AtomStyle::Sphere : AtomStyle::EllipsoidWithLines);
     } else if (isotropic) {
         setFlag(11);
         atom.setIsotropicDisplacement(uiso);
         if (qPeak)
-            atom.setStyle(0);
+            atom.setStyle(AtomStyle::Sphere);
         else if (element != 1)
-            atom.setStyle(1);
+            atom.setStyle(AtomStyle::Ellipsoid);
     }
     hold.unlock();
     if (qPeak && n >= 8)
@@ -350,7 +354,7 @@ ImportResult ShelxReader::parse(std::istream& in, StructureList& target, const s
     const ShelxImportOptions& options = optionRecord != nullptr
         ? *static_cast<const ShelxImportOptions*>(optionRecord)
         : *static_cast<const ShelxImportOptions*>(defaultOptions());
-    Structure* raw = createStructure(target.creationRecord, "", 0);
+    Structure* raw = createStructure(target.creationRecord, "", StructureCreationFlags::None);
     if (raw == nullptr)
         return appendReaderError(*this, "The structure could not be created.");
     StructurePtr structure(raw);
@@ -435,6 +439,18 @@ ImportResult ShelxReader::parse(std::istream& in, StructureList& target, const s
             state.sfacRead = true;
         } else if (instruction(upper, "SYMM", body)) {
             ok = parseSymm(state, body);
+        } else if (keywordAloneOrWithText(upper, "PART")) {
+            // PART n [sof]: the atoms up to the next PART belong to part n; 0 ends the part.
+            std::string_view text;   // stays empty for PART alone
+            (void)instruction(upper, "PART", text);
+            const std::vector<std::string_view> f = splitWords(text);
+            std::int32_t part = 0;
+            if (!f.empty() && !parseInt32(f[0], part)) {
+                addWarning(fmt::format("Invalid PART instruction '{:s}': the atoms that follow belong to no part.",
+                    toValidUtf8(line)));
+                part = 0;
+            }
+            state.part = part;
         } else if (instruction(upper, "FVAR", body)) {
             state.fvar.clear();
             for (const std::string_view field : splitWords(body)) {
@@ -445,7 +461,7 @@ ImportResult ShelxReader::parse(std::istream& in, StructureList& target, const s
             }
         } else {
             static constexpr std::string_view kIgnored[] = {"HKLF", "OMIT", "EADP", "TEMP", "SIZE", "WGHT", "UNIT",
-                "L.S.", "PLAN", "PART", "FMAP", "ACTA", "AFIX", "BOND"};
+                "L.S.", "PLAN", "FMAP", "ACTA", "AFIX", "BOND"};
             bool ignored = false;
             for (const std::string_view k : kIgnored)
                 ignored = ignored || keywordAloneOrWithText(upper, k);
@@ -521,24 +537,10 @@ SpaceGroupCode identifySetting(const ShelxParseState& state)
             if (!containsOperation(list, m, o))
                 list.push_back(o);
         }
-    if (list.size() > kMaxOperations)
+    // The identity alone is the table's null record, which comes first and counts as no code.
+    if (list.size() > kMaxOperations || list.size() == 1)
         return 0;
-    for (const SpaceGroupTableEntry& entry : spaceGroupTable()) {
-        const SpaceGroupSetting& s = entry.setting;
-        if (s.operationCount != list.size() || s.operations == nullptr)
-            continue;
-        bool all = true;
-        for (std::size_t k = 0; k < s.operationCount && all; ++k)
-            all = containsOperation(list, list.size(), s.operations[k]);
-        if (all)
-            return s.code;
-    }
-    return 0;
-}
-
-double nearestIntegerRemainder(double v)
-{
-    return v - std::round(v);  // std::round takes halves away from zero
+    return findSettingWithOperations(list);
 }
 
 }  // namespace
@@ -594,6 +596,7 @@ bool ShelxReader::completeStructure(ShelxParseState& state, Structure& structure
     for (const WyckoffPositionEntry& w : wyckoff)
         largest = std::max<unsigned>(largest, w.multiplicity);
     const Mat3d& m = context->cellMatrices.orthogonalisation;
+    const WyckoffMatcher matcher(wyckoff, m);
     std::unique_lock hold(structure.lock);
     for (const entt::entity e : atoms) {
         AtomEntity atom(&structure, e);
@@ -608,23 +611,14 @@ bool ShelxReader::completeStructure(ShelxParseState& state, Structure& structure
         atom.setCoordinate({cart.x, cart.y, cart.z});
         atom.updateModelMatrix();
 
+        // SHELX writes the occupation of a site on a special position scaled by its multiplicity
+        // over the general one; the same metric test as the Wyckoff assignment undoes that.
         unsigned siteMultiplicity = 1;
-        for (const WyckoffPositionEntry& w : wyckoff) {
-            const double g[3] = {f[0] - w.map[9], f[1] - w.map[10], f[2] - w.map[11]};
-            double squared = 0.0;
-            for (int r = 0; r < 3; ++r) {
-                double d = w.map[9 + r] - f[static_cast<std::size_t>(r)];
-                for (int c = 0; c < 3; ++c)
-                    d += w.map[3 * c + r] * g[c];
-                d = nearestIntegerRemainder(d);
-                squared += d * d;
-            }
-            if (squared <= 1e-8) {
-                atom.setWyckoffPosition(w.multiplicity, w.letter, w.siteSymmetry);
-                if (w.multiplicity > 1)
-                    siteMultiplicity = w.multiplicity;
-                break;
-            }
+        const WyckoffMatch match = matcher.match({f[0], f[1], f[2]});
+        if (match.entry != nullptr) {
+            atom.setWyckoffPosition(match.entry->multiplicity, match.entry->letter, match.entry->siteSymmetry);
+            if (match.entry->multiplicity > 1)
+                siteMultiplicity = match.entry->multiplicity;
         }
 
         const float o = atom.getOccupancy();

@@ -1,7 +1,7 @@
 // The Turbomole reader: data groups introduced by "$" lines; only "$coord" holds atoms.
 #include "io/import/TurbomoleReader.h"
 
-#include "io/import/CubeFile.h"     // kBohrToAngstrom
+#include "io/import/volumetric/CubeFile.h"     // kBohrToAngstrom
 #include "io/import/TextParsing.h"  // nextTrimmedLine, splitFields, parseNumber, elementFromSymbol
 #include "scene/Structure.h"        // Structure, createStructure
 #include "scene/StructureList.h"    // StructureList::creationRecord
@@ -25,7 +25,7 @@ ImportResult TurbomoleReader::parse(std::istream& in, StructureList& target, con
     const void* /*options*/)
 {
     clearMessages();
-    Structure* raw = createStructure(target.creationRecord, "", 0);
+    Structure* raw = createStructure(target.creationRecord, "", StructureCreationFlags::None);
     if (raw == nullptr)
         return appendReaderError(*this, "The structure could not be created.");
     StructurePtr structure(raw);
@@ -71,7 +71,7 @@ ImportResult TurbomoleReader::parse(std::istream& in, StructureList& target, con
     }
     if (!ended && !groupFound)
         return appendReaderError(*this, "No data group found.");
-    assignFlag(0, anyAtom);
+    assignFlag(ImportFlag::DisplacementsChecked, anyAtom);
     std::vector<StructurePtr> structures;
     structures.push_back(std::move(structure));
     return ImportResult::success(std::move(structures));

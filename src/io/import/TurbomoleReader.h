@@ -7,7 +7,7 @@
 class TurbomoleReader final : public FormatReader
 {
 public:
-    FormatId formatId() const override { return 5; }
+    FormatId formatId() const override { return kFormatTurbomole; }
     bool isBinary() const override { return false; }
 
 protected:

@@ -1,12 +1,14 @@
-// The VASP reader.
+// The VASP reader. `VaspReader::parse` runs one named step per part of the file, in file order;
+// every step reads its lines off the shared cursor and answers false after adding its error.
 //
 // Index:
-//   Header      comment, scale, lattice, cell
-//   Atoms       species, counts, coordinate mode, positions
+//   Header      comment, scale factor, lattice, effective scale and handedness, cell
+//   Atoms       species and counts, coordinate mode, positions
 //   Grid        header, values, periodic closure, surface
+//   parse
 #include "io/import/VaspReader.h"
 
-#include <fmt/format.h>  // messages
+#include <fmt/format.h>  // messages, labels
 
 #include <algorithm>  // std::clamp, std::minmax_element
 #include <cmath>      // std::acos, std::cbrt, std::sqrt
@@ -14,16 +16,16 @@
 
 #include "crystal/kernel/LinearAlgebra.h"      // multiplyMatrix3
 #include "crystal/kernel/SpaceGroupData.h"     // setSpaceGroup
-#include "crystal/UnitCellContext.h"    // Scene::UnitCellContext
-#include "io/import/GridSurface.h"      // createGridSurface, kMaxGridPoints
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
+#include "io/import/volumetric/GridSurface.h"      // createGridSurface, kMaxGridPoints
 #include "io/import/ReaderText.h"       // toValidUtf8, countFitsIn
-#include "io/import/TextParsing.h"      // nextTrimmedLine, splitFields, splitFieldsUpTo, parseNumber
-#include "scene/AtomEntity.h"           // AtomEntity
-#include "scene/CellParametersText.h"   // cellParametersText
+#include "io/import/TextParsing.h"      // nextTrimmedLine, splitFields, splitWords, parseNumber
+#include "scene/atoms/AtomEntity.h"     // AtomEntity
+#include "scene/contexts/CellParametersText.h" // cellParametersText
 #include "scene/Structure.h"            // Structure, createStructure
-#include "scene/StructureContexts.h"    // contexts
+#include "scene/contexts/StructureContexts.h" // contexts
 #include "scene/StructureList.h"        // StructureList::creationRecord
-#include "settings/AtomicData.h"        // parseInt32
+#include "settings/IntegerParsing.h"    // parseInt32
 
 namespace {
 
@@ -50,6 +52,260 @@ double angleDegrees(const V3& a, const V3& b)
     const double c = dot(a, b) / std::sqrt(dot(a, a) * dot(b, b));
     return std::acos(std::clamp(c, -1.0, 1.0)) * 180.0 / kPi;
 }
+
+// What the steps of one parse share: the rest of the text, the new structure and what the
+// earlier steps read.
+struct VaspParse
+{
+    VaspParse(VaspReader& reader, Structure& structure, std::string_view text)
+        : reader(reader), structure(structure), cursor(text)
+    {
+    }
+
+    VaspReader& reader;
+    Structure& structure;
+    std::string_view cursor;
+
+    std::string_view comment;     // the first line
+    double factor = 0.0;          // the scale line as written
+    double scale = 1.0;           // applied to the lattice
+    V3 lattice[3];                // a, b, c in Å once scaled
+    bool reversed = false;        // c was turned round to make the cell right-handed
+    double volume = 0.0;          // of the cell, Å³
+    std::vector<std::string_view> names;  // per species group; empty when the file names none
+    std::vector<int64_t> ends;            // running sums of the counts
+    bool unnamedGroups = false;           // kept apart as unknown elements
+    bool cartesian = false;
+
+    bool readLine(std::string_view& line)
+    {
+        if (cursor.empty())
+            return false;
+        line = nextTrimmedLine(cursor);
+        return true;
+    }
+
+    bool fail(std::string_view message)
+    {
+        reader.addError(std::string(message));
+        return false;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Header
+// ---------------------------------------------------------------------------------------------
+
+bool readComment(VaspParse& p)
+{
+    if (!p.readLine(p.comment))
+        return p.fail("File is empty.");
+    getSceneContext(p.structure).name = toValidUtf8(p.comment);
+    p.reader.setFlag(29);
+    return true;
+}
+
+bool readScaleFactor(VaspParse& p)
+{
+    std::string_view line;
+    if (!p.readLine(line))
+        return p.fail("Missing scale factor.");
+    const LineFields f = splitFields(line);
+    if (f.count == 0 || !parseNumber(f.fields[0], p.factor))
+        return p.fail("Invalid scale factor.");
+    return true;
+}
+
+bool readLattice(VaspParse& p)
+{
+    for (V3& v : p.lattice) {
+        std::string_view line;
+        if (!p.readLine(line))
+            return p.fail("Missing lattice vector.");
+        const LineFields f = splitFields(line);
+        if (f.count < 3)
+            return p.fail("Invalid lattice vector format.");
+        if (!parseNumber(f.fields[0], v.x) || !parseNumber(f.fields[1], v.y) || !parseNumber(f.fields[2], v.z))
+            return p.fail("Invalid lattice vector component.");
+    }
+    return true;
+}
+
+// A negative factor is the wanted cell volume; 0 leaves the vectors as read. A left-handed
+// lattice gets c turned round, and Direct z coordinates follow it.
+void applyScaleAndHandedness(VaspParse& p)
+{
+    V3& a = p.lattice[0];
+    V3& b = p.lattice[1];
+    V3& c = p.lattice[2];
+    if (p.factor > 0) {
+        p.scale = p.factor;
+    } else if (p.factor < 0) {
+        const double d = std::abs(dot(a, cross(b, c)));
+        p.scale = d > 1e-9 ? std::cbrt(-p.factor / d) : 1.0;
+    }
+    for (V3& v : p.lattice)
+        v = {v.x * p.scale, v.y * p.scale, v.z * p.scale};
+    if (dot(a, cross(b, c)) < 0) {
+        c = {-c.x, -c.y, -c.z};
+        p.reversed = true;
+    }
+}
+
+// The six parameters of the lattice in the standard orientation, space group P 1.
+bool setCell(VaspParse& p)
+{
+    const V3& a = p.lattice[0];
+    const V3& b = p.lattice[1];
+    const V3& c = p.lattice[2];
+    Scene::UnitCellContext* context = getUnitCellContext(p.structure);
+    if (context == nullptr)
+        return p.fail("Invalid cell parameters found.");
+    setUnitCellFromParameters(*context, std::sqrt(dot(a, a)), std::sqrt(dot(b, b)), std::sqrt(dot(c, c)),
+        angleDegrees(b, c), angleDegrees(a, c), angleDegrees(a, b));
+    p.volume = context->cellVolume.volume;
+    if (!std::isfinite(p.volume) || p.volume < 1e-8)
+        return p.fail("Invalid cell parameters found.");
+    cellParametersText(*context);
+    setSpaceGroup(context->spaceGroupData, 100);
+    p.reader.setFlag(7);
+    p.reader.setFlag(9);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Atoms
+// ---------------------------------------------------------------------------------------------
+
+// The comment line names the species when its words are element symbols as chemists write them
+// ("Si O", not "so"), one per count: the convention of files written before VASP 5.
+bool commentNamesSpecies(std::string_view comment, std::size_t groups, std::vector<std::string_view>& names)
+{
+    const std::vector<std::string_view> words = splitWords(comment);
+    if (words.size() != groups || groups == 0)
+        return false;
+    for (const std::string_view word : words) {
+        const uint8_t element = elementFromSymbol(word);
+        if (element == 0 || elementSymbol(element) != word)
+            return false;
+    }
+    names = words;
+    return true;
+}
+
+// Species and count lines are split without a field cap, so that files with more than ten
+// species keep all their atoms.
+bool readSpeciesAndCounts(VaspParse& p)
+{
+    std::string_view line;
+    if (!p.readLine(line))
+        return p.fail("Missing species/counts line.");
+    std::vector<std::string_view> countFields;
+    if (!line.empty() && line[0] >= '0' && line[0] <= '9') {
+        countFields = splitWords(line);
+        p.unnamedGroups = !commentNamesSpecies(p.comment, countFields.size(), p.names);
+        if (p.unnamedGroups)
+            p.names.assign(countFields.size(), std::string_view());
+    } else {
+        p.names = splitWords(line);
+        if (!p.readLine(line))
+            return p.fail("Missing counts line.");
+        countFields = splitWords(line);
+        if (countFields.size() != p.names.size())
+            return p.fail("Ion counts mismatch species count.");
+    }
+    int64_t total = 0;
+    for (const std::string_view field : countFields) {
+        int32_t count = 0;
+        // A negative count is refused too: it cannot describe atoms and would corrupt the sums.
+        if (!parseInt32(field, count) || count < 0)
+            return p.fail("Invalid ion count.");
+        total += count;
+        p.ends.push_back(total);
+    }
+    return true;
+}
+
+bool readCoordinateMode(VaspParse& p)
+{
+    std::string_view line;
+    std::string mode;
+    if (p.readLine(line)) {
+        mode = toUpperCopy(line);
+        if (mode.compare(0, 6, "SELECT") == 0) {
+            if (!p.readLine(line))
+                return p.fail("Missing coordinate mode line after selective dynamics.");
+            mode = toUpperCopy(line);
+        }
+    }
+    if (mode.empty() || (mode[0] != 'C' && mode[0] != 'D'))
+        return p.fail(fmt::format("Invalid coordinate mode: {:s}", toValidUtf8(mode)));
+    p.cartesian = mode[0] == 'C';
+    return true;
+}
+
+// Without species names the groups stay apart: element 0, labelled by group ("Q2_5" is the
+// fifth atom of the second group), and the labels are kept as the file's own.
+bool readPositions(VaspParse& p)
+{
+    const Scene::UnitCellContext* context = getUnitCellContext(p.structure);
+    const Mat3d& m = context->cellMatrices.orthogonalisation;
+    const V3& a = p.lattice[0];
+    const V3& b = p.lattice[1];
+    const V3& c = p.lattice[2];
+    const V3 bc = cross(b, c), ca = cross(c, a), ab = cross(a, b);
+    const double lattVolume = dot(a, bc);
+    const int64_t total = p.ends.empty() ? 0 : p.ends.back();
+    std::size_t species = 0;
+    for (int64_t atomIndex = 0; atomIndex < total; ++atomIndex) {
+        std::string_view line;
+        if (!p.readLine(line))
+            return p.fail("Missing atom position.");
+        const LineFields f = splitFields(line);
+        if (f.count < 3)
+            return p.fail("Invalid atom position format.");
+        double x[3] = {};
+        if (!parseNumber(f.fields[0], x[0]) || !parseNumber(f.fields[1], x[1]) || !parseNumber(f.fields[2], x[2]))
+            return p.fail("Invalid atom position components.");
+        while (p.ends[species] <= atomIndex)
+            ++species;
+        uint8_t element = 0;
+        if (!p.names[species].empty()) {
+            element = elementFromSymbol(p.names[species]);
+            if (element < 1 || element > 118)
+                return p.fail(toValidUtf8(fmt::format("Unknown species: {:s}", p.names[species])));
+        }
+        std::array<double, 3> frac{x[0], x[1], x[2]};
+        if (p.cartesian) {
+            const V3 r{p.scale * x[0], p.scale * x[1], p.scale * x[2]};
+            frac = {dot(r, bc) / lattVolume, dot(r, ca) / lattVolume, dot(r, ab) / lattVolume};
+        } else if (p.reversed) {
+            frac[2] = -frac[2];
+        }
+        const Vec3d position = multiplyMatrix3(m, Vec3d{frac[0], frac[1], frac[2]});
+        const int64_t groupStart = species == 0 ? 0 : p.ends[species - 1];
+        const std::string label =
+            p.unnamedGroups ? fmt::format("Q{:d}_{:d}", species + 1, atomIndex - groupStart + 1) : std::string();
+        AtomEntity atom = p.structure.atomManager.createAtom(element, {position.x, position.y, position.z}, label,
+            AtomKind::SceneAtom);
+        if (atom.isNull())
+            continue;
+        std::unique_lock hold(p.structure.lock);
+        atom.setSiteId(static_cast<uint32_t>(++p.reader.siteCounter));
+        atom.setFractionalCoordinate(frac);
+    }
+    p.reader.setFlag(0);
+    if (p.unnamedGroups && !p.ends.empty()) {
+        p.reader.setFlag(1);
+        p.reader.addWarning("The file names no species; its species groups are kept apart as unknown elements, "
+                            "labelled Q<group>_<n>.");
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grid
+// ---------------------------------------------------------------------------------------------
 
 // Exactly three positive decimals without leading zeros; values beyond 64 bits saturate.
 bool gridHeader(std::string_view line, uint64_t (&n)[3])
@@ -79,6 +335,88 @@ bool gridHeader(std::string_view line, uint64_t (&n)[3])
     return i == line.size();
 }
 
+// The first non-empty line behind the positions, when it is a grid header. Anything else (the
+// velocity block of a CONTCAR) ends the structure part, and nothing after it is read.
+bool findGridHeader(VaspParse& p, uint64_t (&n)[3])
+{
+    std::string_view line;
+    while (p.readLine(line))
+        if (!line.empty())
+            return gridHeader(line, n);
+    return false;
+}
+
+enum class GridRead : uint8_t { Complete, TooFew, Malformed };
+
+constexpr std::string_view kTooFewPoints = "Volumetric data has too few data points. Volumetric data will be ignored.";
+
+// Whether the closed grid fits the 32-bit grid model and the rest of the file can hold the values
+// (at least two bytes each), checked before anything is allocated.
+bool gridFits(const VaspParse& p, const uint64_t (&n)[3], uint64_t& closed, uint64_t& points)
+{
+    closed = 1;
+    points = 1;
+    for (const uint64_t k : n) {
+        if (k >= kMaxGridPoints || closed > kMaxGridPoints / (k + 1))
+            return false;
+        closed *= k + 1;
+        points *= k;
+    }
+    return countFitsIn(points, 2, p.cursor.size() + 1);
+}
+
+// The first block, first index fastest, placed at its point of the closed grid (third index
+// fastest). Values behind the last point on its line are parsed but not stored.
+GridRead readGridValues(VaspParse& p, const uint64_t (&n)[3], uint64_t points, std::vector<double>& values)
+{
+    const uint64_t nx = n[0], ny = n[1], nz = n[2];
+    uint64_t t = 0;
+    uint64_t ix = 0, iy = 0, iz = 0;  // grid point of value t
+    std::string_view fields[32];
+    while (t < points && !p.cursor.empty()) {
+        const std::string_view line = nextTrimmedLine(p.cursor);
+        if (line.empty())
+            continue;
+        const std::size_t count = splitFieldsUpTo(line, fields, 32);
+        for (std::size_t k = 0; k < count; ++k) {
+            double value = 0.0;
+            if (!parseNumber(fields[k], value))
+                return GridRead::Malformed;
+            if (t >= points)
+                continue;
+            values[(ix * (ny + 1) + iy) * (nz + 1) + iz] = value;
+            ++t;
+            if (++ix == nx) {
+                ix = 0;
+                if (++iy == ny) {
+                    iy = 0;
+                    ++iz;
+                }
+            }
+        }
+    }
+    return t < points ? GridRead::TooFew : GridRead::Complete;
+}
+
+// The last plane in each direction repeats the first, so that point (i, j, k) holds the value of
+// (i mod NX, j mod NY, k mod NZ).
+void closeGridPeriodically(std::vector<double>& values, const uint64_t (&n)[3])
+{
+    const uint64_t nx = n[0], ny = n[1], nz = n[2];
+    const auto at = [&](uint64_t i, uint64_t j, uint64_t k) -> double& {
+        return values[(i * (ny + 1) + j) * (nz + 1) + k];
+    };
+    for (uint64_t j = 0; j <= ny; ++j)
+        for (uint64_t k = 0; k <= nz; ++k)
+            at(nx, j, k) = at(0, j, k);
+    for (uint64_t i = 0; i <= nx; ++i)
+        for (uint64_t k = 0; k <= nz; ++k)
+            at(i, ny, k) = at(i, 0, k);
+    for (uint64_t i = 0; i <= nx; ++i)
+        for (uint64_t j = 0; j <= ny; ++j)
+            at(i, j, nz) = at(i, j, 0);
+}
+
 struct Quantity
 {
     std::string_view token;
@@ -106,250 +444,20 @@ const Quantity& quantityOfFile(const std::filesystem::path& path)
     return kChargeDensity;
 }
 
-}  // namespace
-
-ImportResult VaspReader::parse(std::istream& in, StructureList& target, const std::filesystem::path& path,
-    const void* /*options*/)
+// The surface of the grid, its values in the unit the file's name implies, with its iso value.
+void createSurface(VaspParse& p, const uint64_t (&n)[3], std::vector<double>& values, const std::filesystem::path& path)
 {
-    clearMessages();
-    siteCounter_ = 0;
-    Structure* raw = createStructure(target.creationRecord, "", 0);
-    if (raw == nullptr)
-        return appendReaderError(*this, "The structure could not be created.");
-    StructurePtr structure(raw);
-    const std::string text = readWholeStream(in);
-    std::string_view cursor = text;
-    const auto readLineInto = [&](std::string_view& line) {
-        if (cursor.empty())
-            return false;
-        line = nextTrimmedLine(cursor);
-        return true;
-    };
-
-    // ---- Header
-    std::string_view line;
-    if (!readLineInto(line))
-        return appendReaderError(*this, "File is empty.");
-    getSceneContext(*structure).name = toValidUtf8(line);
-    setFlag(29);
-
-    if (!readLineInto(line))
-        return appendReaderError(*this, "Missing scale factor.");
-    LineFields f = splitFields(line);
-    double factor = 0.0;
-    if (f.count == 0 || !parseNumber(f.fields[0], factor))
-        return appendReaderError(*this, "Invalid scale factor.");
-
-    V3 lattice[3];
-    for (V3& v : lattice) {
-        if (!readLineInto(line))
-            return appendReaderError(*this, "Missing lattice vector.");
-        f = splitFields(line);
-        if (f.count < 3)
-            return appendReaderError(*this, "Invalid lattice vector format.");
-        if (!parseNumber(f.fields[0], v.x) || !parseNumber(f.fields[1], v.y) || !parseNumber(f.fields[2], v.z))
-            return appendReaderError(*this, "Invalid lattice vector component.");
-    }
-    double s = 1.0;
-    if (factor > 0) {
-        s = factor;
-    } else if (factor < 0) {
-        const double d = std::abs(dot(lattice[0], cross(lattice[1], lattice[2])));
-        s = d > 1e-9 ? std::cbrt(-factor / d) : 1.0;
-    }
-    for (V3& v : lattice)
-        v = {v.x * s, v.y * s, v.z * s};
-    V3& a = lattice[0];
-    V3& b = lattice[1];
-    V3& c = lattice[2];
-    bool reversed = false;
-    if (dot(a, cross(b, c)) < 0) {
-        c = {-c.x, -c.y, -c.z};
-        reversed = true;
-    }
-    Scene::UnitCellContext* context = getUnitCellContext(*structure);
-    if (context == nullptr)
-        return appendReaderError(*this, "Invalid cell parameters found.");
-    setUnitCellFromParameters(*context, std::sqrt(dot(a, a)), std::sqrt(dot(b, b)), std::sqrt(dot(c, c)),
-        angleDegrees(b, c), angleDegrees(a, c), angleDegrees(a, b));
-    const double volume = context->cellVolume.volume;
-    if (!std::isfinite(volume) || volume < 1e-8)
-        return appendReaderError(*this, "Invalid cell parameters found.");
-    cellParametersText(*context);
-    setSpaceGroup(context->spaceGroupData, 100);
-    setFlag(7);
-    setFlag(9);
-
-    // ---- Atoms
-    if (!readLineInto(line))
-        return appendReaderError(*this, "Missing species/counts line.");
-    std::vector<std::string_view> names;
-    std::vector<std::string_view> countFields;
-    // Species and count lines are split without a field cap, so that files with more than ten
-    // species keep all their atoms.
-    if (!line.empty() && line[0] >= '0' && line[0] <= '9') {
-        countFields = splitWords(line);
-        names.assign(countFields.size(), std::string_view());
-    } else {
-        names = splitWords(line);
-        if (!readLineInto(line))
-            return appendReaderError(*this, "Missing counts line.");
-        countFields = splitWords(line);
-        if (countFields.size() != names.size())
-            return appendReaderError(*this, "Ion counts mismatch species count.");
-    }
-    std::vector<int64_t> ends;  // running sums of the counts
-    int64_t total = 0;
-    for (const std::string_view field : countFields) {
-        int32_t count = 0;
-        // A negative count is refused too: it cannot describe atoms and would corrupt the sums.
-        if (!parseInt32(field, count) || count < 0)
-            return appendReaderError(*this, "Invalid ion count.");
-        total += count;
-        ends.push_back(total);
-    }
-
-    std::string mode;
-    if (readLineInto(line)) {
-        mode = toUpperCopy(line);
-        if (mode.compare(0, 6, "SELECT") == 0) {
-            if (!readLineInto(line))
-                return appendReaderError(*this, "Missing coordinate mode line after selective dynamics.");
-            mode = toUpperCopy(line);
-        }
-    }
-    if (mode.empty() || (mode[0] != 'C' && mode[0] != 'D'))
-        return appendReaderError(*this, fmt::format("Invalid coordinate mode: {:s}", toValidUtf8(mode)));
-    const bool cartesian = mode[0] == 'C';
-
-    const Mat3d& m = context->cellMatrices.orthogonalisation;
-    const V3 bc = cross(b, c), ca = cross(c, a), ab = cross(a, b);
-    const double lattVolume = dot(a, bc);
-    std::size_t species = 0;
-    for (int64_t atomIndex = 0; atomIndex < total; ++atomIndex) {
-        if (!readLineInto(line))
-            return appendReaderError(*this, "Missing atom position.");
-        f = splitFields(line);
-        if (f.count < 3)
-            return appendReaderError(*this, "Invalid atom position format.");
-        double x[3] = {};
-        if (!parseNumber(f.fields[0], x[0]) || !parseNumber(f.fields[1], x[1]) || !parseNumber(f.fields[2], x[2]))
-            return appendReaderError(*this, "Invalid atom position components.");
-        while (ends[species] <= atomIndex)
-            ++species;
-        uint8_t element = 0;
-        if (!names[species].empty()) {
-            element = elementFromSymbol(names[species]);
-            if (element < 1 || element > 118)
-                return appendReaderError(*this, toValidUtf8(fmt::format("Unknown species: {:s}", names[species])));
-        }
-        std::array<double, 3> frac{x[0], x[1], x[2]};
-        if (cartesian) {
-            const V3 r{s * x[0], s * x[1], s * x[2]};
-            frac = {dot(r, bc) / lattVolume, dot(r, ca) / lattVolume, dot(r, ab) / lattVolume};
-        } else if (reversed) {
-            frac[2] = -frac[2];
-        }
-        const Vec3d p = multiplyMatrix3(m, Vec3d{frac[0], frac[1], frac[2]});
-        AtomEntity atom = structure->atomManager.createAtom(element, {p.x, p.y, p.z}, "", AtomKind::SceneAtom);
-        if (atom.isNull())
-            continue;
-        std::unique_lock hold(structure->lock);
-        atom.setSiteId(static_cast<uint32_t>(++siteCounter_));
-        atom.setFractionalCoordinate(frac);
-    }
-    setFlag(0);
-
-    // ---- Grid
-    const auto finish = [&] {
-        std::vector<StructurePtr> structures;
-        structures.push_back(std::move(structure));
-        return ImportResult::success(std::move(structures));
-    };
-    bool headerFound = false;
-    while (readLineInto(line)) {
-        if (line.empty())
-            continue;
-        headerFound = true;
-        break;
-    }
-    uint64_t n[3] = {};
-    if (!headerFound || !gridHeader(line, n))
-        return finish();
-    if (n[0] < 2 || n[1] < 2 || n[2] < 2) {
-        addWarning("Volumetric data has too few data points (min: 2 points per direction). Volumetric data will be "
-                   "ignored.");
-        return finish();
-    }
-    // The closed grid must fit the 32-bit grid model, and the rest of the file must be able to
-    // hold the values (at least two bytes each) before anything is allocated.
-    uint64_t closed = 1, points = 1;
-    bool fits = true;
-    for (const uint64_t k : n) {
-        if (k >= kMaxGridPoints || closed > kMaxGridPoints / (k + 1)) {
-            fits = false;
-            break;
-        }
-        closed *= k + 1;
-        points *= k;
-    }
-    if (!fits || !countFitsIn(points, 2, cursor.size() + 1)) {
-        addWarning("Volumetric data has too few data points. Volumetric data will be ignored.");
-        return finish();
-    }
-    const uint64_t nx = n[0], ny = n[1], nz = n[2];
-    std::vector<double> values(closed, 0.0);
-    uint64_t t = 0;
-    uint64_t ix = 0, iy = 0, iz = 0;  // grid point of value t, first index fastest
-    std::string_view fields[32];
-    while (t < points && !cursor.empty()) {
-        line = nextTrimmedLine(cursor);
-        if (line.empty())
-            continue;
-        const std::size_t count = splitFieldsUpTo(line, fields, 32);
-        for (std::size_t k = 0; k < count; ++k) {
-            double value = 0.0;
-            if (!parseNumber(fields[k], value))
-                return appendReaderError(*this, "Error while parsing the volumetric data.");
-            if (t >= points)
-                continue;  // parsed, not stored
-            values[(ix * (ny + 1) + iy) * (nz + 1) + iz] = value;
-            ++t;
-            if (++ix == nx) {
-                ix = 0;
-                if (++iy == ny) {
-                    iy = 0;
-                    ++iz;
-                }
-            }
-        }
-    }
-    if (t < points) {
-        addWarning("Volumetric data has too few data points. Volumetric data will be ignored.");
-        return finish();
-    }
-    const auto at = [&](uint64_t i, uint64_t j, uint64_t k) -> double& {
-        return values[(i * (ny + 1) + j) * (nz + 1) + k];
-    };
-    for (uint64_t j = 0; j <= ny; ++j)
-        for (uint64_t k = 0; k <= nz; ++k)
-            at(nx, j, k) = at(0, j, k);
-    for (uint64_t i = 0; i <= nx; ++i)
-        for (uint64_t k = 0; k <= nz; ++k)
-            at(i, ny, k) = at(i, 0, k);
-    for (uint64_t i = 0; i <= nx; ++i)
-        for (uint64_t j = 0; j <= ny; ++j)
-            at(i, j, nz) = at(i, j, 0);
-
     const Quantity& q = quantityOfFile(path);
     if (q.scaled) {
-        const double scale = kBohrCubed / volume;
+        // VASP stores the density times the cell volume; the surface holds electrons per bohr³.
+        const double scale = kBohrCubed / p.volume;
         for (double& v : values)
             v *= scale;
     }
+    const Mat3d& m = getUnitCellContext(p.structure)->cellMatrices.orthogonalisation;
     GridSurfaceData data;
     data.note = std::string(q.note);
-    data.counts = {static_cast<uint32_t>(nx + 1), static_cast<uint32_t>(ny + 1), static_cast<uint32_t>(nz + 1)};
+    data.counts = {static_cast<uint32_t>(n[0] + 1), static_cast<uint32_t>(n[1] + 1), static_cast<uint32_t>(n[2] + 1)};
     for (std::size_t axis = 0; axis < 3; ++axis)
         for (std::size_t r = 0; r < 3; ++r)
             data.steps[axis][r] = m.m[3 * axis + r] / static_cast<double>(n[axis]);
@@ -376,7 +484,67 @@ ImportResult VaspReader::parse(std::istream& in, StructureList& target, const st
         break;
     }
     data.values = std::move(values);
-    createGridSurface(*structure, data);
-    setFlag(19);
-    return finish();
+    createGridSurface(p.structure, data);
+    p.reader.setFlag(19);
+}
+
+// The grid behind the positions, when there is one; false only for a malformed value. A grid too
+// small or cut short gives a warning and no surface.
+bool readGrid(VaspParse& p, const std::filesystem::path& path)
+{
+    uint64_t n[3] = {};
+    if (!findGridHeader(p, n))
+        return true;
+    if (n[0] < 2 || n[1] < 2 || n[2] < 2) {
+        p.reader.addWarning("Volumetric data has too few data points (min: 2 points per direction). Volumetric data "
+                            "will be ignored.");
+        return true;
+    }
+    uint64_t closed = 0, points = 0;
+    if (!gridFits(p, n, closed, points)) {
+        p.reader.addWarning(std::string(kTooFewPoints));
+        return true;
+    }
+    std::vector<double> values(closed, 0.0);
+    switch (readGridValues(p, n, points, values)) {
+    case GridRead::Malformed:
+        return p.fail("Error while parsing the volumetric data.");
+    case GridRead::TooFew:
+        p.reader.addWarning(std::string(kTooFewPoints));
+        return true;
+    case GridRead::Complete:
+        break;
+    }
+    closeGridPeriodically(values, n);
+    createSurface(p, n, values, path);
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// parse
+// ---------------------------------------------------------------------------------------------
+
+ImportResult VaspReader::parse(std::istream& in, StructureList& target, const std::filesystem::path& path,
+    const void* /*options*/)
+{
+    clearMessages();
+    siteCounter = 0;
+    Structure* raw = createStructure(target.creationRecord, "", StructureCreationFlags::None);
+    if (raw == nullptr)
+        return appendReaderError(*this, "The structure could not be created.");
+    StructurePtr structure(raw);
+    const std::string text = readWholeStream(in);
+    VaspParse p(*this, *structure, text);
+
+    if (!readComment(p) || !readScaleFactor(p) || !readLattice(p))
+        return ImportResult::failure();
+    applyScaleAndHandedness(p);
+    if (!setCell(p) || !readSpeciesAndCounts(p) || !readCoordinateMode(p) || !readPositions(p) || !readGrid(p, path))
+        return ImportResult::failure();
+
+    std::vector<StructurePtr> structures;
+    structures.push_back(std::move(structure));
+    return ImportResult::success(std::move(structures));
 }

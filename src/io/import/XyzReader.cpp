@@ -11,10 +11,10 @@
 #include "io/import/TextParsing.h"  // nextTrimmedLine, nextRawLine, splitFields, parseNumber
 #include "scene/Components.h"       // the vector components
 #include "scene/Structure.h"        // Structure, createStructure
-#include "scene/StructureContexts.h" // getSceneContext
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 #include "scene/StructureList.h"    // StructureList::creationRecord
-#include "scene/VectorEntity.h"     // VectorEntity
-#include "scene/VectorManager.h"    // VectorManager::createVector
+#include "scene/vectors/VectorEntity.h" // VectorEntity
+#include "scene/vectors/VectorManager.h" // VectorManager::createVector
 
 namespace {
 
@@ -108,7 +108,7 @@ ImportResult XyzReader::parse(std::istream& in, StructureList& target, const std
                 kMaxFrames));
             break;
         }
-        Structure* raw = createStructure(target.creationRecord, "", 0);
+        Structure* raw = createStructure(target.creationRecord, "", StructureCreationFlags::None);
         if (raw == nullptr)
             return appendReaderError(*this, "The structure could not be created.");
         structures.emplace_back(raw);
@@ -117,7 +117,7 @@ ImportResult XyzReader::parse(std::istream& in, StructureList& target, const std
         const std::string_view comment = nextTrimmedLine(cursor);
         if (!comment.empty()) {
             getSceneContext(structure).name = toValidUtf8(comment);
-            setFlag(29);
+            setFlag(ImportFlag::StructureName);
         }
         // No reserve from the count: it comes from the file and may be anything up to 2^64 - 1.
         for (uint64_t i = 1; i <= count; ++i) {
@@ -145,9 +145,9 @@ ImportResult XyzReader::parse(std::istream& in, StructureList& target, const std
                     c /= length;
             createGradient(structure, atom.entity, p, g, length,
                 toValidUtf8(fmt::format("Gradient {:s}{:d}", f.fields[0], i)));
-            setFlag(20);
+            setFlag(ImportFlag::Vectors);
         }
-        assignFlag(0, count > 0);
+        assignFlag(ImportFlag::DisplacementsChecked, count > 0);
     }
     return ImportResult::success(std::move(structures));
 }

@@ -7,7 +7,7 @@
 class XyzReader final : public FormatReader
 {
 public:
-    FormatId formatId() const override { return 4; }
+    FormatId formatId() const override { return kFormatXyz; }
     bool isBinary() const override { return false; }
 
 protected:

@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>  // the path
 
-#include "app/AppDirectories.h"      // the cache directory
+#include "app/base/AppDirectories.h"  // the cache directory
 #include "render/text/MsdfFont.h"   // kLabelCharset
 
 namespace Tolmerand::Vulkan {

@@ -4,9 +4,11 @@
 #include <filesystem> // the font file's name
 #include <thread>     // hardware_concurrency
 
+#include <QLoggingCategory>  // qCWarning
+
 #include <fmt/format.h>
 
-#include "app/Logging.h"                     // logCategoryApp
+#include "app/base/Logging.h"               // logCategoryApp
 #include "render/text/FontAtlasDiskCache.h" // the cached atlas pixels
 #include "vulkan/msdf/AtlasGenerator.h"      // ImmediateAtlasGenerator
 #include "vulkan/msdf/EdgeColoring.h"        // edgeColoringByDistance

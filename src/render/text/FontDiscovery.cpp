@@ -4,14 +4,15 @@
 #include <filesystem>    // directory walk
 #include <system_error>  // std::error_code
 
-#include <QDir>            // QDir::homePath
-#include <QStandardPaths>  // the platform's font locations
+#include <QDir>              // QDir::homePath
+#include <QLoggingCategory>  // qCWarning
+#include <QStandardPaths>    // the platform's font locations
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "app/AppDirectories.h"     // appDirectories
-#include "app/Logging.h"            // logCategoryApp
+#include "app/base/AppDirectories.h"  // appDirectories
+#include "app/base/Logging.h"      // logCategoryApp
 #include "render/text/FontCache.h" // FontCache
 
 namespace fs = std::filesystem;

@@ -13,7 +13,7 @@
 #include <vector>                // lists and bytes
 #include <vulkan/vulkan_core.h>  // VkIndexType
 
-#include "vulkan/GpuBufferClasses.h"  // ExternalDataBuffer, GpuArrayBuffer
+#include "vulkan/resources/GpuBufferClasses.h"  // ExternalDataBuffer, GpuArrayBuffer
 
 namespace Tolmerand::Vulkan {
 

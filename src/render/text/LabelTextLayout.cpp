@@ -14,13 +14,15 @@
 #include <mutex>         // std::shared_lock
 #include <shared_mutex>  // the metadata map's lock
 
-#include "app/Logging.h"                // logCategoryApp
+#include <QLoggingCategory>  // qCWarning
+
+#include "app/base/Logging.h"           // logCategoryApp
 #include "render/FrameDataHelpers.h"    // entityRenderFlagsNoLock
 #include "render/text/FontCache.h"     // FontCache, createMsdfFont
 #include "scene/Components.h"           // the label's components
 #include "scene/KindComponents.h"       // LabelDataComponent
 #include "scene/Structure.h"            // Structure
-#include "scene/StructureContexts.h"    // the scene and metadata contexts
+#include "scene/contexts/StructureContexts.h" // the scene and metadata contexts
 #include "vulkan/VulkanContext.h"       // hasDeviceCapability
 
 namespace Tolmerand::Vulkan {

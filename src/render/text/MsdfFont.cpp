@@ -3,7 +3,9 @@
 #include <QVulkanDeviceFunctions>
 
 #include "vulkan/CommandPools.h"      // submitImmediate
-#include "vulkan/GpuBufferClasses.h"  // ImageUploadBuffer
+#include "vulkan/resources/GpuBufferClasses.h"  // ImageUploadBuffer
+#include "vulkan/msdf/AtlasGenerator.h" // AtlasGeneratorJob
+#include "vulkan/msdf/MsdfGenerator.h"  // generateMSDF
 #include "vulkan/VulkanContext.h"     // VulkanContext
 #include "vulkan/VulkanLog.h"         // logCategoryVulkan
 
@@ -63,6 +65,27 @@ bool MsdfFont::uploadAtlas(const std::uint8_t* bytes, std::size_t length)
     });
     staging.destroy();
     return submitted;
+}
+
+bool generateAtlasGlyph(Msdf::AtlasGeneratorJob& job, int glyphIndex, int threadIndex)
+{
+    if (glyphIndex < 0 || glyphIndex >= job.glyphCount || threadIndex < 0
+        || threadIndex >= static_cast<int>(job.scratch.size()) || threadIndex >= static_cast<int>(job.attributes.size()))
+        return true;
+    const Msdf::GlyphGeometry& glyph = job.glyphs[glyphIndex];
+    if (glyph.isWhitespace())
+        return true;
+    int x = 0, y = 0, w = 0, h = 0;
+    glyph.getBoxRect(x, y, w, h);
+    if (w <= 0 || h <= 0 || job.atlas == nullptr)
+        return true;
+    Msdf::Bitmap3& scratch = job.scratch[static_cast<size_t>(threadIndex)];
+    scratch.resize(w, h);
+    const Msdf::GeneratorAttributes& attributes = job.attributes[static_cast<size_t>(threadIndex)];
+    Msdf::generateMSDF(scratch.ref(), glyph.getShape(), glyph.getBoxProjection(), glyph.getBox().range, attributes.config,
+                       attributes.scanlinePass);
+    job.atlas->put(x, y, scratch.ref());
+    return true;
 }
 
 } // namespace Tolmerand::Vulkan

@@ -8,8 +8,10 @@
 #include <vector>                // glyph storage
 #include <vulkan/vulkan_core.h>  // VkSampler
 
-#include "vulkan/RenderTarget.h"          // RenderTarget
+#include "vulkan/resources/RenderTarget.h"          // RenderTarget
 #include "vulkan/msdf/AtlasGeometry.h"    // GlyphGeometry, FontGeometry
+
+namespace Tolmerand::Msdf { struct AtlasGeneratorJob; }
 
 namespace Tolmerand::Vulkan {
 
@@ -63,5 +65,10 @@ public:
     std::int32_t atlasWidth = 0;
     std::int32_t atlasHeight = 0;
 };
+
+// The per-glyph step of the parallel font atlas generation: generates the glyph's distance
+// field into the calling thread's scratch bitmap with that thread's attributes and copies it
+// into the glyph's box of the atlas. Blanks are skipped. Always true.
+bool generateAtlasGlyph(Msdf::AtlasGeneratorJob& job, int glyphIndex, int threadIndex);
 
 } // namespace Tolmerand::Vulkan

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "crystal/kernel/LinearAlgebra.h"   // Vec3f, Mat3f
-#include "scene/CameraData.h"        // Scene::CameraData
+#include "scene/camera/CameraData.h" // Scene::CameraData
 
 // Keeps the eye at least one unit above the look-at point in z, then recomputes the unit view
 // vector (look-at point → eye) and the distance.

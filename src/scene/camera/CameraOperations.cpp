@@ -15,7 +15,7 @@ bool CameraOperations::modify(const std::function<void(Scene::CameraData&)>& ope
 int CameraOperations::queryInt(const std::function<int(const Scene::CameraData&)>& operation) const
 {
     int result = 0;
-    (void)camera.withLockedData([&](Scene::CameraData& record) { result = operation(record); });
+    camera.withLockedData([&](Scene::CameraData& record) { result = operation(record); });
     return result;
 }
 
@@ -31,21 +31,21 @@ std::array<float, 3> copy3(const float* v)
 std::array<float, 3> CameraOperations::getViewVector() const
 {
     std::array<float, 3> v{};
-    (void)camera.withLockedData([&](Scene::CameraData& record) { v = copy3(record.viewVector); });
+    camera.withLockedData([&](Scene::CameraData& record) { v = copy3(record.viewVector); });
     return v;
 }
 
 std::array<float, 3> CameraOperations::getLookAt() const
 {
     std::array<float, 3> v{};
-    (void)camera.withLockedData([&](Scene::CameraData& record) { v = copy3(record.lookAt); });
+    camera.withLockedData([&](Scene::CameraData& record) { v = copy3(record.lookAt); });
     return v;
 }
 
 std::array<float, 3> CameraOperations::getPosition() const
 {
     std::array<float, 3> v{};
-    (void)camera.withLockedData([&](Scene::CameraData& record) { v = copy3(record.position); });
+    camera.withLockedData([&](Scene::CameraData& record) { v = copy3(record.position); });
     return v;
 }
 
@@ -56,8 +56,8 @@ int CameraOperations::getProjectionType() const
 
 void CameraOperations::updateCamera() const
 {
-    (void)modify(rebuildCameraMatrices);
-    (void)modify(wrapEulerAngles);
+    modify(rebuildCameraMatrices);
+    modify(wrapEulerAngles);
     if (camera.isNull())
         return;
     std::unique_lock hold(camera.structure->lock);
@@ -67,7 +67,7 @@ void CameraOperations::updateCamera() const
 
 void CameraOperations::updateAfter(const std::function<void(Scene::CameraData&)>& store) const
 {
-    (void)modify([&](Scene::CameraData& record) {
+    modify([&](Scene::CameraData& record) {
         store(record);
         updateViewVector(record);
     });
@@ -105,6 +105,6 @@ void CameraOperations::setProjectionType(int type) const
 
 void CameraOperations::setRotation(const Mat3f& rotation) const
 {
-    (void)modify([&](Scene::CameraData& r) { setViewRotation(r, rotation); });
+    modify([&](Scene::CameraData& r) { setViewRotation(r, rotation); });
     updateCamera();
 }

@@ -7,7 +7,7 @@
 #include <functional>             // operations
 
 #include "crystal/kernel/LinearAlgebra.h" // Mat3f
-#include "scene/CameraEntity.h"   // CameraEntity
+#include "scene/camera/CameraEntity.h" // CameraEntity
 
 class CameraOperations {
 public:

@@ -4,14 +4,14 @@
 #include <cstring>    // std::memcpy
 #include <limits>     // count limits
 
-#include "crystal/UnitCellContext.h"    // Scene::UnitCellContext
-#include "scene/AtomComponents.h"       // PolyhedronHullComponent
-#include "scene/CameraData.h"           // CameraData, CameraOSDDrawingComponent
-#include "scene/CellParametersText.h"   // cellParametersText
+#include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
+#include "scene/atoms/AtomComponents.h" // PolyhedronHullComponent
+#include "scene/camera/CameraData.h"    // CameraData, CameraOSDDrawingComponent
+#include "scene/contexts/CellParametersText.h" // cellParametersText
 #include "scene/Components.h"           // ChildrenComponent, TagComponent, NoteComponent
 #include "scene/KindComponents.h"       // label, line, polyhedron and surface data
-#include "scene/SceneContext.h"         // Scene::SceneContext
-#include "scene/StructureContexts.h"    // initUnitCellContext
+#include "scene/contexts/SceneContext.h" // Scene::SceneContext
+#include "scene/contexts/StructureContexts.h" // initUnitCellContext
 #include "scene/history/SnapshotBytes.h"    // chunked snapshots
 #include "scene/history/SnapshotReader.h"
 

@@ -3,19 +3,20 @@
 #include <algorithm>      // std::min
 #include <shared_mutex>   // std::shared_lock
 
-#include "chemistry/BondManager.h"            // BondEntity::updateGeometry
+#include "chemistry/MoleculeList.h"           // detectMolecules
 #include "chemistry/PeriodicConnectivity.h"   // buildPeriodicConnectivity
-#include "crystal/CellTupleIndex.h"           // rebuildCellTupleIndex
-#include "crystal/PoolResortCommands.h"       // sortPoolsIfRequested
-#include "crystal/UnitCellContext.h"          // Scene::UnitCellContext
+#include "scene/tables/CellTupleIndex.h"      // rebuildCellTupleIndex
+#include "scene/PoolResortCommands.h"         // sortPoolsIfRequested
+#include "scene/contexts/UnitCellContext.h"   // Scene::UnitCellContext
 #include "ecs/Snapshot.h"                     // entt::basic_snapshot, entt::basic_snapshot_loader
-#include "scene/AtomComponents.h"             // atom data components
-#include "scene/BondComponents.h"             // bond data components
-#include "scene/CameraData.h"                 // camera components
+#include "scene/atoms/AtomComponents.h"       // atom data components
+#include "scene/bonds/BondComponents.h"       // bond data components
+#include "scene/bonds/BondEntity.h"           // BondEntity::updateGeometry
+#include "scene/camera/CameraData.h"          // camera components
 #include "scene/Components.h"                 // flags and shared data
 #include "scene/KindComponents.h"             // the other kinds' data
 #include "scene/Structure.h"                  // Structure
-#include "scene/StructureContexts.h"          // context lookups
+#include "scene/contexts/StructureContexts.h" // context lookups
 #include "scene/history/SnapshotReader.h"     // SnapshotReader
 #include "scene/history/SnapshotSink.h"       // SnapshotSink
 
@@ -47,7 +48,7 @@ using DataPools = TypeList<ParentComponent, ChildrenComponent, TagComponent, Cel
     LightDataComponent, LineDataComponent, PolyhedronHullComponent, PolyhedronVerticesComponent, IsoValueComponent,
     SpatialShiftComponent, SurfaceGridSizeComponent, SurfaceGridVectorsComponent, SurfaceColorComponent,
     SurfaceMinMaxValueComponent, SurfaceVolumetricDataComponent, AtomHybridizationComponent,
-    AttachedHydrogenComponent, BondIDComponent, BondOrderComponent, BondPlaneComponent>;
+    AttachedHydrogenComponent, BondIDComponent, BondOrderComponent, BondPlaneComponent, AtomDisorderComponent>;
 
 using BondPools = TypeList<BondConnectivityComponent, DirectionComponent, NormalizedDirectionComponent,
     BondTypeComponent, BondColorComponent, LengthComponent, RadiusComponent>;
@@ -337,7 +338,7 @@ void UndoHistory::applySnapshot(SnapshotReader& reader, SnapshotKind kind)
         }
         if (kind == SnapshotKind::WholeStructure || kind == SnapshotKind::BondProperties)
             owner->bondAngleJob.markDirty();
-        owner->entityLists.raiseResortLevel(3);
+        owner->entityLists.raiseResortLevel(ResortLevel::ResortPools);
     }
 }
 
@@ -538,7 +539,7 @@ void refreshAfterRestore(Structure& structure)
         settings = getBondDeterminationSettings(structure);
     }
     buildPeriodicConnectivity(structure.periodicConnectivity, settings);
-    structure.moleculeList.detectMolecules();
+    structure.moleculeList->detectMolecules();
     rebuildCellTupleIndex(structure);
     std::unique_lock hold(structure.lock);
     getSceneContext(structure).redrawRequested = 1;

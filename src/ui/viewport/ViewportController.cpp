@@ -1,5 +1,7 @@
 #include "ui/viewport/ViewportController.h"
 
+#include <QMouseEvent>  // QMouseEvent, QWheelEvent (their button masks)
+
 namespace Tolmerand::UI {
 
 namespace {
@@ -21,6 +23,28 @@ bool isKeyboardClass(InputEventClass c)
     return c == InputEventClass::SceneKey || c == InputEventClass::SceneKeyRepeat || c == InputEventClass::UiKey;
 }
 } // namespace
+
+bool ViewportController::routeInput(QEvent* event, bool keyboard)
+{
+    const bool sceneOpen = routeOpen(keyboard ? InputRoute::SceneKeys : InputRoute::SceneMouse);
+    const bool uiOpen = routeOpen(keyboard ? InputRoute::UiKeys : InputRoute::UiMouse);
+    if (!sceneOpen && !uiOpen)
+        return false;
+    const bool taken = dispatch(event, keyboard);
+    if (!keyboard) {
+        Qt::MouseButtons buttons;
+        if (event->type() == QEvent::Wheel)
+            buttons = static_cast<QWheelEvent*>(event)->buttons();
+        else
+            buttons = static_cast<QMouseEvent*>(event)->buttons();
+        pressedButtonFlag(0) = buttons.testFlag(Qt::LeftButton);
+        pressedButtonFlag(1) = buttons.testFlag(Qt::MiddleButton);
+        pressedButtonFlag(2) = buttons.testFlag(Qt::RightButton);
+        pressedButtonFlag(3) = buttons.testFlag(Qt::ExtraButton2);
+        pressedButtonFlag(4) = buttons.testFlag(Qt::ExtraButton1);
+    }
+    return taken;
+}
 
 bool ViewportController::dispatch(QEvent* event, bool keyboard)
 {

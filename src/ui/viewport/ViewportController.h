@@ -1,5 +1,6 @@
 // Stand-in for the viewport's input routing: the InputAction list with its mutex, the open
 // input routes, the pressed mouse buttons and the per-frame flag set. No actions exist yet.
+// Layering: ui/viewport/ may use ui/, render/ and what they use.
 #pragma once
 #include <cstdint>        // uint8_t
 #include <map>            // std::map
@@ -7,6 +8,8 @@
 #include <mutex>          // std::mutex
 #include <set>            // std::set
 #include <vector>         // std::vector
+
+#include "vulkan/WindowInput.h"  // WindowInput, what the window hands its input to
 
 class QEvent;
 
@@ -26,7 +29,7 @@ struct InputAction {
     bool enabled = true;
 };
 
-struct ViewportController {
+struct ViewportController final : Vulkan::WindowInput {
     std::mutex actionMutex;                            // guards actions
     std::vector<std::shared_ptr<InputAction>> actions; // ascending priority
     std::set<uint8_t> openRoutes;                      // InputRoute values
@@ -36,15 +39,18 @@ struct ViewportController {
 
     bool& pressedButtonFlag(int index) { return pressedButtons.try_emplace(index, false).first->second; }
     bool routeOpen(InputRoute route) const { return openRoutes.count(static_cast<uint8_t>(route)) != 0; }
-    void clearFrameFlags()
+    void clearFrameFlags() override
     {
         std::lock_guard lock(frameFlagMutex);
         frameFlags.clear();
     }
+    // The window's input routing: nothing when neither route of the event's kind is open; else
+    // dispatch, then (mouse and wheel) the five pressed buttons from the event's button mask.
+    bool routeInput(QEvent* event, bool keyboard) override;
     // Offers `event` to the enabled actions whose class is open; the first taker ends the walk.
     bool dispatch(QEvent* event, bool keyboard);
     // Offers a timer tick to the enabled class-7 actions.
-    void tick();
+    void tick() override;
 };
 
 } // namespace Tolmerand::UI

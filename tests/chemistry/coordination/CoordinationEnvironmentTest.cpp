@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "../../scene/SceneFixture.h"
-#include "analysis/ChemicalFormula.h"
+#include "chemistry/ChemicalFormula.h"
 #include "chemistry/BondManager.h"
-#include "scene/PolyhedronEntity.h"
-#include "scene/StructureContexts.h"
+#include "scene/polyhedra/PolyhedronEntity.h"
+#include "scene/contexts/StructureContexts.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ const std::array<std::array<double, 3>, 6> kOctahedron = {{{2, 0, 0}, {-2, 0, 0}
 // A structure with one centre and its bonded ligands; the environment points at the centre.
 struct Fixture {
     scenetest::Document document;
-    std::shared_ptr<Structure> shared = document.list.addNewStructure(kNoDefaultView | kNoDefaultLights).lock();
+    std::shared_ptr<Structure> shared = document.list.addNewStructure(StructureCreationFlags::NoDefaults).lock();
     Structure& s = *shared;
     AtomEntity centre = s.atomManager.createAtom(kIron, {1, 2, 3}, "Fe1", AtomKind::SceneAtom);
     std::vector<AtomEntity> ligands;
@@ -37,7 +37,7 @@ struct Fixture {
         const std::array<double, 3> c = centre.getCoordinate();
         AtomEntity ligand = s.atomManager.createAtom(element, {c[0] + offset[0], c[1] + offset[1], c[2] + offset[2]}, "",
                                                      AtomKind::SceneAtom);
-        EXPECT_FALSE(s.bondManager.createBond(centre.entity, ligand.entity, bondType, 0).isNull());
+        EXPECT_FALSE(s.bondManager->createBond(centre.entity, ligand.entity, bondType, BondCreationMode::Create).isNull());
         ligands.push_back(ligand);
         return ligand;
     }
@@ -143,7 +143,7 @@ TEST(CoordinationEnvironment, CoordinationNumbersWithoutReferenceShapes)
         // Two bonds between the same atoms count the donor twice.
         Fixture f;
         const AtomEntity o = f.addLigand(kOxygen, {0, 0, 2});
-        ASSERT_FALSE(f.s.bondManager.createBond(f.centre.entity, o.entity, kSingleBond, 0).isNull());
+        ASSERT_FALSE(f.s.bondManager->createBond(f.centre.entity, o.entity, kSingleBond, BondCreationMode::Create).isNull());
         f.update();
         EXPECT_EQ(f.environment.coordinationNumber, 2u);
         ASSERT_EQ(f.environment.results.size(), 4u);

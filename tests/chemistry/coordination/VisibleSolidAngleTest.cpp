@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../../scene/SceneFixture.h"
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr std::uint8_t kHydrogen = 1, kOxygen = 8, kIron = 26;
 // A structure with the atom of interest at (1, −2, 0.5) and neighbours placed relative to it.
 struct Fixture {
     scenetest::Document document;
-    std::shared_ptr<Structure> shared = document.list.addNewStructure(kNoDefaultView | kNoDefaultLights).lock();
+    std::shared_ptr<Structure> shared = document.list.addNewStructure(StructureCreationFlags::NoDefaults).lock();
     Structure& s = *shared;
     AtomEntity atom = s.atomManager.createAtom(kIron, {1, -2, 0.5}, "Fe1", AtomKind::SceneAtom);
     VisibleSolidAngle vsa;

@@ -1,12 +1,12 @@
 // Cell matrices, volume with uncertainty, reciprocal cell and cofactors.
 #include "crystal/kernel/CellParameters.h"
-#include "crystal/UnitCellContext.h"
+#include "scene/contexts/UnitCellContext.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "scene/AtomComponents.h"
+#include "scene/atoms/AtomComponents.h"
 
 namespace {
 

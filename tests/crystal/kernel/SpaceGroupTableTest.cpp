@@ -6,6 +6,7 @@
 
 #include "crystal/CrystalTestText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -274,6 +275,50 @@ TEST(SpaceGroupTable, SpaceGroupDataIsAnOrdinaryValue) {
     setSpaceGroup(c, 200);
     EXPECT_EQ(c.operations.size(), 2u);
     EXPECT_EQ(c.operationTexts.size(), 2u);
+}
+
+TEST(SpaceGroupTable, EverySettingIsFoundByItsOwnOperations) {
+    for (const SpaceGroupTableEntry& e : spaceGroupTable()) {
+        const SpaceGroupSetting& s = e.setting;
+        if (s.code == 0) continue;
+        // In another order, one translation a whole cell off. That each list finds its own
+        // setting also shows that no two settings have the same operations.
+        std::vector<SymmetryOperation> list(s.operations, s.operations + s.operationCount);
+        std::reverse(list.begin(), list.end());
+        list.front().t0 += 1.0;
+        ASSERT_EQ(findSettingWithOperations(list), s.code);
+        // One operation short, or one of them twice, is no setting of that size.
+        if (s.operationCount > 1) {
+            list.back() = list.front();
+            EXPECT_NE(findSettingWithOperations(list), s.code) << s.code;
+            list.pop_back();
+            EXPECT_NE(findSettingWithOperations(list), s.code) << s.code;
+        }
+    }
+}
+
+TEST(SpaceGroupTable, SpaceGroupDataFromOperationsAsListed) {
+    // C 2/c with its origin moved by (1/4, 0, 0): no table setting, taken as it stands.
+    std::vector<SymmetryOperation> list = spaceGroupOperations(1500);
+    for (SymmetryOperation& op : list) {
+        op.t0 += 0.25 - 0.25 * op.r00;
+        op.t0 -= std::floor(op.t0);
+    }
+    ASSERT_EQ(findSettingWithOperations(list), 0);
+    SpaceGroupData data;
+    setSpaceGroup(data, 1500);
+    setSpaceGroupFromOperations(data, 1500, list);
+    EXPECT_EQ(data.code, 1500);
+    ASSERT_EQ(data.operations.size(), 8u);
+    EXPECT_EQ(data.primitiveOperations.size(), 4u);  // the C centring found among the list
+    EXPECT_TRUE(data.wyckoffPositions.empty());
+    ASSERT_EQ(data.inverseOperations.size(), 8u);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_TRUE(equalModuloLattice(multiply(data.inverseOperations[i], list[i]), identitySymmetryOperation())) << i;
+        EXPECT_EQ(data.operationTexts[i], symmetryOperationToText(list[i]));
+    }
+    EXPECT_EQ(data.primitiveOperationTexts.size(), 4u);
+    EXPECT_EQ(data.inverseOperationTexts.size(), 8u);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 
 #include "DocumentTestSupport.h"
 #include "io/document/BoundedJsonParser.h"
-#include "scene/StructureContexts.h"
-#include "io/document/JsonEncoding.h"
+#include "scene/contexts/StructureContexts.h"
+#include "scene/JsonEncoding.h"
 
 using nlohmann::json;
 
@@ -307,14 +307,17 @@ TEST(DocumentReaders, DocumentHeader)
     list.uuid = "u";
     list.revision = 4;
     json one = json::object();
-    list.appendStructure(std::shared_ptr<Structure>(createStructure(list.creationRecord, "", 7)));
+    list.appendStructure(std::shared_ptr<Structure>(createStructure(list.creationRecord, "",
+                                                                    StructureCreationFlags::NoDefaults)));
     ASSERT_TRUE(list.setActiveStructure(list.getStructureAt(0)));
     writeDocumentHeader(list, one);
     EXPECT_FALSE(one.contains("activeStructure"));
     EXPECT_EQ(one["Quorvin"]["program"], "Quorvin");
     EXPECT_EQ(one["file"]["revision"], 4u);
-    list.appendStructure(std::shared_ptr<Structure>(createStructure(list.creationRecord, "", 7)));
-    list.appendStructure(std::shared_ptr<Structure>(createStructure(list.creationRecord, "", 7)));
+    list.appendStructure(std::shared_ptr<Structure>(createStructure(list.creationRecord, "",
+                                                                    StructureCreationFlags::NoDefaults)));
+    list.appendStructure(std::shared_ptr<Structure>(createStructure(list.creationRecord, "",
+                                                                    StructureCreationFlags::NoDefaults)));
     ASSERT_TRUE(list.setActiveStructure(list.getStructureAt(2)));
     json three = json::object();
     writeDocumentHeader(list, three);

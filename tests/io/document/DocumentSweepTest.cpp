@@ -11,7 +11,7 @@
 
 #include "DocumentTestSupport.h"
 #include "io/document/DocumentReaders.h"
-#include "io/document/JsonEncoding.h"
+#include "scene/JsonEncoding.h"
 #include "io/import/PngTestBytes.h"
 
 namespace {

@@ -27,14 +27,15 @@ struct OwnedStructure
 };
 using TestStructure = std::unique_ptr<Structure, OwnedStructure>;
 
-inline TestStructure makeTestStructure(StructureList& list, std::uint32_t flags = 7)
+inline TestStructure makeTestStructure(StructureList& list,
+                                       StructureCreationFlags flags = StructureCreationFlags::NoDefaults)
 {
     return TestStructure(createStructure(list.creationRecord, "", flags));
 }
 
 inline void refreshLists(Structure& structure)
 {
-    structure.entityLists.raiseResortLevel(3);
+    structure.entityLists.raiseResortLevel(ResortLevel::ResortPools);
     structure.entityLists.sortPools();
 }
 

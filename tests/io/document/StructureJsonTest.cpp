@@ -10,15 +10,15 @@
 
 #include "DocumentTestSupport.h"
 #include "chemistry/BondManager.h"
-#include "io/document/BondJsonSections.h"
-#include "io/document/JsonEncoding.h"
-#include "io/document/UnitCellJsonSections.h"
-#include "scene/AtomEntity.h"
-#include "scene/CameraEntity.h"
+#include "io/document/sections/BondJsonSections.h"
+#include "scene/JsonEncoding.h"
+#include "io/document/sections/UnitCellJsonSections.h"
+#include "scene/atoms/AtomEntity.h"
+#include "scene/camera/CameraEntity.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
-#include "scene/LightManager.h"
-#include "scene/StructureContexts.h"
+#include "scene/lights/LightManager.h"
+#include "scene/contexts/StructureContexts.h"
 
 using nlohmann::json;
 
@@ -208,6 +208,53 @@ TEST(AtomJson, ClampsAndDefaults)
     EXPECT_EQ(written[2]["ellipsoid"].size(), 1u);
 }
 
+// The disorder group travels with the atom through both sections; documents of atoms without one
+// carry no key at all, so older documents read as before and write the same bytes.
+TEST(AtomJson, DisorderGroupsRoundTripAndOnlyDisorderedAtomsCarryThem)
+{
+    StructureList list;
+    TestStructure structure = loadObject(list, json::parse(std::string("{") + kCubicCell + R"(, "auAtoms": [
+        {"type": 6, "abc": [0, 0, 0], "id": 1, "disorderGroup": "2", "disorderAssembly": "A"},
+        {"type": 6, "abc": [0.5, 0, 0], "id": 2}],
+      "atoms": [
+        {"type": 6, "abc": [0, 0, 0], "symOp": 0, "idAU": 1, "disorderGroup": "-1"},
+        {"type": 6, "xyz": [1, 0, 0], "disorderGroup": 2},
+        {"type": 6, "xyz": [2, 0, 0], "disorderGroup": "123456789", "disorderAssembly": "B"},
+        {"type": 6, "xyz": [3, 0, 0], "disorderGroup": "0", "disorderAssembly": "B"},
+        {"type": 6, "xyz": [4, 0, 0], "disorderGroup": "12345678", "disorderAssembly": "ABCDEFGH"}]})"));
+    ASSERT_NE(structure, nullptr);
+    const auto sites = structure->entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms);
+    const auto atoms = structure->entityLists.copyOf(&EntityLists::allAtoms);
+    ASSERT_EQ(sites.size(), 2u);
+    ASSERT_EQ(atoms.size(), 5u);
+    const AtomEntity site(structure.get(), sites[0]);
+    EXPECT_EQ(site.getDisorderGroup(), "2");
+    EXPECT_EQ(site.getDisorderAssembly(), "A");
+    EXPECT_EQ(AtomEntity(structure.get(), sites[1]).getDisorderGroup(), "");
+    const std::string_view groups[] = {"-1", "", "", "", "12345678"};
+    for (std::size_t i = 0; i < atoms.size(); ++i)
+        EXPECT_EQ(AtomEntity(structure.get(), atoms[i]).getDisorderGroup(), groups[i]) << i;
+    EXPECT_EQ(AtomEntity(structure.get(), atoms[0]).getDisorderAssembly(), "");
+    EXPECT_EQ(AtomEntity(structure.get(), atoms[4]).getDisorderAssembly(), "ABCDEFGH");
+
+    const json written = writeObject(*structure);
+    EXPECT_EQ(written["auAtoms"][0]["disorderGroup"], "2");
+    EXPECT_EQ(written["auAtoms"][0]["disorderAssembly"], "A");
+    EXPECT_FALSE(written["auAtoms"][1].contains("disorderGroup"));
+    EXPECT_EQ(written["atoms"][0]["disorderGroup"], "-1");
+    EXPECT_FALSE(written["atoms"][0].contains("disorderAssembly"));
+    for (const int i : {1, 2, 3}) {
+        EXPECT_FALSE(written["atoms"][i].contains("disorderGroup")) << i;
+        EXPECT_FALSE(written["atoms"][i].contains("disorderAssembly")) << i;
+    }
+    EXPECT_EQ(written["atoms"][4]["disorderAssembly"], "ABCDEFGH");
+
+    StructureList again;
+    TestStructure fixture = loadObject(again, structuresOfFixture()[0]);
+    ASSERT_NE(fixture, nullptr);
+    EXPECT_EQ(dumpJson(writeObject(*fixture)).find("disorder"), std::string::npos);
+}
+
 TEST(BondJson, ReaderTable)
 {
     const std::string atoms = R"("atoms": [{"type": 6, "xyz": [0, 0, 0]}, {"type": 6, "xyz": [1.5, 0, 0]},
@@ -259,8 +306,8 @@ TEST(BondJson, SelectionWritesBondsBetweenSelectedAtoms)
     AtomEntity a = structure->atomManager.createAtom(6, {0, 0, 0}, "A", AtomKind::SceneAtom);
     AtomEntity b = structure->atomManager.createAtom(6, {1.5, 0, 0}, "B", AtomKind::SceneAtom);
     AtomEntity c = structure->atomManager.createAtom(6, {3, 0, 0}, "C", AtomKind::SceneAtom);
-    BondEntity ab = structure->bondManager.createBond(a.entity, b.entity, 1, 0);
-    BondEntity bc = structure->bondManager.createBond(b.entity, c.entity, 1, 0);
+    BondEntity ab = structure->bondManager->createBond(a.entity, b.entity, 1, BondCreationMode::Create);
+    BondEntity bc = structure->bondManager->createBond(b.entity, c.entity, 1, BondCreationMode::Create);
     for (EntityHandle* e : {static_cast<EntityHandle*>(&a), static_cast<EntityHandle*>(&b),
              static_cast<EntityHandle*>(&ab), static_cast<EntityHandle*>(&bc)})
         e->setSelected(true);
@@ -431,7 +478,7 @@ TEST(LightsJson, ReaderAndWriter)
 TEST(PasteJson, ShiftsIntoNonEmptyStructure)
 {
     StructureList list;
-    TestStructure structure = makeTestStructure(list, 0);  // with its default view
+    TestStructure structure = makeTestStructure(list, StructureCreationFlags::None);  // with its default view
     const json copied = json::parse(R"({"atoms": [{"type": 6, "xyz": [0, 0, 0]}, {"type": 8, "xyz": [1.2, 0, 0]}],
         "bonds": [{"atoms": [0, 1]}]})");
     PasteJsonCommand paste(&copied);

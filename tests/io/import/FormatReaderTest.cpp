@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "io/import/FileImporter.h"
+#include "io/import/driver/FileImporter.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 StructurePtr makeStructure(StructureList& list)
 {
-    return StructurePtr(createStructure(list.creationRecord, "", 0));
+    return StructurePtr(createStructure(list.creationRecord, "", StructureCreationFlags::None));
 }
 
 TEST(ImportResult, MoveSemanticsFollowOptional)
@@ -134,6 +134,19 @@ TEST(FileImporter, FiltersAndRegistryOrder)
     buildFileFilter(odd, 2, filter, formats);
     EXPECT_EQ(filter, "All Known Formats (*.b)|Plain|B (*.b)|All Files (*)");
     EXPECT_EQ(formats, (std::vector<FormatId>{0, 1, 2, 0}));
+}
+
+TEST(FileImporter, DocumentReadersAreTheRegisteredOnes)
+{
+    const DocumentReaderMakers registered = documentReaderMakers();
+    ASSERT_NE(registered.binary, nullptr);
+    setDocumentReaderMakers({});
+    FileImporter importer;
+    createFileImporter(importer, true);
+    setDocumentReaderMakers(registered);
+    ASSERT_FALSE(importer.structureReaders.empty());
+    EXPECT_EQ(importer.structureReaders.front()->formatId(), 3) << "without them the PNG reader comes first";
+    EXPECT_EQ(importer.structureFilterFormats[1], 1) << "the dialog still offers the document formats";
 }
 
 TEST(FileImporter, ViewDefaultsFallBackWithoutSettings)

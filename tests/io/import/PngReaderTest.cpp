@@ -9,6 +9,7 @@
 #include "PngTestBytes.h"
 #include "ReaderTestSupport.h"
 #include "io/document/DocumentReaders.h"
+#include "io/import/driver/FileImporter.h"
 
 using nlohmann::json;
 
@@ -25,7 +26,7 @@ std::string qvnWithAtoms(int atoms)
 
 std::size_t atomsOf(Structure& structure)
 {
-    structure.entityLists.raiseResortLevel(3);
+    structure.entityLists.raiseResortLevel(ResortLevel::ResortPools);
     structure.entityLists.sortPools();
     return structure.entityLists.copyOf(&EntityLists::allAtoms).size();
 }
@@ -99,6 +100,16 @@ TEST(PngReader, DamagedFilesAndDocuments)
         EXPECT_FALSE(run.ok());
         EXPECT_TRUE(run.reader.errors().empty());
     }
+}
+
+TEST(PngReader, WithoutARegisteredDocumentReaderTheDocumentIsNotRead)
+{
+    const DocumentReaderMakers registered = documentReaderMakers();
+    setDocumentReaderMakers({});
+    ReaderRun<PngReader> run(pngWithDocument(qvnWithAtoms(1)));
+    setDocumentReaderMakers(registered);
+    EXPECT_FALSE(run.ok());
+    EXPECT_EQ(run.firstError(), kPngNoDocumentReaderError);
 }
 
 TEST(PngReader, CrcOfKnownBytes)

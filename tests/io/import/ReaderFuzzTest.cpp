@@ -7,8 +7,8 @@
 #include <random>
 #include <sstream>
 
-#include "io/import/CifReader.h"
-#include "io/import/CubeReader.h"
+#include "io/import/cif/CifReader.h"
+#include "io/import/volumetric/CubeReader.h"
 #include "io/import/XyzReader.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"

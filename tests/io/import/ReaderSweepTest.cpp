@@ -7,9 +7,9 @@
 #include <memory>
 #include <random>
 
-#include "io/import/BinaryPltReader.h"
-#include "io/import/Orca3dReader.h"
-#include "io/import/PltReader.h"
+#include "io/import/volumetric/BinaryPltReader.h"
+#include "io/import/volumetric/Orca3dReader.h"
+#include "io/import/volumetric/PltReader.h"
 #include "io/import/PowderCellReader.h"
 #include "io/import/ShelxReader.h"
 #include "io/import/TurbomoleReader.h"

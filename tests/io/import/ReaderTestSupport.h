@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "crystal/PoolResortCommands.h"
+#include "scene/PoolResortCommands.h"
 #include "io/import/FormatReader.h"
-#include "scene/AtomEntity.h"
+#include "scene/atoms/AtomEntity.h"
 #include "scene/Structure.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 #include "scene/StructureList.h"
 
 inline std::string readFixture(const std::string& relative)

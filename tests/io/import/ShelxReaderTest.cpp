@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "io/import/ShelxReader.h"
+
+#include <algorithm>
+#include <array>
+#include <tuple>
+
+#include "io/import/driver/FileImporter.h"
+#include "io/import/driver/ImportDriver.h"
 #include "ReaderTestSupport.h"
-#include "scene/AtomComponents.h"
+#include "scene/atoms/AtomComponents.h"
 #include "scene/Components.h"
 
 namespace {
@@ -115,6 +122,63 @@ TEST(ShelxReader, OccupancyNormalisedToTheSite)
     EXPECT_FLOAT_EQ(sites[1].getOccupancy(), 0.5f);
     EXPECT_TRUE(sites[0].hasWyckoffPosition());
     EXPECT_EQ(sites[1].getWyckoffSymbol().substr(0, 1), "2");
+
+    // R -3 c on hexagonal axes: sites on 18e written as (⅓, y, 5/12), an image of (0, −x, ¾).
+    ShelxRun trigonal("TITL t\nCELL 0.71073 16.193 16.193 11.2421 90 90 120\nLATT 3\nSYMM -Y, X-Y, Z\n"
+                      "SYMM Y, X, -Z+ 0.50000\nSYMM -X+Y, -X, Z\nSYMM -X, -X+Y, -Z+ 0.50000\n"
+                      "SYMM X-Y, -Y, -Z+ 0.50000\nSFAC CL O\nFVAR 0.3 0.77327\n"
+                      "O4 2 0.333333 0.478579 0.416667 10.50000\nCL1 1 0.333333 0.254007 0.416667 20.50000\nEND\n");
+    ASSERT_TRUE(trigonal.ok()) << trigonal.firstError();
+    auto onAxis = trigonal.sites();
+    ASSERT_EQ(onAxis.size(), 2u);
+    EXPECT_EQ(onAxis[0].getWyckoffSymbol(), "18e");
+    EXPECT_FALSE(occupancyStored(onAxis[0]));   // 0.5 · 36 / 18
+    EXPECT_EQ(onAxis[1].getWyckoffSymbol(), "18e");
+    EXPECT_NEAR(onAxis[1].getOccupancy(), 0.77327f, 1e-6f);
+}
+
+// One structure written as SHELX and as CIF (a mixed site on a centre of inversion, a mixed
+// general site, a site 0.003 Å off a centre) gives the same unit-cell atoms.
+TEST(ShelxReader, SameAtomsAsTheCifOfTheStructure)
+{
+    struct Atom {
+        std::uint8_t element;
+        std::array<double, 3> f;
+        float occupancy;
+    };
+    const auto cellAtoms = [](const std::string& relative) {
+        StructureList list;
+        FileImporter importer;
+        createFileImporter(importer, false);
+        const ImportOutcome outcome =
+            importFile(importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/" + relative, {}, 0, ImportKind::Structure);
+        std::vector<Atom> atoms;
+        EXPECT_EQ(outcome.failure, ImportFailure::None) << relative << outcome.errorsReport;
+        if (outcome.structures.empty())
+            return atoms;
+        std::shared_ptr<Structure> s = outcome.structures[0].lock();
+        sortPoolsIfRequested(*s);
+        std::shared_lock hold(s->lock);
+        for (const entt::entity e : s->entityLists.allUnitCellAtoms) {
+            const AtomEntity atom(s.get(), e);
+            atoms.push_back({atom.getElement(), atom.getFractionalCoordinate(), atom.getOccupancy()});
+        }
+        std::sort(atoms.begin(), atoms.end(), [](const Atom& a, const Atom& b) {
+            return std::tie(a.element, a.f) < std::tie(b.element, b.f);
+        });
+        return atoms;
+    };
+    const std::vector<Atom> shelxAtoms = cellAtoms("shelx/mixed_special_sites.res");
+    const std::vector<Atom> cifAtoms = cellAtoms("cif/mixed_special_sites.cif");
+    ASSERT_EQ(shelxAtoms.size(), 18u);
+    ASSERT_EQ(cifAtoms.size(), shelxAtoms.size());
+    for (std::size_t i = 0; i < cifAtoms.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shelxAtoms[i].element, cifAtoms[i].element);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(shelxAtoms[i].f[k], cifAtoms[i].f[k], 1e-12);
+        EXPECT_FLOAT_EQ(shelxAtoms[i].occupancy, cifAtoms[i].occupancy);
+    }
 }
 
 TEST(ShelxReader, AtomLinesDisplacementsAndTexts)
@@ -140,6 +204,24 @@ TEST(ShelxReader, AtomLinesDisplacementsAndTexts)
     EXPECT_EQ(run.reader.flags()[11], 1);
     EXPECT_NE(getUnitCellContext(run.at())->cellParametersText.find("11.000(2)"), std::string::npos)
         << getUnitCellContext(run.at())->cellParametersText;
+}
+
+// PART n puts the atoms up to the next PART into disorder group n (no assembly); PART 0 or PART
+// alone ends the part, and an unreadable number is a warning that leaves the atoms outside any.
+TEST(ShelxReader, PartsAreDisorderGroups)
+{
+    ShelxRun run(shelx("", "C1 1 0.1 0.2 0.3\nPART 1\nC2 1 0.2 0.2 0.3\nPART 2 -31\nC3 1 0.2 0.25 0.3\n"
+        "PART -1\nC4 1 0.3 0.2 0.3\nPART\nC5 1 0.4 0.2 0.3\nPART 2\nC6 1 0.5 0.2 0.3\nPART 0\n"
+        "C7 1 0.6 0.2 0.3\nPART X\nC8 1 0.7 0.2 0.3\n"));
+    ASSERT_TRUE(run.ok()) << run.firstError();
+    const auto sites = run.sites();
+    ASSERT_EQ(sites.size(), 8u);
+    const std::string_view groups[] = {"", "1", "2", "-1", "", "2", "", ""};
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+        EXPECT_EQ(sites[i].getDisorderGroup(), groups[i]) << i;
+        EXPECT_EQ(sites[i].getDisorderAssembly(), "") << i;
+    }
+    EXPECT_NE(run.firstWarning().find("PART X"), std::string::npos) << run.firstWarning();
 }
 
 TEST(ShelxReader, QPeaksAfterEnd)

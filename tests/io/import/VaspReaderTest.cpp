@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "io/import/driver/FileImporter.h"
+#include "io/import/driver/ImportDriver.h"
 #include "io/import/VaspReader.h"
 #include "ReaderTestSupport.h"
 #include "scene/Components.h"
@@ -205,6 +207,77 @@ TEST(VaspReader, RealFiles)
         if (c.atoms != 0) {
             EXPECT_EQ(run.atoms().size(), c.atoms) << c.file;
         }
+    }
+}
+
+TEST(VaspReader, Vasp4SpeciesFromTheCommentLine)
+{
+    // Without a species line the comment names the species when it lists one symbol per count.
+    VaspRun run(readFixture("vasp/vasp4_symbols_on_comment_POSCAR"));
+    ASSERT_TRUE(run.ok()) << run.firstError();
+    EXPECT_TRUE(run.reader.warnings().empty());
+    EXPECT_EQ(run.reader.flags()[1], 0);
+    const auto atoms = run.atoms();
+    ASSERT_EQ(atoms.size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(atoms[i].getElement(), i < 4 ? 11 : 17) << i;
+}
+
+TEST(VaspReader, Vasp4SpeciesGroupsKeptApart)
+{
+    // A comment that is not one element symbol per count: the groups stay apart as unknown
+    // elements labelled by group, the labels are final and the report says so.
+    struct Case
+    {
+        std::string comment;
+        std::string counts;
+    } cases[] = {{"Si O", "1 2 1"}, {"si o", "2 2"}, {"NaCl rock salt", "1 3"}, {"Si", "1 1"}, {"", "2 1"}, {"Q", "2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comment + " / " + c.counts);
+        VaspRun run(c.comment + "\n1.0\n5 0 0\n0 5 0\n0 0 5\n" + c.counts + "\nD\n0 0 0\n0.5 0 0\n0 0.5 0\n0 0 0.5\n");
+        ASSERT_TRUE(run.ok()) << run.firstError();
+        EXPECT_EQ(run.firstWarning(), "The file names no species; its species groups are kept apart as unknown "
+                                      "elements, labelled Q<group>_<n>.");
+        EXPECT_EQ(run.reader.flags()[1], 1);
+        for (const AtomEntity& atom : run.atoms())
+            EXPECT_EQ(atom.getElement(), 0);
+    }
+    VaspRun run("Si O\n1.0\n5 0 0\n0 5 0\n0 0 5\n1 2 1\nD\n0 0 0\n0.5 0 0\n0 0.5 0\n0 0 0.5\n");
+    std::vector<std::string> labels;
+    for (const AtomEntity& atom : run.atoms())
+        labels.push_back(atom.getTag());
+    EXPECT_EQ(labels, (std::vector<std::string>{"Q1_1", "Q2_1", "Q2_2", "Q3_1"}));
+}
+
+TEST(VaspReader, Vasp4RealFilesKeepTheirGroups)
+{
+    // spglib's VASP 4 files name no species ("$cell vectors", a formula as one word); their
+    // groups survive the whole import as labels.
+    struct Case
+    {
+        const char* file;
+        std::vector<std::size_t> groupSizes;
+    } cases[] = {{"vasp/spglib_cubic_POSCAR-225", {8, 4, 24}}, {"vasp/spglib_monoclinic_POSCAR-015", {4, 4, 4, 12}},
+        {"vasp/spglib_triclinic_POSCAR-002", {16, 28}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        StructureList list;
+        FileImporter importer;
+        createFileImporter(importer, false);
+        const ImportOutcome outcome =
+            importFile(importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/" + c.file, {}, 16, ImportKind::Structure);
+        ASSERT_EQ(outcome.failure, ImportFailure::None) << outcome.errorsReport;
+        EXPECT_NE(outcome.warningsReport.find("The file names no species"), std::string::npos);
+        std::shared_ptr<Structure> s = outcome.structures.at(0).lock();
+        sortPoolsIfRequested(*s);
+        std::vector<std::size_t> sizes(c.groupSizes.size(), 0);
+        for (entt::entity e : s->entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms)) {
+            const std::string label = AtomEntity(s.get(), e).getTag();
+            const std::size_t group = static_cast<std::size_t>(std::stoul(label.substr(1))) - 1;
+            ASSERT_LT(group, sizes.size()) << label;
+            ++sizes[group];
+        }
+        EXPECT_EQ(sizes, c.groupSizes);
     }
 }
 

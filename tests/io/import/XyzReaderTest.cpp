@@ -3,7 +3,7 @@
 #include "io/import/XyzReader.h"
 #include "ReaderTestSupport.h"
 #include "scene/Components.h"
-#include "scene/VectorEntity.h"
+#include "scene/vectors/VectorEntity.h"
 
 namespace {
 

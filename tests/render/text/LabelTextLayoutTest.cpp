@@ -12,7 +12,7 @@
 
 #include "render/text/LabelTextLayout.h"
 #include "render/text/MsdfFont.h"
-#include "scene/StructureContexts.h"
+#include "scene/contexts/StructureContexts.h"
 #include "vulkan/msdf/AtlasGeometry.h"
 #include "vulkan/msdf/FontLoader.h"
 #include "render/RenderFixture.h"

@@ -29,7 +29,7 @@ struct Chain {
                                          "C" + std::to_string(i), AtomKind::SceneAtom)
                     .entity;
             if (previous != entt::null)
-                s.bondManager.createBond(previous, atom, 1, 2);
+                s.bondManager->createBond(previous, atom, 1, BondCreationMode::Raw);
             previous = atom;
             atoms.push_back(atom);
         }
@@ -171,7 +171,7 @@ TEST(SnapshotReader, ReadsAcrossChunksLikeOneRange)
 TEST(SnapshotSink, HistoryStepsShareAndRestoreExactly)
 {
     Chain c(2000);
-    UndoHistory& h = c.s.undoHistory;
+    UndoHistory& h = *c.s.undoHistory;
     h.recordUndoStep(SnapshotKind::WholeStructure, false, true);
     c.moveAtom(10, 1.0);
     h.recordUndoStep(SnapshotKind::WholeStructure, true, false);

@@ -9,9 +9,9 @@
 
 #include "../SceneFixture.h"
 #include "chemistry/BondManager.h"
-#include "scene/AtomComponents.h"
-#include "scene/BondComponents.h"
-#include "scene/CameraData.h"
+#include "scene/atoms/AtomComponents.h"
+#include "scene/bonds/BondComponents.h"
+#include "scene/camera/CameraData.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
 #include "scene/history/SnapshotReader.h"
@@ -51,8 +51,8 @@ struct Fixture {
             atoms.push_back(s.atomManager.createAtom(static_cast<std::uint8_t>(6 + i), {1.0 * i, 0.5, 0.0},
                                                      "A" + std::to_string(i), AtomKind::SceneAtom)
                                 .entity);
-        bonds.push_back(s.bondManager.createBond(atoms[0], atoms[1], 1, 0).entity);
-        bonds.push_back(s.bondManager.createBond(atoms[1], atoms[2], 1, 0).entity);
+        bonds.push_back(s.bondManager->createBond(atoms[0], atoms[1], 1, BondCreationMode::Create).entity);
+        bonds.push_back(s.bondManager->createBond(atoms[1], atoms[2], 1, BondCreationMode::Create).entity);
         std::unique_lock hold(s.lock);
         auto& r = s.registry;
         label = r.create();
@@ -67,6 +67,7 @@ struct Fixture {
             surface, Scene::SurfaceVolumetricDataComponent{{1, 2, 3, 4, 5, 6, 7, 8}});
         camera = addCamera(3.0f);
         r.emplace<Scene::AtomHybridizationComponent>(atoms[0], Scene::AtomHybridizationComponent{2});
+        AtomEntity(&s, atoms[2]).setDisorder("A", "2");
     }
     entt::entity addCamera(float distance)   // the caller holds the lock
     {
@@ -92,7 +93,7 @@ struct Fixture {
     void apply(const Bytes& bytes, SnapshotKind kind)
     {
         SnapshotReader reader(bytes.data(), bytes.size());
-        s.undoHistory.applySnapshot(reader, kind);
+        s.undoHistory->applySnapshot(reader, kind);
     }
     std::vector<entt::entity> liveIds()
     {
@@ -169,12 +170,14 @@ TEST(UndoSnapshot, WholeRestoreGivesBackExactIdsPoolsAndValues)
     EXPECT_EQ(inUse, idsBefore.size());
     EXPECT_EQ(r.get<Scene::SurfaceVolumetricDataComponent>(f.surface).values.size(), 8u);
     EXPECT_EQ(r.get<Scene::AtomHybridizationComponent>(f.atoms[0]).hybridization, 2);
+    EXPECT_EQ(AtomEntity(&f.s, f.atoms[2]).getDisorderGroup(), "2");   // the destroyed atom's disorder too
+    EXPECT_EQ(AtomEntity(&f.s, f.atoms[2]).getDisorderAssembly(), "A");
     EXPECT_EQ(r.find_storage<Scene::UpdateRequestComponent>()->size(), 0u);
     EXPECT_EQ(r.get<Scene::LabelDataComponent>(f.label).text, "");
     EXPECT_EQ(r.get<Scene::LabelDataComponent>(f.label).fontSize, 2.5f);
     EXPECT_EQ(r.get<Scene::CameraOSDDrawingComponent>(f.camera).strokes.size(), 2u);
     EXPECT_NE(getSceneContext(f.s).name, "changed");
-    EXPECT_EQ(f.s.entityLists.pendingResortLevel(), 3);
+    EXPECT_EQ(f.s.entityLists.pendingResortLevel(), ResortLevel::ResortPools);
 }
 
 // A font name recorded empty reads as no text at all, so the label keeps the default font.
@@ -258,9 +261,9 @@ TEST(UndoSnapshot, KindAboveSixIsEmptyAndRefused)
 {
     Fixture f;
     EXPECT_TRUE(f.snapshot(static_cast<SnapshotKind>(7)).empty());
-    f.s.undoHistory.recordUndoStep(static_cast<SnapshotKind>(7), false, false);
-    EXPECT_EQ(f.s.undoHistory.steps.size(), 1u);
-    EXPECT_FALSE(f.s.undoHistory.restoreStep(0));
+    f.s.undoHistory->recordUndoStep(static_cast<SnapshotKind>(7), false, false);
+    EXPECT_EQ(f.s.undoHistory->steps.size(), 1u);
+    EXPECT_FALSE(f.s.undoHistory->restoreStep(0));
 }
 
 TEST(UndoSnapshot, ReaderStopsAtTheEndAndStaysFailed)
@@ -363,7 +366,7 @@ TEST(UndoSnapshot, PartialKindsRestoreOnlyTheirPart)
 TEST(UndoHistory, StepBookkeeping)
 {
     Fixture f;
-    UndoHistory& h = f.s.undoHistory;
+    UndoHistory& h = *f.s.undoHistory;
     EXPECT_EQ(h.current, 0);
     EXPECT_FALSE(h.canUndo());
     h.recordUndoStep(SnapshotKind::WholeStructure, false, true);
@@ -403,7 +406,7 @@ TEST(UndoHistory, StepBookkeeping)
 TEST(UndoHistory, TrimKeepsTheNewestAndAWholeBase)
 {
     Fixture f;
-    UndoHistory& h = f.s.undoHistory;
+    UndoHistory& h = *f.s.undoHistory;
     h.recordUndoStep(SnapshotKind::WholeStructure, false, true);
     for (int i = 1; i <= 100; ++i) {
         f.setCameraDistance(f.camera, static_cast<float>(i));
@@ -424,7 +427,7 @@ TEST(UndoHistory, TrimKeepsTheNewestAndAWholeBase)
 TEST(UndoHistory, UndoAndJumpReplayFromTheWholeStep)
 {
     Fixture f;
-    UndoHistory& h = f.s.undoHistory;
+    UndoHistory& h = *f.s.undoHistory;
     h.recordUndoStep(SnapshotKind::WholeStructure, false, true);
     f.setCameraDistance(f.camera, 10.0f);
     h.recordUndoStep(SnapshotKind::Cameras, true, false);
@@ -450,7 +453,7 @@ TEST(UndoHistory, UndoAndJumpReplayFromTheWholeStep)
 TEST(UndoHistory, ResetRestoresTheFirstStateAndCanBeUndone)
 {
     Fixture f;
-    UndoHistory& h = f.s.undoHistory;
+    UndoHistory& h = *f.s.undoHistory;
     EXPECT_EQ(h.resetStructure(), "Reset Structure Failed");
     EXPECT_TRUE(h.steps.empty());
 
@@ -477,7 +480,7 @@ TEST(UndoHistory, ResetRestoresTheFirstStateAndCanBeUndone)
 TEST(UndoHistory, UndoWithoutAWholeStepDoesNothing)
 {
     Fixture f;
-    UndoHistory& h = f.s.undoHistory;
+    UndoHistory& h = *f.s.undoHistory;
     h.recordUndoStep(SnapshotKind::Cameras, false, false);
     h.recordUndoStep(SnapshotKind::Cameras, true, false);
     EXPECT_FALSE(h.canUndo());

@@ -1,0 +1,20 @@
+// Reporting what ends or endangers the program, with or without a Qt application:
+// standard error always, then a Qt message box or, before Qt exists, an external
+// dialog program started without a shell.
+#pragma once
+
+#include <string>
+
+// Whether the process context holds its QApplication: main sets it once it has stored the
+// application and clears it before deleting it. Only then are Qt's message boxes shown.
+void setQtApplicationHeld(bool held);
+
+// Shows the text as a fatal error; never ends the process itself.
+void showFatalError(const std::string& text);
+// Shows the text as a warning (standard error, and a Qt box once Qt exists).
+void showWarning(const std::string& text);
+
+// True when the program is found on the search path ("which" exits with 0).
+bool findExecutable(const char* program);
+// Runs the program with the arguments (no shell) and waits for it.
+void runProcess(const char* program, const char* const* args, int count);

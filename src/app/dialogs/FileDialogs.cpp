@@ -1,0 +1,249 @@
+// The shell's file dialogs. Index:
+//   dialog classes     common set-up of every dialog
+//   load and save      openers and accept handlers of the generic dialogs
+//   save image         name filters by writable format
+//   open when ready    the runnables of the command line's files
+#include "app/dialogs/FileDialogs.h"
+
+#include "app/Application.h"         // Application
+#include "app/base/Logging.h"        // logCategoryApp
+#include "app/base/Notifications.h"  // addNotification
+
+#include <QFile>
+#include <QImageWriter>
+#include <QLoggingCategory>
+#include <QRunnable>
+#include <QSaveFile>
+#include <QThreadPool>
+
+#include <chrono>
+#include <thread>
+
+// ---------------------------------------------------------------------------------------------
+// dialog classes
+
+namespace {
+
+void setUpDialog(QFileDialog& dialog)
+{
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, false);
+}
+
+QStringList toQStringList(const std::vector<std::string>& texts)
+{
+    QStringList list;
+    for (const std::string& text : texts)
+        list.append(QString::fromStdString(text));
+    return list;
+}
+
+void notify(bool on, ToastType type, const char* text)
+{
+    if (!on)
+        return;
+    Toast toast;
+    toast.text = text;
+    toast.type = type;
+    toast.durationMs = 5000;
+    addNotification(std::move(toast));
+}
+
+} // namespace
+
+LoadFileDialog::LoadFileDialog(const QString& title) : QFileDialog(nullptr, title, QString(), QString())
+{
+    setUpDialog(*this);
+}
+
+SaveFileDialog::SaveFileDialog(const QString& title) : QFileDialog(nullptr, title, QString(), QString())
+{
+    setUpDialog(*this);
+}
+
+SaveImageDialog::SaveImageDialog(const QString& title) : QFileDialog(nullptr, title, QString(), QString())
+{
+    setUpDialog(*this);
+}
+
+OutputFolderDialog::OutputFolderDialog(const QString& title) : QFileDialog(nullptr, title, QString(), QString())
+{
+    setUpDialog(*this);
+}
+
+StructureFileDialog::StructureFileDialog(const QString& title, bool volumetric)
+    : QFileDialog(nullptr, title, QString(), QString())
+{
+    setUpDialog(*this);
+    createFileImporter(importer, true);
+    setFileMode(QFileDialog::ExistingFiles);
+    setAcceptMode(QFileDialog::AcceptOpen);
+    filters = splitNameFilters(volumetric ? importer.volumetricFilter : importer.structureFilter);
+    formats = volumetric ? importer.volumetricFilterFormats : importer.structureFilterFormats;
+    setNameFilters(filters);
+}
+
+FormatId StructureFileDialog::selectedFormat() const
+{
+    const qsizetype index = filters.indexOf(selectedNameFilter());
+    if (index < 0 || static_cast<std::size_t>(index) >= formats.size())
+        return 0;
+    return formats[static_cast<std::size_t>(index)];
+}
+
+QStringList splitNameFilters(const std::string& filterText)
+{
+    return QString::fromStdString(filterText).split(QLatin1Char('|'), Qt::KeepEmptyParts, Qt::CaseSensitive);
+}
+
+// ---------------------------------------------------------------------------------------------
+// load and save
+
+void acceptLoadFile(const QStringList& selected, const LoadFileDialogRequest& request)
+{
+    if (selected.isEmpty())
+        return;  // nothing chosen, nothing read
+    const QString path = selected.first();
+    if (request.onChosen)
+        request.onChosen(path.toStdString());
+    QFile file(path);
+    bool read = false;
+    std::vector<char> bytes;
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray all = file.readAll();
+        // readAll answers empty on a read error too; only an empty file may be empty.
+        if (file.error() == QFileDevice::NoError) {
+            bytes.assign(all.begin(), all.end());
+            read = true;
+        }
+        file.close();
+    }
+    if (!read) {
+        qCWarning(logCategoryApp()).noquote() << "Failed to open file for reading:" << path;
+        notify(request.notify, ToastType::Error, "File could not be loaded.");
+        return;
+    }
+    if (request.onLoaded)
+        request.onLoaded(std::move(bytes));
+    notify(request.notify, ToastType::Success, "File successfully loaded.");
+}
+
+void acceptSaveFile(const QStringList& selected, const std::vector<char>& bytes, bool notifyUser)
+{
+    bool saved = false;
+    if (!selected.isEmpty()) {
+        // Written to a temporary file and renamed over the target on commit: a failed or
+        // partial write leaves the old file as it was and is reported.
+        QSaveFile file(selected.first());
+        if (file.open(QIODevice::WriteOnly)) {
+            const qint64 size = static_cast<qint64>(bytes.size());
+            const bool written = size == 0 || file.write(bytes.data(), size) == size;
+            if (written)
+                saved = file.commit();
+            else
+                file.cancelWriting();
+        }
+        if (!saved)
+            qCWarning(logCategoryApp()).noquote() << "Failed to open file for writing.";
+    }
+    if (saved)
+        notify(notifyUser, ToastType::Success, "File successfully saved.");
+    else
+        notify(notifyUser, ToastType::Error, "File could not be saved.");
+}
+
+void showLoadFileDialog(Application& app, LoadFileDialogRequest request)
+{
+    const QString title =
+        request.title.empty() ? QStringLiteral("Load File...") : QString::fromStdString(request.title);
+    auto* dialog = new LoadFileDialog(title);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    if (!request.nameFilters.empty())
+        dialog->setNameFilters(toQStringList(request.nameFilters));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::accepted, app.mainWindow(),
+                     [dialog, request = std::move(request)] { acceptLoadFile(dialog->selectedFiles(), request); });
+    dialog->open();
+}
+
+void showSaveFileDialog(Application& app, SaveFileDialogRequest request)
+{
+    const QString title =
+        request.title.empty() ? QStringLiteral("Save File...") : QString::fromStdString(request.title);
+    auto* dialog = new SaveFileDialog(title);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->bytes = std::move(request.bytes);
+    if (!request.nameFilters.empty())
+        dialog->setNameFilters(toQStringList(request.nameFilters));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const bool notifyUser = request.notify;
+    QObject::connect(dialog, &QDialog::accepted, app.mainWindow(),
+                     [dialog, notifyUser] { acceptSaveFile(dialog->selectedFiles(), dialog->bytes, notifyUser); });
+    dialog->open();
+}
+
+// ---------------------------------------------------------------------------------------------
+// save image
+
+QStringList imageNameFilters(const QList<QByteArray>& formats, bool pngOnly)
+{
+    QStringList filters;
+    if (formats.contains("png"))
+        filters << QStringLiteral("Portable Network Graphics File (*.png *.PNG)");
+    if (pngOnly)
+        return filters;
+    if (formats.contains("jpg") || formats.contains("jpeg"))
+        filters << QStringLiteral("JPEG File (*.jpg *.jpeg *.JPG *.JPEG)");
+    if (formats.contains("bmp"))
+        filters << QStringLiteral("Bitmap File (*.bmp *.BMP)");
+    if (formats.contains("pbm"))
+        filters << QStringLiteral("Portable Bitmap File (*.pbm *.PBM)");
+    if (formats.contains("pgm"))
+        filters << QStringLiteral("Portable Graymap File (*.pgm *.PGM)");
+    if (formats.contains("ppm"))
+        filters << QStringLiteral("Portable Pixmap File (*.ppm *.PPM)");
+    return filters;
+}
+
+SaveImageDialog* showSaveImageDialog(bool pngOnly)
+{
+    auto* dialog = new SaveImageDialog(QStringLiteral("Save Image..."));
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilters(imageNameFilters(QImageWriter::supportedImageFormats(), pngOnly));
+    return dialog;
+}
+
+// ---------------------------------------------------------------------------------------------
+// open when ready
+
+void openFileWhenReady(Application& app, std::shared_ptr<OpenFileGate> gate, std::string path)
+{
+    for (;;) {
+        {
+            std::shared_lock lock(gate->mutex);
+            if (!gate->open || app.quitRequested.load())
+                return;
+            if (Tolmerand::Vulkan::rendererCreated(app)) {
+                // Held while the listener loads the file: the Application waits for it.
+                app.dispatcher.trigger(OpenFileEvent{path, 0});
+                return;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void startOpenFileRunnables(Application& app, const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        std::shared_ptr<OpenFileGate> gate = app.openFileGate;
+        std::string text = path.toStdString();
+        QThreadPool::globalInstance()->start(
+            QRunnable::create([&app, gate = std::move(gate), text = std::move(text)]() mutable {
+                openFileWhenReady(app, std::move(gate), std::move(text));
+            }));
+    }
+}

@@ -1,0 +1,478 @@
+// Index: clipboard · GUI thread and main window · dialogs · desktop and shell · renderer requests
+// · image export · render views · GUI windows.
+#include "app/services/ApplicationPlatformServices.h"
+
+#include "app/AppContext.h"                    // AppContext::programDirectory
+#include "app/Application.h"                   // Application, gRestartRequested, gRestartGeometry
+#include "app/base/DesktopEntry.h"             // createDesktopEntry
+#include "app/base/DesktopOpener.h"            // openWithDesktop
+#include "app/dialogs/ExportImageDialogs.h"    // the three export dialogs
+#include "app/dialogs/FileDialogs.h"           // showLoadFileDialog, showSaveFileDialog
+#include "app/dialogs/OpenImportFrontEnd.h"    // the structure file dialogs
+#include "app/dialogs/RestartPrompt.h"         // showRestartPrompt
+#include "render/HighlightUniforms.h"          // syncHighlightBlock
+#include "render/ImageExport.h"                // exportImage
+#include "render/RenderView.h"                 // RenderView
+#include "render/SceneViewList.h"              // findRenderViewEntry, findRenderViewByViewport
+#include "settings/SettingsStore.h"            // settings().settingsFile()
+#include "ui/ImGuiLayerBVS.h"                  // ImGuiLayerBVS
+#include "ui/ImGuiLayerCShM.h"                 // ImGuiLayerCShM, kNoAtomSelectedText
+#include "ui/ImGuiLayerExportImageSequence.h"  // ImGuiLayerExportImageSequence
+#include "ui/ImGuiLayerInspector.h"            // ImGuiLayerInspector
+#include "ui/ImGuiLayerRenderImage.h"          // ImGuiLayerRenderImage
+#include "ui/ImGuiLayerVSA.h"                  // ImGuiLayerVSA
+#include "vulkan/FrameRequests.h"              // requestRedraw, requestQuit, …
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMetaObject>
+#include <QSettings>
+#include <QString>
+#include <QThread>
+
+#include <imgui.h>
+
+#include <mutex>
+#include <utility>
+
+namespace Vk = Tolmerand::Vulkan;
+namespace UI = Tolmerand::UI;
+
+// ---------------------------------------------------------------------------------------------
+// Clipboard
+// ---------------------------------------------------------------------------------------------
+
+bool QtClipboardAccess::available()
+{
+    return QGuiApplication::clipboard() != nullptr;
+}
+
+std::string QtClipboardAccess::text(std::size_t* utf16Length)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString text = clipboard != nullptr ? clipboard->text(QClipboard::Clipboard) : QString();
+    if (utf16Length != nullptr)
+        *utf16Length = static_cast<std::size_t>(text.size());
+    return text.toStdString();
+}
+
+void QtClipboardAccess::setText(const std::string& text)
+{
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(QString::fromStdString(text), QClipboard::Clipboard);
+}
+
+// ---------------------------------------------------------------------------------------------
+// GUI thread and main window
+// ---------------------------------------------------------------------------------------------
+
+void ApplicationPlatformServices::runOnGuiThread(std::function<void()> work)
+{
+    QCoreApplication* gui = QCoreApplication::instance();
+    if (gui != nullptr && QThread::currentThread() != gui->thread()) {
+        QMetaObject::invokeMethod(gui, std::move(work), Qt::QueuedConnection);
+        return;
+    }
+    work();
+}
+
+namespace {
+
+Qt::WindowState qtState(MainWindowState state)
+{
+    switch (state) {
+    case MainWindowState::Minimized: return Qt::WindowMinimized;
+    case MainWindowState::Maximized: return Qt::WindowMaximized;
+    case MainWindowState::FullScreen: return Qt::WindowFullScreen;
+    case MainWindowState::Normal: break;
+    }
+    return Qt::WindowNoState;
+}
+
+} // namespace
+
+bool ApplicationPlatformServices::mainWindowIs(MainWindowState state)
+{
+    const Qt::WindowStates states = app_.window.windowStates();
+    return state == MainWindowState::Normal ? states == Qt::WindowNoState : states.testFlag(qtState(state));
+}
+
+void ApplicationPlatformServices::showMainWindow(MainWindowState state)
+{
+    switch (state) {
+    case MainWindowState::Normal: app_.window.showNormal(); break;
+    case MainWindowState::Minimized: app_.window.showMinimized(); break;
+    case MainWindowState::Maximized: app_.window.showMaximized(); break;
+    case MainWindowState::FullScreen: app_.window.showFullScreen(); break;
+    }
+}
+
+void ApplicationPlatformServices::setCursorShape(std::uint32_t shape, bool fromUi)
+{
+    // Shapes beyond Qt's last one are not cursors.
+    if (shape > static_cast<std::uint32_t>(Qt::LastCursor))
+        return;
+    app_.window.setWindowCursor(static_cast<Qt::CursorShape>(shape), fromUi);
+}
+
+void ApplicationPlatformServices::resetCursor()
+{
+    app_.window.setWindowCursor(Qt::ArrowCursor, false);
+}
+
+void ApplicationPlatformServices::applyUiScale(float scale)
+{
+    app_.window.uiScale = scale;
+    // An unchanged ratio leaves the backend as it is.
+    if (app_.device != VK_NULL_HANDLE)
+        app_.window.pixelRatioTracker.onDevicePixelRatioChanged();
+}
+
+void ApplicationPlatformServices::rememberUiScale(float requested)
+{
+    QSettings& file = settings().settingsFile();
+    file.setValue("Quorvin/UIScale", static_cast<double>(requested));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dialogs, each queued on the main window: listeners run inside a frame.
+// ---------------------------------------------------------------------------------------------
+
+void ApplicationPlatformServices::showLoadFileDialog(LoadFileDialogRequest request)
+{
+    Application* app = &app_;
+    app->runOnGuiThread([app, request = std::move(request)]() mutable { ::showLoadFileDialog(*app, std::move(request)); });
+}
+
+void ApplicationPlatformServices::showSaveFileDialog(SaveFileDialogRequest request)
+{
+    Application* app = &app_;
+    app->runOnGuiThread([app, request = std::move(request)]() mutable { ::showSaveFileDialog(*app, std::move(request)); });
+}
+
+void ApplicationPlatformServices::showOpenStructureDialog()
+{
+    Application* app = &app_;
+    app->runOnGuiThread([app] { showOpenStructureFileDialog(app->mainWindow(), fileEventTarget(*app)); });
+}
+
+void ApplicationPlatformServices::showImportStructureDialog(std::weak_ptr<Document> document)
+{
+    Application* app = &app_;
+    app->runOnGuiThread([app, document = std::move(document)] {
+        showImportStructureFileDialog(app->mainWindow(), fileEventTarget(*app), document);
+    });
+}
+
+void ApplicationPlatformServices::showImportVolumetricDataDialog(std::weak_ptr<Structure> structure)
+{
+    Application* app = &app_;
+    app->runOnGuiThread([app, structure = std::move(structure)] {
+        showImportVolumetricDataFileDialog(app->mainWindow(), fileEventTarget(*app), structure);
+    });
+}
+
+void ApplicationPlatformServices::showExportImageDialog(ShowExportImageDialogEvent request)
+{
+    Application* app = &app_;
+    app->runOnGuiThread([app, request = std::move(request)] {
+        ::showExportImageDialog(app->mainWindow(), request, renderImageQueue(*app));
+    });
+}
+
+void ApplicationPlatformServices::showSaveRenderedImageDialog(ShowSaveRenderedImageDialogEvent request)
+{
+    Application* app = &app_;
+    app->runOnGuiThread([app, request = std::move(request)] {
+        ::showSaveRenderedImageDialog(app->mainWindow(), app->userInterface.layers, request);
+    });
+}
+
+void ApplicationPlatformServices::showOutputFolderDialog(ShowOutputFolderDialogEvent request)
+{
+    Application* app = &app_;
+    app->runOnGuiThread([app, request = std::move(request)] {
+        ::showOutputFolderDialog(app->mainWindow(), app->userInterface.layers, request);
+    });
+}
+
+void ApplicationPlatformServices::showRestartPrompt()
+{
+    Application* app = &app_;
+    app->runOnGuiThread([app] { ::showRestartPrompt(*app); });
+}
+
+void ApplicationPlatformServices::showDesktopEntryPrompt(std::function<void()> onAccept)
+{
+    app_.runOnGuiThread([onAccept = std::move(onAccept)] { ::showDesktopEntryPrompt(onAccept); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Desktop and shell
+// ---------------------------------------------------------------------------------------------
+
+void ApplicationPlatformServices::openWithDesktop(const std::string& target)
+{
+    ::openWithDesktop(target);
+}
+
+void ApplicationPlatformServices::requestRestart()
+{
+    gRestartRequested = 1;
+    gRestartGeometry = app_.mainWindow()->geometry();
+}
+
+void ApplicationPlatformServices::requestQuit()
+{
+    Vk::requestQuit(app_);
+}
+
+void ApplicationPlatformServices::checkForUpdates()
+{
+    app_.updateChecker.checkNow();
+}
+
+void ApplicationPlatformServices::createDesktopEntry()
+{
+    ::createDesktopEntry(context_.programDirectory);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Renderer requests
+// ---------------------------------------------------------------------------------------------
+
+void ApplicationPlatformServices::requestRedraw()
+{
+    Vk::requestRedraw(app_);
+}
+
+void ApplicationPlatformServices::requestSwapchainRecreation()
+{
+    Vk::requestSwapchainRecreation(app_);
+}
+
+void ApplicationPlatformServices::requestPresentMode(std::int32_t mode)
+{
+    Vk::requestPresentMode(app_, static_cast<VkPresentModeKHR>(mode));
+}
+
+void ApplicationPlatformServices::requestRendererRecreation()
+{
+    Vk::requestRendererRecreation(app_);
+}
+
+void ApplicationPlatformServices::setMsaaSamples(std::uint32_t samples)
+{
+    app_.sceneRenderer.setMsaaSamples(samples);
+}
+
+bool ApplicationPlatformServices::recreateUiBackend()
+{
+    UI::UserInterface& ui = app_.userInterface;
+    UI::waitForUiWorker(ui);
+    if (app_.device != VK_NULL_HANDLE)
+        Vk::deviceWaitIdle(app_);
+    ui.shutdown();
+    if (!ui.initialize(app_))
+        return false;
+    ui.uploadFontAtlas(app_.renderViews);
+    return true;
+}
+
+bool ApplicationPlatformServices::updateHighlightBlock()
+{
+    return Vk::syncHighlightBlock(app_.sceneRenderer.highlightBlock);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Image export
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+Vk::ExportImageResult render(Application& app, const ImageRenderRequest& r)
+{
+    Vk::ImageExportRequest request;
+    request.width = r.width;
+    request.height = r.height;
+    request.colourMode = r.colourMode;
+    request.backgroundMode = r.backgroundMode;
+    request.axesMode = r.axesMode;
+    request.option = 0;
+    request.structure = r.structure;
+    request.imageIndex = r.imageIndex;
+    request.imageCount = r.imageCount;
+    request.rememberSettings = r.rememberSettings ? 1 : 0;
+    return Vk::exportImage(app.sceneRenderer.exporter, request);
+}
+
+ImageExportStatus statusOf(Vk::ExportImageStatus status)
+{
+    switch (status) {
+    case Vk::ExportImageStatus::Success: return ImageExportStatus::Success;
+    case Vk::ExportImageStatus::NoView: return ImageExportStatus::NoView;
+    case Vk::ExportImageStatus::InvalidSize: return ImageExportStatus::InvalidSize;
+    case Vk::ExportImageStatus::TransparencyStoreFailed: return ImageExportStatus::TransparencyStoreFailed;
+    case Vk::ExportImageStatus::Failed: break;
+    }
+    return ImageExportStatus::Failed;
+}
+
+} // namespace
+
+ImageExportStatus ApplicationPlatformServices::copyImageToClipboard(const ImageRenderRequest& request)
+{
+    const Vk::ExportImageResult result = render(app_, request);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (result.status != Vk::ExportImageStatus::Success)
+        return statusOf(result.status);
+    if (clipboard == nullptr)
+        return ImageExportStatus::NotWritten;
+    clipboard->setImage(result.image);
+    return ImageExportStatus::Success;
+}
+
+ImageExportStatus ApplicationPlatformServices::writeImageFile(const ImageRenderRequest& request, const std::string& path)
+{
+    const Vk::ExportImageResult result = render(app_, request);
+    if (result.status != Vk::ExportImageStatus::Success)
+        return statusOf(result.status);
+    return result.image.save(QString::fromStdString(path)) ? ImageExportStatus::Success : ImageExportStatus::NotWritten;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Render views
+// ---------------------------------------------------------------------------------------------
+
+std::shared_ptr<Vk::RenderView> ApplicationPlatformServices::viewOrCurrent(const std::weak_ptr<Vk::RenderView>& weak)
+{
+    if (std::shared_ptr<Vk::RenderView> view = weak.lock())
+        return view;
+    // The view of the scene viewport window that has the focus, its redraw forced.
+    Vk::SceneViewList* list = app_.renderViews.sceneViews;
+    if (list == nullptr)
+        return {};
+    const std::shared_ptr<Vk::SceneViewEntry> entry = findRenderViewByViewport(*list, list->activeViewport);
+    std::shared_ptr<Vk::RenderView> view = entry ? entry->view.lock() : std::shared_ptr<Vk::RenderView>{};
+    if (view)
+        view->redrawUntil = 0.0;
+    return view;
+}
+
+bool ApplicationPlatformServices::selectionTarget(const std::shared_ptr<Vk::RenderView>& view,
+                                                  ViewSelectionTarget& target)
+{
+    Vk::SceneViewList* list = app_.renderViews.sceneViews;
+    if (!view || list == nullptr)
+        return false;
+    const std::shared_ptr<Vk::SceneViewEntry> entry = findRenderViewEntry(*list, view.get());
+    if (!entry)
+        return false;
+    target.structure = entry->structure;
+    target.width = static_cast<std::uint32_t>(view->extent & 0xffffffffu);
+    target.height = static_cast<std::uint32_t>(view->extent >> 32);
+    target.camera = entry->camera < 0 ? entt::entity{entt::null} : entt::entity{static_cast<std::uint32_t>(entry->camera)};
+    return true;
+}
+
+void ApplicationPlatformServices::refreshSurfaces(const std::shared_ptr<Vk::RenderView>& view)
+{
+    if (view)
+        view->surfacesDirty = 1;
+}
+
+bool ApplicationPlatformServices::shiftHeld()
+{
+    return ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().KeyShift;
+}
+
+// ---------------------------------------------------------------------------------------------
+// GUI windows. GUI thread: the list is walked without its mutex.
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// An InspectTarget's entity as the windows' 32-bit atom field: the index for kind 0, else none.
+std::uint32_t targetAtom(const InspectTarget& target)
+{
+    return target.kind == 0 ? target.index : entt::to_integral(entt::entity(entt::null));
+}
+
+void retargetInspector(UI::ImGuiLayerStack& windows, const InspectTarget& target)
+{
+    if (auto* inspector = UI::ImGuiLayerInspector::firstIn(windows)) {
+        inspector->targetStructure = target.structure;
+        inspector->targetIndex = target.index;
+        inspector->targetKind = target.kind;
+        inspector->needsRefresh = true;
+    }
+}
+
+void retargetBvs(UI::ImGuiLayerStack& windows, const InspectTarget& target)
+{
+    if (auto* bvs = UI::ImGuiLayerBVS::firstIn(windows)) {
+        bvs->targetStructure = target.structure;
+        bvs->atom = targetAtom(target);
+        bvs->results.clear();
+        bvs->state = 0;
+    }
+}
+
+void retargetCshm(UI::ImGuiLayerStack& windows, const InspectTarget& target)
+{
+    if (auto* cshm = UI::ImGuiLayerCShM::firstIn(windows)) {
+        cshm->targetStructure = target.structure;
+        cshm->atom = targetAtom(target);
+        cshm->reset();
+    }
+}
+
+void retargetVsa(UI::ImGuiLayerStack& windows, const InspectTarget& target)
+{
+    if (auto* vsa = UI::ImGuiLayerVSA::firstIn(windows)) {
+        vsa->targetStructure = target.structure;
+        vsa->atom = targetAtom(target);
+        vsa->secondIndex = entt::to_integral(entt::entity(entt::null));
+        vsa->results.clear();
+        vsa->atomText = UI::kNoAtomSelectedText;
+    }
+}
+
+} // namespace
+
+void ApplicationPlatformServices::retargetWindow(InspectionWindow window, const InspectTarget& target)
+{
+    UI::ImGuiLayerStack& windows = app_.userInterface.layers;
+    switch (window) {
+    case InspectionWindow::Inspector: retargetInspector(windows, target); break;
+    case InspectionWindow::BondValenceSum: retargetBvs(windows, target); break;
+    case InspectionWindow::ShapeMeasure: retargetCshm(windows, target); break;
+    case InspectionWindow::VisibleSolidAngle: retargetVsa(windows, target); break;
+    }
+}
+
+void closeRenderImageWindow(UI::ImGuiLayerStack& windows, const std::string& path)
+{
+    UI::ImGuiLayerRenderImage* window = UI::ImGuiLayerRenderImage::firstIn(windows);
+    if (window == nullptr)
+        return;
+    std::lock_guard hold(window->mutex);
+    if (window->filePath == path)
+        window->closeRequested = true;
+}
+
+void ApplicationPlatformServices::closeRenderImageWindow(const std::string& path)
+{
+    ::closeRenderImageWindow(app_.userInterface.layers, path);
+}
+
+void ApplicationPlatformServices::abortImageSequence()
+{
+    if (auto* window = UI::ImGuiLayerExportImageSequence::firstIn(app_.userInterface.layers)) {
+        // Nothing remembered (the export never began) leaves the view as it is.
+        window->restoreViewAfterExport();
+        window->closeRequested = true;
+    }
+}

@@ -1,0 +1,46 @@
+// The listeners' services served by the scene renderer (render views, their tasks and refresh
+// flags) and by the shell (message boxes, the large-file question). FIXME-MAINFRAME: viewport
+// windows, the window list and the progress popups are still served by the stand-in.
+#pragma once
+
+#include <atomic>    // the quit flag
+#include <cstdint>   // the quit flag
+
+#include "actions/ActionServices.h"  // ActionServices
+
+namespace Tolmerand::Vulkan { class SceneViewList; class SceneRenderer; }
+
+class RendererActionServices : public ActionServices {
+public:
+    // `fallback` serves what the renderer does not own (viewport windows, window list, popups).
+    // `renderer` (may be null) forgets the side tables of released views. `quitFlag` is the running
+    // pass's quit flag (null: none runs), which declines the large-file question once set.
+    RendererActionServices(Tolmerand::Vulkan::SceneViewList& views, Tolmerand::Vulkan::SceneRenderer* renderer,
+                           ActionServices& fallback, const std::atomic<std::int32_t>* quitFlag = nullptr);
+
+    void restartFrameTasks(const std::weak_ptr<Structure>& structure, std::span<const std::uint16_t> ids) override;
+    void restartAllFrameTasks(std::span<const std::uint16_t> ids) override;
+    // Once per structure: a structure that already has an entry (active or pending) keeps it.
+    void openSceneView(const std::weak_ptr<Document>& document, const std::weak_ptr<Structure>& structure) override;
+    bool releaseRenderView(const std::weak_ptr<Structure>& structure) override;
+    bool hasRenderView(const std::weak_ptr<Structure>& structure) override;
+    void refreshViewData(const std::weak_ptr<Structure>& structure) override;
+    void resetTimeMarks() override;
+    void pointRenderViewAt(const std::weak_ptr<Structure>& structure, std::uint32_t camera) override;
+
+    bool setViewportMessage(const std::weak_ptr<Structure>& structure, const std::string& text,
+                            double expirySeconds) override;
+    bool requestViewportOpen(const std::weak_ptr<Structure>& structure) override;
+    bool requestViewportClose(const std::weak_ptr<Structure>& structure) override;
+    void changePendingJobs(std::uint32_t popupKind, int delta) override;
+    void addWindow(WindowRequest request) override;
+    void postFatalError(const std::string& text) override;
+    void postWarning(const std::string& text) override;
+    bool confirmLargeFile(const std::string& path) override;
+
+private:
+    Tolmerand::Vulkan::SceneViewList& views_;
+    Tolmerand::Vulkan::SceneRenderer* renderer_;
+    ActionServices& fallback_;
+    const std::atomic<std::int32_t>* quitFlag_;
+};

@@ -1,0 +1,148 @@
+#include "app/startup/Preflight.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "app/AppContext.h"           // AppContext, gAppContext
+#include "app/base/AppDirectories.h"  // registerAppDirectories
+#include "app/base/FatalError.h"      // showFatalError
+#include "app/base/FileTaskPool.h"    // checkPipelineCacheFile
+#include "app/base/Logging.h"         // installLogMessageHandler, printStartupBanner
+#include "app/base/ProcessClock.h"    // setProcessStartTime
+#include "app/base/ProgramVersion.h"  // kVersionString
+#include "app/base/SignalHandler.h"   // installSignalHandlers
+#include "app/base/StartupOptions.h"  // prescanArguments
+#include "settings/toml/TomlSection.h"     // preloadConfigFiles
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include <dlfcn.h>  // dlopen, dlsym
+
+namespace fs = std::filesystem;
+
+std::string findExecutablePath()
+{
+    std::error_code ec;
+    const fs::path exe = fs::canonical("/proc/self/exe", ec);
+    return ec ? std::string() : exe.string();
+}
+
+DisplayProbe probeX11Display()
+{
+    // The versioned name first: "libX11.so" alone is only installed with the headers.
+    void* library = dlopen("libX11.so.6", RTLD_LAZY);
+    if (!library)
+        library = dlopen("libX11.so", RTLD_LAZY);
+    if (!library)
+        return DisplayProbe::Unknown;
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*)(void*);
+    auto openDisplay = reinterpret_cast<OpenDisplay>(dlsym(library, "XOpenDisplay"));
+    auto closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(library, "XCloseDisplay"));
+    DisplayProbe answer = DisplayProbe::Unreachable;
+    if (openDisplay && closeDisplay) {
+        if (void* display = openDisplay(nullptr)) {
+            closeDisplay(display);
+            answer = DisplayProbe::Reachable;
+        }
+    }
+    dlclose(library);
+    return answer;
+}
+
+namespace {
+
+void setQtLibraryPaths(const std::string& programDirectory)
+{
+    // Plugins come only from the program's own directory. Without one Qt keeps its
+    // default paths: the current directory is never searched, since whoever controls
+    // it would choose the code that is loaded.
+    if (programDirectory.empty())
+        return;
+    for (const QString& path : QCoreApplication::libraryPaths())
+        QCoreApplication::removeLibraryPath(path);
+    QCoreApplication::addLibraryPath(QString::fromStdString(programDirectory + "/Plugins/"));
+    QCoreApplication::addLibraryPath(QString::fromStdString(programDirectory));
+}
+
+void reportNoDisplay()
+{
+    std::fputs("Quorvin – Fatal Error!\n\n"
+               "Could not connect to a display!\n"
+               "Please check, whether an X11 server is running on your system and the DISPLAY environment "
+               "variable is accordingly.\n"
+               "\nThe program will be terminated now.\n",
+               stderr);
+}
+
+} // namespace
+
+void preflight(AppContext& context, int argc, char** argv)
+{
+    context.startTime = std::chrono::steady_clock::now();
+    context.startWallTime = std::chrono::system_clock::now();
+    context.arguments.clear();
+    for (int i = 0; i < argc; ++i)
+        context.arguments.emplace_back(argv[i] ? argv[i] : "");
+    context.readyToStart = false;
+    gAppContext = &context;
+    setProcessStartTime(&context.startTime);
+
+    StartupOptions& options = startupOptions();
+    prescanArguments(options, argc, argv);
+
+    context.executablePath = findExecutablePath();
+    context.programDirectory =
+        context.executablePath.empty() ? std::string() : fs::path(context.executablePath).parent_path().string();
+
+    setQtLibraryPaths(context.programDirectory);
+
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+
+    installLogMessageHandler();
+    installSignalHandlers();
+    printStartupBanner(false);
+
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvin"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorvin"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("quorvin.org"));
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(kVersionString.data(), static_cast<qsizetype>(kVersionString.size())));
+
+    const DisplayProbe display = probeX11Display();
+    if (options.showVersion || options.helpRequested) {
+        // The answer needs no window, and QApplication aborts without a display: use
+        // the offscreen platform then, unless the user chose one other than X11, which
+        // cannot work without a display either.
+        if (display == DisplayProbe::Unreachable) {
+            const char* chosen = std::getenv("QT_QPA_PLATFORM");
+            if (chosen == nullptr || *chosen == '\0' || std::string_view(chosen).starts_with("xcb"))
+                setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        }
+    } else if (display == DisplayProbe::Unreachable) {
+        reportNoDisplay();
+        return;
+    }
+
+    if (!registerAppDirectories(context.programDirectory))
+        return;
+
+    // Both requests always run, so that the message lists every missing file.
+    const bool presets = preloadConfigFiles(context.fileTasks);
+    const bool cache = checkPipelineCacheFile(context.fileTasks);
+    if (presets && cache) {
+        context.readyToStart = true;
+        return;
+    }
+    std::string text = "The following list of required files could not be found:\n\n";
+    for (const std::string& missing : context.fileTasks.missingFiles())
+        text += missing + "\n";
+    showFatalError(text);
+}

@@ -1,0 +1,248 @@
+// Index:
+//   start-up        steps from the Qt application to the command line
+//   restart loop    one pass: GPU, Application, event loop, drain, teardown
+#include "app/startup/Startup.h"
+
+#include "app/AppContext.h"              // AppContext, gAppContext
+#include "app/Application.h"             // Application, gApplication, gRestart…, gFilesToOpen
+#include "app/CodImport.h"               // gCodIdToImport
+#include "app/EventWiring.h"             // wireEventListeners, unwireEventListeners
+#include "app/base/CpuFeatures.h"        // checkCpuFeatures
+#include "app/base/DesktopEntry.h"       // removeDesktopEntry
+#include "app/base/FatalError.h"         // showFatalError, showWarning
+#include "app/base/Logging.h"            // printStartupBanner, removeLogMessageHandler
+#include "app/base/ProcessClock.h"       // setProcessStartTime
+#include "app/base/StartupOptions.h"     // startupOptions
+#include "app/startup/CommandLine.h"     // buildCommandLineParser, evaluateCommandLine
+#include "app/startup/Preflight.h"       // preflight
+#include "app/startup/UserData.h"        // initUserData
+#include "settings/SettingsAccessors.h"  // getSettingBool
+#include "settings/SettingsStore.h"      // settings, getRequiredBool
+#include "settings/ViewDefaults.h"       // restoreMainWindowGeometry
+#include "vulkan/GpuInstance.h"          // GpuInstance, createVulkanInstance, …
+#include "vulkan/RendererShutdown.h"     // shutdownRenderer
+
+#include <QApplication>
+#include <QFont>
+#include <QLocale>
+#include <QMessageBox>
+#include <QThread>
+
+#include <fmt/format.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+namespace Vk = Tolmerand::Vulkan;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// start-up
+
+// Step 10: answers the exit code.
+int removeDesktopEntryAndExit(AppContext& context)
+{
+    if (const std::optional<std::string> error = removeDesktopEntry(); error && !error->empty()) {
+        showFatalError(*error);
+        return 1;
+    }
+    std::fputs("Quorvin\nThe desktop file entry has been removed.\n\n", stderr);
+    if (context.application)
+        QMessageBox::information(nullptr, QStringLiteral("Quorvin"),
+                                 QStringLiteral("The desktop file entry has been removed."), QMessageBox::Ok);
+    return 0;
+}
+
+// Step 11: -1 goes on, otherwise the exit code.
+int evaluateArguments()
+{
+    CommandLine commandLine;
+    buildCommandLineParser(commandLine);
+    QString error;
+    switch (evaluateCommandLine(commandLine, error)) {
+    case CommandLineResult::Version:
+        printStartupBanner(true);
+        return 0;
+    case CommandLineResult::Help:
+        printStartupBanner(false);
+        std::fputs(commandLine.parser->helpText().toLocal8Bit().constData(), stdout);
+        std::fputs("\n", stdout);
+        return 0;
+    case CommandLineResult::Error:
+        printStartupBanner(false);
+        std::fputs(error.toLocal8Bit().constData(), stdout);
+        std::fputs("\n", stdout);
+        QMessageBox::critical(nullptr, QStringLiteral("Quorvin – Error!"), error, QMessageBox::Ok);
+        return -1;
+    case CommandLineResult::Continue:
+        break;
+    }
+    if (!commandLine.filesToOpen.isEmpty())
+        gFilesToOpen = commandLine.filesToOpen;
+    gCodIdToImport = commandLine.codId;
+    return -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// restart loop
+
+bool hasEntries(Vk::GpuInstance& gpu, std::vector<std::string> Vk::GpuInstance::*list)
+{
+    std::lock_guard lock(gpu.messageMutex);
+    return !(gpu.*list).empty();
+}
+
+void clearMessages(Vk::GpuInstance& gpu)
+{
+    std::lock_guard lock(gpu.messageMutex);
+    gpu.errors.clear();
+    gpu.warnings.clear();
+}
+
+void showMainWindow(Application& app, bool restarted)
+{
+    QWindow& window = *app.mainWindow();
+    if (restarted) {
+        window.setGeometry(gRestartGeometry);
+        window.show();
+        return;
+    }
+    restoreMainWindowGeometry(window);
+    if (getSettingBool("MainWindow", "Fullscreen", false))
+        window.showFullScreen();
+    else if (getSettingBool("MainWindow", "Maximized", false))
+        window.showMaximized();
+    else
+        window.show();
+}
+
+// Waits for the frame-data tasks of every render view, including views added meanwhile.
+void drainRenderViews(Application& app)
+{
+    for (std::size_t i = 0;; ++i) {
+        std::shared_ptr<Vk::RenderView> view;
+        {
+            std::lock_guard lock(app.renderViews.viewsMutex);
+            if (i >= app.renderViews.views.size())
+                break;
+            view = app.renderViews.views[i];
+        }
+        if (view)
+            view->graph.waitAll();
+    }
+}
+
+// One pass; answers the event loop's result, or 1 with `stop` set on a fatal failure.
+int runPass(AppContext& context, bool& stop)
+{
+    const bool restarted = gRestartRequested != 0;
+    gRestartRequested = 0;
+
+    Vk::GpuInstance gpu;
+    Vk::prepareVulkanInstance(gpu);
+    const bool validation = getRequiredBool("Vulkan.EnableValidationLayer");
+    const bool probe = getRequiredBool("Vulkan.ProbeVulkanLibrary");
+    if (!Vk::createVulkanInstance(gpu, validation, probe)) {
+        showFatalError(Vk::formatDeviceReport(gpu, "Cannot create Vulkan instance!"));
+        Vk::destroyVulkanInstance(gpu);
+        stop = true;
+        return 1;
+    }
+
+    int choice = 0;
+    if (gGpuChoiceGiven)
+        choice = gGpuChoice;
+    else if (const auto policy = settings().getCVarInt("Vulkan.DeviceSelectionPolicy"); policy.ok())
+        choice = policy.value;
+    const VkPhysicalDevice device = gpu.devices.selectPhysicalDevice(choice, true);
+    if (device == VK_NULL_HANDLE) {
+        const std::string title = hasEntries(gpu, &Vk::GpuInstance::errors) ? std::string() : Vk::kNoSuitableGpuText;
+        showFatalError(Vk::formatDeviceReport(gpu, title));
+        clearMessages(gpu);
+        Vk::destroyVulkanInstance(gpu);
+        stop = true;
+        return 1;
+    }
+    gpu.chosenDevice = device;
+    if (hasEntries(gpu, &Vk::GpuInstance::warnings)) {
+        showWarning(Vk::formatDeviceReport(gpu, std::string()));
+        std::lock_guard lock(gpu.messageMutex);
+        gpu.warnings.clear();
+    }
+    Vk::PhysicalDeviceRecord* chosen = gpu.devices.find(device);
+
+    int result = 0;
+    {
+        Application app(context, gpu, chosen);
+        QWindow& window = *app.mainWindow();
+        const qreal ratio = window.devicePixelRatio();
+        Vk::renderTargetExtent(app.renderTargetSize, static_cast<std::uint32_t>(window.geometry().width() * ratio),
+                               static_cast<std::uint32_t>(window.geometry().height() * ratio));
+        wireEventListeners(app);
+        gApplication = &app;
+        showMainWindow(app, restarted);
+
+        result = QApplication::exec();
+
+        drainRenderViews(app);
+        if (app.device != VK_NULL_HANDLE)
+            Vk::shutdownRenderer(app);
+        unwireEventListeners(app);
+        clearMessages(gpu);
+        gpu.chosenDevice = VK_NULL_HANDLE;
+        gApplication = nullptr;
+    }
+    Vk::destroyVulkanInstance(gpu);
+    return result;
+}
+
+} // namespace
+
+int runStartup(AppContext& context, int argc, char** argv)
+{
+    preflight(context, argc, argv);
+    if (!context.readyToStart)
+        return 1;
+
+    context.application = std::make_unique<QApplication>(argc, argv);
+    setQtApplicationHeld(true);
+    QApplication::setFont(QFont(QStringLiteral("Roboto"), -1, -1, false));
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    QThread::currentThread()->setObjectName(QStringLiteral("MainThread"));
+    QLocale::setDefault(QLocale(QLocale::C, QLocale::AnyScript, QLocale::AnyTerritory));
+    std::setlocale(LC_ALL, "C.UTF-8");
+    setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("QT_QPA_UPDATE_IDLE_TIME", "1", 1);
+
+    if (!checkCpuFeatures())
+        return 1;
+    if (!initUserData(context))
+        return 1;
+    if (startupOptions().removeDesktopEntryRequested)
+        return removeDesktopEntryAndExit(context);
+    if (const int code = evaluateArguments(); code >= 0)
+        return code;
+
+    return runRestartLoop(context);
+}
+
+int runRestartLoop(AppContext& context)
+{
+    int result = 0;
+    bool stop = false;
+    do {
+        result = runPass(context, stop);
+    } while (!stop && gRestartRequested);
+    return result;
+}
+
+void runExitSteps(AppContext& context)
+{
+    removeLogMessageHandler();
+    gAppContext = nullptr;
+    setProcessStartTime(nullptr);
+    setQtApplicationHeld(false);
+    context.application.reset();
+}

@@ -1,0 +1,154 @@
+// "unitCell" and "symOps".
+#include "io/document/sections/UnitCellJsonSections.h"
+
+#include <array>         // vectors
+#include <cmath>         // M_PI
+#include <numbers>       // std::numbers::pi
+#include <shared_mutex>  // std::shared_lock
+
+#include "crystal/kernel/SpaceGroupData.h"      // setSpaceGroup
+#include "crystal/kernel/SymmetryOperation.h"   // symmetryOperationToText
+#include "scene/JsonEncoding.h"          // vec3dFromJson, roundDecimals
+#include "scene/contexts/CellParametersText.h" // cellParametersText
+#include "scene/Structure.h"             // Structure
+#include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, getUnitCellContext
+
+using nlohmann::json;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// Single precision, then eight decimals: the cell's stored form.
+double cellValue(double x) { return roundDecimals(static_cast<double>(static_cast<float>(x)), 8); }
+
+json cellTriple(double x, double y, double z) { return json::array({cellValue(x), cellValue(y), cellValue(z)}); }
+
+// An optional integer key: absent → 0 and true; a float or non-number → false.
+bool readCodePart(const json& object, const char* key, std::int64_t max, std::int64_t& out)
+{
+    out = 0;
+    auto it = object.find(key);
+    if (it == object.end())
+        return true;
+    std::int64_t v = 0;
+    if (!jsonIntegerToInt64(*it, v))
+        return false;
+    if (v < 0)
+        v = 0;
+    if (v > max)
+        return false;
+    out = v;
+    return true;
+}
+
+bool readUncertainties(const json& object, const char* key, std::array<double, 3>& out)
+{
+    auto it = object.find(key);
+    if (it == object.end())
+        return true;
+    if (!vec3dFromJson(*it, out))
+        return false;
+    for (double& v : out)
+        if (v < 0.0)
+            v = 0.0;
+    return true;
+}
+
+}  // namespace
+
+bool UnitCellJsonWriter::execute(Structure& structure)
+{
+    if (!isValidPeriodicCell(structure))
+        return true;
+    json cell = json::object();
+    {
+        const Scene::UnitCellContext& context = *getUnitCellContext(structure);
+        const CellParameters& p = context.cellParameters;
+        const double deg = 180.0 / kPi;
+        cell["dimensions"] = cellTriple(p.a, p.b, p.c);
+        cell["angles"] = cellTriple(deg * p.alpha, deg * p.beta, deg * p.gamma);
+        if (p.sigmaA != 0.0 || p.sigmaB != 0.0 || p.sigmaC != 0.0 || p.sigmaAlpha != 0.0 || p.sigmaBeta != 0.0
+            || p.sigmaGamma != 0.0) {
+            cell["dimensionsESD"] = cellTriple(p.sigmaA, p.sigmaB, p.sigmaC);
+            cell["anglesESD"] = cellTriple(p.sigmaAlpha, p.sigmaBeta, p.sigmaGamma);
+        }
+        const SpaceGroupCode code = context.spaceGroupData.code;
+        if (code != 0) {
+            cell["spaceGroupID"] = static_cast<std::int64_t>(code / 100);
+            if (code % 100 != 0)
+                cell["spaceGroupSubID"] = static_cast<std::int64_t>(code % 100);
+        }
+    }
+    (*target)["unitCell"] = std::move(cell);
+    return true;
+}
+
+bool SymOpsJsonWriter::execute(Structure& structure)
+{
+    if (!isValidPeriodicCell(structure))
+        return false;
+    json list = json::array();
+    {
+        for (const SymmetryOperation& op : getUnitCellContext(structure)->spaceGroupData.operations)
+            list.push_back(symmetryOperationToText(op));
+    }
+    (*target)["symOps"] = std::move(list);
+    return true;
+}
+
+bool UnitCellJsonReader::execute(Structure& structure)
+{
+    const json* cell = find("unitCell");
+    if (cell == nullptr)
+        return true;
+    if (!cell->is_object())
+        return false;
+    std::array<double, 3> dims{}, angles{};
+    auto d = cell->find("dimensions");
+    auto a = cell->find("angles");
+    if (d == cell->end() || a == cell->end() || !vec3dFromJson(*d, dims) || !vec3dFromJson(*a, angles))
+        return false;
+    std::int64_t id = 0, sub = 0;
+    if (!readCodePart(*cell, "spaceGroupID", 230, id))
+        return false;
+    if (cell->contains("spaceGroupID") && !readCodePart(*cell, "spaceGroupSubID", 99, sub))
+        return false;
+
+    // Step 4's bounds, tested on the numbers before anything reaches the structure.
+    if (!(dims[0] > 0.0 && dims[1] > 0.0 && dims[2] > 0.0))
+        return false;
+    const double sums[4] = {angles[0] + angles[1] + angles[2], angles[0] + angles[1] - angles[2],
+        angles[0] - angles[1] + angles[2], -angles[0] + angles[1] + angles[2]};
+    for (double s : sums)
+        if (!(s >= 0.0 && s < 360.0))
+            return false;
+    std::array<double, 3> dimsEsd{}, anglesEsd{};
+    if (!readUncertainties(*cell, "dimensionsESD", dimsEsd) || !readUncertainties(*cell, "anglesESD", anglesEsd))
+        return false;
+
+    Scene::UnitCellContext context;
+    const double rad = kPi / 180.0;
+    CellParameters& p = context.cellParameters;
+    p.a = dims[0];
+    p.b = dims[1];
+    p.c = dims[2];
+    p.alpha = rad * angles[0];
+    p.beta = rad * angles[1];
+    p.gamma = rad * angles[2];
+    setSpaceGroup(context.spaceGroupData, static_cast<SpaceGroupCode>(id * 100 + sub));
+    computeCellMatrices(p, context.cellMatrices);
+    cellVolumeWithUncertainty(p, context.cellVolume);
+    reciprocalCellParameters(p, context.cellVolume.volume, context.reciprocalCell);
+    metricTensorCofactors(p, context.metricCofactors);
+    p.sigmaA = dimsEsd[0];
+    p.sigmaB = dimsEsd[1];
+    p.sigmaC = dimsEsd[2];
+    p.sigmaAlpha = anglesEsd[0];
+    p.sigmaBeta = anglesEsd[1];
+    p.sigmaGamma = anglesEsd[2];
+    cellParametersText(context);
+    cellVolumeWithUncertainty(p, context.cellVolume);
+    *getUnitCellContext(structure) = std::move(context);
+    return true;
+}

@@ -1,0 +1,207 @@
+// The import driver: path checks, reading, reader choice, reports, post-import steps, hand-over.
+#include "io/import/driver/ImportDriver.h"
+
+#include <fmt/format.h>  // report lines
+
+#include <cctype>      // std::tolower
+#include <filesystem>  // status checks
+#include <fstream>     // std::ifstream
+#include <sstream>     // std::istringstream over the file's bytes
+
+#include "io/import/driver/PostImportSteps.h"  // runPostImportSteps
+#include "scene/Structure.h"            // Structure
+#include "scene/StructureList.h"        // StructureList
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------------------------
+// Reasons and reports
+// ---------------------------------------------------------------------------------------------
+
+std::string& appendImportFailureReason(std::string& message, ImportFailure failure)
+{
+    switch (failure) {
+    case ImportFailure::NotFound:
+        return message += " because it was not found.";
+    case ImportFailure::Unreadable:
+        return message += " because it could not be opened.";
+    case ImportFailure::Empty:
+        return message += " because it is empty.";
+    case ImportFailure::Directory:
+        return message += " because it is a directory.";
+    case ImportFailure::NotRegularFile:
+        return message += " because it is not a regular file.";
+    case ImportFailure::InvalidFormat:
+        return message += " because the format seems to be invalid.";
+    case ImportFailure::UnknownFormat:
+        return message += " because the format is unknown.";
+    case ImportFailure::None:
+        break;
+    }
+    return message += ".";
+}
+
+namespace {
+
+std::string formatReport(const std::vector<std::string>& messages, std::string_view word)
+{
+    std::string report;
+    if (messages.empty())
+        return report;
+    report = fmt::format("{:s}{:s}:\n", word, messages.size() == 1 ? "" : "s");
+    report[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(report[0])));
+    const std::size_t listed = std::min<std::size_t>(messages.size(), 10);
+    for (std::size_t i = 0; i < listed; ++i)
+        report += fmt::format("- {:s}\n", messages[i]);
+    if (messages.size() > 10) {
+        const std::size_t more = messages.size() - 10;
+        report += fmt::format("And {:d} more {:s}{:s}.", more, word, more == 1 ? "" : "s");
+    }
+    return report;
+}
+
+}  // namespace
+
+std::string formatErrorReport(const FormatReader& reader)
+{
+    return formatReport(reader.errors(), "error");
+}
+
+std::string formatWarningReport(const FormatReader& reader)
+{
+    return formatReport(reader.warnings(), "warning");
+}
+
+// ---------------------------------------------------------------------------------------------
+// importFile
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+ImportOutcome failed(ImportFailure failure, FormatId format)
+{
+    ImportOutcome outcome;
+    outcome.failure = failure;
+    outcome.format = format;
+    return outcome;
+}
+
+void takeReports(const FormatReader& reader, ImportOutcome& outcome)
+{
+    if (!reader.errors().empty())
+        outcome.errorsReport = formatErrorReport(reader);
+    if (!reader.warnings().empty())
+        outcome.warningsReport = formatWarningReport(reader);
+}
+
+}  // namespace
+
+ImportOutcome importFile(FileImporter& importer, StructureList& target, const std::string& path,
+    const ReaderOptionMap& options, FormatId format, ImportKind kind)
+{
+    const fs::path file(path);
+    std::error_code ec;
+    fs::file_status status = fs::status(file, ec);
+    if (ec || !fs::exists(status))
+        return failed(ImportFailure::NotFound, format);
+    status = fs::status(file, ec);
+    if (ec || fs::is_directory(status))
+        return failed(ImportFailure::Directory, format);
+    status = fs::status(file, ec);
+    if (ec || !fs::is_regular_file(status))
+        return failed(ImportFailure::NotRegularFile, format);
+    const bool empty = fs::is_empty(file, ec);
+    if (ec || empty)
+        return failed(ImportFailure::Empty, format);
+
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (!in.is_open() || !in.good())
+            return failed(ImportFailure::Unreadable, format);
+        const std::uintmax_t size = fs::file_size(file, ec);
+        if (ec)
+            return failed(ImportFailure::Unreadable, format);
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(bytes.data(), static_cast<std::streamsize>(size));
+        if (static_cast<std::uintmax_t>(in.gcount()) != size)
+            return failed(ImportFailure::Unreadable, format);
+    }
+
+    const bool volumetric = kind == ImportKind::Volumetric;
+    std::vector<std::unique_ptr<FormatReader>>& readers =
+        volumetric ? importer.volumetricReaders : importer.structureReaders;
+
+    if (format == kFormatDetect && file.has_extension()) {
+        std::string extension = file.extension().string();
+        for (char& c : extension)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!extension.empty() && extension.front() == '.')
+            extension.erase(0, 1);
+        const auto detect = [&](const auto& table) {
+            for (const FormatDescriptor& d : table)
+                if (!d.defaultExtension.empty() && d.defaultExtension == extension)
+                    return d.id;
+            return kFormatDetect;
+        };
+        format = volumetric ? detect(volumetricFormatTable()) : detect(structureFormatTable());
+    }
+
+    ImportOutcome outcome;
+    ImportResult result;
+    FormatReader* chosen = nullptr;
+    if (format != kFormatDetect) {
+        for (const std::unique_ptr<FormatReader>& reader : readers) {
+            if (reader->formatId() != format)
+                continue;
+            std::istringstream stream(bytes);
+            result = reader->read(stream, target, file, options);
+            takeReports(*reader, outcome);
+            if (result.present()) {
+                chosen = reader.get();
+                break;
+            }
+        }
+        if (chosen == nullptr) {
+            outcome.failure = ImportFailure::InvalidFormat;
+            outcome.format = format;
+            return outcome;
+        }
+    } else {
+        for (const std::unique_ptr<FormatReader>& reader : readers) {
+            if (reader->formatId() == kFormatDetect)
+                continue;
+            std::istringstream stream(bytes);
+            result = reader->read(stream, target, file, options);
+            if (result.present()) {
+                takeReports(*reader, outcome);
+                chosen = reader.get();
+                break;
+            }
+            reader->clearMessages();
+        }
+        if (chosen == nullptr)
+            return failed(ImportFailure::UnknownFormat, kFormatDetect);
+    }
+
+    outcome.flags = chosen->flags();
+    outcome.format = chosen->formatId();
+    std::size_t ordinal = 0;
+    for (StructurePtr& owned : result.structures()) {
+        Structure* raw = owned.release();
+        std::shared_ptr<Structure> structure(raw, StructureDeleter{});
+        runPostImportSteps(*structure, outcome.flags, importer.viewDefaults, file);
+        target.appendStructure(structure);
+        outcome.structures.push_back(structure);
+        uint64_t activeIndex = 0;
+        {
+            std::lock_guard hold(target.listMutex);
+            activeIndex = target.activeIndex;
+        }
+        if (activeIndex == ordinal)
+            target.setActiveStructure(structure);
+        ++ordinal;
+    }
+    result.reset();
+    return outcome;
+}

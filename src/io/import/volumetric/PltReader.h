@@ -1,0 +1,17 @@
+// Reader of PLT text grid files (format 12): rank and type, counts, ranges, then values with x
+// fastest.
+// The result is one structure without atoms holding one surface that carries the grid.
+#pragma once
+
+#include "io/import/FormatReader.h"  // FormatReader
+
+class PltReader final : public FormatReader
+{
+public:
+    FormatId formatId() const override { return kFormatPlt; }
+    bool isBinary() const override { return false; }
+
+protected:
+    ImportResult parse(std::istream& in, StructureList& target, const std::filesystem::path& path,
+        const void* options) override;
+};

@@ -1,0 +1,113 @@
+#include "scene/bonds/BondEntity.h"
+
+#include "scene/Structure.h"              // Structure
+#include "scene/atoms/AtomEntity.h"       // atom positions and colours
+#include "scene/contexts/StructureContexts.h"  // bond scaling
+
+std::uint8_t BondEntity::getType() const
+{
+    return structure->registry.get<Scene::BondTypeComponent>(entity).type;
+}
+
+float BondEntity::getLength() const
+{
+    return structure->registry.get<Scene::LengthComponent>(entity).length;
+}
+
+void BondEntity::setFragments(std::uint8_t fragments)
+{
+    structure->registry.get<Scene::BondTypeComponent>(entity).fragments = fragments;
+}
+
+entt::entity BondEntity::getAtomA() const
+{
+    const auto* link = structure->registry.try_get<Scene::BondConnectivityComponent>(entity);
+    return link ? link->atomA : entt::entity{entt::null};
+}
+
+entt::entity BondEntity::getAtomB() const
+{
+    const auto* link = structure->registry.try_get<Scene::BondConnectivityComponent>(entity);
+    return link ? link->atomB : entt::entity{entt::null};
+}
+
+std::pair<entt::entity, entt::entity> BondEntity::getAtoms() const
+{
+    return {getAtomA(), getAtomB()};
+}
+
+std::array<double, 3> BondEntity::getCoordinate() const
+{
+    const auto& c = structure->registry.get<Scene::CoordinateComponent>(entity);
+    return {c.x, c.y, c.z};
+}
+
+float BondEntity::getRadius() const
+{
+    return structure->registry.get<Scene::RadiusComponent>(entity).radius;
+}
+
+void BondEntity::setRadius(float radius)
+{
+    structure->registry.get<Scene::RadiusComponent>(entity).radius = radius;
+    updateGeometry();
+}
+
+int BondEntity::getStyle() const
+{
+    return structure->registry.get<Scene::UnionStyleComponent>(entity).style;
+}
+
+void BondEntity::setStyle(int style)
+{
+    structure->registry.get<Scene::UnionStyleComponent>(entity).style = style;
+}
+
+namespace {
+
+ColorRgba atomColorOr(Structure* structure, entt::entity atom)
+{
+    if (atom == entt::null || !structure->registry.valid(atom))
+        return kDefaultBondColor;
+    return AtomEntity(structure, atom).getColor();
+}
+
+}  // namespace
+
+ColorRgba BondEntity::getFirstColor() const
+{
+    if (getStyle() != 0)
+        return structure->registry.get<Scene::BondColorComponent>(entity).first;
+    return atomColorOr(structure, getAtomA());
+}
+
+ColorRgba BondEntity::getSecondColor() const
+{
+    if (getStyle() != 0)
+        return structure->registry.get<Scene::BondColorComponent>(entity).second;
+    return atomColorOr(structure, getAtomB());
+}
+
+bool BondEntity::isOpaque() const
+{
+    if (getStyle() != 0) {
+        const auto& colors = structure->registry.get<Scene::BondColorComponent>(entity);
+        return colors.first.a >= 1.0f && colors.second.a >= 1.0f;
+    }
+    return AtomEntity(structure, getAtomA()).isOpaque() && AtomEntity(structure, getAtomB()).isOpaque();
+}
+
+void BondEntity::updateGeometry()
+{
+    entt::registry& registry = structure->registry;
+    const BondGeometry g = bondGeometry(AtomEntity(structure, getAtomA()).getCoordinate(),
+                                        AtomEntity(structure, getAtomB()).getCoordinate(),
+                                        registry.get<Scene::RadiusComponent>(entity).radius,
+                                        getSceneContext(*structure).bondScale);
+    registry.emplace_or_replace<Scene::CoordinateComponent>(entity, g.midpoint);
+    registry.emplace_or_replace<Scene::DirectionComponent>(entity, g.direction);
+    registry.emplace_or_replace<Scene::LengthComponent>(entity, g.length);
+    registry.emplace_or_replace<Scene::NormalizedDirectionComponent>(entity, g.unit);
+    registry.emplace_or_replace<Scene::RotationMatrixComponent>(entity, g.rotation);
+    registry.emplace_or_replace<Scene::ModelMatrixComponent>(entity, g.model);
+}

@@ -1,0 +1,158 @@
+// Rows of the built-in element table. Masses: standard atomic weights (IUPAC tables of
+// the 2000s, mass numbers of the longest-lived isotope for elements without one);
+// van-der-Waals radii after Bondi and later compilations, 2.0 Å where none is known;
+// covalent radii: single-bond radii of Pyykkö and Atsumi (2009); colours: the common
+// CPK/Jmol scheme. The periodic-table test checks every row's invariants.
+#include "settings/atomic/ElementTable.h"
+
+#include <cctype>
+
+// symbol, name, mass, period, group, metal, vdW radius, covalent radius, colour bytes
+const std::array<ElementRow, kElementTableSize> elementTable = {{
+    {"Q", "Dummy", 0.0f, 0, 0, false, 0.25f, 0.25f, 17, 127, 178},
+    {"H", "Hydrogen", 1.00794f, 1, 1, false, 1.1f, 0.32f, 255, 255, 255},
+    {"He", "Helium", 4.002602f, 1, 18, false, 1.4f, 0.46f, 217, 255, 255},
+    {"Li", "Lithium", 6.941f, 2, 1, true, 1.81f, 1.33f, 204, 128, 255},
+    {"Be", "Beryllium", 9.012182f, 2, 2, true, 1.53f, 1.02f, 194, 255, 0},
+    {"B", "Boron", 10.811f, 2, 13, false, 1.92f, 0.85f, 255, 181, 181},
+    {"C", "Carbon", 12.0107f, 2, 14, false, 1.7f, 0.75f, 80, 80, 80},
+    {"N", "Nitrogen", 14.0067f, 2, 15, false, 1.55f, 0.71f, 48, 80, 248},
+    {"O", "Oxygen", 15.9994f, 2, 16, false, 1.52f, 0.63f, 255, 13, 13},
+    {"F", "Fluorine", 18.998404f, 2, 17, false, 1.47f, 0.64f, 144, 224, 80},
+    {"Ne", "Neon", 20.1797f, 2, 18, false, 1.54f, 0.67f, 179, 227, 245},
+    {"Na", "Sodium", 22.98977f, 3, 1, true, 2.27f, 1.55f, 171, 92, 242},
+    {"Mg", "Magnesium", 24.305f, 3, 2, true, 1.73f, 1.39f, 138, 255, 0},
+    {"Al", "Aluminium", 26.981539f, 3, 13, true, 1.84f, 1.26f, 191, 166, 166},
+    {"Si", "Silicon", 28.0855f, 3, 14, false, 2.1f, 1.16f, 240, 200, 160},
+    {"P", "Phosphorus", 30.97376f, 3, 15, false, 1.8f, 1.11f, 255, 128, 0},
+    {"S", "Sulfur", 32.065f, 3, 16, false, 1.8f, 1.03f, 255, 255, 48},
+    {"Cl", "Chlorine", 35.453f, 3, 17, false, 1.75f, 0.99f, 31, 240, 31},
+    {"Ar", "Argon", 39.948f, 3, 18, false, 1.88f, 0.96f, 128, 209, 227},
+    {"K", "Potassium", 39.0983f, 4, 1, true, 2.75f, 1.96f, 143, 64, 212},
+    {"Ca", "Calcium", 40.078f, 4, 2, true, 2.31f, 1.71f, 61, 255, 0},
+    {"Sc", "Scandium", 44.95591f, 4, 3, true, 2.3f, 1.48f, 230, 230, 230},
+    {"Ti", "Titanium", 47.867f, 4, 4, true, 2.15f, 1.36f, 191, 194, 199},
+    {"V", "Vanadium", 50.9415f, 4, 5, true, 2.05f, 1.34f, 166, 166, 171},
+    {"Cr", "Chromium", 51.9961f, 4, 6, true, 2.05f, 1.22f, 138, 153, 199},
+    {"Mn", "Manganese", 54.93805f, 4, 7, true, 2.05f, 1.19f, 156, 122, 199},
+    {"Fe", "Iron", 55.845f, 4, 8, true, 2.05f, 1.16f, 224, 102, 51},
+    {"Co", "Cobalt", 58.9332f, 4, 9, true, 2.0f, 1.11f, 240, 144, 160},
+    {"Ni", "Nickel", 58.6934f, 4, 10, true, 2.0f, 1.1f, 80, 208, 80},
+    {"Cu", "Copper", 63.546f, 4, 11, true, 2.0f, 1.12f, 200, 128, 51},
+    {"Zn", "Zinc", 65.38f, 4, 12, true, 2.1f, 1.18f, 125, 128, 176},
+    {"Ga", "Gallium", 69.723f, 4, 13, true, 1.87f, 1.24f, 194, 143, 143},
+    {"Ge", "Germanium", 72.64f, 4, 14, false, 2.11f, 1.21f, 102, 143, 143},
+    {"As", "Arsenic", 74.9216f, 4, 15, false, 1.85f, 1.21f, 189, 128, 227},
+    {"Se", "Selenium", 78.96f, 4, 16, false, 1.9f, 1.16f, 255, 161, 0},
+    {"Br", "Bromine", 79.904f, 4, 17, false, 1.83f, 1.14f, 166, 41, 41},
+    {"Kr", "Krypton", 83.798f, 4, 18, false, 2.02f, 1.17f, 92, 184, 209},
+    {"Rb", "Rubidium", 85.4678f, 5, 1, true, 3.03f, 2.1f, 112, 46, 176},
+    {"Sr", "Strontium", 87.62f, 5, 2, true, 2.49f, 1.85f, 0, 255, 0},
+    {"Y", "Yttrium", 88.90585f, 5, 3, true, 2.4f, 1.63f, 148, 255, 255},
+    {"Zr", "Zirconium", 91.224f, 5, 4, true, 2.3f, 1.54f, 148, 224, 224},
+    {"Nb", "Niobium", 92.90638f, 5, 5, true, 2.15f, 1.47f, 115, 194, 201},
+    {"Mo", "Molybdenum", 95.96f, 5, 6, true, 2.1f, 1.38f, 84, 181, 181},
+    {"Tc", "Technetium", 98.0f, 5, 7, true, 2.05f, 1.28f, 59, 158, 158},
+    {"Ru", "Ruthenium", 101.07f, 5, 8, true, 2.05f, 1.25f, 36, 143, 143},
+    {"Rh", "Rhodium", 102.9055f, 5, 9, true, 2.0f, 1.25f, 10, 125, 140},
+    {"Pd", "Palladium", 106.42f, 5, 10, true, 2.05f, 1.2f, 0, 105, 133},
+    {"Ag", "Silver", 107.8682f, 5, 11, true, 2.1f, 1.28f, 192, 192, 192},
+    {"Cd", "Cadmium", 112.411f, 5, 12, true, 2.2f, 1.36f, 255, 217, 143},
+    {"In", "Indium", 114.818f, 5, 13, true, 2.2f, 1.42f, 166, 117, 115},
+    {"Sn", "Tin", 118.701f, 5, 14, true, 1.93f, 1.4f, 102, 128, 128},
+    {"Sb", "Antimony", 121.76f, 5, 15, false, 2.17f, 1.4f, 158, 99, 181},
+    {"Te", "Tellurium", 127.6f, 5, 16, false, 2.06f, 1.36f, 212, 122, 0},
+    {"I", "Iodine", 126.90447f, 5, 17, false, 1.98f, 1.33f, 148, 0, 148},
+    {"Xe", "Xenon", 131.293f, 5, 18, false, 2.16f, 1.31f, 66, 158, 176},
+    {"Cs", "Caesium", 132.90546f, 6, 1, true, 3.43f, 2.32f, 87, 23, 143},
+    {"Ba", "Barium", 137.327f, 6, 2, true, 2.68f, 1.96f, 0, 201, 0},
+    {"La", "Lanthanum", 138.9055f, 6, 3, true, 2.5f, 1.8f, 112, 212, 255},
+    {"Ce", "Cerium", 140.116f, 6, 3, true, 2.48f, 1.63f, 255, 255, 199},
+    {"Pr", "Praseodymium", 140.90765f, 6, 3, true, 2.47f, 1.76f, 217, 255, 199},
+    {"Nd", "Neodymium", 144.24f, 6, 3, true, 2.45f, 1.74f, 199, 255, 199},
+    {"Pm", "Promethium", 145.0f, 6, 3, true, 2.43f, 1.73f, 163, 255, 199},
+    {"Sm", "Samarium", 150.36f, 6, 3, true, 2.42f, 1.72f, 143, 255, 199},
+    {"Eu", "Europium", 151.964f, 6, 3, true, 2.4f, 1.68f, 97, 255, 199},
+    {"Gd", "Gadolinium", 157.25f, 6, 3, true, 2.38f, 1.69f, 69, 255, 199},
+    {"Tb", "Terbium", 158.92534f, 6, 3, true, 2.37f, 1.68f, 48, 255, 199},
+    {"Dy", "Dysprosium", 162.5f, 6, 3, true, 2.35f, 1.67f, 31, 255, 199},
+    {"Ho", "Holmium", 164.93031f, 6, 3, true, 2.33f, 1.66f, 0, 255, 156},
+    {"Er", "Erbium", 167.259f, 6, 3, true, 2.32f, 1.65f, 0, 230, 117},
+    {"Tm", "Thulium", 168.9342f, 6, 3, true, 2.3f, 1.64f, 0, 212, 82},
+    {"Yb", "Ytterbium", 173.054f, 6, 3, true, 2.28f, 1.7f, 0, 191, 56},
+    {"Lu", "Lutetium", 174.9668f, 6, 3, true, 2.27f, 1.62f, 0, 171, 36},
+    {"Hf", "Hafnium", 178.49f, 6, 4, true, 2.25f, 1.52f, 77, 194, 255},
+    {"Ta", "Tantalum", 180.9479f, 6, 5, true, 2.2f, 1.46f, 77, 166, 255},
+    {"W", "Tungsten", 183.84f, 6, 6, true, 2.1f, 1.37f, 33, 148, 214},
+    {"Re", "Rhenium", 186.207f, 6, 7, true, 2.05f, 1.31f, 38, 125, 171},
+    {"Os", "Osmium", 190.23f, 6, 8, true, 2.0f, 1.29f, 38, 102, 150},
+    {"Ir", "Iridium", 192.217f, 6, 9, true, 2.0f, 1.22f, 23, 84, 135},
+    {"Pt", "Platinum", 195.078f, 6, 10, true, 2.05f, 1.23f, 208, 208, 224},
+    {"Au", "Gold", 196.96655f, 6, 11, true, 2.1f, 1.24f, 255, 209, 35},
+    {"Hg", "Mercury", 200.59f, 6, 12, true, 2.05f, 1.33f, 184, 184, 208},
+    {"Tl", "Thallium", 204.3833f, 6, 13, true, 1.96f, 1.44f, 166, 84, 77},
+    {"Pb", "Lead", 207.2f, 6, 14, true, 2.02f, 1.44f, 87, 89, 97},
+    {"Bi", "Bismuth", 208.9804f, 6, 15, true, 2.07f, 1.51f, 158, 79, 181},
+    {"Po", "Polonium", 209.0f, 6, 16, false, 1.97f, 1.45f, 171, 92, 0},
+    {"At", "Astatine", 210.0f, 6, 17, false, 2.02f, 1.47f, 117, 79, 69},
+    {"Rn", "Radon", 222.0f, 6, 18, false, 2.2f, 1.42f, 66, 130, 150},
+    {"Fr", "Francium", 223.0f, 7, 1, true, 3.48f, 2.23f, 66, 0, 102},
+    {"Ra", "Radium", 226.0f, 7, 2, true, 2.83f, 2.01f, 0, 125, 0},
+    {"Ac", "Actinium", 227.0f, 7, 3, true, 2.0f, 1.86f, 112, 171, 250},
+    {"Th", "Thorium", 232.0381f, 7, 3, true, 2.4f, 1.75f, 0, 186, 255},
+    {"Pa", "Protactinium", 231.03587f, 7, 3, true, 2.0f, 1.69f, 0, 161, 255},
+    {"U", "Uranium", 238.02892f, 7, 3, true, 2.3f, 1.7f, 0, 143, 255},
+    {"Np", "Neptunium", 237.05f, 7, 3, true, 2.0f, 1.71f, 0, 128, 255},
+    {"Pu", "Plutonium", 244.06f, 7, 3, true, 2.0f, 1.72f, 0, 107, 255},
+    {"Am", "Americium", 243.06f, 7, 3, true, 2.0f, 1.66f, 84, 92, 242},
+    {"Cm", "Curium", 247.07f, 7, 3, true, 2.0f, 1.66f, 120, 92, 227},
+    {"Bk", "Berkelium", 247.07f, 7, 3, true, 2.0f, 1.68f, 138, 79, 227},
+    {"Cf", "Californium", 251.08f, 7, 3, true, 2.0f, 1.68f, 161, 54, 212},
+    {"Es", "Einsteinium", 252.08f, 7, 3, true, 2.0f, 1.65f, 179, 31, 212},
+    {"Fm", "Fermium", 257.1f, 7, 3, true, 2.0f, 1.67f, 179, 31, 186},
+    {"Md", "Mendelevium", 258.1f, 7, 3, true, 2.0f, 1.73f, 179, 13, 166},
+    {"No", "Nobelium", 259.1f, 7, 3, true, 2.0f, 1.76f, 189, 13, 135},
+    {"Lr", "Lawrencium", 262.11f, 7, 3, true, 2.0f, 1.61f, 199, 0, 102},
+    {"Rf", "Rutherfordium", 265.12f, 7, 4, true, 2.0f, 1.57f, 204, 0, 89},
+    {"Db", "Dubnium", 268.13f, 7, 5, true, 2.0f, 1.49f, 209, 0, 79},
+    {"Sg", "Seaborgium", 271.13f, 7, 6, true, 2.0f, 1.43f, 217, 0, 69},
+    {"Bh", "Bohrium", 270.0f, 7, 7, true, 2.0f, 1.41f, 224, 0, 56},
+    {"Hs", "Hassium", 277.15f, 7, 8, true, 2.0f, 1.34f, 230, 0, 46},
+    {"Mt", "Meitnerium", 276.15f, 7, 9, true, 2.0f, 1.29f, 235, 0, 38},
+    {"Ds", "Darmstadtium", 281.16f, 7, 10, true, 2.0f, 1.28f, 237, 0, 35},
+    {"Rg", "Roentgenium", 280.16f, 7, 11, true, 2.0f, 1.21f, 239, 0, 33},
+    {"Cn", "Copernicium", 285.17f, 7, 12, true, 2.0f, 1.22f, 242, 0, 30},
+    {"Nh", "Nihonium", 284.18f, 7, 13, false, 2.0f, 1.36f, 244, 0, 28},
+    {"Fl", "Flerovium", 289.19f, 7, 14, false, 2.0f, 1.43f, 247, 0, 25},
+    {"Mc", "Moscovium", 288.19f, 7, 15, false, 2.0f, 1.62f, 249, 0, 22},
+    {"Lv", "Livermorium", 293.0f, 7, 16, false, 2.0f, 1.75f, 252, 0, 20},
+    {"Ts", "Tennessine", 294.0f, 7, 17, false, 2.0f, 1.65f, 252, 0, 17},
+    {"Og", "Oganesson", 294.0f, 7, 18, false, 2.0f, 1.57f, 252, 0, 15},
+    {"Q", "Dummy", 0.0f, 0, 0, false, 0.0f, 0.0f, 0, 0, 0},
+    {"Q", "Dummy", 0.0f, 0, 0, false, 0.0f, 0.0f, 0, 0, 0},
+    {"Q", "Dummy", 0.0f, 0, 0, false, 0.0f, 0.0f, 0, 0, 0},
+    {"Q", "Dummy", 0.0f, 0, 0, false, 0.0f, 0.0f, 0, 0, 0},
+    {"Q", "Dummy", 0.0f, 0, 0, false, 0.0f, 0.0f, 0, 0, 0},
+    {"Q", "Dummy", 0.0f, 0, 0, false, 0.0f, 0.0f, 0, 0, 0},
+    {"Q", "Dummy", 0.0f, 0, 0, false, 0.0f, 0.0f, 0, 0, 0},
+    {"Q", "Dummy", 0.0f, 0, 0, false, 0.0f, 0.0f, 0, 0, 0},
+    {"Q", "Dummy", 0.0f, 0, 0, false, 0.0f, 0.0f, 0, 0, 0},
+}};
+
+std::uint8_t elementNumberFromSymbol(std::string_view symbol)
+{
+    if (symbol.empty() || symbol.size() > 2)
+        return 0;
+    const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    for (unsigned z = 1; z <= 118; ++z) {
+        const std::string_view s = elementTable[z].symbol;
+        if (s.size() != symbol.size())
+            continue;
+        bool equal = true;
+        for (std::size_t i = 0; i < s.size(); ++i)
+            equal = equal && lower(s[i]) == lower(symbol[i]);
+        if (equal)
+            return static_cast<std::uint8_t>(z);
+    }
+    return 0;
+}

@@ -1,0 +1,287 @@
+// Quit, restart and the restart question, through the application's dispatcher; the windows
+// opened on request (find-or-create) and the inspection targets handed to the windows.
+#include "actions/ActionsFixture.h"
+
+#include "actions/events/AppEvents.h"
+#include "scene/contexts/StructureContexts.h"
+#include "ui/ImGuiLayerBVS.h"
+#include "ui/ImGuiLayerCShM.h"
+#include "ui/ImGuiLayerInspector.h"
+#include "ui/ImGuiLayerVSA.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QMessageBox>
+#include <QTimer>
+
+using AppEventHandlerTest = ApplicationFixture;
+
+TEST_F(AppEventHandlerTest, QuitSetsTheQuitFlagAtTheEndOfTheFrame)
+{
+    app->enqueue<QuitEvent>();
+    EXPECT_EQ(app->quitRequested.load(), 0) << "queued events wait for the end of the frame";
+    app->deliverQueuedEvents();
+    EXPECT_EQ(app->quitRequested.load(), 1);
+    EXPECT_EQ(gRestartRequested, 0);
+}
+
+TEST_F(AppEventHandlerTest, RestartKeepsTheGeometryAndQuits)
+{
+    app->mainWindow()->setGeometry(QRect(40, 50, 640, 480));
+    app->enqueue<RestartEvent>();
+    app->deliverQueuedEvents();
+    app->deliverQueuedEvents();  // the quit it enqueued, should it wait for the next frame
+    EXPECT_EQ(gRestartRequested, 1);
+    EXPECT_EQ(gRestartGeometry, QRect(40, 50, 640, 480));
+    EXPECT_EQ(app->quitRequested.load(), 1);
+}
+
+namespace {
+
+// Answers the next restart question with the given button once it is shown.
+void answerRestartPrompt(QMessageBox::StandardButton answer)
+{
+    QTimer::singleShot(50, [answer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), QStringLiteral("A restart of Quorvin is required for changes to take effect. "
+                                              "Do you want to restart now?"));
+        EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Yes));
+        box->button(answer)->click();
+    });
+}
+
+} // namespace
+
+TEST_F(AppEventHandlerTest, RestartPromptYesPostsOneRestartAndNoNothing)
+{
+    answerRestartPrompt(QMessageBox::No);
+    app->enqueue<ShowRestartPromptEvent>();
+    app->deliverQueuedEvents();
+    QApplication::processEvents();  // the queued prompt runs its own loop until answered
+    app->deliverQueuedEvents();
+    EXPECT_EQ(gRestartRequested, 0);
+    EXPECT_EQ(app->quitRequested.load(), 0);
+
+    answerRestartPrompt(QMessageBox::Yes);
+    app->enqueue<ShowRestartPromptEvent>();
+    app->deliverQueuedEvents();
+    QApplication::processEvents();
+    app->deliverQueuedEvents();
+    app->deliverQueuedEvents();
+    EXPECT_EQ(gRestartRequested, 1);
+    EXPECT_EQ(app->quitRequested.load(), 1);
+}
+
+using AppWindowEventsTest = ActionsFixture;
+
+TEST_F(AppWindowEventsTest, AWindowOpenedTwiceIsBroughtForwardNotMadeAgain)
+{
+    struct Case {
+        void (*post)(Application&);
+        std::uint32_t kind;
+        std::int32_t drawOrder;
+    };
+    const Case cases[] = {
+        {[](Application& a) { a.enqueue<ShowSettingsEvent>(); }, 54, 222},
+        {[](Application& a) { a.enqueue<ShowExitDialogEvent>(); }, 29, 99},
+        {[](Application& a) { a.enqueue<ShowAboutEvent>(); }, 1, 100},
+    };
+    for (const Case& c : cases) {
+        c.post(*app);
+        frame();
+        c.post(*app);
+        c.post(*app);
+        frame();
+    }
+    const std::vector<WindowRequest> windows = services.windows();
+    ASSERT_EQ(windows.size(), 3u) << "one window per kind";
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(windows[i].kind, cases[i].kind);
+        EXPECT_EQ(windows[i].drawOrder, cases[i].drawOrder) << cases[i].kind;
+        EXPECT_TRUE(windows[i].openRequested) << cases[i].kind;
+    }
+}
+
+TEST_F(AppWindowEventsTest, PlainWindowRequestsStayOnePerRequest)
+{
+    // Per-structure windows (the reset question, the save question) are not find-or-create.
+    const std::shared_ptr<Structure> s = addStructure();
+    services.addWindow(WindowRequest{51, 101, s, {}});
+    services.addWindow(WindowRequest{51, 101, s, {}});
+    ASSERT_EQ(services.windows().size(), 2u);
+    EXPECT_FALSE(services.windows()[0].openRequested);
+}
+
+namespace {
+
+using namespace Tolmerand::UI;
+
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+constexpr std::uint32_t kUntouched = 12345;
+
+// One window of each inspected kind in the application's window list, with marks that show
+// whether an event reached it.
+struct InspectedWindows
+{
+    ImGuiLayerInspector* inspector;
+    ImGuiLayerBVS* bvs;
+    ImGuiLayerCShM* cshm;
+    ImGuiLayerVSA* vsa;
+
+    explicit InspectedWindows(ImGuiLayerStack& list)
+    {
+        auto i = std::make_unique<ImGuiLayerInspector>(&list);
+        auto b = std::make_unique<ImGuiLayerBVS>(&list);
+        auto c = std::make_unique<ImGuiLayerCShM>(&list);
+        auto v = std::make_unique<ImGuiLayerVSA>(&list);
+        inspector = i.get();
+        bvs = b.get();
+        cshm = c.get();
+        vsa = v.get();
+        list.addPending(std::move(i));
+        list.addPending(std::move(b));
+        list.addPending(std::move(c));
+        list.addPending(std::move(v));
+    }
+
+    void mark()
+    {
+        inspector->targetIndex = kUntouched;
+        inspector->needsRefresh = false;
+        bvs->atom = kUntouched;
+        bvs->results = {"old"};
+        bvs->state = 3;
+        cshm->atom = kUntouched;
+        cshm->secondAtom = 7;
+        cshm->coordination = {1, 2};
+        cshm->results = {"old"};
+        cshm->atomText = "C1";
+        vsa->atom = kUntouched;
+        vsa->secondIndex = 7;
+        vsa->results = {"old"};
+        vsa->atomText = "C1";
+    }
+};
+
+} // namespace
+
+TEST_F(AppWindowEventsTest, EachInspectionEventRetargetsItsWindows)
+{
+    const std::shared_ptr<Structure> s = addStructure();
+    const entt::entity atom = s->atomManager.createAtom(6, {0, 0, 0}, "C1", AtomKind::SceneAtom).entity;
+    const std::uint32_t index = entt::to_integral(atom);
+    InspectedWindows windows(app->userInterface.layers);
+
+    struct Case {
+        const char* name;
+        void (*post)(Application&, InspectTarget);
+        bool inspector, bvs, cshm, vsa;
+    };
+    const Case cases[] = {
+        {"InspectEntity", [](Application& a, InspectTarget t) { a.dispatcher.trigger(InspectEntityEvent{t}); }, true, true, true, true},
+        {"SetInspectorEntity", [](Application& a, InspectTarget t) { a.enqueue<SetInspectorEntityEvent>(SetInspectorEntityEvent{t}); }, true, false, false, false},
+        {"BvsAtomUpdate", [](Application& a, InspectTarget t) { a.enqueue<BvsAtomUpdateEvent>(BvsAtomUpdateEvent{t}); }, false, true, false, false},
+        {"CshmAtomUpdate", [](Application& a, InspectTarget t) { a.enqueue<CshmAtomUpdateEvent>(CshmAtomUpdateEvent{t}); }, false, false, true, false},
+        {"VsaAtomUpdate", [](Application& a, InspectTarget t) { a.enqueue<VsaAtomUpdateEvent>(VsaAtomUpdateEvent{t}); }, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        windows.mark();
+        {
+            std::unique_lock hold(s->lock);
+            getSceneContext(*s).currentEntity = entt::null;
+        }
+        c.post(*app, InspectTarget{s, index, 0});
+        frame();
+        EXPECT_EQ(getSceneContext(*s).currentEntity, atom) << c.name;
+
+        EXPECT_EQ(windows.inspector->targetIndex, c.inspector ? index : kUntouched) << c.name;
+        EXPECT_EQ(windows.inspector->needsRefresh, c.inspector) << c.name;
+        if (c.inspector) {
+            EXPECT_EQ(windows.inspector->targetStructure.lock(), s) << c.name;
+        }
+
+        EXPECT_EQ(windows.bvs->atom, c.bvs ? index : kUntouched) << c.name;
+        EXPECT_EQ(windows.bvs->results.empty(), c.bvs) << c.name;
+        EXPECT_EQ(windows.bvs->state == 0, c.bvs) << c.name;
+
+        EXPECT_EQ(windows.cshm->atom, c.cshm ? index : kUntouched) << c.name;
+        EXPECT_EQ(windows.cshm->secondAtom, c.cshm ? kNone : 7u) << c.name;
+        EXPECT_EQ(windows.cshm->coordination.empty() && windows.cshm->results.empty(), c.cshm) << c.name;
+        EXPECT_EQ(windows.cshm->atomText, c.cshm ? "(No atom selected)" : "C1") << c.name;
+
+        EXPECT_EQ(windows.vsa->atom, c.vsa ? index : kUntouched) << c.name;
+        EXPECT_EQ(windows.vsa->secondIndex, c.vsa ? kNone : 7u) << c.name;
+        EXPECT_EQ(windows.vsa->results.empty(), c.vsa) << c.name;
+        EXPECT_EQ(windows.vsa->atomText, c.vsa ? "(No atom selected)" : "C1") << c.name;
+    }
+}
+
+TEST_F(AppWindowEventsTest, UnitCellTargetsAndClosedStructuresStillRetarget)
+{
+    const std::shared_ptr<Structure> s = addStructure();
+    const entt::entity atom = s->atomManager.createAtom(6, {0, 0, 0}, "C1", AtomKind::SceneAtom).entity;
+    InspectedWindows windows(app->userInterface.layers);
+
+    // A unit-cell target (kind 2) names no atom.
+    windows.mark();
+    {
+        std::unique_lock hold(s->lock);
+        getSceneContext(*s).currentEntity = atom;
+    }
+    app->dispatcher.trigger(InspectEntityEvent{InspectTarget{s, entt::to_integral(atom), 2}});
+    EXPECT_EQ(getSceneContext(*s).currentEntity, entt::null);
+    EXPECT_EQ(windows.inspector->targetKind, 2u);
+    EXPECT_EQ(windows.inspector->targetIndex, entt::to_integral(atom)) << "the Inspector keeps the target as given";
+    for (const std::uint32_t a : {windows.bvs->atom, windows.cshm->atom, windows.vsa->atom})
+        EXPECT_EQ(a, kNone);
+    EXPECT_EQ(windows.cshm->atomText, "(No atom selected)");
+    EXPECT_EQ(windows.vsa->atomText, "(No atom selected)");
+
+    // A structure closed since the event was posted: the windows are still retargeted (their
+    // pointer is then expired); only the current entity has nowhere to go.
+    std::weak_ptr<Structure> closed;
+    windows.mark();
+    app->dispatcher.trigger(InspectEntityEvent{InspectTarget{closed, 3, 0}});
+    EXPECT_EQ(windows.inspector->targetIndex, 3u);
+    EXPECT_TRUE(windows.inspector->targetStructure.expired());
+    EXPECT_EQ(windows.cshm->atom, 3u);
+    EXPECT_EQ(windows.vsa->atom, 3u);
+}
+
+namespace {
+
+struct DesktopEntryRequests
+{
+    int count = 0;
+    void onCreate(CreateDesktopEntryEvent&) { ++count; }
+};
+
+} // namespace
+
+TEST_F(AppEventHandlerTest, DesktopEntryQuestionRunsAfterTheFrameAndOkAsksForTheEntry)
+{
+    // Counted instead of installed: the test must not write the user's menu entries.
+    app->dispatcher.sink<CreateDesktopEntryEvent>().disconnect(&app->appEvents);
+    DesktopEntryRequests requests;
+    app->dispatcher.sink<CreateDesktopEntryEvent>().connect<&DesktopEntryRequests::onCreate>(requests);
+    struct Case {
+        QMessageBox::StandardButton answer;
+        int requested;
+    };
+    for (const Case c : {Case{QMessageBox::Cancel, 0}, Case{QMessageBox::Ok, 1}}) {
+        QTimer::singleShot(50, [c] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("Create Desktop Entry"));
+            box->button(c.answer)->click();
+        });
+        requests.count = 0;
+        app->enqueue<ShowDesktopEntryPromptEvent>(ShowDesktopEntryPromptEvent{1});
+        app->deliverQueuedEvents();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no box inside the delivery";
+        QApplication::processEvents();   // the queued question runs its own loop until answered
+        app->deliverQueuedEvents();
+        EXPECT_EQ(requests.count, c.requested) << c.answer;
+    }
+}

@@ -1,0 +1,356 @@
+// The dialog requests, the runnables that open the command line's files, and the listeners that
+// open, import, activate, step through and close documents.
+#include "actions/ActionsFixture.h"
+
+#include "actions/events/DocumentEvents.h"
+#include "actions/events/FileEvents.h"
+#include "app/AppContext.h"
+#include "app/dialogs/FileDialogs.h"
+#include "scene/atoms/AtomEntity.h"
+#include "scene/KindComponents.h"
+#include "scene/contexts/StructureContexts.h"
+#include "settings/RendererSettings.h"
+#include "scene/history/UndoHistory.h"
+#include "actions/events/DocumentEvents.h"
+
+#include <QFileDialog>
+#include <QThreadPool>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace {
+
+QFileDialog* openFileDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+struct OpenRecorder
+{
+    std::mutex mutex;
+    std::set<std::string> paths;
+    std::set<std::thread::id> threads;
+    void onOpen(const OpenFileEvent& event)
+    {
+        std::lock_guard lock(mutex);
+        paths.insert(event.path);
+        threads.insert(std::this_thread::get_id());
+    }
+};
+
+} // namespace
+
+using FileEventHandlerTest = ActionsFixture;
+
+TEST_F(FileEventHandlerTest, DialogRequestsOpenLaterOnTheGuiThreadWithDefaultTitles)
+{
+    app->enqueue<ShowLoadFileDialogEvent>(ShowLoadFileDialogEvent{});
+    app->deliverQueuedEvents();
+    EXPECT_EQ(openFileDialog(), nullptr) << "the listener only queues the dialog";
+    QApplication::processEvents();
+    QFileDialog* load = openFileDialog();
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(load->windowTitle(), QStringLiteral("Load File..."));
+    EXPECT_EQ(load->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(load->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_TRUE(load->testAttribute(Qt::WA_DeleteOnClose));
+    load->reject();
+    QApplication::processEvents();
+
+    SaveFileDialogRequest save;
+    save.title = "Export Table";
+    save.nameFilters = {"Text (*.txt)", "CSV (*.csv)"};
+    app->enqueue<ShowSaveFileDialogEvent>(ShowSaveFileDialogEvent{save});
+    app->deliverQueuedEvents();
+    QApplication::processEvents();
+    QFileDialog* dialog = openFileDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Export Table"));
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->nameFilters(), (QStringList{"Text (*.txt)", "CSV (*.csv)"}));
+    dialog->reject();
+    QApplication::processEvents();
+
+    app->enqueue<ShowSaveFileDialogEvent>(ShowSaveFileDialogEvent{});
+    app->deliverQueuedEvents();
+    QApplication::processEvents();
+    ASSERT_NE(openFileDialog(), nullptr);
+    EXPECT_EQ(openFileDialog()->windowTitle(), QStringLiteral("Save File..."));
+    openFileDialog()->reject();
+    QApplication::processEvents();
+}
+
+TEST_F(FileEventHandlerTest, CommandLineFilesWaitForTheRendererAndLoadOnWorkers)
+{
+    OpenRecorder recorder;
+    app->dispatcher.sink<OpenFileEvent>().connect<&OpenRecorder::onOpen>(recorder);
+    startOpenFileRunnables(*app, {"a.cif", "b.res"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    {
+        std::lock_guard lock(recorder.mutex);
+        EXPECT_TRUE(recorder.paths.empty()) << "no renderer yet";
+    }
+    app->rendererState.store(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    {
+        std::lock_guard lock(recorder.mutex);
+        EXPECT_TRUE(recorder.paths.empty()) << "still being created";
+    }
+    app->rendererState.store(2);
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    EXPECT_EQ(recorder.paths, (std::set<std::string>{"a.cif", "b.res"}));
+    EXPECT_FALSE(recorder.threads.contains(std::this_thread::get_id()));
+    app->dispatcher.disconnect(&recorder);
+}
+
+TEST_F(FileEventHandlerTest, WaitingRunnablesGiveUpWhenTheApplicationGoes)
+{
+    OpenRecorder recorder;
+    app->dispatcher.sink<OpenFileEvent>().connect<&OpenRecorder::onOpen>(recorder);
+    startOpenFileRunnables(*app, {"never.cif"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    unwireEventListeners(*app);
+    app.reset();  // the runnable still waits: it must not touch the destroyed application
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    EXPECT_TRUE(recorder.paths.empty());
+}
+
+TEST_F(FileEventHandlerTest, QuittingEndsTheWaitToo)
+{
+    startOpenFileRunnables(*app, {"never.cif"});
+    app->quitRequested.store(1);
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+}
+
+namespace {
+
+const std::string kWater = std::string(QUORVIN_TEST_DATA_DIR) + "/xyz/water.xyz";
+const std::string kSilicon = std::string(QUORVIN_TEST_DATA_DIR) + "/cif/2104737_Si.cif";
+
+// Triggers the event on a thread of its own, as the file runnables do, and waits for it.
+template<typename E>
+void triggerOnWorker(Application& app, E event)
+{
+    std::thread worker([&app, &event] { app.dispatcher.trigger(std::move(event)); });
+    worker.join();
+}
+
+std::vector<std::string> recentFiles()
+{
+    std::lock_guard lock(rendererSettings().recentFiles.mutex);
+    return rendererSettings().recentFiles.paths;
+}
+
+} // namespace
+
+TEST_F(FileEventHandlerTest, AFailedOpenPostsOneBoxAndLeavesNothingBehind)
+{
+    const std::vector<std::string> recent = recentFiles();
+    triggerOnWorker(*app, OpenFileEvent{"/nonexistent/none.xyz", 0});
+    EXPECT_EQ(services.errors,
+              (std::vector<std::string>{"The file '/nonexistent/none.xyz' cannot be opened because it was not found."}));
+    EXPECT_TRUE(context->documents.structureEntries().empty());
+    EXPECT_EQ(recentFiles(), recent);
+    EXPECT_EQ(services.pendingJobs(kLoadingPopupKind), 0);
+}
+
+TEST_F(FileEventHandlerTest, AnOpenedFileIsListedWithItsInitialStepAndActivatedFramesLater)
+{
+    triggerOnWorker(*app, OpenFileEvent{kWater, 0});
+    const std::vector<DocumentStructureRef> all = context->documents.allStructures();
+    ASSERT_EQ(all.size(), 1u);
+    const std::shared_ptr<Structure> s = all[0].structure.lock();
+    ASSERT_TRUE(s);
+    {
+        std::lock_guard lock(s->undoHistory->historyMutex);
+        ASSERT_EQ(s->undoHistory->steps.size(), 1u);
+        EXPECT_EQ(s->undoHistory->steps[0].kind, SnapshotKind::WholeStructure);
+        EXPECT_EQ(s->undoHistory->current, 0) << "recorded without advance";
+        EXPECT_FALSE(s->undoHistory->initial.data.empty());
+    }
+    EXPECT_TRUE(services.hasRenderView(s));
+    EXPECT_EQ(recentFiles().front(), std::filesystem::canonical(kWater).string());
+    EXPECT_EQ(services.pendingJobs(kLoadingPopupKind), 0);
+    EXPECT_TRUE(services.errors.empty());
+
+    app->deliverQueuedEvents();
+    EXPECT_TRUE(context->documents.activeStructure().expired()) << "not before the second delivery";
+    app->deliverQueuedEvents();
+    EXPECT_EQ(context->documents.activeStructure().lock(), s);
+    app->deliverQueuedEvents();   // the second activation, with frames 2
+    EXPECT_TRUE(services.viewOf(s).openRequested);
+
+    // The same path again loads nothing and brings the viewport to the front.
+    services.reset();
+    services.openSceneView(all[0].document, s);
+    triggerOnWorker(*app, OpenFileEvent{kWater, 0});
+    EXPECT_EQ(context->documents.allStructures().size(), 1u);
+    EXPECT_TRUE(services.viewOf(s).openRequested);
+}
+
+TEST_F(FileEventHandlerTest, ActivationWaitsItsFramesThenNamesTheActiveStructure)
+{
+    std::shared_ptr<Document> document;
+    const std::shared_ptr<Structure> s = addStructure(&document);
+    app->enqueue<SetActiveDocumentEvent>(SetActiveDocumentEvent{document, s, 2, 0});
+    for (int delivery = 1; delivery <= 2; ++delivery) {
+        app->deliverQueuedEvents();
+        EXPECT_TRUE(context->documents.activeStructure().expired()) << delivery;
+        std::lock_guard lock(app->dispatcherMutex);
+        EXPECT_EQ(app->dispatcher.size<SetActiveDocumentEvent>(), 1u) << "enqueued itself again";
+    }
+    app->deliverQueuedEvents();
+    EXPECT_EQ(context->documents.activeStructure().lock(), s);
+    std::lock_guard lock(app->dispatcherMutex);
+    EXPECT_EQ(app->dispatcher.size<SetActiveDocumentEvent>(), 0u);
+}
+
+TEST_F(FileEventHandlerTest, ImportsMoveStructuresIntoLiveDocumentsOnly)
+{
+    std::shared_ptr<Document> target;
+    addStructure(&target);
+    std::weak_ptr<Document> closed;
+    {
+        std::shared_ptr<Document> document;
+        addStructure(&document);
+        closed = document;
+        context->documents.remove(document);
+    }
+    triggerOnWorker(*app, ImportStructureFileEvent{closed, kWater, 0});
+    EXPECT_EQ(services.errors,
+              (std::vector<std::string>{"Importing of structures failed, because the target file was not found!"}));
+    EXPECT_EQ(services.pendingJobs(kImportingPopupKind), 0);
+
+    triggerOnWorker(*app, ImportStructureFileEvent{target, kWater, 0});
+    ASSERT_EQ(target->structures->structureCount(), 2u);
+    const std::shared_ptr<Structure> imported = target->structures->getStructureAt(1).lock();
+    EXPECT_TRUE(target->modified.load());
+    EXPECT_TRUE(services.hasRenderView(imported));
+    // Its first step, so that undo and reset have a state to go back to.
+    EXPECT_EQ(imported->undoHistory->steps.size(), 1u);
+    EXPECT_FALSE(imported->undoHistory->initial.data.empty());
+    const std::vector<Toast> toasts = notifications();
+    ASSERT_FALSE(toasts.empty());
+    EXPECT_EQ(toasts.back().text, "Successfully imported one new structure from file " + kWater + ".");
+    EXPECT_EQ(toasts.back().type, ToastType::Success);
+    EXPECT_EQ(services.pendingJobs(kImportingPopupKind), 0);
+    // The scratch document is gone; the moved structure's element services still answer.
+    AtomEntity atom(EntityHandle(imported.get(), imported->atomManager.createAtom(8, {0, 0, 0}, "O9",
+                                                                                   AtomKind::SceneAtom).entity));
+    EXPECT_GT(atom.getRadius(), 0.0f);
+}
+
+TEST_F(FileEventHandlerTest, ClosingAsksFirstWhenAnythingIsUnsaved)
+{
+    std::shared_ptr<Document> document;
+    const std::shared_ptr<Structure> s = addStructure(&document);
+    setStructureModified(*s, true);   // only the structure carries the change
+    document->modified.store(false);
+    app->enqueue<CloseFileEvent>(CloseFileEvent{document, 0});
+    app->deliverQueuedEvents();
+    const std::vector<WindowRequest> windows = services.windows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0].kind, 52u);
+    EXPECT_EQ(windows[0].drawOrder, 99);
+    EXPECT_EQ(windows[0].document.lock(), document);
+    EXPECT_EQ(context->documents.allStructures().size(), 1u);
+
+    app->enqueue<CloseFileEvent>(CloseFileEvent{document, 1});
+    app->deliverQueuedEvents();
+    EXPECT_TRUE(context->documents.allStructures().empty());
+    EXPECT_TRUE(services.viewOf(s).closeRequested);
+}
+
+TEST_F(FileEventHandlerTest, TabStepsCyclicallyThroughEveryStructure)
+{
+    std::shared_ptr<Document> da, db, dc;
+    const std::shared_ptr<Structure> a = addStructure(&da);
+    app->enqueue<SelectNextStructureEvent>(SelectNextStructureEvent{0});
+    app->deliverQueuedEvents();
+    app->deliverQueuedEvents();
+    EXPECT_TRUE(context->documents.activeStructure().expired()) << "one structure: nothing to step to";
+
+    const std::shared_ptr<Structure> b = addStructure(&db);
+    const std::shared_ptr<Structure> c = addStructure(&dc);
+    struct Case {
+        std::shared_ptr<Document> document;
+        std::shared_ptr<Structure> active;   // null: no active structure
+        std::uint8_t backwards;
+        std::shared_ptr<Structure> expected;
+    };
+    const Case cases[] = {{dc, c, 0, a}, {da, a, 1, c}, {nullptr, nullptr, 0, a}, {nullptr, nullptr, 1, b}};
+    for (const Case& k : cases) {
+        context->documents.setCurrent(k.document, k.active);
+        if (k.active) {
+            std::unique_lock hold(k.active->lock);
+            getSceneContext(*k.active).hoveredEntity = static_cast<entt::entity>(3);
+        }
+        app->enqueue<SelectNextStructureEvent>(SelectNextStructureEvent{k.backwards});
+        app->deliverQueuedEvents();   // the activation is enqueued for the next delivery
+        app->deliverQueuedEvents();
+        EXPECT_EQ(context->documents.activeStructure().lock(), k.expected);
+        if (k.active) {
+            std::shared_lock hold(k.active->lock);
+            EXPECT_EQ(getSceneContext(*k.active).hoveredEntity, entt::null);
+        }
+    }
+}
+
+TEST_F(FileEventHandlerTest, NewFilesAndStructuresStartWithTheirInitialStep)
+{
+    app->enqueue<NewStructureEvent>();
+    app->deliverQueuedEvents();
+    EXPECT_TRUE(context->documents.allStructures().empty()) << "no current document";
+
+    app->enqueue<NewFileEvent>();
+    app->deliverQueuedEvents();
+    const std::vector<DocumentStructureRef> all = context->documents.allStructures();
+    ASSERT_EQ(all.size(), 1u);
+    const std::shared_ptr<Structure> s = all[0].structure.lock();
+    const std::shared_ptr<Document> document = all[0].document.lock();
+    ASSERT_TRUE(s && document);
+    EXPECT_FALSE(isStructureModified(*s));
+    EXPECT_TRUE(document->isModified());
+    EXPECT_TRUE(services.hasRenderView(s));
+    EXPECT_EQ(s->undoHistory->steps.size(), 1u);
+    EXPECT_EQ(s->undoHistory->current, 0);
+    // The view defaults ask for reference axes: the new structure has them from its first step.
+    s->entityLists.sortPools();
+    EXPECT_EQ(s->entityLists.copyOf(&EntityLists::allAxes).size(), 1u);
+}
+
+TEST_F(FileEventHandlerTest, VolumetricDataBecomeSelectedSurfacesOfTheTarget)
+{
+    const std::string cube = std::string(QUORVIN_TEST_DATA_DIR) + "/cube/water_density.cube";
+    const std::shared_ptr<Structure> target = addStructure();
+    const entt::entity atom = target->atomManager.createAtom(8, {0, 0, 0}, "O1", AtomKind::SceneAtom).entity;
+    target->selection.setSelected(atom, true);
+
+    triggerOnWorker(*app, ImportVolumetricDataEvent{target, cube, 0});
+    ASSERT_TRUE(services.errors.empty()) << services.errors.front();
+    target->entityLists.sortPools();
+    const EntityLists::List surfaces = target->entityLists.copyOf(&EntityLists::allSurfaces);
+    ASSERT_EQ(surfaces.size(), 1u);
+    EXPECT_EQ(target->entityLists.copyOf(&EntityLists::selectedRenderables), surfaces) << "only the new surface";
+    {
+        std::shared_lock hold(target->lock);
+        const auto* data = target->registry.try_get<Scene::SurfaceVolumetricDataComponent>(surfaces[0]);
+        ASSERT_NE(data, nullptr);
+        EXPECT_FALSE(data->values.empty());
+    }
+    ASSERT_EQ(target->undoHistory->steps.size(), 1u);
+    EXPECT_EQ(target->undoHistory->current, 1);
+    EXPECT_EQ(notifications().back().text, "Successfully imported one new surface from file " + cube + ".");
+
+    // A structure file holds no grid: its error box, no step.
+    triggerOnWorker(*app, ImportVolumetricDataEvent{target, kWater, 0});
+    EXPECT_EQ(target->undoHistory->steps.size(), 1u);
+    EXPECT_FALSE(services.errors.empty());
+}

@@ -1,0 +1,112 @@
+// The renderer and application flags: redraw, swapchain and present mode, model quality, MSAA,
+// the UI backend's rebuild, the highlight block and the unread application flag.
+#include "actions/ActionsFixture.h"
+
+#include "actions/events/AppEvents.h"
+#include "settings/RendererSettings.h"
+
+#include <cstdint>
+
+using RenderEventHandlerTest = ActionsFixture;
+
+namespace {
+
+struct Counter
+{
+    int calls = 0;
+    void onUpdateAll(RequestAllStructuresUpdateEvent&) { ++calls; }
+};
+
+} // namespace
+
+TEST_F(RenderEventHandlerTest, RedrawWaitsForADeviceAndASwapchain)
+{
+    app->dispatcher.trigger(RequestRedrawEvent{});
+    EXPECT_EQ(app->resizePending.load(), 0) << "no device, no swapchain: nothing to draw into";
+
+    // Stand-in handles, never used: only their presence is tested. Put back before teardown.
+    Tolmerand::Vulkan::PhysicalDeviceRecord record;
+    record.handle = reinterpret_cast<VkPhysicalDevice>(std::uintptr_t{1});
+    app->physicalDevice = &record;
+    app->swapchain.handle = reinterpret_cast<VkSwapchainKHR>(std::uintptr_t{1});
+    app->dispatcher.trigger(RequestRedrawEvent{});
+    EXPECT_EQ(app->resizePending.load(), 1);
+    EXPECT_EQ(app->forceSwapchainRecreation.load(), 0) << "a redraw keeps the swapchain";
+    app->swapchain.handle = VK_NULL_HANDLE;
+    app->physicalDevice = nullptr;
+}
+
+TEST_F(RenderEventHandlerTest, SwapchainRequestsRecreateAndRedraw)
+{
+    app->surface.presentModes = {VK_PRESENT_MODE_FIFO_KHR, VK_PRESENT_MODE_MAILBOX_KHR};
+    app->surface.presentMode = VK_PRESENT_MODE_FIFO_KHR;
+    struct Case {
+        std::int32_t requested;
+        VkPresentModeKHR after;
+    };
+    // An offered mode is taken; one the surface does not offer is ignored; both recreate.
+    for (const Case c : {Case{VK_PRESENT_MODE_MAILBOX_KHR, VK_PRESENT_MODE_MAILBOX_KHR},
+                         Case{VK_PRESENT_MODE_IMMEDIATE_KHR, VK_PRESENT_MODE_MAILBOX_KHR}, Case{-5, VK_PRESENT_MODE_MAILBOX_KHR}}) {
+        app->forceSwapchainRecreation = 0;
+        app->resizePending = 0;
+        app->dispatcher.trigger(SetPresentModeEvent{c.requested});
+        EXPECT_EQ(app->surface.presentMode, c.after) << c.requested;
+        EXPECT_EQ(app->forceSwapchainRecreation.load(), 1) << c.requested;
+        EXPECT_EQ(app->resizePending.load(), 1) << c.requested;
+    }
+    app->forceSwapchainRecreation = 0;
+    app->resizePending = 0;
+    app->dispatcher.trigger(RecreateSwapchainEvent{});
+    EXPECT_EQ(app->forceSwapchainRecreation.load(), 1);
+    EXPECT_EQ(app->resizePending.load(), 1);
+}
+
+TEST_F(RenderEventHandlerTest, QualityAndSampleCountsAreStoredClamped)
+{
+    struct Quality {
+        std::uint8_t requested, stored;
+    };
+    for (const Quality c : {Quality{0, 1}, Quality{1, 1}, Quality{3, 3}, Quality{4, 4}, Quality{9, 4}, Quality{255, 4}}) {
+        app->dispatcher.trigger(SetModelQualityEvent{c.requested});
+        EXPECT_EQ(rendererSettings().quality, c.stored) << int(c.requested);
+    }
+
+    Counter counter;
+    app->dispatcher.sink<RequestAllStructuresUpdateEvent>().connect<&Counter::onUpdateAll>(counter);
+    struct Samples {
+        std::uint32_t requested;
+        int stored;
+    };
+    for (const Samples c : {Samples{0, 1}, Samples{4, 4}, Samples{16, 8}, Samples{0xFFFFFFFFu, 8}}) {
+        app->dispatcher.trigger(SetMsaaSamplesEvent{c.requested});
+        EXPECT_EQ(rendererSettings().msaaSamples, c.stored) << c.requested;
+    }
+    EXPECT_EQ(counter.calls, 0) << "the renderer update is enqueued, not triggered";
+    frame();
+    EXPECT_EQ(counter.calls, 4);
+    app->dispatcher.sink<RequestAllStructuresUpdateEvent>().disconnect(&counter);
+    rendererSettings().quality = 2;
+    rendererSettings().msaaSamples = 4;
+}
+
+TEST_F(RenderEventHandlerTest, WithoutADeviceTheUiRebuildIsFatalAndTheHighlightWaits)
+{
+    // A highlight buffer that cannot be made leaves the block unuploaded; nothing is reported.
+    app->dispatcher.trigger(UpdateHighlightSettingsEvent{});
+    EXPECT_EQ(app->sceneRenderer.highlightBlock.buffer, VK_NULL_HANDLE);
+    EXPECT_TRUE(services.errors.empty());
+    EXPECT_EQ(app->quitRequested.load(), 0);
+
+    app->dispatcher.trigger(RecreateUiBackendEvent{});
+    ASSERT_EQ(services.errors.size(), 1u);
+    EXPECT_EQ(services.errors[0], "Cannot create ImGui Vulkan backend!");
+    EXPECT_EQ(app->quitRequested.load(), 1);
+}
+
+TEST_F(RenderEventHandlerTest, ApplicationFlagIsSet)
+{
+    EXPECT_EQ(app->taskEvents.applicationFlag, 0);
+    app->enqueue<SetApplicationFlagEvent>();
+    frame();
+    EXPECT_EQ(app->taskEvents.applicationFlag, 1);
+}

@@ -1,0 +1,130 @@
+// Fatal errors and warnings before Qt exists, the signal report and the processor check.
+#include "app/base/CpuFeatures.h"
+#include "app/base/FatalError.h"
+#include "app/base/SignalHandler.h"
+
+#include "app/AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FakeDialogs
+{
+    fs::path bin = app_test::scratchDirectory("dialogs");
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+
+    FakeDialogs() { setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1); }
+    ~FakeDialogs()
+    {
+        setenv("PATH", oldPath.c_str(), 1);
+        unsetenv("XDG_CURRENT_DESKTOP");
+    }
+    fs::path add(const std::string& name)
+    {
+        const fs::path record = bin / (name + ".args");
+        app_test::writeRecordingProgram(bin, name, record);
+        return record;
+    }
+};
+
+} // namespace
+
+TEST(FatalError, KdeDesktopWithoutKdialogFallsBackToZenityWithTheTextLiteral)
+{
+    FakeDialogs fakes;
+    const fs::path zenity = fakes.add("zenity");
+    setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
+    const std::string text = "<b>bold</b> & 'quotes' $HOME `cmd`";
+    showFatalError(text);
+    const std::vector<std::string> expected = {"--error", "--no-markup", "--title", "Quorvin – Fatal Error!",
+                                               "--text", text};
+    EXPECT_EQ(app_test::recordedArguments(zenity), expected);
+}
+
+TEST(FatalError, KdeDesktopUsesKdialogAndOthersFallBackToXmessage)
+{
+    {
+        FakeDialogs fakes;
+        const fs::path kdialog = fakes.add("kdialog");
+        const fs::path zenity = fakes.add("zenity");
+        setenv("XDG_CURRENT_DESKTOP", "ubuntu:KDE", 1);
+        showFatalError("text");
+        const std::vector<std::string> expected = {"--title", "Quorvin – Fatal Error!", "--error", "text"};
+        EXPECT_EQ(app_test::recordedArguments(kdialog), expected);
+        EXPECT_FALSE(fs::exists(zenity));
+    }
+    if (std::system("command -v zenity >/dev/null 2>&1") == 0)
+        GTEST_SKIP() << "a real zenity would be chosen before xmessage";
+    FakeDialogs fakes;
+    const fs::path xmessage = fakes.add("xmessage");
+    showFatalError("text");
+    const std::vector<std::string> expected = {"-center", "Quorvin – Fatal Error!\n\ntext"};
+    EXPECT_EQ(app_test::recordedArguments(xmessage), expected);
+}
+
+TEST(FatalError, FindExecutableSearchesThePath)
+{
+    FakeDialogs fakes;
+    fakes.add("quorvin-fake-tool");
+    EXPECT_TRUE(findExecutable("quorvin-fake-tool"));
+    EXPECT_FALSE(findExecutable("quorvin-no-such-tool"));
+}
+
+TEST(SignalHandlerDeathTest, FatalSignalsReportABacktraceAndEndBySigabrt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            installSignalHandlers();
+            std::raise(SIGSEGV);
+        },
+        ::testing::KilledBySignal(SIGABRT),
+        "Quorvin signal handler received signal SIGSEGV \\(11\\)\\.\n-+\nBacktrace:\n(.|\n)*Terminating\\.\\.\\.");
+    EXPECT_EXIT(
+        {
+            installSignalHandlers();
+            std::raise(SIGFPE);
+        },
+        ::testing::KilledBySignal(SIGABRT), "received signal SIGFPE \\(8\\)");
+}
+
+TEST(SignalHandlerDeathTest, SigtermReportsWithoutBacktrace)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The matcher sees the whole standard error: no "Backtrace:" line in it.
+    EXPECT_EXIT(
+        {
+            installSignalHandlers();
+            std::raise(SIGTERM);
+        },
+        ::testing::KilledBySignal(SIGABRT),
+        "^=+\nQuorvin signal handler received signal SIGTERM \\(15\\)\\.\n-+\nTerminating\\.\\.\\.\n=+\n$");
+}
+
+TEST(CpuFeatures, FirstMissingFeatureIsNamed)
+{
+    constexpr std::uint32_t sse = (1u << 0) | (1u << 19) | (1u << 20);
+    constexpr std::uint32_t fma = 1u << 12;
+    constexpr std::uint32_t avx = (1u << 26) | (1u << 27) | (1u << 28);
+    constexpr std::uint32_t avx2 = 1u << 5;
+    struct Case { CpuidWords words; const char* missing; };
+    const Case cases[] = {
+        {{0, sse | fma | avx, avx2, 6}, "SSE 4.2"},              // CPUID reports no leaves
+        {{7, (1u << 0) | (1u << 20) | fma | avx, avx2, 6}, "SSE 4.2"},  // SSE4.1 missing
+        {{7, sse | avx, avx2, 6}, "FMA"},                         // AVX without FMA
+        {{7, sse | fma | (1u << 27) | (1u << 28), avx2, 6}, "AVX"},  // no XSAVE
+        {{7, sse | fma | avx, avx2, 2}, "AVX"},                   // system did not enable the YMM state
+        {{7, sse | fma | avx, 0, 6}, "AVX2"},
+        {{6, sse | fma | avx, avx2, 6}, "AVX2"},                  // leaf 7 not offered
+        {{7, sse | fma | avx, avx2, 7}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(firstMissingCpuFeature(c.words), c.missing) << c.missing;
+    EXPECT_EQ(firstMissingCpuFeature(readCpuidWords()), "") << "the build machine runs the program";
+}

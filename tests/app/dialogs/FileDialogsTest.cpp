@@ -1,0 +1,126 @@
+// The accept handlers of the load and save dialogs, and the dialogs' name filters.
+#include "app/dialogs/FileDialogs.h"
+
+#include "app/base/Notifications.h"
+
+#include "app/AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::pair<ToastType, std::string>> takeToasts()
+{
+    std::vector<std::pair<ToastType, std::string>> out;
+    for (const Toast& toast : notifications()) {
+        EXPECT_EQ(toast.durationMs, 5000u);
+        EXPECT_TRUE(toast.title.empty());
+        out.emplace_back(toast.type, toast.text);
+    }
+    clearNotifications();
+    return out;
+}
+
+} // namespace
+
+TEST(FileDialogs, LoadHandsOverTheWholeFileAndReportsWhenAsked)
+{
+    clearNotifications();
+    const fs::path dir = app_test::scratchDirectory("load");
+    app_test::writeFile(dir / "a.json", std::string("{\0}", 3));
+    std::string chosen;
+    std::vector<char> loaded;
+    LoadFileDialogRequest request;
+    request.onChosen = [&](const std::string& path) { chosen = path; };
+    request.onLoaded = [&](std::vector<char> bytes) { loaded = std::move(bytes); };
+    request.notify = true;
+
+    acceptLoadFile({QString::fromStdString((dir / "a.json").string())}, request);
+    EXPECT_EQ(chosen, (dir / "a.json").string());
+    EXPECT_EQ(std::string(loaded.begin(), loaded.end()), std::string("{\0}", 3));
+    EXPECT_EQ(takeToasts(), (std::vector<std::pair<ToastType, std::string>>{
+                                {ToastType::Success, "File successfully loaded."}}));
+
+    loaded.clear();
+    acceptLoadFile({QString::fromStdString((dir / "missing.json").string())}, request);
+    EXPECT_TRUE(loaded.empty());
+    EXPECT_EQ(takeToasts(), (std::vector<std::pair<ToastType, std::string>>{
+                                {ToastType::Error, "File could not be loaded."}}));
+
+    request.notify = false;
+    acceptLoadFile({QString::fromStdString((dir / "missing.json").string())}, request);
+    acceptLoadFile({}, request);
+    EXPECT_TRUE(takeToasts().empty());
+
+    LoadFileDialogRequest empty;  // no functions set: nothing is called
+    acceptLoadFile({QString::fromStdString((dir / "a.json").string())}, empty);
+}
+
+TEST(FileDialogs, SaveWritesAllBytesOrKeepsTheOldFile)
+{
+    clearNotifications();
+    const fs::path dir = app_test::scratchDirectory("save");
+    const QString target = QString::fromStdString((dir / "out.txt").string());
+    acceptSaveFile({target}, {'a', 'b', 'c'}, true);
+    EXPECT_EQ(app_test::readFile(dir / "out.txt"), "abc");
+    acceptSaveFile({target}, {}, true);
+    EXPECT_EQ(app_test::readFile(dir / "out.txt"), "");
+    EXPECT_TRUE(fs::exists(dir / "out.txt"));
+    EXPECT_EQ(takeToasts(), (std::vector<std::pair<ToastType, std::string>>{
+                                {ToastType::Success, "File successfully saved."},
+                                {ToastType::Success, "File successfully saved."}}));
+
+    acceptSaveFile({}, {'x'}, true);
+    acceptSaveFile({QString::fromStdString((dir / "no" / "such" / "dir.txt").string())}, {'x'}, true);
+    EXPECT_EQ(takeToasts(), (std::vector<std::pair<ToastType, std::string>>{
+                                {ToastType::Error, "File could not be saved."},
+                                {ToastType::Error, "File could not be saved."}}));
+
+    if (geteuid() != 0) {
+        // A directory that refuses the new file leaves the old one as it was.
+        app_test::writeFile(dir / "locked" / "keep.txt", "old");
+        fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        acceptSaveFile({QString::fromStdString((dir / "locked" / "keep.txt").string())}, {'n', 'e', 'w'}, true);
+        EXPECT_EQ(app_test::readFile(dir / "locked" / "keep.txt"), "old");
+        EXPECT_EQ(takeToasts().at(0).first, ToastType::Error);
+        fs::permissions(dir / "locked", fs::perms::owner_all);
+    }
+}
+
+TEST(FileDialogs, ImageFiltersFollowTheWritableFormats)
+{
+    const QList<QByteArray> all = {"bmp", "jpeg", "jpg", "pbm", "pgm", "png", "ppm"};
+    EXPECT_EQ(imageNameFilters(all, false),
+              (QStringList{"Portable Network Graphics File (*.png *.PNG)", "JPEG File (*.jpg *.jpeg *.JPG *.JPEG)",
+                           "Bitmap File (*.bmp *.BMP)", "Portable Bitmap File (*.pbm *.PBM)",
+                           "Portable Graymap File (*.pgm *.PGM)", "Portable Pixmap File (*.ppm *.PPM)"}));
+    EXPECT_EQ(imageNameFilters(all, true), (QStringList{"Portable Network Graphics File (*.png *.PNG)"}));
+    EXPECT_EQ(imageNameFilters({"png", "bmp"}, false),
+              (QStringList{"Portable Network Graphics File (*.png *.PNG)", "Bitmap File (*.bmp *.BMP)"}));
+    EXPECT_EQ(splitNameFilters("A (*.a)||B (*.b)"), (QStringList{"A (*.a)", "", "B (*.b)"}));
+}
+
+TEST(FileDialogs, StructureDialogAnswersTheFormatOfTheSelectedFilter)
+{
+    app_test::ensureQtApplication();
+
+    StructureFileDialog dialog(QStringLiteral("Open Structure..."));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Open Structure..."));
+    EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFiles);
+    ASSERT_GE(dialog.filters.size(), 2);
+    ASSERT_EQ(static_cast<std::size_t>(dialog.filters.size()), dialog.formats.size());
+    EXPECT_EQ(dialog.nameFilters(), dialog.filters);
+    dialog.selectNameFilter(dialog.filters[1]);
+    EXPECT_EQ(dialog.selectedFormat(), dialog.formats[1]);
+    EXPECT_NE(dialog.selectedFormat(), 0);
+
+    VolumetricFileDialog volumetric(QStringLiteral("Import Volumetric Data..."));
+    EXPECT_EQ(static_cast<std::size_t>(volumetric.filters.size()), volumetric.formats.size());
+    EXPECT_NE(volumetric.filters, dialog.filters);
+}

@@ -1,0 +1,110 @@
+// The listeners' renderer services over a scene-view list without a GPU: one view per structure,
+// its release from both lists, the refresh flags, camera, time marks and task restarts of live
+// views.
+#include "actions/StandInActionServices.h"
+#include "app/documents/Document.h"
+#include "app/services/RendererActionServices.h"
+#include "render/RenderView.h"
+#include "render/RenderViewList.h"
+#include "render/SceneViewList.h"
+#include "scene/StructureList.h"
+#include "vulkan/VulkanContext.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+namespace Vk = Tolmerand::Vulkan;
+
+namespace {
+
+struct ServicesFixture : ::testing::Test {
+    Vk::VulkanContext context;
+    Vk::RenderViewList renderViews{&context};
+    Vk::SceneViewList views{&renderViews};
+    StandInActionServices fallback;
+    RendererActionServices services{views, nullptr, fallback};
+    std::atomic<std::int32_t> ids{1};
+    std::shared_ptr<Document> document{createDocument(ids, {}, 0)};
+
+    std::shared_ptr<Structure> newStructure()
+    {
+        return document->structures->addNewStructure(StructureCreationFlags::None).lock();
+    }
+};
+
+TEST_F(ServicesFixture, OneViewPerStructureUntilReleased)
+{
+    const auto first = newStructure();
+    const auto second = newStructure();
+    ASSERT_TRUE(first && second);
+
+    services.openSceneView(document, first);
+    services.openSceneView(document, first);   // the same structure again keeps its view
+    services.openSceneView(document, second);
+    EXPECT_EQ(views.pending.size(), 2u);
+    EXPECT_EQ(renderViews.pending.size(), 2u);
+    EXPECT_TRUE(services.hasRenderView(first));
+    // The viewport record of the stand-in follows, so viewport messages reach the structure.
+    EXPECT_TRUE(services.setViewportMessage(first, "Fill Unit Cell", 2.0));
+
+    Vk::activatePendingEntries(views);
+    EXPECT_TRUE(services.hasRenderView(second));
+
+    EXPECT_TRUE(services.releaseRenderView(first));
+    EXPECT_FALSE(services.hasRenderView(first));
+    EXPECT_FALSE(services.releaseRenderView(first));
+    EXPECT_EQ(views.entries.size(), 1u);
+    EXPECT_EQ(renderViews.pending.size(), 1u);   // the released view is gone from the list
+    EXPECT_FALSE(services.setViewportMessage(first, "x", 1.0));
+
+    EXPECT_FALSE(services.hasRenderView(std::weak_ptr<Structure>{}));
+    services.openSceneView(document, std::weak_ptr<Structure>{});   // expired: nothing
+    EXPECT_EQ(views.entries.size() + views.pending.size(), 1u);
+}
+
+TEST_F(ServicesFixture, RefreshFlagsAndTimeMarksReachTheViews)
+{
+    const auto structure = newStructure();
+    services.openSceneView(document, structure);
+    Vk::activatePendingEntries(views);
+    const auto entry = Vk::findRenderView(views, structure);
+    ASSERT_TRUE(entry);
+    const auto view = entry->view.lock();
+    ASSERT_TRUE(view);
+    view->labelsDirty = view->axesDirty = view->polyhedraDirty = view->surfacesDirty = 0;
+    entry->redrawRequested = 0;
+
+    services.refreshViewData(structure);
+    EXPECT_EQ(view->labelsDirty, 1);
+    EXPECT_EQ(view->axesDirty, 1);
+    EXPECT_EQ(view->polyhedraDirty, 1);
+    EXPECT_EQ(view->surfacesDirty, 1);
+    EXPECT_EQ(entry->redrawRequested, 1);
+
+    // Activating another view points the render view at its camera.
+    entry->redrawRequested = 0;
+    services.pointRenderViewAt(structure, 42u);
+    EXPECT_EQ(entry->camera, 42);
+    EXPECT_EQ(entry->redrawRequested, 1);
+
+    // Time marks are reset on the active render views.
+    {
+        std::lock_guard lock(renderViews.pendingMutex);
+        for (auto& pending : renderViews.pending)
+            renderViews.views.push_back(std::move(pending));
+        renderViews.pending.clear();
+    }
+    view->redrawUntil = 1.0e9;
+    services.resetTimeMarks();
+    EXPECT_EQ(view->redrawUntil, 0.0);
+
+    // A view whose graph has no nodes yet ignores restarts; a structure without a view too.
+    const std::uint16_t ids[] = {0, 1, 8};
+    services.restartFrameTasks(structure, ids);
+    services.restartFrameTasks(newStructure(), ids);
+    services.restartAllFrameTasks(ids);
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+// The import driver: path checks, format choice, reports, active structure, the NaCl road.
+#include "io/import/driver/ImportDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>  // mkfifo
+
+#include <filesystem>
+#include <fstream>
+
+#include "scene/PoolResortCommands.h"
+#include "scene/Components.h"
+#include "scene/Structure.h"
+#include "scene/contexts/StructureContexts.h"
+#include "scene/StructureList.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string tempPath(const std::string& name)
+{
+    return (fs::temp_directory_path() / name).string();
+}
+
+std::string writeFile(const std::string& name, const std::string& content)
+{
+    const std::string path = tempPath(name);
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+}
+
+std::string fixture(const std::string& relative)
+{
+    std::ifstream in(std::string(QUORVIN_TEST_DATA_DIR) + "/" + relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+ImportOutcome importPath(StructureList& list, const std::string& path, FormatId format = kFormatDetect,
+    ImportKind kind = ImportKind::Structure)
+{
+    FileImporter importer;
+    createFileImporter(importer, false);
+    return importFile(importer, list, path, {}, format, kind);
+}
+
+const std::string kXyz = "3\nwater\nO 0 0 0\nH 0.96 0 0\nH -0.24 0.93 0\n";
+const std::string kCube = "title\ncomment\n1 0.0 0.0 0.0\n2 0.5 0.0 0.0\n2 0.0 0.5 0.0\n2 0.0 0.0 0.5\n"
+                          "8 0.0 0.0 0.0 0.0\n0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8\n";
+
+TEST(ImportDriver, PathFailures)
+{
+    StructureList list;
+    fs::create_directories(tempPath("a-directory"));
+    EXPECT_EQ(importPath(list, tempPath("a-directory")).failure, ImportFailure::Directory);
+    EXPECT_EQ(importPath(list, tempPath("missing.cif")).failure, ImportFailure::NotFound);
+    const std::string fifo = tempPath("a-fifo.cif");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(importPath(list, fifo).failure, ImportFailure::NotRegularFile);
+    const ImportOutcome empty = importPath(list, writeFile("empty.cif", ""), 7);
+    EXPECT_EQ(empty.failure, ImportFailure::Empty);
+    EXPECT_EQ(empty.format, 7);
+    EXPECT_EQ(list.structureCount(), 0u);
+}
+
+TEST(ImportDriver, FormatChoice)
+{
+    {
+        StructureList list;
+        const ImportOutcome o = importPath(list, writeFile("X.CIF", fixture("cif/NaCl.cif")));
+        EXPECT_EQ(o.failure, ImportFailure::None);
+        EXPECT_EQ(o.format, 7);
+    }
+    {
+        // A named or detected format never falls back to trying the other readers.
+        StructureList list;
+        const ImportOutcome o = importPath(list, writeFile("water.cif", kXyz));
+        EXPECT_EQ(o.failure, ImportFailure::InvalidFormat);
+        EXPECT_EQ(o.format, 7);
+        EXPECT_EQ(o.errorsReport, "Error:\n- No structure(s) found. Missing 'data_' keyword.\n");
+    }
+    {
+        // Every reader is tried for an unknown extension: the XYZ reader takes the water file.
+        StructureList list;
+        const ImportOutcome o = importPath(list, writeFile("water.unknown", kXyz));
+        EXPECT_EQ(o.failure, ImportFailure::None);
+        EXPECT_EQ(o.format, 4);
+    }
+    {
+        // No reader takes it; the failed readers' messages are cleared.
+        StructureList list;
+        const ImportOutcome o = importPath(list, writeFile("noise.unknown", "no structure here\n"));
+        EXPECT_EQ(o.failure, ImportFailure::UnknownFormat);
+        EXPECT_EQ(o.format, 0);
+        EXPECT_TRUE(o.errorsReport.empty());
+        EXPECT_TRUE(o.warningsReport.empty());
+    }
+    {
+        // ".cub" is not a default extension: the cube reader is found by trying.
+        StructureList list;
+        const ImportOutcome o = importPath(list, writeFile("grid.cub", kCube));
+        ASSERT_EQ(o.failure, ImportFailure::None) << o.errorsReport;
+        EXPECT_EQ(o.format, 10);
+        EXPECT_EQ(o.flags[30], 1);
+        EXPECT_EQ(o.flags[19], 1);
+        ASSERT_EQ(o.structures.size(), 1u);
+        EXPECT_EQ(getSceneContext(*o.structures[0].lock()).name, "grid");
+    }
+    {
+        // The volumetric list holds the cube reader too.
+        StructureList list;
+        const ImportOutcome o = importPath(list, writeFile("grid.cube", kCube), kFormatDetect, ImportKind::Volumetric);
+        EXPECT_EQ(o.failure, ImportFailure::None);
+        EXPECT_EQ(o.format, 10);
+    }
+}
+
+// A reader that answers a fixed number of messages, or structures with an active index.
+class ScriptedReader final : public FormatReader
+{
+public:
+    ScriptedReader(int errors, int structures, uint64_t active) : errors_(errors), structures_(structures), active_(active) {}
+    FormatId formatId() const override { return 4; }
+    bool isBinary() const override { return false; }
+
+protected:
+    ImportResult parse(std::istream&, StructureList& target, const std::filesystem::path&, const void*) override
+    {
+        clearMessages();
+        for (int i = 0; i < errors_; ++i)
+            addError("problem " + std::to_string(i + 1));
+        if (structures_ == 0)
+            return ImportResult::failure();
+        std::vector<StructurePtr> made;
+        for (int i = 0; i < structures_; ++i)
+            made.emplace_back(createStructure(target.creationRecord, "", StructureCreationFlags::None));
+        {
+            std::lock_guard hold(target.listMutex);
+            target.activeIndex = active_;
+        }
+        setFlag(29);
+        return ImportResult::success(std::move(made));
+    }
+
+private:
+    int errors_;
+    int structures_;
+    uint64_t active_;
+};
+
+TEST(ImportDriver, ReportsListTenMessages)
+{
+    struct Case
+    {
+        int count;
+        std::string tail;
+    };
+    for (const Case& c : {Case{11, "- problem 10\nAnd 1 more error."}, Case{12, "- problem 10\nAnd 2 more errors."}}) {
+        ScriptedReader reader(c.count, 0, 0);
+        StructureList list;
+        std::istringstream in("x");
+        (void)reader.read(in, list, "x", {});
+        const std::string report = formatErrorReport(reader);
+        EXPECT_EQ(report.rfind("Errors:\n- problem 1\n", 0), 0u) << report;
+        EXPECT_EQ(report.substr(report.size() - c.tail.size()), c.tail) << report;
+        EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 11);
+    }
+    ScriptedReader one(1, 0, 0);
+    StructureList list;
+    std::istringstream in("x");
+    (void)one.read(in, list, "x", {});
+    EXPECT_EQ(formatErrorReport(one), "Error:\n- problem 1\n");
+    EXPECT_EQ(formatWarningReport(one), "");
+
+    std::string message = "The file 'x' cannot be opened";
+    EXPECT_EQ(appendImportFailureReason(message, ImportFailure::Empty), "The file 'x' cannot be opened because it is empty.");
+    std::string done = "Done";
+    EXPECT_EQ(appendImportFailureReason(done, static_cast<ImportFailure>(42)), "Done.");
+}
+
+TEST(ImportDriver, ActiveIndexPicksTheStructure)
+{
+    for (const uint64_t active : {uint64_t{2}, uint64_t{5}}) {
+        StructureList list;
+        FileImporter importer;
+        createFileImporter(importer, false);
+        importer.structureReaders.clear();
+        importer.structureReaders.push_back(std::make_unique<ScriptedReader>(0, 3, active));
+        const ImportOutcome o = importFile(importer, list, writeFile("three.xyz", "x"), {}, kFormatDetect, ImportKind::Structure);
+        ASSERT_EQ(o.failure, ImportFailure::None);
+        ASSERT_EQ(o.structures.size(), 3u);
+        EXPECT_EQ(list.structureCount(), 3u);
+        if (active == 2) {
+            EXPECT_EQ(list.getActiveStructure().lock(), o.structures[2].lock());
+        } else {
+            EXPECT_EQ(list.getActiveStructure().lock(), nullptr);
+        }
+    }
+}
+
+TEST(ImportDriver, NaClEndToEnd)
+{
+    StructureList list;
+    const ImportOutcome o = importPath(list, writeFile("rocksalt.cif", fixture("cif/NaCl.cif")));
+    ASSERT_EQ(o.failure, ImportFailure::None) << o.errorsReport << o.warningsReport;
+    ASSERT_EQ(o.structures.size(), 1u);
+    std::shared_ptr<Structure> s = o.structures[0].lock();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(list.getActiveStructure().lock(), s);
+    EXPECT_EQ(getSceneContext(*s).name, "NaCl");  // the file named it (byte 29)
+    for (const std::size_t byte : {1u, 5u, 7u, 9u, 29u})
+        EXPECT_EQ(o.flags[byte], 1) << byte;
+    EXPECT_EQ(getUnitCellContext(*s)->spaceGroupData.code, 22500);
+    sortPoolsIfRequested(*s);
+    EXPECT_EQ(s->entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms).size(), 2u);
+    EXPECT_EQ(s->entityLists.copyOf(&EntityLists::allUnitCellAtoms).size(), 8u);
+    EXPECT_FALSE(isStructureModified(*s));
+    EXPECT_NE(getActiveCamera(*s), entt::null);
+    std::shared_lock hold(s->lock);
+    EXPECT_FALSE(s->registry.view<Scene::LightComponent>().empty());
+}
+
+}  // namespace

@@ -1,0 +1,384 @@
+// The scene passes on lavapipe with the real renderer: transparent fragments stored and
+// composed over opaque ones, the opaque fallback without a store, the view block as the
+// shaders read it, a scene of every kind drawn validation-clean under every combination of
+// 64-bit atomics and half floats, and the store's usage taken only from frames that drew.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <QImage>
+
+#include "../SceneRendererHost.h"
+#include "render/passes/AlphaBuffer.h"
+#include "render/ImageExport.h"
+#include "render/passes/ObjectDraws.h"
+#include "render/RendererClock.h"
+#include "render/passes/ScenePass.h"
+#include "render/passes/ViewPassInfo.h"
+#include "chemistry/BondManager.h"
+#include "scene/atoms/AtomEntity.h"
+#include "scene/polyhedra/ConvexHull.h"
+#include "scene/labels/LabelEntity.h"
+#include "scene/polyhedra/PolyhedronEntity.h"
+#include "scene/surfaces/SurfaceEntity.h"
+#include "scene/EntityLists.h"
+#include "settings/RendererSettings.h"
+#include "settings/SettingsStore.h"
+
+namespace Vk = Tolmerand::Vulkan;
+using rendertest::SceneRendererHost;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb pixel(const QImage& image, int x, int y)
+{
+    const QRgb p = image.pixel(x, y);
+    return {qRed(p), qGreen(p), qBlue(p)};
+}
+
+Vk::ExportImageResult exportView(SceneRendererHost& f, int background = 0)
+{
+    Vk::ImageExportRequest r;
+    r.width = 256;
+    r.height = 256;
+    r.backgroundMode = background;
+    r.colourMode = 0;
+    r.structure = f.structure;
+    return Vk::exportImage(f.renderer().exporter, r);
+}
+
+// A red atom in front of (nearer the viewer than) a blue one, or behind it when `redZ` is
+// negative; the red one with the given alpha.
+void redBeforeBlue(SceneRendererHost& f, float redAlpha, double redZ = 3.0)
+{
+    const entt::entity blue = f.addAtom(8, {0.0, 0.0, 0.0});
+    const entt::entity red = f.addAtom(8, {0.0, 0.0, redZ});
+    {
+        std::unique_lock hold(f.structure->lock);
+        AtomEntity(f.structure.get(), blue).setColor({0.0f, 0.0f, 1.0f, 1.0f});
+        AtomEntity(f.structure.get(), red).setColor({1.0f, 0.0f, 0.0f, redAlpha});
+    }
+    sortPoolsIfRequested(*f.structure);
+}
+
+} // namespace
+
+TEST(ScenePass, ViewBlockCarriesTheTailAtItsOffsets)
+{
+    Scene::CameraData c;
+    rendertest::frameCamera(c, 2.0f, 320, 200);
+    c.projectionType = 1;
+    c.fieldOfView = 60.0f;
+    std::uint8_t block[752];
+    Vk::packViewBlock(c, block);
+    auto word = [&](std::size_t offset) {
+        std::uint32_t w;
+        std::memcpy(&w, block + offset, 4);
+        return w;
+    };
+    auto real = [&](std::size_t offset) {
+        float v;
+        std::memcpy(&v, block + offset, 4);
+        return v;
+    };
+    EXPECT_EQ(std::memcmp(block + 192, c.modelViewProjection, 64), 0);
+    EXPECT_EQ(word(676), 1u);
+    EXPECT_EQ(word(680), 320u);
+    EXPECT_EQ(word(684), 200u);
+    EXPECT_FLOAT_EQ(real(688), c.nearPlane);
+    EXPECT_FLOAT_EQ(real(692), c.farPlane);
+    EXPECT_FLOAT_EQ(real(696), 60.0f);
+    EXPECT_FLOAT_EQ(real(708), 4.0f);
+    // Perspective: the height over twice the tangent of half the field of view.
+    EXPECT_NEAR(Vk::pixelsPerUnit(c), 200.0f / (2.0f * std::tan(0.5236f)), 0.05f);
+    c.projectionType = 0;
+    EXPECT_FLOAT_EQ(Vk::pixelsPerUnit(c), std::max(200.0f / 4.0f, 320.0f / (2.0f * c.halfWidth)));
+}
+
+TEST(ScenePass, LevelMeshesAndPairSlots)
+{
+    EXPECT_EQ(Vk::levelMesh(0, 0), 7u);   // atoms: the finest sphere first
+    EXPECT_EQ(Vk::levelMesh(33, 3), 4u);  // box corners
+    EXPECT_EQ(Vk::levelMesh(16, 0), 11u); // bonds: cylinders
+    EXPECT_EQ(Vk::levelMesh(9, 1), 14u);  // ellipsoids
+    EXPECT_EQ(Vk::levelMesh(89, 0), 19u); // vector heads: cones
+    const Vk::KindSlotSet transparentBonds = Vk::kindSlotSet(5);
+    EXPECT_EQ(transparentBonds.instances, 17);
+    EXPECT_EQ(transparentBonds.counters, 19);
+    EXPECT_EQ(transparentBonds.commands, 21);
+    EXPECT_EQ(transparentBonds.visibleList, 23);
+}
+
+TEST(ScenePass, HalfTransparentAtomBlendsOverAnOpaqueOne)
+{
+    SceneRendererHost f;
+    ASSERT_TRUE(f.bringUp());
+    redBeforeBlue(f, 0.5f);
+    ASSERT_TRUE(f.open());
+    ASSERT_TRUE(f.frames(2));
+    ASSERT_NE(f.renderer().alphaBuffer, nullptr);
+
+    const Vk::ExportImageResult out = exportView(f);
+    ASSERT_EQ(out.status, Vk::ExportImageStatus::Success);
+    const Rgb background = pixel(out.image, 0, 0);
+    const Rgb centre = pixel(out.image, 128, 128);
+    EXPECT_GT(centre.r, background.r + 40) << centre.r << " " << centre.g << " " << centre.b;
+    EXPECT_GT(centre.b, background.b + 40) << centre.r << " " << centre.g << " " << centre.b;
+    EXPECT_LT(centre.r, 250);
+    EXPECT_LT(centre.b, 250);
+    EXPECT_EQ(QuorvinTest::validationMessages.load(), 0) << QuorvinTest::lastValidationMessage;
+}
+
+// A transparent atom hidden behind an opaque one stores no fragment: the depth test comes
+// before the store, so nothing of it is blended over the opaque atom.
+TEST(ScenePass, HiddenTransparentAtomLeavesTheOpaqueOneAlone)
+{
+    SceneRendererHost f;
+    ASSERT_TRUE(f.bringUp());
+    redBeforeBlue(f, 0.5f, -3.0);
+    ASSERT_TRUE(f.open());
+    ASSERT_TRUE(f.frames(2));
+    const Vk::ExportImageResult out = exportView(f);
+    ASSERT_EQ(out.status, Vk::ExportImageStatus::Success);
+    const Rgb centre = pixel(out.image, 128, 128);
+    EXPECT_GT(centre.b, 2 * std::max(centre.r, centre.g)) << centre.r << " " << centre.g << " " << centre.b;
+    EXPECT_EQ(QuorvinTest::validationMessages.load(), 0) << QuorvinTest::lastValidationMessage;
+}
+
+// A view that drew no transparent object is composed by the pipeline without the layer code;
+// one that drew a transparent object nothing shows of (hidden behind the opaque one) by the full
+// one. With the hidden atom opaque instead, the two images are the same pixel for pixel.
+TEST(ScenePass, CompositeWithoutLayersMatchesTheFullOneWhenNothingIsStored)
+{
+    QImage images[2];
+    for (const float hiddenAlpha : {0.5f, 1.0f}) {
+        SCOPED_TRACE(hiddenAlpha);
+        SceneRendererHost f;
+        ASSERT_TRUE(f.bringUp());
+        redBeforeBlue(f, hiddenAlpha, -3.0);
+        ASSERT_TRUE(f.open());
+        ASSERT_TRUE(f.frames(2));
+        const Vk::ExportImageResult out = exportView(f);
+        ASSERT_EQ(out.status, Vk::ExportImageStatus::Success);
+        images[hiddenAlpha < 1.0f ? 0 : 1] = out.image;
+        EXPECT_EQ(QuorvinTest::validationMessages.load(), 0) << QuorvinTest::lastValidationMessage;
+    }
+    ASSERT_EQ(images[0].size(), images[1].size());
+    const Rgb centre = pixel(images[1], 128, 128);
+    EXPECT_GT(centre.b, 2 * std::max(centre.r, centre.g)) << centre.r << " " << centre.g << " " << centre.b;
+    EXPECT_TRUE(images[0] == images[1]);
+}
+
+TEST(ScenePass, WithoutAStoreTheAtomIsDrawnOpaque)
+{
+    (void)rendererSettings(); // defines the "Vulkan.*" variables when this test runs alone
+    ASSERT_EQ(settings().setCVar("Vulkan.AlphaBufferSize", CVarValue(std::int32_t{0})), CVarResult::Ok);
+    {
+        SceneRendererHost f;
+        ASSERT_TRUE(f.bringUp());
+        EXPECT_FALSE(rendererSettings().hasFeature(RendererFeature::AlphaBuffer));
+        redBeforeBlue(f, 0.5f);
+        ASSERT_TRUE(f.open());
+        const Vk::ExportImageResult out = exportView(f);
+        ASSERT_EQ(out.status, Vk::ExportImageStatus::Success);
+        const Rgb centre = pixel(out.image, 128, 128);
+        EXPECT_GT(centre.r, 2 * std::max(centre.g, centre.b)) << centre.r << " " << centre.g << " " << centre.b;
+        EXPECT_EQ(QuorvinTest::validationMessages.load(), 0) << QuorvinTest::lastValidationMessage;
+    }
+    (void)settings().setCVar("Vulkan.AlphaBufferSize", CVarValue(std::int32_t{1024}));
+}
+
+// A hull of the six corners of an octahedron of half-diagonal `size` around `centre`.
+void addPolyhedron(SceneRendererHost& f, std::array<float, 3> centre, float size, float alpha)
+{
+    const PolyhedronEntity made = f.structure->polyhedronManager.createPolyhedron();
+    std::unique_lock hold(f.structure->lock);
+    PolyhedronEntity polyhedron(f.structure.get(), made.entity);
+    polyhedron.setPosition(centre);
+    polyhedron.setColor({0.3f, 0.6f, 0.9f, alpha});
+    std::vector<std::array<float, 3>> corners;
+    for (int axis = 0; axis < 3; ++axis)
+        for (const float sign : {-1.0f, 1.0f}) {
+            std::array<float, 3> p = centre;
+            p[axis] += sign * size;
+            corners.push_back(p);
+        }
+    buildPolyhedronHull(polyhedron, corners);
+}
+
+// A 10 × 10 × 10 grid of the distance from its centre, cut at 3.
+entt::entity addSurface(SceneRendererHost& f)
+{
+    const SurfaceEntity made = f.structure->surfaceManager.createSurface();
+    {
+        std::unique_lock hold(f.structure->lock);
+        SurfaceEntity surface(f.structure.get(), made.entity);
+        surface.setGridSize(10, 10, 10);
+        std::vector<double>& data = surface.getData();
+        data.clear();
+        for (int i = 0; i < 10; ++i)
+            for (int j = 0; j < 10; ++j)
+                for (int k = 0; k < 10; ++k)
+                    data.push_back(std::sqrt((i - 4.5) * (i - 4.5) + (j - 4.5) * (j - 4.5) + (k - 4.5) * (k - 4.5)));
+        surface.updateModelMatrix();
+        SurfaceEntity::setIsoValue(f.structure->registry, made.entity, 3.0f);
+    }
+    requestPoolResort(*f.structure);
+    return made.entity;
+}
+
+// The scene's label, drawn in the structure.
+void addLabel(SceneRendererHost& f)
+{
+    const LabelEntity made = f.structure->labelManager.createLabel(1);
+    std::unique_lock hold(f.structure->lock);
+    LabelEntity label(f.structure.get(), made.entity);
+    label.setText("All kinds");
+    label.setPosition(0.0f, -1.5f, 0.0f);
+}
+
+// Every kind of object: atoms (one transparent, one an ellipsoid with lines), single, double and
+// dashed bonds, a box, a line, polyhedra with opaque and transparent faces, a vector, reference
+// axes, a label and a surface from a 10 × 10 × 10 grid. 100 recorded frames plus an export under
+// each combination of "Vulkan.EnableAtomic64" and "Vulkan.EnableFloat16" give no validation message.
+TEST(ScenePass, AllKindsSceneIsValidationCleanUnderEveryDeviceOption)
+{
+    (void)rendererSettings(); // defines the "Vulkan.*" variables when this test runs alone
+    for (const bool atomics : {true, false})
+        for (const bool half : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "atomics " << atomics << " float16 " << half);
+            ASSERT_EQ(settings().setCVar("Vulkan.EnableAtomic64", CVarValue(atomics)), CVarResult::Ok);
+            ASSERT_EQ(settings().setCVar("Vulkan.EnableFloat16", CVarValue(half)), CVarResult::Ok);
+            Vk::VulkanSettings options;
+            options.enableAtomic64 = getEnableAtomic64();
+            options.enableFloat16 = getEnableFloat16();
+            SceneRendererHost f(options);
+            ASSERT_TRUE(f.bringUp());
+            EXPECT_FALSE(!atomics && Vk::hasDeviceCapability(f.host.context, Vk::DeviceCapability::ShaderInt64Atomics));
+            EXPECT_FALSE(!half && Vk::hasDeviceCapability(f.host.context, Vk::DeviceCapability::ShaderFloat16));
+
+            redBeforeBlue(f, 0.4f);
+            const entt::entity third = f.addAtom(6, {1.2, 0.0, 0.0});
+            const entt::entity fourth = f.addAtom(6, {-1.2, 0.0, 0.0});
+            {
+                std::unique_lock hold(f.structure->lock);
+                AtomEntity(f.structure.get(), third).setStyle(AtomStyle::EllipsoidWithLines);
+            }
+            const auto atoms = f.structure->entityLists.copyOf(&EntityLists::allAtoms);
+            ASSERT_GE(atoms.size(), 4u);
+            f.structure->bondManager->createBond(atoms[0], atoms[1], 1, BondCreationMode::Create);
+            f.structure->bondManager->createBond(atoms[0], atoms[2], 2, BondCreationMode::Create);
+            const BondEntity dashed = f.structure->bondManager->createBond(atoms[0], fourth, 1,
+                                                                           BondCreationMode::Create);
+            {
+                std::unique_lock hold(f.structure->lock);
+                BondEntity(f.structure.get(), dashed.entity).setFragments(4);
+            }
+            f.structure->boxManager.createBox();
+            f.structure->lineManager.createLine({-1.0, -1.0, 0.0}, {1.0, 1.0, 0.0}, {0.2f, 0.8f, 0.2f, 1.0f}, 0.05f);
+            addPolyhedron(f, {0.0f, 1.2f, 0.0f}, 0.6f, 1.0f);
+            addPolyhedron(f, {0.0f, -1.2f, 1.0f}, 0.6f, 0.5f);
+            f.structure->vectorManager.createVector({0.0, 0.0, 0.0}, {0.0, 1.5, 0.0});
+            f.structure->axesManager.createReferenceAxes();
+            addLabel(f);
+            const entt::entity surface = addSurface(f);
+            sortPoolsIfRequested(*f.structure);
+            ASSERT_TRUE(f.open());
+
+            // Every frame records the view: render on demand off, the viewport active.
+            setRendererFeature(RendererFeature::RenderOnDemand, false);
+            f.views.viewportWindowActive = [](const Vk::SceneViewEntry&) { return true; };
+            const auto view = f.view();
+            ASSERT_TRUE(view);
+            const std::uint64_t before = f.renderer().recordCounts.empty() ? 0 : f.renderer().recordCounts[0].second;
+            const std::uint64_t target = f.renderer().finishedFrames + 100;
+            ASSERT_TRUE(QuorvinTest::processUntil([&] { return f.renderer().finishedFrames >= target; }, 300000));
+            setRendererFeature(RendererFeature::RenderOnDemand, true);
+            ASSERT_EQ(f.renderer().recordCounts.size(), 1u);
+            EXPECT_GE(f.renderer().recordCounts[0].second - before, 99u);
+
+            // The kinds reached the GPU. Bond pieces: two colours halve the single bond (2) and
+            // each line of the double one (4); the dashed bond is four dashes.
+            EXPECT_EQ(view->slotElementCount(16) + view->slotElementCount(17), 2u + 4u + 4u);
+            EXPECT_EQ(view->polyhedronFaces.records.size(), 2u);
+            const auto& surfaces = f.renderer().viewStores[view->id].surfaces;
+            const auto record = surfaces.find(static_cast<std::uint32_t>(surface));
+            ASSERT_NE(record, surfaces.end());
+            EXPECT_GT(record->second->vertexCount, 0u);
+            EXPECT_EQ(exportView(f, 3).status, Vk::ExportImageStatus::Success);
+            EXPECT_EQ(QuorvinTest::validationMessages.load(), 0) << QuorvinTest::lastValidationMessage;
+        }
+    (void)settings().setCVar("Vulkan.EnableAtomic64", CVarValue(true));
+    (void)settings().setCVar("Vulkan.EnableFloat16", CVarValue(true));
+}
+
+// Frames that draw no view store no fragment: only a frame that drew the transparent view
+// says how full the store is, so quiet frames leave the usage and the adaptive statistics alone.
+TEST(ScenePass, StoreUsageComesOnlyFromFramesThatDrewAView)
+{
+    SceneRendererHost f;
+    ASSERT_TRUE(f.bringUp());
+    setRendererFeature(RendererFeature::RenderOnDemand, true);
+    redBeforeBlue(f, 0.5f);
+    ASSERT_TRUE(f.open());
+    const auto view = f.view();
+    ASSERT_TRUE(view);
+    const Vk::AlphaBuffer* store = f.renderer().alphaBuffer.get();
+    ASSERT_NE(store, nullptr);
+    const auto recorded = [&] {
+        for (const auto& [id, count] : f.renderer().recordCounts)
+            if (id == view->id)
+                return count;
+        return std::uint64_t{0};
+    };
+    f.entry()->redrawRequested = 1;
+    const std::uint64_t drawn = recorded() + 1;
+    ASSERT_TRUE(QuorvinTest::processUntil([&] { return recorded() >= drawn; }));
+    ASSERT_TRUE(f.frames(1)); // the frame that drew it has been read back
+    ASSERT_GT(store->usedFragments, 0u);
+    const std::uint32_t used = store->usedFragments;
+
+    // Quiet frames: nothing asks for the view, and its next due redraw is far away.
+    view->redrawUntil = Vk::rendererSeconds() + 3600.0;
+    const std::uint64_t count = recorded();
+    ASSERT_TRUE(f.frames(4));
+    ASSERT_EQ(recorded(), count) << "the quiet frames drew the view: nothing to check";
+    EXPECT_EQ(store->usedFragments, used);
+    EXPECT_GT(store->minUsage, 0.0f);
+    EXPECT_EQ(QuorvinTest::validationMessages.load(), 0) << QuorvinTest::lastValidationMessage;
+}
+
+TEST(ObjectDraws, SurfaceRepetitionsAndVisibilitySwitches)
+{
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float grid[9] = {9, 0, 0, 0, 4, 0, 0, 0, 2};  // model steps × (n − 1)
+    const float model[16] = {1, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.25f, 0, 5, 6, 7, 1};
+    const float cell[9] = {10, 0, 0, 0, 5, 0, 0, 0, 3}; // steps × n
+    float m[16];
+    Vk::surfaceRepetitionTransform(m, identity, grid, model, cell, 0, 0, 0);
+    EXPECT_FLOAT_EQ(m[0], 9.0f);
+    EXPECT_FLOAT_EQ(m[5], 4.0f);
+    EXPECT_FLOAT_EQ(m[12], 5.0f);
+    EXPECT_FLOAT_EQ(m[14], 7.0f);
+    EXPECT_FLOAT_EQ(m[15], 1.0f);
+    Vk::surfaceRepetitionTransform(m, identity, grid, model, cell, 1, -1, 2);
+    EXPECT_FLOAT_EQ(m[12], 15.0f);
+    EXPECT_FLOAT_EQ(m[13], 1.0f);
+    EXPECT_FLOAT_EQ(m[14], 13.0f);
+
+    Vk::ViewPassInfo info;
+    info.showFlags = 0x01;  // atoms only
+    info.showFlags2 = 0x02; // vectors, no surfaces
+    EXPECT_TRUE(Vk::slotShown(info, 0));
+    EXPECT_TRUE(Vk::slotShown(info, 9));
+    EXPECT_FALSE(Vk::slotShown(info, 32)) << "box corners need the box switch";
+    EXPECT_FALSE(Vk::slotShown(info, 16));
+    EXPECT_FALSE(Vk::slotShown(info, 72)) << "surface boxes follow the surface switch";
+    EXPECT_TRUE(Vk::slotShown(info, 80));
+    EXPECT_TRUE(Vk::slotShown(info, 89));
+    EXPECT_EQ(Vk::kindDrawRecord(11, true).meshId, 19u);
+    EXPECT_EQ(Vk::kindDrawRecord(5, false).commands, 12);
+}
