@@ -36,8 +36,8 @@ struct ReflectionSortKey {
 };
 
 // Ascending 2θ (the larger D first); within one D by canonical representative, so that each orbit
-// is contiguous; within an orbit by (h, k, l).
-bool compareReflections(const ReflectionSortKey& i, const ReflectionSortKey& j)
+// is contiguous; within an orbit by (h, k, l). Inlined into the sorts, which call it most.
+[[gnu::always_inline]] inline bool compareReflections(const ReflectionSortKey& i, const ReflectionSortKey& j)
 {
     if (i.D != j.D)
         return i.D > j.D;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "../crystal/PeriodicFixture.h"
-#include "crystal/UnitCellExpansion.h"
+#include "chemistry/ExpandAsymmetricUnitCommand.h"  // expandAsymmetricUnit
 #include "io/import/driver/FileImporter.h"
 #include "io/import/FormatReader.h"
 #include "io/import/driver/ImportDriver.h"
@@ -74,7 +74,8 @@ inline ImportedFile importRealCif(const std::string& relative)
     FileImporter importer;
     createFileImporter(importer, false);
     const ImportOutcome outcome =
-        importFile(importer, *out.list, std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/" + relative, {}, 0, 0);
+        importFile(importer, *out.list, std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/" + relative, {}, kFormatDetect,
+                   ImportKind::Structure);
     EXPECT_EQ(outcome.failure, ImportFailure::None) << outcome.errorsReport;
     if (!outcome.structures.empty())
         out.structure = outcome.structures[0].lock();

@@ -144,7 +144,7 @@ TEST(PowderPatternCell, IndexLimits)
 TEST(PowderPatternCell, SpacingOfAnObliqueCellOutlivesItsStructure)
 {
     scenetest::Document document;
-    std::weak_ptr<Structure> weak = document.list.addNewStructure(kNoDefaultView | kNoDefaultLights);
+    std::weak_ptr<Structure> weak = document.list.addNewStructure(StructureCreationFlags::NoDefaults);
     DSpacingFunction d;
     Mat3d reciprocal;
     {
