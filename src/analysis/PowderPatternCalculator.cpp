@@ -409,6 +409,11 @@ void structureFactorTask(std::vector<PowderReflection>& reflections, std::uint64
     }
 }
 
+// Reflections per call of structureFactorTask within a task: its phase sums (64 bytes per
+// reflection and species) then stay below a few MB however many reflections and distinct form
+// factors a file brings, for a few per cent more phase rows.
+constexpr std::uint64_t kReflectionsPerPass = 4096;
+
 // At least kWorkPerTask atom-reflection pairs per task, one task below twice that, at most the
 // hardware's threads and 16. A pair costs a few nanoseconds, so a task of fewer pairs would cost
 // less than starting its thread.
@@ -574,8 +579,9 @@ void computePowderPattern(PowderPatternCalculator& c, Structure& structure)
         gridSlices(c.reflections.size(), structureFactorTaskCount(c.reflections.size(), model.size()));
     const std::size_t block = phaseBlockSize(c.reflections);
     const auto task = [&](std::size_t t) {
-        structureFactorTask(c.reflections, slices[t].begin, slices[t].end, model, block, inverseWavelength,
-                            c.lorentzPolarization);
+        for (std::uint64_t from = slices[t].begin; from < slices[t].end; from += kReflectionsPerPass)
+            structureFactorTask(c.reflections, from, std::min(from + kReflectionsPerPass, slices[t].end), model, block,
+                                inverseWavelength, c.lorentzPolarization);
     };
     if (slices.size() == 1)
         task(0);   // one task runs on the calling thread: a thread of its own would only add its start

@@ -365,32 +365,34 @@ TEST_F(PowderIntensities, BackscatteringHasNoLorentzFactorAndWeighsNothing)
     EXPECT_GT(c.reflections[1].intensityF2, 0.0);
 }
 
-TEST_F(PowderIntensities, ThreadSplitDoesNotChangeResults)
+// `atoms` pseudo-random carbon, nitrogen and oxygen sites in a 20 Å cubic P 1 cell and `count`
+// reflections, computed all together and one by one.
+void expectSplitIndependentSums(std::size_t atoms, int count)
 {
-    // 1500 atoms × 800 reflections run on several threads (at least 250,000 pairs each); a single
-    // reflection runs on the calling thread alone. Both give the same bits.
+    scenetest::Document document;
+    Structure& s = document.add();
     std::vector<powdertest::Site> sites;
-    for (int i = 0; i < 1500; ++i)
+    for (std::size_t i = 0; i < atoms; ++i)
         sites.push_back({static_cast<std::uint8_t>(6 + i % 3), {std::fmod(i * 0.137, 1.0), std::fmod(i * 0.291, 1.0), std::fmod(i * 0.377, 1.0)}});
-    cell(20.0, sites);
+    powdertest::buildCrystal(s, 100, {20, 20, 20, 90, 90, 90}, sites);
     PowderPatternCalculator all;
     all.normalize = false;
-    for (int i = 1; i <= 800; ++i) {
-        const int h = i % 7 - 3, k = i % 5, l = i % 11 + 1;
+    for (int i = 1; i <= count; ++i) {
+        const int h = i % 7 - 3, k = i % 5, l = i % 11 + 1 + i / 1000;
         all.reflections.push_back(reflection(h, k, l, 20.0 / std::sqrt(double(h * h + k * k + l * l))));
     }
-    run(all);
+    computePowderPattern(all, s);
     for (std::size_t i = 0; i < all.reflections.size(); i += 97) {
         PowderPatternCalculator single;
         single.normalize = false;
         single.reflections = {all.reflections[i]};
-        run(single);
-        EXPECT_EQ(single.reflections[0].intensity, all.reflections[i].intensity);
-        EXPECT_EQ(single.reflections[0].realPart, all.reflections[i].realPart);
-        EXPECT_EQ(single.reflections[0].imaginaryPart, all.reflections[i].imaginaryPart);
+        computePowderPattern(single, s);
+        EXPECT_EQ(single.reflections[0].intensity, all.reflections[i].intensity) << i;
+        EXPECT_EQ(single.reflections[0].realPart, all.reflections[i].realPart) << i;
+        EXPECT_EQ(single.reflections[0].imaginaryPart, all.reflections[i].imaginaryPart) << i;
     }
     // And the sums are those of the direct formula.
-    for (const std::size_t i : {std::size_t{0}, std::size_t{333}}) {
+    for (const std::size_t i : {std::size_t{0}, std::size_t{333}, static_cast<std::size_t>(count - 1)}) {
         const PowderReflection& r = all.reflections[i];
         double A = 0, B = 0;
         const double s2 = 1.0 / (4.0 * r.d * r.d);
@@ -400,9 +402,19 @@ TEST_F(PowderIntensities, ThreadSplitDoesNotChangeResults)
             A += f * std::cos(phi);
             B += f * std::sin(phi);
         }
-        EXPECT_NEAR(r.realPart, A, 1e-9 * std::abs(A) + 1e-9);
-        EXPECT_NEAR(r.imaginaryPart, B, 1e-9 * std::abs(B) + 1e-9);
+        EXPECT_NEAR(r.realPart, A, 1e-9 * std::abs(A) + 1e-9) << i;
+        EXPECT_NEAR(r.imaginaryPart, B, 1e-9 * std::abs(B) + 1e-9) << i;
     }
+}
+
+TEST(PowderIntensitiesSplit, ThreadsAndPassesDoNotChangeResults)
+{
+    // 1500 atoms × 800 reflections run on several threads (at least 250,000 pairs each); a single
+    // reflection runs on the calling thread alone. Both give the same bits.
+    expectSplitIndependentSums(1500, 800);
+    // 30 atoms × 9000 reflections: one task, which takes its reflections in passes of a few
+    // thousand (so that its phase sums stay small), with the same bits again.
+    expectSplitIndependentSums(30, 9000);
 }
 
 // ---------------------------------------------------------------------------------------------
