@@ -232,24 +232,17 @@ void ZoomTool::step(PixelPosition now)
 
 namespace {
 
-// The point to focus for the picked entity; false when it has none.
+// The point to focus for the picked entity; false when it has none. The kind handles read
+// without locking, so everything is read under one shared lock.
 bool focusPoint(Structure& structure, entt::entity e, float p[3])
 {
-    bool hasCoordinate = false, isVector = false, isSurface = false, isBox = false;
-    {
-        std::shared_lock hold(structure.lock);
-        if (const auto* c = structure.registry.try_get<Scene::CoordinateComponent>(e)) {
-            hasCoordinate = true;
-            p[0] = static_cast<float>(c->x);
-            p[1] = static_cast<float>(c->y);
-            p[2] = static_cast<float>(c->z);
-        }
-        isVector = structure.registry.all_of<Scene::VectorComponent>(e);
-        isSurface = structure.registry.all_of<Scene::SurfaceComponent>(e);
-        isBox = structure.registry.all_of<Scene::BoxComponent>(e);
-    }
-    if (hasCoordinate) {
-        if (isVector) {
+    std::shared_lock hold(structure.lock);
+    const entt::registry& registry = structure.registry;
+    if (const auto* c = registry.try_get<Scene::CoordinateComponent>(e)) {
+        p[0] = static_cast<float>(c->x);
+        p[1] = static_cast<float>(c->y);
+        p[2] = static_cast<float>(c->z);
+        if (registry.all_of<Scene::VectorComponent>(e)) {
             const VectorEntity vector(&structure, e);
             const std::int32_t type = vector.getType();
             if (type == 1 || type == 2) {   // not centred: focus the middle
@@ -263,21 +256,19 @@ bool focusPoint(Structure& structure, entt::entity e, float p[3])
         }
         return true;
     }
-    if (isSurface) {
+    if (registry.all_of<Scene::SurfaceComponent>(e)) {
         const std::array<double, 3> c = SurfaceEntity(&structure, e).getCenter();
         for (int i = 0; i < 3; ++i)
             p[i] = static_cast<float>(c[i]);
         return true;
     }
-    if (isBox) {
+    if (registry.all_of<Scene::BoxComponent>(e)) {
         const BoxEntity box(&structure, e);
         const std::array<float, 3> origin = box.getOriginF(), length = box.getLength();
         Vec3f centre{origin[0] + length[0] * 0.5f, origin[1] + length[1] * 0.5f, origin[2] + length[2] * 0.5f};
-        if (box.getCoordinateSystem() == 0) {   // crystal lattice
-            std::shared_lock hold(structure.lock);
+        if (box.getCoordinateSystem() == 0)   // crystal lattice
             if (const Scene::UnitCellContext* cell = getUnitCellContext(structure))
                 centre = fractionalToCartesianF(cell->cellMatrices, centre);
-        }
         p[0] = centre.x;
         p[1] = centre.y;
         p[2] = centre.z;

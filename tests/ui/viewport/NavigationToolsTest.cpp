@@ -5,6 +5,10 @@
 #include "MouseHostFixture.h"
 #include "ui/viewport/MouseActions.h"
 #include "ui/viewport/MouseButtonBinding.h"
+#include "scene/Components.h"
+#include "scene/boxes/BoxEntity.h"
+#include "scene/contexts/StructureContexts.h"
+#include "scene/vectors/VectorEntity.h"
 
 using namespace Tolmerand::UI;
 using viewporttest::mouse;
@@ -207,4 +211,50 @@ TEST(MouseWheelAction, StepsDirectionsAndHorizontalScrolling)
 
     host.hovered = false;
     EXPECT_FALSE(turn({0, 120}));   // no scene viewport under the mouse
+}
+
+TEST(FocusTool, FocusesTheObjectUnderTheCursor)
+{
+    viewporttest::FakeHost host;
+    FocusTool focus(&host);
+    Structure& s = *host.structure;
+    const BoxEntity box = s.boxManager.createBox();
+    {
+        std::unique_lock hold(s.lock);
+        BoxEntity(box).setCoordinateSystem(1);   // Cartesian
+        s.registry.emplace_or_replace<Scene::OriginComponent>(box.entity, 1.0, 1.0, 1.0);
+        BoxEntity(box).setLength(2.0, 2.0, 2.0);
+    }
+    const VectorEntity single = s.vectorManager.createVector({1.0, 0.0, 0.0}, {0.0, 0.0, 4.0});
+    const VectorEntity centred = s.vectorManager.createVector({1.0, 0.0, 0.0}, {0.0, 0.0, 4.0});
+    {
+        std::unique_lock hold(s.lock);
+        VectorEntity(single).setType(1);
+        VectorEntity(centred).setType(3);
+    }
+    struct Case { entt::entity picked; float x, y, z; };
+    for (const Case c : {Case{box.entity, 2, 2, 2}, Case{single.entity, 1, 0, 2}, Case{centred.entity, 1, 0, 0}}) {
+        {
+            std::unique_lock hold(s.lock);
+            getSceneContext(s).hoveredEntity = c.picked;
+        }
+        QMouseEvent click = mouse(QEvent::MouseButtonRelease, 5, 5, Qt::MiddleButton, Qt::NoButton);
+        EXPECT_TRUE(focus.click(&click));
+        host.endFrame();
+        const auto focused = host.take("focus");
+        ASSERT_FALSE(focused.empty());
+        EXPECT_FLOAT_EQ(focused.back().axis[0], c.x);
+        EXPECT_FLOAT_EQ(focused.back().axis[1], c.y);
+        EXPECT_FLOAT_EQ(focused.back().axis[2], c.z);
+    }
+    // Nothing picked: the click is still taken, and nothing is focused.
+    {
+        std::unique_lock hold(s.lock);
+        getSceneContext(s).hoveredEntity = entt::null;
+    }
+    const std::size_t before = host.take("focus").size();
+    QMouseEvent click = mouse(QEvent::MouseButtonRelease, 5, 5, Qt::MiddleButton, Qt::NoButton);
+    EXPECT_TRUE(focus.click(&click));
+    host.endFrame();
+    EXPECT_EQ(host.take("focus").size(), before);
 }
