@@ -139,10 +139,10 @@ struct InspectedWindows
         bvs = b.get();
         cshm = c.get();
         vsa = v.get();
-        list.addPending(std::move(i));
-        list.addPending(std::move(b));
-        list.addPending(std::move(c));
-        list.addPending(std::move(v));
+        list.addPendingLayer(std::move(i));
+        list.addPendingLayer(std::move(b));
+        list.addPendingLayer(std::move(c));
+        list.addPendingLayer(std::move(v));
     }
 
     void mark()
