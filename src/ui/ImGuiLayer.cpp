@@ -99,9 +99,10 @@ void ImGuiLayerStack::joinPending()
 
 void ImGuiLayerStack::drawLayers()
 {
+    const auto closed = [](const auto& layer) { return layer->closeRequested; };
     {
         std::lock_guard lock(layersMutex);
-        std::erase_if(layers_, [](const auto& layer) { return layer->closeRequested; });
+        std::erase_if(layers_, closed);
     }
     std::lock_guard lock(layersMutex);
     passThread_.store(std::this_thread::get_id());
@@ -115,6 +116,8 @@ void ImGuiLayerStack::drawLayers()
         layer.draw();
         layer.firstDraw = false;
     }
+    // Windows that closed in this pass go now, after every draw: none is destroyed inside its own.
+    std::erase_if(layers_, closed);
     joinPending();
     passThread_.store(std::thread::id());
 }

@@ -39,7 +39,7 @@ public:
     std::uint64_t serial = 0;
     bool enabled = true;
     bool visible = false;
-    bool closeRequested = false;   // removed at the start of the next window pass
+    bool closeRequested = false;   // not drawn again; removed at the end of the pass, or the next one
     bool firstDraw = true;
     bool openRequested = false;
 };
@@ -83,8 +83,9 @@ public:
     // Sorts the listed windows by draw order; the caller holds `layersMutex`.
     void sortLayers();
     // The window pass of one frame: closed windows leave, windows queued before the pass join,
-    // every enabled and visible window draws in draw order, and windows queued during the pass
-    // join at its end. The list is re-sorted only when windows joined.
+    // every enabled and visible window draws in draw order, windows that closed during the pass
+    // leave after it, and windows queued during the pass join at its end. The list is re-sorted
+    // only when windows joined.
     void drawLayers();
 
     // The first window of `kind`: the listed ones in draw order, then the pending ones in the
