@@ -93,7 +93,7 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     actionContext.platform = &platformServices;
     actionContext.analysis = actionRoutines();
     initializeVulkanContext(*this, gpu, chosen, settings, &window, &sceneRenderer, &renderViews, &userInterface);
-    window.viewportController = &viewport;
+    hooks.createInputActions = [this] { createInputActions(); };
     sceneRenderer.deliverQueuedEvents = [this] { deliverQueuedEvents(); };
     sceneRenderer.forEachStructure = [&documents = context.documents](
                                          const std::function<void(const std::shared_ptr<Structure>&)>& fn) {
@@ -171,4 +171,9 @@ void Application::deliverQueuedEvents()
 {
     std::lock_guard lock(dispatcherMutex);
     dispatcher.update();
+}
+
+void Application::createInputActions()
+{
+    Tolmerand::UI::createInputActions(inputController, *this, userInterface, window);
 }

@@ -5,6 +5,7 @@
 #include <QVulkanInstance>         // getInstanceProcAddr
 
 #include "ui/ImGuiVulkanBackend.h"
+#include "ui/imgui_ext/InputQueue.h"  // ImGuiExt::ApplyInputEvents
 #include "ui/UiPass.h"              // recordUiPass
 #include "vulkan/FrameViews.h"      // FrameViews, the render views' textures
 #include "ui/ThemeStyle.h"          // installThemeStyle
@@ -155,6 +156,7 @@ void UserInterface::shutdown()
     if (descriptorPool != VK_NULL_HANDLE && context != nullptr && context->device != VK_NULL_HANDLE)
         context->functions->vkDestroyDescriptorPool(context->device, descriptorPool, nullptr);
     descriptorPool = VK_NULL_HANDLE;
+    ImGuiExt::DiscardInputEvents(imgui);
     ImGui::DestroyContext(imgui);
     imgui = nullptr;
 }
@@ -170,6 +172,7 @@ void UserInterface::beginFrame(float width, float height, float minTabWidth)
     wantCaptureMouse = io.WantCaptureMouse;
     wantCaptureKeyboard = io.WantCaptureKeyboard;
     ImGui::GetStyle().TabMinWidthForCloseButton = minTabWidth; // 1.86 has no plain minimum tab width
+    ImGuiExt::ApplyInputEvents();
     ImGui::NewFrame();
 }
 
