@@ -219,8 +219,6 @@ ImDrawData* UserInterface::drawData() const
     return data != nullptr && data->Valid ? data : nullptr;
 }
 
-void drawNotifications(UserInterface&) {}
-
 void uiWorkerThreadMain(UserInterface* ui)
 {
     Vulkan::WorkerControl& control = ui->worker;
