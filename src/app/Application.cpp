@@ -15,6 +15,7 @@
 #include "settings/RendererSettings.h"       // saveRendererSettings
 #include "settings/SettingsStore.h"          // settings, getRequiredBool
 #include "settings/toml/TomlSection.h"            // installPresetFiles
+#include "ui/ProgressPopup.h"                 // addProgressPopups
 #include "io/document/DocumentReaders.h" // registerDocumentReaders
 #include "io/import/driver/PostImportSteps.h" // setUnitCellObjectsStep
 
@@ -94,6 +95,8 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     actionContext.analysis = actionRoutines();
     initializeVulkanContext(*this, gpu, chosen, settings, &window, &sceneRenderer, &renderViews, &userInterface);
     hooks.createInputActions = [this] { createInputActions(); };
+    Tolmerand::UI::addProgressPopups(userInterface.layers);
+    rendererServices.popupWindows = &userInterface.layers;
     sceneRenderer.deliverQueuedEvents = [this] { deliverQueuedEvents(); };
     sceneRenderer.forEachStructure = [&documents = context.documents](
                                          const std::function<void(const std::shared_ptr<Structure>&)>& fn) {
