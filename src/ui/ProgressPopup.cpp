@@ -2,20 +2,53 @@
 
 #include <imgui.h>  // Dear ImGui
 
-#include "ui/LayerKindRegistry.h"       // LayerKindRegistry
+#include <algorithm>  // std::find_if, std::erase
+#include <vector>     // std::vector
 #include "ui/imgui_ext/ExtraWidgets.h"  // ImGuiExt::ProgressBar (indeterminate)
 
 namespace Tolmerand::UI {
 
 namespace {
+
 constexpr std::uint32_t kImportingKind = 5;
 constexpr std::uint32_t kLoadingKind = 6;
 constexpr std::uint32_t kSavingKind = 8;
+
+// The live popups. Jobs on pool threads find theirs here rather than in the window list, which
+// the GUI thread re-sorts while it draws.
+struct PopupRegistry {
+    std::mutex mutex;  // before a popup's own mutex
+    std::vector<ProgressPopup*> popups;
+};
+
+PopupRegistry& registry()
+{
+    static PopupRegistry all;
+    return all;
+}
+
+// The registry's mutex held.
+ProgressPopup* findLocked(const ImGuiLayerStack& stack, std::uint32_t kind)
+{
+    const auto& popups = registry().popups;
+    const auto found = std::find_if(popups.begin(), popups.end(),
+                                    [&](const ProgressPopup* p) { return p->owner == &stack && p->kind == kind; });
+    return found == popups.end() ? nullptr : *found;
+}
+
 } // namespace
 
 ProgressPopup::ProgressPopup(ImGuiLayerStack* owner, std::uint32_t kind, int drawOrder, std::string id, std::string text)
     : ImGuiLayer(owner, kind, drawOrder), popupId(std::move(id)), message(std::move(text))
 {
+    std::lock_guard lock(registry().mutex);
+    registry().popups.push_back(this);
+}
+
+ProgressPopup::~ProgressPopup()
+{
+    std::lock_guard lock(registry().mutex);
+    std::erase(registry().popups, this);
 }
 
 void ProgressPopup::changePendingCount(int delta)
@@ -75,32 +108,25 @@ void ProgressPopup::draw()
 ImportingFilesPopup::ImportingFilesPopup(ImGuiLayerStack* owner)
     : ProgressPopup(owner, kImportingKind, 997, "Importing\u2026###ImportingFiles", "Importing\u2026")
 {
-    LayerKindRegistry<ImportingFilesPopup>::add(this);
 }
-ImportingFilesPopup::~ImportingFilesPopup() { LayerKindRegistry<ImportingFilesPopup>::remove(this); }
+ImportingFilesPopup::~ImportingFilesPopup() = default;
 
 LoadingFilesPopup::LoadingFilesPopup(ImGuiLayerStack* owner)
     : ProgressPopup(owner, kLoadingKind, 998, "Loading Files\u2026###LoadingFiles", "Loading\u2026")
 {
-    LayerKindRegistry<LoadingFilesPopup>::add(this);
 }
-LoadingFilesPopup::~LoadingFilesPopup() { LayerKindRegistry<LoadingFilesPopup>::remove(this); }
+LoadingFilesPopup::~LoadingFilesPopup() = default;
 
 SavingFilesPopup::SavingFilesPopup(ImGuiLayerStack* owner)
     : ProgressPopup(owner, kSavingKind, 994, "Saving\u2026###SavingFiles", "Saving\u2026")
 {
-    LayerKindRegistry<SavingFilesPopup>::add(this);
 }
-SavingFilesPopup::~SavingFilesPopup() { LayerKindRegistry<SavingFilesPopup>::remove(this); }
+SavingFilesPopup::~SavingFilesPopup() = default;
 
 ProgressPopup* findProgressPopup(ImGuiLayerStack& stack, std::uint32_t kind)
 {
-    switch (kind) {
-    case kImportingKind: return LayerKindRegistry<ImportingFilesPopup>::firstIn(stack);
-    case kLoadingKind: return LayerKindRegistry<LoadingFilesPopup>::firstIn(stack);
-    case kSavingKind: return LayerKindRegistry<SavingFilesPopup>::firstIn(stack);
-    default: return nullptr;
-    }
+    std::lock_guard lock(registry().mutex);
+    return findLocked(stack, kind);
 }
 
 void addProgressPopups(ImGuiLayerStack& stack)
@@ -116,7 +142,8 @@ void addProgressPopups(ImGuiLayerStack& stack)
 
 void changePendingJobs(ImGuiLayerStack& stack, std::uint32_t kind, int delta)
 {
-    if (ProgressPopup* popup = findProgressPopup(stack, kind))
+    std::lock_guard lock(registry().mutex);
+    if (ProgressPopup* popup = findLocked(stack, kind))
         popup->changePendingCount(delta);
 }
 

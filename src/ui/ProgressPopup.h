@@ -13,7 +13,9 @@ namespace Tolmerand::UI {
 
 class ProgressPopup : public ImGuiLayer {
 public:
+    // Registers the popup for findProgressPopup under `owner`, its window list.
     ProgressPopup(ImGuiLayerStack* owner, std::uint32_t kind, int drawOrder, std::string popupId, std::string message);
+    ~ProgressPopup() override;
 
     // Opens the modal in the first frame with a positive count, closes it in the first frame
     // that finds the count below 1; a count below 0 keeps it closed. GUI thread.
@@ -48,7 +50,8 @@ public:
     ~SavingFilesPopup() override;
 };
 
-// The popup of `kind` (5, 6 or 8) that `stack` lists or holds pending; null when there is none.
+// The live popup of `kind` (5, 6 or 8) made for `stack`; null when there is none. Any thread;
+// the window list itself is not walked.
 ProgressPopup* findProgressPopup(ImGuiLayerStack& stack, std::uint32_t kind);
 // Creates the three popups, visible, and hands them to the window list.
 void addProgressPopups(ImGuiLayerStack& stack);
