@@ -16,6 +16,7 @@
 #include "settings/RendererSettings.h"       // saveRendererSettings
 #include "settings/SettingsStore.h"          // settings, getRequiredBool
 #include "settings/toml/TomlSection.h"            // installPresetFiles
+#include "ui/ProgressPopup.h"                 // addProgressPopups
 #include "io/document/DocumentReaders.h" // registerDocumentReaders
 #include "io/import/driver/PostImportSteps.h" // setUnitCellObjectsStep
 
@@ -95,7 +96,9 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     actionContext.platform = &platformServices;
     actionContext.analysis = actionRoutines();
     initializeVulkanContext(*this, gpu, chosen, settings, &window, &sceneRenderer, &renderViews, &userInterface);
-    window.viewportController = &viewport;
+    hooks.createInputActions = [this] { createInputActions(); };
+    Tolmerand::UI::addProgressPopups(userInterface.layers);
+    rendererServices.popupWindows = &userInterface.layers;
     sceneRenderer.deliverQueuedEvents = [this] { deliverQueuedEvents(); };
     sceneRenderer.forEachStructure = [&documents = context.documents](
                                          const std::function<void(const std::shared_ptr<Structure>&)>& fn) {
@@ -174,4 +177,9 @@ void Application::deliverQueuedEvents()
 {
     std::lock_guard lock(dispatcherMutex);
     dispatcher.update();
+}
+
+void Application::createInputActions()
+{
+    Tolmerand::UI::createInputActions(inputController, *this, userInterface, window);
 }

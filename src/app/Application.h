@@ -26,7 +26,7 @@
 #include "render/SceneRenderer.h"                      // Tolmerand::Vulkan::SceneRenderer
 #include "render/SceneViewList.h"                      // Tolmerand::Vulkan::SceneViewList
 #include "ui/UserInterface.h"                          // Tolmerand::UI::UserInterface
-#include "ui/viewport/ViewportController.h"            // Tolmerand::UI::ViewportController
+#include "ui/viewport/InputController.h"               // Tolmerand::UI::InputController
 #include "vulkan/VulkanContext.h"                      // Tolmerand::Vulkan::VulkanContext
 #include "vulkan/VulkanWindow.h"                       // Tolmerand::Vulkan::VulkanWindow
 
@@ -71,6 +71,8 @@ struct Application : Tolmerand::Vulkan::VulkanContext
     }
     // Delivers the queued events (the end-of-frame step), under the dispatcher mutex.
     void deliverQueuedEvents();
+    // The input actions, built once by the renderer bring-up after the GUI exists.
+    void createInputActions();
 
     // The render views of the open structures and the in-window user interface: the platform
     // drives them through its FrameViews and FrameUi interfaces. First, so that they outlive
@@ -95,7 +97,8 @@ struct Application : Tolmerand::Vulkan::VulkanContext
     RendererActionServices rendererServices;
     // What the listeners ask of the main window, Qt, the renderer's requests and the GUI.
     ApplicationPlatformServices platformServices;
-    Tolmerand::UI::ViewportController viewport;
+    // The input routing; the window routes through it once createInputActions has run.
+    Tolmerand::UI::InputController inputController;
     // What every listener works with: the dispatcher, the process's documents, both services and
     // the analysis layer's routines.
     ActionContext actionContext;

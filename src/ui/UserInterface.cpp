@@ -22,6 +22,7 @@
 #include "ui/imgui_ext/TextureData.h"  // the font atlas's texture records
 #include "vulkan/FrameViews.h"         // FrameViews, the render views' textures
 #include "vulkan/GpuInstance.h"        // the Vulkan error list
+#include "ui/imgui_ext/InputQueue.h"   // ImGuiExt::ApplyInputEvents, DiscardInputEvents
 #include "vulkan/VulkanContext.h"
 #include "vulkan/VulkanLog.h"
 #include "vulkan/VulkanResult.h"       // vkResultName
@@ -202,6 +203,7 @@ UserInterface::~UserInterface()
     if (imgui != nullptr) {
         ImGuiContext* previous = ImGui::GetCurrentContext();
         ImGuiExt::destroyPlatformIO(imgui);
+        ImGuiExt::DiscardInputEvents(imgui);
         ImGui::DestroyContext(imgui);
         ImGui::SetCurrentContext(previous != imgui ? previous : nullptr);
         imgui = nullptr;
@@ -318,6 +320,7 @@ void UserInterface::shutdown()
     // The GUI writes the layout to "UI.ini" as its context ends.
     ImGuiExt::clearTextures();
     ImGuiExt::destroyPlatformIO(imgui);
+    ImGuiExt::DiscardInputEvents(imgui);
     ImGui::DestroyContext(imgui);
     ImGui::SetCurrentContext(previous != imgui ? previous : nullptr);
     imgui = nullptr;
@@ -558,6 +561,7 @@ void UserInterface::beginFrame(float width, float height, float minTabWidth)
     if (io.KeyMap[ImGuiKey_Space] != -1)
         io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     ImGui::GetStyle().TabMinWidthForCloseButton = minTabWidth; // 1.86 has no plain minimum tab width
+    ImGuiExt::ApplyInputEvents();
     ImGuiExt::newFrameTextures();
     ImGui::NewFrame();
 }
@@ -604,8 +608,6 @@ ImDrawData* UserInterface::drawData() const
     ImDrawData* data = ImGui::GetDrawData();
     return data != nullptr && data->Valid ? data : nullptr;
 }
-
-void drawNotifications(UserInterface&) {}
 
 // ---------------------------------------------------------------------------------------------
 // The UI worker

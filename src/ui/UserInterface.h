@@ -16,6 +16,7 @@
 #include <vulkan/vulkan_core.h>  // VkCommandBuffer
 
 #include "ui/ImGuiLayer.h"        // ImGuiLayerStack
+#include "ui/NotificationCenter.h" // NotificationCenter
 #include "vulkan/FrameUi.h"       // FrameUi, UiTextureHandle
 #include "vulkan/WorkerControl.h" // WorkerControl
 
@@ -32,10 +33,6 @@ class GpuImage;
 namespace Tolmerand::UI {
 
 struct UserInterface;
-
-struct NotificationCenter {
-    std::mutex mutex;
-};
 
 // The UI's Vulkan backend: its first member is the context (recordUiPass reads it), then the
 // interface whose draw data it records.
