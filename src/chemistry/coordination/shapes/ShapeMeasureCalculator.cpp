@@ -164,8 +164,8 @@ double assignmentRmsd(const ShapeMeasureCalculator& calculator, const ShapeAssig
 
 namespace {
 
-// The permutations of the reference ligands that a proper rotation about the reference centroid
-// realises with the centre kept in place, the identity among them. A permutation that keeps every
+// The permutations of the reference ligands, the identity left out, that a proper rotation about
+// the reference centroid realises with the centre kept in place. A permutation that keeps every
 // dot product of the centred points is an orthogonal map; when the points span space it must also
 // keep the sign of a spanning triple's determinant, else (a planar or linear set) the reflection
 // in that plane makes it proper.
