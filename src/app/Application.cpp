@@ -15,10 +15,13 @@
 #include "settings/RendererSettings.h"       // saveRendererSettings
 #include "settings/SettingsStore.h"          // settings, getRequiredBool
 #include "settings/toml/TomlSection.h"            // installPresetFiles
+#include "ui/mainframe/MainWindowSetup.h"        // installMainWindow
 #include "io/document/DocumentReaders.h" // registerDocumentReaders
 #include "io/import/driver/PostImportSteps.h" // setUnitCellObjectsStep
 
 #include <QSettings>
+
+#include <filesystem>  // the layout file's path
 
 Application* gApplication = nullptr;
 int gRestartRequested = 0;
@@ -77,6 +80,8 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     , rendererServices(sceneViews, &sceneRenderer, viewRecords, &quitRequested)
     , platformServices(*this, context)
     , actionContext(dispatcher, dispatcherMutex, context.documents)
+    , mainFrame(actionContext, userInterface.layers, sceneViews)
+    , mainWindowServices(mainFrame, rendererServices)
     , appEvents(&actionContext)
     , taskEvents(&actionContext)
     , viewEvents(&actionContext)
@@ -89,7 +94,13 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
 {
     attachTextLayer(sceneRenderer);
     sceneRenderer.renderViews = &renderViews;
-    actionContext.services = &rendererServices;
+    actionContext.services = &mainWindowServices;
+    mainFrame.vulkan = this;
+    mainFrame.msaaSamples = &sceneRenderer.msaaSamples;
+    {
+        const std::string config = appDirectories().userDirectory(DirectoryKind::Config);
+        installMainWindow(mainFrame, config.empty() ? std::string() : (std::filesystem::path(config) / "UI.ini").string());
+    }
     actionContext.platform = &platformServices;
     actionContext.analysis = actionRoutines();
     initializeVulkanContext(*this, gpu, chosen, settings, &window, &sceneRenderer, &renderViews, &userInterface);
@@ -148,6 +159,7 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
             gCodIdToImport.clear();
         }
     };
+    hooks.requestExit = [this] { enqueue<ShowExitDialogEvent>(); };
     hooks.openFile = [this](const std::string& path) { dispatcher.trigger(OpenFileEvent{path, 0}); };
 }
 
