@@ -6,9 +6,11 @@
 #include <mutex>         // the scene views' lookup mutex
 #include <shared_mutex>  // the structure lock, shared
 
+#include <QLoggingCategory>   // qCInfo
 #include <fmt/format.h>      // the window id
 #include <imgui_internal.h>  // GImGui
 
+#include "app/base/Logging.h"                  // logCategoryUi
 #include "app/base/ProcessClock.h"             // secondsSinceStart
 #include "app/documents/DocumentList.h"        // DocumentList
 #include "render/RenderView.h"                 // RenderView
@@ -50,18 +52,24 @@ StructureView readStructure(Structure& structure)
             out.fixedAspect = data.fixedAspect;
             out.aspect = data.aspect;
         });
-    std::unique_lock hold(structure.lock);
-    Scene::SceneContext& scene = getSceneContext(structure);
-    out.title = scene.name.empty() ? std::string("Unnamed Structure") : scene.name;
-    out.visibility = scene.visibility;
-    const ColorRgba& a = scene.backgroundFirstColor;
-    const ColorRgba& b = scene.backgroundSecondColor;
-    out.backgroundLuminance = scene.backgroundType != 0
-        ? luminance((a.r + b.r) / 2, (a.g + b.g) / 2, (a.b + b.b) / 2)
-        : luminance(a.r, a.g, a.b);
-    // The importer's fit request is taken once, here, where the view's extent is known.
-    out.fitPending = scene.resetZoomPending != 0;
-    scene.resetZoomPending = 0;
+    {
+        // Shared: the frame-data tasks read the structure meanwhile; nothing here grows with it.
+        std::shared_lock hold(structure.lock);
+        const Scene::SceneContext& scene = getSceneContext(structure);
+        out.title = scene.name.empty() ? std::string("Unnamed Structure") : scene.name;
+        out.visibility = scene.visibility;
+        const ColorRgba& a = scene.backgroundFirstColor;
+        const ColorRgba& b = scene.backgroundSecondColor;
+        out.backgroundLuminance = scene.backgroundType != 0
+            ? luminance((a.r + b.r) / 2, (a.g + b.g) / 2, (a.b + b.b) / 2)
+            : luminance(a.r, a.g, a.b);
+        out.fitPending = scene.resetZoomPending != 0;
+    }
+    if (out.fitPending) {
+        // The importer's fit request is taken once, here, where the view's extent is known.
+        std::unique_lock hold(structure.lock);
+        getSceneContext(structure).resetZoomPending = 0;
+    }
     return out;
 }
 
@@ -200,6 +208,11 @@ void ImGuiLayerSceneViewport::draw()
             entry->shown = 0;
             entry->hovered = 0;
             if (view->viewTexture != 0) {
+                if (!imageLogged_ && view->drawnExtent != 0) {
+                    imageLogged_ = true;
+                    qCInfo(logCategoryUi(), "First image of \"%s\" shown %.3f s after start.", shown.title.c_str(),
+                           secondsSinceStart());
+                }
                 ImGui::Image(reinterpret_cast<ImTextureID>(view->viewTexture), geometry.size, ImVec2(0, 0), uvMax, tint);
                 entry->shown = ImGui::IsItemVisible() ? 1 : 0;
                 entry->hovered = ImGui::IsItemHovered() ? 1 : 0;

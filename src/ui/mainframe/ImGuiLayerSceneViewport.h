@@ -41,6 +41,7 @@ private:
     void publishFocus(const std::shared_ptr<Vulkan::SceneViewEntry>& entry);
 
     MainFrameContext& context_;
+    bool imageLogged_ = false;   // the time of the first drawn image went to the log
 };
 
 // The proxy the window list owns: the viewport itself is shared with its render-view entry,
