@@ -49,6 +49,29 @@ void ConfirmationPopup::drawMessage(const char* text)
     ImGui::Dummy(ImVec2(0, 6));
 }
 
+bool ConfirmationPopup::button(const char* label, ImVec2 size)
+{
+    const bool pressed = ImGui::Button(label, size);
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    const ImVec2 centre((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);
+    for (auto& [name, place] : buttonCentres_)
+        if (name == label) {
+            place = centre;
+            return pressed;
+        }
+    buttonCentres_.emplace_back(label, centre);
+    return pressed;
+}
+
+std::optional<ImVec2> ConfirmationPopup::buttonCentre(std::string_view label) const
+{
+    for (const auto& [name, place] : buttonCentres_)
+        if (name == label)
+            return place;
+    return std::nullopt;
+}
+
 bool ConfirmationPopup::released(int key)
 {
     return key >= 0 && ImGui::IsKeyReleased(key);

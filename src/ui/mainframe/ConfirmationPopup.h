@@ -2,8 +2,13 @@
 // no border, opened on the first draw, and the window removed once its popup has closed.
 #pragma once
 
-#include <cstdint>  // kinds
-#include <functional>  // the body
+#include <cstdint>      // kinds
+#include <functional>   // the body
+#include <optional>     // button places
+#include <string>       // button labels
+#include <string_view>  // lookups
+#include <utility>      // std::pair
+#include <vector>       // button places
 
 #include <imgui.h>  // ImVec2
 
@@ -21,6 +26,10 @@ struct ConfirmationButtons {
 ConfirmationButtons confirmationButtons();
 
 class ConfirmationPopup : public ImGuiLayer {
+public:
+    // Where a button of the popup was drawn last (screen centre), for driving it by the mouse.
+    std::optional<ImVec2> buttonCentre(std::string_view label) const;
+
 protected:
     ConfirmationPopup(ImGuiLayerStack* owner, MainFrameContext& context, std::uint32_t kind, int drawOrder,
                       const char* popupId);
@@ -31,10 +40,12 @@ protected:
     static void drawMessage(const char* text);
     // Whether Escape (or another key index) was released this frame.
     static bool released(int key);
+    // ImGui::Button that remembers where it was drawn.
+    bool button(const char* label, ImVec2 size);
 
     MainFrameContext& context_;
     const char* popupId_;
-    bool focusPlaced_ = false;   // the first button took the keyboard focus
+    std::vector<std::pair<std::string, ImVec2>> buttonCentres_;
 };
 
 } // namespace Tolmerand::UI

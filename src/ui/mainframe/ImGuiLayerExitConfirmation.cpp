@@ -42,12 +42,12 @@ void ImGuiLayerExitConfirmation::draw()
         drawMessage("You have unsaved changes. Are you sure you want to exit Quorvin?");
         static const ConfirmationButtons buttons = confirmationButtons();   // measured once per run
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (ImGui::GetContentRegionAvail().x - (2 * buttons.width + buttons.gap)) / 2);
-        if (ImGui::Button("Yes", ImVec2(buttons.width, 0))) {
+        if (button("Yes", ImVec2(buttons.width, 0))) {
             confirmed_ = true;
             ImGui::CloseCurrentPopup();
         }
         ImGui::SameLine(0, buttons.gap);
-        if (ImGui::Button(kInitialFocus, ImVec2(buttons.width, 0)))
+        if (button(kInitialFocus, ImVec2(buttons.width, 0)))
             ImGui::CloseCurrentPopup();
         if (wasFirst || ImGui::IsWindowAppearing())
             ImGui::SetItemDefaultFocus();

@@ -19,14 +19,14 @@ void ImGuiLayerResetStructure::draw()
         drawMessage("Do you want to reset the structure to its initial state?");
         // These widths are not scaled by the interface scale.
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (ImGui::GetContentRegionAvail().x - 168.0f) / 2);
-        if (ImGui::Button("Yes", ImVec2(80, 0))) {
+        if (button("Yes", ImVec2(80, 0))) {
             context_.enqueue<ResetStructureEvent>(ResetStructureEvent{structure});
             ImGui::CloseCurrentPopup();
         }
         if (wasFirst || ImGui::IsWindowAppearing())
             ImGui::SetItemDefaultFocus();
         ImGui::SameLine(0, 8);
-        if (ImGui::Button("No", ImVec2(80, 0)) || released(ImGui::GetKeyIndex(ImGuiKey_Escape)))
+        if (button("No", ImVec2(80, 0)) || released(ImGui::GetKeyIndex(ImGuiKey_Escape)))
             ImGui::CloseCurrentPopup();
     });
 }

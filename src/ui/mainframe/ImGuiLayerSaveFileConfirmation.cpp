@@ -38,7 +38,7 @@ void ImGuiLayerSaveFileConfirmation::draw()
         static const ConfirmationButtons buttons = confirmationButtons();
         ImGui::SetCursorPosX(ImGui::GetCursorPosX()
                              + (ImGui::GetContentRegionAvail().x - (3 * buttons.width + 2 * buttons.gap)) / 2);
-        if (ImGui::Button("Yes", ImVec2(buttons.width, 0))) {
+        if (button("Yes", ImVec2(buttons.width, 0))) {
             // A document that was not saved (no file chosen, a write error) stays open.
             if (context_.saveDocument && context_.saveDocument(document))
                 context_.enqueue<CloseFileEvent>(CloseFileEvent{document, 1});
@@ -47,13 +47,13 @@ void ImGuiLayerSaveFileConfirmation::draw()
         if (wasFirst || ImGui::IsWindowAppearing())
             ImGui::SetItemDefaultFocus();
         ImGui::SameLine(0, buttons.gap);
-        if (ImGui::Button("No", ImVec2(buttons.width, 0))
+        if (button("No", ImVec2(buttons.width, 0))
             || (ImGui::IsWindowFocused() && released(kKeyIndexN))) {
             context_.enqueue<CloseFileEvent>(CloseFileEvent{document, 1});
             ImGui::CloseCurrentPopup();
         }
         ImGui::SameLine(0, buttons.gap);
-        if (ImGui::Button("Cancel", ImVec2(buttons.width, 0)) || released(ImGui::GetKeyIndex(ImGuiKey_Escape)))
+        if (button("Cancel", ImVec2(buttons.width, 0)) || released(ImGui::GetKeyIndex(ImGuiKey_Escape)))
             ImGui::CloseCurrentPopup();
     });
 }

@@ -13,6 +13,8 @@
 #include "actions/events/DocumentEvents.h"
 #include "app/documents/Document.h"
 
+#include <optional>
+
 using namespace Tolmerand::UI;
 using mainframe_test::Frame;
 using mainframe_test::Gui;
@@ -89,6 +91,68 @@ TEST(ConfirmationPopup, SaveCancelLeavesTheDocumentOpenAndASecondRequestIsRefuse
     EXPECT_EQ(f.documents.structureEntries().size(), 1u);
     services.addWindow(request);   // the first one is gone: a new question is asked
     EXPECT_EQ(f.layers.size(), 1u);
+}
+
+TEST(ConfirmationPopup, OnlyYesOfTheExitQuestionQuits)
+{
+    for (const char* choice : {"No", "Yes"}) {
+        Gui gui;
+        Frame f;
+        f.recorder.bind<QuitEvent>(f.dispatcher);
+        f.documents.addDocument().lock()->modified = true;
+        auto made = std::make_unique<ImGuiLayerExitConfirmation>(&f.layers, f.context);
+        ImGuiLayerExitConfirmation* popup = made.get();
+        f.layers.addPending(std::move(made));
+        gui.frame(f.layers);
+        gui.frame(f.layers);
+        const std::optional<ImVec2> centre = popup->buttonCentre(choice);
+        ASSERT_TRUE(centre.has_value()) << choice;
+        gui.click(f.layers, *centre);
+        gui.frame(f.layers);
+        f.deliver();
+        EXPECT_EQ(f.recorder.count<QuitEvent>(), std::string(choice) == "Yes" ? 1 : 0) << choice;
+        EXPECT_EQ(f.layers.size(), 0u) << choice;
+    }
+}
+
+TEST(ConfirmationPopup, SaveNoClosesWithoutSavingAndYesClosesOnlyWhenSaved)
+{
+    struct Case {
+        const char* choice;
+        bool saves;
+        int closes;
+        int saveCalls;
+    };
+    const Case cases[] = {{"No", true, 1, 0}, {"Yes", true, 1, 1}, {"Yes", false, 0, 1}, {"Cancel", true, 0, 0}};
+    for (const Case& c : cases) {
+        Gui gui;
+        Frame f;
+        int forced = 0;
+        struct Sink {
+            int* forced;
+            void on(CloseFileEvent& e) { *forced += e.force; }
+        } sink{&forced};
+        f.dispatcher.sink<CloseFileEvent>().connect<&Sink::on>(sink);
+        int saveCalls = 0;
+        f.context.saveDocument = [&](const std::weak_ptr<Document>&) {
+            ++saveCalls;
+            return c.saves;
+        };
+        const std::weak_ptr<Document> document = f.documents.addDocument();
+        auto made = std::make_unique<ImGuiLayerSaveFileConfirmation>(&f.layers, f.context, document);
+        ImGuiLayerSaveFileConfirmation* popup = made.get();
+        f.layers.addPending(std::move(made));
+        gui.frame(f.layers);
+        gui.frame(f.layers);
+        const std::optional<ImVec2> centre = popup->buttonCentre(c.choice);
+        ASSERT_TRUE(centre.has_value()) << c.choice;
+        gui.click(f.layers, *centre);
+        gui.frame(f.layers);
+        f.deliver();
+        EXPECT_EQ(forced, c.closes) << c.choice << " " << c.saves;
+        EXPECT_EQ(saveCalls, c.saveCalls) << c.choice;
+        EXPECT_EQ(f.layers.size(), 0u) << c.choice;
+    }
 }
 
 TEST(ConfirmationPopup, SaveMessageNamesTheDocument)

@@ -52,6 +52,18 @@ public:
         frame(layers);
     }
 
+    // Moves the mouse to the point, presses and releases the left button over two frames.
+    void click(Tolmerand::UI::ImGuiLayerStack& layers, ImVec2 point)
+    {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = point;
+        frame(layers);
+        io.MouseDown[0] = true;
+        frame(layers);
+        io.MouseDown[0] = false;
+        frame(layers);
+    }
+
     static constexpr int kEscapeIndex = 27;
 
 private:
