@@ -15,7 +15,8 @@
 #include "app/documents/DocumentList.h"        // DocumentList
 #include "render/RenderView.h"                 // RenderView
 #include "render/SceneViewList.h"              // SceneViewEntry, findRenderViewByViewport
-#include "scene/Structure.h"                   // Structure
+#include "scene/Structure.h"                   // Structure, its atom manager
+#include "scene/atoms/AtomEntity.h"            // AtomEntity::getCoordinate
 #include "scene/camera/CameraEntity.h"         // getActiveCamera, CameraEntity
 #include "scene/contexts/StructureContexts.h"  // getSceneContext
 #include "settings/RendererSettings.h"         // rendererSettings, RendererFeature
@@ -229,11 +230,7 @@ void ImGuiLayerSceneViewport::draw()
             entry->shown = 0;
         }
         // Overlays: the read-out above the bottom bar, the markers at the area's top right.
-        std::vector<Position3> positions;
-        if (measuredAtoms.size() >= 2) {
-            // FIXME-CAMERA: the Measure tool's atom positions arrive with the mouse tools.
-            measuredAtoms.clear();
-        }
+        const std::vector<Position3> positions = measuredPositions(*structure);
         drawMeasurementReadout(measurementReadoutLines(positions), shown.backgroundLuminance);
         drawViewportInfo(areaTopLeft, shown.fixedAspect, shown.visibility);
     }
@@ -249,6 +246,23 @@ void ImGuiLayerSceneViewport::draw()
     endDockable();
     if (!open)
         closeRequested = true;
+}
+
+std::vector<Position3> ImGuiLayerSceneViewport::measuredPositions(Structure& structure)
+{
+    std::vector<Position3> positions;
+    if (measuredAtoms.size() < 2)
+        return positions;
+    // A deleted atom clears the whole read-out.
+    for (const std::uint32_t id : measuredAtoms)
+        if (!structure.atomManager.isAtom(static_cast<entt::entity>(id))) {
+            measuredAtoms.clear();
+            return positions;
+        }
+    std::shared_lock hold(structure.lock);
+    for (const std::uint32_t id : measuredAtoms)
+        positions.push_back(AtomEntity(&structure, static_cast<entt::entity>(id)).getCoordinate());
+    return positions;
 }
 
 void ImGuiLayerSceneViewport::publishFocus(const std::shared_ptr<Vulkan::SceneViewEntry>& entry)

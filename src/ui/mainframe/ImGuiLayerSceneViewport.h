@@ -3,6 +3,7 @@
 // hover, and draws the overlays and the status message.
 #pragma once
 
+#include <array>    // positions
 #include <cstdint>  // kinds, entity ids
 #include <memory>   // std::shared_ptr
 #include <string>   // names, the message
@@ -11,6 +12,8 @@
 #include <imgui.h>  // ImVec2
 
 #include "ui/ImGuiLayer.h"  // ImGuiLayer
+
+class Structure;
 
 namespace Tolmerand::Vulkan { struct SceneViewEntry; }
 
@@ -39,6 +42,8 @@ public:
 
 private:
     void publishFocus(const std::shared_ptr<Vulkan::SceneViewEntry>& entry);
+    // The measured atoms' positions (Å); empty, and the list cleared, when one is no atom.
+    std::vector<std::array<double, 3>> measuredPositions(Structure& structure);
 
     MainFrameContext& context_;
     bool imageLogged_ = false;   // the time of the first drawn image went to the log

@@ -9,6 +9,7 @@
 #include "MainFrameFixture.h"
 #include "actions/StandInActionServices.h"
 #include "app/documents/Document.h"
+#include "render/RenderView.h"
 #include "settings/RendererSettings.h"
 #include "ui/imgui_ext/DockLayout.h"
 #include "ui/mainframe/MainWindowServices.h"
@@ -78,6 +79,27 @@ TEST(ImGuiLayerSceneViewport, OnlyTheCurrentDocumentsViewportsAreDrawn)
     EXPECT_EQ(ImGui::FindWindowByName(va.window->windowName.c_str()), nullptr);
     EXPECT_NE(ImGui::FindWindowByName(vb.window->windowName.c_str()), nullptr);
     EXPECT_EQ(va.entry->shown, 0);
+    dockLayout().clear();
+}
+
+TEST(ImGuiLayerSceneViewport, AMeasuredEntityThatIsNoAtomClearsTheReadout)
+{
+    Gui gui;
+    Frame f;
+    dockLayout().clear();
+    const std::shared_ptr<Document> document = f.documents.addDocument().lock();
+    const std::weak_ptr<Structure> structure = addNewStructure(*document);
+    (void)f.documents.setCurrent(document, structure);
+    Viewport v = addViewport(f, document, structure);
+    const auto view = std::make_shared<Tolmerand::Vulkan::RenderView>(nullptr, 1);   // no GPU side
+    v.entry->view = view;
+    v.window->measuredAtoms = {123456u, 654321u};
+    dockLayout().addRoot(1, ImVec2(1280, 800));   // one central node over the whole display
+    dockLayout().layout(ImVec2(0, 0), ImVec2(1280, 800));
+    gui.frame(f.layers);
+    gui.frame(f.layers);
+    EXPECT_TRUE(v.window->measuredAtoms.empty());
+    EXPECT_EQ(v.entry->shown, 1);   // drawn without a texture: an empty item of the image's size
     dockLayout().clear();
 }
 
