@@ -39,17 +39,23 @@ Viewport addViewport(Frame& f, const std::weak_ptr<Document>& document, const st
     return v;
 }
 
+// A fresh dock layer and one viewport of the current document's only structure.
+Viewport currentViewport(Frame& f)
+{
+    dockLayout().clear();
+    const std::shared_ptr<Document> document = f.documents.addDocument().lock();
+    const std::weak_ptr<Structure> structure = addNewStructure(*document);
+    (void)f.documents.setCurrent(document, structure);
+    return addViewport(f, document, structure);
+}
+
 } // namespace
 
 TEST(ImGuiLayerSceneViewport, ClosesItselfWhenItsSceneViewIsGone)
 {
     Gui gui;
     Frame f;
-    dockLayout().clear();
-    const std::shared_ptr<Document> document = f.documents.addDocument().lock();
-    const std::weak_ptr<Structure> structure = addNewStructure(*document);
-    (void)f.documents.setCurrent(document, structure);
-    Viewport v = addViewport(f, document, structure);
+    Viewport v = currentViewport(f);
     gui.frame(f.layers);
     gui.frame(f.layers);
     EXPECT_EQ(v.window->windowName, "Structure 1###SceneViewport1");
@@ -86,11 +92,7 @@ TEST(ImGuiLayerSceneViewport, AMeasuredEntityThatIsNoAtomClearsTheReadout)
 {
     Gui gui;
     Frame f;
-    dockLayout().clear();
-    const std::shared_ptr<Document> document = f.documents.addDocument().lock();
-    const std::weak_ptr<Structure> structure = addNewStructure(*document);
-    (void)f.documents.setCurrent(document, structure);
-    Viewport v = addViewport(f, document, structure);
+    Viewport v = currentViewport(f);
     const auto view = std::make_shared<Tolmerand::Vulkan::RenderView>(nullptr, 1);   // no GPU side
     v.entry->view = view;
     v.window->measuredAtoms = {123456u, 654321u};
