@@ -17,10 +17,14 @@
 #include "settings/SettingsStore.h"          // settings, getRequiredBool
 #include "settings/toml/TomlSection.h"            // installPresetFiles
 #include "ui/ProgressPopup.h"                 // addProgressPopups
+#include "ui/StartupWindows.h"               // replaceStartupWindows
+#include "ui/mainframe/MainWindowSetup.h"        // installMainWindow
 #include "io/document/DocumentReaders.h" // registerDocumentReaders
 #include "io/import/driver/PostImportSteps.h" // setUnitCellObjectsStep
 
 #include <QSettings>
+
+#include <filesystem>  // the layout file's path
 
 Application* gApplication = nullptr;
 int gRestartRequested = 0;
@@ -80,6 +84,8 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     , rendererServices(sceneViews, &sceneRenderer, viewRecords, &quitRequested)
     , platformServices(*this, context)
     , actionContext(dispatcher, dispatcherMutex, context.documents)
+    , mainFrame(actionContext, userInterface.layers, sceneViews)
+    , mainWindowServices(mainFrame, rendererServices)
     , appEvents(&actionContext)
     , taskEvents(&actionContext)
     , viewEvents(&actionContext)
@@ -92,11 +98,23 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
 {
     attachTextLayer(sceneRenderer);
     sceneRenderer.renderViews = &renderViews;
-    actionContext.services = &rendererServices;
+    actionContext.services = &mainWindowServices;
+    mainFrame.vulkan = this;
+    mainFrame.msaaSamples = &sceneRenderer.msaaSamples;
+    {
+        using Tolmerand::UI::ImGuiLayerKind;
+        Tolmerand::UI::replaceStartupWindows(userInterface.layers,
+            {ImGuiLayerKind::MainFrame, ImGuiLayerKind::MainMenu, ImGuiLayerKind::ToolBar, ImGuiLayerKind::Dockspace,
+             ImGuiLayerKind::StartupFocus});
+        installMainWindow(mainFrame, userInterface.iniPath);   // the one layout file the GUI reads and writes
+    }
     actionContext.platform = &platformServices;
     actionContext.analysis = actionRoutines();
     initializeVulkanContext(*this, gpu, chosen, settings, &window, &sceneRenderer, &renderViews, &userInterface);
     hooks.createInputActions = [this] { createInputActions(); };
+    Tolmerand::UI::replaceStartupWindows(userInterface.layers,
+        {Tolmerand::UI::ImGuiLayerKind::ImportingFiles, Tolmerand::UI::ImGuiLayerKind::LoadingFiles,
+         Tolmerand::UI::ImGuiLayerKind::SavingFiles});
     Tolmerand::UI::addProgressPopups(userInterface.layers);
     rendererServices.popupWindows = &userInterface.layers;
     sceneRenderer.deliverQueuedEvents = [this] { deliverQueuedEvents(); };
@@ -154,6 +172,7 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
             gCodIdToImport.clear();
         }
     };
+    hooks.requestExit = [this] { enqueue<ShowExitDialogEvent>(); };
     hooks.openFile = [this](const std::string& path) { dispatcher.trigger(OpenFileEvent{path, 0}); };
 }
 

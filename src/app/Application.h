@@ -27,6 +27,8 @@
 #include "render/SceneViewList.h"                      // Tolmerand::Vulkan::SceneViewList
 #include "ui/UserInterface.h"                          // Tolmerand::UI::UserInterface
 #include "ui/viewport/InputController.h"               // Tolmerand::UI::InputController
+#include "ui/mainframe/MainFrameContext.h"             // Tolmerand::UI::MainFrameContext
+#include "ui/mainframe/MainWindowServices.h"           // Tolmerand::UI::MainWindowServices
 #include "vulkan/VulkanContext.h"                      // Tolmerand::Vulkan::VulkanContext
 #include "vulkan/VulkanWindow.h"                       // Tolmerand::Vulkan::VulkanWindow
 
@@ -102,6 +104,10 @@ struct Application : Tolmerand::Vulkan::VulkanContext
     // What every listener works with: the dispatcher, the process's documents, both services and
     // the analysis layer's routines.
     ActionContext actionContext;
+    // What the main window's windows work with, and the listeners' services they serve in front
+    // of the renderer's.
+    Tolmerand::UI::MainFrameContext mainFrame;
+    Tolmerand::UI::MainWindowServices mainWindowServices;
     entt::dispatcher dispatcher;
     // The event-handler objects, in their fixed order after the dispatcher (wiring walks
     // them in another order, see wireEventListeners).

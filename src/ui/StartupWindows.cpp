@@ -69,4 +69,11 @@ void addStartupWindows(ImGuiLayerStack& list, const std::function<void()>& docks
         list.addLayer(makeStartupWindow(list, kind, dockspaceBody));
 }
 
+void replaceStartupWindows(ImGuiLayerStack& list, std::initializer_list<ImGuiLayerKind> kinds)
+{
+    for (const ImGuiLayerKind kind : kinds)
+        if (ImGuiLayer* window = list.firstOfKind(kindNumber(kind)))
+            window->closeRequested = true;
+}
+
 } // namespace Tolmerand::UI

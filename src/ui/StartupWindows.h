@@ -2,7 +2,8 @@
 // that stands in for each window whose subsystem has not been built yet: it has its kind and
 // draw order and draws nothing of its own (the dock space draws its host window).
 #pragma once
-#include <functional>  // the dock space's body
+#include <functional>        // the dock space's body
+#include <initializer_list>  // replaced kinds
 #include <memory>      // the windows' owners
 
 #include "ui/ImGuiLayer.h"      // ImGuiLayer, ImGuiLayerStack
@@ -28,5 +29,8 @@ std::unique_ptr<ImGuiLayer> makeStartupWindow(ImGuiLayerStack& list, ImGuiLayerK
 // popups, dock space, navigator, previews, inspector, metadata, the atom, bond and bond-angle
 // lists, BVS, CShM, CHN, VSA, start-up focus). The dock space's host shows `dockspaceBody`.
 void addStartupWindows(ImGuiLayerStack& list, const std::function<void()>& dockspaceBody = {});
+// Closes the start-up window of each kind, for a layer above the GUI's own that lists its real
+// window of that kind in its place (before the first window pass).
+void replaceStartupWindows(ImGuiLayerStack& list, std::initializer_list<ImGuiLayerKind> kinds);
 
 } // namespace Tolmerand::UI
