@@ -2,6 +2,7 @@
 
 #include "actions/CommandFrame.h"            // postStructureUpdateOf, postInitialUndoStep
 #include "actions/events/AppEvents.h"        // RecreateUiBackendEvent
+#include "actions/events/DocumentEvents.h"   // OpenUrlEvent
 #include "analysis/ActionRoutines.h"         // actionRoutines
 #include "analysis/UnitCellAxesCommand.h"    // UnitCellAxesCommand
 #include "app/AppContext.h"                  // AppContext, its documents and file reads
@@ -70,6 +71,7 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
                          Tolmerand::Vulkan::PhysicalDeviceRecord* chosen)
     : Tolmerand::Vulkan::VulkanContext()
     , renderViews(this)
+    , userInterface(this)
     , contextPreparation(*this, gpu, chosen)
     , window(this)
     , sceneRenderer(this)
@@ -122,6 +124,7 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     renderViews.postStructureUpdate = [this](const std::weak_ptr<Structure>& structure) {
         postStructureUpdateOf(dispatcher, structure);
     };
+    userInterface.openUrl = [this](const std::string& target) { enqueue<OpenUrlEvent>(OpenUrlEvent{target}); };
     hooks.showFatalError = [](const std::string& text) { showFatalError(text); };
     hooks.showWarning = [](const std::string& text) { showWarning(text); };
     hooks.checkPipelineCacheFile = [&pool = context.fileTasks] { checkPipelineCacheFile(pool); };

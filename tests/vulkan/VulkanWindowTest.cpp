@@ -43,7 +43,7 @@ TEST(VulkanWindow, RunsFramesThroughResizeMinimiseAndQuit)
     ASSERT_TRUE(QuorvinTest::processUntil([&] { return frames >= 300; }, 120000)) << frames;
     EXPECT_EQ(c.renderTargetSize.width, 1920u); // the initial extent until the first resize
 
-    // The UI pass clears to opaque black and draws nothing yet: the window's pixels are black.
+    // The UI pass clears to opaque black and draws the GUI (menu bar, the dock space's logo) over it.
     QuorvinTest::processUntil([] { return false; }, 200);
     const QImage screen = grabScreen();
     ASSERT_FALSE(screen.isNull());
@@ -55,7 +55,7 @@ TEST(VulkanWindow, RunsFramesThroughResizeMinimiseAndQuit)
             for (int x = area.left(); x <= area.right(); x += 7)
                 if ((screen.pixel(x, y) & 0xFFFFFF) != 0)
                     ++nonBlack;
-        EXPECT_EQ(nonBlack, 0);
+        EXPECT_GT(nonBlack, 0);
     }
 
     window.resize(1280, 720);
