@@ -205,7 +205,8 @@ function(quorvin_test dir)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp)
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp
+                 $<TARGET_OBJECTS:quorvin_pictures>)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     QUORVIN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
@@ -240,8 +241,10 @@ function(quorvin_bench dir)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
+  add_executable(${name} ${sources} $<TARGET_OBJECTS:quorvin_pictures>)
   quorvin_link_layer(${name} ${dir})
+  # The pictures' resource registration needs Qt's core, whatever the folder's layer is.
+  target_link_libraries(${name} PRIVATE Qt6::Core)
   if(ARG_LINKS)
     target_link_libraries(${name} PRIVATE ${ARG_LINKS})
   endif()
