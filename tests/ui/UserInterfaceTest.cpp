@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/base/AppDirectories.h"
+#include "app/base/Notifications.h"
 #include "settings/RendererSettings.h"
 #include "ui/ImGuiLayerKind.h"
 #include "vulkan/VulkanTestHost.h"
@@ -56,6 +58,22 @@ TEST(UserInterface, ListsTheNineteenStartUpWindowsWithTheirKindsAndDrawOrders)
     }
     EXPECT_EQ(ui.layers.firstOfKind(kindNumber(ImGuiLayerKind::MainFrame))->serial, 1u);
     EXPECT_EQ(ui.layers.firstOfKind(kindNumber(ImGuiLayerKind::StartupFocus))->serial, 19u);
+}
+
+TEST(UserInterface, PostsOneSuccessStartUpToastOfThreeSeconds)
+{
+    clearNotifications();
+    const UserInterface ui;
+    std::vector<Toast> posted;
+    withNotifications([&](std::vector<Toast>& list) { posted = list; });
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].type, ToastType::Success);
+    EXPECT_EQ(posted[0].durationMs, 3000u);
+    EXPECT_TRUE(posted[0].title.empty());
+    EXPECT_EQ(posted[0].text, "Quorvin started");
+    EXPECT_EQ(posted[0].text.size(), 15u);
+    EXPECT_EQ(posted[0].flags, 0u) << "it counts down and goes";
+    clearNotifications();
 }
 
 TEST(UserInterface, TheLayoutFileLivesInTheUserDirectory)
