@@ -19,6 +19,7 @@
 #include "ui/StartupWindows.h"         // addStartupWindows
 #include "ui/ThemeStyle.h"             // installThemeStyle
 #include "ui/UiPass.h"                 // recordUiPass
+#include "ui/Widgets.h"                // setUiFontLookup
 #include "ui/imgui_ext/PlatformIO.h"   // clipboard and open-in-shell hooks
 #include "ui/imgui_ext/TextureData.h"  // the font atlas's texture records
 #include "vulkan/FrameViews.h"         // FrameViews, the render views' textures
@@ -260,6 +261,11 @@ bool UserInterface::initialize(Vulkan::VulkanContext& vulkan)
     }
     const ContextScope scope(imgui);
     shellOwner() = this;
+    // The shared widgets find the fonts of whichever interface owns the current GUI context.
+    setUiFontLookup([](std::uint8_t id) -> ImFont* {
+        const UserInterface* owner = shellOwner();
+        return owner != nullptr ? findUiFont(*owner, static_cast<UiFontId>(id)) : nullptr;
+    });
     ImGuiIO& io = ImGui::GetIO();
     // Keyboard navigation is switched on with the first frame that has a key map (beginFrame);
     // this Dear ImGui has no docking flag.

@@ -15,6 +15,7 @@
 #include "app/base/Notifications.h"
 #include "settings/RendererSettings.h"
 #include "ui/ImGuiLayerKind.h"
+#include "ui/Widgets.h"
 #include "vulkan/VulkanTestHost.h"
 
 namespace UI = Tolmerand::UI;
@@ -135,6 +136,18 @@ TEST(UserInterface, BuildsItsFourFontsAtTheScaledSize)
     EXPECT_TRUE(hasGlyph(findUiFont(ui, UiFontId::Monospace), '0'));
     EXPECT_TRUE(hasGlyph(findUiFont(ui, UiFontId::Bold), 0x03B1)) << "bold has font 0's ranges, not Latin-1 alone";
     EXPECT_TRUE(hasGlyph(findUiFont(ui, UiFontId::Icons), 0xE5CD));
+    {
+        // The shared widgets reach these fonts, not the current one.
+        ImGuiContext* previous = ImGui::GetCurrentContext();
+        ImGui::SetCurrentContext(ui.imgui);
+        ImGui::GetIO().DisplaySize = ImVec2(64.0f, 64.0f);
+        ImGui::NewFrame();
+        pushMonospaceFont();
+        EXPECT_EQ(ImGui::GetFont(), findUiFont(ui, UiFontId::Monospace));
+        ImGui::PopFont();
+        ImGui::EndFrame();
+        ImGui::SetCurrentContext(previous);
+    }
     host.window->uiScale = 0.0f;
 }
 
