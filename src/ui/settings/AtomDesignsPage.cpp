@@ -2,7 +2,7 @@
 
 #include "scene/JsonEncoding.h"              // colorFromJson, colorToJson
 #include "settings/JsonFile.h"               // settingsFileHeader
-#include "settings/SettingsLog.h"            // logAppWarning
+#include "app/base/Logging.h"              // logWarning, logCritical
 #include "settings/atomic/AtomicData.h"      // atomicData, saveAtomOverrides
 #include "settings/atomic/ElementTable.h"    // elementSymbol, elementName, elementNumberFromSymbol
 #include "ui/Widgets.h"                      // hoverTooltip
@@ -30,7 +30,7 @@ ColorRgb builtInColor(unsigned z)
 
 void fail(AtomDesignImportStatus status)
 {
-    logAppWarning(toString(status));
+    logWarning(LogCategory::App, toString(status));
 }
 
 } // namespace
@@ -88,7 +88,7 @@ AtomDesignImportStatus importAtomDesignFile(AtomDesignTable& working, std::span<
             continue;
         const std::uint8_t z = elementNumberFromSymbol(key);
         if (z == 0 && key != "Q" && key != "q") {
-            logAppWarning(fmt::format("Import Atom Designs: skipped unknown element '{:s}'.", key));
+            logWarning(LogCategory::App, fmt::format("Import Atom Designs: skipped unknown element '{:s}'.", key));
             continue;
         }
         accepted = true;

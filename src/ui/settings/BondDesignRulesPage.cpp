@@ -1,6 +1,6 @@
 #include "ui/settings/BondDesignRulesPage.h"
 
-#include "settings/SettingsLog.h"           // logAppWarning
+#include "app/base/Logging.h"              // logWarning, logCritical
 #include "settings/atomic/ElementTable.h"   // elementSymbol
 #include "ui/Widgets.h"                     // hoverTooltip
 #include "ui/imgui_ext/TextHeadings.h"      // drawText, drawDisabledText
@@ -179,7 +179,7 @@ BondDesignImportStatus BondDesignRulesPage::importBondDesignFile(std::span<const
             status = BondDesignImportStatus::NothingAccepted;
     }
     if (status != BondDesignImportStatus::Ok) {
-        logAppWarning(toString(status));
+        logWarning(LogCategory::App, toString(status));
         return status;
     }
     working = std::move(rules);

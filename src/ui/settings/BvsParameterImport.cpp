@@ -1,7 +1,7 @@
 #include "ui/settings/BvsParameterImport.h"
 
 #include "io/import/TextParsing.h"         // trimView, toUpperCopy, splitTokens, parseNumber, nextRawLine
-#include "settings/SettingsLog.h"          // logAppCritical, logAppWarning
+#include "app/base/Logging.h"              // logWarning, logCritical
 #include "settings/atomic/ElementTable.h"  // elementNumberFromSymbol
 
 #include <fmt/format.h>  // messages
@@ -207,8 +207,8 @@ BvsImportStatus importBvsParameters(BvsParameterRegistry& registry, const std::s
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     std::ifstream file(path, std::ios::binary);
     if (error || size > kMaxFileBytes || !file) {
-        logAppCritical(fmt::format("Failed to open CIF file {:s}.", path));
-        logAppWarning(fmt::format("Failed to import BVS parameters from file '{:s}'.", path));
+        logCritical(LogCategory::App, fmt::format("Failed to open CIF file {:s}.", path));
+        logWarning(LogCategory::App, fmt::format("Failed to import BVS parameters from file '{:s}'.", path));
         return BvsImportStatus::Unreadable;
     }
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -217,8 +217,8 @@ BvsImportStatus importBvsParameters(BvsParameterRegistry& registry, const std::s
     // A file that names no usable pair is a failure: it must not become the source, nor
     // rewrite "BVS.json".
     if (!records.completeLoop || records.parameters.empty()) {
-        logAppCritical(fmt::format("No valid BVS parameter found in CIF file \"{:s}\".", path));
-        logAppWarning(fmt::format("Failed to import BVS parameters from file '{:s}'.", path));
+        logCritical(LogCategory::App, fmt::format("No valid BVS parameter found in CIF file \"{:s}\".", path));
+        logWarning(LogCategory::App, fmt::format("Failed to import BVS parameters from file '{:s}'.", path));
         return BvsImportStatus::NoParameters;
     }
     registry.merge(records.parameters);

@@ -47,7 +47,8 @@ bool settingsPageMatches(std::string_view name, std::string_view category, std::
 }
 
 ImGuiLayerSettings::ImGuiLayerSettings(ImGuiLayerStack* owner, std::vector<std::unique_ptr<SettingsPage>> pageList)
-    : ImGuiLayer(owner, kSettingsLayerKind, kSettingsDrawOrder)
+    : ImGuiLayer(owner, kindNumber(Tolmerand::UI::ImGuiLayerKind::Settings),
+                 defaultDrawOrder(Tolmerand::UI::ImGuiLayerKind::Settings))
     , pages(std::move(pageList))
 {
     visible = true;

@@ -3,17 +3,14 @@
 #pragma once
 
 #include "ui/ImGuiLayer.h"                  // Tolmerand::UI::ImGuiLayer
+#include "ui/ImGuiLayerKind.h"              // ImGuiLayerKind::Settings, its draw order
 #include "ui/settings/SettingsPage.h"       // SettingsPage
 #include "ui/settings/SettingsServices.h"   // SettingsServices
 
-#include <cstdint>      // the kind
 #include <memory>       // owned pages
 #include <string>       // the filter
 #include <string_view>  // filter matching
 #include <vector>       // the pages
-
-inline constexpr std::uint32_t kSettingsLayerKind = 54;
-inline constexpr int kSettingsDrawOrder = 222;
 
 // Whether a page is listed under the filter: empty, or contained in its name or category,
 // compared byte by byte after ASCII lower-casing.

@@ -5,6 +5,7 @@
 #include "SettingsPagesFixture.h"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 using namespace settings_pages_test;
 
@@ -175,4 +176,30 @@ TEST_F(ImGuiLayerSettingsFrames, EveryRealPageDrawsWithAndWithoutAFilter)
     frame([&] { window->draw(); }, false);
     EXPECT_FALSE(window->closeRequested);
     EXPECT_FALSE(window->anyModified());  // drawing alone edits nothing
+}
+
+// The title bar's close button is one more way out: the edits are discarded as by Cancel.
+TEST_F(ImGuiLayerSettingsFrames, TitleBarCloseDiscardsEdits)
+{
+    Window w;
+    frame([&] { w.window->draw(); }, false);
+    frame([&] { w.window->draw(); }, false);
+    const ImGuiWindow* window = ImGui::FindWindowByName("Settings###Settings");
+    ASSERT_NE(window, nullptr);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float titleHeight = window->TitleBarHeight();
+    // The close button is the last square of the title bar, inset by the frame padding.
+    const ImVec2 close(window->Pos.x + window->Size.x - style.FramePadding.x - titleHeight * 0.5f,
+                       window->Pos.y + titleHeight * 0.5f);
+    w.pages[1]->modified = true;
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = close;
+    frame([&] { w.window->draw(); }, false);
+    io.MouseDown[0] = true;
+    frame([&] { w.window->draw(); }, false);
+    io.MouseDown[0] = false;
+    frame([&] { w.window->draw(); }, false);
+    EXPECT_TRUE(w.window->closeRequested);
+    EXPECT_EQ(w.pages[1]->reverts, 1);
+    EXPECT_EQ(w.pages[1]->applies, 0);
 }
