@@ -1,5 +1,7 @@
 #include "ui/settings/RenderImageSequenceSettings.h"
 
+#include "scene/contexts/SceneContext.h"  // Scene::SceneContext
+
 #include <fmt/format.h>  // texts
 
 #include <algorithm>  // std::clamp
@@ -109,4 +111,47 @@ std::string sequenceProgressText(std::int32_t currentFrame, std::int32_t frameCo
     const auto remaining = static_cast<std::int32_t>(std::roundf(static_cast<float>(frameCount - currentFrame) * perImage));
     return fmt::format("{:d}/{:d}, {:.3f} s/image, {:d} min {:d} s", currentFrame, frameCount, perImage,
                        remaining / 60, remaining % 60);
+}
+
+void updateSequenceSize(RenderImageSequenceSettings& s, bool widthEdited, bool heightEdited)
+{
+    if (!s.fixAspect)
+        return;
+    if (widthEdited && s.aspectRatio != 0.0f)
+        s.height = static_cast<std::int32_t>(std::trunc(static_cast<float>(s.width) / s.aspectRatio));
+    else if (heightEdited)
+        s.width = static_cast<std::int32_t>(std::trunc(static_cast<float>(s.height) * s.aspectRatio));
+}
+
+void prepareSequenceScene(Scene::SceneContext& scene, RenderImageSequenceSettings& s)
+{
+    const auto axesBit = static_cast<std::uint32_t>(Scene::VisibilityBit::ReferenceAxes);
+    s.savedBackgroundColors[0] = scene.backgroundFirstColor;
+    s.savedBackgroundColors[1] = scene.backgroundSecondColor;
+    s.savedBackgroundType = scene.backgroundType;
+    s.savedAxesVisible = (scene.visibility & axesBit) != 0;
+    // "Current Setting" keeps the axes as the user has them.
+    if (s.axesMode == 1)
+        scene.visibility &= ~axesBit;
+    const ColorRgba black{0.0f, 0.0f, 0.0f, 1.0f};
+    const ColorRgba clear{0.0f, 0.0f, 0.0f, 0.0f};
+    const ColorRgba white{1.0f, 1.0f, 1.0f, 1.0f};
+    const ColorRgba* override = s.backgroundMode == 1 ? &black : s.backgroundMode == 2 ? &clear
+                              : s.backgroundMode == 3 ? &white : nullptr;
+    if (override != nullptr) {
+        scene.backgroundFirstColor = *override;
+        scene.backgroundSecondColor = *override;
+    }
+}
+
+void restoreSequenceScene(Scene::SceneContext& scene, const RenderImageSequenceSettings& s)
+{
+    const auto axesBit = static_cast<std::uint32_t>(Scene::VisibilityBit::ReferenceAxes);
+    scene.backgroundFirstColor = s.savedBackgroundColors[0];
+    scene.backgroundSecondColor = s.savedBackgroundColors[1];
+    scene.backgroundType = static_cast<std::uint8_t>(std::clamp(s.savedBackgroundType, 0, 255));
+    if (s.savedAxesVisible)
+        scene.visibility |= axesBit;
+    else
+        scene.visibility &= ~axesBit;
 }

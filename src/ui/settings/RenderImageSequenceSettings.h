@@ -5,6 +5,10 @@
 
 #include "settings/Color.h"  // ColorRgba
 
+namespace Scene {
+struct SceneContext;
+} // namespace Scene
+
 #include <cstdint>      // fields
 #include <string>       // folder, prefix, texts
 #include <string_view>  // names
@@ -59,6 +63,16 @@ float sequenceDuration(const RenderImageSequenceSettings& settings);
 std::int32_t sequenceFrameCount(const RenderImageSequenceSettings& settings);
 // The dialog's "Expected Output:" line.
 std::string sequenceSummary(const RenderImageSequenceSettings& settings);
+// A typed size with the ratio fixed: the other size follows, truncated; sizes are not limited here.
+void updateSequenceSize(RenderImageSequenceSettings& settings, bool widthEdited, bool heightEdited);
+
+// What Simulate and Render Images do to the scene before the first frame: the background, the
+// reference axes (hidden only when `axesMode` asks for it) and their saved values.
+void prepareSequenceScene(Scene::SceneContext& scene, RenderImageSequenceSettings& settings);
+// Puts back what prepareSequenceScene changed; every end of a sequence calls it, one without
+// frames included, so the user's scene is never left overridden.
+void restoreSequenceScene(Scene::SceneContext& scene, const RenderImageSequenceSettings& settings);
+
 // The export window's statistics line, e.g. "10/1080, 0.500 s/image, 8 min 55 s".
 std::string sequenceProgressText(std::int32_t currentFrame, std::int32_t frameCount, double startTime,
                                  double lastFrameTime);

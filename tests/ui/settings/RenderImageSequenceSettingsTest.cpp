@@ -2,6 +2,8 @@
 // progress line.
 #include "ui/settings/RenderImageSequenceSettings.h"
 
+#include "scene/contexts/SceneContext.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -80,4 +82,61 @@ TEST(RenderImageSequenceSettings, ProgressLine)
 {
     EXPECT_EQ(sequenceProgressText(0, 1080, 100.0, 100.0), "0/1080");
     EXPECT_EQ(sequenceProgressText(10, 1080, 100.0, 105.0), "10/1080, 0.500 s/image, 8 min 55 s");
+}
+
+TEST(RenderImageSequenceSettings, SizesFollowTheFixedRatioTruncated)
+{
+    RenderImageSequenceSettings s;
+    s.aspectRatio = 1.5f;
+    s.width = 1000;
+    updateSequenceSize(s, true, false);
+    EXPECT_EQ(s.height, 666);
+    s.height = 100;
+    updateSequenceSize(s, false, true);
+    EXPECT_EQ(s.width, 150);
+    s.fixAspect = false;
+    s.width = 7;
+    updateSequenceSize(s, true, false);
+    EXPECT_EQ(s.height, 100);
+    EXPECT_FLOAT_EQ(s.aspectRatio, 1.5f);  // typed sizes leave the ratio
+}
+
+// The axes are hidden only when the settings ask for it, and every end of a sequence (one
+// without frames too) gives the user's background and axes back.
+TEST(RenderImageSequenceSettings, SceneOverridesAreUndoneByTheRestore)
+{
+    const auto axes = static_cast<std::uint32_t>(Scene::VisibilityBit::ReferenceAxes);
+    struct Case
+    {
+        std::int32_t axesMode;
+        std::int32_t backgroundMode;
+        bool axesDuring;
+        ColorRgba colorDuring;
+    };
+    const ColorRgba own{0.2f, 0.3f, 0.4f, 1.0f};
+    for (const Case& c : {Case{0, 0, true, own}, Case{1, 1, false, ColorRgba{0, 0, 0, 1}},
+                          Case{0, 2, true, ColorRgba{0, 0, 0, 0}}, Case{1, 3, false, ColorRgba{1, 1, 1, 1}}}) {
+        Scene::SceneContext scene;
+        scene.backgroundFirstColor = own;
+        scene.backgroundSecondColor = own;
+        scene.backgroundType = 5;
+        RenderImageSequenceSettings s;
+        s.axesMode = c.axesMode;
+        s.backgroundMode = c.backgroundMode;
+        prepareSequenceScene(scene, s);
+        EXPECT_EQ((scene.visibility & axes) != 0, c.axesDuring) << c.axesMode;
+        EXPECT_EQ(scene.backgroundFirstColor, c.colorDuring) << c.backgroundMode;
+        EXPECT_EQ(scene.backgroundSecondColor, c.colorDuring) << c.backgroundMode;
+        EXPECT_EQ(sequenceFrameCount(s), 1080);
+        restoreSequenceScene(scene, s);
+        EXPECT_NE(scene.visibility & axes, 0u);
+        EXPECT_EQ(scene.backgroundFirstColor, own);
+        EXPECT_EQ(scene.backgroundType, 5);
+    }
+    Scene::SceneContext hidden;
+    hidden.visibility &= ~axes;
+    RenderImageSequenceSettings s;
+    prepareSequenceScene(hidden, s);
+    restoreSequenceScene(hidden, s);
+    EXPECT_EQ(hidden.visibility & axes, 0u);  // axes the user had hidden stay hidden
 }
