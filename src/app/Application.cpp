@@ -3,6 +3,7 @@
 #include "actions/CommandFrame.h"            // postStructureUpdateOf, postInitialUndoStep
 #include "actions/events/AppEvents.h"        // RecreateUiBackendEvent
 #include "actions/events/DocumentEvents.h"   // OpenUrlEvent
+#include "actions/events/FileEvents.h"       // ShowLoadFileDialogEvent, ShowSaveFileDialogEvent
 #include "analysis/ActionRoutines.h"         // actionRoutines
 #include "analysis/UnitCellAxesCommand.h"    // UnitCellAxesCommand
 #include "app/AppContext.h"                  // AppContext, its documents and file reads
@@ -19,6 +20,7 @@
 #include "ui/ProgressPopup.h"                 // addProgressPopups
 #include "ui/StartupWindows.h"               // replaceStartupWindows
 #include "ui/mainframe/MainWindowSetup.h"        // installMainWindow
+#include "ui/settings/ImGuiLayerSettings.h"      // makeSettingsWindow
 #include "io/document/DocumentReaders.h" // registerDocumentReaders
 #include "io/import/driver/PostImportSteps.h" // setUnitCellObjectsStep
 
@@ -101,6 +103,19 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     actionContext.services = &mainWindowServices;
     mainFrame.vulkan = this;
     mainFrame.msaaSamples = &sceneRenderer.msaaSamples;
+    mainFrame.makeSettingsWindow = [this](Tolmerand::UI::ImGuiLayerStack& layers) {
+        SettingsServices services;
+        services.postLoad = [this](LoadFileDialogRequest request) {
+            actionContext.enqueue<ShowLoadFileDialogEvent>(std::move(request));
+        };
+        services.postSave = [this](SaveFileDialogRequest request) {
+            actionContext.enqueue<ShowSaveFileDialogEvent>(std::move(request));
+        };
+        services.openInShell = [this](const std::string& target) { actionContext.enqueue<OpenUrlEvent>(target); };
+        services.checkForUpdates = [this] { actionContext.enqueue<CheckForUpdatesEvent>(); };
+        services.boldFont = Tolmerand::UI::findUiFont(userInterface, Tolmerand::UI::UiFontId::Bold);
+        return std::unique_ptr<Tolmerand::UI::ImGuiLayer>(makeSettingsWindow(&layers, services));
+    };
     {
         using Tolmerand::UI::ImGuiLayerKind;
         Tolmerand::UI::replaceStartupWindows(userInterface.layers,

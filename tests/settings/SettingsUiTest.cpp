@@ -56,7 +56,7 @@ TEST(SettingsUi, UpdatesPageAndReleaseNotesDraw)
     page.draw();
     EXPECT_FALSE(drawReleaseNotesContent(notes, 40.0f));
     EXPECT_EQ(checks, 0);
-    EXPECT_STREQ(page.name(), "Updates");
-    EXPECT_STREQ(page.category(), "System");
+    EXPECT_EQ(page.name(), "Updates");
+    EXPECT_EQ(page.category(), "System");
     EXPECT_STREQ(kReleaseNotesOkText, "\xEF\x80\x8D Close");
 }

@@ -19,8 +19,11 @@ struct LoadFileDialogRequest
 {
     std::string title;                                   // empty: "Load File..."
     std::vector<std::string> nameFilters;                // Qt name filters; empty sets none
-    std::function<void(std::vector<char>)> onLoaded;     // the whole content of the chosen file
-    std::function<void(const std::string&)> onChosen;    // the chosen path, before it is read
+    // The whole content of the chosen file; false when the receiver could not use it (the
+    // result toast then reports the failure).
+    std::function<bool(std::vector<char>)> onLoaded;
+    // The chosen path, before it is read; false ends the request as failed.
+    std::function<bool(const std::string&)> onChosen;
     bool notify = false;                                 // show the result toast
 };
 

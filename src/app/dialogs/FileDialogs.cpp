@@ -104,8 +104,10 @@ void acceptLoadFile(const QStringList& selected, const LoadFileDialogRequest& re
     if (selected.isEmpty())
         return;  // nothing chosen, nothing read
     const QString path = selected.first();
-    if (request.onChosen)
-        request.onChosen(path.toStdString());
+    if (request.onChosen && !request.onChosen(path.toStdString())) {
+        notify(request.notify, ToastType::Error, "File could not be loaded.");
+        return;
+    }
     QFile file(path);
     bool read = false;
     std::vector<char> bytes;
@@ -123,8 +125,11 @@ void acceptLoadFile(const QStringList& selected, const LoadFileDialogRequest& re
         notify(request.notify, ToastType::Error, "File could not be loaded.");
         return;
     }
-    if (request.onLoaded)
-        request.onLoaded(std::move(bytes));
+    // An import that rejects the content is a failure, not a load.
+    if (request.onLoaded && !request.onLoaded(std::move(bytes))) {
+        notify(request.notify, ToastType::Error, "File could not be loaded.");
+        return;
+    }
     notify(request.notify, ToastType::Success, "File successfully loaded.");
 }
 

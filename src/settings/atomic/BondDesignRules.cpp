@@ -220,13 +220,18 @@ std::vector<BondDesignRule> bondDesignRulesFromJson(const nlohmann::json& root)
                     rule.bondType = b;
         }
         if (const auto d = item.find("design"); d != item.end() && d->is_object()) {
-            if (const auto r = d->find("radius"); r != d->end() && r->is_number())
-                rule.radius = static_cast<float>(r->get<double>());
+            // Outside input: kept within what the editor allows, since the renderer divides by
+            // the fragment count and indexes by the style.
+            if (const auto r = d->find("radius"); r != d->end() && r->is_number() && std::isfinite(r->get<double>()))
+                rule.radius = static_cast<float>(std::clamp(r->get<double>(), 0.0, 10000.0));
             if (const auto s = d->find("bondStyle"); s != d->end() && s->is_number_integer())
-                rule.bondStyle = static_cast<std::int32_t>(s->get<std::int64_t>());
-            if (const auto f = d->find("fragments"); f != d->end())
-                if (const auto b = lowByte(*f))
-                    rule.fragments = b;
+                rule.bondStyle = static_cast<std::int32_t>(std::clamp<std::int64_t>(s->get<std::int64_t>(), 0, 2));
+            if (const auto f = d->find("fragments"); f != d->end()) {
+                if (f->is_number_unsigned())
+                    rule.fragments = static_cast<std::uint8_t>(std::clamp<std::uint64_t>(f->get<std::uint64_t>(), 1, 255));
+                else if (f->is_number_integer())
+                    rule.fragments = static_cast<std::uint8_t>(std::clamp<std::int64_t>(f->get<std::int64_t>(), 1, 255));
+            }
             if (const auto l = d->find("lighting"); l != d->end() && l->is_boolean())
                 rule.lighting = l->get<bool>();
             if (const auto cs = d->find("colors"); cs != d->end() && cs->is_array() && cs->size() >= 2) {

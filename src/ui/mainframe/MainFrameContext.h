@@ -22,6 +22,7 @@ struct VulkanContext;
 
 namespace Tolmerand::UI {
 
+class ImGuiLayer;
 class ImGuiLayerStack;
 class ImGuiLayerSceneViewport;
 
@@ -64,6 +65,8 @@ struct MainFrameContext {
     std::function<bool(const std::weak_ptr<Document>&)> saveDocument;
     std::function<void(const std::weak_ptr<Document>&)> importStructureFromCod;
     std::function<void(const std::weak_ptr<Structure>&)> export3dModel;
+    // Builds the Settings window, whose layer lies above this one. Empty: no window is made.
+    std::function<std::unique_ptr<ImGuiLayer>(ImGuiLayerStack&)> makeSettingsWindow;
 };
 
 } // namespace Tolmerand::UI

@@ -113,6 +113,11 @@ void MainWindowServices::addWindow(WindowRequest request)
         layers.addPendingLayer(std::move(window));
         return;
     }
+    case WindowKind::Settings:
+        // While the window exists a further request leaves it (pages, edits, selection) as it is.
+        if (context_.makeSettingsWindow)
+            (void)layers.findOrCreate(static_cast<std::uint32_t>(WindowKind::Settings), context_.makeSettingsWindow);
+        return;
     default:
         next_.addWindow(std::move(request));
     }

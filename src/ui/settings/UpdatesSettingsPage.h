@@ -25,8 +25,8 @@ public:
     // `checkNow` is what "Check Now" does (the shell enqueues CheckForUpdatesEvent).
     explicit UpdatesSettingsPage(std::function<void()> checkNow = {}) : checkNow_(std::move(checkNow)) {}
 
-    const char* name() const override { return "Updates"; }
-    const char* category() const override { return "System"; }
+    std::string_view name() const override { return "Updates"; }
+    std::string_view category() const override { return "System"; }
     void draw() override;
     void reload() override;
     void apply() override;

@@ -37,8 +37,8 @@ TEST(FileDialogs, LoadHandsOverTheWholeFileAndReportsWhenAsked)
     std::string chosen;
     std::vector<char> loaded;
     LoadFileDialogRequest request;
-    request.onChosen = [&](const std::string& path) { chosen = path; };
-    request.onLoaded = [&](std::vector<char> bytes) { loaded = std::move(bytes); };
+    request.onChosen = [&](const std::string& path) { chosen = path; return true; };
+    request.onLoaded = [&](std::vector<char> bytes) { loaded = std::move(bytes); return true; };
     request.notify = true;
 
     acceptLoadFile({QString::fromStdString((dir / "a.json").string())}, request);
@@ -60,6 +60,28 @@ TEST(FileDialogs, LoadHandsOverTheWholeFileAndReportsWhenAsked)
 
     LoadFileDialogRequest empty;  // no functions set: nothing is called
     acceptLoadFile({QString::fromStdString((dir / "a.json").string())}, empty);
+}
+
+// An import that rejects what it was given is reported as a failure, never as loaded.
+TEST(FileDialogs, LoadReportsAFailedImportAsFailure)
+{
+    clearNotifications();
+    const fs::path dir = app_test::scratchDirectory("load-rejected");
+    app_test::writeFile(dir / "a.json", "{");
+    const QString path = QString::fromStdString((dir / "a.json").string());
+    int loads = 0;
+    LoadFileDialogRequest request;
+    request.notify = true;
+    request.onLoaded = [&](std::vector<char>) { ++loads; return false; };
+    acceptLoadFile({path}, request);
+
+    request.onLoaded = [&](std::vector<char>) { ++loads; return true; };
+    request.onChosen = [](const std::string&) { return false; };
+    acceptLoadFile({path}, request);
+    EXPECT_EQ(loads, 1);  // a refused path is not read
+    EXPECT_EQ(takeToasts(), (std::vector<std::pair<ToastType, std::string>>{
+                                {ToastType::Error, "File could not be loaded."},
+                                {ToastType::Error, "File could not be loaded."}}));
 }
 
 TEST(FileDialogs, SaveWritesAllBytesOrKeepsTheOldFile)
