@@ -187,6 +187,12 @@ void ImGuiLayerSceneViewport::draw()
                 view->extentF[0] = static_cast<float>(extent.width);
                 view->extentF[1] = static_cast<float>(extent.height);
                 entry->redrawRequested = 1;
+                // The view's camera takes the new size and its aspect now, before the importer's
+                // fit below frames the structure with it: the frame recording only stores the
+                // size, so the camera kept the aspect it was made with.
+                const auto camera = static_cast<entt::entity>(entry->camera);
+                if (structure->cameraManager.isCamera(camera))
+                    CameraEntity(structure.get(), camera).setViewportSize(extent.width, extent.height);
             }
             const ImVec2 origin(areaTopLeft.x + geometry.offset.x, areaTopLeft.y + geometry.offset.y);
             const ImVec2 windowPos = ImGui::GetWindowPos();
