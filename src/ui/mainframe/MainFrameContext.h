@@ -24,6 +24,8 @@ namespace Tolmerand::UI {
 
 class ImGuiLayerStack;
 class ImGuiLayerSceneViewport;
+class InputController;
+class MouseButtonBinding;
 
 struct MainFrameContext {
     MainFrameContext(ActionContext& actions, ImGuiLayerStack& layers, Vulkan::SceneViewList& sceneViews)
@@ -56,6 +58,10 @@ struct MainFrameContext {
     Vulkan::VulkanContext* vulkan = nullptr;
     // The scene renderer's multi-sample count; null: 1.
     const std::int32_t* msaaSamples = nullptr;
+    // The mouse tools of the input routing: its dragging and drag-ended buttons, and binding 0
+    // with its current tool. Null: no tools; the viewports then pick and hover without them.
+    InputController* input = nullptr;
+    MouseButtonBinding* toolBinding = nullptr;
     // The entry of the viewport that had the focus last; guarded by sceneViews.lookupMutex.
     std::weak_ptr<Vulkan::SceneViewEntry> activeRenderView;
 
