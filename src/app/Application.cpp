@@ -101,6 +101,7 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     actionContext.services = &mainWindowServices;
     mainFrame.vulkan = this;
     mainFrame.msaaSamples = &sceneRenderer.msaaSamples;
+    mainFrame.notifications = &userInterface.notifications;
     {
         using Tolmerand::UI::ImGuiLayerKind;
         Tolmerand::UI::replaceStartupWindows(userInterface.layers,

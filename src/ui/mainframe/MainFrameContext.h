@@ -26,6 +26,7 @@ class ImGuiLayerStack;
 class ImGuiLayerSceneViewport;
 class InputController;
 class MouseButtonBinding;
+class NotificationCenter;
 
 struct MainFrameContext {
     MainFrameContext(ActionContext& actions, ImGuiLayerStack& layers, Vulkan::SceneViewList& sceneViews)
@@ -49,10 +50,9 @@ struct MainFrameContext {
     float sidebarSize[2] = {0, 0};   // width, height (main frame)
     float toolBarSize[2] = {0, 0};   // width, height (file tab bar)
     std::uint32_t dockSpaceId = 0;   // (dock space)
-    // The sidebar's notification switches (FIXME-INPUT: the NotificationCenter's once it holds them).
-    bool notificationsShowAll = false;
-    std::uint8_t notificationsHorizontalAlign = 2;   // 0 left, 1 centre, 2 right
-    std::uint8_t notificationsVerticalAlign = 1;     // 0 top, 1 bottom
+    // The interface's notification centre, whose switches the sidebar shows and saves; null:
+    // none (the sidebar's notification items then do nothing).
+    NotificationCenter* notifications = nullptr;
 
     // The device's capabilities (multi-sampling, Wayland); null: none offered.
     Vulkan::VulkanContext* vulkan = nullptr;
