@@ -45,9 +45,11 @@ TEST(DocumentSaving, OwnFileNewDocumentSaveAsAndFailedWrite)
     f.deliver();
     EXPECT_EQ(f.recorder.count<ShowSaveFileDialogEvent>(), 2);
 
-    // A folder that does not exist: the write fails and the document keeps its changes.
+    // A folder that cannot be made (a file stands in its place): the write fails and the
+    // document keeps its changes.
+    std::ofstream(dir / "plain") << "x";
     document->modified = true;
-    document->path = dir / "missing" / "quartz.qvn";
+    document->path = dir / "plain" / "quartz.qvn";
     EXPECT_EQ(saveDocument(f.context, document), SaveStatus::WriteFailed);
     EXPECT_TRUE(document->modified);
     EXPECT_FALSE(fs::exists(document->path));
