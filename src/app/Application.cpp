@@ -116,6 +116,7 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
         services.boldFont = Tolmerand::UI::findUiFont(userInterface, Tolmerand::UI::UiFontId::Bold);
         return std::unique_ptr<Tolmerand::UI::ImGuiLayer>(makeSettingsWindow(&layers, services));
     };
+    mainFrame.notifications = &userInterface.notifications;
     {
         using Tolmerand::UI::ImGuiLayerKind;
         Tolmerand::UI::replaceStartupWindows(userInterface.layers,

@@ -557,6 +557,7 @@ Qt::CursorShape cursorShapeForUi(int cursor)
     case ImGuiMouseCursor_ResizeNWSE: return Qt::SizeFDiagCursor;
     case ImGuiMouseCursor_Hand: return Qt::PointingHandCursor;
     case ImGuiMouseCursor_NotAllowed: return Qt::ForbiddenCursor; // 8 in this Dear ImGui, so by name
+    case 12: return Qt::OpenHandCursor;   // the interface's own, past the library's cursors
     default: return Qt::ArrowCursor;
     }
 }
