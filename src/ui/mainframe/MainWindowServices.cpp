@@ -9,6 +9,7 @@
 #include "ui/mainframe/ImGuiLayerSaveFileConfirmation.h" // ImGuiLayerSaveFileConfirmation
 #include "ui/mainframe/ImGuiLayerSceneViewport.h"       // ImGuiLayerSceneViewport
 #include "ui/mainframe/MainFrameContext.h"              // MainFrameContext
+#include "ui/mainframe/dialogs/PasteObjectsDialog.h"    // openPasteObjectsDialog
 
 namespace Tolmerand::UI {
 
@@ -113,6 +114,9 @@ void MainWindowServices::addWindow(WindowRequest request)
         layers.addPendingLayer(std::move(window));
         return;
     }
+    case kPasteObjectsDialogKind:
+        (void)openPasteObjectsDialog(context_, request.structure);
+        return;
     default:
         next_.addWindow(std::move(request));
     }
