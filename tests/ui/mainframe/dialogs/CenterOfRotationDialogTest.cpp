@@ -1,7 +1,6 @@
-// The Center of Rotation and Paste View dialogs: the method chosen on opening, the new centre
-// and its camera step on OK, non-finite input, and the paste request with its switches.
+// The Center of Rotation dialog: the method chosen on opening, the new centre and its camera
+// step on OK, and non-finite input.
 #include "ui/mainframe/dialogs/CenterOfRotationDialog.h"
-#include "ui/mainframe/dialogs/PasteViewDialog.h"
 
 #include <limits>
 
@@ -64,33 +63,4 @@ TEST(CenterOfRotationDialog, StartsFromTheCameraAndSetsTheNewCentre)
     auto* again = static_cast<CenterOfRotationDialog*>(openCenterOfRotationDialog(f.context));
     f.frame();
     EXPECT_EQ(again->centerMethod, CenterMethod::CenterOfGravity);
-}
-
-TEST(PasteViewDialog, QueuesItsSwitchesAndLeavesWithItsStructure)
-{
-    DialogFrame f;
-    f.addStructure();
-    dialog_test::Payloads<PasteViewEvent> pastes;
-    pastes.bind(f.dispatcher);
-    auto* dialog = static_cast<PasteViewDialog*>(openPasteViewDialog(f.context));
-    f.frame();
-    EXPECT_EQ(dialog->windowName, "Paste View###PasteView");
-    EXPECT_EQ(openPasteViewDialog(f.context), dialog);
-    dialog->pastePosition = dialog->pasteTarget = dialog->pasteRotation = false;
-    dialog->pasteRotationCenter = dialog->pasteProjection = dialog->pasteZoom = false;
-    dialog->triggerOk = true;
-    f.frame();
-    f.deliver();
-    ASSERT_EQ(pastes.received.size(), 1u);   // with every box cleared, still sent
-    const PasteViewEvent& paste = pastes.received[0];
-    EXPECT_EQ(paste.camera, kNullCameraEntity);
-    EXPECT_EQ(paste.position + paste.lookAt + paste.rotation + paste.rotationCenter + paste.projection + paste.fieldOfView, 0);
-
-    (void)openPasteViewDialog(f.context);
-    f.frame();
-    f.documents.remove(f.document);
-    f.document.reset();
-    f.structure.reset();
-    f.frame();
-    EXPECT_EQ(f.layers.size(), 0u);
 }

@@ -1,58 +1,12 @@
-// The object dialogs: Add Vector's direction rule and payload, Paste Objects' kinds and shifts,
-// and Select By SOF's threshold rule and payload.
-#include "ui/mainframe/dialogs/AddVectorDialog.h"
+// The Paste Objects dialog: its shifts and kinds in the paste options, the need for one kind,
+// and closing with its structure.
 #include "ui/mainframe/dialogs/PasteObjectsDialog.h"
-#include "ui/mainframe/dialogs/SelectBySofDialog.h"
-
-#include <limits>
 
 #include "DialogFixture.h"
 #include "actions/events/ClipboardEvents.h"
-#include "actions/events/ObjectCreationEvents.h"
-#include "actions/events/SelectionEvents.h"
-#include "ui/mainframe/dialogs/DialogSupport.h"
 
 using namespace Tolmerand::UI;
 using dialog_test::DialogFrame;
-
-TEST(AddVectorDialog, NeedsADirectionAndSendsItsValues)
-{
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double zero[3] = {0, 0, 0};
-    const double broken[3] = {nan, 1, 0};
-    EXPECT_FALSE(vectorDirectionValid(zero));
-    EXPECT_FALSE(vectorDirectionValid(broken));
-
-    DialogFrame f;
-    f.addStructure();
-    {
-        std::unique_lock hold(f.structure->lock);
-        getSceneContext(*f.structure).vectorStyle = 4;
-    }
-    dialog_test::Payloads<AddVectorEvent> made;
-    made.bind(f.dispatcher);
-    auto* dialog = static_cast<AddVectorDialog*>(openAddVectorDialog(f.context, f.structure, 7));
-    f.frame();
-    EXPECT_EQ(dialog->vectorType, 4);   // the structure's default
-    EXPECT_FALSE(dialog->okEnabled);
-    dialog->coordinateType = 2;   // no cell: forced to Cartesian
-    dialog->vectorDirection[2] = 2.0;
-    dialog->vectorLength = 1.5;
-    f.frame();
-    EXPECT_TRUE(dialog->okEnabled);
-    EXPECT_EQ(dialog->coordinateType, 0);
-    dialog->triggerOk = true;
-    f.frame();
-    f.deliver();
-    ASSERT_EQ(made.received.size(), 1u);
-    EXPECT_EQ(made.received[0].entity, 7u);
-    EXPECT_EQ(made.received[0].direction, (std::array<double, 3>{0, 0, 2}));
-    EXPECT_DOUBLE_EQ(made.received[0].length, 1.5);
-    EXPECT_EQ(made.received[0].vectorType, 4u);
-    EXPECT_EQ(made.received[0].hasType, 0);
-    // A new dialog on every use.
-    EXPECT_NE(openAddVectorDialog(f.context, f.structure, 7), openAddVectorDialog(f.context, f.structure, 7));
-}
 
 TEST(PasteObjectsDialog, ShiftsAndKindsReachTheOptions)
 {
@@ -124,26 +78,4 @@ TEST(PasteObjectsDialog, ApplyNeedsOneKindAndTheDialogLeavesWithItsStructure)
     f.structure.reset();
     f.frame();
     EXPECT_EQ(f.layers.size(), 0u);
-}
-
-TEST(SelectBySofDialog, ThresholdIsAFractionAndReachesTheSelection)
-{
-    EXPECT_FLOAT_EQ(clampEdited(1.5f, 0.0f, 1.0f), 1.0f);
-    EXPECT_FLOAT_EQ(clampEdited(-0.2f, 0.0f, 1.0f), 0.0f);
-    DialogFrame f;
-    f.addStructure();
-    dialog_test::Payloads<SelectByValueEvent> selections;
-    selections.bind(f.dispatcher);
-    auto* dialog = static_cast<SelectBySofDialog*>(openSelectBySofDialog(f.context));
-    f.frame();
-    dialog->comparison = 4;
-    dialog->replaceSelection = true;
-    dialog->triggerOk = true;
-    f.frame();
-    f.deliver();
-    ASSERT_EQ(selections.received.size(), 1u);
-    EXPECT_EQ(selections.received[0].structure.lock(), f.structure);
-    EXPECT_FLOAT_EQ(selections.received[0].value, 0.5f);
-    EXPECT_EQ(selections.received[0].relation, 4);
-    EXPECT_EQ(selections.received[0].replaceSelection, 1);
 }
