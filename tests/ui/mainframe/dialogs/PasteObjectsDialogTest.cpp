@@ -1,9 +1,13 @@
 // The Paste Objects dialog: its shifts and kinds in the paste options, the need for one kind,
-// and closing with its structure.
+// closing with its structure, and the paste-special request that opens it.
 #include "ui/mainframe/dialogs/PasteObjectsDialog.h"
 
 #include "DialogFixture.h"
+#include "actions/StandInActionServices.h"
+#include "actions/commands/ClipboardCommands.h"
 #include "actions/events/ClipboardEvents.h"
+#include "ui/ImGuiLayerKind.h"
+#include "ui/mainframe/MainWindowServices.h"
 
 using namespace Tolmerand::UI;
 using dialog_test::DialogFrame;
@@ -78,4 +82,22 @@ TEST(PasteObjectsDialog, ApplyNeedsOneKindAndTheDialogLeavesWithItsStructure)
     f.structure.reset();
     f.frame();
     EXPECT_EQ(f.layers.size(), 0u);
+}
+
+TEST(PasteObjectsDialog, ThePasteSpecialRequestOpensItForItsStructure)
+{
+    DialogFrame f;
+    f.addStructure();
+    StandInActionServices below;
+    MainWindowServices services(f.context, below);
+    f.actions.services = &services;
+    connectClipboardListeners(f.actions);
+    f.context.enqueue<ShowPasteObjectsDialogEvent>(ShowPasteObjectsDialogEvent{f.structure});
+    f.deliver();
+    f.frame();
+    auto* dialog = static_cast<PasteObjectsDialog*>(f.layers.firstOfKind(kindNumber(ImGuiLayerKind::Paste)));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowName, "Paste Objects###Paste");
+    EXPECT_EQ(dialog->structure.lock(), f.structure);
+    f.actions.services = nullptr;
 }
