@@ -114,7 +114,7 @@ void MainWindowServices::addWindow(WindowRequest request)
         layers.addPendingLayer(std::move(window));
         return;
     }
-    case kPasteObjectsDialogKind:
+    case WindowKind::PasteObjectsDialog:
         (void)openPasteObjectsDialog(context_, request.structure);
         return;
     default:
