@@ -19,6 +19,7 @@
 #include "ui/ProgressPopup.h"                 // addProgressPopups
 #include "ui/StartupWindows.h"               // replaceStartupWindows
 #include "ui/mainframe/MainWindowSetup.h"        // installMainWindow
+#include "ui/viewport/ProgramInputHost.h"        // createProgramInputActions, clearViewportFocusAndHover
 #include "io/document/DocumentReaders.h" // registerDocumentReaders
 #include "io/import/driver/PostImportSteps.h" // setUnitCellObjectsStep
 
@@ -112,6 +113,7 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     actionContext.analysis = actionRoutines();
     initializeVulkanContext(*this, gpu, chosen, settings, &window, &sceneRenderer, &renderViews, &userInterface);
     hooks.createInputActions = [this] { createInputActions(); };
+    hooks.beginUiFrame = [this] { Tolmerand::UI::clearViewportFocusAndHover(sceneViews); };
     Tolmerand::UI::replaceStartupWindows(userInterface.layers,
         {Tolmerand::UI::ImGuiLayerKind::ImportingFiles, Tolmerand::UI::ImGuiLayerKind::LoadingFiles,
          Tolmerand::UI::ImGuiLayerKind::SavingFiles});
@@ -200,5 +202,5 @@ void Application::deliverQueuedEvents()
 
 void Application::createInputActions()
 {
-    Tolmerand::UI::createInputActions(inputController, *this, userInterface, window);
+    Tolmerand::UI::createProgramInputActions({inputController, *this, userInterface, actionContext, sceneViews});
 }

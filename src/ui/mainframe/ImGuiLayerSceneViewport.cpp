@@ -26,6 +26,7 @@
 #include "ui/mainframe/MenuPosters.h"          // postResetZoom
 #include "ui/mainframe/ViewportGeometry.h"     // viewportImageGeometry, requestedExtent
 #include "ui/mainframe/ViewportOverlays.h"     // read-out, markers, message
+#include "ui/viewport/ProgramInputHost.h"      // releaseGuiCaptureOverScene
 #include "vulkan/VulkanContext.h"              // renderTargetSize
 
 namespace Tolmerand::UI {
@@ -223,6 +224,7 @@ void ImGuiLayerSceneViewport::draw()
             }
             if (entry->hovered != 0)
                 context_.sceneViews.hoveredViewport = this;
+            releaseGuiCaptureOverScene(entry->hovered != 0);
             ImGui::SetCursorPos(ImVec2(areaTopLeft.x, areaTopLeft.y + geometry.areaHeight));
             if (shown.fitPending)
                 postResetZoom(context_, structure, 0);
