@@ -21,6 +21,7 @@
 #include "ui/StartupWindows.h"               // replaceStartupWindows
 #include "ui/mainframe/MainWindowSetup.h"        // installMainWindow
 #include "ui/settings/ImGuiLayerSettings.h"      // makeSettingsWindow
+#include "ui/viewport/ProgramInputHost.h"        // createProgramInputActions, clearViewportFocusAndHover
 #include "io/document/DocumentReaders.h" // registerDocumentReaders
 #include "io/import/driver/PostImportSteps.h" // setUnitCellObjectsStep
 
@@ -128,6 +129,7 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     actionContext.analysis = actionRoutines();
     initializeVulkanContext(*this, gpu, chosen, settings, &window, &sceneRenderer, &renderViews, &userInterface);
     hooks.createInputActions = [this] { createInputActions(); };
+    hooks.beginUiFrame = [this] { Tolmerand::UI::clearViewportFocusAndHover(sceneViews); };
     Tolmerand::UI::replaceStartupWindows(userInterface.layers,
         {Tolmerand::UI::ImGuiLayerKind::ImportingFiles, Tolmerand::UI::ImGuiLayerKind::LoadingFiles,
          Tolmerand::UI::ImGuiLayerKind::SavingFiles});
@@ -216,5 +218,8 @@ void Application::deliverQueuedEvents()
 
 void Application::createInputActions()
 {
-    Tolmerand::UI::createInputActions(inputController, *this, userInterface, window);
+    Tolmerand::UI::createProgramInputActions({inputController, *this, userInterface, actionContext, sceneViews});
+    // The viewports hover and pick for binding 0's current tool, and leave a tool's drag alone.
+    mainFrame.input = &inputController;
+    mainFrame.toolBinding = &inputController.bindings[0];
 }

@@ -42,6 +42,7 @@ struct PlatformHooks {
     std::function<void(const std::string& path)> openFile;  // OpenFileEvent, triggered on a pool worker
     std::function<void()> allRenderDataChanged; // AllRenderDataChangedEvent, at the end of bring-up
     std::function<void()> createInputActions;   // the viewport's input actions, at the end of bring-up
+    std::function<void()> beginUiFrame;         // before the UI windows draw (their focus and hover are reset)
     std::function<void()> saveRendererSettings; // at shutdown
     std::function<void()> saveUpdateSettings;   // at shutdown, when "Updates.LastCheck" is registered
     std::function<void()> installPresetFiles;   // between release and re-init of the scene renderer

@@ -35,6 +35,7 @@
 #include "ui/mainframe/MenuPosters.h"          // postResetZoom
 #include "ui/mainframe/ViewportGeometry.h"     // viewportImageGeometry, requestedExtent
 #include "ui/mainframe/ViewportOverlays.h"     // read-out, markers, message
+#include "ui/viewport/ProgramInputHost.h"      // releaseGuiCaptureOverScene
 #include "vulkan/VulkanContext.h"              // renderTargetSize
 
 namespace Tolmerand::UI {
@@ -250,6 +251,7 @@ void ImGuiLayerSceneViewport::draw()
             if (requestPicking(*view, entry->hovered != 0, imageOrigin, tool))
                 entry->redrawRequested = 1;
             view->viewSwitches[5] = rendererSettings().hasFeature(RendererFeature::Fxaa) ? 1 : 0;
+            releaseGuiCaptureOverScene(entry->hovered != 0);
             ImGui::SetCursorPos(ImVec2(areaTopLeft.x, areaTopLeft.y + geometry.areaHeight));
             if (shown.fitPending)
                 postResetZoom(context_, structure, 0);

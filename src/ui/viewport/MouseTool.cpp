@@ -1,8 +1,7 @@
 #include "ui/viewport/MouseTool.h"
 
 #include <QMouseEvent>   // QMouseEvent
-#include <algorithm>     // std::clamp
-#include <cmath>         // std::trunc
+#include <algorithm>     // std::max
 
 namespace Tolmerand::UI {
 
@@ -40,14 +39,13 @@ PixelPosition cursorPixelPosition(const QMouseEvent* event, double devicePixelRa
 {
     if (event == nullptr)
         return {};
-    const QPointF p = event->position();
-    return {static_cast<std::int32_t>(std::trunc(p.x() * devicePixelRatio)),
-            static_cast<std::int32_t>(std::trunc(p.y() * devicePixelRatio))};
+    return cursorPixelPosition(event->position(), static_cast<float>(devicePixelRatio));
 }
 
 PixelPosition clampToViewportExtent(const MouseInputHost& host, PixelPosition position)
 {
-    return {std::clamp(position.x, 0, std::max(0, host.extentWidth())), std::clamp(position.y, 0, std::max(0, host.extentHeight()))};
+    return clampToViewportExtent(position, static_cast<std::uint32_t>(std::max(0, host.extentWidth())),
+                                 static_cast<std::uint32_t>(std::max(0, host.extentHeight())));
 }
 
 }  // namespace Tolmerand::UI

@@ -7,9 +7,10 @@
 #include <cstdint>      // ids and pixel positions
 #include <functional>   // visiting every structure
 #include <memory>       // std::weak_ptr
-#include <mutex>        // the dispatcher mutex
+#include <mutex>        // the dispatcher mutex (recursive, as the application holds it)
 
-#include "ui/viewport/InputAction.h"   // Interaction, MouseButtonIndex
+#include "ui/viewport/CursorPosition.h"   // PixelPosition
+#include "ui/viewport/InputAction.h"      // Interaction, MouseButtonIndex
 #include "ecs/Dispatcher.h"   // entt::dispatcher
 
 class QMouseEvent;
@@ -70,7 +71,7 @@ public:
     virtual void forEachStructure(const std::function<void(const std::weak_ptr<Structure>&)>& visit) const = 0;
     virtual const RendererFeatureSet& rendererFeatures() const = 0;
     virtual entt::dispatcher& dispatcher() = 0;
-    virtual std::mutex& dispatcherMutex() = 0;   // held while enqueuing
+    virtual std::recursive_mutex& dispatcherMutex() = 0;   // held while enqueuing
 
     // Enqueues under the dispatcher mutex: delivered at the end of the frame.
     template<typename Event>
@@ -117,10 +118,6 @@ struct MouseToolInfo {
 // The ten rows of the viewport's tool bar and the object context menu, in their order.
 extern const std::array<MouseToolInfo, 10> kMouseToolInfo;
 
-struct PixelPosition {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-};
 // The event's first point times the device pixel ratio, truncated toward zero; (0, 0) for null.
 PixelPosition cursorPixelPosition(const QMouseEvent* event, double devicePixelRatio);
 // x clamped to [0, width] and y to [0, height] of the swapchain extent.
