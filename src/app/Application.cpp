@@ -19,6 +19,7 @@
 #include "ui/ProgressPopup.h"                 // addProgressPopups
 #include "ui/StartupWindows.h"               // replaceStartupWindows
 #include "ui/mainframe/MainWindowSetup.h"        // installMainWindow
+#include "ui/properties/ImGuiLayerMetadata.h"    // ImGuiLayerMetadata
 #include "io/document/DocumentReaders.h" // registerDocumentReaders
 #include "io/import/driver/PostImportSteps.h" // setUnitCellObjectsStep
 
@@ -105,8 +106,10 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
         using Tolmerand::UI::ImGuiLayerKind;
         Tolmerand::UI::replaceStartupWindows(userInterface.layers,
             {ImGuiLayerKind::MainFrame, ImGuiLayerKind::MainMenu, ImGuiLayerKind::ToolBar, ImGuiLayerKind::Dockspace,
-             ImGuiLayerKind::StartupFocus});
+             ImGuiLayerKind::StartupFocus, ImGuiLayerKind::Metadata});
         installMainWindow(mainFrame, userInterface.iniPath);   // the one layout file the GUI reads and writes
+        userInterface.layers.addPendingLayer(
+            std::make_unique<Tolmerand::UI::ImGuiLayerMetadata>(&userInterface.layers, actionContext));
     }
     actionContext.platform = &platformServices;
     actionContext.analysis = actionRoutines();
