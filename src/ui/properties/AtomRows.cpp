@@ -332,16 +332,32 @@ bool drawOptionalValue(AtomOptional which, bool present, double& value)
 
 } // namespace
 
+void toggleAtomOptional(PropertyRow* row, Structure& structure, entt::entity atom, AtomOptional which, bool on,
+                        bool markEdited)
+{
+    enableAtomOptional(structure, atom, which, on);
+    mark(row, markEdited);
+}
+
+void enterAtomOptional(PropertyRow* row, Structure& structure, entt::entity atom, AtomOptional which, double entered,
+                       bool markEdited, const PropertyContext* context)
+{
+    writeAtomOptional(structure, atom, which, entered);
+    mark(row, markEdited);
+    // Only a change made in the input posts, never the check box or a revert; the event names the
+    // structure this tab edits, which need not be the active one.
+    if (which == AtomOptional::OxidationState && context != nullptr)
+        postBvsAtomUpdate(*context, InspectTarget{weakPointerOf(structure), static_cast<std::uint32_t>(atom), 0});
+}
+
 void drawAtomOptionalRow(PropertyRow* row, Structure& structure, entt::entity atom, AtomOptional which,
                          bool markEdited, const PropertyContext* context)
 {
     const OptionalRowText& text = kOptionalTexts[static_cast<int>(which)];
     const OptionalValue<double> current = readAtomOptional(structure, atom, which);
     bool present = current.present;
-    if (ImGui::Checkbox(text.checkId, &present)) {
-        enableAtomOptional(structure, atom, which, present);
-        mark(row, markEdited);
-    }
+    if (ImGui::Checkbox(text.checkId, &present))
+        toggleAtomOptional(row, structure, atom, which, present, markEdited);
     hoverTooltip(text.checkTip);
     ImGui::SameLine();
     ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x - iconButtonWidth());
@@ -351,14 +367,8 @@ void drawAtomOptionalRow(PropertyRow* row, Structure& structure, entt::entity at
     ImGui::EndDisabled();
     ImGui::PopItemWidth();
     hoverTooltip(text.valueTip);
-    if (changed && current.present) {
-        writeAtomOptional(structure, atom, which, value);
-        mark(row, markEdited);
-        // Only a change made in the input posts, never the check box or a revert; the event names
-        // the structure this tab edits, which need not be the active one.
-        if (which == AtomOptional::OxidationState && context != nullptr)
-            postBvsAtomUpdate(*context, InspectTarget{weakPointerOf(structure), static_cast<std::uint32_t>(atom), 0});
-    }
+    if (changed && current.present)
+        enterAtomOptional(row, structure, atom, which, value, markEdited, context);
 }
 
 void drawAtomStyleRow(PropertyRow* row, Structure& structure, entt::entity atom)

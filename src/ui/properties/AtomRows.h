@@ -66,6 +66,13 @@ void postBvsAtomUpdate(const PropertyContext& context, const InspectTarget& targ
 // (the asymmetric-unit and unit-cell tabs; the scene-atom tab's copies mark modified only).
 void drawAtomOptionalRow(PropertyRow* row, Structure& structure, entt::entity atom,
                          AtomOptional which, bool markEdited, const PropertyContext* context);
+// What the widgets do on a change: the check box (on or off), and a value entered in the input
+// (clamped, stored, the row marked; the oxidation state posts BvsAtomUpdateEvent for this
+// structure and atom).
+void toggleAtomOptional(PropertyRow* row, Structure& structure, entt::entity atom, AtomOptional which, bool on,
+                        bool markEdited);
+void enterAtomOptional(PropertyRow* row, Structure& structure, entt::entity atom, AtomOptional which, double entered,
+                       bool markEdited, const PropertyContext* context);
 void drawAtomStyleRow(PropertyRow* row, Structure& structure, entt::entity atom);
 
 // The targets of the two "Apply…" popups (the source itself is never one).

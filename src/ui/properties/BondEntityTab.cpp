@@ -216,7 +216,9 @@ std::vector<entt::entity> bondStyleTargets(Structure& structure, entt::entity so
             return atom != entt::null && structure.registry.valid(atom) ? AtomEntity(&structure, atom).getElement()
                                                                        : std::uint8_t{0};
         };
-        return std::minmax(element(a), element(c));
+        const std::uint8_t x = element(a);
+        const std::uint8_t y = element(c);
+        return std::pair<std::uint8_t, std::uint8_t>(std::min(x, y), std::max(x, y));   // values, not references
     };
     const auto pair = elementsOf(source);
     for (Entity e : list) {

@@ -83,14 +83,15 @@ void ImGuiLayerMetadata::link(std::string_view label, const std::string& address
     hoverTooltip(address);
 }
 
-void ImGuiLayerMetadata::exportValue(std::string_view title, std::string_view value, const char* filter)
+SaveFileDialogRequest metadataSaveRequest(std::string_view key, std::string_view value)
 {
+    const bool hkl = key == "_shelx_hkl_file";
     SaveFileDialogRequest request;
-    request.title = std::string(title);
+    request.title = hkl ? "Export Embedded HKL Data..." : "Export Embedded SHELX RES...";
     request.bytes.assign(value.begin(), value.end());
-    request.nameFilters = {filter, "All Files (*)"};
+    request.nameFilters = {hkl ? "HKL File (*.hkl)" : "SHELX File (*.res, *.ins)", "All Files (*)"};
     request.notify = true;
-    actions.enqueue<ShowSaveFileDialogEvent>(ShowSaveFileDialogEvent{std::move(request)});
+    return request;
 }
 
 void ImGuiLayerMetadata::drawValue(std::string_view key, std::string_view value)
@@ -99,10 +100,10 @@ void ImGuiLayerMetadata::drawValue(std::string_view key, std::string_view value)
     if (lineBreak != std::string_view::npos) {
         if (key == "_shelx_hkl_file") {
             if (ImGui::Button("Export HKL\xE2\x80\xA6"))
-                exportValue("Export Embedded HKL Data...", value, "HKL File (*.hkl)");
+                actions.enqueue<ShowSaveFileDialogEvent>(ShowSaveFileDialogEvent{metadataSaveRequest(key, value)});
         } else if (key == "_shelx_res_file") {
             if (ImGui::Button("Export SHELX RES\xE2\x80\xA6"))
-                exportValue("Export Embedded SHELX RES...", value, "SHELX File (*.res, *.ins)");
+                actions.enqueue<ShowSaveFileDialogEvent>(ShowSaveFileDialogEvent{metadataSaveRequest(key, value)});
         } else {
             const std::string_view first = value.substr(0, lineBreak);
             ImGui::AlignTextToFramePadding();

@@ -8,6 +8,7 @@
 #include <string_view>                    // row views
 #include <vector>                         // rows
 
+#include "actions/events/FileEvents.h"    // SaveFileDialogRequest
 #include "ui/ImGuiLayer.h"                // ImGuiLayer
 #include "ui/properties/MetadataTable.h"  // MetadataRow, MetadataRowView
 
@@ -35,9 +36,12 @@ private:
     void reloadRows(const std::shared_ptr<Structure>& shown);
     void drawTable();
     void drawValue(std::string_view key, std::string_view value);
-    void exportValue(std::string_view title, std::string_view value, const char* filter);
     void link(std::string_view label, const std::string& address);
 };
+
+// The save request of an embedded file ("_shelx_hkl_file" or "_shelx_res_file"): the value's
+// exact bytes, two name filters, the outcome reported as a toast.
+SaveFileDialogRequest metadataSaveRequest(std::string_view key, std::string_view value);
 
 // "Copy Key", "Copy Value" and "Copy Both" of a row: the key, the value, or "key\tvalue".
 std::string metadataCopyText(int item, std::string_view key, std::string_view value);
