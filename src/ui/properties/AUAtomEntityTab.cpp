@@ -9,11 +9,11 @@
 #include "scene/PoolResortCommands.h"          // requestPoolResort
 #include "scene/Structure.h"                   // Structure
 #include "scene/atoms/AtomStyleJson.h"         // atomStyleToJson, atomStyleFromJson
-#include "scene/contexts/StructureContexts.h"  // isValidPeriodicCell
 #include "ui/Widgets.h"                        // hoverTooltip, iconButtonWidth
 #include "ui/imgui_ext/TextHeadings.h"         // drawText
 #include "ui/properties/AtomRows.h"            // the atom rows' drawings and edits
 #include "ui/properties/StyleRow.h"            // StyleRow
+#include "ui/properties/PropertyContext.h"     // hasPeriodicCell
 #include "ui/properties/TextRow.h"             // makeNameRow, makeNoteRow
 
 namespace Tolmerand::UI {
@@ -148,7 +148,7 @@ void drawAtomStylePopup(const PropertyContext& context, StyleRow* row, Structure
             std::shared_lock hold(s.lock);
             periodic = s.registry.valid(e) && AtomEntity(&s, e).hasSiteId();
         }
-        periodic = periodic && isValidPeriodicCell(s);
+        periodic = periodic && hasPeriodicCell(s);
         if (ImGui::MenuItem("\xE2\x80\xA6 Symmetry-Equivalent Copies", nullptr, false, periodic))
             targets = sceneAtomStyleTargets(s, e, SceneAtomTargets::SymmetryEquivalent);
         if (!periodic)

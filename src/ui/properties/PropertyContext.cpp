@@ -1,12 +1,14 @@
 #include "ui/properties/PropertyContext.h"
 
 #include <mutex>                            // the dispatcher and list mutexes
+#include <shared_mutex>                     // std::shared_lock
 
 #include "actions/ActionContext.h"          // ActionContext
 #include "actions/ClipboardAccess.h"        // ClipboardAccess
 #include "actions/events/ResultEvents.h"    // NotificationEvent
 #include "scene/Structure.h"                // Structure
 #include "scene/StructureList.h"            // the document's structures
+#include "scene/contexts/StructureContexts.h" // isValidPeriodicCell
 #include "scene/history/UndoHistory.h"      // UndoHistory, SnapshotKind
 
 namespace Tolmerand::UI {
@@ -59,6 +61,12 @@ bool writeClipboardStyle(const PropertyContext& context, const nlohmann::json& s
         return false;
     context.clipboard->setText(style.dump());
     return true;
+}
+
+bool hasPeriodicCell(Structure& structure)
+{
+    std::shared_lock hold(structure.lock);
+    return isValidPeriodicCell(structure);
 }
 
 void recordUndoStepIfIdle(Structure& structure, SnapshotKind kind)

@@ -37,6 +37,9 @@ bool writeClipboardStyle(const PropertyContext& context, const nlohmann::json& s
 // Whether the value holds `key` as an object: what every style reader needs before it looks in.
 bool holdsStyle(const nlohmann::json& value, std::string_view key);
 
+// isValidPeriodicCell read under the shared structure lock.
+bool hasPeriodicCell(Structure& structure);
+
 // Records an undo step {kind, advance, not as the import state} unless the history reports itself
 // busy. The caller holds no structure lock.
 void recordUndoStepIfIdle(Structure& structure, SnapshotKind kind);
