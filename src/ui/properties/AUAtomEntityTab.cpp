@@ -75,26 +75,19 @@ ColorRgba readColor(Structure& s, Entity e)
     return s.registry.valid(e) ? AtomEntity(&s, e).getColor() : ColorRgba{};
 }
 
+// Any atom kind: the asymmetric-unit tab copies and pastes as well as the scene-atom tab.
 void copyAtomStyle(const PropertyContext& context, Structure& s, Entity e)
 {
-    if (!s.isAnyAtom(e) || context.clipboard == nullptr)
-        return;
-    if (writeClipboardStyle(context, atomStyleToJson(AtomEntity(&s, e))))
-        notifyStyle(context, s, "Style copied");
+    if (s.isAnyAtom(e) && context.clipboard != nullptr)
+        copyStyle(context, s, atomStyleToJson(AtomEntity(&s, e)));
 }
 
 void pasteAtomStyle(const PropertyContext& context, StyleRow* row, Structure& s, Entity e)
 {
-    if (!s.isAnyAtom(e))
-        return;
-    const nlohmann::json value = readClipboardStyle(context, "atomStyle");
-    if (value.is_discarded())
-        return;
     AtomEntity atom(&s, e);
-    if (!atomStyleFromJson(atom, value))
-        return;
-    notifyStyle(context, s, "Style pasted");
-    row->edited = true;
+    if (s.isAnyAtom(e) &&
+        pasteStyle(context, s, "atomStyle", [&](const nlohmann::json& v) { return atomStyleFromJson(atom, v); }))
+        row->edited = true;
 }
 
 // Begins the popup, pushes the spacing and draws its heading; false when it is closed.

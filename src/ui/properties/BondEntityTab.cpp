@@ -155,24 +155,16 @@ void drawBondColor(TypedPropertyRow<BondColorValue>* row, Structure& s, Entity e
 
 void copyBondStyleRow(const PropertyContext& context, Structure& s, Entity e)
 {
-    if (!s.bondManager->isBond(e) || context.clipboard == nullptr)
-        return;
-    if (writeClipboardStyle(context, bondStyleToJson(BondEntity(&s, e))))
-        notifyStyle(context, s, "Style copied");
+    if (s.bondManager->isBond(e) && context.clipboard != nullptr)
+        copyStyle(context, s, bondStyleToJson(BondEntity(&s, e)));
 }
 
 void pasteBondStyleRow(const PropertyContext& context, StyleRow* row, Structure& s, Entity e)
 {
-    if (!s.bondManager->isBond(e))
-        return;
-    const nlohmann::json value = readClipboardStyle(context, "bondStyle");
-    if (value.is_discarded())
-        return;
     BondEntity bond(&s, e);
-    if (!bondStyleFromJson(bond, value))
-        return;
-    notifyStyle(context, s, "Style pasted");
-    row->edited = true;
+    if (s.bondManager->isBond(e) &&
+        pasteStyle(context, s, "bondStyle", [&](const nlohmann::json& v) { return bondStyleFromJson(bond, v); }))
+        row->edited = true;
 }
 
 void drawBondStylePopup(const PropertyContext& context, StyleRow* row, Structure& s, Entity e)

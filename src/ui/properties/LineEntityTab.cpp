@@ -238,18 +238,14 @@ LineEntityTab::LineEntityTab(const PropertyContext& ctx) : EntityTab("Properties
     addRow(std::make_unique<StyleRow>(
         "Line", "Copies or pastes the line style.",
         [this](StyleRow*, Structure& s, Entity e) {
-            if (s.lineManager.isLine(e) && writeClipboardStyle(context, lineStyleToJson(LineEntity(&s, e))))
-                notifyStyle(context, s, "Style copied");
+            if (s.lineManager.isLine(e) && context.clipboard != nullptr)
+                copyStyle(context, s, lineStyleToJson(LineEntity(&s, e)));
         },
         [this](StyleRow* row, Structure& s, Entity e) {
-            if (!s.lineManager.isLine(e))
-                return;
-            const nlohmann::json value = readClipboardStyle(context, "lineStyle");
             LineEntity line(&s, e);
-            if (value.is_discarded() || !lineStyleFromJson(line, value))
-                return;
-            notifyStyle(context, s, "Style pasted");
-            row->edited = true;
+            if (s.lineManager.isLine(e) &&
+                pasteStyle(context, s, "lineStyle", [&](const nlohmann::json& v) { return lineStyleFromJson(line, v); }))
+                row->edited = true;
         },
         [this](StyleRow* row, Structure& s, Entity e) {
             std::vector<Entity> targets;

@@ -275,21 +275,16 @@ PolyhedronEntityTab::PolyhedronEntityTab(const PropertyContext& ctx)
     addRow(std::make_unique<StyleRow>(
         "Polyhedron", "Copies or pastes the polyhedron style.",
         [this](StyleRow*, Structure& s, Entity e) {
-            if (!s.polyhedronManager.isPolyhedron(e))
-                return;
             nlohmann::json style;
-            if (writeClipboardStyle(context, polyhedronStyleToJson(style, PolyhedronEntity(&s, e))))
-                notifyStyle(context, s, "Style copied");
+            if (s.polyhedronManager.isPolyhedron(e) && context.clipboard != nullptr)
+                copyStyle(context, s, polyhedronStyleToJson(style, PolyhedronEntity(&s, e)));
         },
         [this](StyleRow* row, Structure& s, Entity e) {
-            if (!s.polyhedronManager.isPolyhedron(e))
-                return;
-            const nlohmann::json value = readClipboardStyle(context, "polyhedronStyle");
             PolyhedronEntity polyhedron(&s, e);
-            if (value.is_discarded() || !polyhedronStyleFromJson(polyhedron, value))
-                return;
-            notifyStyle(context, s, "Style pasted");
-            row->edited = true;
+            if (s.polyhedronManager.isPolyhedron(e) &&
+                pasteStyle(context, s, "polyhedronStyle",
+                           [&](const nlohmann::json& v) { return polyhedronStyleFromJson(polyhedron, v); }))
+                row->edited = true;
         },
         [this](StyleRow* row, Structure& s, Entity e) {
             std::vector<Entity> targets;

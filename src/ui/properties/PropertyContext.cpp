@@ -63,6 +63,22 @@ bool writeClipboardStyle(const PropertyContext& context, const nlohmann::json& s
     return true;
 }
 
+void copyStyle(const PropertyContext& context, Structure& structure, const nlohmann::json& style)
+{
+    if (writeClipboardStyle(context, style))
+        notifyStyle(context, structure, "Style copied");
+}
+
+bool pasteStyle(const PropertyContext& context, Structure& structure, std::string_view key,
+                const std::function<bool(const nlohmann::json&)>& apply)
+{
+    const nlohmann::json value = readClipboardStyle(context, key);
+    if (value.is_discarded() || !apply(value))
+        return false;
+    notifyStyle(context, structure, "Style pasted");
+    return true;
+}
+
 bool hasPeriodicCell(Structure& structure)
 {
     std::shared_lock hold(structure.lock);

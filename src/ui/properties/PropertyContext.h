@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>              // SnapshotKind's underlying type
+#include <functional>           // the paste step
 #include <memory>               // std::weak_ptr
 #include <string>               // notification texts
 #include <string_view>          // style keys
@@ -34,6 +35,13 @@ void notifyStyle(const PropertyContext& context, Structure& structure, std::stri
 nlohmann::json readClipboardStyle(const PropertyContext& context, std::string_view key);
 // Writes the style as compact JSON; false without a clipboard.
 bool writeClipboardStyle(const PropertyContext& context, const nlohmann::json& style);
+// A style row's copy: the style on the clipboard, then "Style copied".
+void copyStyle(const PropertyContext& context, Structure& structure, const nlohmann::json& style);
+// A style row's paste: the clipboard's style of `key` handed to `apply`; when it succeeds,
+// "Style pasted" and true (the row then marks itself edited). Anything else: false, no message.
+bool pasteStyle(const PropertyContext& context, Structure& structure, std::string_view key,
+                const std::function<bool(const nlohmann::json&)>& apply);
+
 // Whether the value holds `key` as an object: what every style reader needs before it looks in.
 bool holdsStyle(const nlohmann::json& value, std::string_view key);
 
