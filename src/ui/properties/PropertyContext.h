@@ -8,6 +8,7 @@
 #include <memory>               // std::weak_ptr
 #include <string>               // notification texts
 #include <string_view>          // style keys
+#include <vector>               // font families
 
 #include <nlohmann/json.hpp>    // style texts
 
@@ -21,6 +22,9 @@ namespace Tolmerand::UI {
 struct PropertyContext {
     ::ActionContext* actions = nullptr;     // null: no events are posted
     ClipboardAccess* clipboard = nullptr;   // null: the program has no clipboard
+    // The font families the text renderer discovered, for the label tab's font combo; empty:
+    // none (the combo opens empty).
+    std::function<std::vector<std::string>()> fontFamilies;
 };
 
 // The owning pointer's weak form, found in the structure's document; empty when it has none.
