@@ -36,7 +36,7 @@ struct Host {
     std::recursive_mutex dispatcherMutex;
     DocumentList documents;
     ActionContext actions{dispatcher, dispatcherMutex, documents};
-    UI::PropertyContext context{&actions, nullptr};
+    UI::PropertyContext context{&actions, nullptr, {}};
     std::shared_ptr<Structure> structure;
     std::vector<entt::entity> atoms;
     ImGuiContext* gui = nullptr;
