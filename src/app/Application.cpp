@@ -22,6 +22,7 @@
 #include "ui/mainframe/MainWindowSetup.h"        // installMainWindow
 #include "ui/settings/ImGuiLayerSettings.h"      // makeSettingsWindow
 #include "ui/viewport/ProgramInputHost.h"        // createProgramInputActions, clearViewportFocusAndHover
+#include "ui/properties/ImGuiLayerMetadata.h"    // ImGuiLayerMetadata
 #include "io/document/DocumentReaders.h" // registerDocumentReaders
 #include "io/import/driver/PostImportSteps.h" // setUnitCellObjectsStep
 
@@ -122,8 +123,10 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
         using Tolmerand::UI::ImGuiLayerKind;
         Tolmerand::UI::replaceStartupWindows(userInterface.layers,
             {ImGuiLayerKind::MainFrame, ImGuiLayerKind::MainMenu, ImGuiLayerKind::ToolBar, ImGuiLayerKind::Dockspace,
-             ImGuiLayerKind::StartupFocus});
+             ImGuiLayerKind::StartupFocus, ImGuiLayerKind::Metadata});
         installMainWindow(mainFrame, userInterface.iniPath);   // the one layout file the GUI reads and writes
+        userInterface.layers.addPendingLayer(
+            std::make_unique<Tolmerand::UI::ImGuiLayerMetadata>(&userInterface.layers, actionContext));
     }
     actionContext.platform = &platformServices;
     actionContext.analysis = actionRoutines();
