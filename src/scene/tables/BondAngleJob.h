@@ -58,10 +58,11 @@ public:
     }
 
     Structure* const owner;
-    mutable std::mutex mutex;      // guards rows, state and dirty
+    mutable std::mutex mutex;      // guards rows, state, dirty and generation
     std::mutex updateMutex;        // held for a whole update, so that two never overlap
     std::vector<BondAngleRow> rows;
     BondAngleListState state = BondAngleListState::TooFewBonds;
     std::uint8_t dirty = 0;
+    std::uint64_t generation = 0;   // completed updates, so that readers of rows see a new list
     std::atomic<std::uint64_t> edits{0};
 };
