@@ -20,6 +20,8 @@
 
 #include <QSettings>
 
+#include <chrono>  // the time of the start-up update check
+
 Application* gApplication = nullptr;
 int gRestartRequested = 0;
 QRect gRestartGeometry;
@@ -51,6 +53,7 @@ Tolmerand::Vulkan::VulkanSettings readVulkanSettings()
     if (const auto v = store.getCVarUInt64("Updates.LastCheck"); v.ok())
         s.lastUpdateCheck = v.value;
     s.settingsFile = &file;
+    s.framesOnDemand = true;
     s.cacheDirectory = appDirectories().userDirectory(DirectoryKind::Cache);
     return s;
 }
@@ -125,7 +128,13 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     hooks.showFatalError = [](const std::string& text) { showFatalError(text); };
     hooks.showWarning = [](const std::string& text) { showWarning(text); };
     hooks.checkPipelineCacheFile = [&pool = context.fileTasks] { checkPipelineCacheFile(pool); };
-    hooks.checkForUpdates = [this] { updateChecker.checkNow(); };
+    // The start-up check: only when due, and silent without a configured service (the normal
+    // state of an installation); "Check Now" is the one that reports a missing service.
+    hooks.checkForUpdates = [this] {
+        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+            std::chrono::system_clock::now().time_since_epoch());
+        (void)updateChecker.checkIfDue(static_cast<std::uint64_t>(now.count()));
+    };
     // A new pixel ratio rebuilds the UI backend at once and again at the end of the frame.
     hooks.recreateUiBackend = [this] {
         dispatcher.trigger(RecreateUiBackendEvent{});
@@ -149,6 +158,16 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
         }
     };
     hooks.openFile = [this](const std::string& path) { dispatcher.trigger(OpenFileEvent{path, 0}); };
+    // Frames stop when nothing changes; these keep them going: events queued by any thread
+    // (they are delivered at the end of a frame) and the popups of running file jobs.
+    hooks.frameWorkPending = [this] {
+        {
+            std::lock_guard lock(dispatcherMutex);
+            if (dispatcher.size() > 0)
+                return true;
+        }
+        return viewRecords.pendingJobs(kImportingPopupKind) > 0 || viewRecords.pendingJobs(kLoadingPopupKind) > 0;
+    };
 }
 
 Application::~Application()

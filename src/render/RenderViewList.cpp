@@ -123,6 +123,16 @@ void reregisterUiTextures(RenderViewList& list)
 
 void RenderViewList::update() { updateRenderViews(*this); }
 
+bool RenderViewList::workPending()
+{
+    {
+        std::lock_guard lock(pendingMutex);
+        if (!pending.empty())
+            return true;
+    }
+    return TaskGraph::pendingWork() > 0;
+}
+
 void RenderViewList::redrawAll()
 {
     forEachRenderView(*this, [](RenderView& view) { view.redrawUntil = 0.0; });

@@ -51,6 +51,9 @@ struct RenderViewList final : FrameViews {
     void release() override;
     void releaseUiTextures() override;
     void registerUiTextures() override;
+    // Views waiting to be activated, frame-data tasks queued or running, or gathered data not
+    // yet uploaded: the frames that bring them to the screen are still to come.
+    [[nodiscard]] bool workPending() override;
 };
 
 // Builds a view with the next id (the first is 1) into `pending`; no GPU object.

@@ -93,6 +93,10 @@ void openView(SceneViewList& list, const std::weak_ptr<Document>& document, cons
     made->document = document;
     made->structure = structure;
     made->camera = camera;
+    // A view without a window on screen is hidden and never recorded: with many structures open
+    // their views would otherwise all be drawn in one frame. The window writes the flag every
+    // frame it draws.
+    made->shown = 0;
     const std::shared_ptr<SceneViewEntry> entry = addSceneViewEntry(list, std::move(made)).lock();
     if (alive && newStructure)
         alive->taskGraph.setInput(structure);
@@ -101,6 +105,7 @@ void openView(SceneViewList& list, const std::weak_ptr<Document>& document, cons
     if (const auto window = list.createViewport(entry)) {
         entry->viewport = window;
         entry->viewportNumber = list.viewportCounter++;
+        entry->shown = 1;
     }
 }
 

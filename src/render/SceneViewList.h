@@ -28,7 +28,7 @@ struct SceneViewEntry {
     std::weak_ptr<Structure> structure;
     std::int32_t camera = -1;       // active camera when the view was opened
     std::int32_t viewportNumber = 0;
-    std::uint8_t shown = 1;
+    std::uint8_t shown = 1;         // written by the viewport window; 0 while there is none
     std::uint8_t hovered = 0;
     std::uint8_t redrawRequested = 1;
 };

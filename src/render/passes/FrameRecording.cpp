@@ -242,7 +242,9 @@ void SceneRenderer::recordFrame(VkCommandBuffer cb)
             continue;
         const std::shared_ptr<RenderView> view = entry->view.lock();
         const std::shared_ptr<Structure> structure = entry->structure.lock();
-        if (!view || !structure || !(entry->shown || entry->redrawRequested))
+        // Hidden views are never recorded, not even on request: the request stays until the
+        // view is shown, so that one frame never draws every open structure.
+        if (!view || !structure || !entry->shown)
             continue;
         const std::uint32_t width = static_cast<std::uint32_t>(view->extent & 0xFFFFFFFFu);
         const std::uint32_t height = static_cast<std::uint32_t>(view->extent >> 32);
