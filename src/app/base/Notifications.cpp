@@ -26,7 +26,11 @@ ToastList& toastList()
 void addNotification(Toast toast)
 {
     toast.created = std::chrono::steady_clock::now();
-    qCInfo(logCategoryUi()).noquote() << "Notification:" << QString::fromStdString(toast.text);
+    // Warnings and errors shown to the user go into the log as warnings, with their text.
+    if (toast.type == ToastType::Warning || toast.type == ToastType::Error)
+        qCWarning(logCategoryUi()).noquote() << "Notification:" << QString::fromStdString(toast.text);
+    else
+        qCInfo(logCategoryUi()).noquote() << "Notification:" << QString::fromStdString(toast.text);
     ToastList& list = toastList();
     std::lock_guard lock(list.mutex);
     list.toasts.push_back(std::move(toast));
