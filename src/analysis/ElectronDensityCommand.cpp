@@ -40,16 +40,6 @@ struct DensityAtom {
     DensityGaussians gaussians;
 };
 
-// The total charge rounded to the nearest integer; a value outside a signed byte (or NaN) from a
-// damaged file is clamped rather than narrowed, which would be undefined.
-std::int8_t roundedCharge(float charge)
-{
-    const float q = std::roundf(charge);
-    if (!(q == q))
-        return 0;
-    return static_cast<std::int8_t>(std::clamp(q, -128.0f, 127.0f));
-}
-
 DensityGaussians gaussiansOf(std::uint8_t element, std::int8_t charge)
 {
     DensityGaussians out;
@@ -218,7 +208,7 @@ GridResult computePromoleculeDensity(const ElectronDensityCommand& command, Stru
             const std::array<double, 3> f = atom.getFractionalCoordinate();
             for (int x = 0; x < 3; ++x)
                 entry.fractional[x] = static_cast<float>(f[x]);
-            entry.gaussians = gaussiansOf(atom.getElement() & 0x7f, roundedCharge(atom.getTotalCharge()));
+            entry.gaussians = gaussiansOf(atom.getElement() & 0x7f, scatteringCharge(atom.getTotalCharge()));
             atoms.push_back(entry);
         }
     }

@@ -1,9 +1,18 @@
 #include "analysis/ScatteringFactorCache.h"
 
 #include <algorithm>   // std::clamp
+#include <cmath>       // std::roundf
 #include <mutex>       // std::call_once
 
 #include "analysis/FormFactorTable.h"   // kFormFactorRows
+
+std::int8_t scatteringCharge(float totalCharge)
+{
+    const float q = std::roundf(totalCharge);
+    if (!(q == q))
+        return 0;
+    return static_cast<std::int8_t>(std::clamp(q, -128.0f, 127.0f));
+}
 
 std::int32_t scatteringFactorKey(std::uint8_t element, int charge)
 {

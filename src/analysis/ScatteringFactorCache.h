@@ -15,6 +15,11 @@ struct FormFactorCoefficients {
     std::int8_t charge = 0;
 };
 
+// The charge a form factor is looked up with: the atom's total charge rounded to the nearest
+// integer. A value outside a signed byte (or NaN) from a damaged file is clamped (NaN to 0)
+// rather than narrowed, which would be undefined.
+std::int8_t scatteringCharge(float totalCharge);
+
 // Key of (Z, charge): 100·Z + clamp(charge, −10, 10).
 std::int32_t scatteringFactorKey(std::uint8_t element, int charge);
 

@@ -4,6 +4,8 @@
 #include <memory>   // std::shared_ptr
 #include <mutex>    // std::lock_guard
 
+#include <fmt/format.h>  // documentStructureError
+
 #include "io/document/BoundedJsonParser.h"  // parseBoundedJson, parseBoundedUbjson
 #include "io/document/DocumentSectionStream.h"  // DocumentSectionStream
 #include "scene/JsonEncoding.h"             // dumpJson, jsonIntegerToInt64
@@ -98,16 +100,18 @@ ImportResult DocumentReader::readRoot(const json& root, StructureList& target, c
 {
     // A root that is no object is no document (nor a copied structure).
     if (!root.is_object())
-        return appendReaderError(*this, kDocumentFormatError);
+        return appendReaderError(*this, kDocumentRootError);
     std::vector<StructurePtr> made;
     auto structures = root.find("structures");
     if (structures != root.end()) {
         if (!structures->is_array())
-            return appendReaderError(*this, kDocumentFormatError);
+            return appendReaderError(*this, kDocumentListError);
         std::int64_t owner = 0;
-        for (const json& object : *structures)
-            if (!loadStructure(object, streamed != nullptr ? streamed->sectionsOf(owner++) : nullptr, target, made))
-                return appendReaderError(*this, kDocumentFormatError);  // `made` destroys them
+        for (const json& object : *structures) {
+            const std::int64_t index = owner++;
+            if (!loadStructure(object, streamed != nullptr ? streamed->sectionsOf(index) : nullptr, target, made))
+                return appendReaderError(*this, documentStructureError(static_cast<std::size_t>(index)));  // `made` destroys them
+        }
         std::int64_t index = 0;
         if (auto active = root.find("activeStructure");
             active != root.end() && jsonIntegerToInt64(*active, index) && index >= 0
@@ -116,7 +120,7 @@ ImportResult DocumentReader::readRoot(const json& root, StructureList& target, c
             target.activeIndex = static_cast<std::uint64_t>(index);
         }
     } else if (!loadStructure(root, streamed != nullptr ? streamed->sectionsOf(-1) : nullptr, target, made)) {
-        return appendReaderError(*this, kDocumentFormatError);
+        return appendReaderError(*this, documentStructureError(0));
     }
     readFileObject(root, target);
     // A document holds the finished structure: every default step it covers is skipped.
@@ -144,6 +148,11 @@ bool JqvnReader::decode(std::string_view bytes, json& root, JsonArrayDiversion* 
 const char* JqvnReader::decodeError() const
 {
     return "Syntax error while parsing the Quorvin file. The JSON format appears to be invalid.";
+}
+
+std::string documentStructureError(std::size_t index)
+{
+    return fmt::format("Structure {:d} of the Quorvin file is no structure.", index + 1);
 }
 
 void registerDocumentReaders()

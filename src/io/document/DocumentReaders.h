@@ -2,6 +2,9 @@
 // the header writers of every JSON object the program writes for exchange.
 #pragma once
 
+#include <cstddef>  // structure indices
+#include <string>   // messages
+
 #include <nlohmann/json.hpp>          // nlohmann::json
 
 #include "io/import/FormatReader.h"   // FormatReader, ImportResult
@@ -59,8 +62,11 @@ protected:
 // calls it once at start-up; calling it again changes nothing.
 void registerDocumentReaders();
 
-inline constexpr const char* kDocumentFormatError =
-    "Syntax error while parsing the Quorvin file. The file format appears to be invalid.";
+// What is wrong with a document that parses as JSON but is none: its top level is no object,
+// its "structures" no list, or an entry of that list no structure (index from 0).
+inline constexpr const char* kDocumentRootError = "The Quorvin file holds no document: its top level is no object.";
+inline constexpr const char* kDocumentListError = "The \"structures\" of the Quorvin file are no list.";
+std::string documentStructureError(std::size_t index);
 
 // "Quorvin": {"format": "1.0", "program": "Quorvin", "version": …}, replacing what was there.
 void writeFileHeader(nlohmann::json& object);

@@ -21,7 +21,8 @@ const std::set<std::string>& knownMessages()
     static const std::set<std::string> messages = {
         "Syntax error while parsing the Quorvin file. The JSON format appears to be invalid.",
         "Syntax error while parsing the Quorvin file. The UBJSON format appears to be invalid.",
-        kDocumentFormatError,
+        kDocumentRootError,
+        kDocumentListError,
         kPngFormatError,
         kPngNoDocumentError,
     };
@@ -44,7 +45,9 @@ void expectClean(FormatReader& reader, const std::string& bytes, bool silentFail
         }
     } else if (!(silentFailure && reader.errors().empty())) {
         ASSERT_EQ(reader.errors().size(), 1u);
-        EXPECT_EQ(knownMessages().count(reader.errors()[0]), 1u) << reader.errors()[0];
+        const std::string& error = reader.errors()[0];
+        const bool structureError = error.starts_with("Structure ") && error.ends_with(" of the Quorvin file is no structure.");
+        EXPECT_TRUE(knownMessages().count(error) == 1 || structureError) << error;
     }
 }
 

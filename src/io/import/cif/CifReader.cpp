@@ -288,6 +288,7 @@ bool CifParseSession::applyBlockTag(std::string_view line, std::string_view uppe
             return false;
         }
         block.*t.value = value;
+        block.given[t.esdIndex] = true;
         if (esd > 0.0)
             block.esd[t.esdIndex] = esd;
         return true;
@@ -823,6 +824,17 @@ bool CifParseSession::resolveSpaceGroupAndCell(CifDataBlock& block, Structure& s
             addWarning(fmt::format("Space group of structure '{:s}' could not be determined.", name));
             return false;
         }
+    }
+
+    // Fractional sites need the lengths: a missing one is refused, never replaced by 1 Å. Angles
+    // the file leaves out are 90°.
+    std::string missing;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (!block.given[i])
+            missing += fmt::format("{:s}_cell_length_{:c}", missing.empty() ? "" : ", ", "abc"[i]);
+    if (!missing.empty()) {
+        addError(fmt::format("The cell of structure '{:s}' is incomplete: {:s} missing.", name, missing));
+        return false;
     }
 
     Scene::UnitCellContext* context = getUnitCellContext(structure);

@@ -365,6 +365,22 @@ bool checkLoopShape(const CifLoop& loop, bool used, CifScanHandler& handler)
 
 bool scanCif(std::string_view text, CifScanHandler& handler)
 {
+    // A UTF-8 byte-order mark is no part of the first line.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    // Files with bare carriage returns as line ends (old Mac editors) are read line by line as
+    // well: those returns become line feeds in a copy that lives as long as the scan.
+    std::string unixLines;
+    for (std::size_t i = text.find('\r'); i != std::string_view::npos; i = text.find('\r', i + 1)) {
+        if (i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        unixLines.assign(text);
+        for (std::size_t k = 0; k < unixLines.size(); ++k)
+            if (unixLines[k] == '\r' && (k + 1 == unixLines.size() || unixLines[k + 1] != '\n'))
+                unixLines[k] = '\n';
+        text = unixLines;
+        break;
+    }
     LineCursor cursor{text, 0};
     CifDataBlock block;
     bool blockOpen = false;

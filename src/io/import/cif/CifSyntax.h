@@ -19,6 +19,7 @@ struct CifDataBlock
     double a = 1.0, b = 1.0, c = 1.0;                 // Å
     double alpha = 90.0, beta = 90.0, gamma = 90.0;   // degrees
     double esd[6] = {0, 0, 0, 0, 0, 0};               // a, b, c (Å), angles (degrees); > 0 only
+    bool given[6] = {false, false, false, false, false, false};   // which of the six the block stated
     uint16_t spaceGroupMin = 1;
     uint16_t spaceGroupMax = 230;
     uint16_t spaceGroupCode = 0;  // number * 100 + setting index; 0 none

@@ -78,6 +78,33 @@ std::string formatWarningReport(const FormatReader& reader)
 
 namespace {
 
+// The format whose dialog filter names the file itself (a pattern without wildcards such as
+// VASP's "POSCAR"), also when the name goes on after a '-', '_' or '.' ("POSCAR-225"); a file
+// named so is that format's, and when its reader fails the user reads that reader's reason.
+template<typename Table>
+FormatId formatNamedBy(const Table& table, const fs::path& file)
+{
+    const std::string name = file.filename().string();
+    for (const FormatDescriptor& d : table) {
+        std::string_view filter = d.dialogFilter;
+        const std::size_t open = filter.find('('), close = filter.rfind(')');
+        if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+            continue;
+        filter = filter.substr(open + 1, close - open - 1);
+        while (!filter.empty()) {
+            const std::size_t blank = filter.find(' ');
+            const std::string_view pattern = filter.substr(0, blank);
+            filter = blank == std::string_view::npos ? std::string_view() : filter.substr(blank + 1);
+            if (pattern.empty() || pattern.find('*') != std::string_view::npos || !name.starts_with(pattern))
+                continue;
+            if (name.size() == pattern.size() || name[pattern.size()] == '-' || name[pattern.size()] == '_' ||
+                name[pattern.size()] == '.')
+                return d.id;
+        }
+    }
+    return kFormatDetect;
+}
+
 ImportOutcome failed(ImportFailure failure, FormatId format)
 {
     ImportOutcome outcome;
@@ -146,6 +173,8 @@ ImportOutcome importFile(FileImporter& importer, StructureList& target, const st
         };
         format = volumetric ? detect(volumetricFormatTable()) : detect(structureFormatTable());
     }
+    if (format == kFormatDetect)
+        format = volumetric ? formatNamedBy(volumetricFormatTable(), file) : formatNamedBy(structureFormatTable(), file);
 
     ImportOutcome outcome;
     ImportResult result;
@@ -186,6 +215,23 @@ ImportOutcome importFile(FileImporter& importer, StructureList& target, const st
 
     outcome.flags = chosen->flags();
     outcome.format = chosen->formatId();
+    // A structure file read without error but without a single atom opens nothing: an empty
+    // structure would show nothing and say nothing. Documents keep theirs (a new document's
+    // structure starts empty).
+    const bool document = outcome.format == kFormatQvn || outcome.format == kFormatJqvn || outcome.format == kFormatPng;
+    if (!volumetric && !document) {
+        std::size_t dropped = 0;
+        std::erase_if(result.structures(), [&](const StructurePtr& s) {
+            const bool empty = s == nullptr || s->atomManager.counter == 0;
+            dropped += empty ? 1 : 0;
+            return empty;
+        });
+        if (dropped > 0) {
+            chosen->addWarning(dropped == 1 ? std::string("A structure of the file holds no atoms: it is not opened.")
+                                            : fmt::format("{:d} structures of the file hold no atoms: they are not opened.", dropped));
+            outcome.warningsReport = formatWarningReport(*chosen);
+        }
+    }
     std::size_t ordinal = 0;
     for (StructurePtr& owned : result.structures()) {
         Structure* raw = owned.release();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -256,9 +257,32 @@ TEST(CifReader, BuildChecks)
         EXPECT_TRUE(run.hasWarning("SOF of atom site 'C1' is invalid (1.000)."));
     }
     {
-        CifRun run("data_z\n_cell_length_a 0\n_space_group_IT_number 1\n" + atomLoop("C1 C 0 0 0\n"));
+        CifRun run("data_z\n_cell_length_a 0\n_cell_length_b 1\n_cell_length_c 1\n_space_group_IT_number 1\n" +
+                   atomLoop("C1 C 0 0 0\n"));
         EXPECT_EQ(run.count(), 0u);
         EXPECT_TRUE(run.hasWarning("Invalid cell parameters found for structure 'z'."));
+    }
+    // Fractional sites without the cell lengths are refused, never put into a made-up 1 Å cell;
+    // angles the file leaves out are 90°.
+    struct Missing
+    {
+        const char* cell;
+        const char* error;
+    };
+    const Missing missing[] = {
+        {"", "The cell of structure 'n' is incomplete: _cell_length_a, _cell_length_b, _cell_length_c missing."},
+        {"_cell_length_a 5\n_cell_length_c 5\n", "The cell of structure 'n' is incomplete: _cell_length_b missing."},
+    };
+    for (const Missing& m : missing) {
+        CifRun run(std::string("data_n\n") + m.cell + "_space_group_IT_number 1\n" + atomLoop("C1 C 0 0 0\n"));
+        EXPECT_EQ(run.count(), 0u) << m.cell;
+        EXPECT_TRUE(run.hasError(m.error)) << m.cell;
+    }
+    {
+        CifRun run("data_n\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_space_group_IT_number 1\n" +
+                   atomLoop("C1 C 0 0 0\n"));
+        ASSERT_EQ(run.count(), 1u);
+        EXPECT_NEAR(getUnitCellContext(run.at(0))->cellParameters.beta, std::acos(0.0), 1e-12);
     }
 }
 
@@ -558,3 +582,23 @@ TEST(CifReader, UnreadableOperationsAfterASymbolAreLeftAside)
 }
 
 }  // namespace
+
+// A byte-order mark before the first line and line ends of bare carriage returns (old Mac
+// editors) or CR LF read as the plain file does.
+TEST(CifReader, ByteOrderMarkAndCarriageReturns)
+{
+    const std::string plain = cifBlock("w", "_space_group_IT_number 1\n" + atomLoop("O1 O 0.1 0.2 0.3\nH1 H 0.2 0.2 0.3\n"));
+    std::string cr = plain, crlf;
+    std::replace(cr.begin(), cr.end(), '\n', '\r');
+    for (const char c : plain)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (const std::string& text : {plain, "\xEF\xBB\xBF" + plain, cr, crlf, "\xEF\xBB\xBF" + cr}) {
+        CifRun run(text);
+        ASSERT_EQ(run.count(), 1u);
+        EXPECT_EQ(run.name(0), "w");
+        const std::vector<AtomEntity> sites = run.sites(0);
+        ASSERT_EQ(sites.size(), 2u);
+        EXPECT_EQ(sites[1].getTag(), "H1");
+        EXPECT_TRUE(run.reader.errors().empty());
+    }
+}

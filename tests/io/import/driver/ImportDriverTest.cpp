@@ -119,7 +119,8 @@ TEST(ImportDriver, FormatChoice)
 class ScriptedReader final : public FormatReader
 {
 public:
-    ScriptedReader(int errors, int structures, uint64_t active) : errors_(errors), structures_(structures), active_(active) {}
+    ScriptedReader(int errors, int structures, uint64_t active, int emptyStructures = 0)
+        : errors_(errors), structures_(structures), active_(active), empty_(emptyStructures) {}
     FormatId formatId() const override { return 4; }
     bool isBinary() const override { return false; }
 
@@ -132,8 +133,11 @@ protected:
         if (structures_ == 0)
             return ImportResult::failure();
         std::vector<StructurePtr> made;
-        for (int i = 0; i < structures_; ++i)
+        for (int i = 0; i < structures_; ++i) {
             made.emplace_back(createStructure(target.creationRecord, "", StructureCreationFlags::None));
+            if (i >= empty_)   // the first empty_ structures stay without atoms
+                made.back()->atomManager.createAtom(6, {0.0, 0.0, 0.0}, "C1", AtomKind::SceneAtom);
+        }
         {
             std::lock_guard hold(target.listMutex);
             target.activeIndex = active_;
@@ -146,6 +150,7 @@ private:
     int errors_;
     int structures_;
     uint64_t active_;
+    int empty_;
 };
 
 TEST(ImportDriver, ReportsListTenMessages)
@@ -221,3 +226,48 @@ TEST(ImportDriver, NaClEndToEnd)
 }
 
 }  // namespace
+
+// A file read without error opens only the structures that hold atoms; the rest are named in a
+// warning (an empty structure would show nothing and say nothing).
+TEST(ImportDriver, StructuresWithoutAtomsAreNotOpened)
+{
+    struct Case
+    {
+        int structures, empty;
+        std::size_t opened;
+        const char* warnings;
+    };
+    const Case cases[] = {
+        {2, 0, 2, ""},
+        {2, 1, 1, "Warning:\n- A structure of the file holds no atoms: it is not opened.\n"},
+        {3, 3, 0, "Warning:\n- 3 structures of the file hold no atoms: they are not opened.\n"},
+    };
+    for (const Case& c : cases) {
+        StructureList list;
+        FileImporter importer;
+        createFileImporter(importer, false);
+        importer.structureReaders.clear();
+        importer.structureReaders.push_back(std::make_unique<ScriptedReader>(0, c.structures, 0, c.empty));
+        const ImportOutcome o = importFile(importer, list, writeFile("some.xyz", "x"), {}, kFormatDetect, ImportKind::Structure);
+        EXPECT_EQ(o.failure, ImportFailure::None);
+        EXPECT_EQ(o.structures.size(), c.opened);
+        EXPECT_EQ(list.structureCount(), c.opened);
+        EXPECT_EQ(o.warningsReport, c.warnings);
+    }
+}
+
+// A file that a format's dialog filter names (VASP's POSCAR, CONTCAR, ...) is that format's: when
+// its reader fails, the report gives that reader's reason, not an unknown format.
+TEST(ImportDriver, FileNamedByAFormatKeepsItsReadersReason)
+{
+    const std::string poscar = "NaN scale\nnan\n1 0 0\n0 1 0\n0 0 1\nC\n1\nDirect\n0 0 0\n";
+    for (const char* name : {"POSCAR", "POSCAR-225", "CONTCAR_relaxed"}) {
+        StructureList list;
+        const ImportOutcome o = importPath(list, writeFile(name, poscar));
+        EXPECT_EQ(o.failure, ImportFailure::InvalidFormat) << name;
+        EXPECT_EQ(o.format, kFormatVasp) << name;
+        EXPECT_EQ(o.errorsReport, "Error:\n- Invalid scale factor.\n") << name;
+    }
+    StructureList list;   // a name that merely contains the word is detected by content
+    EXPECT_EQ(importPath(list, writeFile("myPOSCARx", poscar)).failure, ImportFailure::UnknownFormat);
+}
