@@ -99,9 +99,11 @@ run() {
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
         VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json QT_QPA_PLATFORM=xcb \
         "$program" --software-GPU "$@" > "$work/$name.out" 2>&1 &
-    local pid=$! log="$home/.config/Quorvin/Logs/Quorvin.log" waited=0
-    until [ "$(grep -c 'Opened file' "$log" 2>/dev/null || true)" -ge "$expected" ]; do
+    local pid=$! log="$home/.config/Quorvin/Logs/Quorvin.log" waited=0 opened=0
+    until [ "$opened" -ge "$expected" ]; do
         sleep 1; waited=$((waited + 1))
+        opened=$(grep -s -c 'Opened file' "$log" || true)
+        opened=${opened:-0}
         if [ $waited -gt 300 ]; then echo "$name: files not open after 300 s" >&2; kill -9 $pid; return 1; fi
     done
     sleep 5
