@@ -3,7 +3,7 @@
 #include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "scene/Structure.h"                // Structure, getActiveCamera
 #include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, getUnitCellContext
-#include "scene/camera/CameraOperations.h"  // CameraOperations
+#include "scene/camera/CameraEntity.h"  // CameraEntity
 
 #include <cmath>
 #include <shared_mutex>
@@ -33,7 +33,7 @@ bool CycleAlignmentCommand::execute(Structure& structure)
     const entt::entity active = getActiveCamera(structure);
     if (!structure.cameraManager.isCamera(active))
         return false;
-    const CameraOperations camera(CameraEntity(&structure, active));
+    const CameraEntity camera(&structure, active);
     Vec3f axis{0.0f, 0.0f, 1.0f};
     camera.modify([&](Scene::CameraData& r) { axis = {r.viewRotation[8], r.viewRotation[9], r.viewRotation[10]}; });
 

@@ -16,7 +16,7 @@
 #include "scene/KindComponents.h"        // boxes, lines, surfaces
 #include "scene/Structure.h"             // Structure
 #include "scene/contexts/StructureContexts.h" // getSceneContext, getSceneRotation, getUnitCellContext
-#include "scene/camera/CameraOperations.h"  // CameraOperations
+#include "scene/camera/CameraEntity.h"  // CameraEntity
 
 namespace {
 
@@ -211,10 +211,10 @@ bool fitCamera(Structure& structure, entt::entity camera, float margin, FitCamer
         // Stops a continuous rotation: speeds 0, first axis off, the others on, mode 1, not paused.
         Scene::SceneRotationComponent& rotation = getSceneRotation(structure);
         rotation = Scene::SceneRotationComponent{};
-        rotation.axisEnabled[0] = 0;
-        rotation.axisFrame = 1;
+        rotation.enabled[0] = false;
+        rotation.axes = 1;
     }
-    const CameraOperations operations(CameraEntity(&structure, camera));
+    const CameraEntity operations(&structure, camera);
     FramingContext f;
     f.scale = 1.0f - margin;
     float distance = 0.0f, lookAt[3] = {0, 0, 0}, view[3] = {0, 0, 1};

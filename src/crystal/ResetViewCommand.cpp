@@ -16,7 +16,7 @@
 #include "scene/KindComponents.h"          // surface grid
 #include "scene/Structure.h"               // Structure
 #include "scene/contexts/StructureContexts.h" // getUnitCellContext, isValidPeriodicCell
-#include "scene/camera/CameraOperations.h" // CameraOperations
+#include "scene/camera/CameraEntity.h" // CameraEntity
 
 namespace {
 
@@ -264,7 +264,7 @@ bool ResetViewCommand::execute(Structure& structure)
     if (!structure.cameraManager.isCamera(camera))
         return false;
     const ViewOrientation o = defaultViewOrientation(structure);
-    const CameraOperations operations(CameraEntity(&structure, camera));
+    const CameraEntity operations(&structure, camera);
     const std::array<float, 3> centre = {o.centre.x, o.centre.y, o.centre.z};
     operations.setLookAt(centre);
     operations.setRotationCenter(centre);

@@ -147,8 +147,7 @@ Structure* createStructure(StructureCreationRecord& record, std::string_view nam
     initStructureContexts(*structure);
 
     if (!hasCreationFlag(flags, StructureCreationFlags::NoDefaultView)) {
-        CameraEntity camera;
-        ensureActiveView(camera, structure->viewManager);
+        (void)structure->viewManager.createView();
     }
     if (!hasCreationFlag(flags, StructureCreationFlags::NoDefaultLights))
         LightManager::createDefaultLights(*structure);

@@ -34,7 +34,8 @@
 #include "scene/atoms/AtomManager.h"        // AtomManager
 #include "scene/axes/AxesManager.h"         // AxesManager
 #include "scene/boxes/BoxManager.h"         // BoxManager
-#include "scene/camera/CameraEntity.h"      // CameraManager, ViewManager
+#include "scene/camera/CameraManager.h"     // CameraManager
+#include "scene/camera/ViewManager.h"       // ViewManager
 #include "scene/labels/LabelManager.h"      // LabelManager
 #include "scene/lights/LightManager.h"      // LightManager
 #include "scene/lines/LineManager.h"        // LineManager

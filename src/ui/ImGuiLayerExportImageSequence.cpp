@@ -2,7 +2,7 @@
 
 #include "scene/Structure.h"           // Structure, getActiveCamera, CameraEntity
 #include "scene/contexts/StructureContexts.h" // getSceneContext
-#include "scene/camera/CameraOperations.h" // CameraOperations
+#include "scene/camera/CameraEntity.h" // CameraEntity
 
 #include <mutex>   // std::unique_lock
 
@@ -37,7 +37,7 @@ bool ImGuiLayerExportImageSequence::restoreViewAfterExport()
         return false;
     saved_ = false;
     // Copy assignment keeps the camera's own mutex (OwnedMutex), so only the data goes back.
-    const CameraOperations camera(CameraEntity(target.get(), camera_));
+    const CameraEntity camera(target.get(), camera_);
     const bool restored = camera.modify([&](Scene::CameraData& r) { r = cameraRecord_; });
     if (restored)
         camera.updateCamera();

@@ -12,7 +12,7 @@
 #include "scene/Components.h"
 #include "scene/labels/LabelManager.h"
 #include "scene/surfaces/SurfaceEntity.h"
-#include "scene/camera/CameraOperations.h"
+#include "scene/camera/CameraEntity.h"
 
 namespace {
 
@@ -23,10 +23,10 @@ float length(const std::array<float, 3>& v)
     return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
 }
 
-CameraOperations perspectiveView(Structure& s)
+CameraEntity perspectiveView(Structure& s)
 {
     CameraEntity view = s.viewManager.createView();
-    CameraOperations camera(view);
+    const CameraEntity& camera = view;
     camera.setProjectionType(1);
     return camera;
 }
@@ -35,9 +35,9 @@ TEST(FitCameraCommand, ModesAndRefusals)
 {
     scenetest::Document doc;
     Structure& s = doc.add();
-    const CameraOperations camera = perspectiveView(s);
+    const CameraEntity camera = perspectiveView(s);
     FitCameraCommand fit;
-    fit.camera = camera.camera.entity;
+    fit.camera = camera.entity;
     fit.mode = 0;
     EXPECT_TRUE(fit.execute(s));
     fit.mode = 1;
@@ -58,10 +58,10 @@ TEST(FitCameraCommand, SingleAtomEndsTenAngstromAwayAndRepeatingDoesNotMove)
         scenetest::Document doc;
         Structure& s = doc.add();
         s.atomManager.createAtom(6, {0, 0, 0}, "C", AtomKind::SceneAtom);
-        CameraOperations camera = perspectiveView(s);
+        CameraEntity camera = perspectiveView(s);
         camera.setProjectionType(projection);
         FitCameraCommand fit;
-        fit.camera = camera.camera.entity;
+        fit.camera = camera.entity;
         EXPECT_TRUE(fit.execute(s));
         EXPECT_NEAR(length(camera.getPosition()), 10.0f, 1e-4f);
         const std::array<float, 3> before = camera.getPosition();
@@ -76,9 +76,9 @@ TEST(FitCameraCommand, OutlineTouchesTheMargin)
     Structure& s = doc.add();
     for (const double x : {-20.0, 20.0})
         s.atomManager.createAtom(6, {x, 0, 0}, "C", AtomKind::SceneAtom);
-    const CameraOperations camera = perspectiveView(s);
+    const CameraEntity camera = perspectiveView(s);
     FitCameraCommand fit;
-    fit.camera = camera.camera.entity;
+    fit.camera = camera.entity;
     fit.mode = static_cast<std::uint8_t>(FitCameraMode::OnlyCloser);   // has to go farther: stays
     EXPECT_TRUE(fit.execute(s));
     EXPECT_FLOAT_EQ(camera.getPosition()[2], 25.0f);
@@ -153,10 +153,10 @@ TEST(ResetViewCommand, AppliesTheOrientationAndFrames)
     Structure& s = doc.add();
     s.atomManager.createAtom(6, {5, 5, 5}, "C", AtomKind::SceneAtom);
     s.atomManager.createAtom(6, {7, 5, 5}, "C", AtomKind::SceneAtom);
-    const CameraOperations camera = perspectiveView(s);
+    const CameraEntity camera = perspectiveView(s);
     ResetViewCommand reset;
     EXPECT_FALSE(reset.execute(s));
-    reset.camera = camera.camera.entity;
+    reset.camera = camera.entity;
     EXPECT_TRUE(reset.execute(s));
     const std::array<float, 3> look = camera.getLookAt();
     EXPECT_NEAR(look[0], 6.0f, 1e-4f);
@@ -191,9 +191,9 @@ TEST(SkewedSurfaceGrid, FramingAndDefaultViewUseTheBlockTheGridCovers)
         Structure& s = doc.add();
         build(s);
         requestPoolResort(s);
-        const CameraOperations camera = perspectiveView(s);
+        const CameraEntity camera = perspectiveView(s);
         FitCameraCommand fit;
-        fit.camera = camera.camera.entity;
+        fit.camera = camera.entity;
         fit.mode = static_cast<std::uint8_t>(FitCameraMode::Always);
         EXPECT_TRUE(fit.execute(s));
         return camera.getPosition()[2];

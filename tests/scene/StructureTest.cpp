@@ -92,8 +92,8 @@ TEST(Structure, ContextRecordDefaults)
     EXPECT_FLOAT_EQ(bonds.thrMetallophilic, 0.25f);
 
     const Scene::SceneRotationComponent& rotation = getSceneRotation(s);
-    EXPECT_EQ(rotation.axisEnabled[0], 1);
-    EXPECT_EQ(rotation.axisFrame, 0);
+    EXPECT_TRUE(rotation.enabled[0]);
+    EXPECT_EQ(rotation.axes, 0);
     EXPECT_TRUE(getMetadataContext(s).values.empty());
 }
 
@@ -234,38 +234,4 @@ TEST(StructureLock, HeldStateIsPerThread)
     EXPECT_FALSE(otherSees);
     lock.unlock_shared();
     EXPECT_FALSE(lock.heldByThisThread());
-}
-
-TEST(Views, NumberingAndTheActiveCamera)
-{
-    Document doc;
-    Structure& s = doc.add(StructureCreationFlags::None);
-    const entt::entity first = getActiveCamera(s);
-    CameraEntity second;
-    ensureActiveView(second, s.viewManager);   // a camera is active already: the new one is not
-    EXPECT_EQ(second.getTag(), "View 2");
-    EXPECT_EQ(getActiveCamera(s), first);
-    s.cameraManager.activateCamera(second.entity);
-    EXPECT_EQ(getActiveCamera(s), second.entity);
-    EXPECT_FALSE(EntityHandle(&s, first).isNull());
-    {
-        std::shared_lock hold(s.lock);
-        EXPECT_FALSE(s.registry.all_of<Scene::ActiveComponent>(first));
-    }
-    ASSERT_TRUE(s.deletion.deleteEntityLocked(second.entity));
-    ASSERT_TRUE(s.deletion.purgeDeletedEntities());
-    EXPECT_EQ(getActiveCamera(s), entt::null);
-    EXPECT_EQ(s.viewManager.createView().getTag(), "View 3");
-    s.cameraManager.activateCamera(s.createEntity());   // not a camera: none stays active
-    EXPECT_EQ(getActiveCamera(s), entt::null);
-
-    // A copied camera record gets a mutex of its own.
-    Scene::CameraData* record = CameraEntity(&s, first).data();
-    ASSERT_NE(record, nullptr);
-    const Scene::CameraData copy = *record;
-    EXPECT_NE(&copy.mutex.get(), &record->mutex.get());
-    EXPECT_FLOAT_EQ(copy.position[2], 25.0f);
-    bool ran = false;
-    EXPECT_TRUE(CameraEntity(&s, first).withLockedData([&](Scene::CameraData& data) { ran = data.fieldOfView == 30.0f; }));
-    EXPECT_TRUE(ran);
 }

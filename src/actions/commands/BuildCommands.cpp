@@ -17,7 +17,7 @@
 #include "scene/Components.h"                        // Scene::TagComponent, Scene::AtomIDComponent
 #include "scene/Structure.h"                         // Structure
 #include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, initUnitCellContext
-#include "scene/camera/CameraOperations.h"           // CameraOperations
+#include "scene/camera/CameraEntity.h"           // CameraEntity
 #include "settings/RendererSettings.h"               // rendererSettings
 #include "crystal/Inertia.h"                 // entitiesCentroidF
 
@@ -56,7 +56,7 @@ void recentreActiveCamera(const AnalysisRoutines& analysis, Structure& structure
     if (!structure.cameraManager.isCamera(camera) || analysis.centroid == nullptr)
         return;
     const Vec3f c = analysis.centroid(structure.entityLists.copyOf(&EntityLists::visibleAtoms), structure);
-    const CameraOperations operations(CameraEntity(&structure, camera));
+    const CameraEntity operations(&structure, camera);
     const std::array<float, 3> position = operations.getPosition();
     const std::array<float, 3> lookAt = operations.getLookAt();
     std::array<float, 3> view{position[0] - lookAt[0], position[1] - lookAt[1], position[2] - lookAt[2]};

@@ -10,7 +10,7 @@
 #include "scene/Structure.h"                // Structure, getActiveCamera
 #include "scene/contexts/StructureContexts.h" // getSceneContext
 #include "scene/camera/CameraMath.h"        // updateViewVector
-#include "scene/camera/CameraOperations.h"  // CameraOperations
+#include "scene/camera/CameraEntity.h"  // CameraEntity
 
 #include <fmt/format.h>
 
@@ -264,7 +264,7 @@ void onRenderImageSequence(ActionContext& context, RenderImageSequenceEvent& e)
     else
         axis = transformed(s.startOrientation, normalisedOrZero(cell[motion - 6]));
 
-    const CameraOperations camera(CameraEntity(structure.get(), active));
+    const CameraEntity camera(structure.get(), active);
     const bool rotating = s.animationType <= 3;
     Mat4f start;
     std::copy(s.startOrientation, s.startOrientation + 16, start.m);

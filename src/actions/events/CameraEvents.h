@@ -35,19 +35,19 @@ struct CameraRotateRightEvent { QUORVIN_CAMERA_EVENT_HEAD; float angle = 1.0f; }
 struct CameraRollRightEvent { QUORVIN_CAMERA_EVENT_HEAD; float angle = 1.0f; };
 struct CameraRollLeftEvent { QUORVIN_CAMERA_EVENT_HEAD; float angle = 1.0f; };
 struct CameraDragEvent { QUORVIN_CAMERA_EVENT_HEAD; float angle = 0.0f; float axis[3] = {0, 0, 1}; };
-struct CameraRotateEulerAngleEvent { QUORVIN_CAMERA_EVENT_HEAD; float angle = 0.0f; std::int8_t axis = 0; };
+struct SetEulerAngleEvent { QUORVIN_CAMERA_EVENT_HEAD; float value = 0.0f; std::int32_t index = 0; };
 
-// Nine floats in the storage order of the camera's rotation: m0, m1, m2 with m0 = (R.x, T.x, D.x).
+// A 3×3 rotation given row by row.
 struct ViewAlongAxisEvent { QUORVIN_CAMERA_EVENT_HEAD; float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}; };
 struct ViewAlongDefaultAxisEvent { QUORVIN_CAMERA_EVENT_HEAD; std::uint8_t flag = 0; };
-struct ViewAlongLatticeDirectionEvent { QUORVIN_CAMERA_EVENT_HEAD; float u = 0.0f; float v = 0.0f; float w = 1.0f; };
-struct ViewAlongCellAxisBEvent { QUORVIN_CAMERA_EVENT_HEAD; std::uint8_t reverse = 0; };
-struct ViewAlongCellAxisCEvent { QUORVIN_CAMERA_EVENT_HEAD; std::uint8_t reverse = 0; };
+struct ViewAlongDirectionEvent { QUORVIN_CAMERA_EVENT_HEAD; float u = 0.0f; float v = 0.0f; float w = 1.0f; };
+struct ViewAlongBAxisEvent { QUORVIN_CAMERA_EVENT_HEAD; std::uint8_t flag = 0; };
+struct ViewAlongCAxisEvent { QUORVIN_CAMERA_EVENT_HEAD; std::uint8_t flag = 0; };
 
 struct SetProjectionEvent { QUORVIN_CAMERA_EVENT_HEAD; std::uint32_t type = 0; };  // 0 ortho, 1 perspective
 struct ToggleProjectionEvent { QUORVIN_CAMERA_EVENT_HEAD; };
-struct SetPerspectiveProjectionEvent { QUORVIN_CAMERA_EVENT_HEAD; };
-struct SetOrthographicProjectionEvent { QUORVIN_CAMERA_EVENT_HEAD; };
+struct SetPerspectiveEvent { QUORVIN_CAMERA_EVENT_HEAD; };
+struct SetOrthographicEvent { QUORVIN_CAMERA_EVENT_HEAD; };
 
 struct SetCameraPositionEvent { QUORVIN_CAMERA_EVENT_HEAD; float point[3] = {0, 0, 0}; };
 struct FocusCameraEvent { QUORVIN_CAMERA_EVENT_HEAD; float point[3] = {0, 0, 0}; };

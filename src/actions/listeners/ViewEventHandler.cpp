@@ -11,8 +11,8 @@
 #include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "scene/Structure.h"                  // Structure, getActiveCamera
 #include "scene/contexts/StructureContexts.h" // setStructureModified
-#include "scene/camera/CameraMath.h"          // rotateView
-#include "scene/camera/CameraOperations.h"    // CameraOperations
+#include "scene/camera/CameraEntity.h"    // CameraEntity
+#include "scene/camera/CameraOperations.h" // the camera operations
 
 #include <fmt/format.h>
 
@@ -21,32 +21,18 @@
 
 namespace {
 
-// The event's camera, or the active camera when its index part is all ones.
-entt::entity cameraOf(Structure& structure, std::uint32_t camera)
-{
-    if ((camera & 0x00ffffffu) == 0x00ffffffu)
-        return getActiveCamera(structure);
-    return static_cast<entt::entity>(camera);
-}
-
-// Identity view rotation and zero Euler angles, then the camera update; the structure counts
-// as modified, as after every camera change. False when the entity is no camera.
+// Euler angles 0 and the identity rotation, then the camera update. False when the entity is no
+// camera.
 bool resetViewRotation(Structure& structure, entt::entity camera)
 {
     if (!structure.cameraManager.isCamera(camera))
         return false;
-    CameraOperations operations(CameraEntity(&structure, camera));
-    const bool changed = operations.modify([](Scene::CameraData& r) {
-        constexpr float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        std::copy(std::begin(identity), std::end(identity), r.viewRotation);
-        std::fill(std::begin(r.eulerAngles), std::end(r.eulerAngles), 0.0f);
-        r.rotation[0] = r.rotation[1] = r.rotation[2] = 0.0f;
-        r.rotation[3] = 1.0f;
-    });
-    if (changed)
-        operations.updateCamera();
+    const CameraEntity view(&structure, camera);
+    if (!view.modify(clearViewRotation))
+        return false;
+    view.updateCamera();
     setStructureModified(structure, true);
-    return changed;
+    return true;
 }
 
 } // namespace
@@ -72,17 +58,17 @@ void ViewEventHandler::connect(entt::dispatcher& d)
     d.sink<CameraRollRightEvent>().connect<&ViewEventHandler::onCameraRollRight>(*this);
     d.sink<CameraRollLeftEvent>().connect<&ViewEventHandler::onCameraRollLeft>(*this);
     d.sink<CameraDragEvent>().connect<&ViewEventHandler::onCameraDrag>(*this);
-    d.sink<CameraRotateEulerAngleEvent>().connect<&ViewEventHandler::onCameraRotateEulerAngle>(*this);
+    d.sink<SetEulerAngleEvent>().connect<&ViewEventHandler::onSetEulerAngle>(*this);
     d.sink<SetRotationCenterEvent>().connect<&ViewEventHandler::onSetRotationCenter>(*this);
     d.sink<ViewAlongAxisEvent>().connect<&ViewEventHandler::onViewAlongAxis>(*this);
     d.sink<ViewAlongDefaultAxisEvent>().connect<&ViewEventHandler::onViewAlongDefaultAxis>(*this);
-    d.sink<ViewAlongLatticeDirectionEvent>().connect<&ViewEventHandler::onViewAlongLatticeDirection>(*this);
-    d.sink<ViewAlongCellAxisBEvent>().connect<&ViewEventHandler::onViewAlongCellAxisB>(*this);
-    d.sink<ViewAlongCellAxisCEvent>().connect<&ViewEventHandler::onViewAlongCellAxisC>(*this);
+    d.sink<ViewAlongDirectionEvent>().connect<&ViewEventHandler::onViewAlongDirection>(*this);
+    d.sink<ViewAlongBAxisEvent>().connect<&ViewEventHandler::onViewAlongBAxis>(*this);
+    d.sink<ViewAlongCAxisEvent>().connect<&ViewEventHandler::onViewAlongCAxis>(*this);
     d.sink<SetProjectionEvent>().connect<&ViewEventHandler::onSetProjection>(*this);
     d.sink<ToggleProjectionEvent>().connect<&ViewEventHandler::onToggleProjection>(*this);
-    d.sink<SetPerspectiveProjectionEvent>().connect<&ViewEventHandler::onSetPerspectiveProjection>(*this);
-    d.sink<SetOrthographicProjectionEvent>().connect<&ViewEventHandler::onSetOrthographicProjection>(*this);
+    d.sink<SetPerspectiveEvent>().connect<&ViewEventHandler::onSetPerspective>(*this);
+    d.sink<SetOrthographicEvent>().connect<&ViewEventHandler::onSetOrthographic>(*this);
     d.sink<SetCameraPositionEvent>().connect<&ViewEventHandler::onSetCameraPosition>(*this);
     d.sink<FocusCameraEvent>().connect<&ViewEventHandler::onFocusCamera>(*this);
     d.sink<FocusObjectEvent>().connect<&ViewEventHandler::onFocusObject>(*this);
@@ -116,7 +102,7 @@ void ViewEventHandler::onResetView(ResetViewEvent& event)
     const std::shared_ptr<Structure> structure = event.structure.lock();
     if (!structure)
         return;
-    const entt::entity camera = cameraOf(*structure, event.camera);
+    const entt::entity camera = resolveCamera(*structure, event.camera);
     resetViewRotation(*structure, camera);
 
     ResetViewCommand command;
@@ -140,95 +126,82 @@ void ViewEventHandler::onResetView(ResetViewEvent& event)
 
 void ViewEventHandler::onCameraPanLeft(CameraPanLeftEvent& e)
 {
-    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { panCamera(c, -e.amount, 0.0f); });
+    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { changeAndUpdate(c, [&](Scene::CameraData& r) { panLeft(r, e.amount); }); });
 }
 
 void ViewEventHandler::onCameraPanRight(CameraPanRightEvent& e)
 {
-    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { panCamera(c, e.amount, 0.0f); });
+    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { changeAndUpdate(c, [&](Scene::CameraData& r) { panRight(r, e.amount); }); });
 }
 
 void ViewEventHandler::onCameraPanUp(CameraPanUpEvent& e)
 {
-    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { panCamera(c, 0.0f, e.amount); });
+    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { changeAndUpdate(c, [&](Scene::CameraData& r) { panUp(r, e.amount); }); });
 }
 
 void ViewEventHandler::onCameraPanDown(CameraPanDownEvent& e)
 {
-    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { panCamera(c, 0.0f, -e.amount); });
+    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { changeAndUpdate(c, [&](Scene::CameraData& r) { panDown(r, e.amount); }); });
 }
 
 void ViewEventHandler::onCameraMoveForward(CameraMoveForwardEvent& e)
 {
-    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { moveCamera(c, e.amount); });
+    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { changeAndUpdate(c, [&](Scene::CameraData& r) { moveForward(r, e.amount); }); });
 }
 
 void ViewEventHandler::onCameraMoveBackward(CameraMoveBackwardEvent& e)
 {
-    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { moveCamera(c, -e.amount); });
+    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { changeAndUpdate(c, [&](Scene::CameraData& r) { moveBackward(r, e.amount); }); });
 }
 
 void ViewEventHandler::onCameraPan(CameraPanEvent& e)
 {
-    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { panCamera(c, e.dx, e.dy); });
+    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { changeAndUpdate(c, [&](Scene::CameraData& r) { panBy(r, e.dx, e.dy); }); });
 }
 
 void ViewEventHandler::onCameraRotateUp(CameraRotateUpEvent& e)
 {
-    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { rotateCameraView(c, 0, {1, 0, 0}, e.angle); });
+    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { rotateByStep(c, rotationStepUp, e.angle, {1, 0, 0}); });
 }
 
 void ViewEventHandler::onCameraRotateDown(CameraRotateDownEvent& e)
 {
-    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { rotateCameraView(c, 0, {1, 0, 0}, -e.angle); });
+    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { rotateByStep(c, rotationStepDown, e.angle, {1, 0, 0}); });
 }
 
 void ViewEventHandler::onCameraRotateLeft(CameraRotateLeftEvent& e)
 {
-    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { rotateCameraView(c, 1, {0, -1, 0}, -e.angle); });
+    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { rotateByStep(c, rotationStepLeft, e.angle, {0, -1, 0}); });
 }
 
 void ViewEventHandler::onCameraRotateRight(CameraRotateRightEvent& e)
 {
-    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { rotateCameraView(c, 1, {0, -1, 0}, e.angle); });
+    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { rotateByStep(c, rotationStepRight, e.angle, {0, -1, 0}); });
 }
 
 void ViewEventHandler::onCameraRollRight(CameraRollRightEvent& e)
 {
-    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { rotateCameraView(c, 2, {0, 0, -1}, -e.angle); });
+    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { rotateByStep(c, rotationStepRollRight, e.angle, {0, 0, -1}); });
 }
 
 void ViewEventHandler::onCameraRollLeft(CameraRollLeftEvent& e)
 {
-    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { rotateCameraView(c, 2, {0, 0, -1}, e.angle); });
+    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { rotateByStep(c, rotationStepRollLeft, e.angle, {0, 0, -1}); });
 }
 
 void ViewEventHandler::onCameraDrag(CameraDragEvent& e)
 {
-    withActiveCamera(e.structure, e.camera,
-                     [&](CameraEntity& c) { rotateCamera(c, {e.axis[0], e.axis[1], e.axis[2]}, e.angle); });
+    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { c.rotate({e.axis[0], e.axis[1], e.axis[2]}, e.angle); });
 }
 
-void ViewEventHandler::onCameraRotateEulerAngle(CameraRotateEulerAngleEvent& e)
+void ViewEventHandler::onSetEulerAngle(SetEulerAngleEvent& e)
 {
-    if (e.axis < 0 || e.axis > 2)
-        return;
-    std::array<float, 3> axis{0.0f, 0.0f, 0.0f};
-    axis[static_cast<std::size_t>(e.axis)] = 1.0f;
-    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) {
-        const CameraOperations operations(c);
-        (void)operations.modify([&](Scene::CameraData& r) {
-            r.eulerAngles[e.axis] += e.angle;
-            rotateView(r, Vec3f{axis[0], axis[1], axis[2]}, e.angle);
-        });
-        operations.updateCamera();
-    });
+    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { c.rotateEulerAngle(e.index, e.value); });
 }
 
 void ViewEventHandler::onSetRotationCenter(SetRotationCenterEvent& e)
 {
-    withActiveCamera(e.structure, e.camera,
-                     [&](CameraEntity& c) { setCameraRotationCentre(c, {e.point[0], e.point[1], e.point[2]}); });
+    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { c.setRotationCenter({e.point[0], e.point[1], e.point[2]}); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -237,69 +210,71 @@ void ViewEventHandler::onSetRotationCenter(SetRotationCenterEvent& e)
 
 void ViewEventHandler::onViewAlongAxis(ViewAlongAxisEvent& e)
 {
-    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { setCameraRotation(c, e.rotation); });
+    Mat3f rows;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            rows.at(r, c) = e.rotation[3 * r + c];
+    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { c.setRotation(rows); });
     recordCameraStep(e.structure);
 }
 
 void ViewEventHandler::onViewAlongDefaultAxis(ViewAlongDefaultAxisEvent& e)
 {
-    constexpr float kAlongX[9] = {0, 0, -1, 0, 1, 0, 1, 0, 0};
-    constexpr float kAgainstX[9] = {0, 0, 1, 0, 1, 0, -1, 0, 0};
-    withActiveCamera(e.structure, e.camera,
-                     [&](CameraEntity& c) { setCameraRotation(c, e.flag != 0 ? kAlongX : kAgainstX); });
+    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { c.setRotation(rotationAlongDefaultAxis(e.flag != 0)); });
     recordCameraStep(e.structure);
 }
 
-void ViewEventHandler::alignAlongCell(const std::weak_ptr<Structure>& weak, std::uint32_t camera, double u, double v,
-                                      double w)
+void ViewEventHandler::alignAlongCell(const std::weak_ptr<Structure>& weak, std::uint32_t camera,
+                                      const std::function<std::optional<Mat3f>(const CellMatrices&)>& rotationOf)
 {
     const std::shared_ptr<Structure> structure = weak.lock();
+    // Without a valid cell, or for a zero direction, there is no direction to look along.
     if (!structure || !isValidPeriodicCell(*structure))
         return;
-    std::array<double, 3> direction{};
+    std::optional<Mat3f> rotation;
     {
         std::shared_lock hold(structure->lock);
         const Scene::UnitCellContext* cell = getUnitCellContext(*structure);
         if (cell == nullptr)
             return;
-        // a = (m11, 0, 0), b = (m12, m22, 0), c = (m13, m23, m33): the columns of the cell matrix.
-        const Mat3d& m = cell->cellMatrices.orthogonalisation;
-        direction = {m.at(0, 0) * u + m.at(0, 1) * v + m.at(0, 2) * w, m.at(1, 1) * v + m.at(1, 2) * w,
-                     m.at(2, 2) * w};
+        rotation = rotationOf(cell->cellMatrices);
     }
-    withActiveCamera(weak, camera, [&](CameraEntity& c) { alignCameraAlong(c, direction); });
+    if (!rotation)
+        return;
+    withActiveCamera(weak, camera, [&](CameraEntity& c) { c.setRotation(*rotation); });
     recordCameraStep(weak);
 }
 
-void ViewEventHandler::onViewAlongLatticeDirection(ViewAlongLatticeDirectionEvent& e)
+void ViewEventHandler::onViewAlongDirection(ViewAlongDirectionEvent& e)
 {
-    alignAlongCell(e.structure, e.camera, e.u, e.v, e.w);
+    alignAlongCell(e.structure, e.camera, [&](const CellMatrices& cell) { return rotationAlongDirection(cell, {e.u, e.v, e.w}); });
 }
 
-void ViewEventHandler::onViewAlongCellAxisB(ViewAlongCellAxisBEvent& e)
+void ViewEventHandler::onViewAlongBAxis(ViewAlongBAxisEvent& e)
 {
-    alignAlongCell(e.structure, e.camera, 0.0, e.reverse != 0 ? -1.0 : 1.0, 0.0);
+    alignAlongCell(e.structure, e.camera, [&](const CellMatrices& cell) { return rotationAlongBAxis(cell, e.flag != 0); });
 }
 
-void ViewEventHandler::onViewAlongCellAxisC(ViewAlongCellAxisCEvent& e)
+void ViewEventHandler::onViewAlongCAxis(ViewAlongCAxisEvent& e)
 {
-    alignAlongCell(e.structure, e.camera, 0.0, 0.0, e.reverse != 0 ? -1.0 : 1.0);
+    alignAlongCell(e.structure, e.camera, [&](const CellMatrices& cell) { return rotationAlongCAxis(cell, e.flag != 0); });
 }
 
 void ViewEventHandler::changeProjection(const std::weak_ptr<Structure>& structure, std::uint32_t camera, int type)
 {
     withActiveCamera(structure, camera, [&](CameraEntity& c) {
-        const int wanted = type >= 0 ? type : (CameraOperations(c).getProjectionType() == 0 ? 1 : 0);
-        const int now = setCameraProjection(c, wanted);
-        postNotification(dispatcher(), structure,
-                         fmt::format("{:s} Projection", now == 0 ? "Orthographic" : "Perspective"));
+        if (type >= 0)
+            c.setProjectionType(type);
+        else
+            changeAndUpdate(c, toggleProjection);
+        postNotification(dispatcher(), structure, fmt::format("{:s} Projection", c.isOrthographic() ? "Orthographic" : "Perspective"));
     });
     recordCameraStep(structure);
 }
 
 void ViewEventHandler::onSetProjection(SetProjectionEvent& e)
 {
-    changeProjection(e.structure, e.camera, e.type == 0 ? 0 : 1);
+    changeProjection(e.structure, e.camera, static_cast<int>(e.type));
 }
 
 void ViewEventHandler::onToggleProjection(ToggleProjectionEvent& e)
@@ -307,12 +282,12 @@ void ViewEventHandler::onToggleProjection(ToggleProjectionEvent& e)
     changeProjection(e.structure, e.camera, -1);
 }
 
-void ViewEventHandler::onSetPerspectiveProjection(SetPerspectiveProjectionEvent& e)
+void ViewEventHandler::onSetPerspective(SetPerspectiveEvent& e)
 {
     changeProjection(e.structure, e.camera, 1);
 }
 
-void ViewEventHandler::onSetOrthographicProjection(SetOrthographicProjectionEvent& e)
+void ViewEventHandler::onSetOrthographic(SetOrthographicEvent& e)
 {
     changeProjection(e.structure, e.camera, 0);
 }
@@ -320,21 +295,26 @@ void ViewEventHandler::onSetOrthographicProjection(SetOrthographicProjectionEven
 void ViewEventHandler::onSetCameraPosition(SetCameraPositionEvent& e)
 {
     withActiveCamera(e.structure, e.camera,
-                     [&](CameraEntity& c) { CameraOperations(c).setPosition({e.point[0], e.point[1], e.point[2]}); });
+                     [&](CameraEntity& c) { c.setPosition({e.point[0], e.point[1], e.point[2]}); });
     recordCameraStep(e.structure);
 }
 
 void ViewEventHandler::onFocusCamera(FocusCameraEvent& e)
 {
-    withActiveCamera(e.structure, e.camera,
-                     [&](CameraEntity& c) { focusCamera(c, {e.point[0], e.point[1], e.point[2]}, false); });
+    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) {
+        changeAndUpdate(c, [&](Scene::CameraData& r) {
+            const float distance = r.distance;
+            std::copy(std::begin(e.point), std::end(e.point), r.lookAt);
+            std::copy(std::begin(e.point), std::end(e.point), r.position);
+            r.position[2] += distance;
+        });
+    });
     recordCameraStep(e.structure);
 }
 
 void ViewEventHandler::onFocusObject(FocusObjectEvent& e)
 {
-    withActiveCamera(e.structure, e.camera,
-                     [&](CameraEntity& c) { focusCamera(c, {e.point[0], e.point[1], e.point[2]}, true); });
+    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) { focusOnPoint(c, {e.point[0], e.point[1], e.point[2]}); });
     recordCameraStep(e.structure);
 }
 
@@ -344,28 +324,33 @@ void ViewEventHandler::onFocusObject(FocusObjectEvent& e)
 
 void ViewEventHandler::onCopyView(CopyViewEvent& e)
 {
-    withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) {
-        ClipboardAccess& clipboard = context_->platform->clipboard();
-        if (clipboard.available())
-            clipboard.setText(viewToJson(c));
-        postNotification(dispatcher(), e.structure, "Copy View");
-    });
+    // Copying changes nothing, so the document stays saved.
+    withActiveCamera(
+        e.structure, e.camera,
+        [&](CameraEntity& c) {
+            ClipboardAccess& clipboard = context_->platform->clipboard();
+            if (!clipboard.available())
+                return;
+            clipboard.setText(copyViewText(c));
+            postNotification(dispatcher(), e.structure, "Copy View");
+        },
+        false);
 }
 
 void ViewEventHandler::onPasteView(PasteViewEvent& e)
 {
     withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) {
+        ClipboardAccess& clipboard = context_->platform->clipboard();
         std::size_t length = 0;
-        const std::string text = context_->platform->clipboard().text(&length);
-        ViewParts parts;
+        const std::string text = clipboard.available() ? clipboard.text(&length) : std::string();
+        ViewPasteParts parts;
         parts.position = e.position != 0;
         parts.lookAt = e.lookAt != 0;
         parts.rotation = e.rotation != 0;
         parts.rotationCenter = e.rotationCenter != 0;
         parts.projection = e.projection != 0;
-        parts.fieldOfView = e.fieldOfView != 0;
-        // The size limit counts characters as the clipboard reports them.
-        if (length > 1024 || !applyViewJson(c, text, parts)) {
+        parts.zoom = e.fieldOfView != 0;
+        if (pasteViewText(c, text, length, parts) == PasteViewStatus::FormatError) {
             postNotification(dispatcher(), e.structure, "Paste View: Format Error.");
             return;
         }
@@ -415,7 +400,7 @@ void ViewEventHandler::onCreateView(CreateViewEvent& e)
 void ViewEventHandler::onResetRotation(ResetRotationEvent& e)
 {
     withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) {
-        resetViewRotation(*c.structure, c.entity);
+        (void)resetViewRotation(*c.structure, c.entity);
         if (e.notify != 0)
             postNotification(dispatcher(), e.structure, "Reset Rotation");
     });
@@ -427,8 +412,7 @@ void ViewEventHandler::onResetZoom(ResetZoomEvent& e)
 {
     if (const std::shared_ptr<Structure> structure = e.structure.lock()) {
         FitCameraCommand fit;
-        fit.camera = static_cast<entt::entity>(e.camera) == entt::null ? getActiveCamera(*structure)
-                                                                        : static_cast<entt::entity>(e.camera);
+        fit.camera = resolveCamera(*structure, e.camera);
         fit.margin = 0.1f;
         fit.mode = e.fitMode;
         if (e.fitMode != 0)

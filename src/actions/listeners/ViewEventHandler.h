@@ -7,9 +7,14 @@
 #include "actions/events/UndoEvents.h"    // ResetViewEvent
 #include "ecs/Dispatcher.h"               // entt::dispatcher
 
+#include "crystal/kernel/LinearAlgebra.h" // Mat3f
+
+#include <functional>               // the rotation of a cell alignment
 #include <memory>                   // std::weak_ptr
+#include <optional>                 // a rotation that may not exist
 
 struct ActionContext;
+struct CellMatrices;
 class Structure;
 
 class ViewEventHandler {
@@ -36,19 +41,19 @@ public:
     void onCameraRollRight(CameraRollRightEvent& event);
     void onCameraRollLeft(CameraRollLeftEvent& event);
     void onCameraDrag(CameraDragEvent& event);
-    void onCameraRotateEulerAngle(CameraRotateEulerAngleEvent& event);
+    void onSetEulerAngle(SetEulerAngleEvent& event);
     void onSetRotationCenter(SetRotationCenterEvent& event);
 
     // Changes recorded as a camera step.
     void onViewAlongAxis(ViewAlongAxisEvent& event);
     void onViewAlongDefaultAxis(ViewAlongDefaultAxisEvent& event);
-    void onViewAlongLatticeDirection(ViewAlongLatticeDirectionEvent& event);
-    void onViewAlongCellAxisB(ViewAlongCellAxisBEvent& event);
-    void onViewAlongCellAxisC(ViewAlongCellAxisCEvent& event);
+    void onViewAlongDirection(ViewAlongDirectionEvent& event);
+    void onViewAlongBAxis(ViewAlongBAxisEvent& event);
+    void onViewAlongCAxis(ViewAlongCAxisEvent& event);
     void onSetProjection(SetProjectionEvent& event);
     void onToggleProjection(ToggleProjectionEvent& event);
-    void onSetPerspectiveProjection(SetPerspectiveProjectionEvent& event);
-    void onSetOrthographicProjection(SetOrthographicProjectionEvent& event);
+    void onSetPerspective(SetPerspectiveEvent& event);
+    void onSetOrthographic(SetOrthographicEvent& event);
     void onSetCameraPosition(SetCameraPositionEvent& event);
     void onFocusCamera(FocusCameraEvent& event);
     void onFocusObject(FocusObjectEvent& event);
@@ -72,7 +77,8 @@ private:
     // The projection change of the four projection events: type -1 toggles.
     void changeProjection(const std::weak_ptr<Structure>& structure, std::uint32_t camera, int type);
     // The three cell-direction alignments: nothing without a valid periodic cell.
-    void alignAlongCell(const std::weak_ptr<Structure>& structure, std::uint32_t camera, double u, double v, double w);
+    void alignAlongCell(const std::weak_ptr<Structure>& structure, std::uint32_t camera,
+                        const std::function<std::optional<Mat3f>(const CellMatrices&)>& rotationOf);
 
     ActionContext* context_;
 };

@@ -124,3 +124,9 @@ void metricTensorCofactors(const CellParameters& cell, MetricCofactors& out) {
     out.ab2c = a * b * b * c * (ca * cg - cb);
     out.a2bc = a * a * b * c * (cb * cg - ca);
 }
+
+Vec3f fractionalToCartesianF(const CellMatrices& cell, const Vec3f& f)
+{
+    const Mat3f& a = cell.orthogonalisationF;
+    return {a.at(0, 0) * f.x + a.at(0, 1) * f.y + a.at(0, 2) * f.z, a.at(1, 1) * f.y + a.at(1, 2) * f.z, a.at(2, 2) * f.z};
+}

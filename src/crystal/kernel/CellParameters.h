@@ -56,6 +56,8 @@ struct MetricCofactors {
 // fractionalisation and leaves the reciprocal matrices and Aᵀ as they were; a NaN cell (D < 0)
 // is not caught and gives NaN elements.
 void computeCellMatrices(const CellParameters& cell, CellMatrices& out);
+// A·f with the single-precision orthogonalisation matrix (upper triangular).
+Vec3f fractionalToCartesianF(const CellMatrices& cell, const Vec3f& f);
 
 // V, 1/V and 1/V² (both 1 when V is not positive or NaN) and σV from the six uncertainties
 // (σV = 0 when all six are 0).

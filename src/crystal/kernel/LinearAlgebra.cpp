@@ -119,3 +119,9 @@ Mat3d transposeMatrix3(const Mat3d& m) {
         for (int r = 0; r < 3; ++r) out.m[3 * c + r] = m.m[3 * r + c];
     return out;
 }
+
+Vec3f multiplyMatrix3Vector3f(const Mat3f& m, const Vec3f& v)
+{
+    return {m.at(0, 0) * v.x + m.at(0, 1) * v.y + m.at(0, 2) * v.z, m.at(1, 0) * v.x + m.at(1, 1) * v.y + m.at(1, 2) * v.z,
+            m.at(2, 0) * v.x + m.at(2, 1) * v.y + m.at(2, 2) * v.z};
+}

@@ -1,9 +1,21 @@
+// Index
+//   access forms ..... data, osdDrawing, modify, queryInt, queryFloat, queryVector3
+//   getters .......... getProjectionType … getViewVector
+//   setters .......... geometric setters, rotations, viewport size, image settings
+//   update ........... updateCamera, requestRedraw
 #include "scene/camera/CameraEntity.h"
 
-#include <fmt/format.h>
+#include <mutex>          // std::unique_lock
+#include <shared_mutex>   // std::shared_lock
 
-#include "scene/Components.h"
-#include "scene/Structure.h"
+#include "scene/Components.h"            // Scene::UpdateRequestComponent
+#include "scene/Structure.h"             // Structure, CameraEntity::withLockedData
+#include "scene/camera/CameraMath.h"     // updateViewVector, rebuildCameraMatrices, rotateView
+#include "scene/camera/CameraOperations.h" // panUp, panLeft, setFieldOfViewClamped, setAspectClamped
+
+// ---------------------------------------------------------------------------------------------
+// Access forms
+// ---------------------------------------------------------------------------------------------
 
 Scene::CameraData* CameraEntity::data() const
 {
@@ -13,61 +25,236 @@ Scene::CameraData* CameraEntity::data() const
     return structure->registry.try_get<Scene::CameraData>(entity);
 }
 
-bool CameraManager::isCamera(entt::entity entity) const
+Scene::CameraOSDDrawingComponent* CameraEntity::osdDrawing() const
 {
-    return owner->isEntityOfKind<Scene::CameraComponent>(entity);
+    if (isNull())
+        return nullptr;
+    std::shared_lock hold(structure->lock);
+    return structure->registry.try_get<Scene::CameraOSDDrawingComponent>(entity);
 }
 
-void CameraManager::activateCamera(entt::entity entity)
+bool CameraEntity::modify(const std::function<void(Scene::CameraData&)>& operation) const
 {
-    {
-        std::unique_lock hold(owner->lock);
-        entt::registry& registry = owner->registry;
-        std::vector<entt::entity> active;
-        for (const entt::entity e : registry.view<const Scene::CameraComponent, const Scene::ActiveComponent>())
-            active.push_back(e);
-        for (const entt::entity e : active)
-            registry.remove<Scene::ActiveComponent>(e);
-    }
-    if (isCamera(entity))
-        EntityHandle(owner, entity).setActive();
+    return withLockedData([&](Scene::CameraData& record) { operation(record); });
 }
 
-void ViewManager::initView(entt::entity entity)
+int CameraEntity::queryInt(const std::function<int(const Scene::CameraData&)>& operation) const
 {
-    owner->registry.emplace_or_replace<Scene::CameraComponent>(entity);
-    ++counter;
-    owner->registry.emplace_or_replace<Scene::TagComponent>(entity, fmt::format("View {:d}", counter));
+    int result = 0;
+    withLockedData([&](Scene::CameraData& record) { result = operation(record); });
+    return result;
 }
 
-CameraEntity ViewManager::createView()
+float CameraEntity::queryFloat(const std::function<float(const Scene::CameraData&)>& operation) const
 {
-    const entt::entity entity = owner->createEntity();
-    std::unique_lock hold(owner->lock);
-    initView(entity);
-    owner->registry.emplace<Scene::CameraData>(entity);
-    owner->registry.emplace<Scene::CameraOSDDrawingComponent>(entity);
-    return CameraEntity(owner, entity);
+    float result = 0.0f;
+    withLockedData([&](Scene::CameraData& record) { result = operation(record); });
+    return result;
 }
 
-void ensureActiveView(CameraEntity& camera, ViewManager& views)
+std::array<float, 3>
+CameraEntity::queryVector3(const std::function<std::array<float, 3>(const Scene::CameraData&)>& operation) const
 {
-    camera = views.createView();
-    if (getActiveCamera(*views.owner) == entt::null)
-        camera.setActive();
+    std::array<float, 3> result{};
+    withLockedData([&](Scene::CameraData& record) { result = operation(record); });
+    return result;
 }
 
-entt::entity getActiveCamera(Structure& structure)
+// ---------------------------------------------------------------------------------------------
+// Getters
+// ---------------------------------------------------------------------------------------------
+
+int CameraEntity::getProjectionType() const
 {
-    std::shared_lock hold(structure.lock);
-    const entt::registry& registry = structure.registry;
-    const auto* cameras = registry.find_storage<Scene::CameraComponent>();
-    const auto* active = registry.find_storage<Scene::ActiveComponent>();
-    if (cameras == nullptr || active == nullptr)
-        return entt::null;
-    const entt::basic_sparse_set& set = *cameras;
-    for (const entt::entity e : set)   // last stored first: the newest camera first
-        if (active->contains(e))
-            return e;
-    return entt::null;
+    return queryInt([](const Scene::CameraData& r) { return r.projectionType; });
+}
+
+bool CameraEntity::isOrthographic() const
+{
+    return queryInt([](const Scene::CameraData& r) { return r.projectionType == 0 ? 1 : 0; }) != 0;
+}
+
+std::uint32_t CameraEntity::getOutlineWidth() const
+{
+    return static_cast<std::uint32_t>(queryInt([](const Scene::CameraData& r) { return static_cast<int>(r.outlineWidth); }));
+}
+
+int CameraEntity::getColorFilter() const
+{
+    return queryInt([](const Scene::CameraData& r) { return r.colorFilter; });
+}
+
+std::array<float, 4> CameraEntity::getRotation() const
+{
+    std::array<float, 4> q{0.0f, 0.0f, 0.0f, 1.0f};
+    withLockedData([&](Scene::CameraData& r) { q = {r.rotation[0], r.rotation[1], r.rotation[2], r.rotation[3]}; });
+    return q;
+}
+
+bool CameraEntity::hasFixedAspectRatio() const
+{
+    return queryInt([](const Scene::CameraData& r) { return r.fixedAspect ? 1 : 0; }) != 0;
+}
+
+float CameraEntity::getAspect() const
+{
+    return queryFloat([](const Scene::CameraData& r) { return r.aspect; });
+}
+
+std::array<float, 3> CameraEntity::getPosition() const
+{
+    return queryVector3([](const Scene::CameraData& r) { return std::array<float, 3>{r.position[0], r.position[1], r.position[2]}; });
+}
+
+std::array<float, 3> CameraEntity::getLookAt() const
+{
+    return queryVector3([](const Scene::CameraData& r) { return std::array<float, 3>{r.lookAt[0], r.lookAt[1], r.lookAt[2]}; });
+}
+
+std::array<float, 3> CameraEntity::getViewVector() const
+{
+    return queryVector3(
+        [](const Scene::CameraData& r) { return std::array<float, 3>{r.viewVector[0], r.viewVector[1], r.viewVector[2]}; });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Setters
+// ---------------------------------------------------------------------------------------------
+
+void CameraEntity::storeAndUpdate(const std::function<void(Scene::CameraData&)>& store) const
+{
+    modify([&](Scene::CameraData& record) {
+        store(record);
+        updateViewVector(record);
+    });
+    updateCamera();
+}
+
+void CameraEntity::setPosition(const std::array<float, 3>& position) const
+{
+    storeAndUpdate([&](Scene::CameraData& r) { std::copy(position.begin(), position.end(), r.position); });
+}
+
+void CameraEntity::setLookAt(const std::array<float, 3>& lookAt) const
+{
+    storeAndUpdate([&](Scene::CameraData& r) { std::copy(lookAt.begin(), lookAt.end(), r.lookAt); });
+}
+
+void CameraEntity::setLookAtOnly(const std::array<float, 3>& lookAt) const
+{
+    modify([&](Scene::CameraData& r) { std::copy(lookAt.begin(), lookAt.end(), r.lookAt); });
+}
+
+void CameraEntity::setRotationCenter(const std::array<float, 3>& centre) const
+{
+    storeAndUpdate([&](Scene::CameraData& r) { std::copy(centre.begin(), centre.end(), r.rotationCenter); });
+}
+
+void CameraEntity::setProjectionType(int type) const
+{
+    storeAndUpdate([&](Scene::CameraData& r) { r.projectionType = type; });
+}
+
+void CameraEntity::setFieldOfView(float degrees) const
+{
+    storeAndUpdate([&](Scene::CameraData& r) { setFieldOfViewClamped(r, degrees); });
+}
+
+void CameraEntity::panUp(float amount) const
+{
+    storeAndUpdate([&](Scene::CameraData& r) { ::panUp(r, amount); });
+}
+
+void CameraEntity::panLeft(float amount) const
+{
+    storeAndUpdate([&](Scene::CameraData& r) { ::panLeft(r, amount); });
+}
+
+void CameraEntity::refresh() const
+{
+    storeAndUpdate([](Scene::CameraData&) {});
+}
+
+void CameraEntity::setRotation(const Mat3f& rotation) const
+{
+    modify([&](Scene::CameraData& r) { setViewRotation(r, rotation); });
+    updateCamera();
+}
+
+void CameraEntity::setOrientation(const float rowMajor[16]) const
+{
+    modify([&](Scene::CameraData& r) {
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 4; ++col)
+                r.viewRotation[4 * col + row] = rowMajor[4 * row + col];
+    });
+    updateCamera();
+}
+
+void CameraEntity::rotate(const Vec3f& axis, float angleDegrees) const
+{
+    modify([&](Scene::CameraData& r) { rotateView(r, axis, angleDegrees); });
+    updateCamera();
+}
+
+void CameraEntity::rotateEulerAngle(int index, float value) const
+{
+    float delta = 0.0f;
+    if (!modify([&](Scene::CameraData& r) { delta = setEulerAngle(r, index, value); }))
+        return;
+    rotate(eulerAngleAxis(index), delta);
+}
+
+void CameraEntity::setViewportSize(std::uint32_t width, std::uint32_t height) const
+{
+    bool fixed = true;
+    modify([&](Scene::CameraData& r) {
+        r.viewportWidth = width;
+        r.viewportHeight = height;
+        fixed = r.fixedAspect;
+        if (!fixed)
+            setAspectClamped(r, width != 0 && height != 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f);
+    });
+    if (!fixed)
+        updateCamera();
+}
+
+void CameraEntity::setGamma(float gamma) const
+{
+    modify([&](Scene::CameraData& r) {
+        r.gamma = gamma;
+        r.inverseGamma = gamma > 0.0f ? 1.0f / gamma : 1.0f;
+    });
+    requestRedraw();
+}
+
+void CameraEntity::setColorFilter(int filter) const
+{
+    modify([&](Scene::CameraData& r) { r.colorFilter = filter; });
+    requestRedraw();
+}
+
+void CameraEntity::setFixedAspect(bool fixed) const
+{
+    modify([&](Scene::CameraData& r) { r.fixedAspect = fixed; });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Update
+// ---------------------------------------------------------------------------------------------
+
+void CameraEntity::updateCamera() const
+{
+    modify(rebuildCameraMatrices);
+    modify(wrapEulerAngles);
+    requestRedraw();
+}
+
+void CameraEntity::requestRedraw() const
+{
+    if (isNull())
+        return;
+    std::unique_lock hold(structure->lock);
+    if (structure->registry.valid(entity))
+        structure->registry.emplace_or_replace<Scene::UpdateRequestComponent>(entity, 0);
 }

@@ -1,65 +1,89 @@
-// Views: the camera handle and the two per-structure managers that create views and find and
-// switch the active one. Kept in the structure model's layer so that it never depends on the
-// viewport or the renderer.
+// The handle through which all code reads and changes a view's camera record: locked access forms,
+// getters, and setters that re-establish the record's consistency rules after a geometric change.
 #pragma once
 
-#include <cstdint>                // the view counter
-#include <mutex>                  // the record's own mutex
+#include <array>                          // vectors
+#include <cstdint>                        // viewport sizes
+#include <functional>                     // camera operations
 
-#include "ecs/Entity.h"           // entt::entity
-#include "scene/camera/CameraData.h" // Scene::CameraData
-#include "scene/EntityHandle.h"   // EntityHandle
+#include "crystal/kernel/LinearAlgebra.h" // Vec3f, Mat3f
+#include "ecs/Entity.h"                   // entt::entity
+#include "scene/EntityHandle.h"           // EntityHandle
+#include "scene/camera/CameraData.h"      // Scene::CameraData, Scene::CameraOSDDrawingComponent
 
 class Structure;
 
+// Contract: the entity is a live camera carrying Scene::CameraData (callers check isCamera or take
+// the active camera). Every form takes the structure lock shared, then the record's mutex, so the
+// caller must not hold the structure lock. A handle without a record changes nothing and answers
+// the empty value.
 class CameraEntity : public EntityHandle {
 public:
     using EntityHandle::EntityHandle;
     ~CameraEntity() override = default;
 
-    // The camera's record, looked up under the shared structure lock (released on return); null
-    // when the entity carries none.
+    // The record's address, looked up under the shared structure lock (released on return); null
+    // when the entity carries none. The caller holds the structure lock while it uses the address
+    // and the record's mutex while it touches the fields.
     Scene::CameraData* data() const;
+    // The pen drawing's address, under the same rules as data().
+    Scene::CameraOSDDrawingComponent* osdDrawing() const;
 
     // Runs fn on the record under the shared structure lock and the record's own mutex; answers
     // false (without calling fn) when the entity has no record.
     template<typename Fn>
     bool withLockedData(Fn&& fn) const;
+
+    bool modify(const std::function<void(Scene::CameraData&)>& operation) const;   // a writing operation
+    int queryInt(const std::function<int(const Scene::CameraData&)>& operation) const;         // 0 without record
+    float queryFloat(const std::function<float(const Scene::CameraData&)>& operation) const;   // 0 without record
+    std::array<float, 3> queryVector3(const std::function<std::array<float, 3>(const Scene::CameraData&)>& operation) const;
+
+    int getProjectionType() const;
+    bool isOrthographic() const;   // projectionType == 0
+    std::uint32_t getOutlineWidth() const;
+    int getColorFilter() const;
+    std::array<float, 4> getRotation() const;   // quaternion (x, y, z, w)
+    bool hasFixedAspectRatio() const;
+    float getAspect() const;
+    std::array<float, 3> getPosition() const;
+    std::array<float, 3> getLookAt() const;
+    std::array<float, 3> getViewVector() const;
+
+    // Geometric setters: the store, then updateViewVector and updateCamera.
+    void setPosition(const std::array<float, 3>& position) const;
+    void setLookAt(const std::array<float, 3>& lookAt) const;
+    void setRotationCenter(const std::array<float, 3>& centre) const;
+    void setProjectionType(int type) const;
+    void setFieldOfView(float degrees) const;   // clamped to [10, 90]; the distance stays
+    void panUp(float amount) const;
+    void panLeft(float amount) const;
+    void refresh() const;
+    void setLookAtOnly(const std::array<float, 3>& lookAt) const;   // no update at all
+
+    // The view rotation from a rotation given by rows and columns (Mat3f row r, column c), then
+    // the camera update.
+    void setRotation(const Mat3f& rotation) const;
+    // The view rotation from a 4×4 given row by row, then the camera update.
+    void setOrientation(const float rowMajor[16]) const;
+    // rotateView (axis, angle in degrees), then the camera update.
+    void rotate(const Vec3f& axis, float angleDegrees) const;
+    // The Euler slot of `index` set to `value`, then one turn by the difference about the slot's axis.
+    void rotateEulerAngle(int index, float value) const;
+
+    // Both sizes stored; without a fixed aspect the aspect follows (1 when a size is 0) and the
+    // camera updates.
+    void setViewportSize(std::uint32_t width, std::uint32_t height) const;
+    void setGamma(float gamma) const;          // inverseGamma = 1/gamma, or 1 when gamma ≤ 0; redraw
+    void setColorFilter(int filter) const;     // redraw
+    void setFixedAspect(bool fixed) const;     // nothing else
+
+    // Matrices and angles rebuilt, then a redraw request on the camera entity.
+    void updateCamera() const;
+    // Only the redraw request of updateCamera.
+    void requestRedraw() const;
+
+private:
+    // A store followed by updateViewVector, then updateCamera.
+    void storeAndUpdate(const std::function<void(Scene::CameraData&)>& store) const;
 };
-
-class CameraManager {
-public:
-    explicit CameraManager(Structure* owner) : owner(owner) {}
-    CameraManager(const CameraManager&) = delete;
-    CameraManager& operator=(const CameraManager&) = delete;
-
-    bool isCamera(entt::entity entity) const;
-    // Clears the active flag of every camera, then activates the entity when it is a camera.
-    void activateCamera(entt::entity entity);
-
-    Structure* const owner;
-};
-
-class ViewManager {
-public:
-    explicit ViewManager(Structure* owner) : owner(owner) {}
-    ViewManager(const ViewManager&) = delete;
-    ViewManager& operator=(const ViewManager&) = delete;
-
-    // A new view "View {:d}" with the default record and an empty pen drawing. Not activated.
-    CameraEntity createView();
-    // Turns an existing entity into a view (camera flag and the next name); the caller holds the
-    // structure lock exclusively and adds the other components.
-    void initView(entt::entity entity);
-
-    Structure* const owner;
-    std::uint32_t counter = 0;   // view numbers are never reused
-};
-
-// Creates a new view and makes it the active camera when the structure has none. The caller
-// holds no structure lock.
-void ensureActiveView(CameraEntity& camera, ViewManager& views);
-
-// The camera carrying Scene::ActiveComponent (cameras searched from the newest to the oldest),
-// the null entity when there is none. Takes the structure lock shared.
-entt::entity getActiveCamera(Structure& structure);

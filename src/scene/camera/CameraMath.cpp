@@ -1,7 +1,8 @@
 // Index
 //   height rule ............... updateViewVector
 //   matrices .................. rebuildCameraMatrices (projection, view, model, angles, products)
-//   angles and rotations ...... wrapEulerAngles, rotateView, setViewRotation, fovKeepingExtent
+//   angles and rotations ...... wrapEulerAngles, rotateView, setViewRotation, fovKeepingExtent,
+//                               setEulerAngle, viewRotationForDirection, viewRotationForPlane
 #include "scene/camera/CameraMath.h"
 
 #include <algorithm>   // std::clamp
@@ -149,6 +150,9 @@ void buildProjection(Scene::CameraData& camera)
     q[15] = 1.0f;
 }
 
+// The standard look-at with s normalised and s, u, −f as the rows: with the columns s, u, −f and s
+// left unnormalised, any eye that is not straight above its look-at point is drawn off-centre and
+// scaled. Straight above, both forms give the upper 3×3 diag(−1, −1, 1).
 void buildView(Scene::CameraData& camera)
 {
     const float* e = camera.position;
@@ -159,16 +163,18 @@ void buildView(Scene::CameraData& camera)
     } else {
         normalizeIfLong(fv);
         const float up[3] = {0.0f, -1.0f, 0.0f};
-        const float s[3] = {fv[1] * up[2] - fv[2] * up[1], fv[2] * up[0] - fv[0] * up[2],
-                            fv[0] * up[1] - fv[1] * up[0]};
+        float s[3] = {fv[1] * up[2] - fv[2] * up[1], fv[2] * up[0] - fv[0] * up[2], fv[0] * up[1] - fv[1] * up[0]};
+        normalizeIfLong(s);
         const float u[3] = {s[1] * fv[2] - s[2] * fv[1], s[2] * fv[0] - s[0] * fv[2], s[0] * fv[1] - s[1] * fv[0]};
-        // Columns s, u, −fv; V·p = (p.x − e.x)·s + (p.y − e.y)·u − (p.z − e.z)·fv.
-        for (int r = 0; r < 3; ++r) {
-            v[r] = s[r];
-            v[4 + r] = u[r];
-            v[8 + r] = -fv[r];
-            v[12 + r] = -(e[0] * s[r] + e[1] * u[r] - e[2] * fv[r]);
+        // Row r of the rotation is s, u, −f; V·p = (s·(p − e), u·(p − e), −f·(p − e)).
+        for (int c = 0; c < 3; ++c) {
+            v[4 * c + 0] = s[c];
+            v[4 * c + 1] = u[c];
+            v[4 * c + 2] = -fv[c];
         }
+        v[12] = -(s[0] * e[0] + s[1] * e[1] + s[2] * e[2]);
+        v[13] = -(u[0] * e[0] + u[1] * e[1] + u[2] * e[2]);
+        v[14] = fv[0] * e[0] + fv[1] * e[1] + fv[2] * e[2];
         v[3] = v[7] = v[11] = 0.0f;
         v[15] = 1.0f;
     }
@@ -334,4 +340,90 @@ void fovKeepingExtent(Scene::CameraData& camera, float fieldOfView)
         camera.position[i] += camera.viewVector[i] * (d - camera.distance);
     camera.fieldOfView = g;
     camera.distance = d;
+}
+
+float setEulerAngle(Scene::CameraData& camera, int index, float value)
+{
+    const int slot = (index == 1 || index == 2) ? index : 0;
+    const float delta = value - camera.eulerAngles[slot];
+    camera.eulerAngles[slot] = value;
+    wrapEulerAngles(camera);
+    return delta;
+}
+
+Vec3f eulerAngleAxis(int index)
+{
+    if (index == 1)
+        return {1.0f, 0.0f, 0.0f};
+    if (index == 2)
+        return {0.0f, 0.0f, -1.0f};
+    return {0.0f, -1.0f, 0.0f};
+}
+
+namespace {
+
+float dot3(const Vec3f& a, const Vec3f& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+Vec3f columnOf(const Mat3f& m, int column)
+{
+    return {m.at(0, column), m.at(1, column), m.at(2, column)};
+}
+
+// Columns p, q, d: d towards the viewer, p the cell axis most nearly across d projected onto the
+// screen plane (the first of equals wins), q completing the right-handed frame.
+Mat3f rotationLookingAlong(const Mat3f& orthogonalisation, Vec3f d)
+{
+    d = vec3fNormalize(d);
+    int chosen = 0;
+    float smallest = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float along = std::abs(dot3(vec3fNormalize(columnOf(orthogonalisation, k)), d));
+        if (k == 0 || along < smallest) {
+            chosen = k;
+            smallest = along;
+        }
+    }
+    const Vec3f a = vec3fNormalize(columnOf(orthogonalisation, chosen));
+    const Vec3f p = vec3fNormalize(vec3fAdd(a, vec3fScale(d, -dot3(a, d))));
+    const Vec3f q = vec3fNormalize(cross3f(d, p));
+    return mat3fFromColumns(p, q, d);
+}
+
+}  // namespace
+
+Mat3f mat3fFromColumns(const Vec3f& c0, const Vec3f& c1, const Vec3f& c2)
+{
+    Mat3f m;
+    const Vec3f columns[3] = {c0, c1, c2};
+    for (int c = 0; c < 3; ++c) {
+        m.at(0, c) = columns[c].x;
+        m.at(1, c) = columns[c].y;
+        m.at(2, c) = columns[c].z;
+    }
+    return m;
+}
+
+Mat3f viewRotationForDirection(const CellMatrices& cell, const Vec3f& direction)
+{
+    const Mat3f& a = cell.orthogonalisationF;
+    const Vec3f d{a.at(0, 0) * direction.x + a.at(0, 1) * direction.y + a.at(0, 2) * direction.z,
+                  a.at(1, 0) * direction.x + a.at(1, 1) * direction.y + a.at(1, 2) * direction.z,
+                  a.at(2, 0) * direction.x + a.at(2, 1) * direction.y + a.at(2, 2) * direction.z};
+    return rotationLookingAlong(a, d);
+}
+
+Mat3f viewRotationForPlane(const CellMatrices& cell, double h, double k, double l)
+{
+    // B = (A⁻¹)ᵀ, in double precision before the conversion.
+    const Mat3d& f = cell.fractionalisation;
+    const double hkl[3] = {h, k, l};
+    double n[3] = {0.0, 0.0, 0.0};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            n[r] += f.at(c, r) * hkl[c];
+    const Vec3f d{static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])};
+    return rotationLookingAlong(cell.orthogonalisationF, d);
 }

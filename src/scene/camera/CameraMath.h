@@ -3,6 +3,7 @@
 // Scene::CameraData; the caller holds the record's mutex. Headless: no Qt, no Vulkan.
 #pragma once
 
+#include "crystal/kernel/CellParameters.h"  // CellMatrices
 #include "crystal/kernel/LinearAlgebra.h"   // Vec3f, Mat3f
 #include "scene/camera/CameraData.h" // Scene::CameraData
 
@@ -26,3 +27,20 @@ void setViewRotation(Scene::CameraData& camera, const Mat3f& rotation);
 
 // The field of view clamped to [10, 90] with the eye moved so that the visible extent stays.
 void fovKeepingExtent(Scene::CameraData& camera, float fieldOfView);
+
+// Stores `value` in the Euler slot of `index` (a1 for 1, a2 for 2, a0 otherwise), wraps the angles
+// and answers δ = value − the old slot value. It does not turn the view: the caller turns once by
+// δ about eulerAngleAxis(index) (CameraEntity::rotateEulerAngle), so the turn never happens twice.
+float setEulerAngle(Scene::CameraData& camera, int index, float value);
+// The turning axis of an Euler slot: (0, −1, 0) for 0 and any other index, (1, 0, 0) for 1,
+// (0, 0, −1) for 2.
+Vec3f eulerAngleAxis(int index);
+
+// The 3×3 matrix with the three vectors as its columns.
+Mat3f mat3fFromColumns(const Vec3f& c0, const Vec3f& c1, const Vec3f& c2);
+
+// The view rotation (Mat3f: row r, column c) that looks along the crystal direction [u v w]: its
+// columns p, q, d show p to the right, q up and d towards the viewer.
+Mat3f viewRotationForDirection(const CellMatrices& cell, const Vec3f& direction);
+// As viewRotationForDirection, looking along the normal of the plane (h k l).
+Mat3f viewRotationForPlane(const CellMatrices& cell, double h, double k, double l);

@@ -1,110 +1,151 @@
 #include "scene/camera/CameraOperations.h"
 
-#include <mutex>          // std::unique_lock
-#include <shared_mutex>   // std::shared_lock
-
-#include "scene/Components.h"         // Scene::UpdateRequestComponent
-#include "scene/Structure.h"          // Structure, CameraEntity::withLockedData
-#include "scene/camera/CameraMath.h"  // updateViewVector, rebuildCameraMatrices, wrapEulerAngles
-
-bool CameraOperations::modify(const std::function<void(Scene::CameraData&)>& operation) const
-{
-    return camera.withLockedData([&](Scene::CameraData& record) { operation(record); });
-}
-
-int CameraOperations::queryInt(const std::function<int(const Scene::CameraData&)>& operation) const
-{
-    int result = 0;
-    camera.withLockedData([&](Scene::CameraData& record) { result = operation(record); });
-    return result;
-}
+#include <algorithm>   // std::clamp, std::fill
+#include <cmath>       // std::lround, std::isfinite
 
 namespace {
 
-std::array<float, 3> copy3(const float* v)
+void shiftBoth(Scene::CameraData& camera, float x, float y, float z)
 {
-    return {v[0], v[1], v[2]};
+    camera.position[0] += x;
+    camera.position[1] += y;
+    camera.position[2] += z;
+    camera.lookAt[0] += x;
+    camera.lookAt[1] += y;
+    camera.lookAt[2] += z;
+}
+
+void setIdentity(float* m)
+{
+    for (int i = 0; i < 16; ++i)
+        m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+}
+
+std::uint32_t roundedSize(double value)
+{
+    if (!(value > 0.0))
+        return 0;
+    return static_cast<std::uint32_t>(std::min(std::round(value), 4294967295.0));
 }
 
 }  // namespace
 
-std::array<float, 3> CameraOperations::getViewVector() const
+void moveForward(Scene::CameraData& camera, float amount)
 {
-    std::array<float, 3> v{};
-    camera.withLockedData([&](Scene::CameraData& record) { v = copy3(record.viewVector); });
-    return v;
+    moveBackward(camera, -amount);
 }
 
-std::array<float, 3> CameraOperations::getLookAt() const
+void moveBackward(Scene::CameraData& camera, float amount)
 {
-    std::array<float, 3> v{};
-    camera.withLockedData([&](Scene::CameraData& record) { v = copy3(record.lookAt); });
-    return v;
+    const float step = amount * camera.panSpeed;
+    for (int i = 0; i < 3; ++i)
+        camera.position[i] += step * camera.viewVector[i];
 }
 
-std::array<float, 3> CameraOperations::getPosition() const
+void panUp(Scene::CameraData& camera, float amount)
 {
-    std::array<float, 3> v{};
-    camera.withLockedData([&](Scene::CameraData& record) { v = copy3(record.position); });
-    return v;
+    shiftBoth(camera, 0.0f, amount * camera.panSpeed, 0.0f);
 }
 
-int CameraOperations::getProjectionType() const
+void panDown(Scene::CameraData& camera, float amount)
 {
-    return queryInt([](const Scene::CameraData& record) { return record.projectionType; });
+    panUp(camera, -amount);
 }
 
-void CameraOperations::updateCamera() const
+void panLeft(Scene::CameraData& camera, float amount)
 {
-    modify(rebuildCameraMatrices);
-    modify(wrapEulerAngles);
-    if (camera.isNull())
+    panRight(camera, -amount);
+}
+
+void panRight(Scene::CameraData& camera, float amount)
+{
+    const float k = amount * camera.panSpeed;
+    shiftBoth(camera, k * camera.viewVector[2], 0.0f, -k * camera.viewVector[0]);
+}
+
+void panBy(Scene::CameraData& camera, float dx, float dy)
+{
+    const float k = camera.panSpeed;
+    const float* v = camera.viewVector;
+    shiftBoth(camera, k * dx * v[2], -k * dy, -k * dx * v[0]);
+}
+
+void translateBy(Scene::CameraData& camera, const float offset[3])
+{
+    shiftBoth(camera, offset[0], offset[1], offset[2]);
+}
+
+float rotationStepUp(Scene::CameraData& camera, float amount)
+{
+    const float delta = amount * camera.rotationSpeed;
+    camera.eulerAngles[1] += delta;
+    return delta;
+}
+
+float rotationStepDown(Scene::CameraData& camera, float amount)
+{
+    return rotationStepUp(camera, -amount);
+}
+
+float rotationStepLeft(Scene::CameraData& camera, float amount)
+{
+    return rotationStepRight(camera, -amount);
+}
+
+float rotationStepRight(Scene::CameraData& camera, float amount)
+{
+    const float delta = amount * camera.rotationSpeed;
+    camera.eulerAngles[0] += delta;
+    return delta;
+}
+
+float rotationStepRollRight(Scene::CameraData& camera, float amount)
+{
+    return rotationStepRollLeft(camera, -amount);
+}
+
+float rotationStepRollLeft(Scene::CameraData& camera, float amount)
+{
+    const float delta = amount * camera.rotationSpeed;
+    camera.eulerAngles[2] -= delta;
+    return delta;
+}
+
+void toggleProjection(Scene::CameraData& camera)
+{
+    camera.projectionType = (camera.projectionType & 1) == 0 ? 1 : 0;
+}
+
+void clearViewRotation(Scene::CameraData& camera)
+{
+    std::fill(std::begin(camera.eulerAngles), std::end(camera.eulerAngles), 0.0f);
+    setIdentity(camera.viewRotation);
+    setIdentity(camera.model);
+    setIdentity(camera.inverseModel);
+}
+
+void setFieldOfViewClamped(Scene::CameraData& camera, float degrees)
+{
+    if (std::isfinite(degrees))
+        camera.fieldOfView = std::clamp(degrees, 10.0f, 90.0f);
+}
+
+void setAspectClamped(Scene::CameraData& camera, float aspect)
+{
+    camera.aspect = aspect > 0.0f ? std::clamp(aspect, 0.1f, 10.0f) : 1.0f;
+}
+
+void fitViewportToAspect(Scene::CameraData& camera, float aspect)
+{
+    if (!(aspect > 0.0f) || !std::isfinite(aspect))
         return;
-    std::unique_lock hold(camera.structure->lock);
-    if (camera.structure->registry.valid(camera.entity))
-        camera.structure->registry.emplace_or_replace<Scene::UpdateRequestComponent>(camera.entity, 0);
+    if (camera.viewportHeight != 0)
+        camera.viewportWidth = roundedSize(static_cast<double>(camera.viewportHeight) * aspect);
+    else if (camera.viewportWidth != 0)
+        camera.viewportHeight = roundedSize(static_cast<double>(camera.viewportWidth) / aspect);
 }
 
-void CameraOperations::updateAfter(const std::function<void(Scene::CameraData&)>& store) const
+void setOutlineWidthClamped(Scene::CameraData& camera, std::uint32_t width)
 {
-    modify([&](Scene::CameraData& record) {
-        store(record);
-        updateViewVector(record);
-    });
-    updateCamera();
-}
-
-void CameraOperations::setPosition(const std::array<float, 3>& position) const
-{
-    updateAfter([&](Scene::CameraData& r) {
-        for (int i = 0; i < 3; ++i)
-            r.position[i] = position[i];
-    });
-}
-
-void CameraOperations::setLookAt(const std::array<float, 3>& lookAt) const
-{
-    updateAfter([&](Scene::CameraData& r) {
-        for (int i = 0; i < 3; ++i)
-            r.lookAt[i] = lookAt[i];
-    });
-}
-
-void CameraOperations::setRotationCenter(const std::array<float, 3>& centre) const
-{
-    updateAfter([&](Scene::CameraData& r) {
-        for (int i = 0; i < 3; ++i)
-            r.rotationCenter[i] = centre[i];
-    });
-}
-
-void CameraOperations::setProjectionType(int type) const
-{
-    updateAfter([&](Scene::CameraData& r) { r.projectionType = type; });
-}
-
-void CameraOperations::setRotation(const Mat3f& rotation) const
-{
-    modify([&](Scene::CameraData& r) { setViewRotation(r, rotation); });
-    updateCamera();
+    camera.outlineWidth = std::min<std::uint32_t>(width, 3u);
 }

@@ -1,41 +1,37 @@
-// The locked operations on a view's camera: reads and writes of its record under the shared
-// structure lock and the record's own mutex, each geometric write followed by the height rule and
-// the camera update (matrices, angles, a redraw request). The caller holds no structure lock.
+// The camera operations: small changes of one camera record, run under the record's mutex by
+// CameraEntity or the view commands. k is the record's panSpeed, v its viewVector, r = (v.z, 0, −v.x)
+// the screen-right direction and y = (0, 1, 0). None of them runs the consistency rules.
 #pragma once
 
-#include <array>                  // vectors
-#include <functional>             // operations
+#include <cstdint>                    // outline widths
 
-#include "crystal/kernel/LinearAlgebra.h" // Mat3f
-#include "scene/camera/CameraEntity.h" // CameraEntity
+#include "scene/camera/CameraData.h"  // Scene::CameraData
 
-class CameraOperations {
-public:
-    explicit CameraOperations(const CameraEntity& camera) : camera(camera) {}
+void moveForward(Scene::CameraData& camera, float amount);    // position −= amount·k·v
+void moveBackward(Scene::CameraData& camera, float amount);   // position += amount·k·v
+void panUp(Scene::CameraData& camera, float amount);          // eye and look-at += amount·k·y
+void panDown(Scene::CameraData& camera, float amount);        // eye and look-at −= amount·k·y
+void panLeft(Scene::CameraData& camera, float amount);        // eye and look-at −= amount·k·r
+void panRight(Scene::CameraData& camera, float amount);       // eye and look-at += amount·k·r
+// Eye and look-at += k·(dx·r − dy·y); dy counts downwards, as on the screen.
+void panBy(Scene::CameraData& camera, float dx, float dy);
+void translateBy(Scene::CameraData& camera, const float offset[3]);   // no factor
 
-    // Runs a writing operation on the record; false when the entity carries none.
-    bool modify(const std::function<void(Scene::CameraData&)>& operation) const;
-    // A reading operation's integer result; 0 when the entity carries no record.
-    int queryInt(const std::function<int(const Scene::CameraData&)>& operation) const;
+// The six rotation-step forms: each answers δ = ±amount·rotationSpeed, adds it to (or for the roll
+// subtracts it from) its Euler slot, and leaves the turn by δ to the caller.
+float rotationStepUp(Scene::CameraData& camera, float amount);      // δ = +x·k2, a1 += δ
+float rotationStepDown(Scene::CameraData& camera, float amount);    // δ = −x·k2, a1 += δ
+float rotationStepLeft(Scene::CameraData& camera, float amount);    // δ = −x·k2, a0 += δ
+float rotationStepRight(Scene::CameraData& camera, float amount);   // δ = +x·k2, a0 += δ
+float rotationStepRollRight(Scene::CameraData& camera, float amount);   // δ = −x·k2, a2 −= δ
+float rotationStepRollLeft(Scene::CameraData& camera, float amount);    // δ = +x·k2, a2 −= δ
 
-    std::array<float, 3> getViewVector() const;
-    std::array<float, 3> getLookAt() const;
-    std::array<float, 3> getPosition() const;
-    int getProjectionType() const;
-
-    void setPosition(const std::array<float, 3>& position) const;
-    void setLookAt(const std::array<float, 3>& lookAt) const;
-    void setRotationCenter(const std::array<float, 3>& centre) const;
-    void setProjectionType(int type) const;
-    // The rotation as three 3-vectors m0, m1, m2 (Mat3f columns): rows R, T, D stored as
-    // m0 = (R.x, T.x, D.x), m1 = (R.y, T.y, D.y), m2 = (R.z, T.z, D.z).
-    void setRotation(const Mat3f& rotation) const;
-
-    // Matrices and angles rebuilt, then a redraw request on the camera entity.
-    void updateCamera() const;
-
-    CameraEntity camera;
-
-private:
-    void updateAfter(const std::function<void(Scene::CameraData&)>& store) const;
-};
+void toggleProjection(Scene::CameraData& camera);   // 1 when the lowest bit is 0, else 0
+// Euler angles 0; viewRotation, model and inverseModel the identity.
+void clearViewRotation(Scene::CameraData& camera);
+void setFieldOfViewClamped(Scene::CameraData& camera, float degrees);   // [10, 90]
+void setAspectClamped(Scene::CameraData& camera, float aspect);         // [0.1, 10]; 1 when not > 0
+// The width follows the height times the aspect (or the height the width), halves rounded away
+// from zero; nothing when both are 0.
+void fitViewportToAspect(Scene::CameraData& camera, float aspect);
+void setOutlineWidthClamped(Scene::CameraData& camera, std::uint32_t width);   // at most 3

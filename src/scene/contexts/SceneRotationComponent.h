@@ -8,9 +8,9 @@ namespace Scene {
 
 struct SceneRotationComponent {
     float speed[3] = {0.0f, 0.0f, 0.0f};     // degrees per second about each axis
-    std::uint8_t axisEnabled[3] = {1, 1, 1};
-    std::uint8_t axisFrame = 0;              // 2: the cell directions when the cell is periodic
-    std::uint8_t paused = 0;
+    bool enabled[3] = {true, true, true};   // whether each axis index takes part
+    std::uint8_t axes = 0;                   // 0 camera, 1 Cartesian, 2 crystallographic axes; others turn nothing
+    bool paused = false;
 };
 
 }  // namespace Scene

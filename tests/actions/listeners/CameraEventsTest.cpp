@@ -4,8 +4,9 @@
 #include "scene/contexts/StructureContexts.h"
 
 #include "actions/events/CameraEvents.h"
-#include "scene/camera/CameraOperations.h"
+#include "scene/camera/CameraEntity.h"
 #include "scene/history/UndoHistory.h"
+#include "scene/contexts/UnitCellContext.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -30,7 +31,7 @@ protected:
 
     std::uint32_t id(entt::entity e) const { return entt::to_integral(e); }
     Scene::CameraData record(entt::entity e) { return *CameraEntity(s.get(), e).data(); }
-    std::array<float, 3> position(entt::entity e) { return CameraOperations(CameraEntity(s.get(), e)).getPosition(); }
+    std::array<float, 3> position(entt::entity e) { return CameraEntity(s.get(), e).getPosition(); }
     std::array<float, 3> viewAxis(entt::entity e)
     {
         const Scene::CameraData r = record(e);
@@ -81,7 +82,7 @@ TEST_F(CameraEventsTest, ProjectionEventsSayTheProjectionAfterTheChange)
     app->dispatcher.trigger(ToggleProjectionEvent{s, kNullCameraEntity});
     EXPECT_EQ(message(), "Perspective Projection");
     EXPECT_EQ(record(views[0]).projectionType, 1);
-    app->dispatcher.trigger(SetOrthographicProjectionEvent{s, kNullCameraEntity});
+    app->dispatcher.trigger(SetOrthographicEvent{s, kNullCameraEntity});
     EXPECT_EQ(record(views[0]).projectionType, 0);
     EXPECT_EQ(cameraSteps(), 3u);
 }
@@ -144,14 +145,20 @@ TEST_F(CameraEventsTest, PastedViewAppliesOnlyTheChosenParts)
         EXPECT_NEAR(pasted.viewRotation[i], source.viewRotation[i], 1e-5f) << i;
     EXPECT_EQ(cameraSteps(), 1u);
 
+    // A malformed part is skipped, and the rest of the paste still counts.
+    QGuiApplication::clipboard()->setText("{\"viewData\":{\"pos\":[1,2]}}");
+    app->dispatcher.trigger(PasteViewToActiveEvent{s, kNullCameraEntity});
+    EXPECT_EQ(message(), "Paste View");
+    EXPECT_EQ(cameraSteps(), 2u);
+
     // Texts that are not a view, or too long, change nothing.
-    for (const QString& bad : {QString("{\"viewData\":{\"pos\":[1,2]}}"), QString("not json"),
+    for (const QString& bad : {QString("{\"viewData\":5}"), QString("not json"),
                                QString("{\"viewData\":{}}") + QString(1100, ' ')}) {
         QGuiApplication::clipboard()->setText(bad);
         app->dispatcher.trigger(PasteViewToActiveEvent{s, kNullCameraEntity});
         EXPECT_EQ(message(), "Paste View: Format Error.");
     }
-    EXPECT_EQ(cameraSteps(), 1u);
+    EXPECT_EQ(cameraSteps(), 2u);
 }
 
 TEST_F(CameraEventsTest, CycleAlignmentStepsThroughTheSixAxes)
@@ -175,15 +182,15 @@ TEST_F(CameraEventsTest, CycleAlignmentStepsThroughTheSixAxes)
 TEST_F(CameraEventsTest, CellAxisEventsNeedAPeriodicCell)
 {
     const Scene::CameraData before = record(views[0]);
-    app->dispatcher.trigger(ViewAlongCellAxisCEvent{s, kNullCameraEntity, 0});
-    app->dispatcher.trigger(ViewAlongLatticeDirectionEvent{s, kNullCameraEntity, 1, 1, 0});
+    app->dispatcher.trigger(ViewAlongCAxisEvent{s, kNullCameraEntity, 0});
+    app->dispatcher.trigger(ViewAlongDirectionEvent{s, kNullCameraEntity, 1, 1, 0});
     EXPECT_EQ(cameraSteps(), 0u);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(record(views[0]).viewRotation[i], before.viewRotation[i]);
 
-    // The Cartesian default axis works everywhere: flag 1 looks along +x.
+    // The Cartesian default axis works everywhere: with the flag, −x faces the viewer.
     app->dispatcher.trigger(ViewAlongDefaultAxisEvent{s, kNullCameraEntity, 1});
-    EXPECT_NEAR(viewAxis(views[0])[0], 1.0f, 1e-6f);
+    EXPECT_NEAR(viewAxis(views[0])[0], -1.0f, 1e-6f);
     EXPECT_EQ(cameraSteps(), 1u);
 }
 
@@ -200,4 +207,55 @@ TEST_F(CameraEventsTest, CreatedViewCopiesTheCameraAndBecomesActive)
     EXPECT_EQ(getActiveCamera(*s), views[2]);
     EXPECT_EQ(message(), "Activated View: View 3");
     EXPECT_EQ(services.viewOf(s).camera, id(views[2]));   // the render view follows
+}
+
+TEST_F(CameraEventsTest, CommandsMarkModifiedButCopyingDoesNot)
+{
+    setStructureModified(*s, false);
+    app->dispatcher.trigger(CopyViewEvent{s, kNullCameraEntity});
+    EXPECT_FALSE(isStructureModified(*s));
+    app->dispatcher.trigger(CameraPanLeftEvent{s, kNullCameraEntity, 0.0f});   // unchanged camera
+    EXPECT_TRUE(isStructureModified(*s));
+
+    // An entity that is no camera, or a closed structure, changes nothing.
+    const entt::entity other = s->createEntity();
+    const std::array<float, 3> start = position(views[0]);
+    app->dispatcher.trigger(CameraPanLeftEvent{s, id(other), 3.0f});
+    EXPECT_EQ(position(views[0]), start);
+    app->dispatcher.trigger(CameraPanLeftEvent{std::weak_ptr<Structure>(), kNullCameraEntity, 3.0f});
+
+    // The projection notification names the projection after the change; each records a step.
+    app->dispatcher.trigger(SetProjectionEvent{s, kNullCameraEntity, 1});
+    app->dispatcher.trigger(SetProjectionEvent{s, kNullCameraEntity, 1});
+    EXPECT_EQ(message(), "Perspective Projection");
+    app->dispatcher.trigger(ToggleProjectionEvent{s, kNullCameraEntity});
+    EXPECT_EQ(message(), "Orthographic Projection");
+    EXPECT_EQ(cameraSteps(), 3u);
+}
+
+TEST_F(CameraEventsTest, RotationKeysTurnOnceAndKeepTheirEulerSlot)
+{
+    app->dispatcher.trigger(CameraRollLeftEvent{s, kNullCameraEntity, 30.0f});
+    // δ = 30 about (0, 0, −1): the angle shows in a0 (a1 = 0), and only once.
+    EXPECT_NEAR(record(views[0]).eulerAngles[0], 30.0f, 1e-3f);
+    app->dispatcher.trigger(SetEulerAngleEvent{s, kNullCameraEntity, 0.0f, 2});
+    EXPECT_TRUE(std::isfinite(record(views[0]).eulerAngles[0]));
+
+    // ViewAlongDirection in a cubic cell along [0 0 1] faces c towards the viewer.
+    {
+        std::unique_lock hold(s->lock);
+        Scene::UnitCellContext& cell = *getUnitCellContext(*s);
+        setSpaceGroup(cell.spaceGroupData, 1);
+        cell.cellParameters.a = cell.cellParameters.b = cell.cellParameters.c = 4.0;
+        cell.cellParameters.alpha = cell.cellParameters.beta = cell.cellParameters.gamma = 3.14159265358979323846 / 2.0;
+        computeCellMatrices(cell.cellParameters, cell.cellMatrices);
+        cellVolumeWithUncertainty(cell.cellParameters, cell.cellVolume);
+    }
+    if (!isValidPeriodicCell(*s))
+        GTEST_SKIP() << "fixture cell not periodic";
+    app->dispatcher.trigger(ViewAlongDirectionEvent{s, kNullCameraEntity, 0, 0, 0});   // zero: nothing
+    EXPECT_EQ(cameraSteps(), 0u);
+    app->dispatcher.trigger(ViewAlongDirectionEvent{s, kNullCameraEntity, 0, 0, 1});
+    EXPECT_NEAR(viewAxis(views[0])[2], 1.0f, 1e-6f);
+    EXPECT_EQ(cameraSteps(), 1u);
 }

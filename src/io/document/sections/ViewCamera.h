@@ -1,7 +1,6 @@
-// The least camera services the views section needs until the viewport's camera layer exists:
-// storing a view rotation, deriving view vector, distance, orthographic half height and the
-// rotation quaternion, and the float-vector JSON helpers. All work on a Scene::CameraData
-// under the camera's locking accessor.
+// The camera services of the views section: storing a view rotation and a projection and
+// deriving every other field with the camera record's own rules (CameraMath), and the
+// float-vector JSON helpers. All work on a Scene::CameraData under its locking accessor.
 #pragma once
 
 #include <nlohmann/json.hpp>   // nlohmann::json
@@ -13,7 +12,7 @@ class CameraEntity;
 nlohmann::json vec3fToJson(const float* v);  // three floats, unrounded
 nlohmann::json vec4fToJson(const float* v);  // four floats, unrounded
 
-// View distance, view vector, orthographic half height and quaternion from the stored values.
+// View distance and view vector from the stored eye (no height rule), then every derived field.
 void updateCameraData(Scene::CameraData& data);
 // Stores a 3×3 row-major rotation m as the view rotation (its transpose, column-major 4×4).
 void setCameraRotation(Scene::CameraData& data, const float m[9]);

@@ -7,7 +7,7 @@
 
 #include "scene/JsonEncoding.h"        // colours, rounding, tag and note, saturatingCast
 #include "io/document/sections/ViewCamera.h"    // camera maths, float vectors
-#include "scene/camera/CameraEntity.h" // CameraEntity, ensureActiveView, getActiveCamera
+#include "scene/camera/CameraEntity.h" // CameraEntity
 #include "scene/Components.h"          // camera and active flags
 #include "scene/Structure.h"           // Structure
 
@@ -277,8 +277,7 @@ bool ViewsJsonReader::execute(Structure& structure)
         ViewRecord view;
         if (!parseView(object, view))
             return false;
-        CameraEntity camera;
-        ensureActiveView(camera, structure.viewManager);
+        CameraEntity camera = structure.viewManager.createView();
         if (camera.isNull())
             return false;
         (void)camera.withLockedData([&](Scene::CameraData& d) { applyView(d, view); });

@@ -29,7 +29,7 @@
 #include "scene/Structure.h"              // Structure and its managers
 #include "scene/contexts/StructureContexts.h" // getSceneContext, getUnitCellContext
 #include "scene/camera/CameraMath.h"      // updateViewVector
-#include "scene/camera/CameraOperations.h" // CameraOperations
+#include "scene/camera/CameraEntity.h" // CameraEntity
 #include "settings/atomic/ElementTable.h"        // elementSymbol
 
 namespace {
@@ -608,7 +608,7 @@ void buildDiamondCameraAndAxes(DiamondBuild& b)
 
     const entt::entity active = getActiveCamera(s);
     if (active != entt::null && s.cameraManager.isCamera(active)) {
-        const CameraOperations camera(CameraEntity(&s, active));
+        const CameraEntity camera(&s, active);
         const std::array<float, 3> target{b.settingF(68), b.settingF(72), b.settingF(76)};
         const float distance = b.settingF(84) / b.settingF(80);
         // Look-at point and rotation centre first, so that the height rule measures the eye

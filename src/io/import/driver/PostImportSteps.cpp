@@ -48,8 +48,7 @@ void giveView(Structure& structure)
         hasCamera = !structure.registry.view<Scene::CameraComponent>().empty();
     }
     if (!hasCamera) {
-        CameraEntity camera;
-        ensureActiveView(camera, structure.viewManager);
+        (void)structure.viewManager.createView();
         getSceneContext(structure).resetZoomPending = 1;
     }
     sortPoolsIfRequested(structure);

@@ -19,7 +19,7 @@
 #include "scene/lines/LineEntity.h"
 #include "scene/polyhedra/PolyhedronEntity.h"
 #include "scene/vectors/VectorEntity.h"
-#include "scene/camera/CameraOperations.h"
+#include "scene/camera/CameraEntity.h"
 
 namespace {
 
@@ -546,7 +546,7 @@ TEST(DiamondSceneBuilder, CameraFromTheDisplaySettings)
     settings.perspective = 1;
     Dsf2Run run(p1({at(6, "C1", 0, 0, 0)}) + displaySettingsRecord(settings));
     ASSERT_TRUE(run.ok()) << run.error();
-    CameraOperations camera(CameraEntity(&run.s(), getActiveCamera(run.s())));
+    CameraEntity camera(&run.s(), getActiveCamera(run.s()));
     EXPECT_EQ(camera.getLookAt(), (std::array<float, 3>{1, 2, 3}));
     EXPECT_EQ(camera.getPosition(), (std::array<float, 3>{1, 2, 8}));
     EXPECT_EQ(camera.getProjectionType(), 1);
@@ -559,7 +559,7 @@ TEST(DiamondSceneBuilder, CameraFromTheDisplaySettings)
     settings.shiftY = -1;
     Dsf2Run shifted(p1({at(6, "C1", 0, 0, 0)}) + displaySettingsRecord(settings));
     ASSERT_TRUE(shifted.ok());
-    CameraOperations moved(CameraEntity(&shifted.s(), getActiveCamera(shifted.s())));
+    CameraEntity moved(&shifted.s(), getActiveCamera(shifted.s()));
     EXPECT_EQ(moved.getLookAt(), (std::array<float, 3>{3, 1, 3}));
     EXPECT_EQ(moved.getPosition(), (std::array<float, 3>{3, 1, 8}));
 
@@ -567,7 +567,7 @@ TEST(DiamondSceneBuilder, CameraFromTheDisplaySettings)
     settings.divisor = 0;
     Dsf2Run zero(p1({at(6, "C1", 0, 0, 0)}) + displaySettingsRecord(settings));
     ASSERT_TRUE(zero.ok());
-    for (float v : CameraOperations(CameraEntity(&zero.s(), getActiveCamera(zero.s()))).getPosition())
+    for (float v : CameraEntity(&zero.s(), getActiveCamera(zero.s())).getPosition())
         EXPECT_TRUE(std::isfinite(v));
 
     // Without display settings: no camera changes, no axes, the default probability.

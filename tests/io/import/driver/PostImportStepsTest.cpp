@@ -9,7 +9,7 @@
 #include "io/import/ReaderTestSupport.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
-#include "scene/camera/CameraOperations.h"
+#include "scene/camera/CameraEntity.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ TEST(PostImportSteps, ViewIsResetUnlessTheFileGaveIt)
         runPostImportSteps(s, skip ? flagsOf({22}) : ImportFlags{}, unitCellDisplay(), "two.xyz");
         const entt::entity camera = getActiveCamera(s);
         ASSERT_NE(camera, entt::null);
-        const std::array<float, 3> look = CameraOperations(CameraEntity(&s, camera)).getLookAt();
+        const std::array<float, 3> look = CameraEntity(&s, camera).getLookAt();
         const bool centred = std::abs(look[0] - 6.0f) < 1e-4f && std::abs(look[1] - 5.0f) < 1e-4f;
         EXPECT_EQ(centred, !skip);
         EXPECT_EQ(getSceneContext(s).resetZoomPending, 1);

@@ -1,0 +1,42 @@
+// The submenus that several menus share for the structure they act on: selection mode, selection
+// filter, background presets and background type. They never change the structure: each choice
+// is enqueued as an event, applied at the end of the frame.
+#pragma once
+
+#include <memory>   // std::weak_ptr
+#include <mutex>    // the dispatcher mutex
+
+#include "ecs/Dispatcher.h"   // entt::dispatcher
+
+class RendererSettings;
+class Structure;
+
+namespace Tolmerand::UI {
+
+// Where the menus enqueue their choices.
+struct MenuEvents {
+    entt::dispatcher* dispatcher = nullptr;
+    std::mutex* dispatcherMutex = nullptr;
+
+    template<typename Event>
+    void enqueue(Event event) const
+    {
+        if (dispatcher == nullptr)
+            return;
+        std::unique_lock<std::mutex> hold;
+        if (dispatcherMutex != nullptr)
+            hold = std::unique_lock(*dispatcherMutex);
+        dispatcher->enqueue(std::move(event));
+    }
+};
+
+// "Selection Mode…": Add 2, Replace 1, Subtract 3; disabled without a structure.
+void selectionModeMenu(const MenuEvents& events, const std::weak_ptr<Structure>& structure);
+// "Selection Filter…": No Filter 0, Atoms 1, Bonds 2, Polyhedra 3; disabled without a structure.
+void selectionFilterMenu(const MenuEvents& events, const std::weak_ptr<Structure>& structure);
+// The items of an open menu: one swatch and item per background preset of the settings.
+void backgroundPresetsMenu(const MenuEvents& events, const RendererSettings& settings, const std::weak_ptr<Structure>& structure);
+// The items of an open menu: the six background types; nothing without a structure.
+void backgroundTypeMenu(const MenuEvents& events, const std::weak_ptr<Structure>& structure);
+
+}  // namespace Tolmerand::UI

@@ -1,0 +1,61 @@
+// The keyboard of the main window: edit keys on press, application shortcuts and the ten structure
+// bookmarks on release, camera keys while held (one camera undo step on release) and the tool
+// keys, double presses of X and P measured between releases.
+#pragma once
+
+#include <memory>                           // bookmark references
+#include <string>                           // clipboard text
+
+#include "ui/viewport/MouseTool.h"          // MouseInputHost
+#include "ui/viewport/ViewportController.h" // InputAction
+
+class QKeyEvent;
+
+namespace Tolmerand::UI {
+
+class MouseButtonBinding;
+
+// What the key actions need beyond the mouse host: focus, GUI text input, the clipboard, the
+// window state, the process clock, the tool binding and structure activation.
+class ShortcutHost : public MouseInputHost {
+public:
+    virtual bool sceneViewportFocused() const = 0;    // a scene viewport had keyboard focus last frame
+    virtual bool guiWantsTextInput() const = 0;
+    virtual std::string clipboardText() const = 0;
+    virtual bool isFullScreen() const = 0;
+    virtual double now() const = 0;                   // seconds since program start, steady
+    virtual MouseButtonBinding& toolBinding() = 0;   // binding 0
+    // Finds the document holding the structure and activates it with the show flag set.
+    virtual bool activateStructure(const std::shared_ptr<Structure>& structure) = 0;
+};
+
+// Priority 10: edit keys on press; on release two selection commands, else the application shortcuts.
+class EditKeyAction final : public InputAction {
+public:
+    explicit EditKeyAction(ShortcutHost* host);
+    bool handleEvent(QEvent* event) override;
+
+    ShortcutHost* const host;
+    std::weak_ptr<Structure> structureBookmarks[10];   // never keep a structure alive
+};
+
+// Key releases only: window, file, undo, display shortcuts and the bookmarks.
+bool handleApplicationShortcuts(EditKeyAction& action, QKeyEvent* event);
+
+// Priority 60: camera keys on press, camera undo steps, tool keys and view resets on release.
+class ShortcutAction final : public InputAction {
+public:
+    explicit ShortcutAction(ShortcutHost* host);
+    bool handleEvent(QEvent* event) override;
+
+    ShortcutHost* const host;
+    double lastXRelease = 0.0;
+    double lastPRelease = 0.0;
+
+private:
+    bool press(QKeyEvent* event);
+    bool release(QKeyEvent* event);
+    void clearPenStrokes();
+};
+
+}  // namespace Tolmerand::UI
