@@ -3,6 +3,8 @@
 
 #include <new>  // std::nothrow
 
+#include "render/SceneViewList.h"  // shownViewWantsDrawing
+
 #include "vulkan/VulkanContext.h"  // VulkanContext::ui, the UI textures
 #include "vulkan/VulkanLog.h"      // logCategoryVulkan
 
@@ -130,7 +132,7 @@ bool RenderViewList::workPending()
         if (!pending.empty())
             return true;
     }
-    return TaskGraph::pendingWork() > 0;
+    return TaskGraph::pendingWork() > 0 || (sceneViews != nullptr && shownViewWantsDrawing(*sceneViews));
 }
 
 void RenderViewList::redrawAll()

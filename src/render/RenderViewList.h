@@ -51,8 +51,9 @@ struct RenderViewList final : FrameViews {
     void release() override;
     void releaseUiTextures() override;
     void registerUiTextures() override;
-    // Views waiting to be activated, frame-data tasks queued or running, or gathered data not
-    // yet uploaded: the frames that bring them to the screen are still to come.
+    // Views waiting to be activated, frame-data tasks queued or running, gathered data not yet
+    // uploaded, or a shown view whose camera or structure asks for a redraw: the frames that
+    // bring them to the screen are still to come.
     [[nodiscard]] bool workPending() override;
 };
 

@@ -2,6 +2,7 @@
 #include "render/SceneViewList.h"
 
 #include "render/RenderViewList.h"  // createRenderView
+#include "scene/Components.h"         // Scene::UpdateRequestComponent
 #include "scene/camera/CameraEntity.h" // getActiveCamera
 #include "scene/Structure.h"        // Structure
 #include "scene/contexts/StructureContexts.h" // getSceneContext, setStructureModified
@@ -157,6 +158,31 @@ void releaseRenderView(SceneViewList& list, SceneViewEntry& entry)
     if (const auto window = entry.viewport.lock())
         if (list.closeViewport)
             list.closeViewport(*window);
+}
+
+bool shownViewWantsDrawing(SceneViewList& list)
+{
+    for (std::size_t i = 0;; ++i) {
+        std::shared_ptr<SceneViewEntry> entry;
+        {
+            std::lock_guard guard(list.removalMutex);
+            if (i >= list.entries.size())
+                return false;
+            entry = list.entries[i];
+        }
+        if (!entry || !entry->shown)
+            continue;
+        const std::shared_ptr<Structure> structure = entry->structure.lock();
+        if (!structure)
+            continue;
+        const auto camera = static_cast<entt::entity>(entry->camera);
+        const bool validCamera = camera != entt::null && structure->isValidEntity(camera);
+        std::shared_lock hold(structure->lock);
+        if (getSceneContext(*structure).redrawRequested != 0)
+            return true;
+        if (validCamera && structure->registry.all_of<Scene::UpdateRequestComponent>(camera))
+            return true;
+    }
 }
 
 } // namespace Tolmerand::Vulkan

@@ -94,5 +94,9 @@ void openSceneView(SceneViewList& list, const std::weak_ptr<Document>& document,
 void openSceneViewForNewStructure(SceneViewList& list, const std::weak_ptr<Document>& document);
 // Releases the view's GPU resources and asks the viewport window to close.
 void releaseRenderView(SceneViewList& list, SceneViewEntry& entry);
+// Whether a shown view asks to be drawn again: its camera has an update request (a camera
+// animation such as the scene rotation) or its structure's redraw flag is set. Hidden views do
+// not count, as they are never drawn.
+[[nodiscard]] bool shownViewWantsDrawing(SceneViewList& list);
 
 } // namespace Tolmerand::Vulkan

@@ -223,3 +223,31 @@ TEST_F(ViewTest, NewStructureInADocument)
     openSceneViewForNewStructure(scenes, std::weak_ptr<Document>()); // gone: nothing
     EXPECT_EQ(scenes.pending.size(), 1u);
 }
+
+// What keeps the window's frames going: frame-data work of any view, and a shown view whose
+// camera or structure asks for a redraw; a view without a window on screen counts for nothing.
+TEST_F(ViewTest, WorkPendingFollowsTasksUploadsAndShownViewsOnly)
+{
+    fixture.structure->atomManager.createAtom(6, {0, 0, 0}, "", AtomKind::SceneAtom);
+    const std::shared_ptr<RenderView> view = open();
+    ASSERT_TRUE(view);
+    const auto entry = findRenderView(scenes, fixture.structure);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->shown, 0) << "no viewport window: hidden";
+
+    view->taskGraph.startAll();
+    EXPECT_TRUE(host.renderViews.workPending()) << "tasks queued or running";
+    view->taskGraph.waitAll();
+    view->syncBuffers();
+    view->taskGraph.waitAll();
+    view->syncBuffers();
+    EXPECT_FALSE(host.renderViews.workPending()) << "all gathered and uploaded";
+
+    {
+        std::unique_lock hold(fixture.structure->lock);
+        getSceneContext(*fixture.structure).redrawRequested = 1;
+    }
+    EXPECT_FALSE(host.renderViews.workPending()) << "a hidden view's redraw waits for it to be shown";
+    entry->shown = 1;
+    EXPECT_TRUE(host.renderViews.workPending());
+}
