@@ -69,7 +69,8 @@ function(quorvin_test dir)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp)
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp
+                 $<TARGET_OBJECTS:quorvin_pictures>)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     QUORVIN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
@@ -98,7 +99,7 @@ function(quorvin_bench dir)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
+  add_executable(${name} ${sources} $<TARGET_OBJECTS:quorvin_pictures>)
   quorvin_link_all(${name})
   target_link_libraries(${name} PRIVATE benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

@@ -79,3 +79,20 @@ public:
     // the user declines. Awaited.
     virtual bool confirmLargeFile(const std::string& path) = 0;
 };
+
+// Counts one file job of a progress popup for the guard's whole life: +1 when made, −1 when it
+// ends on whatever path the job leaves by, so that no early return keeps the modal up for ever.
+class PendingJobGuard {
+public:
+    PendingJobGuard(ActionServices& services, std::uint32_t popupKind) : services_(services), kind_(popupKind)
+    {
+        services_.changePendingJobs(kind_, 1);
+    }
+    ~PendingJobGuard() { services_.changePendingJobs(kind_, -1); }
+    PendingJobGuard(const PendingJobGuard&) = delete;
+    PendingJobGuard& operator=(const PendingJobGuard&) = delete;
+
+private:
+    ActionServices& services_;
+    std::uint32_t kind_;
+};

@@ -114,6 +114,9 @@ public:
     // Waits for the GUI worker and the device, then builds the GUI backend again; false when the
     // new backend could not be made (the GUI is gone then).
     [[nodiscard]] virtual bool recreateUiBackend() = 0;
+    // Waits for the GUI worker and the device, then builds the GUI fonts again (a new size or
+    // scale). Without a GUI it does nothing.
+    virtual void reloadUiFonts() {}
     // Writes the highlight settings into the renderer's highlight buffer (made when missing);
     // false when the buffer could not be made.
     [[nodiscard]] virtual bool updateHighlightBlock() = 0;

@@ -69,15 +69,19 @@ struct ImageWindow {
     std::int64_t last[3] = {0, 0, 0};    // floor(hi)
 };
 
-// The grid box widened by the fractional cutoff on each side; false when the lattice translations
-// it spans, times the atoms, pass kMaxDensityImages (tested in double before any conversion).
+// The grid box widened on each side by the fractional reach of the cutoff sphere, cutoff·|x*|
+// (cutoff / L_x only in a cell with orthogonal axes; in an oblique cell the sphere reaches
+// further across the faces); false when the lattice translations it spans, times the atoms, pass
+// kMaxDensityImages (tested in double before any conversion).
 bool imageWindow(const Scene::UnitCellContext& cell, float cutoff, const float (&shift)[3], std::size_t atoms,
                  ImageWindow& out)
 {
-    const double lengths[3] = {cell.cellParameters.a, cell.cellParameters.b, cell.cellParameters.c};
+    const Mat3d& reciprocal = cell.cellMatrices.reciprocalBasis;   // columns a*, b*, c*
     double translations = 1.0;
     for (int x = 0; x < 3; ++x) {
-        const float f = static_cast<float>(static_cast<double>(cutoff) / lengths[x]);
+        const double* r = &reciprocal.m[3 * x];
+        const double reach = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+        const float f = static_cast<float>(static_cast<double>(cutoff) * reach);
         out.lo[x] = shift[x] - f;
         out.hi[x] = shift[x] + 1.0f + f;
         const double first = std::floor(static_cast<double>(out.lo[x]));

@@ -72,7 +72,25 @@ struct SurfaceInputs {
     std::vector<Vec4f> positions;   // fractional, the fourth component 0
     std::vector<float> radii;       // Å, parallel to positions
     bool mirrored = false;
+    // The 26 lattice translations around the origin (Cartesian), filled only for an oblique cell:
+    // there the rounded fractional offset is not always the shortest, so its neighbours are tried.
+    std::vector<Vec3f> neighbourTranslations;
 };
+
+// Empty for a cell with orthogonal axes, where the rounded offset is the nearest image.
+std::vector<Vec3f> obliqueNeighbourTranslations(const Mat3f& m)
+{
+    std::vector<Vec3f> out;
+    if (m.m[3] == 0.0f && m.m[6] == 0.0f && m.m[7] == 0.0f)
+        return out;
+    out.reserve(26);
+    for (int u = -1; u <= 1; ++u)
+        for (int v = -1; v <= 1; ++v)
+            for (int w = -1; w <= 1; ++w)
+                if (u != 0 || v != 0 || w != 0)
+                    out.push_back(cellToCartesianF(m, static_cast<float>(u), static_cast<float>(v), static_cast<float>(w)));
+    return out;
+}
 
 // With an inversion through the origin among the operations and a half-integral shift, point
 // (n_a − 1 − i, n_b − 1 − j, n_c − 1 − k) is the inverse of (i, j, k) modulo lattice translations,
@@ -93,8 +111,8 @@ bool canMirror(const Scene::UnitCellContext& cell, const SurfaceCommand& command
 // Distance field
 // ---------------------------------------------------------------------------------------------
 
-// The smallest |offset| − r over the atoms, each offset the fractional minimum image: one rounding
-// per component instead of a search over neighbouring cells.
+// The smallest |offset| − r over the atoms and their images: the fractional offset is rounded per
+// component and, in an oblique cell, its 26 neighbouring images are compared as well.
 float distanceAt(const SurfaceInputs& in, std::uint64_t i, std::uint64_t j, std::uint64_t k)
 {
     const CellGrid& grid = *in.grid;
@@ -108,7 +126,12 @@ float distanceAt(const SurfaceInputs& in, std::uint64_t i, std::uint64_t j, std:
         for (float& c : d)
             c -= std::nearbyint(c);   // ties to even in the default rounding mode
         const Vec3f c = cellToCartesianF(in.orthogonalisation, d[0], d[1], d[2]);
-        const float candidate = std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z) - in.radii[m];
+        float d2 = c.x * c.x + c.y * c.y + c.z * c.z;
+        for (const Vec3f& t : in.neighbourTranslations) {
+            const float x = c.x + t.x, y = c.y + t.y, z = c.z + t.z;
+            d2 = std::min(d2, x * x + y * y + z * z);
+        }
+        const float candidate = std::sqrt(d2) - in.radii[m];
         if (candidate < best)
             best = candidate;
     }
@@ -305,6 +328,7 @@ GridResult computeSurfaceGrid(const SurfaceCommand& command, Structure& structur
         std::copy(std::begin(command.originShift), std::end(command.originShift), inputs.shift);
         inputs.orthogonalisation = cell->cellMatrices.orthogonalisationF;
         inputs.mirrored = canMirror(*cell, command);
+        inputs.neighbourTranslations = obliqueNeighbourTranslations(inputs.orthogonalisation);
         volume = cell->cellVolume.volume;
         inputs.positions.reserve(atomList.size());
         inputs.radii.reserve(atomList.size());

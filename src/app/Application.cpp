@@ -2,6 +2,7 @@
 
 #include "actions/CommandFrame.h"            // postStructureUpdateOf, postInitialUndoStep
 #include "actions/events/AppEvents.h"        // RecreateUiBackendEvent
+#include "actions/events/DocumentEvents.h"   // OpenUrlEvent
 #include "analysis/ActionRoutines.h"         // actionRoutines
 #include "analysis/UnitCellAxesCommand.h"    // UnitCellAxesCommand
 #include "app/AppContext.h"                  // AppContext, its documents and file reads
@@ -15,12 +16,16 @@
 #include "settings/RendererSettings.h"       // saveRendererSettings
 #include "settings/SettingsStore.h"          // settings, getRequiredBool
 #include "settings/toml/TomlSection.h"            // installPresetFiles
+#include "ui/ProgressPopup.h"                 // addProgressPopups
+#include "ui/StartupWindows.h"               // replaceStartupWindows
+#include "ui/mainframe/MainWindowSetup.h"        // installMainWindow
 #include "io/document/DocumentReaders.h" // registerDocumentReaders
 #include "io/import/driver/PostImportSteps.h" // setUnitCellObjectsStep
 
 #include <QSettings>
 
 #include <chrono>  // the time of the start-up update check
+#include <filesystem>  // the layout file's path
 
 Application* gApplication = nullptr;
 int gRestartRequested = 0;
@@ -73,6 +78,7 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
                          Tolmerand::Vulkan::PhysicalDeviceRecord* chosen)
     : Tolmerand::Vulkan::VulkanContext()
     , renderViews(this)
+    , userInterface(this)
     , contextPreparation(*this, gpu, chosen)
     , window(this)
     , sceneRenderer(this)
@@ -80,6 +86,8 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     , rendererServices(sceneViews, &sceneRenderer, viewRecords, &quitRequested)
     , platformServices(*this, context)
     , actionContext(dispatcher, dispatcherMutex, context.documents)
+    , mainFrame(actionContext, userInterface.layers, sceneViews)
+    , mainWindowServices(mainFrame, rendererServices)
     , appEvents(&actionContext)
     , taskEvents(&actionContext)
     , viewEvents(&actionContext)
@@ -92,11 +100,25 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
 {
     attachTextLayer(sceneRenderer);
     sceneRenderer.renderViews = &renderViews;
-    actionContext.services = &rendererServices;
+    actionContext.services = &mainWindowServices;
+    mainFrame.vulkan = this;
+    mainFrame.msaaSamples = &sceneRenderer.msaaSamples;
+    {
+        using Tolmerand::UI::ImGuiLayerKind;
+        Tolmerand::UI::replaceStartupWindows(userInterface.layers,
+            {ImGuiLayerKind::MainFrame, ImGuiLayerKind::MainMenu, ImGuiLayerKind::ToolBar, ImGuiLayerKind::Dockspace,
+             ImGuiLayerKind::StartupFocus});
+        installMainWindow(mainFrame, userInterface.iniPath);   // the one layout file the GUI reads and writes
+    }
     actionContext.platform = &platformServices;
     actionContext.analysis = actionRoutines();
     initializeVulkanContext(*this, gpu, chosen, settings, &window, &sceneRenderer, &renderViews, &userInterface);
-    window.viewportController = &viewport;
+    hooks.createInputActions = [this] { createInputActions(); };
+    Tolmerand::UI::replaceStartupWindows(userInterface.layers,
+        {Tolmerand::UI::ImGuiLayerKind::ImportingFiles, Tolmerand::UI::ImGuiLayerKind::LoadingFiles,
+         Tolmerand::UI::ImGuiLayerKind::SavingFiles});
+    Tolmerand::UI::addProgressPopups(userInterface.layers);
+    rendererServices.popupWindows = &userInterface.layers;
     sceneRenderer.deliverQueuedEvents = [this] { deliverQueuedEvents(); };
     sceneRenderer.forEachStructure = [&documents = context.documents](
                                          const std::function<void(const std::shared_ptr<Structure>&)>& fn) {
@@ -125,6 +147,7 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     renderViews.postStructureUpdate = [this](const std::weak_ptr<Structure>& structure) {
         postStructureUpdateOf(dispatcher, structure);
     };
+    userInterface.openUrl = [this](const std::string& target) { enqueue<OpenUrlEvent>(OpenUrlEvent{target}); };
     hooks.showFatalError = [](const std::string& text) { showFatalError(text); };
     hooks.showWarning = [](const std::string& text) { showWarning(text); };
     hooks.checkPipelineCacheFile = [&pool = context.fileTasks] { checkPipelineCacheFile(pool); };
@@ -156,6 +179,18 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
             });
             gCodIdToImport.clear();
         }
+    };
+    // The close button. Without unsaved changes the exit question would quit at its first draw
+    // without showing anything: quit now instead, so that the close never waits for the frames
+    // that draw it (with many views on a software GPU each takes seconds). With unsaved changes
+    // the question is asked.
+    hooks.requestExit = [this, &documents = context.documents] {
+        if (documents.hasUnsavedChanges()) {
+            enqueue<ShowExitDialogEvent>();
+            return;
+        }
+        std::lock_guard lock(dispatcherMutex);
+        dispatcher.trigger(QuitEvent{});
     };
     hooks.openFile = [this](const std::string& path) { dispatcher.trigger(OpenFileEvent{path, 0}); };
     // Frames stop when nothing changes; these keep them going: events queued by any thread
@@ -190,4 +225,9 @@ void Application::deliverQueuedEvents()
 {
     std::lock_guard lock(dispatcherMutex);
     dispatcher.update();
+}
+
+void Application::createInputActions()
+{
+    Tolmerand::UI::createInputActions(inputController, *this, userInterface, window);
 }

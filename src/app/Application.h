@@ -26,7 +26,9 @@
 #include "render/SceneRenderer.h"                      // Tolmerand::Vulkan::SceneRenderer
 #include "render/SceneViewList.h"                      // Tolmerand::Vulkan::SceneViewList
 #include "ui/UserInterface.h"                          // Tolmerand::UI::UserInterface
-#include "ui/viewport/ViewportController.h"            // Tolmerand::UI::ViewportController
+#include "ui/viewport/InputController.h"               // Tolmerand::UI::InputController
+#include "ui/mainframe/MainFrameContext.h"             // Tolmerand::UI::MainFrameContext
+#include "ui/mainframe/MainWindowServices.h"           // Tolmerand::UI::MainWindowServices
 #include "vulkan/VulkanContext.h"                      // Tolmerand::Vulkan::VulkanContext
 #include "vulkan/VulkanWindow.h"                       // Tolmerand::Vulkan::VulkanWindow
 
@@ -71,6 +73,8 @@ struct Application : Tolmerand::Vulkan::VulkanContext
     }
     // Delivers the queued events (the end-of-frame step), under the dispatcher mutex.
     void deliverQueuedEvents();
+    // The input actions, built once by the renderer bring-up after the GUI exists.
+    void createInputActions();
 
     // The render views of the open structures and the in-window user interface: the platform
     // drives them through its FrameViews and FrameUi interfaces. First, so that they outlive
@@ -95,10 +99,15 @@ struct Application : Tolmerand::Vulkan::VulkanContext
     RendererActionServices rendererServices;
     // What the listeners ask of the main window, Qt, the renderer's requests and the GUI.
     ApplicationPlatformServices platformServices;
-    Tolmerand::UI::ViewportController viewport;
+    // The input routing; the window routes through it once createInputActions has run.
+    Tolmerand::UI::InputController inputController;
     // What every listener works with: the dispatcher, the process's documents, both services and
     // the analysis layer's routines.
     ActionContext actionContext;
+    // What the main window's windows work with, and the listeners' services they serve in front
+    // of the renderer's.
+    Tolmerand::UI::MainFrameContext mainFrame;
+    Tolmerand::UI::MainWindowServices mainWindowServices;
     entt::dispatcher dispatcher;
     // The event-handler objects, in their fixed order after the dispatcher (wiring walks
     // them in another order, see wireEventListeners).

@@ -8,12 +8,14 @@
 #include <cmath>          // std::abs, std::round
 #include <mutex>          // std::unique_lock
 #include <shared_mutex>   // std::shared_lock
+#include <vector>         // the batch of copies
 
 #include "scene/PoolResortCommands.h"        // sortPoolsIfRequested
 #include "scene/contexts/UnitCellContext.h"  // isDisplacementIsotropic
 #include "crystal/WyckoffAssignment.h"       // assignWyckoffPositions, updateFractionalCoordinates
 #include "crystal/kernel/WyckoffMatcher.h"   // WyckoffMatcher, sitesCoincide
 #include "scene/atoms/AtomComponents.h"      // atom components
+#include "scene/atoms/AtomManager.h"         // AtomPlacement, cloneAtomsPlaced
 #include "scene/Components.h"                // kind flags, coordinates
 #include "scene/DeletionManager.h"           // removeUnitCellAtoms
 #include "scene/Structure.h"                 // Structure
@@ -292,65 +294,93 @@ bool expandUnitCellAtoms(Structure& structure)
 
     const WyckoffMatcher matcher(cell.spaceGroupData.wyckoffPositions, orthogonalisation);
 
-    // Copies for operation 0 keep the stored (possibly unwrapped) position.
-    std::vector<entt::entity> unmoved(sites.size(), entt::null);
+    // What the copies take from their sites, read under one hold of the lock.
+    struct SiteSource {
+        Vec3d fractional;
+        std::array<double, 3> cartesian;
+        float occupancy = 1.0f;
+        std::uint32_t siteId = 0;
+        bool shifted = false;
+        std::array<std::int32_t, 3> shift{};
+    };
+    std::vector<SiteSource> sources(sites.size());
+    {
+        std::shared_lock hold(structure.lock);
+        for (std::size_t i = 0; i < sites.size(); ++i) {
+            if (!structure.registry.valid(sites[i]))
+                continue;
+            const AtomEntity source(&structure, sites[i]);
+            SiteSource& s = sources[i];
+            s.fractional = fractionalOf(structure, sites[i]);
+            s.cartesian = source.getCoordinate();
+            s.occupancy = source.getOccupancy();
+            s.siteId = source.getSiteId();
+            s.shifted = structure.registry.all_of<Scene::CellShiftComponent>(sites[i]);
+            if (s.shifted)
+                s.shift = source.getCellShift();
+        }
+    }
+
+    // Every copy placed in one batch, in the order one clone at a time made them: the copy for
+    // operation 0 of each site (it keeps the stored, possibly unwrapped, position), then each
+    // site's further images.
+    struct Copy {
+        std::uint32_t site;
+        SiteImage image;
+        double share;
+    };
+    std::vector<AtomPlacement> placements;
+    std::vector<Copy> copies;
+    placements.reserve(sites.size());
+    copies.reserve(sites.size());
     for (std::size_t i = 0; i < sites.size(); ++i) {
-        const entt::entity site = sites[i];
-        AtomEntity clone = structure.atomManager.cloneAtom(site, AtomKind::UnitCellAtom);
-        if (clone.isNull())
-            continue;
-        unmoved[i] = clone.entity;
-        std::unique_lock hold(structure.lock);
-        const AtomEntity source(&structure, site);
-        clone.setSiteId(source.getSiteId());
-        if (structure.registry.all_of<Scene::CellShiftComponent>(site))
-            clone.setCellShift(source.getCellShift());
+        placements.push_back({sites[i], toArray(sources[i].fractional), sources[i].cartesian});
+        copies.push_back({static_cast<std::uint32_t>(i), {0, 1, sources[i].fractional}, 0.0});
     }
     std::vector<SiteImage> images;
     for (std::size_t i = 0; i < sites.size(); ++i) {
-        const entt::entity site = sites[i];
-        Vec3d p;
-        float occupancy;
-        {
-            std::shared_lock hold(structure.lock);
-            p = fractionalOf(structure, site);
-            occupancy = AtomEntity(&structure, site).getOccupancy();
-        }
-        siteImages(operations, orthogonalisation, p, images);
-        const double share = occupancyShare(matcher, operations.size(), p, occupancy, images.size());
-        const auto carryOccupancy = [&](AtomEntity& clone, const SiteImage& image) {
-            const float carried = static_cast<float>(share * image.coinciding);
-            if (std::abs(carried - occupancy) > 1e-6f * std::max(1.0f, occupancy))
-                clone.setOccupancy(carried);
-        };
-        if (unmoved[i] != entt::null) {
-            std::unique_lock hold(structure.lock);
-            AtomEntity clone(&structure, unmoved[i]);
-            carryOccupancy(clone, images[0]);
-        }
+        siteImages(operations, orthogonalisation, sources[i].fractional, images);
+        const double share = occupancyShare(matcher, operations.size(), sources[i].fractional, sources[i].occupancy,
+                                            images.size());
+        copies[i].image.coinciding = images[0].coinciding;
+        copies[i].share = share;
         for (std::size_t k = 1; k < images.size(); ++k) {
-            const SiteImage& image = images[k];
-            AtomEntity clone = structure.atomManager.cloneAtom(site, AtomKind::UnitCellAtom);
-            if (clone.isNull())
+            placements.push_back({sites[i], toArray(images[k].position),
+                                  toArray(multiplyMatrix3(orthogonalisation, images[k].position))});
+            copies.push_back({static_cast<std::uint32_t>(i), images[k], share});
+        }
+    }
+    std::vector<entt::entity> made;
+    structure.atomManager.cloneAtomsPlaced(placements, AtomKind::UnitCellAtom, made);
+    {
+        std::unique_lock hold(structure.lock);
+        for (std::size_t n = 0; n < made.size(); ++n) {
+            if (made[n] == entt::null)
                 continue;
-            std::unique_lock hold(structure.lock);
-            const AtomEntity source(&structure, site);
-            clone.setSiteId(source.getSiteId());
-            clone.setSymmetryOperationIndex(image.operation);
-            clone.setFractionalCoordinate(toArray(image.position));
-            clone.setCoordinate(toArray(multiplyMatrix3(orthogonalisation, image.position)));
-            if (structure.registry.all_of<Scene::CellShiftComponent>(site))
-                clone.setCellShift(source.getCellShift());
-            if (structure.registry.all_of<Scene::AtomDisplacementComponent>(clone.entity)) {
-                const Scene::AtomDisplacementComponent u = clone.getDisplacement();
-                if (!isDisplacementIsotropic(u)) {
-                    double v[6];
-                    rotateDisplacement(operations[image.operation], u.uij, v);
-                    clone.setAnisotropicDisplacement(v[0], v[1], v[2], v[3], v[4], v[5]);
+            const Copy& copy = copies[n];
+            const SiteSource& source = sources[copy.site];
+            AtomEntity clone(&structure, made[n]);
+            clone.setSiteId(source.siteId);
+            if (source.shifted)
+                clone.setCellShift(source.shift);
+            const bool moved = copy.image.operation != 0;
+            if (moved) {
+                clone.setSymmetryOperationIndex(copy.image.operation);
+                if (structure.registry.all_of<Scene::AtomDisplacementComponent>(clone.entity)) {
+                    const Scene::AtomDisplacementComponent u = clone.getDisplacement();
+                    if (!isDisplacementIsotropic(u)) {
+                        double v[6];
+                        rotateDisplacement(operations[copy.image.operation], u.uij, v);
+                        clone.setAnisotropicDisplacement(v[0], v[1], v[2], v[3], v[4], v[5]);
+                    }
                 }
             }
-            carryOccupancy(clone, image);
-            clone.updateModelMatrix();
+            // The images that coincide with this one add their share of the site's occupancy.
+            const float carried = static_cast<float>(copy.share * copy.image.coinciding);
+            if (std::abs(carried - source.occupancy) > 1e-6f * std::max(1.0f, source.occupancy))
+                clone.setOccupancy(carried);
+            if (moved)
+                clone.updateModelMatrix();   // the rotated displacement shapes the ellipsoid
         }
     }
     sortPoolsIfRequested(structure);

@@ -22,6 +22,16 @@ struct VulkanContext;
 struct RenderViewList;
 class RenderTarget;
 
+// Where the mouse is over the view, in framebuffer pixels (the GUI forwarding writes it on moves
+// over the scene): the cursor, the one before it and whether the last move changed it.
+struct HoverCursor {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t previousX = 0;
+    std::int32_t previousY = 0;
+    bool moved = true;
+};
+
 class RenderView {
 public:
     // The initial values and the 96 slot buffers; no GPU object (createRenderView).
@@ -87,6 +97,7 @@ public:
     std::int32_t frameCounter = 0;
     std::uint64_t extentCopy = 0;
     float extentF[2] = {0, 0};
+    HoverCursor hoverCursor;
 };
 
 inline std::uint64_t packExtent(std::uint32_t width, std::uint32_t height)

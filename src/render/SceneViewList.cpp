@@ -8,6 +8,10 @@
 #include "scene/contexts/StructureContexts.h" // getSceneContext, setStructureModified
 #include "settings/ViewDefaults.h"  // getDefaultBackground
 
+#include <algorithm>  // std::max
+#include <cmath>      // std::floor
+#include <limits>     // no budget
+
 namespace Tolmerand::Vulkan {
 
 SceneViewList::SceneViewList(RenderViewList* views)
@@ -96,7 +100,8 @@ void openView(SceneViewList& list, const std::weak_ptr<Document>& document, cons
     made->camera = camera;
     // A view without a window on screen is hidden and never recorded: with many structures open
     // their views would otherwise all be drawn in one frame. The window writes the flag every
-    // frame it draws.
+    // frame it draws, so a new window's view waits for its first draw (a docked tab behind
+    // another, or another document's window, never shows it).
     made->shown = 0;
     const std::shared_ptr<SceneViewEntry> entry = addSceneViewEntry(list, std::move(made)).lock();
     if (alive && newStructure)
@@ -106,7 +111,6 @@ void openView(SceneViewList& list, const std::weak_ptr<Document>& document, cons
     if (const auto window = list.createViewport(entry)) {
         entry->viewport = window;
         entry->viewportNumber = list.viewportCounter++;
-        entry->shown = 1;
     }
 }
 
@@ -162,6 +166,8 @@ void releaseRenderView(SceneViewList& list, SceneViewEntry& entry)
 
 bool shownViewWantsDrawing(SceneViewList& list)
 {
+    if (list.viewsWaiting.load(std::memory_order_relaxed))
+        return true;
     for (std::size_t i = 0;; ++i) {
         std::shared_ptr<SceneViewEntry> entry;
         {
@@ -183,6 +189,17 @@ bool shownViewWantsDrawing(SceneViewList& list)
         if (validCamera && structure->registry.all_of<Scene::UpdateRequestComponent>(camera))
             return true;
     }
+}
+
+std::size_t viewsPerFrame(double lastFrameSeconds, std::size_t lastFrameViews)
+{
+    if (lastFrameViews == 0 || !(lastFrameSeconds > 0.0))
+        return std::numeric_limits<std::size_t>::max();
+    const double perView = lastFrameSeconds / static_cast<double>(lastFrameViews);
+    const double fit = std::floor(kViewFrameBudget / perView);
+    if (!(fit < 1e9))
+        return std::numeric_limits<std::size_t>::max();
+    return std::max<std::size_t>(1, static_cast<std::size_t>(fit));
 }
 
 } // namespace Tolmerand::Vulkan

@@ -3,9 +3,13 @@
 #include <algorithm>  // std::max
 #include <cstring>    // std::memcpy
 #include <imgui.h>    // Dear ImGui
+#include <QLoggingCategory>  // qCWarning
 
-#include "ui/ImGuiVulkanShaders.h"  // the SPIR-V
-#include "ui/UserInterface.h"       // imguiVkRenderDrawData
+#include "ui/ImGuiVulkanShaders.h"      // the SPIR-V
+#include "ui/UserInterface.h"           // imguiVkRenderDrawData
+#include "ui/imgui_ext/PlatformIO.h"    // the render-state slot, the texture list
+#include "vulkan/VulkanLog.h"           // logCategoryVulkan
+#include "vulkan/VulkanResult.h"        // vkResultName
 
 namespace Tolmerand::UI {
 
@@ -18,12 +22,22 @@ ImGuiVulkanBackend* backendOf()
     return static_cast<ImGuiVulkanBackend*>(ImGui::GetIO().BackendRendererUserData);
 }
 
-bool check(const ImGuiVulkanBackend& b, VkResult result)
+// Every result of the backend's own calls comes here. A failure is logged and answered false,
+// so that the caller skips what depends on it (a texture, the frame's GUI draw) instead of
+// using null handles; a lost device goes to the owner's fatal path.
+bool check(const ImGuiVulkanBackend& b, const char* call, VkResult result)
 {
     if (b.initInfo.checkResult != nullptr)
         b.initInfo.checkResult(result);
-    return result == VK_SUCCESS;
+    if (result == VK_SUCCESS)
+        return true;
+    qCWarning(Vulkan::logCategoryVulkan(), "%s failed and returned %s.", call,
+              std::string(Vulkan::vkResultName(result)).c_str());
+    if (result == VK_ERROR_DEVICE_LOST && b.initInfo.deviceLost != nullptr)
+        b.initInfo.deviceLost(b.initInfo.deviceLostUser);
+    return false;
 }
+
 
 VkDeviceSize alignUp(VkDeviceSize size, VkDeviceSize alignment) { return (size + alignment - 1) / alignment * alignment; }
 
@@ -64,7 +78,7 @@ bool createSetLayout(ImGuiVulkanBackend& b, VkDescriptorType type, VkDescriptorS
 {
     const VkDescriptorSetLayoutBinding binding{0, type, 1, VK_SHADER_STAGE_FRAGMENT_BIT, nullptr};
     const VkDescriptorSetLayoutCreateInfo info{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO, nullptr, 0, 1, &binding};
-    return check(b, b.vk.vkCreateDescriptorSetLayout(b.initInfo.device, &info, b.initInfo.allocator, layout));
+    return check(b, "vkCreateDescriptorSetLayout", b.vk.vkCreateDescriptorSetLayout(b.initInfo.device, &info, b.initInfo.allocator, layout));
 }
 
 VkDescriptorPool poolOf(const ImGuiVulkanBackend& b)
@@ -76,7 +90,7 @@ VkDescriptorSet allocateSet(ImGuiVulkanBackend& b, VkDescriptorSetLayout layout)
 {
     VkDescriptorSet set = VK_NULL_HANDLE;
     const VkDescriptorSetAllocateInfo info{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO, nullptr, poolOf(b), 1, &layout};
-    if (!check(b, b.vk.vkAllocateDescriptorSets(b.initInfo.device, &info, &set)))
+    if (!check(b, "vkAllocateDescriptorSets", b.vk.vkAllocateDescriptorSets(b.initInfo.device, &info, &set)))
         return VK_NULL_HANDLE;
     return set;
 }
@@ -92,7 +106,7 @@ bool createSamplerSet(ImGuiVulkanBackend& b, VkFilter filter, VkSamplerMipmapMod
     info.maxAnisotropy = 1.0f;
     info.minLod = -1000.0f;
     info.maxLod = 1000.0f;
-    if (!check(b, b.vk.vkCreateSampler(b.initInfo.device, &info, b.initInfo.allocator, sampler)))
+    if (!check(b, "vkCreateSampler", b.vk.vkCreateSampler(b.initInfo.device, &info, b.initInfo.allocator, sampler)))
         return false;
     *set = allocateSet(b, b.samplerSetLayout);
     if (*set == VK_NULL_HANDLE)
@@ -125,7 +139,7 @@ bool createBuffer(ImGuiVulkanBackend& b, VkDeviceMemory& memory, VkBuffer& buffe
     info.size = aligned;
     info.usage = usage;
     info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-    if (!check(b, b.vk.vkCreateBuffer(device, &info, b.initInfo.allocator, &buffer)))
+    if (!check(b, "vkCreateBuffer", b.vk.vkCreateBuffer(device, &info, b.initInfo.allocator, &buffer)))
         return false;
     VkMemoryRequirements requirements{};
     b.vk.vkGetBufferMemoryRequirements(device, buffer, &requirements);
@@ -135,8 +149,8 @@ bool createBuffer(ImGuiVulkanBackend& b, VkDeviceMemory& memory, VkBuffer& buffe
     allocate.allocationSize = std::max(requirements.size, b.initInfo.minAllocationSize);
     allocate.memoryTypeIndex = imguiVkMemoryType(b, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT, requirements.memoryTypeBits);
     if (allocate.memoryTypeIndex == 0xFFFFFFFFu
-        || !check(b, b.vk.vkAllocateMemory(device, &allocate, b.initInfo.allocator, &memory))
-        || !check(b, b.vk.vkBindBufferMemory(device, buffer, memory, 0))) {
+        || !check(b, "vkAllocateMemory", b.vk.vkAllocateMemory(device, &allocate, b.initInfo.allocator, &memory))
+        || !check(b, "vkBindBufferMemory", b.vk.vkBindBufferMemory(device, buffer, memory, 0))) {
         if (buffer != VK_NULL_HANDLE)
             b.vk.vkDestroyBuffer(device, buffer, b.initInfo.allocator);
         if (memory != VK_NULL_HANDLE)
@@ -162,7 +176,7 @@ void destroyFrameBuffers(ImGuiVulkanBackend& b)
     b.mainViewportBuffers = {};
 }
 
-void destroyTexture(ImGuiVulkanBackend& b, ImGuiVulkanTexture& t)
+void releaseVulkanTexture(ImGuiVulkanBackend& b, ImGuiVulkanTexture& t)
 {
     VkDevice device = b.initInfo.device;
     if (t.set != VK_NULL_HANDLE)
@@ -176,8 +190,8 @@ void destroyTexture(ImGuiVulkanBackend& b, ImGuiVulkanTexture& t)
     t = {};
 }
 
-// Uploads RGBA8 pixels into a new sampled image through the backend's upload buffer.
-bool uploadTexture(ImGuiVulkanBackend& b, ImGuiVulkanTexture& t, const unsigned char* pixels, int width, int height)
+// The image, its memory, view and texture set of a GUI texture; false (nothing kept) on failure.
+bool createVulkanTexture(ImGuiVulkanBackend& b, ImGuiVulkanTexture& t, int width, int height)
 {
     VkDevice device = b.initInfo.device;
     const VkAllocationCallbacks* a = b.initInfo.allocator;
@@ -193,30 +207,48 @@ bool uploadTexture(ImGuiVulkanBackend& b, ImGuiVulkanTexture& t, const unsigned 
     image.usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
     image.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
     image.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-    if (!check(b, b.vk.vkCreateImage(device, &image, a, &t.image)))
+    const auto fail = [&] {
+        releaseVulkanTexture(b, t);
         return false;
+    };
+    if (!check(b, "vkCreateImage", b.vk.vkCreateImage(device, &image, a, &t.image)))
+        return fail();
     VkMemoryRequirements requirements{};
     b.vk.vkGetImageMemoryRequirements(device, t.image, &requirements);
     VkMemoryAllocateInfo allocate{};
     allocate.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
     allocate.allocationSize = std::max(b.initInfo.minAllocationSize, requirements.size);
     allocate.memoryTypeIndex = imguiVkMemoryType(b, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, requirements.memoryTypeBits);
-    if (allocate.memoryTypeIndex == 0xFFFFFFFFu || !check(b, b.vk.vkAllocateMemory(device, &allocate, a, &t.memory))
-        || !check(b, b.vk.vkBindImageMemory(device, t.image, t.memory, 0)))
-        return false;
+    if (allocate.memoryTypeIndex == 0xFFFFFFFFu) {
+        qCWarning(Vulkan::logCategoryVulkan(), "%s failed and returned %s.", "imguiVkMemoryType",
+                  "VK_ERROR_OUT_OF_DEVICE_MEMORY");
+        return fail();
+    }
+    if (!check(b, "vkAllocateMemory", b.vk.vkAllocateMemory(device, &allocate, a, &t.memory))
+        || !check(b, "vkBindImageMemory", b.vk.vkBindImageMemory(device, t.image, t.memory, 0)))
+        return fail();
     VkImageViewCreateInfo view{};
     view.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
     view.image = t.image;
     view.viewType = VK_IMAGE_VIEW_TYPE_2D;
     view.format = VK_FORMAT_R8G8B8A8_UNORM;
     view.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    if (!check(b, b.vk.vkCreateImageView(device, &view, a, &t.view)))
-        return false;
+    if (!check(b, "vkCreateImageView", b.vk.vkCreateImageView(device, &view, a, &t.view)))
+        return fail();
     t.set = imguiVkAddTexture(t.view);
     if (t.set == VK_NULL_HANDLE)
-        return false;
+        return fail();
+    return true;
+}
 
-    const VkDeviceSize bytes = static_cast<VkDeviceSize>(width) * static_cast<VkDeviceSize>(height) * 4;
+// Copies `rect` of the texture's pixels into its image through a staging buffer and waits for
+// the queue. False when any step failed; the image then keeps its previous content.
+bool uploadRectangle(ImGuiVulkanBackend& b, ImGuiVulkanTexture& t, const ImGuiExt::ImTextureData& texture,
+                     const ImGuiExt::ImTextureRect& rect, bool creating)
+{
+    VkDevice device = b.initInfo.device;
+    const VkDeviceSize pitch = static_cast<VkDeviceSize>(rect.w) * static_cast<VkDeviceSize>(texture.bytesPerPixel);
+    const VkDeviceSize bytes = alignUp(static_cast<VkDeviceSize>(rect.h) * pitch, b.nonCoherentAtomSize);
     VkDeviceMemory stagingMemory = VK_NULL_HANDLE;
     VkBuffer staging = VK_NULL_HANDLE;
     VkDeviceSize stagingSize = 0;
@@ -224,50 +256,129 @@ bool uploadTexture(ImGuiVulkanBackend& b, ImGuiVulkanTexture& t, const unsigned 
         return false;
     bool ok = false;
     void* mapped = nullptr;
-    if (check(b, b.vk.vkMapMemory(device, stagingMemory, 0, stagingSize, 0, &mapped))) {
-        std::memcpy(mapped, pixels, static_cast<std::size_t>(bytes));
+    if (check(b, "vkMapMemory", b.vk.vkMapMemory(device, stagingMemory, 0, stagingSize, 0, &mapped))) {
+        auto* out = static_cast<unsigned char*>(mapped);
+        for (int row = 0; row < rect.h; ++row)
+            std::memcpy(out + static_cast<VkDeviceSize>(row) * pitch, texture.pixelsAt(rect.x, rect.y + row),
+                        static_cast<std::size_t>(pitch));
         const VkMappedMemoryRange range{VK_STRUCTURE_TYPE_MAPPED_MEMORY_RANGE, nullptr, stagingMemory, 0, VK_WHOLE_SIZE};
-        b.vk.vkFlushMappedMemoryRanges(device, 1, &range);
+        const bool flushed = check(b, "vkFlushMappedMemoryRanges", b.vk.vkFlushMappedMemoryRanges(device, 1, &range));
         b.vk.vkUnmapMemory(device, stagingMemory);
         VkCommandBuffer cb = b.uploadCommandBuffer;
-        b.vk.vkResetCommandPool(device, b.uploadCommandPool, 0);
         const VkCommandBufferBeginInfo begin{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO, nullptr,
                                              VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT, nullptr};
-        b.vk.vkBeginCommandBuffer(cb, &begin);
-        VkImageMemoryBarrier toCopy{};
-        toCopy.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-        toCopy.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-        toCopy.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-        toCopy.newLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
-        toCopy.srcQueueFamilyIndex = toCopy.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-        toCopy.image = t.image;
-        toCopy.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-        b.vk.vkCmdPipelineBarrier(cb, VK_PIPELINE_STAGE_HOST_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr, 0,
-                                  nullptr, 1, &toCopy);
-        const VkBufferImageCopy region{0, 0, 0, {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1}, {0, 0, 0}, image.extent};
-        b.vk.vkCmdCopyBufferToImage(cb, staging, t.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
-        VkImageMemoryBarrier toShader = toCopy;
-        toShader.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-        toShader.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
-        toShader.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
-        toShader.newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-        b.vk.vkCmdPipelineBarrier(cb, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 0, nullptr,
-                                  0, nullptr, 1, &toShader);
-        b.vk.vkEndCommandBuffer(cb);
-        VkSubmitInfo submit{};
-        submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
-        submit.commandBufferCount = 1;
-        submit.pCommandBuffers = &cb;
-        std::unique_lock<std::mutex> queueLock;
-        if (b.initInfo.queueMutex != nullptr)
-            queueLock = std::unique_lock(*b.initInfo.queueMutex);
-        ok = check(b, b.vk.vkQueueSubmit(b.initInfo.queue, 1, &submit, VK_NULL_HANDLE))
-            && check(b, b.vk.vkQueueWaitIdle(b.initInfo.queue));
+        if (flushed && check(b, "vkResetCommandPool", b.vk.vkResetCommandPool(device, b.uploadCommandPool, 0))
+            && check(b, "vkBeginCommandBuffer", b.vk.vkBeginCommandBuffer(cb, &begin))) {
+            VkBufferMemoryBarrier bufferBarrier{};
+            bufferBarrier.sType = VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER;
+            bufferBarrier.srcAccessMask = VK_ACCESS_HOST_WRITE_BIT;
+            bufferBarrier.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+            bufferBarrier.srcQueueFamilyIndex = bufferBarrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+            bufferBarrier.buffer = staging;
+            bufferBarrier.size = VK_WHOLE_SIZE;
+            VkImageMemoryBarrier toCopy{};
+            toCopy.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+            toCopy.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+            toCopy.oldLayout = creating ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+            toCopy.newLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+            toCopy.srcQueueFamilyIndex = toCopy.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+            toCopy.image = t.image;
+            toCopy.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+            b.vk.vkCmdPipelineBarrier(cb, VK_PIPELINE_STAGE_HOST_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT,
+                                      VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr, 1, &bufferBarrier, 1, &toCopy);
+            const VkBufferImageCopy region{0, 0, 0, {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1}, {rect.x, rect.y, 0},
+                                           {static_cast<std::uint32_t>(rect.w), static_cast<std::uint32_t>(rect.h), 1}};
+            b.vk.vkCmdCopyBufferToImage(cb, staging, t.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
+            VkImageMemoryBarrier toShader = toCopy;
+            toShader.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+            toShader.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+            toShader.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+            toShader.newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+            b.vk.vkCmdPipelineBarrier(cb, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 0,
+                                      nullptr, 0, nullptr, 1, &toShader);
+            if (check(b, "vkEndCommandBuffer", b.vk.vkEndCommandBuffer(cb))) {
+                VkSubmitInfo submit{};
+                submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
+                submit.commandBufferCount = 1;
+                submit.pCommandBuffers = &cb;
+                std::unique_lock<std::mutex> queueLock;
+                if (b.initInfo.queueMutex != nullptr)
+                    queueLock = std::unique_lock(*b.initInfo.queueMutex);
+                ok = check(b, "vkQueueSubmit", b.vk.vkQueueSubmit(b.initInfo.queue, 1, &submit, VK_NULL_HANDLE))
+                    && check(b, "vkQueueWaitIdle", b.vk.vkQueueWaitIdle(b.initInfo.queue));
+            }
+        }
     }
     b.vk.vkDestroyBuffer(device, staging, b.initInfo.allocator);
     b.vk.vkFreeMemory(device, stagingMemory, b.initInfo.allocator);
     return ok;
 }
+
+// The rectangle to upload, inside the texture; empty when there is nothing to copy.
+ImGuiExt::ImTextureRect uploadArea(const ImGuiExt::ImTextureData& texture, bool creating)
+{
+    if (creating)
+        return {0, 0, texture.width, texture.height};
+    ImGuiExt::ImTextureRect r = texture.updateRect;
+    const int x0 = std::clamp(r.x, 0, texture.width);
+    const int y0 = std::clamp(r.y, 0, texture.height);
+    const int x1 = std::clamp(r.x + std::max(0, r.w), x0, texture.width);
+    const int y1 = std::clamp(r.y + std::max(0, r.h), y0, texture.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+} // namespace
+
+bool imguiVkUpdateTexture(ImGuiExt::ImTextureData& texture)
+{
+    ImGuiVulkanBackend* b = backendOf();
+    if (b == nullptr)
+        return false;
+    const std::size_t needed = static_cast<std::size_t>(std::max(0, texture.width))
+        * static_cast<std::size_t>(std::max(0, texture.height)) * static_cast<std::size_t>(texture.bytesPerPixel);
+    if (texture.width <= 0 || texture.height <= 0 || texture.bytesPerPixel != 4 || texture.pixels.size() < needed)
+        return false;
+    auto* own = static_cast<ImGuiVulkanTexture*>(texture.backendUserData);
+    const bool creating = texture.status == ImGuiExt::ImTextureStatus::WantCreate || own == nullptr;
+    if (creating && own == nullptr) {
+        auto fresh = std::make_unique<ImGuiVulkanTexture>();
+        if (!createVulkanTexture(*b, *fresh, texture.width, texture.height))
+            return false;   // status stays as it was: retried next frame
+        own = fresh.release();
+        texture.backendUserData = own;
+        texture.texId = own->set;
+    }
+    const ImGuiExt::ImTextureRect rect = uploadArea(texture, creating);
+    if (rect.w > 0 && rect.h > 0 && !uploadRectangle(*b, *own, texture, rect, creating)) {
+        if (creating) {
+            // A half-made image is no texture: drop it and try the whole creation again.
+            releaseVulkanTexture(*b, *own);
+            delete own;
+            texture.backendUserData = nullptr;
+            texture.texId = nullptr;
+        }
+        return false;
+    }
+    texture.status = ImGuiExt::ImTextureStatus::OK;
+    return true;
+}
+
+void imguiVkDestroyTexture(ImGuiExt::ImTextureData& texture)
+{
+    ImGuiVulkanBackend* b = backendOf();
+    if (b != nullptr)
+        if (auto* own = static_cast<ImGuiVulkanTexture*>(texture.backendUserData)) {
+            releaseVulkanTexture(*b, *own);
+            delete own;
+        }
+    texture.backendUserData = nullptr;
+    texture.texId = nullptr;
+    texture.status = ImGuiExt::ImTextureStatus::Destroyed;
+    if (!texture.wantDestroyNextFrame && !texture.pixels.empty())
+        texture.status = ImGuiExt::ImTextureStatus::WantCreate;
+}
+
+namespace {
 
 bool createDeviceObjects(ImGuiVulkanBackend& b)
 {
@@ -282,7 +393,7 @@ bool createDeviceObjects(ImGuiVulkanBackend& b)
         const VkDescriptorPoolSize sizes[2] = {{VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, n}, {VK_DESCRIPTOR_TYPE_SAMPLER, 2}};
         const VkDescriptorPoolCreateInfo info{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO, nullptr,
                                               VK_DESCRIPTOR_POOL_CREATE_FREE_DESCRIPTOR_SET_BIT, n + 2, 2, sizes};
-        if (!check(b, b.vk.vkCreateDescriptorPool(device, &info, a, &b.ownDescriptorPool)))
+        if (!check(b, "vkCreateDescriptorPool", b.vk.vkCreateDescriptorPool(device, &info, a, &b.ownDescriptorPool)))
             return false;
     }
     if (b.linearSampler == VK_NULL_HANDLE || b.nearestSampler == VK_NULL_HANDLE) {
@@ -295,7 +406,7 @@ bool createDeviceObjects(ImGuiVulkanBackend& b)
         const VkDescriptorSetLayout sets[2] = {b.textureSetLayout, b.samplerSetLayout};
         const VkPushConstantRange push{VK_SHADER_STAGE_VERTEX_BIT, 0, 16};
         const VkPipelineLayoutCreateInfo info{VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO, nullptr, 0, 2, sets, 1, &push};
-        if (!check(b, b.vk.vkCreatePipelineLayout(device, &info, a, &b.pipelineLayout)))
+        if (!check(b, "vkCreatePipelineLayout", b.vk.vkCreatePipelineLayout(device, &info, a, &b.pipelineLayout)))
             return false;
     }
     const ImGuiVulkanPipelineInfo& main = b.initInfo.pipelineInfoMain;
@@ -305,15 +416,14 @@ bool createDeviceObjects(ImGuiVulkanBackend& b)
             return false;
     if (b.uploadCommandPool == VK_NULL_HANDLE) {
         const VkCommandPoolCreateInfo info{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO, nullptr, 0, b.initInfo.queueFamily};
-        if (!check(b, b.vk.vkCreateCommandPool(device, &info, a, &b.uploadCommandPool)))
+        if (!check(b, "vkCreateCommandPool", b.vk.vkCreateCommandPool(device, &info, a, &b.uploadCommandPool)))
             return false;
         const VkCommandBufferAllocateInfo buffer{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO, nullptr,
                                                  b.uploadCommandPool, VK_COMMAND_BUFFER_LEVEL_PRIMARY, 1};
-        if (!check(b, b.vk.vkAllocateCommandBuffers(device, &buffer, &b.uploadCommandBuffer)))
+        if (!check(b, "vkAllocateCommandBuffers", b.vk.vkAllocateCommandBuffers(device, &buffer, &b.uploadCommandBuffer)))
             return false;
     }
-    b.mainViewportBuffers.count = std::max(1u, b.initInfo.imageCount);
-    b.mainViewportBuffers.frames.assign(b.mainViewportBuffers.count, {});
+    b.mainViewportBuffers = {};   // filled on first use
     return true;
 }
 
@@ -324,9 +434,12 @@ void destroyDeviceObjects(ImGuiVulkanBackend& b)
     if (device == VK_NULL_HANDLE || b.vk.vkDestroyPipeline == nullptr)
         return;
     destroyFrameBuffers(b);
-    destroyTexture(b, b.fontTexture);
-    if (ImGui::GetCurrentContext() != nullptr)
-        ImGui::GetIO().Fonts->SetTexID(nullptr);
+    for (const auto& texture : ImGuiExt::textures())
+        if (texture->refCount == 1 && texture->backendUserData != nullptr) {
+            // Made again from its pixels by the next backend of this context.
+            texture->wantDestroyNextFrame = texture->status == ImGuiExt::ImTextureStatus::WantDestroy;
+            imguiVkDestroyTexture(*texture);
+        }
     if (b.uploadCommandPool != VK_NULL_HANDLE)
         b.vk.vkDestroyCommandPool(device, b.uploadCommandPool, a);
     for (VkDescriptorSet* set : {&b.linearSamplerSet, &b.nearestSamplerSet})
@@ -379,6 +492,78 @@ void setupRenderState(ImGuiVulkanBackend& b, const ImDrawData& data, VkPipeline 
     b.vk.vkCmdPushConstants(cb, b.pipelineLayout, VK_SHADER_STAGE_VERTEX_BIT, 8, 8, translate);
 }
 
+// The texture requests of the frame: creations and updates now, destructions once the texture
+// has gone `imageCount` frames without use. A failed creation leaves the status as it was.
+void processTextureRequests(ImGuiVulkanBackend& b)
+{
+    for (const auto& texture : ImGuiExt::textures()) {
+        switch (texture->status) {
+        case ImGuiExt::ImTextureStatus::WantCreate:
+        case ImGuiExt::ImTextureStatus::WantUpdates:
+            (void)imguiVkUpdateTexture(*texture);
+            break;
+        case ImGuiExt::ImTextureStatus::WantDestroy:
+            if (texture->unusedFrames >= static_cast<int>(b.initInfo.imageCount))
+                imguiVkDestroyTexture(*texture);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// The descriptor set a draw command samples: a GUI texture's identifier, else the plain one.
+VkDescriptorSet textureSetOf(ImTextureID id)
+{
+    if (const ImGuiExt::ImTextureData* texture = ImGuiExt::findTexture(id))
+        return texture->status == ImGuiExt::ImTextureStatus::OK || texture->status == ImGuiExt::ImTextureStatus::WantDestroy
+            ? static_cast<VkDescriptorSet>(texture->texId)
+            : VK_NULL_HANDLE;
+    return reinterpret_cast<VkDescriptorSet>(id);
+}
+
+// Grows the frame's buffers as needed and copies every draw list's vertices and indices.
+bool uploadGeometry(ImGuiVulkanBackend& b, const ImDrawData& data, ImGuiVulkanFrameBuffers& frame)
+{
+    VkDevice device = b.initInfo.device;
+    const VkDeviceSize vertexBytes
+        = alignUp(static_cast<VkDeviceSize>(data.TotalVtxCount) * sizeof(ImDrawVert), b.bufferMemoryAlignment);
+    const VkDeviceSize indexBytes
+        = alignUp(static_cast<VkDeviceSize>(data.TotalIdxCount) * sizeof(ImDrawIdx), b.bufferMemoryAlignment);
+    if ((frame.vertexBuffer == VK_NULL_HANDLE || frame.vertexSize < vertexBytes)
+        && !createBuffer(b, frame.vertexMemory, frame.vertexBuffer, frame.vertexSize, vertexBytes,
+                         VK_BUFFER_USAGE_VERTEX_BUFFER_BIT))
+        return false;
+    if ((frame.indexBuffer == VK_NULL_HANDLE || frame.indexSize < indexBytes)
+        && !createBuffer(b, frame.indexMemory, frame.indexBuffer, frame.indexSize, indexBytes,
+                         VK_BUFFER_USAGE_INDEX_BUFFER_BIT))
+        return false;
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    if (!check(b, "vkMapMemory", b.vk.vkMapMemory(device, frame.vertexMemory, 0, frame.vertexSize, 0, &vertices)))
+        return false;
+    if (!check(b, "vkMapMemory", b.vk.vkMapMemory(device, frame.indexMemory, 0, frame.indexSize, 0, &indices))) {
+        b.vk.vkUnmapMemory(device, frame.vertexMemory);
+        return false;
+    }
+    auto* v = static_cast<ImDrawVert*>(vertices);
+    auto* i = static_cast<ImDrawIdx*>(indices);
+    for (int n = 0; n < data.CmdListsCount; ++n) {
+        const ImDrawList* list = data.CmdLists[n];
+        std::memcpy(v, list->VtxBuffer.Data, static_cast<std::size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+        std::memcpy(i, list->IdxBuffer.Data, static_cast<std::size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+        v += list->VtxBuffer.Size;
+        i += list->IdxBuffer.Size;
+    }
+    const VkMappedMemoryRange ranges[2] = {
+        {VK_STRUCTURE_TYPE_MAPPED_MEMORY_RANGE, nullptr, frame.vertexMemory, 0, VK_WHOLE_SIZE},
+        {VK_STRUCTURE_TYPE_MAPPED_MEMORY_RANGE, nullptr, frame.indexMemory, 0, VK_WHOLE_SIZE}};
+    const bool flushed = check(b, "vkFlushMappedMemoryRanges", b.vk.vkFlushMappedMemoryRanges(device, 2, ranges));
+    b.vk.vkUnmapMemory(device, frame.vertexMemory);
+    b.vk.vkUnmapMemory(device, frame.indexMemory);
+    return flushed;
+}
+
 } // namespace
 
 ImGuiVulkanBackend* imguiVkBackend() { return backendOf(); }
@@ -393,13 +578,13 @@ bool imguiVkCreateMainPipeline(const ImGuiVulkanPipelineInfo& info)
     if (b->vertexShader == VK_NULL_HANDLE) {
         const VkShaderModuleCreateInfo vertex{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO, nullptr, 0,
                                               kImGuiVertexShaderWords * 4, kImGuiVertexShader};
-        if (!check(*b, b->vk.vkCreateShaderModule(device, &vertex, a, &b->vertexShader)))
+        if (!check(*b, "vkCreateShaderModule", b->vk.vkCreateShaderModule(device, &vertex, a, &b->vertexShader)))
             return false;
     }
     if (b->fragmentShader == VK_NULL_HANDLE) {
         const VkShaderModuleCreateInfo fragment{VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO, nullptr, 0,
                                                 kImGuiFragmentShaderWords * 4, kImGuiFragmentShader};
-        if (!check(*b, b->vk.vkCreateShaderModule(device, &fragment, a, &b->fragmentShader)))
+        if (!check(*b, "vkCreateShaderModule", b->vk.vkCreateShaderModule(device, &fragment, a, &b->fragmentShader)))
             return false;
     }
     if (b->pipeline != VK_NULL_HANDLE)
@@ -470,7 +655,7 @@ bool imguiVkCreateMainPipeline(const ImGuiVulkanPipelineInfo& info)
     create.layout = b->pipelineLayout;
     create.renderPass = b->initInfo.useDynamicRendering ? VK_NULL_HANDLE : info.renderPass;
     create.subpass = info.subpass;
-    return check(*b, b->vk.vkCreateGraphicsPipelines(device, b->initInfo.pipelineCache, 1, &create, a, &b->pipeline));
+    return check(*b, "vkCreateGraphicsPipelines", b->vk.vkCreateGraphicsPipelines(device, b->initInfo.pipelineCache, 1, &create, a, &b->pipeline));
 }
 
 VkDescriptorSet imguiVkAddTexture(VkImageView view)
@@ -535,18 +720,12 @@ bool imguiVkInit(const ImGuiVulkanInitInfo& info)
     VkPhysicalDeviceProperties properties{};
     b->vk.vkGetPhysicalDeviceProperties(info.physicalDevice, &properties);
     b->nonCoherentAtomSize = std::max<VkDeviceSize>(1, properties.limits.nonCoherentAtomSize);
-    // This Dear ImGui has no texture requests: its one texture, the font atlas, is uploaded here.
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    const bool ok = createDeviceObjects(*b) && pixels != nullptr && width > 0 && height > 0
-        && uploadTexture(*b, b->fontTexture, pixels, width, height);
-    if (!ok) {
+    if (!createDeviceObjects(*b)) {
         imguiVkShutdown();
         return false;
     }
-    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(b->fontTexture.set));
+    ImGuiExt::ImGuiPlatformIO* platform = ImGuiExt::getPlatformIO();
+    platform->Renderer_RenderState = nullptr;
     return true;
 }
 
@@ -560,6 +739,8 @@ void imguiVkShutdown()
     io.BackendRendererName = nullptr;
     io.BackendRendererUserData = nullptr;
     io.BackendFlags &= ~ImGuiBackendFlags_RendererHasVtxOffset;
+    if (ImGuiExt::ImGuiPlatformIO* platform = ImGuiExt::getPlatformIO())
+        platform->Renderer_RenderState = nullptr;
     delete b;
 }
 
@@ -568,98 +749,81 @@ void imguiVkRenderDrawData(ImDrawData* data, VkCommandBuffer cb, VkPipeline pipe
     ImGuiVulkanBackend* b = backendOf();
     if (b == nullptr || data == nullptr || cb == VK_NULL_HANDLE)
         return;
-    const float width = data->DisplaySize.x * data->FramebufferScale.x;
-    const float height = data->DisplaySize.y * data->FramebufferScale.y;
-    if (width <= 0.0f || height <= 0.0f || data->CmdListsCount == 0)
+    const int fbWidth = static_cast<int>(data->DisplaySize.x * data->FramebufferScale.x);
+    const int fbHeight = static_cast<int>(data->DisplaySize.y * data->FramebufferScale.y);
+    if (fbWidth <= 0 || fbHeight <= 0)
         return;
+    const float width = static_cast<float>(fbWidth);
+    const float height = static_cast<float>(fbHeight);
+    processTextureRequests(*b);
     if (pipeline == VK_NULL_HANDLE)
         pipeline = b->pipeline;
     if (pipeline == VK_NULL_HANDLE)
         return;
     ImGuiVulkanWindowBuffers& windowBuffers = b->mainViewportBuffers;
-    if (windowBuffers.frames.empty())
-        return;
+    if (windowBuffers.frames.empty()) {
+        windowBuffers.count = std::max(1u, b->initInfo.imageCount);
+        windowBuffers.frames.assign(windowBuffers.count, {});
+        windowBuffers.index = 0;
+    }
     windowBuffers.index = (windowBuffers.index + 1) % windowBuffers.count;
     ImGuiVulkanFrameBuffers& frame = windowBuffers.frames[windowBuffers.index];
-    VkDevice device = b->initInfo.device;
-    if (data->TotalVtxCount > 0) {
-        const VkDeviceSize vertexBytes = static_cast<VkDeviceSize>(data->TotalVtxCount) * sizeof(ImDrawVert);
-        const VkDeviceSize indexBytes = static_cast<VkDeviceSize>(data->TotalIdxCount) * sizeof(ImDrawIdx);
-        if ((frame.vertexBuffer == VK_NULL_HANDLE || frame.vertexSize < vertexBytes)
-            && !createBuffer(*b, frame.vertexMemory, frame.vertexBuffer, frame.vertexSize, vertexBytes,
-                             VK_BUFFER_USAGE_VERTEX_BUFFER_BIT))
-            return;
-        if ((frame.indexBuffer == VK_NULL_HANDLE || frame.indexSize < indexBytes)
-            && !createBuffer(*b, frame.indexMemory, frame.indexBuffer, frame.indexSize, indexBytes,
-                             VK_BUFFER_USAGE_INDEX_BUFFER_BIT))
-            return;
-        void* vertices = nullptr;
-        void* indices = nullptr;
-        if (!check(*b, b->vk.vkMapMemory(device, frame.vertexMemory, 0, frame.vertexSize, 0, &vertices)))
-            return;
-        if (!check(*b, b->vk.vkMapMemory(device, frame.indexMemory, 0, frame.indexSize, 0, &indices))) {
-            b->vk.vkUnmapMemory(device, frame.vertexMemory);
-            return;
-        }
-        auto* v = static_cast<ImDrawVert*>(vertices);
-        auto* i = static_cast<ImDrawIdx*>(indices);
-        for (int n = 0; n < data->CmdListsCount; ++n) {
-            const ImDrawList* list = data->CmdLists[n];
-            std::memcpy(v, list->VtxBuffer.Data, static_cast<std::size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
-            std::memcpy(i, list->IdxBuffer.Data, static_cast<std::size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
-            v += list->VtxBuffer.Size;
-            i += list->IdxBuffer.Size;
-        }
-        const VkMappedMemoryRange ranges[2] = {
-            {VK_STRUCTURE_TYPE_MAPPED_MEMORY_RANGE, nullptr, frame.vertexMemory, 0, VK_WHOLE_SIZE},
-            {VK_STRUCTURE_TYPE_MAPPED_MEMORY_RANGE, nullptr, frame.indexMemory, 0, VK_WHOLE_SIZE}};
-        b->vk.vkFlushMappedMemoryRanges(device, 2, ranges);
-        b->vk.vkUnmapMemory(device, frame.vertexMemory);
-        b->vk.vkUnmapMemory(device, frame.indexMemory);
-    }
+    // Without its vertices the frame's GUI is not drawn at all (never from stale or null buffers).
+    if (data->TotalVtxCount > 0 && !uploadGeometry(*b, *data, frame))
+        return;
     ImGuiVulkanRenderState state{cb, pipeline, b->pipelineLayout};
     b->renderState = &state;
+    ImGuiExt::ImGuiPlatformIO* platform = ImGuiExt::getPlatformIO();
+    if (platform != nullptr)
+        platform->Renderer_RenderState = &state;
     setupRenderState(*b, *data, pipeline, cb, frame, width, height);
     const ImVec2 origin = data->DisplayPos;
     const ImVec2 scale = data->FramebufferScale;
     int vertexOffset = 0;
     int indexOffset = 0;
+    VkDescriptorSet bound = VK_NULL_HANDLE;
     for (int n = 0; n < data->CmdListsCount; ++n) {
         const ImDrawList* list = data->CmdLists[n];
         for (int c = 0; c < list->CmdBuffer.Size; ++c) {
             const ImDrawCmd& command = list->CmdBuffer[c];
             if (command.UserCallback != nullptr) {
                 if (command.UserCallback == ImDrawCallback_ResetRenderState
-                    || command.UserCallback == imguiVkResetRenderStateCallback)
+                    || command.UserCallback == imguiVkResetRenderStateCallback) {
                     setupRenderState(*b, *data, pipeline, cb, frame, width, height);
-                else
+                    bound = VK_NULL_HANDLE;
+                } else {
                     command.UserCallback(list, &command);
+                }
                 continue;
             }
-            float x0 = (command.ClipRect.x - origin.x) * scale.x;
-            float y0 = (command.ClipRect.y - origin.y) * scale.y;
-            float x1 = std::min((command.ClipRect.z - origin.x) * scale.x, width);
-            float y1 = std::min((command.ClipRect.w - origin.y) * scale.y, height);
-            x0 = std::max(x0, 0.0f);
-            y0 = std::max(y0, 0.0f);
+            const float x0 = std::max((command.ClipRect.x - origin.x) * scale.x, 0.0f);
+            const float y0 = std::max((command.ClipRect.y - origin.y) * scale.y, 0.0f);
+            const float x1 = std::min((command.ClipRect.z - origin.x) * scale.x, width);
+            const float y1 = std::min((command.ClipRect.w - origin.y) * scale.y, height);
             if (x1 <= x0 || y1 <= y0)
                 continue;
+            const VkDescriptorSet texture = textureSetOf(command.TextureId);
+            if (texture == VK_NULL_HANDLE)
+                continue;   // a texture not (yet) made: nothing valid to sample
             const VkRect2D scissor{{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0)},
                                    {static_cast<std::uint32_t>(x1 - x0), static_cast<std::uint32_t>(y1 - y0)}};
             b->vk.vkCmdSetScissor(cb, 0, 1, &scissor);
-            const auto texture = reinterpret_cast<VkDescriptorSet>(command.TextureId);
-            if (texture != VK_NULL_HANDLE)
+            if (texture != bound) {
                 b->vk.vkCmdBindDescriptorSets(cb, VK_PIPELINE_BIND_POINT_GRAPHICS, b->pipelineLayout, 0, 1, &texture, 0,
                                               nullptr);
+                bound = texture;
+            }
             b->vk.vkCmdDrawIndexed(cb, command.ElemCount, 1, command.IdxOffset + static_cast<std::uint32_t>(indexOffset),
                                    static_cast<std::int32_t>(command.VtxOffset) + vertexOffset, 0);
         }
         vertexOffset += list->VtxBuffer.Size;
         indexOffset += list->IdxBuffer.Size;
     }
-    const VkRect2D full{{0, 0}, {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)}};
+    const VkRect2D full{{0, 0}, {static_cast<std::uint32_t>(fbWidth), static_cast<std::uint32_t>(fbHeight)}};
     b->vk.vkCmdSetScissor(cb, 0, 1, &full);
     b->renderState = nullptr;
+    if (platform != nullptr)
+        platform->Renderer_RenderState = nullptr;
 }
 
 } // namespace Tolmerand::UI

@@ -1,6 +1,6 @@
 // The GUI's Vulkan backend: turns Dear ImGui's draw data into commands inside the UI pass
-// (dynamic rendering), uploads the font atlas, and registers the program's own images as GUI
-// textures. A texture (descriptor set 0, one sampled image) and its sampler (set 1) are bound
+// (dynamic rendering), serves the GUI's texture requests (the font atlas), and registers the
+// program's own images as GUI textures. A texture (descriptor set 0, one sampled image) and its sampler (set 1) are bound
 // separately; the backend owns a linear and a nearest sampler with one set each.
 #pragma once
 #include <cstdint>               // fixed-width fields
@@ -11,6 +11,10 @@
 struct ImDrawData;
 struct ImDrawList;
 struct ImDrawCmd;
+
+namespace ImGuiExt {
+struct ImTextureData;
+} // namespace ImGuiExt
 
 namespace Tolmerand::UI {
 
@@ -67,6 +71,9 @@ struct ImGuiVulkanInitInfo {
     bool useDynamicRendering = true;
     const VkAllocationCallbacks* allocator = nullptr;
     void (*checkResult)(VkResult) = nullptr;
+    // Called after a call returned VK_ERROR_DEVICE_LOST (the owner's fatal path); may be null.
+    void (*deviceLost)(void* user) = nullptr;
+    void* deviceLostUser = nullptr;
     VkDeviceSize minAllocationSize = 0;
     ImGuiVulkanLoader loader = nullptr;
     void* loaderUser = nullptr;
@@ -121,12 +128,13 @@ struct ImGuiVulkanBackend {
     VkDescriptorSet nearestSamplerSet = VK_NULL_HANDLE;
     VkCommandPool uploadCommandPool = VK_NULL_HANDLE;
     VkCommandBuffer uploadCommandBuffer = VK_NULL_HANDLE;
-    ImGuiVulkanWindowBuffers mainViewportBuffers;
-    ImGuiVulkanTexture fontTexture;
+    ImGuiVulkanWindowBuffers mainViewportBuffers;   // the main viewport's; filled on first use
 };
 
-// With the GUI context current: loads the commands, makes the device objects and uploads the
-// font atlas. False (with nothing left behind) on failure.
+// With the GUI context current: loads the commands and makes the device objects. False (with
+// nothing left behind) on failure. Every failed Vulkan call is logged as "{call} failed and
+// returned {result}." and what depends on it is skipped: a texture keeps its request status and is
+// tried again, a frame whose geometry cannot be uploaded draws no GUI.
 bool imguiVkInit(const ImGuiVulkanInitInfo& info);
 void imguiVkShutdown();
 // The backend of the current GUI context, or null.
@@ -135,6 +143,14 @@ bool imguiVkCreateMainPipeline(const ImGuiVulkanPipelineInfo& info);
 // A texture descriptor set for an image of the program's own in SHADER_READ_ONLY_OPTIMAL.
 VkDescriptorSet imguiVkAddTexture(VkImageView view);
 void imguiVkRemoveTexture(VkDescriptorSet set);
+// Creates (all pixels) or updates (the update rectangle of) a GUI texture; status OK on success,
+// unchanged on failure (false).
+bool imguiVkUpdateTexture(ImGuiExt::ImTextureData& texture);
+// Frees what the backend holds of a GUI texture; status Destroyed, or create requested again when
+// the texture is not retired and still has pixels.
+void imguiVkDestroyTexture(ImGuiExt::ImTextureData& texture);
+// The first memory type with all `wanted` flags among `typeBits`; 0xFFFFFFFF when none fits.
+std::uint32_t imguiVkMemoryType(const ImGuiVulkanBackend& backend, VkMemoryPropertyFlags wanted, std::uint32_t typeBits);
 // Draw callbacks.
 void imguiVkResetRenderStateCallback(const ImDrawList* list, const ImDrawCmd* command);
 void imguiVkUseSamplerACallback(const ImDrawList* list, const ImDrawCmd* command);

@@ -76,4 +76,21 @@ inline GridSurface lastSurface(Structure& s)
     return out;
 }
 
+// The structure's orthogonalisation matrix (fractional → Cartesian).
+inline Mat3d orthogonalisation(Structure& s)
+{
+    std::shared_lock hold(s.lock);
+    return getUnitCellContext(s)->cellMatrices.orthogonalisation;
+}
+
+// body(value, fractional position) for every point of the grid, the closing planes included.
+template <class Body>
+void forEachPoint(const GridSurface& g, Body&& body)
+{
+    for (std::size_t i = 0; i < g.n[0]; ++i)
+        for (std::size_t j = 0; j < g.n[1]; ++j)
+            for (std::size_t k = 0; k < g.n[2]; ++k)
+                body(g.at(i, j, k), Vec3d{double(i) / (g.n[0] - 1), double(j) / (g.n[1] - 1), double(k) / (g.n[2] - 1)});
+}
+
 } // namespace gridtest

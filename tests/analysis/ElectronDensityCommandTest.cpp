@@ -130,6 +130,32 @@ TEST_F(ElectronDensityCommandTest, GridSpansOneShiftedObliqueCell)
     EXPECT_LT(g.at(0, 0, 0), 1e-6);
 }
 
+TEST_F(ElectronDensityCommandTest, ObliqueCellReachesEveryImageWithinTheCutoff)
+{
+    // With β = 130° the cutoff sphere reaches further across the faces than cutoff / L, so a box
+    // widened by that ratio misses images near the faces and the grid stops being periodic.
+    periodictest::setCell(s, 100, 5.0, 5.0, 5.0, 90.0, 130.0, 90.0);
+    cellAtom(s, 6, {0.61, 0.5, 0.61});   // its images at 1.61 lie beyond 1 + cutoff / L
+    const double cutoff = 3.0;
+    ASSERT_EQ(run(0.25f, static_cast<float>(cutoff)), GridResult::Created);
+    const Mat3d a = gridtest::orthogonalisation(s);
+    double worst = 0.0;
+    gridtest::forEachPoint(lastSurface(s), [&](double value, const Vec3d& f) {
+        double expected = 0.0;
+        for (int u = -3; u <= 3; ++u)
+            for (int v = -3; v <= 3; ++v)
+                for (int w = -3; w <= 3; ++w) {
+                    const Vec3d c = multiplyMatrix3(a, Vec3d{f.x - 0.61 + u, f.y - 0.5 + v, f.z - 0.61 + w});
+                    const double r = std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z);
+                    if (r < cutoff)
+                        expected += freeAtomDensity(kCarbon, r);
+                }
+        worst = std::max(worst, std::abs(value - expected) / (1.0 + expected));
+    });
+    // An image missed near a face costs about 8e-4 here; a term right at the cutoff about 1e-4.
+    EXPECT_LT(worst, 2e-4);
+}
+
 TEST_F(ElectronDensityCommandTest, IonsRoundTheirChargeAndFallBackToTheAtom)
 {
     struct Case {

@@ -267,3 +267,27 @@ TEST_F(SurfaceCommandTest, EdgeCasesAndHostileSettingsCreateNothingUnbounded)
     cellAtom(molecule, 6, {0, 0, 0});
     EXPECT_EQ(run(molecule, 0, 0.5f, 1.2f), GridResult::Empty) << "no periodic cell";
 }
+
+TEST_F(SurfaceCommandTest, ObliqueCellTakesTheNearestOfAllImages)
+{
+    // In a hexagonal cell the rounded fractional offset can be up to 1.78 Å longer than the
+    // nearest image; every value must be the brute-force minimum over the neighbouring cells.
+    scenetest::Document bare(false);   // every atom 1.0 Å
+    Structure& hexagonal = bare.add();
+    periodictest::setCell(hexagonal, 100, 5.0, 5.0, 5.0, 90.0, 90.0, 120.0);
+    cellAtom(hexagonal, 6, {0, 0, 0});
+    ASSERT_EQ(run(hexagonal, 0, 0.25f, 0.0f), GridResult::Created);
+    const Mat3d a = gridtest::orthogonalisation(hexagonal);
+    double worst = 0.0;
+    gridtest::forEachPoint(lastSurface(hexagonal), [&](double value, const Vec3d& f) {
+        double best = std::numeric_limits<double>::max();
+        for (int u = -2; u <= 2; ++u)
+            for (int v = -2; v <= 2; ++v)
+                for (int w = -2; w <= 2; ++w) {
+                    const Vec3d c = multiplyMatrix3(a, Vec3d{f.x + u, f.y + v, f.z + w});
+                    best = std::min(best, std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z) - 1.0);
+                }
+        worst = std::max(worst, std::abs(value - best));
+    });
+    EXPECT_LT(worst, 1e-4);
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -312,4 +314,56 @@ TEST(Program, DamagedSettingsNeverStopTheStartAndAreKept)
     EXPECT_EQ(damaged.code, 0) << damaged.err;
     EXPECT_EQ(app_test::readFile(settingsPath().string() + ".bak"), garbage);
     EXPECT_NE(app_test::readFile(logPath()).find("could not be read and was kept as"), std::string::npos);
+}
+
+namespace {
+
+// Pixels of a screenshot that are not black (the root window and the cleared frame are black).
+int litPixels(const QImage& shot)
+{
+    int lit = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if ((shot.pixel(x, y) & 0xFFFFFFu) != 0)
+                ++lit;
+    return lit;
+}
+
+} // namespace
+
+TEST(Program, ShowsTheGuiFromItsOwnBackendAndWritesTheLayoutFileAtQuit)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs the test display";
+    const fs::path shot = app_test::scratchDirectory("gui-shell") / "gui.png";
+    std::thread photographer;
+    bool photographed = false;
+    const app_test::ChildResult result = runProgram(
+        quorvinPath(), {"--software-GPU"}, softwareGpu(), {}, 90, [&](int pid) {
+            photographer = std::thread([pid, &shot, &photographed] {
+                if (app_test::windowsOfProcess(pid, 60, false) == 0)
+                    return;
+                std::this_thread::sleep_for(std::chrono::seconds(2));
+                const std::string command = "import -window root '" + shot.string() + "' 2>/dev/null";
+                photographed = std::system(command.c_str()) == 0;
+                app_test::windowsOfProcess(pid, 5, true);
+            });
+        });
+    if (photographer.joinable())
+        photographer.join();
+    ASSERT_FALSE(result.timedOut) << result.err;
+    EXPECT_EQ(result.code, 0) << result.err;
+    ASSERT_TRUE(photographed) << "import (ImageMagick) took no screenshot";
+
+    app_test::ensureQtApplication();
+    const QImage image(QString::fromStdString(shot.string()));
+    ASSERT_FALSE(image.isNull());
+    // The menu bar and the logo of the dock space: well over a few stray pixels.
+    EXPECT_GT(litPixels(image), 2000);
+
+    EXPECT_TRUE(fs::is_regular_file(userRoot() / "UI.ini"));
+    const std::string log = app_test::readFile(userRoot() / "Logs" / "Quorvin.log");
+    EXPECT_EQ(log.find("Cannot create UI backend for Vulkan!"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ImGui_ImplVulkan_LoadFunctions failed."), std::string::npos) << log;
+    EXPECT_EQ(log.find("failed and returned"), std::string::npos) << log;
 }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace Tolmerand::UI;
 
@@ -39,16 +42,16 @@ TEST(ImGuiLayerStack, SerialsCountFromOneAndAWindowIsListedOnce)
     auto second = std::make_unique<PlainWindow>(&list, 7);
     PlainWindow* a = first.get();
     PlainWindow* b = second.get();
-    list.addPending(std::move(first));
-    list.addPending(std::move(second));
+    list.addPendingLayer(std::move(first));
+    list.addPendingLayer(std::move(second));
     EXPECT_EQ(a->serial, 1u);
     EXPECT_EQ(b->serial, 2u);
 
     // Handed over again, pending and then listed: still one entry each, same serial, drawn once.
-    list.addPending(std::unique_ptr<ImGuiLayer>(a));
+    list.addPendingLayer(std::unique_ptr<ImGuiLayer>(a));
     EXPECT_EQ(list.size(), 2u);
     list.drawLayers();
-    list.addPending(std::unique_ptr<ImGuiLayer>(b));
+    list.addPendingLayer(std::unique_ptr<ImGuiLayer>(b));
     list.drawLayers();
     EXPECT_EQ(list.size(), 2u);
     EXPECT_EQ(b->serial, 2u);
@@ -104,4 +107,151 @@ TEST(ImGuiLayerStack, AMakerThatBuildsNothingListsNothing)
     ImGuiLayerStack list;
     EXPECT_EQ(list.findOrCreate(54, [](ImGuiLayerStack&) { return std::unique_ptr<ImGuiLayer>(); }), nullptr);
     EXPECT_EQ(list.size(), 0u);
+}
+
+namespace {
+
+// A window that logs its draws by name and runs an optional action inside its draw.
+class LoggingWindow : public ImGuiLayer
+{
+public:
+    LoggingWindow(ImGuiLayerStack* owner, std::vector<std::string>& log, std::string name, int order)
+        : ImGuiLayer(owner, 7, order), log_(log), name_(std::move(name))
+    {
+        visible = true;
+    }
+    void draw() override
+    {
+        log_.push_back(name_);
+        if (action)
+            action();
+    }
+    std::function<void()> action;
+
+private:
+    std::vector<std::string>& log_;
+    std::string name_;
+};
+
+// One pass's draw log.
+std::vector<std::string> pass(ImGuiLayerStack& list, std::vector<std::string>& log)
+{
+    log.clear();
+    list.drawLayers();
+    return log;
+}
+
+} // namespace
+
+TEST(ImGuiLayerStack, WindowPassCases)
+{
+    using Log = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        // Builds the list (windows listed at once) and returns the logs of three passes.
+        std::function<std::vector<Log>(ImGuiLayerStack&, Log&)> run;
+        std::vector<Log> expected;
+    };
+    const Case cases[] = {
+        {"closing itself: not drawn again, gone from the next pass",
+         [](ImGuiLayerStack& list, Log& log) {
+             auto a = std::make_unique<LoggingWindow>(&list, log, "a", 10);
+             auto b = std::make_unique<LoggingWindow>(&list, log, "b", 20);
+             LoggingWindow* raw = a.get();
+             raw->action = [raw] { raw->closeRequested = true; };
+             list.addLayer(std::move(a));
+             list.addLayer(std::move(b));
+             std::vector<Log> logs{pass(list, log)};
+             EXPECT_FALSE(list.contains(nullptr));
+             logs.push_back(pass(list, log));
+             EXPECT_EQ(list.size(), 1u);
+             logs.push_back(pass(list, log));
+             return logs;
+         },
+         {{"a", "b"}, {"b"}, {"b"}}},
+        {"queued during the pass: drawn from the next pass, in draw-order position",
+         [](ImGuiLayerStack& list, Log& log) {
+             auto a = std::make_unique<LoggingWindow>(&list, log, "a", 10);
+             auto c = std::make_unique<LoggingWindow>(&list, log, "c", 30);
+             LoggingWindow* raw = a.get();
+             raw->action = [&list, &log, raw] {
+                 auto b = std::make_unique<LoggingWindow>(&list, log, "b", 20);
+                 EXPECT_NE(list.addPendingLayer(std::move(b)), nullptr);
+                 raw->action = nullptr;
+             };
+             list.addLayer(std::move(a));
+             list.addLayer(std::move(c));
+             return std::vector<Log>{pass(list, log), pass(list, log), pass(list, log)};
+         },
+         {{"a", "c"}, {"a", "b", "c"}, {"a", "b", "c"}}},
+        {"disabled or invisible: listed and findable by kind, not drawn",
+         [](ImGuiLayerStack& list, Log& log) {
+             auto a = std::make_unique<LoggingWindow>(&list, log, "a", 10);
+             auto b = std::make_unique<LoggingWindow>(&list, log, "b", 20);
+             a->enabled = false;
+             b->visible = false;
+             ImGuiLayer* first = a.get();
+             list.addLayer(std::move(a));
+             list.addLayer(std::move(b));
+             std::vector<Log> logs{pass(list, log), pass(list, log)};
+             EXPECT_EQ(list.firstOfKind(7), first);
+             EXPECT_EQ(list.size(), 2u);
+             first->enabled = true;
+             logs.push_back(pass(list, log));
+             return logs;
+         },
+         {{}, {}, {"a"}}},
+    };
+    for (const Case& c : cases) {
+        ImGuiLayerStack list;
+        Log log;
+        EXPECT_EQ(c.run(list, log), c.expected) << c.name;
+    }
+}
+
+TEST(ImGuiLayerStack, AnEmptyPendingListDoesNotResort)
+{
+    // Many equal draw orders: the unstable sort moves equal windows about, so a re-sort in a
+    // pass without newcomers would show as a changed order.
+    ImGuiLayerStack list;
+    std::vector<std::string> log;
+    for (int i = 0; i < 40; ++i)
+        list.addLayer(std::make_unique<LoggingWindow>(&list, log, std::to_string(i), 100));
+    const std::vector<std::string> first = pass(list, log);
+    EXPECT_EQ(pass(list, log), first);
+    EXPECT_EQ(pass(list, log), first);
+    // A window queued between passes joins (sorted in) at the start of the next one.
+    list.addPendingLayer(std::make_unique<LoggingWindow>(&list, log, "late", 1));
+    EXPECT_EQ(pass(list, log).front(), "late");
+}
+
+TEST(ImGuiLayerStack, AddingAListedObjectAgainListsAndDeletesNothing)
+{
+    ImGuiLayerStack list;
+    std::vector<std::string> log;
+    auto owned = std::make_unique<LoggingWindow>(&list, log, "a", 100);
+    LoggingWindow* window = owned.get();
+    EXPECT_EQ(window->serial, 1u);
+    list.addLayer(std::move(owned));
+    EXPECT_TRUE(list.contains(window));
+
+    // Both add operations: nothing listed twice, the object still alive and drawn once.
+    list.addLayer(std::unique_ptr<ImGuiLayer>(window));
+    EXPECT_EQ(list.addPendingLayer(std::unique_ptr<ImGuiLayer>(window)), nullptr);
+    EXPECT_EQ(list.addPendingLayer(nullptr), nullptr);
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_EQ(pass(list, log), (std::vector<std::string>{"a"}));
+
+    // A queued window is held by the list and by the pointer it answered.
+    std::shared_ptr<ImGuiLayer> queued = list.addPendingLayer(std::make_unique<LoggingWindow>(&list, log, "b", 100));
+    ASSERT_NE(queued, nullptr);
+    EXPECT_EQ(queued->serial, 2u);
+    EXPECT_FALSE(list.contains(queued.get())) << "pending windows are not listed yet";
+    EXPECT_TRUE(list.holds(queued.get()));
+    list.drawLayers();
+    EXPECT_TRUE(list.contains(queued.get()));
+    queued->closeRequested = true;
+    list.drawLayers();
+    EXPECT_FALSE(list.contains(queued.get()));
+    EXPECT_EQ(queued.use_count(), 1) << "the list let go; the window lives on in its other holder";
 }

@@ -93,7 +93,7 @@ TEST(ToolDialog, TriggersCloseInTheirFrameAndRunTheirCallbacks)
         auto owned = std::make_unique<ToolDialog>(&layers, 1);
         ToolDialog* dialog = owned.get();
         calls.bind(*dialog);
-        layers.addPending(std::move(owned));
+        layers.addPendingLayer(std::move(owned));
         gui.frame(layers);
         EXPECT_EQ(calls.log, (std::vector<std::string>{"init", "content"})) << c.name;
         calls.log.clear();
@@ -115,7 +115,7 @@ TEST(ToolDialog, SkipFramesDelaysInitAndDrawing)
     auto owned = std::make_unique<ToolDialog>(&layers, 1);
     owned->skipFrames = 2;
     calls.bind(*owned);
-    layers.addPending(std::move(owned));
+    layers.addPendingLayer(std::move(owned));
     gui.frame(layers);
     gui.frame(layers);
     EXPECT_TRUE(calls.log.empty());
@@ -135,10 +135,10 @@ TEST(ToolDialog, WindowsOpenedWhileDrawingJoinTheNextFrame)
             auto child = std::make_unique<ToolDialog>(&layers, 2);
             child->setTitle("Child", "###Child");
             child->onContent = [&] { ++childContent; };
-            layers.addPending(std::move(child));
+            layers.addPendingLayer(std::move(child));
         }
     };
-    layers.addPending(std::move(opener));
+    layers.addPendingLayer(std::move(opener));
     gui.frame(layers);
     EXPECT_EQ(childContent, 0);
     EXPECT_EQ(layers.size(), 2u);

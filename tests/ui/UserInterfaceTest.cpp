@@ -1,9 +1,24 @@
-// The user interface's cursor map (Dear ImGui's cursors to Qt shapes).
+// The user interface: its cursor map, its start-up windows, and on lavapipe its fonts, its
+// pictures across a backend rebuild, the clipboard hooks and the UI worker's waits.
 #include "ui/UserInterface.h"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "app/base/AppDirectories.h"
+#include "settings/RendererSettings.h"
+#include "ui/ImGuiLayerKind.h"
+#include "vulkan/VulkanTestHost.h"
 
 namespace UI = Tolmerand::UI;
+using namespace Tolmerand;
+using namespace Tolmerand::UI;
+using QuorvinTest::VulkanTestHost;
 
 TEST(UserInterface, CursorTableMapsByName)
 {
@@ -12,4 +27,154 @@ TEST(UserInterface, CursorTableMapsByName)
     EXPECT_EQ(UI::cursorShapeForUi(7), Qt::PointingHandCursor);
     EXPECT_EQ(UI::cursorShapeForUi(8), Qt::ForbiddenCursor); // NotAllowed in this Dear ImGui
     EXPECT_EQ(UI::cursorShapeForUi(99), Qt::ArrowCursor);
+}
+
+TEST(UserInterface, ListsTheNineteenStartUpWindowsWithTheirKindsAndDrawOrders)
+{
+    UserInterface ui;
+    EXPECT_EQ(ui.layers.size(), 19u);
+    struct Row {
+        ImGuiLayerKind kind;
+        int drawOrder;
+    };
+    const Row rows[] = {{ImGuiLayerKind::MainFrame, 5},        {ImGuiLayerKind::MainMenu, 10},
+                        {ImGuiLayerKind::ToolBar, 15},         {ImGuiLayerKind::ImportingFiles, 997},
+                        {ImGuiLayerKind::LoadingFiles, 998},   {ImGuiLayerKind::SavingFiles, 994},
+                        {ImGuiLayerKind::Dockspace, 20},       {ImGuiLayerKind::Navigator, 97},
+                        {ImGuiLayerKind::Previews, 145},       {ImGuiLayerKind::Inspector, 49},
+                        {ImGuiLayerKind::Metadata, 151},       {ImGuiLayerKind::AtomList, 96},
+                        {ImGuiLayerKind::BondList, 101},       {ImGuiLayerKind::BondAngleList, 104},
+                        {ImGuiLayerKind::BVS, 210},            {ImGuiLayerKind::CShM, 211},
+                        {ImGuiLayerKind::CHN, 212},            {ImGuiLayerKind::VSA, 213},
+                        {ImGuiLayerKind::StartupFocus, 31337}};
+    for (const Row& row : rows) {
+        const ImGuiLayer* window = ui.layers.firstOfKind(kindNumber(row.kind));
+        ASSERT_NE(window, nullptr) << kindNumber(row.kind);
+        EXPECT_EQ(window->drawOrder, row.drawOrder) << kindNumber(row.kind);
+        EXPECT_TRUE(window->visible) << kindNumber(row.kind);
+        EXPECT_TRUE(ui.layers.contains(window)) << "listed at once, not pending";
+    }
+    EXPECT_EQ(ui.layers.firstOfKind(kindNumber(ImGuiLayerKind::MainFrame))->serial, 1u);
+    EXPECT_EQ(ui.layers.firstOfKind(kindNumber(ImGuiLayerKind::StartupFocus))->serial, 19u);
+}
+
+TEST(UserInterface, TheLayoutFileLivesInTheUserDirectory)
+{
+    const UserInterface ui;
+    const std::string user = appDirectories().userDirectory(DirectoryKind::Root);
+    EXPECT_EQ(ui.iniPath, user.empty() ? std::string("UI.ini") : user + "UI.ini");
+}
+
+TEST(UserInterface, WaitingForTheWorkerReturnsAtOnceWithoutAJobOrAWorker)
+{
+    UserInterface ui;
+    ui.worker.finished = true;   // threaded recording off: no worker was started
+    ui.worker.workRequested = true;
+    waitForUiWorker(ui);
+    ui.worker.finished = false;
+    ui.worker.workRequested = false;
+    waitForUiWorker(ui);
+
+    // A job handed over, then a quit before the worker took it: the worker ends without running
+    // it, and a waiter returns because of the quit.
+    Vulkan::requestWork(ui.worker);
+    Vulkan::tellWorkerToQuit(ui.worker);
+    std::thread worker(uiWorkerThreadMain, &ui);
+    waitForUiWorker(ui);
+    worker.join();
+    EXPECT_TRUE(ui.worker.finished.load());
+}
+
+namespace {
+
+// Points the font directory at `dir` (the tests register no program directory of their own).
+void useFontDirectory(const std::filesystem::path& dir)
+{
+    appDirectories().registerDirectory(DirectorySide::Program, DirectoryKind::Fonts, dir);
+}
+
+bool hasGlyph(const ImFont* font, ImWchar c) { return font != nullptr && font->FindGlyphNoFallback(c) != nullptr; }
+
+} // namespace
+
+TEST(UserInterface, BuildsItsFourFontsAtTheScaledSize)
+{
+    useFontDirectory(std::filesystem::path(QUORVIN_PROGRAM_DIR) / "Fonts");
+    rendererSettings().fontSize = 16.0f;
+    VulkanTestHost host;
+    host.window->uiScale = 2.0f;
+    ASSERT_TRUE(host.bringUp());
+    UserInterface& ui = host.userInterface;
+    waitForUiWorker(ui);
+    Vulkan::deviceWaitIdle(host.context);
+    ui.rebuildFonts();
+    const ImFont* regular = findUiFont(ui, UiFontId::Regular);
+    ASSERT_NE(regular, nullptr);
+    EXPECT_FLOAT_EQ(regular->FontSize, 32.0f) << "16 pixels at scale 2, baked and drawn at that size";
+    EXPECT_TRUE(hasGlyph(regular, 'A'));
+    EXPECT_TRUE(hasGlyph(regular, 0x03B1)) << "Greek";
+    EXPECT_TRUE(hasGlyph(regular, 0xF071)) << "the warning icon of the merged icon font";
+    EXPECT_TRUE(hasGlyph(findUiFont(ui, UiFontId::Monospace), '0'));
+    EXPECT_TRUE(hasGlyph(findUiFont(ui, UiFontId::Bold), 0x03B1)) << "bold has font 0's ranges, not Latin-1 alone";
+    EXPECT_TRUE(hasGlyph(findUiFont(ui, UiFontId::Icons), 0xE5CD));
+    host.window->uiScale = 0.0f;
+}
+
+TEST(UserInterface, AMissingFontFileLeavesOnlyItsIdAbsent)
+{
+    const std::filesystem::path dir = std::filesystem::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp")
+        / "ui-fonts-without-icons";
+    std::filesystem::create_directories(dir);
+    for (const char* file : {"Roboto-Regular.ttf", "ForkAwesome.ttf", "DejaVuSansMono.ttf", "Roboto-Bold.ttf"})
+        std::filesystem::copy_file(std::filesystem::path(QUORVIN_PROGRAM_DIR) / "Fonts" / file, dir / file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(dir / "MaterialIcons-Regular.ttf");
+    useFontDirectory(dir);
+    VulkanTestHost host;
+    ASSERT_TRUE(host.bringUp());
+    const UserInterface& ui = host.userInterface;
+    EXPECT_EQ(findUiFont(ui, UiFontId::Icons), nullptr);
+    EXPECT_NE(findUiFont(ui, UiFontId::Regular), nullptr);
+    EXPECT_NE(findUiFont(ui, UiFontId::Monospace), nullptr);
+    EXPECT_NE(findUiFont(ui, UiFontId::Bold), nullptr);
+}
+
+TEST(UserInterface, ThePicturesComeBackAfterABackendRebuild)
+{
+    VulkanTestHost host;
+    ASSERT_TRUE(host.bringUp());
+    UserInterface& ui = host.userInterface;
+    EXPECT_NE(ui.findImage(UiImageId::AppLogo), VK_NULL_HANDLE);
+    EXPECT_NE(ui.findImage(UiImageId::AppIcon), VK_NULL_HANDLE);
+    const QImage logo(":/app/applogo.png");
+    EXPECT_FLOAT_EQ(ui.imageAspectRatio(UiImageId::AppLogo), static_cast<float>(logo.width()) / logo.height());
+    EXPECT_FLOAT_EQ(ui.imageAspectRatio(static_cast<UiImageId>(7)), 1.0f) << "an id that is not present";
+
+    waitForUiWorker(ui);
+    Vulkan::deviceWaitIdle(host.context);
+    ui.shutdown();
+    EXPECT_EQ(ui.findImage(UiImageId::AppLogo), VK_NULL_HANDLE);
+    EXPECT_EQ(ui.descriptorPool, VK_NULL_HANDLE);
+    ASSERT_TRUE(ui.initialize(host.context));
+    ui.recreateImageDescriptors();
+    EXPECT_NE(ui.findImage(UiImageId::AppLogo), VK_NULL_HANDLE);
+    EXPECT_NE(ui.findImage(UiImageId::AppIcon), VK_NULL_HANDLE);
+}
+
+TEST(UserInterface, TheClipboardHandsTheGuiTheWholeText)
+{
+    VulkanTestHost host;
+    ASSERT_TRUE(host.bringUp());
+    UserInterface& ui = host.userInterface;
+    waitForUiWorker(ui);
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(ui.imgui);
+    // Longer than the 65535 bytes a fixed buffer would keep, with a two-byte sequence across it.
+    std::string text(65534, 'a');
+    text += "\xC3\xA9tail";
+    ImGui::SetClipboardText(text.c_str());
+    EXPECT_EQ(std::string(ImGui::GetClipboardText()), text);
+    ImGui::SetClipboardText(nullptr);
+    EXPECT_EQ(std::string(ImGui::GetClipboardText()), "");
+    ImGui::SetCurrentContext(previous);
 }

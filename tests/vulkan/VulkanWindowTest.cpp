@@ -10,7 +10,7 @@
 #include <QThreadPool>
 #include <QUrl>
 
-#include "ui/viewport/ViewportController.h"
+#include "ui/viewport/InputController.h"
 
 #include "VulkanTestHost.h"
 #include "vulkan/FrameDriver.h"
@@ -43,7 +43,7 @@ TEST(VulkanWindow, RunsFramesThroughResizeMinimiseAndQuit)
     ASSERT_TRUE(QuorvinTest::processUntil([&] { return frames >= 300; }, 120000)) << frames;
     EXPECT_EQ(c.renderTargetSize.width, 1920u); // the initial extent until the first resize
 
-    // The UI pass clears to opaque black and draws nothing yet: the window's pixels are black.
+    // The UI pass clears to opaque black and draws the GUI (menu bar, the dock space's logo) over it.
     QuorvinTest::processUntil([] { return false; }, 200);
     const QImage screen = grabScreen();
     ASSERT_FALSE(screen.isNull());
@@ -55,7 +55,7 @@ TEST(VulkanWindow, RunsFramesThroughResizeMinimiseAndQuit)
             for (int x = area.left(); x <= area.right(); x += 7)
                 if ((screen.pixel(x, y) & 0xFFFFFF) != 0)
                     ++nonBlack;
-        EXPECT_EQ(nonBlack, 0);
+        EXPECT_GT(nonBlack, 0);
     }
 
     window.resize(1280, 720);
@@ -134,7 +134,10 @@ TEST(FrameStatistics, WindowsKeep299Values)
 namespace {
 
 struct RecordingAction : Tolmerand::UI::InputAction {
-    explicit RecordingAction(Tolmerand::UI::InputEventClass c, bool take) : takes(take) { eventClass = c; }
+    RecordingAction(std::uint32_t priority, Tolmerand::UI::InputEventClass c, bool take)
+        : InputAction(nullptr, priority, c), takes(take)
+    {
+    }
     bool handleEvent(QEvent*) override
     {
         ++calls;
@@ -150,30 +153,35 @@ TEST(VulkanWindow, InputRoutesDecideWhichActionsAreAsked)
 {
     namespace UI = Tolmerand::UI;
     VulkanTestHost host;
-    UI::ViewportController controller;
-    auto scene = std::make_shared<RecordingAction>(UI::InputEventClass::SceneKey, true);
-    auto ui = std::make_shared<RecordingAction>(UI::InputEventClass::UiKey, false);
-    auto mouse = std::make_shared<RecordingAction>(UI::InputEventClass::SceneMouse, true);
-    controller.actions = {scene, ui, mouse};
+    UI::InputController controller;
+    auto owned = [&](std::uint32_t priority, UI::InputEventClass c, bool take) {
+        auto action = std::make_unique<RecordingAction>(priority, c, take);
+        RecordingAction* raw = action.get();
+        controller.addInputAction(std::move(action));
+        return raw;
+    };
+    RecordingAction* scene = owned(10, UI::InputEventClass::SceneKeyboard, true);
+    RecordingAction* ui = owned(40, UI::InputEventClass::GuiKeyboard, false);
+    RecordingAction* mouse = owned(50, UI::InputEventClass::SceneMouseButtons, true);
     host.window->viewportController = &controller;
 
-    controller.openRoutes = {static_cast<uint8_t>(UI::InputRoute::UiKeys)};
+    controller.inputChannels = {static_cast<uint8_t>(UI::InputChannel::GuiKeyInput)};
     QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
     host.window->event(&key);
     EXPECT_EQ(scene->calls, 0);
     EXPECT_EQ(ui->calls, 1);
 
-    // No mouse route open: straight to QWindow, the pressed buttons stay unknown.
+    // No mouse channel open: straight to QWindow, the button states stay untouched.
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     host.window->event(&press);
     EXPECT_EQ(mouse->calls, 0);
-    EXPECT_TRUE(controller.pressedButtons.empty());
+    EXPECT_FALSE(controller.buttonStates.at(0));
 
-    controller.openRoutes.insert(static_cast<uint8_t>(UI::InputRoute::SceneMouse));
+    controller.inputChannels.insert(static_cast<uint8_t>(UI::InputChannel::SceneMouseInput));
     EXPECT_TRUE(host.window->event(&press));
     EXPECT_EQ(mouse->calls, 1);
-    EXPECT_TRUE(controller.pressedButtonFlag(0));
-    EXPECT_FALSE(controller.pressedButtonFlag(2));
+    EXPECT_TRUE(controller.buttonStates.at(0));
+    EXPECT_FALSE(controller.buttonStates.at(2));
     host.window->viewportController = nullptr;
 }
 

@@ -138,29 +138,18 @@ struct ScratchImport {
     ImportOutcome outcome;
 };
 
-// Subtracts 1 from the importing popup's count.
-void finishImportJob(ActionServices& services)
-{
-    services.changePendingJobs(kImportingPopupKind, -1);
-}
-
-// Counts the importing popup, asks the size question and imports. Empty when nothing was imported
-// for want of an answer or of memory; the popup count is given back then.
+// Asks the size question and imports. Empty when nothing was imported for want of an answer or
+// of memory. The caller counts the importing popup around it.
 std::optional<ScratchImport> importIntoScratch(DocumentList& documents, ActionServices& services,
                                                const std::string& path, FormatId format, ImportKind kind)
 {
     FileImporter importer = makeImporter();
-    services.changePendingJobs(kImportingPopupKind, 1);
-    if (!services.confirmLargeFile(path)) {
-        finishImportJob(services);
+    if (!services.confirmLargeFile(path))
         return std::nullopt;
-    }
     ScratchImport result;
     result.scratch = documents.createDocument(std::filesystem::path(path), format);
-    if (!result.scratch) {
-        finishImportJob(services);
+    if (!result.scratch)
         return std::nullopt;
-    }
     result.outcome = importFile(importer, *result.scratch->structures, path, {}, format, kind);
     return result;
 }
@@ -258,16 +247,12 @@ void FileEventHandler::onOpenFile(const OpenFileEvent& event)
     }
 
     FileImporter importer = makeImporter();
-    services.changePendingJobs(kLoadingPopupKind, 1);
-    if (!services.confirmLargeFile(event.path)) {
-        services.changePendingJobs(kLoadingPopupKind, -1);
+    const PendingJobGuard job(services, kLoadingPopupKind);
+    if (!services.confirmLargeFile(event.path))
         return;
-    }
     std::unique_ptr<Document> created = documents.createDocument(std::filesystem::path(event.path), event.format);
-    if (!created) {
-        services.changePendingJobs(kLoadingPopupKind, -1);
+    if (!created)
         return;
-    }
     const auto started = std::chrono::steady_clock::now();
     const ImportOutcome outcome = importFile(importer, *created->structures, event.path, {}, event.format, ImportKind::Structure);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -276,13 +261,11 @@ void FileEventHandler::onOpenFile(const OpenFileEvent& event)
         std::string text = failureText(fmt::format("The file '{:s}' cannot be opened", event.path), outcome);
         removeOneTrailingLineBreak(text);
         services.postFatalError(text);
-        services.changePendingJobs(kLoadingPopupKind, -1);
         return;   // the document dies here with what the import put into it
     }
     if (outcome.structures.empty()) {
         // An empty document in the list would show nothing and say nothing: warn instead.
         addToast(ToastType::Warning, fmt::format("No structures found in file {:s}.", event.path), 0, true);
-        services.changePendingJobs(kLoadingPopupKind, -1);
         return;
     }
 
@@ -308,7 +291,6 @@ void FileEventHandler::onOpenFile(const OpenFileEvent& event)
         removeOneTrailingLineBreak(text);
         services.postWarning(text);
     }
-    services.changePendingJobs(kLoadingPopupKind, -1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -323,6 +305,7 @@ void FileEventHandler::onImportStructureFile(ImportStructureFileEvent& event)
         services.postFatalError("Importing of structures failed, because the target file was not found!");
         return;
     }
+    const PendingJobGuard job(services, kImportingPopupKind);
     std::optional<ScratchImport> imported = importIntoScratch(context_->documents, services, event.path, event.format, ImportKind::Structure);
     if (!imported)
         return;
@@ -331,7 +314,6 @@ void FileEventHandler::onImportStructureFile(ImportStructureFileEvent& event)
     if (outcome.failure != ImportFailure::None) {
         services.postFatalError(
             failureText(fmt::format("The file '{:s}' cannot be opened for reading", event.path), outcome));
-        finishImportJob(services);
         return;
     }
     std::vector<std::weak_ptr<Structure>> moved;
@@ -364,7 +346,6 @@ void FileEventHandler::onImportStructureFile(ImportStructureFileEvent& event)
         addToast(ToastType::Warning, fmt::format("No structures found in file {:s}.", event.path), 0, true);
     }
     retainScratchList(scratch->structures, std::move(moved));
-    finishImportJob(services);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -444,13 +425,13 @@ void FileEventHandler::onImportVolumetricData(ImportVolumetricDataEvent& event)
         services.postFatalError("Importing volumetric data failed, because the target structure was not found!");
         return;
     }
+    const PendingJobGuard job(services, kImportingPopupKind);
     std::optional<ScratchImport> imported = importIntoScratch(context_->documents, services, event.path, event.format, ImportKind::Volumetric);
     if (!imported)
         return;
     const ImportOutcome& outcome = imported->outcome;
     if (outcome.failure != ImportFailure::None) {
         services.postFatalError(failureText(fmt::format("The file '{:s}' cannot be opened", event.path), outcome));
-        finishImportJob(services);
         return;
     }
     target->selection.clearSelection();
@@ -480,7 +461,6 @@ void FileEventHandler::onImportVolumetricData(ImportVolumetricDataEvent& event)
                             : fmt::format("Successfully imported {:d} new surfaces from file {:s}.", count, event.path),
                  3000, false);
     }
-    finishImportJob(services);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -23,6 +23,7 @@ void RenderEventHandler::connect(entt::dispatcher& dispatcher)
     dispatcher.sink<SetMsaaSamplesEvent>().connect<&RenderEventHandler::onSetMsaaSamples>(*this);
     dispatcher.sink<SetModelQualityEvent>().connect<&RenderEventHandler::onSetModelQuality>(*this);
     dispatcher.sink<RecreateUiBackendEvent>().connect<&RenderEventHandler::onRecreateUiBackend>(*this);
+    dispatcher.sink<ReloadUiFontsEvent>().connect<&RenderEventHandler::onReloadUiFonts>(*this);
     dispatcher.sink<UpdateHighlightSettingsEvent>().connect<&RenderEventHandler::onUpdateHighlightSettings>(*this);
 }
 
@@ -112,6 +113,8 @@ void RenderEventHandler::onRecreateUiBackend(RecreateUiBackendEvent&)
     context_->services->postFatalError("Cannot create ImGui Vulkan backend!");
     platform().requestQuit();
 }
+
+void RenderEventHandler::onReloadUiFonts(ReloadUiFontsEvent&) { platform().reloadUiFonts(); }
 
 void RenderEventHandler::onUpdateHighlightSettings(UpdateHighlightSettingsEvent&)
 {

@@ -34,6 +34,7 @@ public:
     // Waits for the UI worker and the device, then shuts the GUI backend down and builds it
     // again; a failed rebuild is fatal (error box, then the quit flag).
     void onRecreateUiBackend(RecreateUiBackendEvent& event);
+    void onReloadUiFonts(ReloadUiFontsEvent& event);
     // Creates the highlight buffer when missing and writes the highlight block into it.
     void onUpdateHighlightSettings(UpdateHighlightSettingsEvent& event);
 

@@ -5,14 +5,17 @@
 #include <QLoggingCategory>
 #include <QString>
 
+#include <fmt/format.h>
 #include <mutex>
 
 namespace {
 
 struct ToastList
 {
+    ToastList() { toasts.reserve(16); }
     std::mutex mutex;
     std::vector<Toast> toasts;
+    int nextSerial = 0;
 };
 
 ToastList& toastList()
@@ -25,7 +28,8 @@ ToastList& toastList()
 
 void addNotification(Toast toast)
 {
-    toast.created = std::chrono::steady_clock::now();
+    if (toast.type == ToastType::None && toast.title.empty() && toast.text.empty())
+        return;
     // Warnings and errors shown to the user go into the log as warnings, with their text.
     if (toast.type == ToastType::Warning || toast.type == ToastType::Error)
         qCWarning(logCategoryUi()).noquote() << "Notification:" << QString::fromStdString(toast.text);
@@ -33,7 +37,19 @@ void addNotification(Toast toast)
         qCInfo(logCategoryUi()).noquote() << "Notification:" << QString::fromStdString(toast.text);
     ToastList& list = toastList();
     std::lock_guard lock(list.mutex);
+    toast.created = std::chrono::steady_clock::now();
+    toast.open = true;
+    toast.windowId = fmt::format("###Notification{:d}", list.nextSerial++);
+    if (toast.durationMs == 0 && toast.flags == 0)
+        toast.flags = kToastSticky;
     list.toasts.push_back(std::move(toast));
+}
+
+void withNotifications(const std::function<void(std::vector<Toast>&)>& fn)
+{
+    ToastList& list = toastList();
+    std::lock_guard lock(list.mutex);
+    fn(list.toasts);
 }
 
 std::vector<Toast> notifications()

@@ -1,11 +1,12 @@
 // The process's notification list: toasts kept under a mutex and logged. It lives in the
-// shell's base so that every layer may add one; FIXME-UI: the notification centre draws them.
+// shell's base so that every layer may add one; the UI's notification centre draws and prunes it.
 #pragma once
 
-#include <chrono>
-#include <cstdint>
-#include <string>
-#include <vector>
+#include <chrono>      // std::chrono::steady_clock
+#include <cstdint>     // uint32_t
+#include <functional>  // std::function
+#include <string>      // std::string
+#include <vector>      // std::vector
 
 enum class ToastType : std::uint8_t { None = 0, Success = 1, Warning = 2, Error = 3, Info = 4 };
 
@@ -17,13 +18,20 @@ struct Toast
     ToastType type = ToastType::None;
     std::chrono::steady_clock::time_point created;
     std::uint32_t flags = 0;  // kToastSticky or none
+    std::string windowId;     // "###Notification{serial}", set when added
+    bool open = true;         // cleared when the user clicks the toast away
 };
 
-// The flag of a toast that stays until the user dismisses it.
+// The Persistent flag: the toast never expires and shows no countdown.
 inline constexpr std::uint32_t kToastSticky = 1;
 
-// Appends the toast (creation time set here).
+// Appends the toast (creation time, window id and open flag set here; a toast with a duration of
+// 0 and no flags becomes persistent). A toast without type, title and text is ignored and uses
+// no serial number. Any thread.
 void addNotification(Toast toast);
+// Runs `fn` on the list itself (oldest first) under the list's mutex: the notification centre's
+// pruning and drawing. `fn` must not add a notification.
+void withNotifications(const std::function<void(std::vector<Toast>&)>& fn);
 // A copy of every toast added so far.
 std::vector<Toast> notifications();
 void clearNotifications();

@@ -27,6 +27,6 @@ ReleaseNotesDialog* openReleaseNotesDialog(Tolmerand::UI::ImGuiLayerStack& layer
 {
     auto dialog = std::make_unique<ReleaseNotesDialog>(&layers, notes);
     ReleaseNotesDialog* shown = dialog.get();
-    layers.addPending(std::move(dialog));
+    layers.addPendingLayer(std::move(dialog));
     return shown;
 }

@@ -268,17 +268,33 @@ void ApplicationPlatformServices::setMsaaSamples(std::uint32_t samples)
     app_.sceneRenderer.setMsaaSamples(samples);
 }
 
+namespace {
+// Before the GUI context or its textures change: the UI worker and the device are idle.
+void quiesceGui(Application& app)
+{
+    UI::waitForUiWorker(app.userInterface);
+    if (app.device != VK_NULL_HANDLE)
+        Vk::deviceWaitIdle(app);
+}
+} // namespace
+
 bool ApplicationPlatformServices::recreateUiBackend()
 {
     UI::UserInterface& ui = app_.userInterface;
-    UI::waitForUiWorker(ui);
-    if (app_.device != VK_NULL_HANDLE)
-        Vk::deviceWaitIdle(app_);
+    quiesceGui(app_);
     ui.shutdown();
     if (!ui.initialize(app_))
         return false;
-    ui.uploadFontAtlas(app_.renderViews);
+    ui.recreateImageDescriptors();
     return true;
+}
+
+void ApplicationPlatformServices::reloadUiFonts()
+{
+    quiesceGui(app_);
+    app_.userInterface.reloadFonts();
+    if (app_.device != VK_NULL_HANDLE)
+        Vk::deviceWaitIdle(app_);
 }
 
 bool ApplicationPlatformServices::updateHighlightBlock()

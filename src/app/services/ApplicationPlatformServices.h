@@ -60,6 +60,7 @@ public:
     void requestRendererRecreation() override;
     void setMsaaSamples(std::uint32_t samples) override;
     [[nodiscard]] bool recreateUiBackend() override;
+    void reloadUiFonts() override;
     [[nodiscard]] bool updateHighlightBlock() override;
     [[nodiscard]] ImageExportStatus copyImageToClipboard(const ImageRenderRequest& request) override;
     [[nodiscard]] ImageExportStatus writeImageFile(const ImageRenderRequest& request, const std::string& path) override;

@@ -1,10 +1,12 @@
 #include "app/services/RendererActionServices.h"
 
+
 #include "app/dialogs/OpenImportFrontEnd.h"  // postFatalErrorBox, postWarningBox, checkImportFileSize
 #include "render/RenderView.h"               // RenderView, its task graph and refresh flags
 #include "render/RenderViewList.h"           // forEachRenderView
 #include "render/SceneRenderer.h"            // SceneRenderer::builtViews, releaseViewStores
 #include "render/SceneViewList.h"            // SceneViewList, findRenderView, openSceneView, releaseRenderView
+#include "ui/ProgressPopup.h"                 // Tolmerand::UI::changePendingJobs
 #include "vulkan/VulkanContext.h"            // VulkanContext::device, deviceWaitIdle
 
 #include <algorithm>
@@ -170,6 +172,8 @@ bool RendererActionServices::requestViewportClose(const std::weak_ptr<Structure>
 void RendererActionServices::changePendingJobs(std::uint32_t popupKind, int delta)
 {
     fallback_.changePendingJobs(popupKind, delta);
+    if (popupWindows != nullptr)
+        Tolmerand::UI::changePendingJobs(*popupWindows, popupKind, delta);
 }
 
 void RendererActionServices::addWindow(WindowRequest request)

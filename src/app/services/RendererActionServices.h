@@ -9,6 +9,7 @@
 #include "actions/ActionServices.h"  // ActionServices
 
 namespace Tolmerand::Vulkan { class SceneViewList; class SceneRenderer; }
+namespace Tolmerand::UI { class ImGuiLayerStack; }
 
 class RendererActionServices : public ActionServices {
 public:
@@ -37,6 +38,9 @@ public:
     void postFatalError(const std::string& text) override;
     void postWarning(const std::string& text) override;
     bool confirmLargeFile(const std::string& path) override;
+
+    // The window list whose progress popups count the file jobs as well (null: the stand-in alone).
+    Tolmerand::UI::ImGuiLayerStack* popupWindows = nullptr;
 
 private:
     Tolmerand::Vulkan::SceneViewList& views_;

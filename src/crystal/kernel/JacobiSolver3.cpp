@@ -45,11 +45,28 @@ bool jacobiEigenSymmetric3(JacobiSolver3& s) {
     refreshRowCache(s, 1);
 
     for (int rotation = 0; rotation < 30; ++rotation) {
-        const int i = s.rowMaximum[1] > s.rowMaximum[0] ? 1 : 0;
-        const int j = static_cast<int>(s.rowMaximumColumn[i]);
-        const double g = a.at(i, j);
-        const double aii = a.at(i, i), ajj = a.at(j, j);
-        // The element no longer changes the diagonal in double precision.
+        int i = 0, j = 1;
+        double g = 0, aii = 0, ajj = 0;
+        const auto pick = [&] {
+            i = s.rowMaximum[1] > s.rowMaximum[0] ? 1 : 0;
+            j = static_cast<int>(s.rowMaximumColumn[i]);
+            g = a.at(i, j);
+            aii = a.at(i, i);
+            ajj = a.at(j, j);
+        };
+        // The element no longer changes the diagonal in double precision, or is zero.
+        const auto negligible = [&] {
+            return (std::fabs(aii - (aii + g)) < 1e-12 && std::fabs(ajj - (g + ajj)) < 1e-12) || std::fabs(g) < 1e-12;
+        };
+        pick();
+        if (negligible()) {
+            // A row outside an earlier rotated pair keeps a cached maximum that may have shrunk
+            // since, so its pivot can be negligible while another element is not: stop only when
+            // the true largest element is negligible too.
+            refreshRowCache(s, 0);
+            refreshRowCache(s, 1);
+            pick();
+        }
         if (std::fabs(aii - (aii + g)) < 1e-12 && std::fabs(ajj - (g + ajj)) < 1e-12) {
             a.at(i, j) = 0.0;
             refreshRowCache(s, i);

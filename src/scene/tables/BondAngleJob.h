@@ -6,18 +6,30 @@
 
 #include <cstdint>        // fixed-width fields
 #include <mutex>          // std::mutex
+#include <string>         // row labels
 #include <vector>         // rows
 
 #include "ecs/Entity.h"   // entt::entity
 
 class Structure;
 
-// One angle: the central atom, the two outer atoms and the angle in degrees.
+// One angle A–B–C at the apex atomB, in degrees (0…180); atomA is the end atom with the lower
+// raw entity value and bondAB the bond attached to it. label reads e.g. "O1–H1···O2".
 struct BondAngleRow {
-    entt::entity center = entt::null;
+    std::string label;
+    double angle = 0.0;
     entt::entity atomA = entt::null;
     entt::entity atomB = entt::null;
-    float angle = 0.0f;
+    entt::entity atomC = entt::null;
+    entt::entity bondAB = entt::null;
+    entt::entity bondBC = entt::null;
+};
+
+// Why rows holds what it holds, so that a window can tell "no angles" from "not computed".
+enum class BondAngleListState : std::uint8_t {
+    Listed,         // rows are the angles of the bonds at the last update (possibly none)
+    TooFewBonds,    // fewer than two bonds
+    TooManyBonds,   // more bonds than the list is computed for; rows are empty
 };
 
 class BondAngleJob {
@@ -40,7 +52,9 @@ public:
     }
 
     Structure* const owner;
-    mutable std::mutex mutex;      // guards rows and dirty
+    mutable std::mutex mutex;      // guards rows, state and dirty
+    std::mutex updateMutex;        // held for a whole update, so that two never overlap
     std::vector<BondAngleRow> rows;
+    BondAngleListState state = BondAngleListState::TooFewBonds;
     std::uint8_t dirty = 0;
 };

@@ -28,9 +28,9 @@ bool isButton(const QMouseEvent* event, std::uint32_t button)
 // Drag action
 // ---------------------------------------------------------------------------------------------
 
-MouseDragAction::MouseDragAction(MouseButtonBinding* binding) : binding(binding), button(binding->button)
+MouseDragAction::MouseDragAction(MouseButtonBinding* binding, std::uint32_t priority)
+    : InputAction(nullptr, priority, InputEventClass::SceneMouseButtons), binding(binding), button(binding->button)
 {
-    eventClass = InputEventClass::SceneMouse;
 }
 
 bool MouseDragAction::handleEvent(QEvent* event)
@@ -81,9 +81,9 @@ bool MouseDragAction::handleEvent(QEvent* event)
 // Click action
 // ---------------------------------------------------------------------------------------------
 
-MouseClickAction::MouseClickAction(MouseButtonBinding* binding) : binding(binding), button(binding->button)
+MouseClickAction::MouseClickAction(MouseButtonBinding* binding, std::uint32_t priority)
+    : InputAction(nullptr, priority, InputEventClass::SceneMouseButtons), binding(binding), button(binding->button)
 {
-    eventClass = InputEventClass::SceneMouse;
 }
 
 bool MouseClickAction::handleEvent(QEvent* event)
@@ -113,15 +113,15 @@ bool MouseClickAction::handleEvent(QEvent* event)
 // Wheel action
 // ---------------------------------------------------------------------------------------------
 
-MouseWheelAction::MouseWheelAction(MouseInputHost* host) : host(host)
+MouseWheelAction::MouseWheelAction(MouseInputHost* host, std::uint32_t priority)
+    : InputAction(nullptr, priority, InputEventClass::SceneWheel), host(host)
 {
-    eventClass = InputEventClass::SceneWheel;
 }
 
 bool MouseWheelAction::handleEvent(QEvent* event)
 {
     if (event == nullptr || host == nullptr || !host->sceneMouseChannelOpen() || event->type() != QEvent::Wheel ||
-        !host->interactionEnabled(Interaction::Wheel))
+        !host->interactionEnabled(Interaction::WheelNavigation))
         return false;
     QWheelEvent* wheel = static_cast<QWheelEvent*>(event);
     const float step = wheel->modifiers().testFlag(Qt::ShiftModifier) ? 10.0f : 4.0f;
@@ -154,9 +154,9 @@ bool MouseWheelAction::handleEvent(QEvent* event)
 // Rotation tick
 // ---------------------------------------------------------------------------------------------
 
-SceneRotationAction::SceneRotationAction(MouseInputHost* host) : host(host)
+SceneRotationAction::SceneRotationAction(MouseInputHost* host, std::uint32_t priority)
+    : InputAction(nullptr, priority, InputEventClass::Timed), host(host)
 {
-    eventClass = InputEventClass::Tick;
 }
 
 bool SceneRotationAction::handleEvent(QEvent*)

@@ -5,43 +5,45 @@
 #include <cstdint>                              // the Qt button bit
 
 #include "ui/viewport/MouseButtonBinding.h"     // MouseButtonBinding, MouseInputHost
-#include "ui/viewport/ViewportController.h"     // InputAction
+#include "ui/viewport/InputAction.h"     // InputAction
 
 namespace Tolmerand::UI {
 
-// Press, drag and release of the binding's button as a drag of its current tool (class 3).
+// Press, drag and release of the binding's button as a drag of its current tool (scene mouse buttons).
 class MouseDragAction final : public InputAction {
 public:
-    explicit MouseDragAction(MouseButtonBinding* binding);
+    // Priorities 20 to 23, one per binding.
+    explicit MouseDragAction(MouseButtonBinding* binding, std::uint32_t priority = 20);
     bool handleEvent(QEvent* event) override;
 
     MouseButtonBinding* const binding;
     const std::uint32_t button;
 };
 
-// Press and release of the binding's button as a click of its current tool (class 3).
+// Press and release of the binding's button as a click of its current tool (scene mouse buttons).
 class MouseClickAction final : public InputAction {
 public:
-    explicit MouseClickAction(MouseButtonBinding* binding);
+    // Priorities 50 to 53, one per binding.
+    explicit MouseClickAction(MouseButtonBinding* binding, std::uint32_t priority = 50);
     bool handleEvent(QEvent* event) override;
 
     MouseButtonBinding* const binding;
     const std::uint32_t button;
 };
 
-// The wheel moves the hovered structure's camera forward or back, or pans it (class 4).
+// The wheel moves the hovered structure's camera forward or back, or pans it (scene wheel).
 class MouseWheelAction final : public InputAction {
 public:
-    explicit MouseWheelAction(MouseInputHost* host);
+    explicit MouseWheelAction(MouseInputHost* host, std::uint32_t priority = 54);
     bool handleEvent(QEvent* event) override;
 
     MouseInputHost* const host;
 };
 
-// The 16 ms tick: one continuous-rotation step for every structure (class 7; the event is null).
+// The 16 ms tick: one continuous-rotation step for every structure (timed; the event is null).
 class SceneRotationAction final : public InputAction {
 public:
-    explicit SceneRotationAction(MouseInputHost* host);
+    explicit SceneRotationAction(MouseInputHost* host, std::uint32_t priority = 70);
     bool handleEvent(QEvent* event) override;
 
     MouseInputHost* const host;

@@ -9,6 +9,7 @@
 #include <memory>       // std::weak_ptr
 #include <mutex>        // the dispatcher mutex
 
+#include "ui/viewport/InputAction.h"   // Interaction, MouseButtonIndex
 #include "ecs/Dispatcher.h"   // entt::dispatcher
 
 class QMouseEvent;
@@ -38,12 +39,6 @@ enum class MouseToolId : std::uint32_t {
 
 // Qt cursor shapes the drag tools ask for.
 enum class ToolCursor : std::uint32_t { Arrow = 0, VerticalResize = 5, HorizontalResize = 6, ClosedHand = 18 };
-
-// Interaction ids of the controller's enabledInteractions: 0 camera tools, 1 focus, 2 wheel.
-enum class Interaction : std::uint8_t { CameraTools = 0, Focus = 1, Wheel = 2 };
-
-// MouseButtonIndex values of pressedButtons and dragEndedButtons.
-enum class MouseButtonIndex : std::uint8_t { Left = 0, Middle = 1, Right = 2, Forward = 3, Back = 4 };
 
 // What the tools, bindings and mouse actions need of the input routing and the application:
 // the smallest surface, so that they can be driven by synthetic events in tests. The routing

@@ -84,7 +84,7 @@ bool CameraDragTool::dragBegin(QMouseEvent* event)
 
 bool CameraDragTool::drag(QMouseEvent* event)
 {
-    if (event == nullptr || !armed_ || !host().interactionEnabled(Interaction::CameraTools))
+    if (event == nullptr || !armed_ || !host().interactionEnabled(Interaction::CameraDrag))
         return false;
     const PixelPosition now = clampToViewportExtent(host(), cursorPixelPosition(event, host().devicePixelRatio()));
     if (!dragging) {
@@ -281,7 +281,7 @@ bool focusPoint(Structure& structure, entt::entity e, float p[3])
 
 bool FocusTool::click(QMouseEvent* event)
 {
-    if (event == nullptr || host == nullptr || !host->interactionEnabled(Interaction::Focus))
+    if (event == nullptr || host == nullptr || !host->interactionEnabled(Interaction::FocusClick))
         return false;
     if (const std::shared_ptr<Structure> structure = host->hoveredViewportStructure().lock()) {
         entt::entity hovered = entt::null;

@@ -65,9 +65,9 @@ bool hasSelection(const std::shared_ptr<Structure>& structure)
 // Edit keys
 // ---------------------------------------------------------------------------------------------
 
-EditKeyAction::EditKeyAction(ShortcutHost* host) : host(host)
+EditKeyAction::EditKeyAction(ShortcutHost* host, std::uint32_t priority)
+    : InputAction(nullptr, priority, InputEventClass::SceneKeyboard), host(host)
 {
-    eventClass = InputEventClass::SceneKeyRepeat;
 }
 
 bool EditKeyAction::handleEvent(QEvent* raw)
@@ -290,9 +290,9 @@ bool handleApplicationShortcuts(EditKeyAction& action, QKeyEvent* event)
 // Camera and tool keys
 // ---------------------------------------------------------------------------------------------
 
-ShortcutAction::ShortcutAction(ShortcutHost* host) : host(host)
+ShortcutAction::ShortcutAction(ShortcutHost* host, std::uint32_t priority)
+    : InputAction(nullptr, priority, InputEventClass::SceneKeyboard), host(host)
 {
-    eventClass = InputEventClass::SceneKeyRepeat;
 }
 
 bool ShortcutAction::handleEvent(QEvent* raw)

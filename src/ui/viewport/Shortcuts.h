@@ -3,11 +3,12 @@
 // keys, double presses of X and P measured between releases.
 #pragma once
 
+#include <cstdint>   // priorities
 #include <memory>                           // bookmark references
 #include <string>                           // clipboard text
 
 #include "ui/viewport/MouseTool.h"          // MouseInputHost
-#include "ui/viewport/ViewportController.h" // InputAction
+#include "ui/viewport/InputAction.h" // InputAction
 
 class QKeyEvent;
 
@@ -32,7 +33,7 @@ public:
 // Priority 10: edit keys on press; on release two selection commands, else the application shortcuts.
 class EditKeyAction final : public InputAction {
 public:
-    explicit EditKeyAction(ShortcutHost* host);
+    explicit EditKeyAction(ShortcutHost* host, std::uint32_t priority = 10);
     bool handleEvent(QEvent* event) override;
 
     ShortcutHost* const host;
@@ -45,7 +46,7 @@ bool handleApplicationShortcuts(EditKeyAction& action, QKeyEvent* event);
 // Priority 60: camera keys on press, camera undo steps, tool keys and view resets on release.
 class ShortcutAction final : public InputAction {
 public:
-    explicit ShortcutAction(ShortcutHost* host);
+    explicit ShortcutAction(ShortcutHost* host, std::uint32_t priority = 60);
     bool handleEvent(QEvent* event) override;
 
     ShortcutHost* const host;

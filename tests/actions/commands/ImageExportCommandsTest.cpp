@@ -104,7 +104,7 @@ TEST(ImageExportCommandsTest, RenderImageWindowClosesOnlyForItsOwnPath)
     auto owned = std::make_unique<ImGuiLayerRenderImage>(&list);
     ImGuiLayerRenderImage* window = owned.get();
     window->filePath = "/tmp/a.png";
-    list.addPending(std::move(owned));
+    list.addPendingLayer(std::move(owned));
     // Another file was written (the user chose a new path meanwhile): the window stays.
     closeRenderImageWindow(list, "/tmp/b.png");
     EXPECT_FALSE(window->closeRequested);
@@ -127,7 +127,7 @@ protected:
         structure->cameraManager.activateCamera(camera);
         auto owned = std::make_unique<ImGuiLayerExportImageSequence>(&app->userInterface.layers, structure);
         window = owned.get();
-        app->userInterface.layers.addPending(std::move(owned));
+        app->userInterface.layers.addPendingLayer(std::move(owned));
         start();
     }
 

@@ -129,20 +129,24 @@ struct InspectedWindows
     ImGuiLayerCShM* cshm;
     ImGuiLayerVSA* vsa;
 
+    // The user interface lists one of each at start-up; a list without them gets new ones.
     explicit InspectedWindows(ImGuiLayerStack& list)
+        : inspector(firstOrNew<ImGuiLayerInspector>(list))
+        , bvs(firstOrNew<ImGuiLayerBVS>(list))
+        , cshm(firstOrNew<ImGuiLayerCShM>(list))
+        , vsa(firstOrNew<ImGuiLayerVSA>(list))
     {
-        auto i = std::make_unique<ImGuiLayerInspector>(&list);
-        auto b = std::make_unique<ImGuiLayerBVS>(&list);
-        auto c = std::make_unique<ImGuiLayerCShM>(&list);
-        auto v = std::make_unique<ImGuiLayerVSA>(&list);
-        inspector = i.get();
-        bvs = b.get();
-        cshm = c.get();
-        vsa = v.get();
-        list.addPending(std::move(i));
-        list.addPending(std::move(b));
-        list.addPending(std::move(c));
-        list.addPending(std::move(v));
+    }
+
+    template <class Window>
+    static Window* firstOrNew(ImGuiLayerStack& list)
+    {
+        if (Window* listed = Window::firstIn(list))
+            return listed;
+        auto made = std::make_unique<Window>(&list);
+        Window* window = made.get();
+        list.addPendingLayer(std::move(made));
+        return window;
     }
 
     void mark()

@@ -89,7 +89,7 @@ TEST(ExportImageDialogs, PathsGoToTheFirstWindowOfTheirKind)
     ImGuiLayerStack windows;
     auto image = std::make_unique<ImGuiLayerRenderImage>(&windows);
     ImGuiLayerRenderImage* imageWindow = image.get();
-    windows.addPending(std::move(image));
+    windows.addPendingLayer(std::move(image));
 
     // No image-sequence window: the chosen folder changes nothing, through the dialog as well.
     OutputFolderDialog* folder = showOutputFolderDialog(&context, windows, {dir.string()});
@@ -109,7 +109,7 @@ TEST(ExportImageDialogs, PathsGoToTheFirstWindowOfTheirKind)
 
     auto sequence = std::make_unique<RenderImageSequenceDialog>(&windows);
     RenderImageSequenceDialog* sequenceWindow = sequence.get();
-    windows.addPending(std::move(sequence));
+    windows.addPendingLayer(std::move(sequence));
     folder = showOutputFolderDialog(&context, windows, {dir.string()});
     folder->selectFile(QString::fromStdString(dir.string()));
     static_cast<QDialog*>(folder)->accept();

@@ -117,21 +117,37 @@ TEST(JacobiSolver3, OneRotationAndSorting) {
     EXPECT_EQ(d.eigenvectors.at(1, 0), u.eigenvectors.at(1, 0));  // equal keys keep diagonal order
 }
 
+// M·v = λ·v for every row eigenvector. The second matrix has two equal eigenvalues and nearly
+// equal off-diagonal elements (the correlation matrix of a rotated fac-vOC-3 with itself): after
+// its first rotation the cached maximum of the other row was stale and the solver stopped there.
 TEST(JacobiSolver3, GeneralSymmetricMatrixIsDiagonalised) {
-    JacobiSolver3 s;
-    const double m[3][3] = {{4, 1, -2}, {1, 2, 0.5}, {-2, 0.5, 3}};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) s.matrix.at(r, c) = m[r][c];
-    s.sortOrder = EigenSortOrder::Descending;
-    jacobiEigenSymmetric3(s);
-    EXPECT_GE(s.eigenvalues[0], s.eigenvalues[1]);
-    EXPECT_GE(s.eigenvalues[1], s.eigenvalues[2]);
-    EXPECT_NEAR(s.eigenvalues[0] + s.eigenvalues[1] + s.eigenvalues[2], 9.0, 1e-10);
-    for (int k = 0; k < 3; ++k) {  // M·v = λ·v for every row eigenvector
-        for (int r = 0; r < 3; ++r) {
-            double mv = 0;
-            for (int c = 0; c < 3; ++c) mv += m[r][c] * s.eigenvectors.at(k, c);
-            EXPECT_NEAR(mv, s.eigenvalues[k] * s.eigenvectors.at(k, r), 1e-9) << k;
+    struct Case {
+        double m[3][3];
+        double trace;
+    };
+    const Case cases[] = {
+        {{{4, 1, -2}, {1, 2, 0.5}, {-2, 0.5, 3}}, 9.0},
+        {{{3.8616187499999985, -1.7552812499999999, -1.7552812499999997},
+          {-1.7552812499999999, 3.8616187500000012, -1.7552812500000006},
+          {-1.7552812499999997, -1.7552812500000006, 3.8616187500000003}},
+         3 * 3.86161875},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trace);
+        JacobiSolver3 s;
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k) s.matrix.at(r, k) = c.m[r][k];
+        s.sortOrder = EigenSortOrder::Descending;
+        jacobiEigenSymmetric3(s);
+        EXPECT_GE(s.eigenvalues[0], s.eigenvalues[1]);
+        EXPECT_GE(s.eigenvalues[1], s.eigenvalues[2]);
+        EXPECT_NEAR(s.eigenvalues[0] + s.eigenvalues[1] + s.eigenvalues[2], c.trace, 1e-10);
+        for (int k = 0; k < 3; ++k) {
+            for (int r = 0; r < 3; ++r) {
+                double mv = 0;
+                for (int col = 0; col < 3; ++col) mv += c.m[r][col] * s.eigenvectors.at(k, col);
+                EXPECT_NEAR(mv, s.eigenvalues[k] * s.eigenvectors.at(k, r), 1e-9) << k;
+            }
         }
     }
 }

@@ -5,6 +5,7 @@
 // Index: norms and cost matrix · seeds · rotation grid · refinement (computeShapeMeasure)
 #include "chemistry/coordination/shapes/HeuristicShapeSearch.h"
 
+#include <algorithm>  // std::max
 #include <cmath>    // std::sqrt, std::fabs, std::acos
 #include <cstdint>  // std::uint64_t
 #include <utility>  // std::move, std::swap
@@ -115,12 +116,20 @@ bool makeCandidate(const ShapeMeasureCalculator& c, const SearchNorms& norms, co
 // reference without the matching two-fold axes is then missed even when the environment is that
 // very shape in another orientation.
 constexpr int kGridStep = 30;
+constexpr int kGridTurnSteps = 360 / kGridStep;
 constexpr std::size_t kGridSize = (360 / kGridStep) * (180 / kGridStep) * (360 / kGridStep);
 
-const std::vector<Mat3d>& gridRotations()
+struct GridRotation {
+    Mat3d matrix;
+    int gammaStep;   // γ / 30°
+    // β = 0 and α > 0: Rz(α + γ), a rotation that α = 0 has already given earlier in the order
+    bool repeat;
+};
+
+const std::vector<GridRotation>& gridRotations()
 {
-    static const std::vector<Mat3d> rotations = [] {
-        std::vector<Mat3d> list;
+    static const std::vector<GridRotation> rotations = [] {
+        std::vector<GridRotation> list;
         list.reserve(kGridSize);
         const Vec3d zAxis{0, 0, 1}, xAxis{1, 0, 0};
         for (int alpha = 0; alpha < 360; alpha += kGridStep) {
@@ -128,12 +137,38 @@ const std::vector<Mat3d>& gridRotations()
             for (int beta = 0; beta < 180; beta += kGridStep) {
                 const Mat3d outer = multiplyMatrix3(rzAlpha, rotationMatrixAxisAngle(xAxis, beta));
                 for (int gamma = 0; gamma < 360; gamma += kGridStep)
-                    list.push_back(multiplyMatrix3(outer, rotationMatrixAxisAngle(zAxis, gamma)));
+                    list.push_back({multiplyMatrix3(outer, rotationMatrixAxisAngle(zAxis, gamma)), gamma / kGridStep,
+                                    beta == 0 && alpha != 0});
             }
         }
         return list;
     }();
     return rotations;
+}
+
+// The number of grid steps of γ after which the reference repeats itself: the least turn about z
+// among 30°, 60°, … that maps its points (centre to centre) onto themselves, in steps; 12 when
+// none does. The grid rotation Z·Rz(t) for such a turn t gives the pairing of Z with the
+// reference's vertices relabelled by that symmetry, and the same S.
+int referencePeriodAboutZ(const std::vector<Vec3d>& p)
+{
+    double scaleSquared = 1.0;
+    for (const Vec3d& v : p) scaleSquared = std::max(scaleSquared, squaredLength(v));
+    const double tolerance = 1e-20 * scaleSquared;   // squared; the table's digits hold 1e-12
+    for (int steps = 1; steps < kGridTurnSteps; ++steps) {
+        if (kGridTurnSteps % steps != 0) continue;   // the turns that repeat form a cyclic group
+        const Mat3d turn = rotationMatrixAxisAngle(Vec3d{0, 0, 1}, steps * kGridStep);
+        bool maps = true;
+        for (std::size_t i = 0; i < p.size() && maps; ++i) {
+            const Vec3d r = apply(turn, p[i]);
+            bool found = false;
+            for (std::size_t j = 0; j < p.size() && !found; ++j)
+                found = (i == 0) == (j == 0) && squaredDistance(r, p[j]) < tolerance;
+            maps = found;
+        }
+        if (maps) return steps;
+    }
+    return kGridTurnSteps;
 }
 
 // Set of pairings already evaluated by the grid: each packed into 4 bits per entry (at most 12
@@ -295,7 +330,12 @@ ShapeCandidate rotationGridSearch(const ShapeMeasureCalculator& calculator, cons
     PairingSolver solver(calculator, norms);
     PairingSet evaluated;
     ShapeAssignment assignment;
-    for (const Mat3d& z : gridRotations()) {
+    // Rotations that repeat an earlier one, or differ from an earlier one by a turn of the
+    // reference onto itself, give pairings of an S already met: they are not tried.
+    const int period = referencePeriodAboutZ(calculator.referencePoints);
+    for (const GridRotation& grid : gridRotations()) {
+        if (grid.repeat || grid.gammaStep >= period) continue;
+        const Mat3d& z = grid.matrix;
         if (!solver.solveForRotation(z, assignment)) continue;
         // Many rotations give the same pairing, and a pairing's S does not depend on the
         // rotation that found it: one already evaluated cannot be strictly below the grid best.

@@ -34,4 +34,6 @@ bool rotationGridWanted(const ShapeCandidate& best);
 
 // The best of the 864 rotations Rz(α)·Rx(β)·Rz(γ), α, γ = 0°, 30°, …, 330°, β = 0°, 30°, …, 150°
 // (in that nesting, α outermost), that is strictly below `best`; `best` itself when none is.
+// Rotations that repeat an earlier one (β = 0) or differ from one by a turn of the reference
+// onto itself about z are not tried: their pairings have the S of one already tried.
 ShapeCandidate rotationGridSearch(const ShapeMeasureCalculator& calculator, const ShapeCandidate& best);

@@ -162,6 +162,85 @@ double assignmentRmsd(const ShapeMeasureCalculator& calculator, const ShapeAssig
 // Exhaustive search
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The permutations of the reference ligands, the identity left out, that a proper rotation about
+// the reference centroid realises with the centre kept in place. A permutation that keeps every
+// dot product of the centred points is an orthogonal map; when the points span space it must also
+// keep the sign of a spanning triple's determinant, else (a planar or linear set) the reflection
+// in that plane makes it proper.
+class ReferenceRotations {
+public:
+    explicit ReferenceRotations(const std::vector<Vec3d>& p)
+    {
+        const std::size_t n = p.size();
+        double scaleSquared = 0;
+        for (const Vec3d& v : p) scaleSquared = std::max(scaleSquared, dot(v, v));
+        const double tolerance = 1e-9 * std::max(scaleSquared, 1e-300);
+        // The spanning triple of largest volume, if the set spans space.
+        std::size_t ta = 0, tb = 0, tc = 0;
+        double volume = 0;
+        for (std::size_t a = 0; a < n; ++a)
+            for (std::size_t b = a + 1; b < n; ++b)
+                for (std::size_t c = b + 1; c < n; ++c) {
+                    const double d = std::fabs(dot(p[a], cross(p[b], p[c])));
+                    if (d > volume) {
+                        volume = d;
+                        ta = a;
+                        tb = b;
+                        tc = c;
+                    }
+                }
+        const bool spatial = volume > 1e-6 * scaleSquared * std::sqrt(scaleSquared);
+        ShapeAssignment sigma(n);   // here indexed by point, sigma[0] = 0
+        for (std::size_t k = 0; k < n; ++k) sigma[k] = static_cast<std::uint8_t>(k);
+        do {
+            if (!isIdentity(sigma) && isRotation(p, sigma, tolerance, spatial, ta, tb, tc)) maps_.push_back(sigma);
+        } while (std::next_permutation(sigma.begin() + 1, sigma.end()));
+    }
+
+    // Whether the assignment comes first in lexicographic order among all assignments that a
+    // rotation of the reference turns it into (they share S, W rotated and the idealised points).
+    bool isFirstOfItsClass(const ShapeAssignment& assignment) const
+    {
+        for (const ShapeAssignment& map : maps_) {
+            for (std::size_t k = 0; k < assignment.size(); ++k) {
+                const std::uint8_t image = map[assignment[k]];
+                if (image != assignment[k]) {
+                    if (image < assignment[k]) return false;
+                    break;
+                }
+            }
+        }
+        return true;
+    }
+
+private:
+    static bool isIdentity(const ShapeAssignment& sigma)
+    {
+        for (std::size_t k = 0; k < sigma.size(); ++k)
+            if (sigma[k] != k) return false;
+        return true;
+    }
+
+    static bool isRotation(const std::vector<Vec3d>& p, const ShapeAssignment& sigma, double tolerance,
+                           bool spatial, std::size_t a, std::size_t b, std::size_t c)
+    {
+        const std::size_t n = p.size();
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = i; j < n; ++j)
+                if (std::fabs(dot(p[i], p[j]) - dot(p[sigma[i]], p[sigma[j]])) > tolerance) return false;
+        if (!spatial) return true;
+        const double before = dot(p[a], cross(p[b], p[c]));
+        const double after = dot(p[sigma[a]], cross(p[sigma[b]], p[sigma[c]]));
+        return (before > 0) == (after > 0);
+    }
+
+    std::vector<ShapeAssignment> maps_;   // every rotation but the identity, indexed by point
+};
+
+} // namespace
+
 void computeShapeMeasureExhaustive(ShapeMeasureCalculator& calculator)
 {
     calculator.shapeMeasure = 100.0;
@@ -170,6 +249,9 @@ void computeShapeMeasureExhaustive(ShapeMeasureCalculator& calculator)
     const double measuredNorm = sumOfSquaredLengths(calculator.measuredPoints);
     const double inverseNormProduct = 1.0 / std::sqrt(referenceNorm * measuredNorm);
 
+    // Pairings that a rotation of the reference maps onto each other have one S; of each such
+    // class only the first in lexicographic order is fitted, the one that wins the class's tie.
+    const ReferenceRotations rotations(calculator.referencePoints);
     const std::size_t ligands = calculator.measuredPoints.size() - 1;
     ShapeAssignment assignment(ligands);
     for (std::size_t k = 0; k < ligands; ++k) assignment[k] = static_cast<std::uint8_t>(k + 1);
@@ -177,6 +259,7 @@ void computeShapeMeasureExhaustive(ShapeMeasureCalculator& calculator)
     Mat3d bestW;
     ShapeAssignment bestAssignment = assignment;
     do {
+        if (!rotations.isFirstOfItsClass(assignment)) continue;
         const PairingFit fit = fitPairing(calculator, assignment, inverseNormProduct);
         if (fit.shapeMeasure < bestShapeMeasure) {
             bestShapeMeasure = fit.shapeMeasure;

@@ -63,7 +63,8 @@ void centerOnCentroid(std::vector<Vec3d>& points, Vec3d& centroid);
 void loadReferenceShape(ShapeMeasureCalculator& calculator, ReferenceShape shape);
 
 // Exhaustive search over all N! pairings (the first in lexicographic order wins a tie); stores S,
-// idealizedPoints and rmsd. Stops with S 100, everything else unchanged, on invalid list lengths.
+// idealizedPoints and rmsd. Pairings that a rotation of the reference onto itself relates share
+// their S, so only the first of each such class is fitted. Stops with S 100, everything else unchanged, on invalid list lengths.
 // Cost: one 3×3 decomposition per pairing, so callers keep it to N ≤ 5.
 void computeShapeMeasureExhaustive(ShapeMeasureCalculator& calculator);
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "ShapeMeasureTestSupport.h"
+#include "chemistry/coordination/shapes/HungarianAssignment.h"
+#include "chemistry/coordination/shapes/PointAlgebra.h"
 
 using namespace shape_test;
 
@@ -238,5 +240,58 @@ TEST(HeuristicShapeSearch, DegenerateInputStopsAtOnce)
         EXPECT_FALSE(std::isnan(c.shapeMeasure));
         EXPECT_GE(c.shapeMeasure, 0.0);
         EXPECT_LE(c.shapeMeasure, 100.0);
+    }
+}
+
+// The grid leaves out rotations that repeat an earlier one and those that differ from an earlier
+// one by a turn of the reference onto itself about z (HP-6, OC-6, TPR-6, HPY-7, COC-7, CTPR-7,
+// JETPY-7 have one): its best S is that of all 864 rotations, each paired by the minimum-cost
+// assignment of unit-norm sets.
+TEST(HeuristicShapeSearch, RotationGridLeavesOutOnlyRotationsOfAKnownMeasure)
+{
+    std::mt19937 random(61);
+    const auto fullGridBest = [](const ShapeMeasureCalculator& c) {
+        const std::size_t n = c.measuredPoints.size(), ligands = n - 1;
+        double p2 = 0, q2 = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            p2 += point_algebra::dot(c.referencePoints[i], c.referencePoints[i]);
+            q2 += point_algebra::dot(c.measuredPoints[i], c.measuredPoints[i]);
+        }
+        double best = 100.0;
+        std::vector<double> cost(ligands * ligands);
+        std::vector<int> rowToColumn, columnToRow;
+        for (int alpha = 0; alpha < 360; alpha += 30)
+            for (int beta = 0; beta < 180; beta += 30)
+                for (int gamma = 0; gamma < 360; gamma += 30) {
+                    const Mat3d r = multiplyMatrix3(multiplyMatrix3(rotationMatrixAxisAngle({0, 0, 1}, alpha),
+                                                                    rotationMatrixAxisAngle({1, 0, 0}, beta)),
+                                                    rotationMatrixAxisAngle({0, 0, 1}, gamma));
+                    for (std::size_t j = 0; j < ligands; ++j) {
+                        const Vec3d rp = multiplyMatrix3(r, c.referencePoints[j + 1]);
+                        for (std::size_t m = 0; m < ligands; ++m) {
+                            const Vec3d& q = c.measuredPoints[m + 1];
+                            const Vec3d d{rp.x / std::sqrt(p2) - q.x / std::sqrt(q2), rp.y / std::sqrt(p2) - q.y / std::sqrt(q2),
+                                          rp.z / std::sqrt(p2) - q.z / std::sqrt(q2)};
+                            cost[j * ligands + m] = point_algebra::dot(d, d);
+                        }
+                    }
+                    EXPECT_TRUE(solveAssignmentHungarian(cost, rowToColumn, columnToRow));
+                    ShapeAssignment assignment(ligands);
+                    for (std::size_t m = 0; m < ligands; ++m) assignment[m] = static_cast<std::uint8_t>(columnToRow[m] + 1);
+                    best = std::min(best, shapeMeasureForPermutation(c, assignment, 1.0 / std::sqrt(p2 * q2)));
+                }
+        return best;
+    };
+    for (const std::uint8_t cn : {6, 7}) {
+        for (const ReferenceShape shape : referenceShapesForCoordination(cn)) {
+            SCOPED_TRACE(std::string(referenceShapeName(shape)));
+            for (const double sigma : {0.02, 0.15, 0.4}) {
+                const std::vector<Vec3d> atoms =
+                    distorted(placedShape(shape, randomRotation(random), 2.1, {1.0, 2.0, 3.0}), sigma, random);
+                ShapeMeasureCalculator c = prepare(atoms);
+                loadReferenceShape(c, shape);
+                EXPECT_NEAR(rotationGridSearch(c, candidate(100.0, 0.4, 0)).shapeMeasure, fullGridBest(c), 1e-9) << sigma;
+            }
+        }
     }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ShapeMeasureTestSupport.h"
+#include "chemistry/coordination/shapes/PointAlgebra.h"
 
 using namespace shape_test;
 
@@ -380,4 +381,38 @@ TEST(ShapeMeasureCalculator, InertiaTensorAndPrincipalAxes)
                          axes.axisMatrix.at(0, 2) * longAxis.z;
     EXPECT_NEAR(std::fabs(along), 1.0, 1e-9);
     EXPECT_NEAR(std::fabs(axes.axisMatrix.at(2, 2)), 1.0, 1e-9);
+}
+
+// The exhaustive search fits one pairing of each class that the reference's own rotations
+// relate: its S is still the least over all N! pairings, for every shape of two to five ligands,
+// ideal, distorted and with ligands in any order.
+TEST(ShapeMeasureCalculator, ExhaustiveSearchIsTheLeastOverEveryPairing)
+{
+    std::mt19937 random(19);
+    std::normal_distribution<double> noise(0.0, 0.25);
+    for (std::uint8_t cn = 2; cn <= 5; ++cn) {
+        for (const ReferenceShape shape : referenceShapesForCoordination(cn)) {
+            SCOPED_TRACE(std::string(referenceShapeName(shape)));
+            for (int trial = 0; trial < 6; ++trial) {
+                std::vector<Vec3d> atoms = placedShape(shape, randomRotation(random), 1.9, {0.5, -1.0, 2.0});
+                if (trial > 0)
+                    for (std::size_t i = 1; i < atoms.size(); ++i)
+                        atoms[i] = {atoms[i].x + noise(random), atoms[i].y + noise(random), atoms[i].z + noise(random)};
+                std::shuffle(atoms.begin() + 1, atoms.end(), random);
+                ShapeMeasureCalculator c = measure(atoms, shape, Search::Exhaustive);
+                double p2 = 0, q2 = 0;
+                for (std::size_t i = 0; i < atoms.size(); ++i) {
+                    p2 += point_algebra::dot(c.referencePoints[i], c.referencePoints[i]);
+                    q2 += point_algebra::dot(c.measuredPoints[i], c.measuredPoints[i]);
+                }
+                ShapeAssignment assignment(cn);
+                for (std::uint8_t k = 0; k < cn; ++k) assignment[k] = static_cast<std::uint8_t>(k + 1);
+                double least = 100.0;
+                do {
+                    least = std::min(least, shapeMeasureForPermutation(c, assignment, 1.0 / std::sqrt(p2 * q2)));
+                } while (std::next_permutation(assignment.begin(), assignment.end()));
+                EXPECT_NEAR(c.shapeMeasure, least, 1e-9) << trial;
+            }
+        }
+    }
 }

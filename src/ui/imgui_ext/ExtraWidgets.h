@@ -1,0 +1,31 @@
+// Widgets and item queries of the later Dear ImGui releases that 1.86 lacks, under their later
+// names: the hover delay of tooltips (ImGuiHoveredFlags_DelayNormal), SeparatorText, the framed
+// image (ImageWithBg) and the indeterminate progress bar (a negative fraction).
+// Layering: ui/imgui_ext/ is part of ui/: it uses only Dear ImGui and the standard library.
+#pragma once
+#include <imgui.h>  // ImVec2, ImVec4, ImTextureID, ImGuiHoveredFlags
+
+namespace ImGuiExt {
+
+// The delay of ImGuiHoveredFlags_DelayNormal, in seconds.
+inline constexpr float kHoverDelayNormal = 0.40f;
+
+// ImGui::IsItemHovered(flags) that answers true only once the last item has been hovered for
+// `delay` seconds without a break (a frame without hovering, or another item, restarts it).
+// Items without an id (text) are told apart by their rectangle. One record per GUI context.
+bool IsItemHoveredDelayed(ImGuiHoveredFlags flags, float delay = kHoverDelayNormal);
+
+// A label with a horizontal separator line to its left (short) and right (the rest of the
+// line), the label vertically centred on the line.
+void SeparatorText(const char* label);
+
+// An image on a background colour inside a one-pixel frame of the style's Border colour.
+void ImageWithBg(ImTextureID texture, const ImVec2& size, const ImVec2& uv0 = ImVec2(0, 0),
+                 const ImVec2& uv1 = ImVec2(1, 1), const ImVec4& bgColor = ImVec4(0, 0, 0, 0),
+                 const ImVec4& tintColor = ImVec4(1, 1, 1, 1));
+
+// ImGui::ProgressBar, and for a negative fraction an indeterminate bar: a fifth of the frame
+// sweeping across it, its place given by the fraction's magnitude (pass −time to animate it).
+void ProgressBar(float fraction, const ImVec2& size = ImVec2(-1.0e-6f, 0.0f), const char* overlay = nullptr);
+
+} // namespace ImGuiExt

@@ -1,0 +1,70 @@
+#include "ui/mainframe/DocumentSaving.h"
+
+#include <mutex>  // the structure list's mutex
+
+#include "actions/events/FileEvents.h"         // ShowSaveFileDialogEvent
+#include "app/documents/Document.h"            // Document
+#include "io/document/DocumentReaders.h"       // documentToJson, encodeQvn, encodeJqvn
+#include "scene/Structure.h"                   // Structure
+#include "scene/StructureList.h"               // StructureList
+#include "scene/contexts/StructureContexts.h"  // setStructureModified
+#include "settings/JsonFile.h"                 // writeTextFileAtomically
+#include "ui/mainframe/MainFrameContext.h"     // MainFrameContext
+
+namespace Tolmerand::UI {
+
+const char* toString(SaveStatus status)
+{
+    switch (status) {
+    case SaveStatus::Saved: return "Saved";
+    case SaveStatus::AskedForFile: return "AskedForFile";
+    case SaveStatus::WriteFailed: return "WriteFailed";
+    case SaveStatus::NoDocument: return "NoDocument";
+    }
+    return "Unknown";
+}
+
+namespace {
+
+void clearModified(Document& document)
+{
+    std::vector<std::shared_ptr<Structure>> structures;
+    {
+        std::lock_guard lock(document.structures->listMutex);
+        structures = document.structures->structures;
+    }
+    for (const std::shared_ptr<Structure>& structure : structures)
+        if (structure)
+            setStructureModified(*structure, false);
+    document.modified = false;
+}
+
+} // namespace
+
+SaveStatus saveDocument(MainFrameContext& context, const std::weak_ptr<Document>& target)
+{
+    const std::shared_ptr<Document> document = target.lock();
+    if (!document)
+        return SaveStatus::NoDocument;
+    const std::string extension = document->path.extension().string();
+    const bool binary = extension == ".qvn";
+    const bool text = extension == ".jqvn";
+    const nlohmann::json value = documentToJson(*document->structures);
+    if (!binary && !text) {
+        // A new document or a foreign format: the user chooses the file; its listener writes.
+        SaveFileDialogRequest request;
+        request.title = "Save File...";
+        const std::string bytes = encodeQvn(value);
+        request.bytes.assign(bytes.begin(), bytes.end());
+        request.nameFilters = {"Quorvin Files (*.qvn)"};
+        request.notify = true;
+        context.enqueue<ShowSaveFileDialogEvent>(ShowSaveFileDialogEvent{std::move(request)});
+        return SaveStatus::AskedForFile;
+    }
+    if (!writeTextFileAtomically(document->path.string(), binary ? encodeQvn(value) : encodeJqvn(value)))
+        return SaveStatus::WriteFailed;
+    clearModified(*document);
+    return SaveStatus::Saved;
+}
+
+} // namespace Tolmerand::UI

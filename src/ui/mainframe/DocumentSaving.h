@@ -1,0 +1,26 @@
+// Saving a document: to its own file when it was read from or saved as one of the program's
+// documents (".qvn" as UBJSON, ".jqvn" as JSON text), else through the save-file dialog.
+#pragma once
+
+#include <cstdint>  // the status
+#include <memory>   // std::weak_ptr
+
+struct Document;
+
+namespace Tolmerand::UI {
+
+struct MainFrameContext;
+
+enum class SaveStatus : std::uint8_t {
+    Saved = 0,          // written; the document and its structures are no longer modified
+    AskedForFile = 1,   // the save dialog was requested; nothing written yet
+    WriteFailed = 2,    // the file could not be written; the old file is left as it was
+    NoDocument = 3,
+};
+const char* toString(SaveStatus status);
+
+// GUI thread. The bytes go to a temporary file beside the target, which then replaces it, so a
+// failed write never leaves a half-written document.
+[[nodiscard]] SaveStatus saveDocument(MainFrameContext& context, const std::weak_ptr<Document>& document);
+
+} // namespace Tolmerand::UI

@@ -1,0 +1,103 @@
+#include "ui/mainframe/ImGuiLayerDockspace.h"
+
+#include <imgui_internal.h>  // MarkIniSettingsDirty
+
+#include "ui/imgui_ext/DockLayout.h"        // DockLayout, dockLayout
+#include "ui/mainframe/MainFrameContext.h"  // MainFrameContext
+
+namespace Tolmerand::UI {
+
+namespace {
+constexpr const char* kWatermarkTitle = "Quorvin";
+constexpr const char* kWatermarkHint = "Open a structure file with File > Open File… (Ctrl+O)";
+} // namespace
+
+void buildDefaultDockLayout(DockLayout& layout, std::uint32_t dockSpaceId, ImVec2 size)
+{
+    const int root = layout.addRoot(dockSpaceId, size);
+    layout.layout(ImVec2(0, 0), size);
+    int r1 = -1, r2 = -1, lu = -1, ru = -1, central = -1;
+    const int left = layout.split(root, DockDirection::Left, 0.225f, &r1);
+    const int ld = layout.split(left, DockDirection::Down, 0.55f, &lu);
+    const int right = layout.split(r1, DockDirection::Right, 0.30f, &r2);
+    const int rd = layout.split(right, DockDirection::Down, 0.40f, &ru);
+    const int bottom = layout.split(r2, DockDirection::Down, 0.333f, &central);
+    for (const char* id : {"###Navigator", "###Previews"})
+        layout.dockWindow(id, lu);
+    for (const char* id : {"###Inspector", "###Metadata"})
+        layout.dockWindow(id, ld);
+    for (const char* id : {"###Atoms", "###Bonds", "###BondAngles"})
+        layout.dockWindow(id, ru);
+    for (const char* id : {"###BVS", "###CShM", "###CHN", "###VSA"})
+        layout.dockWindow(id, rd);
+    layout.dockWindow("###Console", bottom);
+}
+
+ImGuiLayerDockspace::ImGuiLayerDockspace(ImGuiLayerStack* owner, MainFrameContext& context)
+    : ImGuiLayer(owner, kDockspaceKind, 20), context_(context)
+{
+    visible = true;
+}
+
+void ImGuiLayerDockspace::draw()
+{
+    DockLayout& layout = dockLayout();
+    if (firstDraw && !layoutFile.empty()) {
+        // The GUI reads its layout file in its first frame, before this window could register
+        // the dock layout's entry: the file is read again now and written by the GUI from here on.
+        layout.registerSettingsHandler();
+        static std::string file;   // the GUI keeps a pointer to it until its context goes
+        file = layoutFile;
+        ImGui::LoadIniSettingsFromDisk(file.c_str());
+        ImGui::GetIO().IniFilename = file.c_str();
+    }
+    layout.beginFrame();
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    const ImVec2 offset(context_.sidebarSize[0], context_.toolBarSize[1]);
+    const ImVec2 pos(viewport->WorkPos.x + offset.x, viewport->WorkPos.y + offset.y);
+    const ImVec2 size(viewport->WorkSize.x - offset.x, viewport->WorkSize.y - offset.y);
+    ImGui::SetNextWindowPos(pos, ImGuiCond_Always, ImVec2(0, 0));
+    ImGui::SetNextWindowSize(size, ImGuiCond_Always);
+    dockSpaceId = ImGui::GetID("Dockspace");
+    context_.dockSpaceId = dockSpaceId;
+    if (!layout.hasLayout(dockSpaceId)) {
+        // Single viewport: the work size is the layout size also under Wayland here.
+        buildDefaultDockLayout(layout, dockSpaceId, viewport->WorkSize);
+        ImGui::MarkIniSettingsDirty();
+    }
+    if (firstDraw)
+        ImGui::SetNextWindowFocus();
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::Begin("DockspaceWindow", nullptr,
+                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove
+                     | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings
+                     | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavFocus
+                     | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ImGui::PopStyleVar(3);
+    drawWatermark();
+    layout.layout(pos, size);
+    ImGui::End();
+    // The central node draws no background: the watermark shows wherever no window covers it.
+    layout.drawTabStrips();
+    firstDraw = false;
+}
+
+void ImGuiLayerDockspace::drawWatermark()
+{
+    // FIXME-SHELL: the logo (UI image 0) joins above the two lines once the shell holds images.
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    const ImVec2 remembered = ImGui::GetCursorPos();
+    const ImVec2 windowPos = ImGui::GetWindowPos();
+    const float y = viewport->Size.y / 2.0f - windowPos.y + viewport->Pos.y;
+    ImGui::BeginDisabled();
+    ImGui::SetCursorPos(ImVec2((viewport->Size.x - ImGui::CalcTextSize(kWatermarkTitle).x) / 2.0f - windowPos.x, y));
+    ImGui::TextUnformatted(kWatermarkTitle);
+    ImGui::SetCursorPosX((viewport->Size.x - ImGui::CalcTextSize(kWatermarkHint).x) / 2.0f - windowPos.x);
+    ImGui::TextUnformatted(kWatermarkHint);
+    ImGui::EndDisabled();
+    ImGui::SetCursorPos(remembered);
+}
+
+} // namespace Tolmerand::UI

@@ -1,0 +1,286 @@
+// Index: construction and the slot; the frame (lookup, title, filter, window, focus, image,
+// duties, overlays, message).
+#include "ui/mainframe/ImGuiLayerSceneViewport.h"
+
+#include <cmath>         // std::floor
+#include <mutex>         // the scene views' lookup mutex
+#include <shared_mutex>  // the structure lock, shared
+
+#include <QLoggingCategory>   // qCInfo
+#include <fmt/format.h>      // the window id
+#include <imgui_internal.h>  // GImGui
+
+#include "app/base/Logging.h"                  // logCategoryUi
+#include "app/base/ProcessClock.h"             // secondsSinceStart
+#include "app/documents/DocumentList.h"        // DocumentList
+#include "render/RenderView.h"                 // RenderView
+#include "render/SceneViewList.h"              // SceneViewEntry, findRenderViewByViewport
+#include "scene/Structure.h"                   // Structure, its atom manager
+#include "scene/atoms/AtomEntity.h"            // AtomEntity::getCoordinate
+#include "scene/camera/CameraEntity.h"         // getActiveCamera, CameraEntity
+#include "scene/contexts/StructureContexts.h"  // getSceneContext
+#include "settings/RendererSettings.h"         // rendererSettings, RendererFeature
+#include "ui/imgui_ext/DockLayout.h"           // beginDockable, endDockable
+#include "ui/mainframe/MainFrameContext.h"     // MainFrameContext
+#include "ui/mainframe/MainFrameWidgets.h"     // effectiveUiScale
+#include "ui/mainframe/MenuPosters.h"          // postResetZoom
+#include "ui/mainframe/ViewportGeometry.h"     // viewportImageGeometry, requestedExtent
+#include "ui/mainframe/ViewportOverlays.h"     // read-out, markers, message
+#include "vulkan/VulkanContext.h"              // renderTargetSize
+
+namespace Tolmerand::UI {
+
+namespace {
+
+// What the frame reads of the structure, copied under its shared lock.
+struct StructureView {
+    std::string title = "No Structure";
+    std::uint32_t visibility = 0xffffffffu;
+    bool fixedAspect = false;
+    float aspect = 0;
+    float backgroundLuminance = 0;
+    bool fitPending = false;
+};
+
+float luminance(float r, float g, float b) { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
+
+StructureView readStructure(Structure& structure)
+{
+    StructureView out;
+    const entt::entity camera = getActiveCamera(structure);
+    if (camera != entt::null)
+        (void)CameraEntity(&structure, camera).withLockedData([&](Scene::CameraData& data) {
+            out.fixedAspect = data.fixedAspect;
+            out.aspect = data.aspect;
+        });
+    {
+        // Shared: the frame-data tasks read the structure meanwhile; nothing here grows with it.
+        std::shared_lock hold(structure.lock);
+        const Scene::SceneContext& scene = getSceneContext(structure);
+        out.title = scene.name.empty() ? std::string("Unnamed Structure") : scene.name;
+        out.visibility = scene.visibility;
+        const ColorRgba& a = scene.backgroundFirstColor;
+        const ColorRgba& b = scene.backgroundSecondColor;
+        out.backgroundLuminance = scene.backgroundType != 0
+            ? luminance((a.r + b.r) / 2, (a.g + b.g) / 2, (a.b + b.b) / 2)
+            : luminance(a.r, a.g, a.b);
+        out.fitPending = scene.resetZoomPending != 0;
+    }
+    if (out.fitPending) {
+        // The importer's fit request is taken once, here, where the view's extent is known.
+        std::unique_lock hold(structure.lock);
+        getSceneContext(structure).resetZoomPending = 0;
+    }
+    return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction and the slot
+// ---------------------------------------------------------------------------------------------
+
+ImGuiLayerSceneViewport::ImGuiLayerSceneViewport(ImGuiLayerStack* owner, MainFrameContext& context, std::uint64_t serial)
+    : ImGuiLayer(owner, kSceneViewportKind, 50)
+    , windowId(fmt::format("{}{}", "###SceneViewport", serial))
+    , context_(context)
+{
+    visible = true;
+    measuredAtoms.reserve(4);
+}
+
+SceneViewportSlot::SceneViewportSlot(ImGuiLayerStack* owner, std::shared_ptr<ImGuiLayerSceneViewport> shown)
+    : ImGuiLayer(owner, kSceneViewportKind, 50), viewport(std::move(shown))
+{
+    visible = true;
+}
+
+void SceneViewportSlot::open()
+{
+    if (viewport)
+        viewport->open();
+}
+
+void SceneViewportSlot::draw()
+{
+    if (!viewport || viewport->closeRequested) {
+        closeRequested = true;
+        return;
+    }
+    viewport->draw();
+    viewport->firstDraw = false;
+    closeRequested = viewport->closeRequested;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+// ---------------------------------------------------------------------------------------------
+
+void ImGuiLayerSceneViewport::draw()
+{
+    const std::shared_ptr<Vulkan::SceneViewEntry> entry = Vulkan::findRenderViewByViewport(context_.sceneViews, this);
+    if (!entry) {
+        closeRequested = true;
+        return;
+    }
+    const std::shared_ptr<Structure> structure = entry->structure.lock();
+    StructureView shown;
+    if (structure)
+        shown = readStructure(*structure);
+
+    // Only the current document's viewports are drawn unless all structures are shown.
+    DocumentList& documents = context_.actions.documents;
+    if (!rendererSettings().hasFeature(RendererFeature::ShowAllStructures)) {
+        const std::shared_ptr<Document> mine = entry->document.lock();
+        const std::shared_ptr<Document> current = documents.currentDocument().lock();
+        if (mine && current && mine != current) {
+            entry->shown = 0;
+            return;
+        }
+    }
+    windowName = shown.title + windowId;
+
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    if (openRequested) {
+        ImGui::SetNextWindowFocus();
+        openRequested = false;
+    }
+    if (framesDrawn < 3) {
+        entry->redrawRequested = 1;
+        ++framesDrawn;
+    }
+    bool open = true;
+    const bool visibleNow = beginDockable(windowName.c_str(), &open,
+                                          ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse
+                                              | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings
+                                              | ImGuiWindowFlags_NoNavInputs);
+    ImGui::PopStyleVar();
+    if (!visibleNow) {
+        entry->shown = 0;
+        endDockable();
+        if (!open)
+            closeRequested = true;
+        return;
+    }
+    publishFocus(entry);
+    const std::shared_ptr<Vulkan::RenderView> view = entry->view.lock();
+    if (!structure || !view) {
+        const char* text = "No active scene!";
+        const ImVec2 textSize = ImGui::CalcTextSize(text);
+        const ImVec2 windowSize = ImGui::GetWindowSize();
+        ImGui::SetCursorPos(ImVec2((windowSize.x - textSize.x) * 0.5f, (windowSize.y - textSize.y) * 0.5f));
+        ImGui::TextUnformatted(text);
+    } else {
+        const ImVec2 areaTopLeft = ImGui::GetCursorPos();
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float bar = std::floor(ImGui::GetFrameHeightWithSpacing() + style.FramePadding.y) + 4.0f;
+        const ViewportImageGeometry geometry =
+            viewportImageGeometry(ImGui::GetContentRegionAvail(), bar, shown.fixedAspect, shown.aspect);
+        if (geometry.valid) {
+            const std::uint32_t maxWidth = view->context != nullptr ? view->context->renderTargetSize.width : 0;
+            const std::uint32_t maxHeight = view->context != nullptr ? view->context->renderTargetSize.height : 0;
+            const RequestedExtent extent = requestedExtent(geometry, maxWidth, maxHeight);
+            const std::uint64_t packed = Vulkan::packExtent(extent.width, extent.height);
+            if (packed != view->targetExtent && extent.width > 0 && extent.height > 0) {
+                view->redrawUntil = 0.0;
+                view->targetExtent = view->extent = view->extentCopy = packed;
+                view->extentF[0] = static_cast<float>(extent.width);
+                view->extentF[1] = static_cast<float>(extent.height);
+                entry->redrawRequested = 1;
+            }
+            const ImVec2 origin(areaTopLeft.x + geometry.offset.x, areaTopLeft.y + geometry.offset.y);
+            const ImVec2 windowPos = ImGui::GetWindowPos();
+            const ImVec2 mouse = ImGui::GetIO().MousePos;
+            const ImVec2 normalised((mouse.x - windowPos.x - origin.x) / geometry.size.x,
+                                    (mouse.y - windowPos.y - origin.y) / geometry.size.y);
+            if ((normalised.x != mousePosition.x || normalised.y != mousePosition.y) && ImGui::IsWindowHovered())
+                toolStripActiveTime = secondsSinceStart();
+            mousePosition = normalised;
+            ImGui::SetCursorPos(origin);
+            const ImVec2 uvMax(maxWidth > 0 ? static_cast<float>(extent.width) / static_cast<float>(maxWidth) : 1.0f,
+                               maxHeight > 0 ? static_cast<float>(extent.height) / static_cast<float>(maxHeight) : 1.0f);
+            ImVec4 tint(1, 1, 1, 1);
+            if (rendererSettings().hasFeature(RendererFeature::DimInactive)) {
+                std::lock_guard lock(context_.sceneViews.lookupMutex);
+                const std::shared_ptr<Vulkan::SceneViewEntry> active = context_.activeRenderView.lock();
+                if (active && active != entry && !active->viewport.expired())
+                    tint.w = 0.67f;
+            }
+            entry->shown = 0;
+            entry->hovered = 0;
+            if (view->viewTexture != 0) {
+                if (!imageLogged_ && view->drawnExtent != 0) {
+                    imageLogged_ = true;
+                    qCInfo(logCategoryUi(), "First image of \"%s\" shown %.3f s after start.", shown.title.c_str(),
+                           secondsSinceStart());
+                }
+                ImGui::Image(reinterpret_cast<ImTextureID>(view->viewTexture), geometry.size, ImVec2(0, 0), uvMax, tint);
+                entry->shown = ImGui::IsItemVisible() ? 1 : 0;
+                entry->hovered = ImGui::IsItemHovered() ? 1 : 0;
+            } else {
+                ImGui::Dummy(geometry.size);
+                entry->shown = 1;
+            }
+            if (entry->hovered != 0)
+                context_.sceneViews.hoveredViewport = this;
+            ImGui::SetCursorPos(ImVec2(areaTopLeft.x, areaTopLeft.y + geometry.areaHeight));
+            if (shown.fitPending)
+                postResetZoom(context_, structure, 0);
+        } else {
+            entry->shown = 0;
+        }
+        // Overlays: the read-out above the bottom bar, the markers at the area's top right.
+        const std::vector<Position3> positions = measuredPositions(*structure);
+        drawMeasurementReadout(measurementReadoutLines(positions), shown.backgroundLuminance);
+        drawViewportInfo(areaTopLeft, shown.fixedAspect, shown.visibility);
+    }
+    if (messageShown != 0 && rendererSettings().hasFeature(RendererFeature::Notifications)) {
+        const double remaining = messageExpiry - secondsSinceStart();
+        if (remaining < 0) {
+            messageText.clear();
+            messageShown = 0;
+        } else {
+            drawViewportMessage(messageText, remaining, effectiveUiScale());
+        }
+    }
+    endDockable();
+    if (!open)
+        closeRequested = true;
+}
+
+std::vector<Position3> ImGuiLayerSceneViewport::measuredPositions(Structure& structure)
+{
+    std::vector<Position3> positions;
+    if (measuredAtoms.size() < 2)
+        return positions;
+    // A deleted atom clears the whole read-out.
+    for (const std::uint32_t id : measuredAtoms)
+        if (!structure.atomManager.isAtom(static_cast<entt::entity>(id))) {
+            measuredAtoms.clear();
+            return positions;
+        }
+    std::shared_lock hold(structure.lock);
+    for (const std::uint32_t id : measuredAtoms)
+        positions.push_back(AtomEntity(&structure, static_cast<entt::entity>(id)).getCoordinate());
+    return positions;
+}
+
+void ImGuiLayerSceneViewport::publishFocus(const std::shared_ptr<Vulkan::SceneViewEntry>& entry)
+{
+    DocumentList& documents = context_.actions.documents;
+    const std::shared_ptr<Structure> structure = entry->structure.lock();
+    const bool focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
+    // Without focus the first drawn viewport with a live structure takes over when the active
+    // structure has gone.
+    if (!focused && !(structure && documents.activeStructure().expired()))
+        return;
+    context_.sceneViews.activeViewport = this;
+    {
+        std::lock_guard lock(context_.sceneViews.lookupMutex);
+        context_.activeRenderView = entry;
+    }
+    if (structure && documents.activeStructure().lock() != structure)
+        (void)documents.setCurrent(entry->document, entry->structure);
+}
+
+} // namespace Tolmerand::UI

@@ -1,0 +1,64 @@
+// The scene viewport window of one render view: a dockable window (a tab of the central node)
+// that shows the view's image, sizes the view to the space it offers, publishes focus and
+// hover, and draws the overlays and the status message.
+#pragma once
+
+#include <array>    // positions
+#include <cstdint>  // kinds, entity ids
+#include <memory>   // std::shared_ptr
+#include <string>   // names, the message
+#include <vector>   // measured atoms
+
+#include <imgui.h>  // ImVec2
+
+#include "ui/ImGuiLayer.h"  // ImGuiLayer
+
+class Structure;
+
+namespace Tolmerand::Vulkan { struct SceneViewEntry; }
+
+namespace Tolmerand::UI {
+
+struct MainFrameContext;
+
+inline constexpr std::uint32_t kSceneViewportKind = 60;
+
+class ImGuiLayerSceneViewport final : public ImGuiLayer {
+public:
+    // `serial` numbers the window's stable id "###SceneViewport{serial}".
+    ImGuiLayerSceneViewport(ImGuiLayerStack* owner, MainFrameContext& context, std::uint64_t serial);
+    void draw() override;
+
+    std::vector<std::uint32_t> measuredAtoms;   // picked by the Measure tool, at most four
+    std::string windowId;
+    std::string windowName;
+    std::uint32_t strokeInProgress = 0;
+    double messageExpiry = 0;                   // seconds since application start
+    std::string messageText;
+    std::uint8_t messageShown = 0;
+    std::uint32_t framesDrawn = 0;
+    ImVec2 mousePosition{0, 0};                 // over the image, 0..1 in both axes (not clamped)
+    double toolStripActiveTime = 0;
+
+private:
+    void publishFocus(const std::shared_ptr<Vulkan::SceneViewEntry>& entry);
+    // The measured atoms' positions (Å); empty, and the list cleared, when one is no atom.
+    std::vector<std::array<double, 3>> measuredPositions(Structure& structure);
+
+    MainFrameContext& context_;
+    bool imageLogged_ = false;   // the time of the first drawn image went to the log
+};
+
+// The proxy the window list owns: the viewport itself is shared with its render-view entry,
+// which keeps a weak reference (FIXME-SHELL: the window list holds shared windows itself once
+// it does).
+class SceneViewportSlot final : public ImGuiLayer {
+public:
+    SceneViewportSlot(ImGuiLayerStack* owner, std::shared_ptr<ImGuiLayerSceneViewport> viewport);
+    void open() override;
+    void draw() override;
+
+    std::shared_ptr<ImGuiLayerSceneViewport> viewport;
+};
+
+} // namespace Tolmerand::UI

@@ -1,0 +1,69 @@
+// What the windows of the main frame work with: the actions' context (dispatcher, documents),
+// the window list, the scene views, the renderer's state the menus show, and the document
+// operations other layers provide. The Application fills it once; the windows keep a reference.
+// Layering: ui/mainframe/ may use ui/viewport/, ui/, render/ and what they use.
+#pragma once
+
+#include <cstdint>     // sample counts
+#include <functional>  // the document operations
+#include <memory>      // std::weak_ptr
+#include <utility>     // std::forward
+
+#include "actions/ActionContext.h"  // ActionContext
+
+class Structure;
+struct Document;
+
+namespace Tolmerand::Vulkan {
+class SceneViewList;
+struct SceneViewEntry;
+struct VulkanContext;
+} // namespace Tolmerand::Vulkan
+
+namespace Tolmerand::UI {
+
+class ImGuiLayerStack;
+class ImGuiLayerSceneViewport;
+
+struct MainFrameContext {
+    MainFrameContext(ActionContext& actions, ImGuiLayerStack& layers, Vulkan::SceneViewList& sceneViews)
+        : actions(actions), layers(layers), sceneViews(sceneViews)
+    {
+    }
+    MainFrameContext(const MainFrameContext&) = delete;
+    MainFrameContext& operator=(const MainFrameContext&) = delete;
+
+    template <class E, class... Args>
+    void enqueue(Args&&... args)
+    {
+        actions.enqueue<E>(std::forward<Args>(args)...);
+    }
+
+    ActionContext& actions;
+    ImGuiLayerStack& layers;
+    Vulkan::SceneViewList& sceneViews;
+    // Layout the frame windows write every frame before the later windows read it (FIXME-SHELL:
+    // the window list's own fields once it has them).
+    float sidebarSize[2] = {0, 0};   // width, height (main frame)
+    float toolBarSize[2] = {0, 0};   // width, height (file tab bar)
+    std::uint32_t dockSpaceId = 0;   // (dock space)
+    // The sidebar's notification switches (FIXME-INPUT: the NotificationCenter's once it holds them).
+    bool notificationsShowAll = false;
+    std::uint8_t notificationsHorizontalAlign = 2;   // 0 left, 1 centre, 2 right
+    std::uint8_t notificationsVerticalAlign = 1;     // 0 top, 1 bottom
+
+    // The device's capabilities (multi-sampling, Wayland); null: none offered.
+    Vulkan::VulkanContext* vulkan = nullptr;
+    // The scene renderer's multi-sample count; null: 1.
+    const std::int32_t* msaaSamples = nullptr;
+    // The entry of the viewport that had the focus last; guarded by sceneViews.lookupMutex.
+    std::weak_ptr<Vulkan::SceneViewEntry> activeRenderView;
+
+    // Writes the document to its file (asking for one when it has none); false when it was not
+    // saved. Empty: nothing is saved.
+    std::function<bool(const std::weak_ptr<Document>&)> saveDocument;
+    std::function<void(const std::weak_ptr<Document>&)> importStructureFromCod;
+    std::function<void(const std::weak_ptr<Structure>&)> export3dModel;
+};
+
+} // namespace Tolmerand::UI

@@ -1,0 +1,47 @@
+#include "ui/mainframe/MainWindowSetup.h"
+
+#include <atomic>  // the viewport serials
+#include <memory>  // windows
+
+#include "render/SceneViewList.h"                 // SceneViewList, SceneViewEntry
+#include "ui/ImGuiLayer.h"                        // ImGuiLayerStack
+#include "ui/mainframe/DocumentSaving.h"          // saveDocument
+#include "ui/mainframe/ImGuiLayerDockspace.h"     // ImGuiLayerDockspace
+#include "ui/mainframe/ImGuiLayerMainFrame.h"     // ImGuiLayerMainFrame
+#include "ui/mainframe/ImGuiLayerMainMenu.h"      // ImGuiLayerMainMenu
+#include "ui/mainframe/ImGuiLayerSceneViewport.h" // ImGuiLayerSceneViewport, SceneViewportSlot
+#include "ui/mainframe/ImGuiLayerStartupFocus.h"  // ImGuiLayerStartupFocus
+#include "ui/mainframe/ImGuiLayerToolBar.h"       // ImGuiLayerToolBar
+#include "ui/mainframe/MainFrameContext.h"        // MainFrameContext
+
+namespace Tolmerand::UI {
+
+void installMainWindow(MainFrameContext& context, const std::string& layoutFile)
+{
+    ImGuiLayerStack& layers = context.layers;
+    layers.addPendingLayer(std::make_unique<ImGuiLayerMainFrame>(&layers, context));
+    layers.addPendingLayer(std::make_unique<ImGuiLayerMainMenu>(&layers, context));
+    layers.addPendingLayer(std::make_unique<ImGuiLayerToolBar>(&layers, context));
+    auto dockspace = std::make_unique<ImGuiLayerDockspace>(&layers, context);
+    dockspace->layoutFile = layoutFile;
+    layers.addPendingLayer(std::move(dockspace));
+    layers.addPendingLayer(std::make_unique<ImGuiLayerStartupFocus>(&layers));
+
+    Vulkan::SceneViewList& views = context.sceneViews;
+    views.createViewport = [&context](const std::shared_ptr<Vulkan::SceneViewEntry>&) {
+        static std::atomic<std::uint64_t> serial{0};
+        auto viewport = std::make_shared<ImGuiLayerSceneViewport>(&context.layers, context, ++serial);
+        context.layers.addPendingLayer(std::make_unique<SceneViewportSlot>(&context.layers, viewport));
+        return viewport;
+    };
+    views.closeViewport = [](ImGuiLayerSceneViewport& viewport) { viewport.closeRequested = true; };
+    views.viewportWindowActive = [](const Vulkan::SceneViewEntry& entry) {
+        return !entry.viewport.expired() && entry.shown != 0;
+    };
+    if (!context.saveDocument)
+        context.saveDocument = [&context](const std::weak_ptr<Document>& document) {
+            return saveDocument(context, document) == SaveStatus::Saved;
+        };
+}
+
+} // namespace Tolmerand::UI

@@ -1,0 +1,53 @@
+#include "ui/mainframe/MenuPosters.h"
+
+#include <QRunnable>    // the open task
+#include <QThreadPool>  // Qt's global pool
+
+#include "actions/events/AppEvents.h"          // SetMsaaSamplesEvent, ShowSettingsEvent, …
+#include "actions/events/CameraEvents.h"       // ResetZoomEvent
+#include "actions/events/FileEvents.h"         // NewFileEvent, OpenFileEvent, …
+#include "actions/events/ImageExportEvents.h"  // CopyImageToClipboardEvent, ShowExportImageDialogEvent
+#include "ui/mainframe/MainFrameContext.h"     // MainFrameContext
+
+namespace Tolmerand::UI {
+
+void postNewFile(MainFrameContext& context) { context.enqueue<NewFileEvent>(); }
+void postShowOpenStructureDialog(MainFrameContext& context) { context.enqueue<ShowOpenStructureDialogEvent>(); }
+void postShowSettings(MainFrameContext& context) { context.enqueue<ShowSettingsEvent>(); }
+void postUpdateHighlightSettings(MainFrameContext& context) { context.enqueue<UpdateHighlightSettingsEvent>(); }
+
+void postSetMsaaSamples(MainFrameContext& context, std::uint32_t samples)
+{
+    context.enqueue<SetMsaaSamplesEvent>(SetMsaaSamplesEvent{samples});
+}
+
+void postCopyImageToClipboard(MainFrameContext& context, std::weak_ptr<Structure> structure, ImageBackground background)
+{
+    context.enqueue<CopyImageToClipboardEvent>(
+        CopyImageToClipboardEvent{std::move(structure), static_cast<std::int32_t>(background), 0});
+}
+
+void postExportImageToFile(MainFrameContext& context, std::weak_ptr<Structure> structure, ImageBackground background)
+{
+    context.enqueue<ShowExportImageDialogEvent>(
+        ShowExportImageDialogEvent{std::move(structure), {}, static_cast<std::int32_t>(background), 0});
+}
+
+void postResetZoom(MainFrameContext& context, std::weak_ptr<Structure> structure, std::uint32_t camera)
+{
+    ResetZoomEvent event;
+    event.structure = std::move(structure);
+    event.camera = camera;
+    event.fitMode = 1;
+    event.notify = 0;
+    context.enqueue<ResetZoomEvent>(std::move(event));
+}
+
+void postOpenFile(MainFrameContext& context, const std::string& path)
+{
+    entt::dispatcher* dispatcher = &context.actions.dispatcher;
+    QThreadPool::globalInstance()->start(
+        [dispatcher, copy = path] { dispatcher->trigger(OpenFileEvent{copy, 0}); }, 0);
+}
+
+} // namespace Tolmerand::UI

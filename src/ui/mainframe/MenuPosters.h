@@ -1,0 +1,35 @@
+// The posters the menus, the sidebar and the viewports call: each appends one event to its
+// queue on the dispatcher (under the dispatcher mutex) and returns; the listeners run at the
+// end of the frame on the GUI thread. No poster validates its payload.
+#pragma once
+
+#include <cstdint>  // codes
+#include <memory>   // std::weak_ptr
+#include <string>   // paths
+
+class Structure;
+
+namespace Tolmerand::UI {
+
+struct MainFrameContext;
+
+// Background codes of the image posters: 1 black, 2 transparent, 3 white (0 the view's own).
+enum class ImageBackground : std::uint8_t { Own = 0, Black = 1, Transparent = 2, White = 3 };
+
+void postNewFile(MainFrameContext& context);
+void postShowOpenStructureDialog(MainFrameContext& context);
+void postShowSettings(MainFrameContext& context);
+void postSetMsaaSamples(MainFrameContext& context, std::uint32_t samples);
+void postUpdateHighlightSettings(MainFrameContext& context);
+void postCopyImageToClipboard(MainFrameContext& context, std::weak_ptr<Structure> structure,
+                              ImageBackground background = ImageBackground::Own);
+void postExportImageToFile(MainFrameContext& context, std::weak_ptr<Structure> structure,
+                           ImageBackground background = ImageBackground::Own);
+// ResetZoomEvent {structure, camera, fitMode 1, notify 0} as the importer's fit request asks.
+void postResetZoom(MainFrameContext& context, std::weak_ptr<Structure> structure, std::uint32_t camera);
+
+// Starts a task on Qt's global thread pool that triggers OpenFileEvent {path, 0} on that
+// worker, so the file loads there; returns at once.
+void postOpenFile(MainFrameContext& context, const std::string& path);
+
+} // namespace Tolmerand::UI

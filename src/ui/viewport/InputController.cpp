@@ -1,0 +1,172 @@
+#include "ui/viewport/InputController.h"
+
+#include <algorithm>        // std::sort, std::find_if
+#include <QLoggingCategory> // qCWarning
+#include <QMouseEvent>      // QMouseEvent, QWheelEvent (their button masks)
+
+#include "app/base/Logging.h"                   // logCategoryApp
+#include "ui/viewport/ImGuiKeyInputAction.h"    // ImGuiKeyInputAction
+#include "ui/viewport/ImGuiMouseInputAction.h"  // ImGuiMouseInputAction
+#include "vulkan/VulkanWindow.h"                // VulkanWindow::viewportController
+
+namespace Tolmerand::UI {
+
+namespace {
+
+constexpr std::uint32_t kGuiMousePriority = 30;
+constexpr std::uint32_t kGuiKeyPriority = 40;
+
+bool isKeyEvent(const QEvent* event)
+{
+    return event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+}
+
+bool isMouseEvent(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel: return true;
+    default: return false;
+    }
+}
+
+// Marks this thread as routing for the guard's life; false when it already was.
+class RoutingScope {
+public:
+    explicit RoutingScope(std::atomic<std::thread::id>& owner) : owner_(owner)
+    {
+        const std::thread::id self = std::this_thread::get_id();
+        entered_ = owner_.load() != self;
+        if (entered_)
+            owner_.store(self);
+    }
+    ~RoutingScope()
+    {
+        if (entered_)
+            owner_.store(std::thread::id{});
+    }
+    RoutingScope(const RoutingScope&) = delete;
+    RoutingScope& operator=(const RoutingScope&) = delete;
+    bool entered() const { return entered_; }
+
+private:
+    std::atomic<std::thread::id>& owner_;
+    bool entered_ = false;
+};
+
+void recordButtonStates(InputController& controller, const QEvent* event)
+{
+    const Qt::MouseButtons buttons = event->type() == QEvent::Wheel ? static_cast<const QWheelEvent*>(event)->buttons()
+                                                                    : static_cast<const QMouseEvent*>(event)->buttons();
+    const auto set = [&](MouseButtonIndex index, Qt::MouseButton bit) {
+        controller.buttonStates[static_cast<std::uint8_t>(index)] = buttons.testFlag(bit);
+    };
+    set(MouseButtonIndex::Middle, Qt::MiddleButton);
+    set(MouseButtonIndex::Left, Qt::LeftButton);
+    set(MouseButtonIndex::Right, Qt::RightButton);
+    set(MouseButtonIndex::Forward, Qt::ExtraButton2);
+    set(MouseButtonIndex::Back, Qt::ExtraButton1);
+}
+
+} // namespace
+
+InputController::InputController()
+    : inputChannels{0, 1, 2, 3}, enabledInteractions{0, 1, 2}
+{
+    for (std::uint8_t button = 0; button <= 4; ++button)
+        buttonStates.emplace(button, false);
+}
+
+InputController::~InputController() = default;
+
+void InputController::addInputAction(std::unique_ptr<InputAction> action)
+{
+    if (action == nullptr)
+        return;
+    std::lock_guard lock(actionsMutex);
+    const auto listed = std::find_if(actions.begin(), actions.end(),
+                                     [&](const std::unique_ptr<InputAction>& a) { return a.get() == action.get(); });
+    if (listed != actions.end()) {
+        // The list already owns this object: deleting the caller's copy would leave it dangling.
+        qCWarning(logCategoryApp(), "Input action of priority %u is already listed.", action->priority);
+        static_cast<void>(action.release());
+        return;
+    }
+    actions.push_back(std::move(action));
+    if (actions.size() >= 2)
+        std::sort(actions.begin(), actions.end(),
+                  [](const auto& a, const auto& b) { return a->priority < b->priority; });
+}
+
+bool InputController::routeInput(QEvent* event, bool) { return routeInputEvent(*this, event); }
+
+void InputController::tick() { tickTimedActions(*this); }
+
+void InputController::clearFrameFlags() { dragEndedButtons.clear(); }
+
+bool routeInputEvent(InputController& c, QEvent* event)
+{
+    if (event == nullptr)
+        return false;
+    const bool key = isKeyEvent(event);
+    if (!key && !isMouseEvent(event))
+        return false;
+    const bool sceneOpen = c.channelOpen(key ? InputChannel::SceneKeyInput : InputChannel::SceneMouseInput);
+    const bool guiOpen = c.channelOpen(key ? InputChannel::GuiKeyInput : InputChannel::GuiMouseInput);
+    if (!sceneOpen && !guiOpen)
+        return false;
+    RoutingScope scope(c.routingThread_);
+    if (!scope.entered())
+        return false;
+    bool handled = false;
+    {
+        std::lock_guard lock(c.actionsMutex);
+        for (const auto& action : c.actions) {
+            if (action->enabled == 0)
+                continue;
+            bool offered = false;
+            switch (action->eventClass) {
+            case InputEventClass::Keyboard:
+            case InputEventClass::SceneKeyboard: offered = key && sceneOpen; break;
+            case InputEventClass::GuiKeyboard: offered = key && guiOpen; break;
+            case InputEventClass::SceneMouseButtons:
+            case InputEventClass::SceneWheel: offered = !key && sceneOpen; break;
+            case InputEventClass::GuiMouse: offered = !key && guiOpen; break;
+            case InputEventClass::Timed: break;
+            }
+            if (offered && action->handleEvent(event)) {
+                handled = true;
+                break;
+            }
+        }
+    }
+    if (!key)
+        recordButtonStates(c, event);
+    return handled;
+}
+
+void tickTimedActions(InputController& c)
+{
+    RoutingScope scope(c.routingThread_);
+    if (!scope.entered())
+        return;
+    std::lock_guard lock(c.actionsMutex);
+    for (const auto& action : c.actions)
+        if (action->enabled != 0 && action->eventClass == InputEventClass::Timed && action->handleEvent(nullptr))
+            return;
+}
+
+void createInputActions(InputController& controller, Vulkan::VulkanContext& application, UserInterface& ui,
+                        Vulkan::VulkanWindow& window)
+{
+    controller.application = &application;
+    controller.ui = &ui;
+    window.viewportController = &controller;
+    controller.addInputAction(std::make_unique<ImGuiMouseInputAction>(&controller, kGuiMousePriority));
+    controller.addInputAction(std::make_unique<ImGuiKeyInputAction>(&controller, kGuiKeyPriority));
+}
+
+} // namespace Tolmerand::UI

@@ -1,0 +1,91 @@
+// The viewport's input routing: the priority-ordered list of input actions that every mouse,
+// wheel and key event of the main window and the 16 ms timer tick pass through, with the mouse
+// button sets the tools and the scene viewport share. The platform reaches it as WindowInput.
+// Layering: ui/viewport/ may use ui/, render/ and what they use.
+#pragma once
+#include <atomic>         // std::atomic
+#include <cstdint>        // uint8_t
+#include <functional>     // std::function
+#include <memory>         // std::unique_ptr, std::shared_ptr
+#include <mutex>          // std::mutex
+#include <thread>         // std::thread::id
+#include <unordered_map>  // std::unordered_map
+#include <unordered_set>  // std::unordered_set
+#include <vector>         // std::vector
+
+#include "ui/viewport/InputAction.h"  // InputAction, InputEventClass, InputChannel, MouseButtonIndex
+#include "vulkan/WindowInput.h"       // WindowInput, what the window hands its input to
+
+class QEvent;
+
+namespace Tolmerand::Vulkan {
+struct VulkanContext;
+class VulkanWindow;
+class RenderView;
+} // namespace Tolmerand::Vulkan
+
+namespace Tolmerand::UI {
+
+struct UserInterface;
+
+class InputController : public Vulkan::WindowInput {
+public:
+    // All four input channels open, interactions {0, 1, 2}, the five button states false.
+    InputController();
+    ~InputController() override;
+    InputController(const InputController&) = delete;
+    InputController& operator=(const InputController&) = delete;
+
+    // Inserts the action and keeps the list sorted by ascending priority. An object that is
+    // already listed stays listed once and is not destroyed: the list owns it, so the caller's
+    // pointer is released and the mistake logged. Not from inside a routing pass.
+    void addInputAction(std::unique_ptr<InputAction> action);
+
+    // WindowInput: routeInputEvent, tickTimedActions and the end of a UI frame (empties
+    // dragEndedButtons).
+    bool routeInput(QEvent* event, bool keyboard) override;
+    void tick() override;
+    void clearFrameFlags() override;
+
+    bool channelOpen(InputChannel channel) const { return inputChannels.count(static_cast<std::uint8_t>(channel)) != 0; }
+    bool interactionEnabled(Interaction id) const { return enabledInteractions.count(static_cast<std::uint8_t>(id)) != 0; }
+
+    // What the actions reach through the application (its leading part is the context): the
+    // swapchain extent and the window's device pixel ratio. Not owned; set by createInputActions.
+    Vulkan::VulkanContext* application = nullptr;
+    // The interface whose GUI the forwarding actions feed (its want-capture copies). Not owned.
+    UserInterface* ui = nullptr;
+    // The render view of the scene viewport that had keyboard focus in the last frame (the
+    // application's focusedRenderView); empty or answering null when there is none.
+    std::function<std::shared_ptr<Vulkan::RenderView>()> focusedRenderView;
+
+    std::unordered_set<std::uint8_t> pressedButtons;   // MouseButtonIndex values a tool holds
+    std::unordered_set<std::uint8_t> dragEndedButtons; // drags a tool ended; emptied after each GUI render
+    std::unordered_map<std::uint8_t, bool> buttonStates; // the last routed mouse event's buttons
+    std::unordered_set<std::uint8_t> inputChannels;    // InputChannel ids; all stay open
+    std::unordered_set<std::uint8_t> enabledInteractions; // Interaction ids
+    std::vector<std::unique_ptr<InputAction>> actions; // ascending priority
+    std::mutex actionsMutex;                           // held for the whole of each routing pass
+
+private:
+    friend bool routeInputEvent(InputController& controller, QEvent* event);
+    friend void tickTimedActions(InputController& controller);
+    // The thread inside a routing pass, if any: a pass that a listener's nested event loop
+    // starts on that thread must not wait for the mutex it already holds.
+    std::atomic<std::thread::id> routingThread_{};
+};
+
+// Offers a mouse, wheel or key event to the enabled actions of its classes in ascending priority
+// until one answers handled; a mouse event then records its button state. True when handled.
+// An event that arrives while this thread already routes one (a dialog's nested event loop
+// inside a listener) is not routed: it answers false, so the window handles it by default.
+bool routeInputEvent(InputController& controller, QEvent* event);
+// Offers the timer tick (a null event) to the enabled Timed actions; skipped inside a pass.
+void tickTimedActions(InputController& controller);
+
+// Builds the action list once the GUI exists (the renderer bring-up's last step): points the
+// window at the controller and lists the actions in their priority order.
+void createInputActions(InputController& controller, Vulkan::VulkanContext& application, UserInterface& ui,
+                        Vulkan::VulkanWindow& window);
+
+} // namespace Tolmerand::UI

@@ -1,0 +1,183 @@
+// The notification centre: persistence, countdowns and display limits, window names, the corner
+// the toasts stack in, and the settings it reads.
+#include "ui/NotificationCenter.h"
+
+#include <string>
+
+#include "GuiFrameFixture.h"
+#include "settings/SettingsAccessors.h"
+#include "settings/SettingsStore.h"
+
+namespace UI = Tolmerand::UI;
+using namespace std::chrono_literals;
+
+namespace {
+
+Toast toast(std::uint32_t durationMs, ToastType type = ToastType::Success, std::string text = "Done.")
+{
+    Toast t;
+    t.title = "Title";
+    t.text = std::move(text);
+    t.durationMs = durationMs;
+    t.type = type;
+    return t;
+}
+
+// The last listed toast (added just now).
+Toast newest()
+{
+    Toast last;
+    withNotifications([&](std::vector<Toast>& list) { last = list.back(); });
+    return last;
+}
+
+int serialOf(const Toast& t) { return std::stoi(t.windowId.substr(std::string("###Notification").size())); }
+
+struct Notifications : GuiFrameFixture {
+    void SetUp() override
+    {
+        GuiFrameFixture::SetUp();
+        clearNotifications();
+    }
+    void TearDown() override
+    {
+        clearNotifications();
+        GuiFrameFixture::TearDown();
+    }
+    // A frame with the dock-space window at (100, 50), 600 × 400, then the toasts.
+    void dockFrame(UI::NotificationCenter& center, UI::ToastClock::time_point now)
+    {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(100, 50));
+        ImGui::SetNextWindowSize(ImVec2(600, 400));
+        ImGui::Begin("DockspaceWindow", nullptr, ImGuiWindowFlags_NoTitleBar);
+        ImGui::End();
+        center.draw(now);
+        ImGui::Render();
+    }
+};
+
+} // namespace
+
+TEST_F(Notifications, ZeroDurationBecomesPersistentWithoutCountdown)
+{
+    addNotification(toast(0));
+    const Toast t = newest();
+    EXPECT_EQ(t.flags, kToastSticky);
+    EXPECT_TRUE(t.open);
+    const auto later = t.created + 100s;
+    for (bool showAll : {false, true})
+        EXPECT_TRUE(UI::toastIsShown(t, later, showAll, 5000)) << showAll;
+    EXPECT_FALSE(UI::toastIsPruned(t, later));
+    Toast clicked = t;
+    clicked.open = false;
+    EXPECT_TRUE(UI::toastIsPruned(clicked, t.created));
+}
+
+TEST_F(Notifications, CountdownsAndDisplayLimits)
+{
+    addNotification(toast(2000));
+    const Toast shortOne = newest();
+    EXPECT_EQ(UI::toastCountdownText(shortOne, shortOne.created, false, 5000), "2s \uf017");
+    EXPECT_TRUE(UI::toastIsShown(shortOne, shortOne.created + 1999ms, false, 5000));
+    EXPECT_FALSE(UI::toastIsShown(shortOne, shortOne.created + 2000ms, false, 5000));
+    EXPECT_TRUE(UI::toastIsPruned(shortOne, shortOne.created + 2001ms));
+
+    addNotification(toast(10000));
+    const Toast longOne = newest();
+    const auto at = [&](std::chrono::milliseconds ms) { return longOne.created + ms; };
+    EXPECT_TRUE(UI::toastIsShown(longOne, at(4999ms), false, 5000));
+    EXPECT_FALSE(UI::toastIsShown(longOne, at(5000ms), false, 5000));
+    EXPECT_FALSE(UI::toastIsPruned(longOne, at(9999ms))); // listed, unseen
+    EXPECT_TRUE(UI::toastIsPruned(longOne, at(10001ms)));
+    // Show-all brings it back with a countdown of its own duration.
+    EXPECT_TRUE(UI::toastIsShown(longOne, at(6000ms), true, 5000));
+    EXPECT_EQ(UI::toastCountdownText(longOne, at(6000ms), true, 5000), "4s \uf017");
+    EXPECT_EQ(UI::toastCountdownText(longOne, at(7000ms), false, 5000), "0s \uf017");
+}
+
+TEST_F(Notifications, WindowNamesCountOnlyListedToasts)
+{
+    addNotification(toast(1000));
+    const int first = serialOf(newest());
+    EXPECT_EQ(newest().windowId, "###Notification" + std::to_string(first));
+    Toast empty;
+    addNotification(empty); // no type, no title, no text: ignored
+    addNotification(toast(1000));
+    EXPECT_EQ(serialOf(newest()), first + 1);
+    std::size_t count = 0;
+    withNotifications([&](std::vector<Toast>& list) { count = list.size(); });
+    EXPECT_EQ(count, 2u);
+}
+
+TEST_F(Notifications, NewestSitsInTheCornerOlderOnesAbove)
+{
+    UI::NotificationCenter center(settings());
+    center.horizontalAlign = 2;
+    center.verticalAlign = 1;
+    addNotification(toast(0, ToastType::Info, "older"));
+    const std::string older = newest().windowId;
+    addNotification(toast(0, ToastType::None, "message only"));
+    const std::string newer = newest().windowId;
+    const auto now = UI::ToastClock::now();
+    for (int i = 0; i < 4; ++i)
+        dockFrame(center, now);
+    const ImGuiWindow* a = ImGui::FindWindowByName(newer.c_str());
+    const ImGuiWindow* b = ImGui::FindWindowByName(older.c_str());
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FLOAT_EQ(a->Pos.x + a->Size.x, 690.0f);
+    EXPECT_FLOAT_EQ(a->Pos.y + a->Size.y, 440.0f);
+    EXPECT_FLOAT_EQ(a->Size.x, 150.0f); // a quarter of the dock space
+    EXPECT_FLOAT_EQ(b->Pos.x + b->Size.x, 690.0f);
+    EXPECT_FLOAT_EQ(b->Pos.y + b->Size.y, a->Pos.y - 10.0f);
+
+    // A click on a toast closes it; the next frame's pruning removes it.
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(a->Pos.x + 5.0f, a->Pos.y + 5.0f);
+    dockFrame(center, now);
+    io.MouseDown[0] = true;
+    dockFrame(center, now);
+    io.MouseDown[0] = false;
+    dockFrame(center, now);
+    std::size_t count = 0;
+    withNotifications([&](std::vector<Toast>& list) { count = list.size(); });
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(newest().windowId, older);
+}
+
+TEST_F(Notifications, WithoutTheDockSpaceNothingIsDrawnButPruningRuns)
+{
+    UI::NotificationCenter center(settings());
+    addNotification(toast(10));
+    const Toast t = newest();
+    ImGui::NewFrame();
+    center.draw(t.created + 1s);
+    ImGui::Render();
+    EXPECT_EQ(ImGui::FindWindowByName(t.windowId.c_str()), nullptr);
+    std::size_t count = 1;
+    withNotifications([&](std::vector<Toast>& list) { count = list.size(); });
+    EXPECT_EQ(count, 0u);
+}
+
+TEST_F(Notifications, SettingsAreLimitedToTheirRanges)
+{
+    SettingsStore& store = settings();
+    const struct {
+        int horizontal, vertical, readHorizontal, readVertical;
+    } cases[] = {{7, -3, 2, 0}, {-1, 5, 0, 1}, {1, 0, 1, 0}};
+    for (const auto& c : cases) {
+        setSettingInt(store, "Notifications", "HorizontalAlign", c.horizontal);
+        setSettingInt(store, "Notifications", "VerticalAlign", c.vertical);
+        UI::NotificationCenter center(store);
+        EXPECT_EQ(center.horizontalAlign, c.readHorizontal);
+        EXPECT_EQ(center.verticalAlign, c.readVertical);
+    }
+    UI::NotificationCenter center(store);
+    center.showAll = true;
+    center.horizontalAlign = 1;
+    center.saveNotificationSettings(store);
+    EXPECT_TRUE(getSettingBool(store, "Notifications", "ShowAll", false));
+    EXPECT_EQ(getSettingInt(store, "Notifications", "HorizontalAlign", 0), 1);
+    removeSettingGroup(store, "Notifications");
+}

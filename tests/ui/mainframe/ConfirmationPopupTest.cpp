@@ -1,0 +1,163 @@
+// The exit and save confirmations drawn headless: quitting without a question when nothing is
+// modified, Escape as "No" and as "Cancel", and a second save request for one document refused.
+#include "ui/mainframe/ImGuiLayerExitConfirmation.h"
+#include "ui/mainframe/ImGuiLayerSaveFileConfirmation.h"
+#include "ui/mainframe/MainWindowServices.h"
+
+#include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+#include "MainFrameFixture.h"
+#include "actions/StandInActionServices.h"
+#include "actions/events/AppEvents.h"
+#include "actions/events/DocumentEvents.h"
+#include "app/documents/Document.h"
+
+#include <optional>
+
+using namespace Tolmerand::UI;
+using mainframe_test::Frame;
+using mainframe_test::Gui;
+
+namespace {
+
+bool popupOpen(const char* id)
+{
+    // Popups opened at the top level carry the implicit window's id stack.
+    ImGui::NewFrame();
+    const bool open = ImGui::IsPopupOpen(id);
+    ImGui::EndFrame();
+    return open;
+}
+
+} // namespace
+
+TEST(ConfirmationPopup, ExitWithoutUnsavedChangesQuitsAtOnce)
+{
+    Gui gui;
+    Frame f;
+    f.recorder.bind<QuitEvent>(f.dispatcher);
+    (void)f.documents.addDocument();
+    f.layers.addPendingLayer(std::make_unique<ImGuiLayerExitConfirmation>(&f.layers, f.context));
+    gui.frame(f.layers);
+    f.deliver();
+    EXPECT_EQ(f.recorder.count<QuitEvent>(), 1);
+    EXPECT_EQ(f.layers.size(), 0u);
+    EXPECT_FALSE(popupOpen("Exit Quorvin?###appExit"));
+}
+
+TEST(ConfirmationPopup, ExitWithAModifiedDocumentAsksAndEscapeKeepsTheProgram)
+{
+    Gui gui;
+    Frame f;
+    f.recorder.bind<QuitEvent>(f.dispatcher);
+    f.documents.addDocument().lock()->modified = true;
+    f.layers.addPendingLayer(std::make_unique<ImGuiLayerExitConfirmation>(&f.layers, f.context));
+    gui.frame(f.layers);
+    gui.frame(f.layers);
+    EXPECT_EQ(f.layers.size(), 1u);
+    EXPECT_STREQ(ImGuiLayerExitConfirmation::kInitialFocus, "No");
+    ImGuiWindow* popup = ImGui::FindWindowByName("Exit Quorvin?###appExit");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->Active || popup->WasActive);
+    gui.tap(f.layers, Gui::kEscapeIndex);
+    gui.frame(f.layers);
+    f.deliver();
+    EXPECT_EQ(f.recorder.count<QuitEvent>(), 0);
+    EXPECT_EQ(f.layers.size(), 0u);
+}
+
+TEST(ConfirmationPopup, SaveCancelLeavesTheDocumentOpenAndASecondRequestIsRefused)
+{
+    Gui gui;
+    Frame f;
+    f.recorder.bind<CloseFileEvent>(f.dispatcher);
+    const std::weak_ptr<Document> document = f.documents.addDocument();
+    document.lock()->modified = true;
+    StandInActionServices standIn;
+    MainWindowServices services(f.context, standIn);
+    WindowRequest request{kSaveFileConfirmationWindowKind, 99, {}, document};
+    services.addWindow(request);
+    services.addWindow(request);   // while the first is listed
+    EXPECT_EQ(f.layers.size(), 1u);
+    gui.frame(f.layers);
+    gui.frame(f.layers);
+    EXPECT_NE(ImGui::FindWindowByName("Save File?###saveFile"), nullptr);
+    gui.tap(f.layers, Gui::kEscapeIndex);   // as "Cancel"
+    gui.frame(f.layers);
+    f.deliver();
+    EXPECT_EQ(f.recorder.count<CloseFileEvent>(), 0);
+    EXPECT_EQ(f.layers.size(), 0u);
+    EXPECT_EQ(f.documents.structureEntries().size(), 1u);
+    services.addWindow(request);   // the first one is gone: a new question is asked
+    EXPECT_EQ(f.layers.size(), 1u);
+}
+
+TEST(ConfirmationPopup, OnlyYesOfTheExitQuestionQuits)
+{
+    for (const char* choice : {"No", "Yes"}) {
+        Gui gui;
+        Frame f;
+        f.recorder.bind<QuitEvent>(f.dispatcher);
+        f.documents.addDocument().lock()->modified = true;
+        auto made = std::make_unique<ImGuiLayerExitConfirmation>(&f.layers, f.context);
+        ImGuiLayerExitConfirmation* popup = made.get();
+        f.layers.addPendingLayer(std::move(made));
+        gui.frame(f.layers);
+        gui.frame(f.layers);
+        const std::optional<ImVec2> centre = popup->buttonCentre(choice);
+        ASSERT_TRUE(centre.has_value()) << choice;
+        gui.click(f.layers, *centre);
+        gui.frame(f.layers);
+        f.deliver();
+        EXPECT_EQ(f.recorder.count<QuitEvent>(), std::string(choice) == "Yes" ? 1 : 0) << choice;
+        EXPECT_EQ(f.layers.size(), 0u) << choice;
+    }
+}
+
+TEST(ConfirmationPopup, SaveNoClosesWithoutSavingAndYesClosesOnlyWhenSaved)
+{
+    struct Case {
+        const char* choice;
+        bool saves;
+        int closes;
+        int saveCalls;
+    };
+    const Case cases[] = {{"No", true, 1, 0}, {"Yes", true, 1, 1}, {"Yes", false, 0, 1}, {"Cancel", true, 0, 0}};
+    for (const Case& c : cases) {
+        Gui gui;
+        Frame f;
+        int forced = 0;
+        struct Sink {
+            int* forced;
+            void on(CloseFileEvent& e) { *forced += e.force; }
+        } sink{&forced};
+        f.dispatcher.sink<CloseFileEvent>().connect<&Sink::on>(sink);
+        int saveCalls = 0;
+        f.context.saveDocument = [&](const std::weak_ptr<Document>&) {
+            ++saveCalls;
+            return c.saves;
+        };
+        const std::weak_ptr<Document> document = f.documents.addDocument();
+        auto made = std::make_unique<ImGuiLayerSaveFileConfirmation>(&f.layers, f.context, document);
+        ImGuiLayerSaveFileConfirmation* popup = made.get();
+        f.layers.addPendingLayer(std::move(made));
+        gui.frame(f.layers);
+        gui.frame(f.layers);
+        const std::optional<ImVec2> centre = popup->buttonCentre(c.choice);
+        ASSERT_TRUE(centre.has_value()) << c.choice;
+        gui.click(f.layers, *centre);
+        gui.frame(f.layers);
+        f.deliver();
+        EXPECT_EQ(forced, c.closes) << c.choice << " " << c.saves;
+        EXPECT_EQ(saveCalls, c.saveCalls) << c.choice;
+        EXPECT_EQ(f.layers.size(), 0u) << c.choice;
+    }
+}
+
+TEST(ConfirmationPopup, SaveMessageNamesTheDocument)
+{
+    EXPECT_EQ(saveFileMessage("Quartz"),
+              "You have unsaved changes in 'Quartz'. Do you want to save the file before closing?");
+    EXPECT_EQ(saveFileMessage(""), "You have unsaved changes. Do you want to save the file before closing?");
+}

@@ -1,0 +1,80 @@
+// The frame windows' geometry: sidebar width by scale, the file tab bar's height, the dock
+// space below and right of both, and the default layout's node rectangles.
+#include "ui/mainframe/ImGuiLayerDockspace.h"
+#include "ui/mainframe/ImGuiLayerMainFrame.h"
+#include "ui/mainframe/ImGuiLayerToolBar.h"
+
+#include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+#include "MainFrameFixture.h"
+#include "ui/imgui_ext/DockLayout.h"
+
+using namespace Tolmerand::UI;
+using mainframe_test::Frame;
+using mainframe_test::Gui;
+
+TEST(MainFrameLayout, SidebarAndTabStripSizes)
+{
+    EXPECT_FLOAT_EQ(sidebarGeometry(1.5f).width, 54.0f);
+    EXPECT_FLOAT_EQ(sidebarGeometry(1.5f).button.y, 54.0f);
+    EXPECT_FLOAT_EQ(sidebarGeometry(1.0f).width, 36.0f);
+    EXPECT_FLOAT_EQ(toolBarHeight(16.0f, 3.0f), 30.0f);
+}
+
+TEST(MainFrameLayout, DockSpaceStartsRightOfTheSidebarAndBelowTheTabStrip)
+{
+    Gui gui;
+    Frame f;
+    dockLayout().clear();
+    f.layers.addPendingLayer(std::make_unique<ImGuiLayerDockspace>(&f.layers, f.context));
+    f.context.sidebarSize[0] = 36;
+    f.context.toolBarSize[1] = 30;
+    gui.frame(f.layers);
+    const ImGuiWindow* window = ImGui::FindWindowByName("DockspaceWindow");
+    ASSERT_NE(window, nullptr);
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    EXPECT_FLOAT_EQ(window->Pos.x, viewport->WorkPos.x + 36);
+    EXPECT_FLOAT_EQ(window->Pos.y, viewport->WorkPos.y + 30);
+    EXPECT_FLOAT_EQ(window->Size.x, viewport->WorkSize.x - 36);
+    EXPECT_FLOAT_EQ(window->Size.y, viewport->WorkSize.y - 30);
+    EXPECT_TRUE(dockLayout().hasLayout(f.context.dockSpaceId));
+    dockLayout().clear();
+}
+
+TEST(MainFrameLayout, DefaultLayoutSplitsAndTable)
+{
+    DockLayout layout;
+    buildDefaultDockLayout(layout, 77, ImVec2(1000, 800));
+    layout.layout(ImVec2(0, 0), ImVec2(1000, 800));
+    const auto rect = [&](const char* id) {
+        const DockNode& node = layout.nodes()[layout.nodeOfWindow(id)];
+        return std::make_pair(node.pos, node.size);
+    };
+    const auto [luPos, luSize] = rect("###Navigator");
+    const auto [ldPos, ldSize] = rect("###Inspector");
+    const auto [ruPos, ruSize] = rect("###Atoms");
+    const auto [rdPos, rdSize] = rect("###BVS");
+    const auto [bPos, bSize] = rect("###Console");
+    EXPECT_FLOAT_EQ(luSize.x, 225);                       // 22.5 % of the width
+    EXPECT_NEAR(ldSize.y, 0.55f * 800, 1.0f);             // 55 % of the column below
+    EXPECT_FLOAT_EQ(ldPos.y, luSize.y);
+    EXPECT_NEAR(ruSize.x, 0.30f * 775, 1.0f);             // 30 % of the rest
+    EXPECT_FLOAT_EQ(ruPos.x + ruSize.x, 1000);
+    EXPECT_NEAR(rdSize.y, 0.40f * 800, 1.0f);
+    EXPECT_NEAR(bSize.y, 0.333f * 800, 1.0f);
+    EXPECT_FLOAT_EQ(bPos.x, 225);
+    EXPECT_EQ(layout.nodeOfWindow("###Previews"), layout.nodeOfWindow("###Navigator"));
+    EXPECT_EQ(layout.nodeOfWindow("###Metadata"), layout.nodeOfWindow("###Inspector"));
+    for (const char* id : {"###Bonds", "###BondAngles"})
+        EXPECT_EQ(layout.nodeOfWindow(id), layout.nodeOfWindow("###Atoms")) << id;
+    for (const char* id : {"###CShM", "###CHN", "###VSA"})
+        EXPECT_EQ(layout.nodeOfWindow(id), layout.nodeOfWindow("###BVS")) << id;
+    // Windows outside the table, such as the scene viewports, go to the central node.
+    const int central = layout.centralNode();
+    EXPECT_EQ(layout.nodeOfWindow("###SceneViewport1"), central);
+    const DockNode& c = layout.nodes()[central];
+    EXPECT_FLOAT_EQ(c.pos.x, 225);
+    EXPECT_FLOAT_EQ(c.pos.x + c.size.x, ruPos.x);
+    EXPECT_FLOAT_EQ(c.pos.y + c.size.y, bPos.y);
+}

@@ -1,0 +1,166 @@
+// The routing list: which actions see which events, in what order, the button states, the
+// insertion of a listed object and a routing pass entered again from inside an action.
+#include "ui/viewport/InputController.h"
+
+#include <gtest/gtest.h>
+#include <QMouseEvent>  // QMouseEvent, QWheelEvent, QKeyEvent
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace UI = Tolmerand::UI;
+using UI::InputEventClass;
+
+namespace {
+
+struct Probe : UI::InputAction {
+    Probe(std::uint32_t priority, InputEventClass c, std::vector<std::uint32_t>& log, bool takes = false)
+        : InputAction(nullptr, priority, c), log(log), takes(takes)
+    {
+    }
+    bool handleEvent(QEvent* event) override
+    {
+        log.push_back(priority);
+        if (onEvent)
+            onEvent(event);
+        return takes;
+    }
+    std::vector<std::uint32_t>& log;
+    bool takes;
+    std::function<void(QEvent*)> onEvent;
+};
+
+// The list createInputActions builds, with probes in place of the actions, added out of order.
+struct RoutingTable : testing::Test {
+    void SetUp() override
+    {
+        const std::pair<std::uint32_t, InputEventClass> table[] = {
+            {70, InputEventClass::Timed},         {60, InputEventClass::SceneKeyboard},
+            {54, InputEventClass::SceneWheel},    {53, InputEventClass::SceneMouseButtons},
+            {52, InputEventClass::SceneMouseButtons}, {51, InputEventClass::SceneMouseButtons},
+            {50, InputEventClass::SceneMouseButtons}, {40, InputEventClass::GuiKeyboard},
+            {30, InputEventClass::GuiMouse},      {23, InputEventClass::SceneMouseButtons},
+            {22, InputEventClass::SceneMouseButtons}, {21, InputEventClass::SceneMouseButtons},
+            {20, InputEventClass::SceneMouseButtons}, {10, InputEventClass::SceneKeyboard},
+        };
+        for (const auto& [priority, eventClass] : table) {
+            auto probe = std::make_unique<Probe>(priority, eventClass, log);
+            probes[priority] = probe.get();
+            controller.addInputAction(std::move(probe));
+        }
+    }
+    UI::InputController controller;
+    std::vector<std::uint32_t> log;
+    std::map<std::uint32_t, Probe*> probes;
+};
+
+QMouseEvent mouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    return QMouseEvent(type, QPointF(3, 4), QPointF(3, 4), button, buttons, Qt::NoModifier);
+}
+
+} // namespace
+
+TEST_F(RoutingTable, ListIsSortedAndEachEventMeetsOnlyItsClasses)
+{
+    std::vector<std::uint32_t> order;
+    for (const auto& action : controller.actions)
+        order.push_back(action->priority);
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{10, 20, 21, 22, 23, 30, 40, 50, 51, 52, 53, 54, 60, 70}));
+
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier);
+    EXPECT_FALSE(UI::routeInputEvent(controller, &key));
+    EXPECT_EQ(log, (std::vector<std::uint32_t>{10, 40, 60}));
+
+    const std::vector<std::uint32_t> mouseOrder{20, 21, 22, 23, 30, 50, 51, 52, 53, 54};
+    for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonDblClick}) {
+        log.clear();
+        QMouseEvent event = mouse(type, Qt::NoButton, Qt::RightButton | Qt::ExtraButton1);
+        EXPECT_FALSE(UI::routeInputEvent(controller, &event));
+        EXPECT_EQ(log, mouseOrder) << type;
+        EXPECT_TRUE(controller.buttonStates.at(2));
+        EXPECT_TRUE(controller.buttonStates.at(4));
+        EXPECT_FALSE(controller.buttonStates.at(0));
+    }
+
+    log.clear();
+    QWheelEvent wheel(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, 120), Qt::MiddleButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    UI::routeInputEvent(controller, &wheel);
+    EXPECT_EQ(log, mouseOrder);
+    EXPECT_TRUE(controller.buttonStates.at(1));
+
+    log.clear();
+    UI::tickTimedActions(controller);
+    EXPECT_EQ(log, (std::vector<std::uint32_t>{70}));
+}
+
+TEST_F(RoutingTable, FirstTakerStopsTheWalkAndButtonStatesStillFollow)
+{
+    probes[30]->takes = true;
+    QMouseEvent move = mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(UI::routeInputEvent(controller, &move));
+    EXPECT_EQ(log, (std::vector<std::uint32_t>{20, 21, 22, 23, 30}));
+    EXPECT_TRUE(controller.buttonStates.at(0));
+
+    // A disabled action is skipped; so is a closed channel, and with both of a kind's channels
+    // closed the button states stay as they were.
+    log.clear();
+    probes[30]->enabled = 0;
+    controller.inputChannels.erase(static_cast<std::uint8_t>(UI::InputChannel::SceneMouseInput));
+    QMouseEvent release = mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(UI::routeInputEvent(controller, &release));
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(controller.buttonStates.at(0));
+    controller.inputChannels.erase(static_cast<std::uint8_t>(UI::InputChannel::GuiMouseInput));
+    EXPECT_FALSE(UI::routeInputEvent(controller, &move));
+    EXPECT_FALSE(controller.buttonStates.at(0));
+}
+
+TEST_F(RoutingTable, AnActionThatRoutesAgainMeetsNoDeadlock)
+{
+    // A listener that opens a dialog spins a nested event loop inside the pass; the events it
+    // delivers must not wait for the pass's own mutex.
+    bool innerHandled = true;
+    int depth = 0;
+    probes[10]->onEvent = [&](QEvent*) {
+        if (depth++ > 0)
+            return;
+        QKeyEvent nested(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        innerHandled = UI::routeInputEvent(controller, &nested);
+        UI::tickTimedActions(controller);
+    };
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier);
+    EXPECT_FALSE(UI::routeInputEvent(controller, &key));
+    EXPECT_FALSE(innerHandled);
+    EXPECT_EQ(log, (std::vector<std::uint32_t>{10, 40, 60})); // the nested key and tick reached nobody
+    // The guard ends with the pass: the next event is routed again.
+    log.clear();
+    EXPECT_FALSE(UI::routeInputEvent(controller, &key));
+    EXPECT_EQ(log.size(), 3u);
+}
+
+TEST(InputController, StartsOpenAndEmptyAndListsAnObjectOnce)
+{
+    UI::InputController controller;
+    EXPECT_EQ(controller.inputChannels, (std::unordered_set<std::uint8_t>{0, 1, 2, 3}));
+    EXPECT_EQ(controller.enabledInteractions, (std::unordered_set<std::uint8_t>{0, 1, 2}));
+    EXPECT_EQ(controller.buttonStates.size(), 5u);
+    EXPECT_TRUE(controller.actions.empty());
+
+    std::vector<std::uint32_t> log;
+    auto probe = std::make_unique<Probe>(40, InputEventClass::GuiKeyboard, log);
+    Probe* raw = probe.get();
+    controller.addInputAction(std::move(probe));
+    // The same object again: still one entry, and it is still alive (no double delete).
+    controller.addInputAction(std::unique_ptr<UI::InputAction>(raw));
+    ASSERT_EQ(controller.actions.size(), 1u);
+    QKeyEvent key(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
+    UI::routeInputEvent(controller, &key);
+    EXPECT_EQ(log, (std::vector<std::uint32_t>{40}));
+
+    controller.dragEndedButtons = {0, 2};
+    controller.clearFrameFlags();
+    EXPECT_TRUE(controller.dragEndedButtons.empty());
+}
