@@ -5,7 +5,7 @@
 
 #include "app/base/ProgramVersion.h"     // kVersion*
 #include "settings/SettingsAccessors.h"  // getSettingDouble, getSettingUInt64, setSettingDouble
-#include "settings/SettingsLog.h"        // logAppWarning
+#include "app/base/Logging.h"          // logWarning
 #include "settings/SettingsStore.h"      // settings, defineCVar, validators
 
 #include "settings/BondDeterminationSettings.h"  // Scene::BondDeterminationSettings
@@ -166,7 +166,7 @@ void loadBondsSetting(std::string_view name, std::string_view key, double fallba
     // is at most a straight one. Anything else in the file is damage, not a choice.
     const double maximum = key == "BVTHydrogenBondAngle" ? 180.0 : 1000.0;
     if (value < 0.0 || value > maximum) {
-        logAppWarning(fmt::format("The setting 'Bonds/{:s}' has the value {}, which is out of range; the default {} is "
+        logWarning(LogCategory::App, fmt::format("The setting 'Bonds/{:s}' has the value {}, which is out of range; the default {} is "
                                   "used.",
                                   key, value, roundedDefault(fallback)));
         value = roundedDefault(fallback);

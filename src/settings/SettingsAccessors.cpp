@@ -2,7 +2,7 @@
 // depends on or leaves behind the QSettings object's group state.
 #include "settings/SettingsAccessors.h"
 
-#include "settings/SettingsLog.h"    // logAppWarning
+#include "app/base/Logging.h"          // logWarning
 #include "settings/SettingsStore.h"  // SettingsStore, settings
 
 #include <QColor>
@@ -57,7 +57,7 @@ QColor readColor(SettingsStore& store, std::string_view group, std::string_view 
 // never feeds NaN or garbage to the program.
 void logRejectedValue(std::string_view group, std::string_view key, const QVariant& v, const std::string& fallback)
 {
-    logAppWarning(fmt::format("The setting '{:s}/{:s}' has the value '{:s}', which is not a valid number; the default "
+    logWarning(LogCategory::App, fmt::format("The setting '{:s}/{:s}' has the value '{:s}', which is not a valid number; the default "
                               "{:s} is used.",
                               group, key, v.toString().toStdString(), fallback));
 }

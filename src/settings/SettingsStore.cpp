@@ -1,8 +1,8 @@
 #include "settings/SettingsStore.h"
 
 #include "app/base/AppDirectories.h"  // appDirectories, DirectoryKind
+#include "app/base/Logging.h" // logWarning
 #include "app/base/Notifications.h"   // addNotification (an unreadable settings file)
-#include "settings/SettingsLog.h" // logAppWarning
 
 #include <QSettings>
 
@@ -31,7 +31,7 @@ QString checkedSettingsFilePath()
             "The settings file \"{:s}\" could not be read and was kept as \"{:s}\". Quorvin starts with the "
             "default settings.",
             path, backup);
-        logAppWarning(text);
+        logWarning(LogCategory::App, text);
         Toast toast;
         toast.type = ToastType::Warning;
         toast.title = "Settings";
@@ -328,12 +328,12 @@ SettingsStore& settings()
 
 void warnCouldNotSetCVar(std::string_view name)
 {
-    logAppWarning(fmt::format("Could not set CVar '{:s}'.", name));
+    logWarning(LogCategory::App, fmt::format("Could not set CVar '{:s}'.", name));
 }
 
 void warnCouldNotDefineCVar(std::string_view name)
 {
-    logAppWarning(fmt::format("Could not define CVar '{:s}'.", name));
+    logWarning(LogCategory::App, fmt::format("Could not define CVar '{:s}'.", name));
 }
 
 bool getRequiredBool(std::string_view name)

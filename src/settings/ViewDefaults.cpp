@@ -1,7 +1,7 @@
 #include "settings/ViewDefaults.h"
 
 #include "settings/SettingsAccessors.h"  // get/setSetting*
-#include "settings/SettingsLog.h"        // logAppWarning
+#include "app/base/Logging.h"          // logWarning
 #include "settings/SettingsStore.h"      // settings, warnCouldNotSetCVar
 
 #include <QGuiApplication>
@@ -187,7 +187,7 @@ void restoreMainWindowGeometry(QWindow& window)
             return;
         }
     }
-    logAppWarning(fmt::format("The saved window geometry {:d}x{:d}+{:d}+{:d} fits no screen; the default size is used.",
+    logWarning(LogCategory::App, fmt::format("The saved window geometry {:d}x{:d}+{:d}+{:d} fits no screen; the default size is used.",
                               geometry.width(), geometry.height(), geometry.x(), geometry.y()));
 }
 
