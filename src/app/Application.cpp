@@ -201,7 +201,7 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
             if (dispatcher.size() > 0)
                 return true;
         }
-        return viewRecords.pendingJobs(kImportingPopupKind) > 0 || viewRecords.pendingJobs(kLoadingPopupKind) > 0;
+        return viewRecords.pendingJobs(WindowKind::ImportingPopup) > 0 || viewRecords.pendingJobs(WindowKind::LoadingPopup) > 0;
     };
 }
 
