@@ -28,6 +28,7 @@
 
 #include <QSettings>
 
+#include <chrono>  // the time of the start-up update check
 #include <filesystem>  // the layout file's path
 
 Application* gApplication = nullptr;
@@ -61,6 +62,7 @@ Tolmerand::Vulkan::VulkanSettings readVulkanSettings()
     if (const auto v = store.getCVarUInt64("Updates.LastCheck"); v.ok())
         s.lastUpdateCheck = v.value;
     s.settingsFile = &file;
+    s.framesOnDemand = true;
     s.cacheDirectory = appDirectories().userDirectory(DirectoryKind::Cache);
     return s;
 }
@@ -170,7 +172,13 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     hooks.showFatalError = [](const std::string& text) { showFatalError(text); };
     hooks.showWarning = [](const std::string& text) { showWarning(text); };
     hooks.checkPipelineCacheFile = [&pool = context.fileTasks] { checkPipelineCacheFile(pool); };
-    hooks.checkForUpdates = [this] { updateChecker.checkNow(); };
+    // The start-up check: only when due, and silent without a configured service (the normal
+    // state of an installation); "Check Now" is the one that reports a missing service.
+    hooks.checkForUpdates = [this] {
+        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+            std::chrono::system_clock::now().time_since_epoch());
+        (void)updateChecker.checkIfDue(static_cast<std::uint64_t>(now.count()));
+    };
     // A new pixel ratio rebuilds the UI backend at once and again at the end of the frame.
     hooks.recreateUiBackend = [this] {
         dispatcher.trigger(RecreateUiBackendEvent{});
@@ -193,8 +201,29 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
             gCodIdToImport.clear();
         }
     };
-    hooks.requestExit = [this] { enqueue<ShowExitDialogEvent>(); };
+    // The close button. Without unsaved changes the exit question would quit at its first draw
+    // without showing anything: quit now instead, so that the close never waits for the frames
+    // that draw it (with many views on a software GPU each takes seconds). With unsaved changes
+    // the question is asked.
+    hooks.requestExit = [this, &documents = context.documents] {
+        if (documents.hasUnsavedChanges()) {
+            enqueue<ShowExitDialogEvent>();
+            return;
+        }
+        std::lock_guard lock(dispatcherMutex);
+        dispatcher.trigger(QuitEvent{});
+    };
     hooks.openFile = [this](const std::string& path) { dispatcher.trigger(OpenFileEvent{path, 0}); };
+    // Frames stop when nothing changes; these keep them going: events queued by any thread
+    // (they are delivered at the end of a frame) and the popups of running file jobs.
+    hooks.frameWorkPending = [this] {
+        {
+            std::lock_guard lock(dispatcherMutex);
+            if (dispatcher.size() > 0)
+                return true;
+        }
+        return viewRecords.pendingJobs(WindowKind::ImportingPopup) > 0 || viewRecords.pendingJobs(WindowKind::LoadingPopup) > 0;
+    };
 }
 
 Application::~Application()
