@@ -94,8 +94,8 @@ void BM_AtomHoverText(benchmark::State& state)
         atom.setAnisotropicDisplacement(0.01, 0.012, 0.014, 0.001, 0.0, 0.002);
         atom.setOccupancy(1.0f);
         atom.setOxidationState(2);
-        atom.setNote("octahedral");
     }
+    AtomEntity(s.get(), centre).setNote("octahedral");   // takes the lock itself
     for (auto _ : state)
         benchmark::DoNotOptimize(UI::atomInfoLines(*s, centre));
 }
