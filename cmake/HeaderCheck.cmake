@@ -18,5 +18,7 @@ foreach(header IN LISTS QUORVIN_HEADERS)
   list(APPEND header_sources ${source})
 endforeach()
 add_library(quorvin_header_check OBJECT ${header_sources})
-target_link_libraries(quorvin_header_check PRIVATE quorvin_options)
+# Every header with every external library: the check is about self-containment; the layering
+# check is about which headers a library may include.
+target_link_libraries(quorvin_header_check PRIVATE quorvin_options quorvin_all_externals)
 set_target_properties(quorvin_header_check PROPERTIES AUTOMOC OFF)

@@ -11,9 +11,22 @@
 struct Document;
 class Structure;
 
+// The window kinds the listeners create or count, by the window list's kind numbers.
+enum class WindowKind : std::uint8_t {
+    None = 0,
+    About = 1,
+    ImportingPopup = 5,
+    LoadingPopup = 6,
+    ExitConfirmation = 29,
+    PasteObjectsDialog = 45,
+    ResetStructure = 51,
+    SaveFileConfirmation = 52,
+    Settings = 54,
+};
+
 // A window handed to the window list (it joins at the end of the frame).
 struct WindowRequest {
-    std::uint32_t kind = 0;          // ImGuiLayerKind
+    WindowKind kind = WindowKind::None;
     std::int32_t drawOrder = 100;
     std::weak_ptr<Structure> structure;
     std::weak_ptr<Document> document;
@@ -26,15 +39,6 @@ struct WindowRequest {
 // Files above this size (1 GiB) are loaded only when the user says so.
 inline constexpr std::int64_t kLargeImportFileBytes = 1073741824;
 
-// Window kinds the listeners create or count (the window list's kind numbers).
-inline constexpr std::uint32_t kAboutWindowKind = 1;
-inline constexpr std::uint32_t kImportingPopupKind = 5;
-inline constexpr std::uint32_t kLoadingPopupKind = 6;
-inline constexpr std::uint32_t kExitConfirmationKind = 29;
-inline constexpr std::uint32_t kPasteObjectsDialogKind = 45;
-inline constexpr std::uint32_t kResetStructureWindowKind = 51;
-inline constexpr std::uint32_t kSaveFileConfirmationKind = 52;
-inline constexpr std::uint32_t kSettingsWindowKind = 54;
 
 class ActionServices {
 public:
@@ -66,9 +70,9 @@ public:
     virtual bool requestViewportOpen(const std::weak_ptr<Structure>& structure) = 0;   // to the front
     virtual bool requestViewportClose(const std::weak_ptr<Structure>& structure) = 0;
 
-    // UI shell: the pending-job count of the progress popup of that kind (5 importing, 6
+    // UI shell: the pending-job count of the progress popup of that kind (importing or
     // loading); nothing when there is no such window.
-    virtual void changePendingJobs(std::uint32_t popupKind, int delta) = 0;
+    virtual void changePendingJobs(WindowKind popupKind, int delta) = 0;
     // Hands the window to the list, or brings the existing one forward (`reuseExisting`).
     virtual void addWindow(WindowRequest request) = 0;
 
@@ -84,7 +88,7 @@ public:
 // ends on whatever path the job leaves by, so that no early return keeps the modal up for ever.
 class PendingJobGuard {
 public:
-    PendingJobGuard(ActionServices& services, std::uint32_t popupKind) : services_(services), kind_(popupKind)
+    PendingJobGuard(ActionServices& services, WindowKind popupKind) : services_(services), kind_(popupKind)
     {
         services_.changePendingJobs(kind_, 1);
     }
@@ -94,5 +98,5 @@ public:
 
 private:
     ActionServices& services_;
-    std::uint32_t kind_;
+    WindowKind kind_;
 };

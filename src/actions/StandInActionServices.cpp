@@ -131,7 +131,7 @@ bool StandInActionServices::requestViewportClose(const std::weak_ptr<Structure>&
     return true;
 }
 
-void StandInActionServices::changePendingJobs(std::uint32_t popupKind, int delta)
+void StandInActionServices::changePendingJobs(WindowKind popupKind, int delta)
 {
     std::lock_guard lock(mutex_);
     auto it = pendingJobs_.find(popupKind);
@@ -184,7 +184,7 @@ std::vector<WindowRequest> StandInActionServices::windows()
     return windows_;
 }
 
-int StandInActionServices::pendingJobs(std::uint32_t popupKind)
+int StandInActionServices::pendingJobs(WindowKind popupKind)
 {
     std::lock_guard lock(mutex_);
     auto it = pendingJobs_.find(popupKind);

@@ -42,7 +42,7 @@ public:
                             double expirySeconds) override;
     bool requestViewportOpen(const std::weak_ptr<Structure>& structure) override;
     bool requestViewportClose(const std::weak_ptr<Structure>& structure) override;
-    void changePendingJobs(std::uint32_t popupKind, int delta) override;
+    void changePendingJobs(WindowKind popupKind, int delta) override;
     void addWindow(WindowRequest request) override;
     // Logged (critical, warning).
     void postFatalError(const std::string& text) override;
@@ -53,7 +53,7 @@ public:
     // A copy of the structure's record; empty structure pointer when it has none.
     StandInSceneView viewOf(const std::weak_ptr<Structure>& structure);
     std::vector<WindowRequest> windows();
-    int pendingJobs(std::uint32_t popupKind);
+    int pendingJobs(WindowKind popupKind);
     // Forgets every view, window and count.
     void reset();
 
@@ -63,6 +63,6 @@ private:
     std::mutex mutex_;
     std::vector<StandInSceneView> views_;
     std::vector<WindowRequest> windows_;
-    std::map<std::uint32_t, int> pendingJobs_{{kImportingPopupKind, 0}, {kLoadingPopupKind, 0}};
+    std::map<WindowKind, int> pendingJobs_{{WindowKind::ImportingPopup, 0}, {WindowKind::LoadingPopup, 0}};
 };
 

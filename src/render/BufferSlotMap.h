@@ -11,7 +11,7 @@
 #include <vulkan/vulkan_core.h>  // VkDrawIndexedIndirectCommand
 
 #include "render/gather/InstanceRecord.h"   // InstanceRecord
-#include "render/ObjectKind.h"       // BufferSlotId
+#include "scene/ObjectKind.h"        // BufferSlotId
 #include "vulkan/resources/GpuBufferClasses.h" // ViewInstanceBuffer, ViewCounterBuffer, ViewIndirectBuffer
 
 namespace Tolmerand::Vulkan {

@@ -10,7 +10,7 @@
 #include <utility>  // std::pair
 
 #include "render/BufferSlotMap.h"      // BufferSlotMap
-#include "render/ObjectKind.h"         // BufferSlotId
+#include "scene/ObjectKind.h"          // BufferSlotId
 #include "render/PolyhedronFaceMap.h"  // PolyhedronFaceMap
 #include "render/gather/TaskGraph.h"          // TaskGraph
 #include "vulkan/FrameUi.h"            // UiTextureHandle

@@ -147,7 +147,7 @@ Structure* createStructure(StructureCreationRecord& record, std::string_view nam
     initStructureContexts(*structure);
 
     if (!hasCreationFlag(flags, StructureCreationFlags::NoDefaultView)) {
-        (void)structure->viewManager.createView();
+        structure->viewManager.createView();
     }
     if (!hasCreationFlag(flags, StructureCreationFlags::NoDefaultLights))
         LightManager::createDefaultLights(*structure);

@@ -16,7 +16,7 @@ double serviceCovalentRadius(std::uint8_t z) { return atomicData().covalentRadiu
 double serviceAtomRadius(std::uint8_t z) { return atomicData().atomRadius(z); }
 double serviceNormalizedRadius(std::uint8_t)
 {
-    (void)atomicData();
+    atomicData();  // loaded as for every other answer; every element has the radius 1
     return 1.0;
 }
 double serviceVdwRadius(std::uint8_t z) { return atomicData().vdwRadius(z); }

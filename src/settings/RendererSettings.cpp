@@ -9,7 +9,7 @@
 #include "settings/atomic/BvsParameterRegistry.h" // saveBvsParametersAtShutdown
 #include "settings/SettingDefinitions.h" // define*CVars, saveBondSettings
 #include "settings/SettingsAccessors.h"  // get/setSetting*
-#include "settings/SettingsLog.h"        // logAppWarning
+#include "app/base/Logging.h"        // logWarning
 #include "settings/SettingsStore.h"      // settings
 #include "settings/ViewDefaults.h"       // loadViewDefaults, saveViewDefaults, highlight settings
 
@@ -72,7 +72,7 @@ void loadPresetFile(const char* name, std::vector<Preset>& target, FileTaskPool&
             continue;
         Section section(&target, path, origin);
         if (!section.loadTomlFile(path, pool))
-            logAppWarning(fmt::format("Parsing of file '{:s}' failed.", path));
+            logWarning(LogCategory::App, fmt::format("Parsing of file '{:s}' failed.", path));
     }
 }
 
@@ -100,12 +100,12 @@ void loadRendererToml(RendererSettings& r)
     r.ssaoQualityAtLoad = r.ssaoQuality;
     std::string path = "Renderer.toml";
     if (appDirectories().resolve(path, DirectoryKind::Config, LookupMode::UserThenProgram) != 0) {
-        logAppWarning(fmt::format("TOML-based Rendergraph settings file ({:s}) could not be found!", "Renderer.toml"));
+        logWarning(LogCategory::App, fmt::format("TOML-based Rendergraph settings file ({:s}) could not be found!", "Renderer.toml"));
         return;
     }
     toml::parse_result parsed = toml::parse_file(path);
     if (!parsed) {
-        logAppWarning(fmt::format("TOML-based Rendergraph settings file ({:s}) could not be parsed!", path));
+        logWarning(LogCategory::App, fmt::format("TOML-based Rendergraph settings file ({:s}) could not be parsed!", path));
         return;
     }
     const toml::table& root = parsed.table();
@@ -237,7 +237,7 @@ void loadRendererSettings(RendererSettings& r, FileTaskPool& pool)
     r.msaaSamples = clampMsaa(getSettingInt(store, "Renderer", "MSAA", r.msaaSamples));
     r.limitFps = getSettingBool(store, "Renderer", "LimitFPS", r.limitFps);
 
-    (void)r.vulkanSection.loadTomlFile("Vulkan.toml", pool);
+    r.vulkanSection.loadTomlFile("Vulkan.toml", pool);  // logs its own warnings; the defaults stay
 
     loadRendererToml(r);
     r.recentFiles.load();

@@ -1,7 +1,7 @@
 #include "settings/SettingsStore.h"
 
 #include "app/base/AppDirectories.h"  // appDirectories, DirectoryKind
-#include "settings/SettingsLog.h" // logAppWarning
+#include "app/base/Logging.h" // logWarning
 
 #include <QSettings>
 
@@ -216,12 +216,12 @@ SettingsStore& settings()
 
 void warnCouldNotSetCVar(std::string_view name)
 {
-    logAppWarning(fmt::format("Could not set CVar '{:s}'.", name));
+    logWarning(LogCategory::App, fmt::format("Could not set CVar '{:s}'.", name));
 }
 
 void warnCouldNotDefineCVar(std::string_view name)
 {
-    logAppWarning(fmt::format("Could not define CVar '{:s}'.", name));
+    logWarning(LogCategory::App, fmt::format("Could not define CVar '{:s}'.", name));
 }
 
 bool getRequiredBool(std::string_view name)

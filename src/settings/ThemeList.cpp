@@ -3,7 +3,7 @@
 
 #include "app/base/FileTaskPool.h"       // FileTaskPool
 #include "settings/SettingsAccessors.h"  // setSettingString
-#include "settings/SettingsLog.h"  // logUiWarning
+#include "app/base/Logging.h"  // logWarning
 #include "settings/toml/TomlSection.h"  // parseHexColor, skipUtf8Bom
 
 #include <fmt/format.h>
@@ -108,19 +108,19 @@ bool loadThemesFromBytes(ThemeList& list, std::string_view bytes, const std::str
 {
     toml::parse_result parsed = toml::parse(skipUtf8Bom(bytes), std::string_view(sourceName));
     if (!parsed) {
-        logUiWarning(fmt::format("TOML-based UI theme file '{:s}' could not be parsed.", sourceName));
-        logUiWarning(fmt::format("Error message: {:s}", parsed.error().description()));
+        logWarning(LogCategory::Ui, fmt::format("TOML-based UI theme file '{:s}' could not be parsed.", sourceName));
+        logWarning(LogCategory::Ui, fmt::format("Error message: {:s}", parsed.error().description()));
         return false;
     }
     const toml::table& root = parsed.table();
     const toml::node* themesNode = root.at_path("Quorvin.Themes").node();
     if (themesNode == nullptr) {
-        logUiWarning(fmt::format("No UI theme in file '{:s}' found.", sourceName));
+        logWarning(LogCategory::Ui, fmt::format("No UI theme in file '{:s}' found.", sourceName));
         return false;
     }
     const toml::table* themesTable = themesNode->as_table();
     if (themesTable == nullptr || themesTable->empty()) {
-        logUiWarning(fmt::format("No UI theme(s) found in the file '{:s}'.", sourceName));
+        logWarning(LogCategory::Ui, fmt::format("No UI theme(s) found in the file '{:s}'.", sourceName));
         return false;
     }
     for (const auto& [key, node] : *themesTable) {
@@ -144,7 +144,7 @@ bool loadThemesFromBytes(ThemeList& list, std::string_view bytes, const std::str
         }
         const toml::table* colors = table->get_as<toml::table>("Colors");
         if (colors == nullptr) {
-            logUiWarning(fmt::format("UI theme '{:s}' is empty.", theme.key));
+            logWarning(LogCategory::Ui, fmt::format("UI theme '{:s}' is empty.", theme.key));
             continue;
         }
         bool dropped = false;
@@ -157,7 +157,7 @@ bool loadThemesFromBytes(ThemeList& list, std::string_view bytes, const std::str
                 continue;
             ColorRgba c;
             if (!parseHexColor(text->get(), c)) {
-                logUiWarning(fmt::format("Cannot parse color string '{:s}' in UI theme '{:s}'.", text->get(), theme.key));
+                logWarning(LogCategory::Ui, fmt::format("Cannot parse color string '{:s}' in UI theme '{:s}'.", text->get(), theme.key));
                 dropped = true;
                 break;
             }
@@ -174,7 +174,7 @@ bool loadThemes(ThemeList& list, const std::string& path, FileTaskPool& pool)
     const FileContent& content = pool.contentOf(path);
     if (content.status != 0) {
         pool.release(path);
-        logUiWarning(fmt::format("TOML-based UI theme file '{:s}' could not be loaded.", path));
+        logWarning(LogCategory::Ui, fmt::format("TOML-based UI theme file '{:s}' could not be loaded.", path));
         return false;
     }
     const bool ok = loadThemesFromBytes(list, std::string_view(content.data.data(), content.data.size()), path);

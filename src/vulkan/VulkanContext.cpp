@@ -70,7 +70,7 @@ void stopWorkerThreads(VulkanContext& context)
 
 RendererState rendererState(const VulkanContext& context)
 {
-    return static_cast<RendererState>(context.rendererState.load());
+    return context.rendererState.load();
 }
 
 bool rendererCreated(const VulkanContext& context)
@@ -81,8 +81,8 @@ bool rendererCreated(const VulkanContext& context)
 
 void setRendererState(VulkanContext& context, RendererState state)
 {
-    if (context.rendererState.load() != static_cast<int32_t>(state))
-        context.rendererState.exchange(static_cast<int32_t>(state));
+    if (context.rendererState.load() != state)
+        context.rendererState.exchange(state);
 }
 
 void addDeviceCapability(VulkanContext& context, DeviceCapability value)

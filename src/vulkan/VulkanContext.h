@@ -75,7 +75,7 @@ struct VulkanContext {
     GpuInstance* instance = nullptr;
     PhysicalDeviceRecord* physicalDevice = nullptr;
     PipelineCacheRecord pipelineCache;
-    std::atomic<int32_t> rendererState{0};
+    std::atomic<RendererState> rendererState{RendererState::None};
     DeviceFunctions deviceFunctions;
     CommandPoolSet commandPools;
     VkDevice device = VK_NULL_HANDLE;

@@ -100,7 +100,7 @@ TEST_F(ActionsRoadTest, OpenEditUndoRedoResetCloseAndCycle)
     app->enqueue<CloseFileEvent>(CloseFileEvent{document, 0});
     frame();
     ASSERT_EQ(services.windows().size(), 1u);
-    EXPECT_EQ(services.windows()[0].kind, kSaveFileConfirmationKind);
+    EXPECT_EQ(services.windows()[0].kind, WindowKind::SaveFileConfirmation);
     EXPECT_EQ(context->documents.allStructures().size(), 2u);
     app->enqueue<CloseFileEvent>(CloseFileEvent{document, 1});
     frame();

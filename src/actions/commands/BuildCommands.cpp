@@ -4,6 +4,7 @@
 #include "actions/ActionContext.h"                   // ActionContext, the centroid routine
 #include "actions/CommandFrame.h"                    // runOnStructure, postNotification, postUndoStep
 #include "actions/commands/ObjectCreationResults.h"  // requestResetZoom, setSceneDirty
+#include "app/base/Logging.h"  // logWarning
 #include "chemistry/BondDetermination.h"             // determineBondsOfStructure
 #include "chemistry/FragmentCompletion.h"            // CompleteFragmentsCommand, completeFragments
 #include "chemistry/BondNameCommand.h"       // BondNamesCommand
@@ -44,9 +45,11 @@ void addBondsAfterFill(Structure& structure)
         std::shared_lock hold(structure.lock);
         settings = getBondDeterminationSettings(structure);
     }
-    (void)determineBondsOfStructure(structure, settings, ExistingBonds::Keep, PeriodicTables::Keep);
+    if (!determineBondsOfStructure(structure, settings, ExistingBonds::Keep, PeriodicTables::Keep))
+        logWarning(LogCategory::App, "Fill: the bonds of the new atoms could not be determined.");
     BondNamesCommand names(false);
-    (void)names.execute(structure);
+    if (!names.execute(structure))
+        logWarning(LogCategory::App, "Fill: the new bonds could not be named.");
 }
 
 // Centres the active camera on the visible atoms along its present view direction, then frames.
@@ -71,7 +74,8 @@ void recentreActiveCamera(const AnalysisRoutines& analysis, Structure& structure
     fit.camera = camera;
     fit.margin = 0.1f;
     fit.mode = static_cast<std::uint8_t>(FitCameraMode::Always);
-    (void)fit.execute(structure);
+    if (!fit.execute(structure))
+        logWarning(LogCategory::App, "Fill: the camera could not be fitted to the structure.");
 }
 
 void finishFill(ActionContext& context, const std::weak_ptr<Structure>& weak, Structure& structure)
@@ -89,7 +93,8 @@ void runRangeFill(ActionContext& context, const std::weak_ptr<Structure>& weak, 
         std::copy(range.begin() + 3, range.end(), command.rangeMax);
         command.mode = static_cast<std::int32_t>(mode);
         // A refused fill (no cell) still gets its bonds, view and step.
-        (void)command.execute(structure);
+        if (!command.execute(structure))
+            logWarning(LogCategory::App, "Fill: the cell range was refused.");
     }
     if (addBonds)
         addBondsAfterFill(structure);
@@ -159,7 +164,8 @@ void fillSphere(ActionContext& context, const FillSphereEvent& event, Structure&
             const double d = (p[0] - cx) * (p[0] - cx) + (p[1] - cy) * (p[1] - cy) + (p[2] - cz) * (p[2] - cz);
             return innerSq <= d && d <= outerSq;
         };
-        (void)command.execute(structure);
+        if (!command.execute(structure))
+            logWarning(LogCategory::App, "Fill: the spherical range was refused.");
     }
     if (event.addBonds != 0)
         addBondsAfterFill(structure);
@@ -168,7 +174,8 @@ void fillSphere(ActionContext& context, const FillSphereEvent& event, Structure&
         if (structure.cameraManager.isCamera(camera)) {
             ResetViewCommand reset;
             reset.camera = camera;
-            (void)reset.execute(structure);
+            if (!reset.execute(structure))
+                logWarning(LogCategory::App, "Fill: the view could not be reset.");
         }
     }
     finishFill(context, event.structure, structure);
@@ -270,9 +277,11 @@ void removePeriodicity(ActionContext& context, const RemovePeriodicityEvent& eve
     }
     {
         RemoveAsymmetricUnitAtomsCommand asymmetric;
-        (void)asymmetric.execute(structure);
+        if (!asymmetric.execute(structure))
+            logWarning(LogCategory::App, "The asymmetric-unit atoms could not be removed.");
         RemoveUnitCellAtomsCommand unitCell;
-        (void)unitCell.execute(structure);
+        if (!unitCell.execute(structure))
+            logWarning(LogCategory::App, "The unit-cell atoms could not be removed.");
     }
     const EntityLists::List atoms = structure.entityLists.copyOf(&EntityLists::allAtoms);
     std::vector<entt::entity> doomed;
@@ -300,13 +309,13 @@ void removePeriodicity(ActionContext& context, const RemovePeriodicityEvent& eve
                 doomed.push_back(e);
     }
     for (const entt::entity e : doomed)
-        (void)structure.deletion.deleteEntityLocked(e);
+        structure.deletion.deleteEntityLocked(e);
     finishFill(context, event.structure, structure);
 }
 
 void removeLooseAtomsOf(ActionContext& context, const RemoveLooseAtomsEvent& event, Structure& structure)
 {
-    (void)removeLooseAtoms(structure);
+    removeLooseAtoms(structure);
     postUndoStep(context.dispatcher, event.structure, SnapshotKind::WholeStructure);
 }
 

@@ -49,7 +49,7 @@ void withActiveCamera(const std::weak_ptr<Structure>& structure, std::uint32_t c
 
 void changeAndUpdate(const CameraEntity& camera, const std::function<void(Scene::CameraData&)>& change)
 {
-    (void)camera.modify([&](Scene::CameraData& r) {
+    camera.modify([&](Scene::CameraData& r) {
         change(r);
         updateViewVector(r);
     });
@@ -139,7 +139,7 @@ Mat3f rotationAlongDefaultAxis(bool flag)
 
 void focusOnPoint(const CameraEntity& camera, const std::array<float, 3>& point)
 {
-    (void)camera.modify([&](Scene::CameraData& r) {
+    camera.modify([&](Scene::CameraData& r) {
         r.position[0] = point[0];
         r.position[1] = point[1];
         r.position[2] = point[2] + r.distance;
@@ -191,7 +191,7 @@ entt::entity createViewFrom(Structure& structure, entt::entity source)
 std::string copyViewText(const CameraEntity& camera)
 {
     json view = json::object();
-    (void)camera.withLockedData([&](Scene::CameraData& r) {
+    camera.withLockedData([&](Scene::CameraData& r) {
         view["pos"] = vec3fToJson(r.position);
         view["lookAt"] = vec3fToJson(r.lookAt);
         view["rotation"] = vec4fToJson(r.rotation);
@@ -302,7 +302,7 @@ PasteViewStatus pasteViewText(const CameraEntity& camera, const std::string& tex
     if (parts.rotation && readVector(v, "rotation", 4, quaternion))
         rotation = modelRotationOfQuaternion(quaternion);
 
-    (void)camera.modify([&](Scene::CameraData& r) {
+    camera.modify([&](Scene::CameraData& r) {
         if (hasPosition)
             std::copy(position, position + 3, r.position);
         if (hasLookAt)

@@ -226,7 +226,7 @@ void onPasteSpecialApply(ActionContext& context, PasteSpecialApplyEvent& e)
 void onShowPasteObjectsDialog(ActionContext& context, ShowPasteObjectsDialogEvent& e)
 {
     WindowRequest request;
-    request.kind = kPasteObjectsDialogKind;
+    request.kind = WindowKind::PasteObjectsDialog;
     request.structure = e.structure;
     context.services->addWindow(std::move(request));
 }

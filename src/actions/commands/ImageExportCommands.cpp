@@ -295,7 +295,7 @@ void onRenderImageSequence(ActionContext& context, RenderImageSequenceEvent& e)
         const float scale = s.frameCount < 1 ? 0.0f : s.distance / static_cast<float>(s.frameCount);
         const Vec3f step{direction.x * scale, direction.y * scale, direction.z * scale};
         const bool perspective = camera.getProjectionType() == 1;
-        (void)camera.modify([&](Scene::CameraData& r) {
+        camera.modify([&](Scene::CameraData& r) {
             const float dx = r.position[0] - r.lookAt[0], dy = r.position[1] - r.lookAt[1], dz = r.position[2] - r.lookAt[2];
             const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
             const float stepLength = std::sqrt(step.x * step.x + step.y * step.y + step.z * step.z);

@@ -8,6 +8,7 @@
 #include "actions/commands/VoronoiCell.h"            // addVoronoiCell
 #include "actions/events/DisplayEvents.h"            // MarkSceneDirtyEvent
 #include "actions/events/ResultEvents.h"             // StructureChangedEvent
+#include "app/base/Logging.h"  // logWarning
 #include "chemistry/BondRule.h"                      // bondTypeForPair
 #include "chemistry/BondNameCommand.h"       // BondNameCommand
 #include "scene/PoolResortCommands.h"        // sortPoolsIfRequested
@@ -130,10 +131,11 @@ void createPolyhedra(ActionContext& context, const CreatePolyhedraEvent& event, 
     const std::size_t before = structure.entityLists.copyOf(&EntityLists::allPolyhedra).size();
     {
         CreatePolyhedraCommand command(static_cast<PolyhedraCenterMode>(event.mode), toEntity(event.atom));
-        (void)command.execute(structure);
+        if (!command.execute(structure))
+            logWarning(LogCategory::App, "Polyhedra: none could be created.");
     }
     // The list grows only once the pools are sorted again.
-    (void)sortPoolsIfRequested(structure);
+    sortPoolsIfRequested(structure);
     if (structure.entityLists.copyOf(&EntityLists::allPolyhedra).size() > before) {
         postUndoStep(context.dispatcher, event.structure, SnapshotKind::WholeStructure);
         postNotification(context.dispatcher, event.structure, "Polyhedra Created");
@@ -175,7 +177,8 @@ void addBond(ActionContext& context, const AddBondEvent& event, Structure& struc
     if (!bond.isValid())
         return;
     BondNameCommand naming(bond.entity, true);
-    (void)naming.execute(structure);
+    if (!naming.execute(structure))
+        logWarning(LogCategory::App, "Bond Added: the bond could not be named.");
     finishCreation(context, event.structure, structure, bond.entity, "Bond Added");
 }
 
@@ -253,7 +256,7 @@ void addReferenceAxes(ActionContext& context, const AddReferenceAxesEvent& event
 {
     const AxesEntity axes = structure.axesManager.createReferenceAxes();
     const bool periodic = isValidPeriodicCell(structure);
-    (void)sortPoolsIfRequested(structure);
+    sortPoolsIfRequested(structure);
     ReferenceAxesCommand command;
     command.axes = axes.entity;
     command.axesType = periodic ? 1 : 0;

@@ -59,7 +59,7 @@ PolyhedronEntity createAtomPolyhedron(Structure& structure, entt::entity atom, c
     polyhedron.setTag(fmt::format("{:s} {:s}", prefix, centreAtom.getTag()));
     std::unique_lock hold(structure.lock);
     polyhedron.setPosition(centre);
-    (void)buildPolyhedronHull(polyhedron, vertices);
+    buildPolyhedronHull(polyhedron, vertices);
     ColorRgba color = centreAtom.getColor();
     color.a = 0.5f;
     polyhedron.setColor(color);

@@ -83,7 +83,7 @@ void selectListCommand(entt::dispatcher& dispatcher, const std::weak_ptr<Structu
         }
         ids.swap(kept);
     }
-    (void)structure.selection.setSelectedList(ids, select);
+    structure.selection.setSelectedList(ids, select);
     postUndoStep(dispatcher, weak, SnapshotKind::Selection);
     if (!message.empty())
         postNotification(dispatcher, weak, std::string(message));
@@ -127,7 +127,7 @@ void deleteSelection(entt::dispatcher& dispatcher, const std::weak_ptr<Structure
     }
     {
         std::lock_guard hold(structure.deletion.deletionMutex);
-        (void)structure.deletion.deleteEntityTree(selected);
+        structure.deletion.deleteEntityTree(selected);
     }
     postUndoStep(dispatcher, weak, SnapshotKind::WholeStructure);
     postNotification(dispatcher, weak, "Delete Selection");
@@ -168,7 +168,7 @@ void selectAtomsInUnitCell(entt::dispatcher& dispatcher, const std::weak_ptr<Str
     }
     sortUnique(bonds);
     kept.insert(kept.end(), bonds.begin(), bonds.end());
-    (void)structure.selection.setSelectedList(kept, select);
+    structure.selection.setSelectedList(kept, select);
     postUndoStep(dispatcher, weak, SnapshotKind::Selection);
 }
 
@@ -232,7 +232,7 @@ void reduceSelection(entt::dispatcher& dispatcher, const std::weak_ptr<Structure
         return it->second;
     };
     for (const entt::entity a : atoms)
-        (void)entry(a);
+        entry(a);
     {
         std::shared_lock hold(structure.lock);
         const entt::registry& registry = structure.registry;
@@ -265,7 +265,7 @@ void reduceSelection(entt::dispatcher& dispatcher, const std::weak_ptr<Structure
         postNotification(dispatcher, weak, "Reduce Selection: failed");
         return;
     }
-    (void)structure.selection.setSelectedList(boundary, false);
+    structure.selection.setSelectedList(boundary, false);
     setSceneDirty(structure);
     if (rendererSettings().hasFeature(RendererFeature::AdjustCameraOnGrow))
         requestResetZoom(dispatcher, weak, 1, false);
@@ -335,11 +335,11 @@ void selectMolecules(entt::dispatcher& dispatcher, const std::weak_ptr<Structure
     switch (selection.mode) {
     case SelectionMode::Off: break;
     case SelectionMode::Replace:
-        (void)selection.clearSelection();
-        (void)selection.setSelectedList(order, true);
+        selection.clearSelection();
+        selection.setSelectedList(order, true);
         break;
-    case SelectionMode::Add: (void)selection.setSelectedList(order, true); break;
-    case SelectionMode::Subtract: (void)selection.setSelectedList(order, false); break;
+    case SelectionMode::Add: selection.setSelectedList(order, true); break;
+    case SelectionMode::Subtract: selection.setSelectedList(order, false); break;
     }
     // Compared as sets: Replace clears and selects again, which alone is no change.
     if (selectedNow(structure) == before) {
@@ -377,7 +377,7 @@ void setSelectionMode(Structure& structure, int mode)
         return;   // not a mode: the selection stays as it is
     selection.mode = static_cast<SelectionMode>(next);
     if (selection.mode == SelectionMode::Off)
-        (void)selection.clearSelection();
+        selection.clearSelection();
     else
         selection.applyFilter();
 }
@@ -393,7 +393,7 @@ void setSelectionFilter(Structure& structure, int filter)
         return;
     selection.filter = static_cast<SelectionFilter>(next);
     if (selection.mode == SelectionMode::Off)
-        (void)selection.clearSelection();
+        selection.clearSelection();
     else
         selection.applyFilter();
 }
@@ -456,7 +456,7 @@ bool selectInRectangle(ActionContext& context, const std::weak_ptr<Structure>& w
         selection.mode = SelectionMode::Add;
     }
     const std::vector<entt::entity> ids = context.analysis.marqueeSelect(structure, camera, fx0, fy0, fx1, fy1);
-    (void)selection.selectListByMode(ids, true);
+    selection.selectListByMode(ids, true);
     if (r.shift) {
         std::lock_guard hold(selection.selectionMutex);
         selection.mode = remembered;

@@ -1,6 +1,7 @@
 #include "actions/listeners/AppEventHandler.h"
 #include "actions/ActionServices.h"      // actionServices, WindowRequest
 #include "app/base/DesktopEntry.h"            // onCreateDesktopEntry (install, then the toast)
+#include "app/base/Logging.h"  // logWarning
 #include "crystal/BookkeepingCommands.h" // RequestListUpdateCommand
 #include "scene/PoolResortCommands.h"    // requestPoolResort
 #include "scene/Structure.h"             // Structure
@@ -65,7 +66,7 @@ void AppEventHandler::onShowSaveFileDialog(ShowSaveFileDialogEvent& event)
 // Find-or-create: a window of the kind already listed comes to the front, else one is made.
 // FIXME-MAINFRAME: the Settings, exit and About windows do not exist yet; until they do, the
 // request goes to the window list through the action services.
-void AppEventHandler::requestWindow(std::uint32_t kind, std::int32_t drawOrder)
+void AppEventHandler::requestWindow(WindowKind kind, std::int32_t drawOrder)
 {
     WindowRequest request;
     request.kind = kind;
@@ -96,17 +97,17 @@ void setCurrentEntity(const InspectTarget& target)
 
 void AppEventHandler::onShowSettings(ShowSettingsEvent&)
 {
-    requestWindow(kSettingsWindowKind, 222);
+    requestWindow(WindowKind::Settings, 222);
 }
 
 void AppEventHandler::onShowExitDialog(ShowExitDialogEvent&)
 {
-    requestWindow(kExitConfirmationKind, 99);
+    requestWindow(WindowKind::ExitConfirmation, 99);
 }
 
 void AppEventHandler::onShowAbout(ShowAboutEvent&)
 {
-    requestWindow(kAboutWindowKind, 100);
+    requestWindow(WindowKind::About, 100);
 }
 
 void AppEventHandler::onSetTheme(SetThemeEvent& event)
@@ -132,8 +133,9 @@ void AppEventHandler::onRequestAllStructuresUpdate(RequestAllStructuresUpdateEve
     context_->documents.forEachStructure([](std::weak_ptr<Structure> weak) {
         if (const std::shared_ptr<Structure> structure = weak.lock()) {
             RequestListUpdateCommand update;
-            (void)update.execute(*structure);
-            (void)requestPoolResort(*structure);
+            if (!update.execute(*structure))
+                logWarning(LogCategory::App, "The entity lists of a structure could not be updated.");
+            requestPoolResort(*structure);
         }
     });
 }

@@ -3,12 +3,15 @@
 // the renderer update of every structure and the inspection targets.
 #pragma once
 
+#include <cstdint>                      // WindowKind's underlying type
+
 #include "actions/events/AppEvents.h"   // the application events
 #include "actions/events/FileEvents.h"  // ShowLoadFileDialogEvent, ShowSaveFileDialogEvent
 #include "ecs/Dispatcher.h"             // entt::dispatcher
 
 struct ActionContext;
 class PlatformServices;
+enum class WindowKind : std::uint8_t;
 
 class AppEventHandler
 {
@@ -41,7 +44,7 @@ public:
 
 private:
     PlatformServices& platform();
-    void requestWindow(std::uint32_t kind, std::int32_t drawOrder);
+    void requestWindow(WindowKind kind, std::int32_t drawOrder);
 
     ActionContext* context_;
 };

@@ -221,7 +221,7 @@ void FileEventHandler::onOpenFile(const OpenFileEvent& event)
     }
 
     FileImporter importer = makeImporter();
-    const PendingJobGuard job(services, kLoadingPopupKind);
+    const PendingJobGuard job(services, WindowKind::LoadingPopup);
     if (!services.confirmLargeFile(event.path))
         return;
     std::unique_ptr<Document> created = documents.createDocument(std::filesystem::path(event.path), event.format);
@@ -276,7 +276,7 @@ void FileEventHandler::onImportStructureFile(ImportStructureFileEvent& event)
         services.postFatalError("Importing of structures failed, because the target file was not found!");
         return;
     }
-    const PendingJobGuard job(services, kImportingPopupKind);
+    const PendingJobGuard job(services, WindowKind::ImportingPopup);
     std::optional<ScratchImport> imported = importIntoScratch(context_->documents, services, event.path, event.format, ImportKind::Structure);
     if (!imported)
         return;
@@ -396,7 +396,7 @@ void FileEventHandler::onImportVolumetricData(ImportVolumetricDataEvent& event)
         services.postFatalError("Importing volumetric data failed, because the target structure was not found!");
         return;
     }
-    const PendingJobGuard job(services, kImportingPopupKind);
+    const PendingJobGuard job(services, WindowKind::ImportingPopup);
     std::optional<ScratchImport> imported = importIntoScratch(context_->documents, services, event.path, event.format, ImportKind::Volumetric);
     if (!imported)
         return;
@@ -497,7 +497,7 @@ void FileEventHandler::onCloseFile(CloseFileEvent& event)
         return;
     }
     if (event.force == 0 && (document->modified.load() || document->structures->isAnyStructureModified())) {
-        context_->services->addWindow(WindowRequest{kSaveFileConfirmationKind, 99, {}, document});
+        context_->services->addWindow(WindowRequest{WindowKind::SaveFileConfirmation, 99, {}, document});
         return;
     }
     const StructureList& list = *document->structures;

@@ -219,7 +219,7 @@ void SceneEventHandler::onResetStructure(ResetStructureEvent& event)
 
 void SceneEventHandler::onShowResetStructureDialog(ShowResetStructureDialogEvent& event)
 {
-    context_->services->addWindow(WindowRequest{kResetStructureWindowKind, 101, event.structure, {}});
+    context_->services->addWindow(WindowRequest{WindowKind::ResetStructure, 101, event.structure, {}});
 }
 
 // ---------------------------------------------------------------------------------------------

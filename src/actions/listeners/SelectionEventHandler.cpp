@@ -225,6 +225,7 @@ void SelectionEventHandler::onSelectByValue(SelectByValueEvent& event)
     const std::weak_ptr<Structure> structure = event.structure;
     runOnStructure(structure, [&](Structure& s) {
         SelectByValueCommand command(event.value, event.relation, event.replaceSelection != 0);
+        // Its answer says whether the selection changed; the update is posted either way.
         (void)command.execute(s);
     });
     postStructureUpdateOf(context_->dispatcher, structure);

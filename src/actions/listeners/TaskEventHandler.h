@@ -2,8 +2,6 @@
 // state: for one structure, for the active structure or for every render view.
 #pragma once
 
-#include <array>     // the id sets
-#include <cstddef>   // std::size_t
 #include <cstdint>   // task ids
 #include <memory>    // std::weak_ptr
 #include <span>      // id sets
@@ -12,50 +10,20 @@
 #include "actions/events/RenderDataEvents.h"  // the per-kind and all-views events
 #include "actions/events/ResultEvents.h"      // StructureChangedEvent
 #include "ecs/Dispatcher.h"                   // entt::dispatcher
+#include "scene/ObjectKind.h"                 // ObjectKind, frameTasksOf
 
 struct ActionContext;
 class Structure;
 
-// The renderer's object kinds as the frame-data task ids number them (the renderer's ObjectKind):
-// the two tasks of kind k have the ids 8k and 8k + 1.
-enum class FrameDataKind : std::uint8_t {
-    Atoms = 0,
-    DisplacementEllipsoids = 1,
-    Bonds = 2,
-    BoxEdges = 3,
-    BoxCorners = 4,
-    Lines = 5,
-    PolyhedronEdges = 6,
-    PolyhedronVertices = 7,
-    SurfaceBoxEdges = 8,
-    SurfaceBoxCorners = 9,
-    VectorShafts = 10,
-    VectorHeads = 11,
-};
-
-// The ids of both tasks of each kind, in the order given.
-template <FrameDataKind... Kinds>
-constexpr std::array<std::uint16_t, 2 * sizeof...(Kinds)> frameTasksOf()
-{
-    std::array<std::uint16_t, 2 * sizeof...(Kinds)> ids{};
-    std::size_t i = 0;
-    for (const FrameDataKind kind : {Kinds...}) {
-        ids[i++] = static_cast<std::uint16_t>(8 * static_cast<int>(kind));
-        ids[i++] = static_cast<std::uint16_t>(8 * static_cast<int>(kind) + 1);
-    }
-    return ids;
-}
-
-// The whole-structure set leaves out the surface bounding-box kinds.
-inline constexpr auto kWholeStructureTasks =
-    frameTasksOf<FrameDataKind::Atoms, FrameDataKind::DisplacementEllipsoids, FrameDataKind::Bonds,
-                 FrameDataKind::BoxEdges, FrameDataKind::BoxCorners, FrameDataKind::Lines,
-                 FrameDataKind::PolyhedronEdges, FrameDataKind::PolyhedronVertices, FrameDataKind::VectorShafts,
-                 FrameDataKind::VectorHeads>();
-inline constexpr auto kAtomTasks = frameTasksOf<FrameDataKind::Atoms, FrameDataKind::DisplacementEllipsoids>();
-inline constexpr auto kBondTasks = frameTasksOf<FrameDataKind::Bonds>();
-inline constexpr auto kBoxTasks = frameTasksOf<FrameDataKind::BoxEdges, FrameDataKind::BoxCorners>();
-inline constexpr auto kLineTasks = frameTasksOf<FrameDataKind::Lines>();
+// The frame-data tasks each change restarts; a whole structure's set leaves out the surface
+// bounding-box kinds.
+inline constexpr auto kWholeStructureTasks = Tolmerand::Vulkan::kStructureRenderDataNodes;
+inline constexpr auto kAtomTasks =
+    Tolmerand::Vulkan::frameTasksOf<Tolmerand::Vulkan::ObjectKind::Atoms, Tolmerand::Vulkan::ObjectKind::DisplacementEllipsoids>();
+inline constexpr auto kBondTasks = Tolmerand::Vulkan::frameTasksOf<Tolmerand::Vulkan::ObjectKind::Bonds>();
+inline constexpr auto kBoxTasks =
+    Tolmerand::Vulkan::frameTasksOf<Tolmerand::Vulkan::ObjectKind::BoxEdges, Tolmerand::Vulkan::ObjectKind::BoxCorners>();
+inline constexpr auto kLineTasks = Tolmerand::Vulkan::frameTasksOf<Tolmerand::Vulkan::ObjectKind::Lines>();
 
 class TaskEventHandler {
 public:

@@ -6,6 +6,7 @@
 #include "actions/CommandFrame.h"             // postNotification, postUndoStep
 #include "actions/PlatformServices.h"         // clipboard
 #include "actions/commands/CameraCommands.h"  // withActiveCamera and the camera operations
+#include "app/base/Logging.h"                 // logWarning
 #include "crystal/FitCameraCommand.h"         // FitCameraCommand
 #include "crystal/ResetViewCommand.h"         // ResetViewCommand
 #include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
@@ -392,7 +393,7 @@ void ViewEventHandler::onCreateView(CreateViewEvent& e)
     if (!structure)
         return;
     withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) {
-        (void)createViewFrom(*structure, c.entity);
+        createViewFrom(*structure, c.entity);
         postNotification(dispatcher(), e.structure, "View Created");
     });
 }
@@ -400,7 +401,7 @@ void ViewEventHandler::onCreateView(CreateViewEvent& e)
 void ViewEventHandler::onResetRotation(ResetRotationEvent& e)
 {
     withActiveCamera(e.structure, e.camera, [&](CameraEntity& c) {
-        (void)resetViewRotation(*c.structure, c.entity);
+        resetViewRotation(*c.structure, c.entity);
         if (e.notify != 0)
             postNotification(dispatcher(), e.structure, "Reset Rotation");
     });
@@ -416,7 +417,8 @@ void ViewEventHandler::onResetZoom(ResetZoomEvent& e)
         fit.margin = 0.1f;
         fit.mode = e.fitMode;
         if (e.fitMode != 0)
-            (void)fit.execute(*structure);
+            if (!fit.execute(*structure))
+                logWarning(LogCategory::App, "Reset Zoom: the camera could not be fitted to the structure.");
         if (e.notify != 0)
             postNotification(dispatcher(), e.structure, "Reset Zoom");
     }

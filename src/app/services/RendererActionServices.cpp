@@ -169,11 +169,11 @@ bool RendererActionServices::requestViewportClose(const std::weak_ptr<Structure>
     return fallback_.requestViewportClose(structure);
 }
 
-void RendererActionServices::changePendingJobs(std::uint32_t popupKind, int delta)
+void RendererActionServices::changePendingJobs(WindowKind popupKind, int delta)
 {
     fallback_.changePendingJobs(popupKind, delta);
     if (popupWindows != nullptr)
-        Tolmerand::UI::changePendingJobs(*popupWindows, popupKind, delta);
+        Tolmerand::UI::changePendingJobs(*popupWindows, static_cast<std::uint32_t>(popupKind), delta);
 }
 
 void RendererActionServices::addWindow(WindowRequest request)

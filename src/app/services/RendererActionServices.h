@@ -33,7 +33,7 @@ public:
                             double expirySeconds) override;
     bool requestViewportOpen(const std::weak_ptr<Structure>& structure) override;
     bool requestViewportClose(const std::weak_ptr<Structure>& structure) override;
-    void changePendingJobs(std::uint32_t popupKind, int delta) override;
+    void changePendingJobs(WindowKind popupKind, int delta) override;
     void addWindow(WindowRequest request) override;
     void postFatalError(const std::string& text) override;
     void postWarning(const std::string& text) override;

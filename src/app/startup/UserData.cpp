@@ -7,7 +7,7 @@
 #include "app/base/AppDirectories.h"        // appDirectories
 #include "app/base/DesktopEntry.h"          // installDesktopEntry
 #include "app/base/FatalError.h"            // showFatalError
-#include "app/base/Logging.h"               // setLogFilePath, logFileName
+#include "app/base/Logging.h"               // setLogFilePath, logFileName, logWarning, logCritical
 #include "app/base/ProgramVersion.h"        // kVersionText
 #include "app/base/StartupOptions.h"        // startupOptions
 #include "render/PrimitiveMeshSet.h"        // primitiveMeshSet
@@ -17,7 +17,6 @@
 #include "settings/RendererSettings.h"      // rendererSettings, loadRendererSettings
 #include "settings/SettingDefinitions.h"    // defineVersionCVars, defineUpdateCVars, defineBondCVars
 #include "settings/SettingsAccessors.h"     // getSettingString
-#include "settings/SettingsLog.h"           // logAppCritical, logUiWarning
 #include "settings/SettingsStore.h"         // settings, getRequiredBool
 
 #include <QGuiApplication>
@@ -65,7 +64,7 @@ void loadThemeList(FileTaskPool& pool)
     ThemeList& themes = settings().themes();
     if (appDirectories().resolve(path, DirectoryKind::Config, LookupMode::UserThenProgram) == 0) {
         if (!loadThemes(themes, path, pool))
-            logUiWarning(fmt::format("  ... error while parsing file {:s}", path));
+            logWarning(LogCategory::Ui, fmt::format("  ... error while parsing file {:s}", path));
     }
     themes.find(getSettingString(settings(), "Quorvin", "Style", {}));
 }
@@ -133,7 +132,7 @@ bool initUserData(AppContext& context)
     loadRendererSettings(renderer, context.fileTasks);
     if (getRequiredBool("Vulkan.FixAMDSwitchableGraphics"))
         setenv("DISABLE_LAYER_AMD_SWITCHABLE_GRAPHICS_1", "1", 1);
-    (void)Tolmerand::Vulkan::primitiveMeshSet();  // constructed empty here, filled by the renderer
+    Tolmerand::Vulkan::primitiveMeshSet();  // constructed empty here, filled by the renderer
 
     loadThemeList(context.fileTasks);
     loadRadii(atomicData(), context.fileTasks);
@@ -142,6 +141,6 @@ bool initUserData(AppContext& context)
     readBvsParameters();
 
     if (!QSslSocket::supportsSsl())
-        logAppCritical("Qt6 runtime does not support SSL. Updater will not work.");
+        logCritical(LogCategory::App, "Qt6 runtime does not support SSL. Updater will not work.");
     return true;
 }

@@ -140,7 +140,7 @@ bool PasteJsonCommand::execute(Structure& structure)
         a = shift;
     } else if (hasObjects) {
         a = {1.0, -1.0, 0.0};
-        (void)camera.withLockedData([&](Scene::CameraData& data) {
+        camera.withLockedData([&](Scene::CameraData& data) {
             // R·(1, −1, 0): the stored view rotation holds Rᵀ (column-major), so its first two
             // rows are R's first two columns.
             const float* m = data.viewRotation;
@@ -165,7 +165,7 @@ bool PasteJsonCommand::execute(Structure& structure)
     // c: 32 pixels right and down on the view, whatever the requested shift.
     std::array<float, 2> c{0.05f, -0.05f};
     if (hasObjects)
-        (void)camera.withLockedData([&](Scene::CameraData& data) {
+        camera.withLockedData([&](Scene::CameraData& data) {
             if (data.viewportWidth != 0 && data.viewportHeight != 0)
                 c = {32.0f / static_cast<float>(data.viewportWidth), -32.0f / static_cast<float>(data.viewportHeight)};
         });

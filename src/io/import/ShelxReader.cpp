@@ -442,7 +442,7 @@ ImportResult ShelxReader::parse(std::istream& in, StructureList& target, const s
         } else if (keywordAloneOrWithText(upper, "PART")) {
             // PART n [sof]: the atoms up to the next PART belong to part n; 0 ends the part.
             std::string_view text;   // stays empty for PART alone
-            (void)instruction(upper, "PART", text);
+            instruction(upper, "PART", text);
             const std::vector<std::string_view> f = splitWords(text);
             std::int32_t part = 0;
             if (!f.empty() && !parseInt32(f[0], part)) {

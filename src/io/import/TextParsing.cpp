@@ -173,9 +173,8 @@ bool parseNumber(std::string_view text, double& value)
     if (text.front() == '+')
         text.remove_prefix(1);
     double parsed = 0.0;
-    const auto [ptr, ec] =
-        std::from_chars(text.data(), text.data() + text.size(), parsed, std::chars_format::general);
-    (void)ptr;
+    const std::errc ec =
+        std::from_chars(text.data(), text.data() + text.size(), parsed, std::chars_format::general).ec;
     if (ec != std::errc{})
         return false;
     if (!std::isfinite(parsed))

@@ -17,7 +17,7 @@
 
 #include "render/gather/BondGathering.h"   // PendingBondPlane
 #include "render/gather/InstanceRecord.h"  // InstanceRecord
-#include "render/ObjectKind.h"      // ObjectKind, BufferSlotId
+#include "scene/ObjectKind.h"       // ObjectKind, BufferSlotId
 #include "render/gather/ParallelGather.h"  // GatherLayout
 
 class Structure;

@@ -364,9 +364,8 @@ void createObjectPipelineSet(ObjectPipelineSet& set, VulkanContext* context, VkP
     set.labels = std::make_unique<LabelPipeline>(context, mode);
 }
 
-bool createSetPipeline(GraphicsPipeline& pipeline, VulkanContext* context, std::int32_t fragmentShader)
+bool createSetPipeline(GraphicsPipeline& pipeline, std::int32_t fragmentShader)
 {
-    (void)context;
     VkPipelineColorBlendAttachmentState plain{};
     plain.colorWriteMask = 0xF;
     pipeline.blendAttachments.assign(3, plain);
@@ -395,7 +394,7 @@ bool finishObjectPipelineSet(ObjectDrawContext& draws, ObjectPipelineSet& set, b
     for (int i = 0; i < 8; ++i) {
         const std::int32_t fragment = i == 5 ? (atomic64 ? shaderIndex(ShaderId::FlatFacesAtomic) : shaderIndex(ShaderId::FlatFacesLocked))
                                              : shaderIndex(ShaderId::None);
-        if (!createSetPipeline(*members[i], draws.context, fragment))
+        if (!createSetPipeline(*members[i], fragment))
             return false;
     }
     set.labels->linkRecords();

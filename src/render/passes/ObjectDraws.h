@@ -10,7 +10,7 @@
 #include <memory>                // std::unique_ptr
 #include <vulkan/vulkan_core.h>  // VkCommandBuffer
 
-#include "render/ObjectKind.h"        // BufferSlotId
+#include "scene/ObjectKind.h"         // BufferSlotId
 #include "vulkan/pipelines/GraphicsPipeline.h"  // the object pipeline classes
 
 namespace Tolmerand::Vulkan {
@@ -72,7 +72,7 @@ static_assert(sizeof(ObjectPushBlock) == 128);
 void createObjectPipelineSet(ObjectPipelineSet& set, VulkanContext* context, VkPolygonMode polygonMode);
 // Gives the members the multisample count when asked and creates them on the device.
 [[nodiscard]] bool finishObjectPipelineSet(ObjectDrawContext& draws, ObjectPipelineSet& set, bool multisampled);
-[[nodiscard]] bool createSetPipeline(GraphicsPipeline& pipeline, VulkanContext* context, std::int32_t fragmentShader);
+[[nodiscard]] bool createSetPipeline(GraphicsPipeline& pipeline, std::int32_t fragmentShader);
 void destroyObjectPipelineSet(ObjectPipelineSet& set);
 
 void drawOpaqueObjects(ObjectDrawContext& draws, VkCommandBuffer commandBuffer, const ViewPassInfo& info,

@@ -8,7 +8,7 @@
 #include <cstdint>               // fixed-width fields
 #include <vulkan/vulkan_core.h>  // VkCommandBuffer
 
-#include "render/ObjectKind.h"                  // BufferSlotId
+#include "scene/ObjectKind.h"                   // BufferSlotId
 #include "render/passes/BackgroundPipeline.h"  // BackgroundPushBlock
 #include "render/passes/CullPipeline.h"        // CullPushBlock
 

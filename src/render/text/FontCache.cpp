@@ -139,8 +139,7 @@ bool createMsdfFont(FontCache& cache, std::string_view name)
     }
     if (cache.context == nullptr)
         return false;
-    const auto [entry, inserted] = cache.fonts.try_emplace(record->name, cache.owner, cache.context);
-    (void)inserted;
+    const auto entry = cache.fonts.try_emplace(record->name, cache.owner, cache.context).first;
     if (loadFont(entry->second, *record))
         return true;
     cache.fonts.erase(entry);

@@ -6,7 +6,7 @@
 #include "settings/atomic/ElementTable.h"       // elementRow, elementNumberFromSymbol
 #include "settings/IntegerParsing.h"     // parseInt32
 #include "settings/SettingsAccessors.h"  // getSettingColorRgb, settingGroupKeys, …
-#include "settings/SettingsLog.h"        // logAppWarning
+#include "app/base/Logging.h"        // logWarning
 #include "settings/SettingsStore.h"      // settings
 
 #include <fmt/format.h>
@@ -59,7 +59,7 @@ std::optional<std::uint8_t> elementOfSettingsKey(const std::string& key)
         return z;
     if (key == "Q")
         return 0;
-    logAppWarning(fmt::format("Unknown element type '{:s}'.", key));
+    logWarning(LogCategory::App, fmt::format("Unknown element type '{:s}'.", key));
     return std::nullopt;
 }
 

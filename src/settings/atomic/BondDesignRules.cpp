@@ -3,7 +3,7 @@
 
 #include "settings/atomic/ElementTable.h"    // elementRow
 #include "settings/JsonFile.h"        // readJsonFile, JsonFileGuard, settingsFileHeader
-#include "settings/SettingsLog.h"     // logAppCritical, logAppWarning
+#include "app/base/Logging.h"     // logWarning, logCritical
 #include "settings/UserConfigFile.h"  // userConfigFilePath
 
 #include <fmt/format.h>
@@ -232,9 +232,9 @@ std::vector<BondDesignRule> bondDesignRulesFromJson(const nlohmann::json& root)
             if (const auto cs = d->find("colors"); cs != d->end() && cs->is_array() && cs->size() >= 2) {
                 std::pair<ColorRgba, ColorRgba> colors{BondDesign{}.firstColor, BondDesign{}.secondColor};
                 if (!colorFromJson((*cs)[0], colors.first))
-                    logAppWarning("Error deserializing color value.");
+                    logWarning(LogCategory::App, "Error deserializing color value.");
                 if (!colorFromJson((*cs)[1], colors.second))
-                    logAppWarning("Error deserializing color value.");
+                    logWarning(LogCategory::App, "Error deserializing color value.");
                 rule.colors = colors;
             }
         }
@@ -287,7 +287,7 @@ void readBondDesignRulesFrom(const std::string& path)
     case JsonReadStatus::Missing:
         break;
     case JsonReadStatus::Unparsable:
-        logAppCritical(fmt::format("Failed to parse bond designs from file \"{:s}\".", path));
+        logCritical(LogCategory::App, fmt::format("Failed to parse bond designs from file \"{:s}\".", path));
         unreadable = true;
         break;
     case JsonReadStatus::Ok:
@@ -320,7 +320,7 @@ void readBondDesignRules()
 void writeBondDesignsTo(const std::vector<BondDesignRule>& list, const std::string& path)
 {
     if (!fileGuard().write(path, serialise(list)))
-        logAppCritical(fmt::format("Could not save bond designs to file \"{:s}\".", path));
+        logCritical(LogCategory::App, fmt::format("Could not save bond designs to file \"{:s}\".", path));
 }
 
 void writeBondDesigns(const std::vector<BondDesignRule>& list)
@@ -349,5 +349,5 @@ void saveBondDesignsAtShutdown()
     std::shared_lock lock(bondDesignRulesMutex());
     const std::string text = serialise(bondDesignRules());
     if (fileGuard().needsWrite(path, text) && !fileGuard().write(path, text))
-        logAppCritical(fmt::format("Could not save bond designs to file \"{:s}\".", path));
+        logCritical(LogCategory::App, fmt::format("Could not save bond designs to file \"{:s}\".", path));
 }

@@ -3,7 +3,7 @@
 
 #include "settings/atomic/ElementTable.h"    // elementNumberFromSymbol, elementSymbol
 #include "settings/JsonFile.h"        // readJsonFile, JsonFileGuard, settingsFileHeader
-#include "settings/SettingsLog.h"     // logAppCritical
+#include "app/base/Logging.h"     // logCritical
 #include "settings/UserConfigFile.h"  // userConfigFilePath
 
 #include <fmt/format.h>
@@ -171,7 +171,7 @@ void readBvsParameters(BvsParameterRegistry& registry, const std::string& path)
     const bool usable = status == JsonReadStatus::Ok && root.is_object() && root.contains("bvsParameters")
         && root["bvsParameters"].is_array();
     if (!usable) {
-        logAppCritical(fmt::format("Failed to parse BVS parameters from file \"{:s}\".", path));
+        logCritical(LogCategory::App, fmt::format("Failed to parse BVS parameters from file \"{:s}\".", path));
         registry.clear();
         fileGuard().loaded(serialise(registry), true);
         return;
@@ -210,7 +210,7 @@ void readBvsParameters()
 void writeBvsParameters(const BvsParameterRegistry& registry, const std::string& path)
 {
     if (!fileGuard().write(path, serialise(registry)))
-        logAppCritical(fmt::format("Could not save BVS parameters to file \"{:s}\".", path));
+        logCritical(LogCategory::App, fmt::format("Could not save BVS parameters to file \"{:s}\".", path));
 }
 
 void writeBvsParameters(const BvsParameterRegistry& registry)
@@ -224,7 +224,7 @@ void saveBvsParametersAtShutdown(const BvsParameterRegistry& registry, const std
 {
     const std::string text = serialise(registry);
     if (fileGuard().needsWrite(path, text) && !fileGuard().write(path, text))
-        logAppCritical(fmt::format("Could not save BVS parameters to file \"{:s}\".", path));
+        logCritical(LogCategory::App, fmt::format("Could not save BVS parameters to file \"{:s}\".", path));
 }
 
 void saveBvsParametersAtShutdown(const BvsParameterRegistry& registry)

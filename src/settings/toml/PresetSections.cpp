@@ -1,7 +1,7 @@
 // The preset and Vulkan sections of the TOML files.
 #include "settings/toml/PresetSections.h"
 
-#include "settings/SettingsLog.h"    // logAppWarning
+#include "app/base/Logging.h"    // logWarning
 #include "settings/SettingsStore.h"  // settings, CVarValue
 
 #include <fmt/format.h>
@@ -74,12 +74,12 @@ bool BackgroundPresetSection::apply(const toml::table& root)
 {
     const toml::node* node = root.at_path("Quorvin.Presets.Background").node();
     if (node == nullptr) {
-        logAppWarning(fmt::format("No background definitions found in file '{:s}'.", path_));
+        logWarning(LogCategory::App, fmt::format("No background definitions found in file '{:s}'.", path_));
         return false;
     }
     const toml::table* table = node->as_table();
     if (table == nullptr || table->empty()) {
-        logAppWarning(fmt::format("No background definitions found in file '{:s}'.", path_));
+        logWarning(LogCategory::App, fmt::format("No background definitions found in file '{:s}'.", path_));
         return true;
     }
     for (const auto& [tomlKey, value] : *table) {
@@ -123,8 +123,8 @@ bool BackgroundPresetSection::apply(const toml::table& root)
             }
         }
         if (!error.empty()) {
-            logAppWarning(error);
-            logAppWarning(fmt::format("Error while parsing the background definition '{:s}' in file '{:s}'.", preset.key, path_));
+            logWarning(LogCategory::App, error);
+            logWarning(LogCategory::App, fmt::format("Error while parsing the background definition '{:s}' in file '{:s}'.", preset.key, path_));
             continue;
         }
         accept(*target_, std::move(preset), origin_);
@@ -136,12 +136,12 @@ bool SurfacePresetSection::apply(const toml::table& root)
 {
     const toml::node* node = root.at_path("Quorvin.Presets.Surface").node();
     if (node == nullptr) {
-        logAppWarning(fmt::format("No surface preset definitions found in file '{:s}'.", path_));
+        logWarning(LogCategory::App, fmt::format("No surface preset definitions found in file '{:s}'.", path_));
         return false;
     }
     const toml::table* table = node->as_table();
     if (table == nullptr || table->empty()) {
-        logAppWarning(fmt::format("No surface preset definitions found in file '{:s}'.", path_));
+        logWarning(LogCategory::App, fmt::format("No surface preset definitions found in file '{:s}'.", path_));
         return true;
     }
     for (const auto& [tomlKey, value] : *table) {
@@ -174,8 +174,8 @@ bool SurfacePresetSection::apply(const toml::table& root)
                 error = "Surface style already defined.";
         }
         if (!error.empty()) {
-            logAppWarning(error);
-            logAppWarning(fmt::format("Error while parsing the preset definition '{:s}' in file '{:s}'.", preset.key, path_));
+            logWarning(LogCategory::App, error);
+            logWarning(LogCategory::App, fmt::format("Error while parsing the preset definition '{:s}' in file '{:s}'.", preset.key, path_));
             continue;
         }
         accept(*target_, std::move(preset), origin_);
@@ -187,7 +187,7 @@ bool VulkanConfigSection::apply(const toml::table& root)
 {
     const toml::table* table = root.get_as<toml::table>("Vulkan");
     if (table == nullptr) {
-        logAppWarning(fmt::format("No Vulkan settings found in config file ('{:s}')!", "Vulkan.toml"));
+        logWarning(LogCategory::App, fmt::format("No Vulkan settings found in config file ('{:s}')!", "Vulkan.toml"));
         return false;
     }
     applyVulkanTable(*table);

@@ -4,7 +4,7 @@
 
 #include "app/base/AppDirectories.h"  // appDirectories, DirectoryKind, LookupMode
 #include "app/base/FileTaskPool.h" // FileTaskPool
-#include "settings/SettingsLog.h"  // logAppWarning
+#include "app/base/Logging.h"  // logWarning
 
 #include <fmt/format.h>
 
@@ -17,7 +17,7 @@ bool TomlSection::loadTomlFile(const std::string& name, FileTaskPool& pool)
     if (appDirectories().resolve(path, DirectoryKind::Config, LookupMode::UserThenProgram) != 0) {
         std::error_code ec;
         if (!isRegularFile(name)) {
-            logAppWarning(fmt::format("Settings file ('{:s}') could not be found.", name));
+            logWarning(LogCategory::App, fmt::format("Settings file ('{:s}') could not be found.", name));
             return false;
         }
         path = std::filesystem::canonical(name, ec).string();

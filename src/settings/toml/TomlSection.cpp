@@ -2,7 +2,7 @@
 // the parse-and-apply step. Finding files and the prefetch are in TomlFiles.cpp.
 #include "settings/toml/TomlSection.h"
 
-#include "settings/SettingsLog.h"  // logAppWarning
+#include "app/base/Logging.h"  // logWarning
 
 #include <fmt/format.h>
 
@@ -68,7 +68,7 @@ bool TomlSection::loadTomlBytes(std::string_view bytes, const std::string& path)
 {
     toml::parse_result parsed = toml::parse(skipUtf8Bom(bytes), std::string_view(path));
     if (!parsed) {
-        logAppWarning(fmt::format("TOML-based settings file ('{:s}') could not be parsed.", path));
+        logWarning(LogCategory::App, fmt::format("TOML-based settings file ('{:s}') could not be parsed.", path));
         return false;
     }
     return apply(parsed.table());

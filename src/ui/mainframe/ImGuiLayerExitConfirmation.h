@@ -2,11 +2,12 @@
 // only "Yes" enqueues the quit event.
 #pragma once
 
+#include "actions/ActionServices.h"           // WindowKind
 #include "ui/mainframe/ConfirmationPopup.h"  // ConfirmationPopup
 
 namespace Tolmerand::UI {
 
-inline constexpr std::uint32_t kExitConfirmationWindowKind = 29;
+inline constexpr std::uint32_t kExitConfirmationWindowKind = static_cast<std::uint32_t>(WindowKind::ExitConfirmation);
 
 class ImGuiLayerExitConfirmation final : public ConfirmationPopup {
 public:

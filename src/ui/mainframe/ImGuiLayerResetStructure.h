@@ -3,13 +3,14 @@
 
 #include <memory>  // std::weak_ptr
 
+#include "actions/ActionServices.h"           // WindowKind
 #include "ui/mainframe/ConfirmationPopup.h"  // ConfirmationPopup
 
 class Structure;
 
 namespace Tolmerand::UI {
 
-inline constexpr std::uint32_t kResetStructureWindowKind = 51;
+inline constexpr std::uint32_t kResetStructureWindowKind = static_cast<std::uint32_t>(WindowKind::ResetStructure);
 
 class ImGuiLayerResetStructure final : public ConfirmationPopup {
 public:

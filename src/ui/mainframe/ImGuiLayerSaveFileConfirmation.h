@@ -5,13 +5,14 @@
 #include <memory>  // std::weak_ptr
 #include <string>  // the message
 
+#include "actions/ActionServices.h"           // WindowKind
 #include "ui/mainframe/ConfirmationPopup.h"  // ConfirmationPopup
 
 struct Document;
 
 namespace Tolmerand::UI {
 
-inline constexpr std::uint32_t kSaveFileConfirmationWindowKind = 52;
+inline constexpr std::uint32_t kSaveFileConfirmationWindowKind = static_cast<std::uint32_t>(WindowKind::SaveFileConfirmation);
 
 // The message for a document's display name (empty: the text without a name).
 std::string saveFileMessage(const std::string& displayName);

@@ -44,7 +44,7 @@ void MainWindowServices::pointRenderViewAt(const std::weak_ptr<Structure>& s, st
 {
     next_.pointRenderViewAt(s, camera);
 }
-void MainWindowServices::changePendingJobs(std::uint32_t kind, int delta) { next_.changePendingJobs(kind, delta); }
+void MainWindowServices::changePendingJobs(WindowKind kind, int delta) { next_.changePendingJobs(kind, delta); }
 void MainWindowServices::postFatalError(const std::string& text) { next_.postFatalError(text); }
 void MainWindowServices::postWarning(const std::string& text) { next_.postWarning(text); }
 bool MainWindowServices::confirmLargeFile(const std::string& path) { return next_.confirmLargeFile(path); }
@@ -92,24 +92,24 @@ void MainWindowServices::addWindow(WindowRequest request)
 {
     ImGuiLayerStack& layers = context_.layers;
     switch (request.kind) {
-    case kExitConfirmationWindowKind:
+    case WindowKind::ExitConfirmation:
         (void)layers.findOrCreate(kExitConfirmationWindowKind, [&](ImGuiLayerStack& stack) {
             return std::make_unique<ImGuiLayerExitConfirmation>(&stack, context_);
         });
         return;
-    case kSaveFileConfirmationWindowKind: {
-        if (popupListedFor(request.kind, request.document))
+    case WindowKind::SaveFileConfirmation: {
+        if (popupListedFor(kSaveFileConfirmationWindowKind, request.document))
             return;
         auto window = std::make_unique<ImGuiLayerSaveFileConfirmation>(&layers, context_, request.document);
-        popups_.push_back({window.get(), request.kind, request.document});
+        popups_.push_back({window.get(), kSaveFileConfirmationWindowKind, request.document});
         layers.addPendingLayer(std::move(window));
         return;
     }
-    case kResetStructureWindowKind: {
-        if (popupListedFor(request.kind, request.structure))
+    case WindowKind::ResetStructure: {
+        if (popupListedFor(kResetStructureWindowKind, request.structure))
             return;
         auto window = std::make_unique<ImGuiLayerResetStructure>(&layers, context_, request.structure);
-        popups_.push_back({window.get(), request.kind, request.structure});
+        popups_.push_back({window.get(), kResetStructureWindowKind, request.structure});
         layers.addPendingLayer(std::move(window));
         return;
     }

@@ -31,7 +31,7 @@ public:
                             double expirySeconds) override;
     bool requestViewportOpen(const std::weak_ptr<Structure>& structure) override;
     bool requestViewportClose(const std::weak_ptr<Structure>& structure) override;
-    void changePendingJobs(std::uint32_t popupKind, int delta) override;
+    void changePendingJobs(WindowKind popupKind, int delta) override;
     // The exit (unique), reset and save popups; a second reset or save request for a structure
     // or document whose popup is still listed is refused, since two modal popups with one id
     // would fight over the input. GUI thread.

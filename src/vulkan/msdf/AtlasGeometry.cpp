@@ -41,9 +41,9 @@ void GlyphGeometry::edgeColoring(EdgeColoringFunction function, double angleThre
         function(shape, angleThreshold, seed);
 }
 
-void GlyphGeometry::wrapBox(double scale, Range pixelRange, double miterLimit)
+// Corners are not extended beyond the range padding, so the miter limit changes nothing.
+void GlyphGeometry::wrapBox(double scale, Range pixelRange, [[maybe_unused]] double miterLimit)
 {
-    (void)miterLimit; // corners are not extended beyond the range padding
     box = {};
     box.scale = scale;
     box.range = Range(pixelRange.lower / scale, pixelRange.upper / scale);

@@ -245,9 +245,9 @@ bool GraphicsPipeline::fragmentSpecialised() const
 
 bool GraphicsPipeline::create()
 {
-    if (vertexShader.index != -1 && !vertexShader.createModule())
+    if (vertexShader.index != shaderIndex(ShaderId::None) && !vertexShader.createModule())
         return false;
-    if (fragmentShader.index != -1 && !fragmentShader.createModule())
+    if (fragmentShader.index != shaderIndex(ShaderId::None) && !fragmentShader.createModule())
         return false;
     if (layout == VK_NULL_HANDLE) {
         layoutInfo.pushConstantRangeCount = static_cast<uint32_t>(pushRanges.size());

@@ -79,13 +79,13 @@ TEST_F(AppWindowEventsTest, AWindowOpenedTwiceIsBroughtForwardNotMadeAgain)
 {
     struct Case {
         void (*post)(Application&);
-        std::uint32_t kind;
+        WindowKind kind;
         std::int32_t drawOrder;
     };
     const Case cases[] = {
-        {[](Application& a) { a.enqueue<ShowSettingsEvent>(); }, 54, 222},
-        {[](Application& a) { a.enqueue<ShowExitDialogEvent>(); }, 29, 99},
-        {[](Application& a) { a.enqueue<ShowAboutEvent>(); }, 1, 100},
+        {[](Application& a) { a.enqueue<ShowSettingsEvent>(); }, WindowKind::Settings, 222},
+        {[](Application& a) { a.enqueue<ShowExitDialogEvent>(); }, WindowKind::ExitConfirmation, 99},
+        {[](Application& a) { a.enqueue<ShowAboutEvent>(); }, WindowKind::About, 100},
     };
     for (const Case& c : cases) {
         c.post(*app);
@@ -98,8 +98,8 @@ TEST_F(AppWindowEventsTest, AWindowOpenedTwiceIsBroughtForwardNotMadeAgain)
     ASSERT_EQ(windows.size(), 3u) << "one window per kind";
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(windows[i].kind, cases[i].kind);
-        EXPECT_EQ(windows[i].drawOrder, cases[i].drawOrder) << cases[i].kind;
-        EXPECT_TRUE(windows[i].openRequested) << cases[i].kind;
+        EXPECT_EQ(windows[i].drawOrder, cases[i].drawOrder) << static_cast<int>(cases[i].kind);
+        EXPECT_TRUE(windows[i].openRequested) << static_cast<int>(cases[i].kind);
     }
 }
 
@@ -107,8 +107,8 @@ TEST_F(AppWindowEventsTest, PlainWindowRequestsStayOnePerRequest)
 {
     // Per-structure windows (the reset question, the save question) are not find-or-create.
     const std::shared_ptr<Structure> s = addStructure();
-    services.addWindow(WindowRequest{51, 101, s, {}});
-    services.addWindow(WindowRequest{51, 101, s, {}});
+    services.addWindow(WindowRequest{WindowKind::ResetStructure, 101, s, {}});
+    services.addWindow(WindowRequest{WindowKind::ResetStructure, 101, s, {}});
     ASSERT_EQ(services.windows().size(), 2u);
     EXPECT_FALSE(services.windows()[0].openRequested);
 }

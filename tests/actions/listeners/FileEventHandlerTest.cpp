@@ -97,13 +97,13 @@ TEST_F(FileEventHandlerTest, CommandLineFilesWaitForTheRendererAndLoadOnWorkers)
         std::lock_guard lock(recorder.mutex);
         EXPECT_TRUE(recorder.paths.empty()) << "no renderer yet";
     }
-    app->rendererState.store(1);
+    app->rendererState.store(Tolmerand::Vulkan::RendererState::Creating);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     {
         std::lock_guard lock(recorder.mutex);
         EXPECT_TRUE(recorder.paths.empty()) << "still being created";
     }
-    app->rendererState.store(2);
+    app->rendererState.store(Tolmerand::Vulkan::RendererState::Ready);
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
     EXPECT_EQ(recorder.paths, (std::set<std::string>{"a.cif", "b.res"}));
     EXPECT_FALSE(recorder.threads.contains(std::this_thread::get_id()));
@@ -158,7 +158,7 @@ TEST_F(FileEventHandlerTest, AFailedOpenPostsOneBoxAndLeavesNothingBehind)
               (std::vector<std::string>{"The file '/nonexistent/none.xyz' cannot be opened because it was not found."}));
     EXPECT_TRUE(context->documents.structureEntries().empty());
     EXPECT_EQ(recentFiles(), recent);
-    EXPECT_EQ(services.pendingJobs(kLoadingPopupKind), 0);
+    EXPECT_EQ(services.pendingJobs(WindowKind::LoadingPopup), 0);
 }
 
 TEST_F(FileEventHandlerTest, AnOpenedFileIsListedWithItsInitialStepAndActivatedFramesLater)
@@ -177,7 +177,7 @@ TEST_F(FileEventHandlerTest, AnOpenedFileIsListedWithItsInitialStepAndActivatedF
     }
     EXPECT_TRUE(services.hasRenderView(s));
     EXPECT_EQ(recentFiles().front(), std::filesystem::canonical(kWater).string());
-    EXPECT_EQ(services.pendingJobs(kLoadingPopupKind), 0);
+    EXPECT_EQ(services.pendingJobs(WindowKind::LoadingPopup), 0);
     EXPECT_TRUE(services.errors.empty());
 
     app->deliverQueuedEvents();
@@ -226,7 +226,7 @@ TEST_F(FileEventHandlerTest, ImportsMoveStructuresIntoLiveDocumentsOnly)
     triggerOnWorker(*app, ImportStructureFileEvent{closed, kWater, 0});
     EXPECT_EQ(services.errors,
               (std::vector<std::string>{"Importing of structures failed, because the target file was not found!"}));
-    EXPECT_EQ(services.pendingJobs(kImportingPopupKind), 0);
+    EXPECT_EQ(services.pendingJobs(WindowKind::ImportingPopup), 0);
 
     triggerOnWorker(*app, ImportStructureFileEvent{target, kWater, 0});
     ASSERT_EQ(target->structures->structureCount(), 2u);
@@ -240,7 +240,7 @@ TEST_F(FileEventHandlerTest, ImportsMoveStructuresIntoLiveDocumentsOnly)
     ASSERT_FALSE(toasts.empty());
     EXPECT_EQ(toasts.back().text, "Successfully imported one new structure from file " + kWater + ".");
     EXPECT_EQ(toasts.back().type, ToastType::Success);
-    EXPECT_EQ(services.pendingJobs(kImportingPopupKind), 0);
+    EXPECT_EQ(services.pendingJobs(WindowKind::ImportingPopup), 0);
     // The scratch document is gone; the moved structure's element services still answer.
     AtomEntity atom(EntityHandle(imported.get(), imported->atomManager.createAtom(8, {0, 0, 0}, "O9",
                                                                                    AtomKind::SceneAtom).entity));
@@ -257,7 +257,7 @@ TEST_F(FileEventHandlerTest, ClosingAsksFirstWhenAnythingIsUnsaved)
     app->deliverQueuedEvents();
     const std::vector<WindowRequest> windows = services.windows();
     ASSERT_EQ(windows.size(), 1u);
-    EXPECT_EQ(windows[0].kind, 52u);
+    EXPECT_EQ(windows[0].kind, WindowKind::SaveFileConfirmation);
     EXPECT_EQ(windows[0].drawOrder, 99);
     EXPECT_EQ(windows[0].document.lock(), document);
     EXPECT_EQ(context->documents.allStructures().size(), 1u);

@@ -36,7 +36,7 @@ TEST_F(UndoListenersTest, QuestionJumpAndClosedStructures)
     app->enqueue<ShowResetStructureDialogEvent>(ShowResetStructureDialogEvent{s});
     app->deliverQueuedEvents();
     ASSERT_EQ(services.windows().size(), 1u);
-    EXPECT_EQ(services.windows()[0].kind, 51u);
+    EXPECT_EQ(services.windows()[0].kind, WindowKind::ResetStructure);
     EXPECT_EQ(services.windows()[0].drawOrder, 101);
     EXPECT_EQ(services.windows()[0].structure.lock(), s);
 

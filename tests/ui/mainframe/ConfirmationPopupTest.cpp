@@ -76,7 +76,7 @@ TEST(ConfirmationPopup, SaveCancelLeavesTheDocumentOpenAndASecondRequestIsRefuse
     document.lock()->modified = true;
     StandInActionServices standIn;
     MainWindowServices services(f.context, standIn);
-    WindowRequest request{kSaveFileConfirmationWindowKind, 99, {}, document};
+    WindowRequest request{WindowKind::SaveFileConfirmation, 99, {}, document};
     services.addWindow(request);
     services.addWindow(request);   // while the first is listed
     EXPECT_EQ(f.layers.size(), 1u);

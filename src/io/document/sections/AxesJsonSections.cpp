@@ -92,7 +92,7 @@ bool readAxes(Structure& structure, const json* section, const std::array<float,
         auto* stored = structure.registry.try_get<Scene::AxesColorComponent>(axes.entity);
         if (colors != nullptr && colors->is_array() && colors->size() == 3 && stored != nullptr)
             for (std::size_t k = 0; k < 3; ++k)
-                (void)colorRgbaFromJson((*colors)[k], stored->colors[k]);  // a refused one stays
+                colorRgbaFromJson((*colors)[k], stored->colors[k]);  // a refused one stays
         return true;
     });
 }

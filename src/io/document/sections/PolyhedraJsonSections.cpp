@@ -98,7 +98,7 @@ bool readPolyhedra(Structure& structure, const json* section, const std::vector<
         if (centre != entt::null)
             polyhedron.setCenterAtom(centre);
         if (!vertices.empty())
-            (void)buildPolyhedronHull(polyhedron, vertices);  // a failed build is kept as such
+            buildPolyhedronHull(polyhedron, vertices);  // a failed build is kept as such
         entityFlagsFromJson(object, polyhedron, true);
         return true;
     });

@@ -183,7 +183,7 @@ bool readSurfaceFields(const json& object, SurfaceFields& f)
     // Only the integer kinds count for the mode.
     if (const json* mode = jsonMember(object, "mode"); mode != nullptr && mode->is_number_integer()) {
         std::int32_t value = 0;
-        (void)jsonToInt32(mode, value);
+        jsonToInt32(mode, value);
         f.mode = std::clamp(value, 0, 2);
     }
     return true;

@@ -280,7 +280,7 @@ bool ViewsJsonReader::execute(Structure& structure)
         CameraEntity camera = structure.viewManager.createView();
         if (camera.isNull())
             return false;
-        (void)camera.withLockedData([&](Scene::CameraData& d) { applyView(d, view); });
+        camera.withLockedData([&](Scene::CameraData& d) { applyView(d, view); });
         {
             std::unique_lock hold(structure.lock);
             auto& pen = structure.registry.get_or_emplace<Scene::CameraOSDDrawingComponent>(camera.entity);

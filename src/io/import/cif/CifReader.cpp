@@ -972,6 +972,7 @@ bool CifParseSession::buildBlock(CifDataBlock& block)
 
     createAtoms(structure);
     // Large displacements are drawn as spheres.
+    // Its answer says whether any atom was switched, which changes nothing here.
     (void)LargeDisplacementCommand(0.5).execute(structure);
 
     for (const CifSite& site : sites_) {

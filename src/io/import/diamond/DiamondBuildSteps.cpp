@@ -191,7 +191,7 @@ void buildDiamondPolyhedra(DiamondBuild& b)
                 points.insert(points.begin(), centroid);
             }
             std::unique_lock hold(s.lock);
-            (void)buildPolyhedronHull(polyhedron, points);
+            buildPolyhedronHull(polyhedron, points);
             ColorRgba face = b.color(diamondField<std::uint32_t>(item, 34), diamondField<float>(item, 86));
             if (diamondField<std::uint16_t>(item, 12) == 0)
                 face.a = 0.0f;
@@ -331,7 +331,7 @@ void buildDiamondLinesAndPlanes(DiamondBuild& b)
             {
                 std::unique_lock hold(s.lock);
                 plane.setPosition(centre);
-                (void)buildPolyhedronHull(plane, corners);
+                buildPolyhedronHull(plane, corners);
                 plane.setColor(b.color(diamondField<std::uint32_t>(block, 0), diamondField<float>(block, 4)));
                 s.registry.emplace_or_replace<Scene::LineWidthComponent>(plane.entity, 0.0f);
             }
@@ -613,7 +613,7 @@ void buildDiamondCameraAndAxes(DiamondBuild& b)
         const float distance = b.settingF(84) / b.settingF(80);
         // Look-at point and rotation centre first, so that the height rule measures the eye
         // against the new look-at point; a distance that is no number keeps the eye where it is.
-        (void)camera.modify([&](Scene::CameraData& r) {
+        camera.modify([&](Scene::CameraData& r) {
             if (finite3(target)) {
                 for (int k = 0; k < 3; ++k)
                     r.lookAt[k] = r.rotationCenter[k] = target[static_cast<std::size_t>(k)];
@@ -642,7 +642,7 @@ void buildDiamondCameraAndAxes(DiamondBuild& b)
 
         // The shifts are Å along the screen's horizontal (view direction × y) and along +y.
         const float horizontal = b.settingF(88), vertical = b.settingF(92);
-        (void)camera.modify([&](Scene::CameraData& r) {
+        camera.modify([&](Scene::CameraData& r) {
             float shift[3] = {0.0f, 0.0f, 0.0f};
             if (std::isfinite(horizontal) && std::fabs(horizontal) >= 1e-8f) {
                 // (−v) × (0, 1, 0) for the view vector v that points from the look-at point to the eye.

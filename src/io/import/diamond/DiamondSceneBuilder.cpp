@@ -477,7 +477,7 @@ bool buildSceneAtoms(DiamondBuild& b, const Scene::UnitCellContext& cell)
         atom.updateModelMatrix();
     }
     sortPoolsIfRequested(s);
-    (void)rebuildCellTupleIndex(s);
+    rebuildCellTupleIndex(s);  // without a periodic cell the index stays empty, as it should
     b.reader.setFlag(ImportFlag::DisplacementsChecked);
     d.sceneAtomsBuilt = true;
     return true;

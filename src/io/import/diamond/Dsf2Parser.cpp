@@ -73,7 +73,8 @@ void appendItems(Bytes r, std::uint64_t offset, std::uint64_t count, std::vector
     out.reserve(out.size() + static_cast<std::size_t>(count));
     for (std::uint64_t i = 0; i < count; ++i) {
         DiamondItem<N> item{};
-        (void)copyItem(r, offset + i * N, item);
+        if (!copyItem(r, offset + i * N, item))
+            return;
         out.push_back(item);
     }
 }
@@ -178,7 +179,8 @@ bool readAtoms(Bytes r, DiamondSceneData& data, ImportFlags& flags)
     data.atomNotes.reserve(data.atomNotes.size() + n);
     for (std::uint64_t i = 0; i < n; ++i) {
         DiamondItem<66> item{};
-        (void)copyItem(r, 16 + 66 * i, item);
+        if (!copyItem(r, 16 + 66 * i, item))
+            return false;
         const float x[3] = {diamondField<float>(item, 14), diamondField<float>(item, 18), diamondField<float>(item, 22)};
         // A position that is no finite number has no place in any cell.
         if (!allFinite(x, 3))

@@ -48,7 +48,7 @@ void giveView(Structure& structure)
         hasCamera = !structure.registry.view<Scene::CameraComponent>().empty();
     }
     if (!hasCamera) {
-        (void)structure.viewManager.createView();
+        structure.viewManager.createView();
         getSceneContext(structure).resetZoomPending = 1;
     }
     sortPoolsIfRequested(structure);

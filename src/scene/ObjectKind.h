@@ -1,7 +1,10 @@
 // The renderer's object kinds and the ids of a render view's per-kind buffer slots and
-// frame-data task nodes.
+// frame-data task nodes; kept with the structure model so that the listeners below the renderer
+// name the same tasks.
 #pragma once
 
+#include <array>    // the task id sets
+#include <cstddef>  // std::size_t
 #include <cstdint>  // uint8_t, uint16_t
 
 namespace Tolmerand::Vulkan {
@@ -37,9 +40,24 @@ constexpr BufferSlotId slotId(ObjectKind kind, SlotRole role)
 constexpr bool isSlotId(BufferSlotId id) { return id < kBufferSlotCount; }
 constexpr int slotRole(BufferSlotId id) { return id % 8; }
 
+// The task node ids of both instance arrays (opaque, transparent) of each kind, in the order given.
+template <ObjectKind... Kinds>
+constexpr std::array<BufferSlotId, 2 * sizeof...(Kinds)> frameTasksOf()
+{
+    std::array<BufferSlotId, 2 * sizeof...(Kinds)> ids{};
+    std::size_t i = 0;
+    for (const ObjectKind kind : {Kinds...}) {
+        ids[i++] = slotId(kind, SlotRole::OpaqueInstances);
+        ids[i++] = slotId(kind, SlotRole::TransparentInstances);
+    }
+    return ids;
+}
+
 // The node ids of markStructureRenderDataDirty: the instance nodes of every kind but the two
 // surface bounding-box kinds.
-inline constexpr BufferSlotId kStructureRenderDataNodes[20] = {0,  1,  8,  9,  16, 17, 24, 25, 32, 33,
-                                                               40, 41, 48, 49, 56, 57, 80, 81, 88, 89};
+inline constexpr auto kStructureRenderDataNodes =
+    frameTasksOf<ObjectKind::Atoms, ObjectKind::DisplacementEllipsoids, ObjectKind::Bonds, ObjectKind::BoxEdges,
+                 ObjectKind::BoxCorners, ObjectKind::Lines, ObjectKind::PolyhedronEdges,
+                 ObjectKind::PolyhedronVertices, ObjectKind::VectorShafts, ObjectKind::VectorHeads>();
 
 } // namespace Tolmerand::Vulkan

@@ -1,0 +1,1 @@
+// A file in no library of the table.
