@@ -1,6 +1,7 @@
 // What the listeners need of the scene views, the viewport windows, the window list, the progress
 // popups and the message boxes, reached only through their ActionContext so that the layers above
 // serve it in their own terms (app/services/RendererActionServices; a stand-in keeps the rest).
+// Layering: actions/ may use app/documents/ and what those use (src/Layers.txt).
 #pragma once
 
 #include <cstdint>   // task ids, window kinds

@@ -137,27 +137,87 @@ struct DensityInputs {
     Mat3f orthogonalisation;
     const std::vector<DensityImage>* images = nullptr;
     float cutoffSquared = 0.0f;
+    // The pre-filters below keep every image some point of a plane or row can reach: their reach
+    // is the cutoff and a margin far above the float rounding of the per-point test, so the
+    // per-point sums see the same images in the same order as a walk over all of them.
+    double reach = 0.0;
+    std::vector<double> imageX;   // each image's fractional x
+    double planeSpacing = 0.0;    // distance between the planes x = 0 and x = 1, Å
+    double direction[3] = {0, 0, 1};   // unit vector along c
 };
 
+// Distance between the lattice planes x = n of an upper-triangular cell matrix (a along x):
+// the cell volume over |b × c|.
+double planeSpacingOf(const Mat3f& m)
+{
+    const double bx = m.m[3], by = m.m[4], cx = m.m[6], cy = m.m[7], cz = m.m[8];
+    const double n[3] = {by * cz, -bx * cz, bx * cy - by * cx};
+    const double area = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    const double volume = static_cast<double>(m.m[0]) * by * cz;
+    return area > 0.0 ? std::fabs(volume) / area : 0.0;
+}
+
+// The fractional x of a Cartesian point of an upper-triangular cell.
+double fractionalX(const Mat3f& m, const float (&p)[4])
+{
+    const double z = p[2] / static_cast<double>(m.m[8]);
+    const double y = (p[1] - m.m[7] * z) / static_cast<double>(m.m[4]);
+    return (p[0] - m.m[3] * y - m.m[6] * z) / static_cast<double>(m.m[0]);
+}
+
+void prepareFilters(DensityInputs& in, float cutoff)
+{
+    const Mat3f& m = in.orthogonalisation;
+    in.reach = static_cast<double>(cutoff) + 0.01;
+    in.planeSpacing = planeSpacingOf(m);
+    const double c[3] = {m.m[6], m.m[7], m.m[8]};
+    const double length = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+    for (int x = 0; x < 3; ++x)
+        in.direction[x] = length > 0.0 ? c[x] / length : (x == 2 ? 1.0 : 0.0);
+    in.imageX.reserve(in.images->size());
+    for (const DensityImage& image : *in.images)
+        in.imageX.push_back(fractionalX(m, image.position));
+}
+
 // Planes [begin, end) of the slice, every point but the closing ones; writes only those values.
+// Each plane first keeps the images within reach of it, each row of the plane the images within
+// reach of its line along c, so a point tests tens of images instead of all of them.
 void densitySliceTask(const GridSlice& slice, const DensityInputs& in, std::vector<double>& values)
 {
     const CellGrid& grid = *in.grid;
     const std::vector<DensityImage>& images = *in.images;
+    std::vector<std::uint32_t> nearPlane;
+    std::vector<std::uint32_t> nearRow;
+    const double reachSquared = in.reach * in.reach;
     for (std::uint64_t i = slice.begin; i < slice.end; ++i) {
         const float X = std::fma(static_cast<float>(i), grid.step[0], in.shift[0]);
+        nearPlane.clear();
+        for (std::size_t n = 0; n < images.size(); ++n)
+            if (in.planeSpacing <= 0.0 || std::fabs(in.imageX[n] - X) * in.planeSpacing <= in.reach)
+                nearPlane.push_back(static_cast<std::uint32_t>(n));
         for (std::uint64_t j = 0; j + 1 < grid.n[1]; ++j) {
             const float Y = std::fma(static_cast<float>(j), grid.step[1], in.shift[1]);
+            const Vec3f base = cellToCartesianF(in.orthogonalisation, X, Y, 0.0f);
+            nearRow.clear();
+            for (const std::uint32_t n : nearPlane) {
+                const float* q = images[n].position;
+                const double d[3] = {q[0] - static_cast<double>(base.x), q[1] - static_cast<double>(base.y),
+                                     q[2] - static_cast<double>(base.z)};
+                const double along = d[0] * in.direction[0] + d[1] * in.direction[1] + d[2] * in.direction[2];
+                const double across = d[0] * d[0] + d[1] * d[1] + d[2] * d[2] - along * along;
+                if (across <= reachSquared)
+                    nearRow.push_back(n);
+            }
             for (std::uint64_t k = 0; k + 1 < grid.n[2]; ++k) {
                 const float Z = std::fma(static_cast<float>(k), grid.step[2], in.shift[2]);
                 const Vec3f p = cellToCartesianF(in.orthogonalisation, X, Y, Z);
                 float sum = 0.0f;
-                for (const DensityImage& image : images) {
+                for (const std::uint32_t n : nearRow) {
+                    const DensityImage& image = images[n];
                     const float dx = p.x - image.position[0];
                     const float dy = p.y - image.position[1];
                     const float dz = p.z - image.position[2];
                     const float d2 = dx * dx + dy * dy + dz * dz;
-                    // The cutoff comes first: most images are out of reach of most points.
                     if (!(d2 < in.cutoffSquared))
                         continue;
                     for (int g = 0; g < 4; ++g)
@@ -225,6 +285,7 @@ GridResult computePromoleculeDensity(const ElectronDensityCommand& command, Stru
     inputs.orthogonalisation = orthogonalisation;
     inputs.images = &images;
     inputs.cutoffSquared = cutoff * cutoff;
+    prepareFilters(inputs, cutoff);
 
     const std::uint64_t planes = grid.n[0] - 1;
     const std::vector<GridSlice> slices = gridSlices(planes, std::min(gridTaskLimit(), planes / 2));

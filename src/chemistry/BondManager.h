@@ -1,6 +1,7 @@
 // The structure's bond kind manager: creates bonds (one at a time or in bulk, with the designs
 // of the document's service) and lists the bonds of an atom. The bond handle itself belongs to
 // the structure model (scene/bonds/BondEntity.h).
+// Layering: chemistry/ may use crystal/ and what those use (src/Layers.txt).
 #pragma once
 
 #include <cstddef>                // counts

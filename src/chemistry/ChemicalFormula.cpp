@@ -4,25 +4,29 @@
 
 #include "settings/atomic/ElementTable.h"    // elementSymbol
 
+bool elementPrecedes(std::uint8_t a, std::uint8_t b, std::uint8_t first)
+{
+    if (a == first)
+        return b != first;
+    if (b == first)
+        return false;
+    // string_view compares bytes, and a proper prefix first.
+    return elementSymbol(a & 127u) < elementSymbol(b & 127u);
+}
+
 std::string chemicalFormula(const std::vector<ElementCount>& counts, std::string_view separator)
 {
     std::uint64_t byElement[128] = {};
-    bool present[128] = {};
+    std::vector<std::uint8_t> order;
     for (const ElementCount& c : counts) {
-        byElement[c.element & 127u] += c.count;
-        present[c.element & 127u] = true;
-    }
-    std::vector<unsigned> order;
-    if (present[6]) {
-        order.push_back(6);
-        if (present[1])
-            order.push_back(1);
-    }
-    for (unsigned z = 0; z < 128; ++z)
-        if (present[z] && z != 6 && !(z == 1 && present[6]))
+        const std::uint8_t z = c.element & 127u;
+        if (byElement[z] == 0 && std::find(order.begin(), order.end(), z) == order.end())
             order.push_back(z);
+        byElement[z] += c.count;
+    }
+    sortElementRowsHill(order, [](std::uint8_t z) { return z; });
     std::string text;
-    for (const unsigned z : order) {
+    for (const std::uint8_t z : order) {
         if (!text.empty())
             text += separator;
         if (byElement[z] < 2)

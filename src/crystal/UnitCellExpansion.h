@@ -3,6 +3,8 @@
 // dense atom ids (ordered by site, then operation), rotated displacement tensors and relinked
 // scene atoms. Both run on the caller's thread; atom creation takes the structure lock per atom.
 // The whole expansion with its derived tables is ExpandAsymmetricUnitCommand (chemistry/).
+// Layering: crystal/ may use scene/ and chemistry/coordination/shapes/ and what
+// those use (src/Layers.txt).
 #pragma once
 
 #include <cstdint>                     // operation indices

@@ -1,5 +1,6 @@
 // The entity-component registry: entity ids, one storage per component type, views,
 // sorting, context variables and per-storage signals.
+// Layering: ecs/ uses no other library of the program.
 #pragma once
 
 #include <cassert>      // assert

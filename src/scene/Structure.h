@@ -12,6 +12,7 @@
 // only their own data. Operations that take the structure lock themselves (the kind tests, the
 // flag operations, createEntity, isValidEntity, ...) must not be called with it held; misuse
 // ends the program with a message instead of deadlocking.
+// Layering: scene/ may use settings/ and crystal/kernel/ and what those use (src/Layers.txt).
 #pragma once
 
 #include <array>                            // line end points

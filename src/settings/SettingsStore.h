@@ -1,5 +1,6 @@
 // The one process-wide settings object: the settings file "Quorvin.ini", the registry
 // of setting variables (CVar) and the UI theme list. Reached through settings().
+// Layering: settings/ may use app/base/ and crystal/kernel/ and what those use (src/Layers.txt).
 #pragma once
 
 #include "settings/CVar.h"       // CVar, CVarValue, CVarResult

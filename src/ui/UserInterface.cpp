@@ -12,12 +12,14 @@
 
 #include "app/base/AppDirectories.h"   // the font directory, the user directory
 #include "app/base/Logging.h"          // logCategoryApp
+#include "app/base/Notifications.h"    // addNotification, the start-up toast
 #include "settings/RendererSettings.h" // the font size
 #include "settings/SettingsStore.h"    // the current theme
 #include "ui/ImGuiVulkanBackend.h"
 #include "ui/StartupWindows.h"         // addStartupWindows
 #include "ui/ThemeStyle.h"             // installThemeStyle
 #include "ui/UiPass.h"                 // recordUiPass
+#include "ui/Widgets.h"                // setUiFontLookup
 #include "ui/imgui_ext/PlatformIO.h"   // clipboard and open-in-shell hooks
 #include "ui/imgui_ext/TextureData.h"  // the font atlas's texture records
 #include "vulkan/FrameViews.h"         // FrameViews, the render views' textures
@@ -183,6 +185,13 @@ UserInterface::UserInterface(Vulkan::VulkanContext* context_)
 {
     backend.context = context_;
     addStartupWindows(layers, [this] { drawDockspaceLogo(); });
+    notifications.loadSettings(settings());
+    // The start-up toast: the first sign that the interface is up and drawing.
+    Toast started;
+    started.type = ToastType::Success;
+    started.durationMs = 3000;
+    started.text = kStartupToastText;
+    addNotification(std::move(started));
 }
 
 void UserInterface::drawDockspaceLogo()
@@ -252,6 +261,11 @@ bool UserInterface::initialize(Vulkan::VulkanContext& vulkan)
     }
     const ContextScope scope(imgui);
     shellOwner() = this;
+    // The shared widgets find the fonts of whichever interface owns the current GUI context.
+    setUiFontLookup([](std::uint8_t id) -> ImFont* {
+        const UserInterface* owner = shellOwner();
+        return owner != nullptr ? findUiFont(*owner, static_cast<UiFontId>(id)) : nullptr;
+    });
     ImGuiIO& io = ImGui::GetIO();
     // Keyboard navigation is switched on with the first frame that has a key map (beginFrame);
     // this Dear ImGui has no docking flag.

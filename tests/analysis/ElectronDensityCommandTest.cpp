@@ -156,6 +156,36 @@ TEST_F(ElectronDensityCommandTest, ObliqueCellReachesEveryImageWithinTheCutoff)
     EXPECT_LT(worst, 2e-4);
 }
 
+TEST_F(ElectronDensityCommandTest, TriclinicCellWithAShiftedOriginMatchesTheSumOverAllImages)
+{
+    // The per-plane and per-row pre-selection of images must keep every image a point reaches,
+    // whatever the cell's angles and the grid's origin.
+    periodictest::setCell(s, 100, 6.0, 7.0, 5.5, 70.0, 110.0, 95.0);
+    const std::array<double, 3> sites[] = {{0.1, 0.2, 0.3}, {0.95, 0.5, 0.05}, {0.5, 0.99, 0.7}, {0.33, 0.01, 0.98}};
+    for (const auto& f : sites)
+        cellAtom(s, 6, f);
+    const double cutoff = 2.5;
+    ASSERT_EQ(run(0.3f, static_cast<float>(cutoff), {0.3f, -0.2f, 0.1f}), GridResult::Created);
+    const gridtest::GridSurface g = lastSurface(s);
+    const Mat3d a = gridtest::orthogonalisation(s);
+    double worst = 0.0;
+    gridtest::forEachPoint(g, [&](double value, const Vec3d& f) {
+        const Vec3d p{f.x + 0.3, f.y - 0.2, f.z + 0.1};
+        double expected = 0.0;
+        for (const auto& site : sites)
+            for (int u = -3; u <= 3; ++u)
+                for (int v = -3; v <= 3; ++v)
+                    for (int w = -3; w <= 3; ++w) {
+                        const Vec3d c = multiplyMatrix3(a, Vec3d{p.x - site[0] + u, p.y - site[1] + v, p.z - site[2] + w});
+                        const double r = std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z);
+                        if (r < cutoff)
+                            expected += freeAtomDensity(kCarbon, r);
+                    }
+        worst = std::max(worst, std::abs(value - expected) / (1.0 + expected));
+    });
+    EXPECT_LT(worst, 2e-4);
+}
+
 TEST_F(ElectronDensityCommandTest, IonsRoundTheirChargeAndFallBackToTheAtom)
 {
     struct Case {

@@ -132,11 +132,46 @@ TEST_F(MoleculeListTest, EmptyWithoutUnitCellAtoms)
 
 TEST(ChemicalFormula, HillOrder)
 {
-    EXPECT_EQ(chemicalFormula({{1, 6}, {6, 6}}, " "), "C6 H6");
-    EXPECT_EQ(chemicalFormula({{1, 2}, {8, 1}}, " "), "H2 O");
-    EXPECT_EQ(chemicalFormula({{1, 4}, {6, 1}, {7, 1}, {8, 2}, {11, 1}}, ""), "CH4NO2Na");
-    EXPECT_EQ(chemicalFormula({{8, 3}, {14, 1}, {26, 2}}, " "), "O3 Si Fe2");
-    EXPECT_EQ(chemicalFormula({}, " "), "");
+    struct Case {
+        std::vector<ElementCount> counts;
+        const char* formula;
+    };
+    const Case cases[] = {
+        {{{8, 1}, {1, 6}, {6, 2}}, "C2 H6 O"},
+        {{{17, 2}, {11, 1}, {1, 1}}, "Cl2 H Na"},
+        {{{16, 1}, {1, 2}, {8, 4}}, "H2 O4 S"},             // without carbon H sorts among the rest
+        {{{8, 2}, {6, 1}}, "C O2"},                          // carbon without hydrogen
+        {{{8, 3}, {14, 1}, {26, 2}}, "Fe2 O3 Si"},          // by symbol, not by atomic number
+        {{{5, 1}, {56, 1}, {4, 1}, {35, 1}, {20, 1}}, "B Ba Be Br Ca"},
+        {{{1, 4}, {6, 1}, {7, 1}, {8, 2}, {11, 1}}, "C H4 N Na O2"},
+        {{{6, 0}, {1, 1}}, "C H"},                           // counts 0 and 1 print the bare symbol
+        {{{8, 1}, {8, 2}}, "O3"},                            // one element listed twice is added up
+        {{{0, 2}}, "Q2"},
+        {{}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(chemicalFormula(c.counts, " "), c.formula);
+    EXPECT_EQ(chemicalFormula({{1, 6}, {6, 6}}, ""), "C6H6");
+}
+
+TEST(ChemicalFormula, RowsSortInHillOrderByTheirElement)
+{
+    struct Row {
+        std::uint8_t element;
+        double mass;
+    };
+    std::vector<Row> rows{{8, 16.0}, {1, 1.0}, {7, 14.0}, {6, 12.0}};
+    sortElementRowsHill(rows, [](const Row& r) { return r.element; });
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].element, 6);
+    EXPECT_EQ(rows[1].element, 1);
+    EXPECT_EQ(rows[2].element, 7);
+    EXPECT_EQ(rows[3].element, 8);
+    std::vector<Row> noCarbon{{8, 16.0}, {1, 1.0}, {2, 4.0}};
+    sortElementRowsHill(noCarbon, [](const Row& r) { return r.element; });
+    EXPECT_EQ(noCarbon[0].element, 1);   // "H" < "He" < "O"
+    EXPECT_EQ(noCarbon[1].element, 2);
+    EXPECT_EQ(noCarbon[2].element, 8);
 }
 
 }  // namespace

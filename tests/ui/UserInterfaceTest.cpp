@@ -9,10 +9,13 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/base/AppDirectories.h"
+#include "app/base/Notifications.h"
 #include "settings/RendererSettings.h"
 #include "ui/ImGuiLayerKind.h"
+#include "ui/Widgets.h"
 #include "vulkan/VulkanTestHost.h"
 
 namespace UI = Tolmerand::UI;
@@ -56,6 +59,22 @@ TEST(UserInterface, ListsTheNineteenStartUpWindowsWithTheirKindsAndDrawOrders)
     }
     EXPECT_EQ(ui.layers.firstOfKind(kindNumber(ImGuiLayerKind::MainFrame))->serial, 1u);
     EXPECT_EQ(ui.layers.firstOfKind(kindNumber(ImGuiLayerKind::StartupFocus))->serial, 19u);
+}
+
+TEST(UserInterface, PostsOneSuccessStartUpToastOfThreeSeconds)
+{
+    clearNotifications();
+    const UserInterface ui;
+    std::vector<Toast> posted;
+    withNotifications([&](std::vector<Toast>& list) { posted = list; });
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].type, ToastType::Success);
+    EXPECT_EQ(posted[0].durationMs, 3000u);
+    EXPECT_TRUE(posted[0].title.empty());
+    EXPECT_EQ(posted[0].text, "Quorvin started");
+    EXPECT_EQ(posted[0].text.size(), 15u);
+    EXPECT_EQ(posted[0].flags, 0u) << "it counts down and goes";
+    clearNotifications();
 }
 
 TEST(UserInterface, TheLayoutFileLivesInTheUserDirectory)
@@ -117,6 +136,18 @@ TEST(UserInterface, BuildsItsFourFontsAtTheScaledSize)
     EXPECT_TRUE(hasGlyph(findUiFont(ui, UiFontId::Monospace), '0'));
     EXPECT_TRUE(hasGlyph(findUiFont(ui, UiFontId::Bold), 0x03B1)) << "bold has font 0's ranges, not Latin-1 alone";
     EXPECT_TRUE(hasGlyph(findUiFont(ui, UiFontId::Icons), 0xE5CD));
+    {
+        // The shared widgets reach these fonts, not the current one.
+        ImGuiContext* previous = ImGui::GetCurrentContext();
+        ImGui::SetCurrentContext(ui.imgui);
+        ImGui::GetIO().DisplaySize = ImVec2(64.0f, 64.0f);
+        ImGui::NewFrame();
+        pushMonospaceFont();
+        EXPECT_EQ(ImGui::GetFont(), findUiFont(ui, UiFontId::Monospace));
+        ImGui::PopFont();
+        ImGui::EndFrame();
+        ImGui::SetCurrentContext(previous);
+    }
     host.window->uiScale = 0.0f;
 }
 

@@ -1,6 +1,8 @@
 // The coordination environment of one centre atom: its donor set (the atoms bonded to it), its
 // shape measures against every reference polyhedron of its coordination number, best fit first,
 // and the description "Fe: N2 O4 (D4h)". Headless; the CShM window holds one and shows it.
+// Layering: chemistry/coordination/ may use chemistry/ and chemistry/coordination/shapes/ and what
+// those use (src/Layers.txt).
 #pragma once
 
 #include <cstdint>      // std::uint32_t

@@ -1,5 +1,6 @@
 // The 764 built-in space-group settings (plus the null setting) as constant data, with their
 // symbols and operation lists, and the lookups by code. Shared by all threads without locks.
+// Layering: crystal/kernel/ may use app/base/ and what those use (src/Layers.txt).
 #pragma once
 
 #include <cstdint>      // SpaceGroupCode, counts

@@ -2,6 +2,7 @@
 // fixed orders: the whole structure (documents, Copy Structure, Duplicate Structure), the
 // selection (Copy and Cut Selection), loading (documents, Duplicate and Paste Structure) and
 // pasting a copied selection.
+// Layering: io/document/ may use io/import/ and what those use (src/Layers.txt).
 #pragma once
 
 #include <array>                       // the paste shift

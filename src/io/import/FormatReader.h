@@ -1,5 +1,6 @@
 // The base of every file reader: messages, the 32 flag bytes that tell the import driver what
 // the file supplied, the result type that owns the structures a reader made, and option lookup.
+// Layering: io/import/ may use chemistry/ and what those use (src/Layers.txt).
 #pragma once
 
 #include <array>          // ImportFlags

@@ -1,5 +1,6 @@
 // The undo history of one structure: a bounded list of in-memory snapshots of its registry,
 // whole or of one part, with the commands that record, replay and reset them.
+// Layering: scene/history/ may use io/document/ and what those use (src/Layers.txt).
 #pragma once
 
 #include <cstdint>       // fixed-width fields

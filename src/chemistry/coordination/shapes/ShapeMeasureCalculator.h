@@ -2,6 +2,8 @@
 // ligands) deviates from one reference polyhedron, 0 for a perfect match after the best rotation,
 // uniform scale and pairing of ligands with vertices, 100 at most. Also the small linear algebra
 // the searches rest on and the exhaustive search; the heuristic search is HeuristicShapeSearch.h.
+// Layering: chemistry/coordination/shapes/ may use crystal/kernel/ and what
+// those use (src/Layers.txt).
 #pragma once
 
 #include <cstddef>  // std::size_t
