@@ -1,7 +1,9 @@
 #include "ui/viewport/MouseTool.h"
 
 #include <QMouseEvent>   // QMouseEvent
-#include <algorithm>     // std::max
+#include <algorithm>     // std::max, std::clamp
+#include <cmath>         // std::trunc
+#include <imgui.h>       // ImGui::GetIO, the modifier keys
 
 namespace Tolmerand::UI {
 
@@ -34,6 +36,14 @@ const std::array<MouseToolInfo, 10> kMouseToolInfo = {{
     {"Delete Objects", "(Shift+Del)", U'\uF056', MouseToolId::DeleteObjects,
      "Deletes a single object by clicking on it.\nHold Ctrl to delete a complete molecule."},
 }};
+
+GuiModifiers guiModifiers()
+{
+    if (ImGui::GetCurrentContext() == nullptr)
+        return {};
+    const ImGuiIO& io = ImGui::GetIO();
+    return {io.KeyCtrl, io.KeyShift};
+}
 
 PixelPosition cursorPixelPosition(const QMouseEvent* event, double devicePixelRatio)
 {
