@@ -19,7 +19,9 @@
 #include "settings/toml/TomlSection.h"            // installPresetFiles
 #include "ui/ProgressPopup.h"                 // addProgressPopups
 #include "ui/StartupWindows.h"               // replaceStartupWindows
+#include "ui/mainframe/ImGuiLayerSceneViewport.h"  // the measured atoms of a viewport
 #include "ui/mainframe/MainWindowSetup.h"        // installMainWindow
+#include "ui/viewport/ObjectClickTools.h"         // MeasureTool
 #include "ui/settings/ImGuiLayerSettings.h"      // makeSettingsWindow
 #include "ui/viewport/ProgramInputHost.h"        // createProgramInputActions, clearViewportFocusAndHover
 #include "ui/properties/ImGuiLayerMetadata.h"    // ImGuiLayerMetadata
@@ -254,4 +256,15 @@ void Application::createInputActions()
     // The viewports hover and pick for binding 0's current tool, and leave a tool's drag alone.
     mainFrame.input = &inputController;
     mainFrame.toolBinding = &inputController.bindings[0];
+    // The Measure tool's picked atoms go to the viewport of their structure, which draws them.
+    using Tolmerand::UI::MouseToolId;
+    if (Tolmerand::UI::MouseTool* tool = inputController.bindings[0].tools[static_cast<std::size_t>(MouseToolId::Measure)].get())
+        static_cast<Tolmerand::UI::MeasureTool*>(tool)->publishPickedAtoms =
+            [this](const std::weak_ptr<Structure>& structure, const std::vector<std::uint32_t>& atoms) {
+                const std::shared_ptr<Tolmerand::Vulkan::SceneViewEntry> entry = Tolmerand::Vulkan::findRenderView(sceneViews, structure);
+                if (!entry)
+                    return;
+                if (const std::shared_ptr<Tolmerand::UI::ImGuiLayerSceneViewport> viewport = entry->viewport.lock())
+                    viewport->measuredAtoms = atoms;
+            };
 }

@@ -10,8 +10,8 @@ class Structure;
 
 namespace Tolmerand::UI {
 
-// FIXME-HOVER: the aligned atom and bond information lines (atomInfoText, bondInfoText) replace
-// the one-line atom and bond texts once they exist. Takes the structure lock itself.
+// One line for an atom or bond (the viewport's tooltip shows their aligned information lines of
+// ui/HoverInfo.h instead), the tag and note of any other object. Takes the structure lock itself.
 std::string entityHoverText(Structure& structure, entt::entity entity);
 
 } // namespace Tolmerand::UI

@@ -26,6 +26,7 @@
 #include "settings/RendererSettings.h"         // rendererSettings, RendererFeature
 #include "ui/Widgets.h"                        // pushMonospaceFont
 #include "ui/imgui_ext/ExtraWidgets.h"         // kHoverDelayNormal
+#include "ui/HoverInfo.h"                      // atomInfoText, bondInfoText
 #include "ui/mainframe/HoverText.h"            // entityHoverText
 #include "ui/viewport/InputController.h"       // pressed and drag-ended buttons
 #include "ui/viewport/MouseButtonBinding.h"    // binding 0's tool, setMouseTool
@@ -330,6 +331,22 @@ void ImGuiLayerSceneViewport::hoverDuties(const std::shared_ptr<Structure>& stru
     }
     if (picked == entt::null || now - tooltipSince_ < ImGuiExt::kHoverDelayNormal)
         return;
+    // Atoms and bonds get their aligned information lines, other objects their tag and note.
+    const bool atom = structure->isAnyAtom(picked);
+    const bool bond = !atom && structure->isEntityOfKind<Scene::BondComponent>(picked);
+    if (atom || bond) {
+        if ((atom ? atomInfoLines(*structure, picked) : bondInfoLines(*structure, picked)).empty())
+            return;
+        ImGui::BeginTooltip();
+        pushMonospaceFont();
+        if (atom)
+            atomInfoText(*structure, picked);
+        else
+            bondInfoText(*structure, picked);
+        ImGui::PopFont();
+        ImGui::EndTooltip();
+        return;
+    }
     const std::string text = entityHoverText(*structure, picked);
     if (text.empty())
         return;

@@ -8,7 +8,10 @@
 #include "ui/viewport/ImGuiKeyInputAction.h"    // ImGuiKeyInputAction
 #include "ui/viewport/ImGuiMouseInputAction.h"  // ImGuiMouseInputAction
 #include "ui/viewport/MouseActions.h"           // the drag, click, wheel and rotation actions
+#include "ui/viewport/MoveObjectsTool.h"        // MoveObjectsTool
 #include "ui/viewport/NavigationTools.h"        // the camera and focus tools
+#include "ui/viewport/ObjectClickTools.h"       // the inspect, expand, delete, measure and pen tools
+#include "ui/viewport/SelectTool.h"             // SelectTool
 #include "ui/viewport/Shortcuts.h"              // EditKeyAction, ShortcutAction, ShortcutHost
 #include "vulkan/VulkanWindow.h"                // VulkanWindow::viewportController
 
@@ -173,8 +176,8 @@ void tickTimedActions(InputController& c)
 
 namespace {
 
-// The tools of the four bindings, each selected with its first tool. Select, Inspect and the
-// object tools have no class yet: their slots stay empty, so their ids answer nothing.
+// The tools of the four bindings, each selected with its first tool: the left button has every
+// tool of the tool strip, the inspect and select bindings theirs, the fourth focuses.
 void installTools(InputController& c)
 {
     MouseButtonBinding& chosen = c.bindings[0];
@@ -184,6 +187,15 @@ void installTools(InputController& c)
     chosen.installTool(std::make_unique<RollTool>(MouseToolId::RollVertical, &chosen));
     chosen.installTool(std::make_unique<RollTool>(MouseToolId::RollCamera, &chosen));
     chosen.installTool(std::make_unique<ZoomTool>(&chosen));
+    chosen.installTool(std::make_unique<SelectTool>(&chosen));
+    chosen.installTool(std::make_unique<MoveObjectsTool>(&chosen));
+    chosen.installTool(std::make_unique<InspectTool>(c.sceneHost.get()));
+    chosen.installTool(std::make_unique<ExpandAtomsTool>(c.sceneHost.get()));
+    chosen.installTool(std::make_unique<DeleteObjectsTool>(c.sceneHost.get()));
+    chosen.installTool(std::make_unique<MeasureTool>(c.sceneHost.get()));
+    chosen.installTool(std::make_unique<DrawOnScreenTool>(&chosen));
+    c.bindings[1].installTool(std::make_unique<InspectTool>(c.sceneHost.get()));
+    c.bindings[2].installTool(std::make_unique<SelectTool>(&c.bindings[2]));
     setMouseTool(chosen, static_cast<std::uint32_t>(MouseToolId::RotateCamera));
     setMouseTool(c.bindings[1], static_cast<std::uint32_t>(MouseToolId::Inspect));
     setMouseTool(c.bindings[2], static_cast<std::uint32_t>(MouseToolId::SelectObjects));

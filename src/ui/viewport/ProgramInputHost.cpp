@@ -103,6 +103,15 @@ std::weak_ptr<Structure> ProgramInputHost::hoveredViewportStructure() const
     return entry->structure;
 }
 
+std::weak_ptr<Vulkan::RenderView> ProgramInputHost::hoveredRenderView() const
+{
+    const std::shared_ptr<Vulkan::SceneViewEntry> entry =
+        Vulkan::findRenderViewByViewport(parts_.sceneViews, parts_.sceneViews.hoveredViewport);
+    if (!entry || entry->hovered == 0)
+        return {};
+    return entry->view;
+}
+
 std::weak_ptr<Structure> ProgramInputHost::activeStructure() const { return parts_.actions.documents.activeStructure(); }
 
 void ProgramInputHost::forEachStructure(const std::function<void(const std::weak_ptr<Structure>&)>& visit) const

@@ -44,6 +44,7 @@ public:
     bool guiCursorIsResize() const override;
     bool hasStructures() const override;
     std::weak_ptr<Structure> hoveredViewportStructure() const override;
+    std::weak_ptr<Vulkan::RenderView> hoveredRenderView() const override;
     std::weak_ptr<Structure> activeStructure() const override;
     void forEachStructure(const std::function<void(const std::weak_ptr<Structure>&)>& visit) const override;
     const RendererFeatureSet& rendererFeatures() const override;

@@ -209,6 +209,15 @@ TEST(CreateInputActions, ListsEveryActionAndDrivesTheBindingsTools)
     for (std::uint32_t id : {2u, 3u, 4u, 5u, 6u, 7u})
         EXPECT_NE(controller.bindings[0].tools[id], nullptr) << id;
     EXPECT_NE(controller.bindings[3].tools[9], nullptr);
+    // The left button has every tool of the strip beside slot 0's null tool; the inspect and
+    // select bindings have theirs.
+    std::vector<std::uint32_t> leftTools;
+    for (std::uint32_t id = 0; id < std::size(controller.bindings[0].tools); ++id)
+        if (controller.bindings[0].tools[id] != nullptr)
+            leftTools.push_back(id);
+    EXPECT_EQ(leftTools, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14}));
+    EXPECT_NE(controller.bindings[1].tools[8], nullptr);
+    EXPECT_NE(controller.bindings[2].tools[1], nullptr);
 
     // A left drag through the routing turns the camera and leaves one camera undo step; the tool
     // key T, released mid-drag, takes effect after the button's release.
