@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "ProcessMemory.h"                      // statusBytes
 #include "io/import/driver/FileImporter.h"      // FileImporter, createFileImporter
 #include "io/import/driver/ImportDriver.h"      // importFile
 #include "scene/PoolResortCommands.h"           // sortPoolsIfRequested
@@ -23,18 +24,7 @@
 
 namespace {
 
-double statusBytes(const char* key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string word;
-    while (in >> word)
-        if (word.starts_with(key)) {
-            double kilobytes = 0;
-            in >> kilobytes;
-            return kilobytes * 1024.0;
-        }
-    return 0.0;
-}
+using benchio::statusBytes;
 
 std::filesystem::path writeDense(bool cell)
 {
@@ -71,7 +61,7 @@ void BM_OpenImplausiblyDenseAtoms(benchmark::State& state)
         FileImporter importer;
         createFileImporter(importer, false);
         auto list = std::make_unique<StructureList>();
-        std::ofstream("/proc/self/clear_refs") << "5";   // a new peak
+        benchio::resetPeak();
         const double before = statusBytes("VmRSS");
         const ImportOutcome outcome = importFile(importer, *list, file.string(), {}, kFormatDetect, ImportKind::Structure);
         const std::shared_ptr<Structure> structure = outcome.structures.empty() ? nullptr : outcome.structures[0].lock();

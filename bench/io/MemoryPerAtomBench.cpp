@@ -15,6 +15,7 @@
 #include <string>
 
 #include "io/document/DocumentReaders.h"        // registerDocumentReaders
+#include "ProcessMemory.h"                      // statusBytes
 #include "io/import/driver/FileImporter.h"      // FileImporter, createFileImporter
 #include "io/import/driver/ImportDriver.h"      // importFile
 #include "scene/Structure.h"                    // Structure
@@ -23,25 +24,8 @@
 
 namespace {
 
-// "VmRSS" or "VmHWM" of this process, in bytes.
-double statusBytes(const char* key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string word;
-    while (in >> word)
-        if (word.starts_with(key)) {
-            double kilobytes = 0;
-            in >> kilobytes;
-            return kilobytes * 1024.0;
-        }
-    return 0.0;
-}
-
-// Starts a new peak: writing 5 to clear_refs resets VmHWM to the current resident set.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using benchio::resetPeak;
+using benchio::statusBytes;
 
 std::filesystem::path writeGrid(std::size_t atoms)
 {

@@ -15,7 +15,7 @@ namespace Tolmerand::UI {
 inline constexpr std::uint32_t kBondAngleLabelColumn = 0;
 inline constexpr std::uint32_t kBondAngleValueColumn = 1;
 
-// Whether a goes before b: the keys of the specification in order (label by bytes, angle by
+// Whether a goes before b: the table's sort keys in order (label by bytes, angle by
 // value, a NaN equal to everything), then ascending first bond whatever the directions.
 bool compareBondAngleRows(const TableSortSpec& spec, const BondAngleRow& a, const BondAngleRow& b);
 
