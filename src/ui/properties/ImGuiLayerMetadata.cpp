@@ -1,5 +1,7 @@
 #include "ui/properties/ImGuiLayerMetadata.h"
 
+#include "ui/imgui_ext/DockLayout.h"   // beginDockable, endDockable
+
 #include <algorithm>                           // std::max
 #include <fmt/format.h>                        // copy texts
 #include <imgui.h>                             // the window
@@ -185,7 +187,8 @@ void ImGuiLayerMetadata::drawTable()
 void ImGuiLayerMetadata::draw()
 {
     bool open = true;
-    const bool shownWindow = ImGui::Begin("Metadata###Metadata", &open, 0);
+    // Docked in the left column under the Inspector by the default layout.
+    const bool shownWindow = beginDockable("Metadata###Metadata", &open, 0);
     if (shownWindow) {
         const std::vector<DocumentEntry> documents = actions.documents.structureEntries();
         if (documents.empty()) {
@@ -233,7 +236,7 @@ void ImGuiLayerMetadata::draw()
             }
         }
     }
-    ImGui::End();
+    endDockable();
     if (!open)
         closeRequested = true;
 }
