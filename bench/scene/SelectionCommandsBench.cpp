@@ -1,5 +1,6 @@
 // Speed of the selection commands on large structures: selecting one element of 100,000 atoms,
-// and a region selection over them through the view's camera (the query and the selection).
+// and a region selection through the view's camera (the query and the selection) over 100,000
+// and 1,000,000 atoms, which should scale linearly.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -88,6 +89,6 @@ void BM_RegionSelection(benchmark::State& state)
     }
     state.counters["selected"] = static_cast<double>(selected);
 }
-BENCHMARK(BM_RegionSelection)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegionSelection)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

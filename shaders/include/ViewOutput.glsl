@@ -1,6 +1,5 @@
-// The view output: the composed image copied into the view's output image (scaled from the
-// drawn extent to the output extent), smoothed by FXAA when the view's sixth switch is on,
-// with the outline of the hovered and the inspected object and the crosshair at the cursor.
+// The view output: the drawn part of the composed image copied into the view's output image,
+// smoothed by FXAA when the view's sixth switch is on, with the outline of the hovered and the inspected object and the crosshair at the cursor.
 // Define VIEW_OUTPUT_EXPORT for the export variant (16-bit target, no hover, cursor or crosshair).
 #include "Common.glsl"
 #extension GL_EXT_control_flow_attributes : require
@@ -79,12 +78,15 @@ bvec2 outlines(ivec2 q, uvec2 entities)
 void main()
 {
     const ivec2 p = ivec2(gl_GlobalInvocationID.xy);
-    const uvec2 outputSize = max(pc.outputExtent, uvec2(1u));
-    if (p.x >= int(outputSize.x) || p.y >= int(outputSize.y))
+    // The drawn region is copied pixel for pixel into the top-left corner of the output image:
+    // the interface shows that corner alone (its texture coordinates end at the drawn extent over
+    // the image's), and an export's output is exactly its drawn size. Stretching the drawn region
+    // over the whole output attachment put the view's centre at the shown corner's far edge.
+    const uvec2 region = min(max(pc.drawExtent, uvec2(1u)), max(pc.outputExtent, uvec2(1u)));
+    if (p.x >= int(region.x) || p.y >= int(region.y))
         return;
     const vec2 imageSize = vec2(textureSize(composedImage, 0));
-    const vec2 drawn = vec2(max(pc.drawExtent, uvec2(1u)));
-    const vec2 source = (vec2(p) + 0.5) * drawn / vec2(outputSize);
+    const vec2 source = vec2(p) + 0.5;
     const vec2 uv = source / imageSize;
     // One read of the pixel serves the plain copy, FXAA's centre and the coverage.
     const vec4 composed = textureLod(composedImage, uv, 0.0);

@@ -237,4 +237,5 @@ void updateBondAngleList(BondAngleJob& job)
     std::lock_guard hold(job.mutex);
     job.rows = std::move(rows);
     job.state = state;
+    ++job.generation;
 }

@@ -22,11 +22,14 @@
 #include "ui/mainframe/MainWindowSetup.h"        // installMainWindow
 #include "ui/settings/ImGuiLayerRenderImage.h"   // ImGuiLayerRenderImage
 #include "ui/settings/ImGuiLayerSettings.h"      // makeSettingsWindow
+#include "ui/viewport/ProgramInputHost.h"        // createProgramInputActions, clearViewportFocusAndHover
+#include "ui/properties/ImGuiLayerMetadata.h"    // ImGuiLayerMetadata
 #include "io/document/DocumentReaders.h" // registerDocumentReaders
 #include "io/import/driver/PostImportSteps.h" // setUnitCellObjectsStep
 
 #include <QSettings>
 
+#include <chrono>  // the time of the start-up update check
 #include <filesystem>  // the layout file's path
 
 Application* gApplication = nullptr;
@@ -60,6 +63,7 @@ Tolmerand::Vulkan::VulkanSettings readVulkanSettings()
     if (const auto v = store.getCVarUInt64("Updates.LastCheck"); v.ok())
         s.lastUpdateCheck = v.value;
     s.settingsFile = &file;
+    s.framesOnDemand = true;
     s.cacheDirectory = appDirectories().userDirectory(DirectoryKind::Cache);
     return s;
 }
@@ -120,9 +124,13 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     mainFrame.makeRenderImageWindow = [this](Tolmerand::UI::ImGuiLayerStack& layers,
                                              const std::weak_ptr<Structure>& structure) {
         Tolmerand::UI::RenderImageServices services;
-        services.initialSettings = [structure](ImageExportSettings& s) { return Tolmerand::UI::loadExportSettings(structure, s); };
+        services.initialSettings = [structure](ImageExportSettings& s) {
+            return Tolmerand::UI::loadExportSettings(structure, s);
+        };
         services.viewAlive = [this, structure] { return mainWindowServices.hasRenderView(structure); };
-        services.keepSettings = [structure](const ImageExportSettings& s) { Tolmerand::UI::keepExportSettings(structure, s); };
+        services.keepSettings = [structure](const ImageExportSettings& s) {
+            Tolmerand::UI::keepExportSettings(structure, s);
+        };
         services.chooseFile = [this](const ShowSaveRenderedImageDialogEvent& e) {
             actionContext.enqueue<ShowSaveRenderedImageDialogEvent>(e);
         };
@@ -136,17 +144,21 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
             &layers, structure, std::string(), static_cast<std::int32_t>(limit.width),
             static_cast<std::int32_t>(limit.height), std::move(services)));
     };
+    mainFrame.notifications = &userInterface.notifications;
     {
         using Tolmerand::UI::ImGuiLayerKind;
         Tolmerand::UI::replaceStartupWindows(userInterface.layers,
             {ImGuiLayerKind::MainFrame, ImGuiLayerKind::MainMenu, ImGuiLayerKind::ToolBar, ImGuiLayerKind::Dockspace,
-             ImGuiLayerKind::StartupFocus});
+             ImGuiLayerKind::StartupFocus, ImGuiLayerKind::Metadata});
         installMainWindow(mainFrame, userInterface.iniPath);   // the one layout file the GUI reads and writes
+        userInterface.layers.addPendingLayer(
+            std::make_unique<Tolmerand::UI::ImGuiLayerMetadata>(&userInterface.layers, actionContext));
     }
     actionContext.platform = &platformServices;
     actionContext.analysis = actionRoutines();
     initializeVulkanContext(*this, gpu, chosen, settings, &window, &sceneRenderer, &renderViews, &userInterface);
     hooks.createInputActions = [this] { createInputActions(); };
+    hooks.beginUiFrame = [this] { Tolmerand::UI::clearViewportFocusAndHover(sceneViews); };
     Tolmerand::UI::replaceStartupWindows(userInterface.layers,
         {Tolmerand::UI::ImGuiLayerKind::ImportingFiles, Tolmerand::UI::ImGuiLayerKind::LoadingFiles,
          Tolmerand::UI::ImGuiLayerKind::SavingFiles});
@@ -184,7 +196,13 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     hooks.showFatalError = [](const std::string& text) { showFatalError(text); };
     hooks.showWarning = [](const std::string& text) { showWarning(text); };
     hooks.checkPipelineCacheFile = [&pool = context.fileTasks] { checkPipelineCacheFile(pool); };
-    hooks.checkForUpdates = [this] { updateChecker.checkNow(); };
+    // The start-up check: only when due, and silent without a configured service (the normal
+    // state of an installation); "Check Now" is the one that reports a missing service.
+    hooks.checkForUpdates = [this] {
+        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+            std::chrono::system_clock::now().time_since_epoch());
+        (void)updateChecker.checkIfDue(static_cast<std::uint64_t>(now.count()));
+    };
     // A new pixel ratio rebuilds the UI backend at once and again at the end of the frame.
     hooks.recreateUiBackend = [this] {
         dispatcher.trigger(RecreateUiBackendEvent{});
@@ -207,8 +225,29 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
             gCodIdToImport.clear();
         }
     };
-    hooks.requestExit = [this] { enqueue<ShowExitDialogEvent>(); };
+    // The close button. Without unsaved changes the exit question would quit at its first draw
+    // without showing anything: quit now instead, so that the close never waits for the frames
+    // that draw it (with many views on a software GPU each takes seconds). With unsaved changes
+    // the question is asked.
+    hooks.requestExit = [this, &documents = context.documents] {
+        if (documents.hasUnsavedChanges()) {
+            enqueue<ShowExitDialogEvent>();
+            return;
+        }
+        std::lock_guard lock(dispatcherMutex);
+        dispatcher.trigger(QuitEvent{});
+    };
     hooks.openFile = [this](const std::string& path) { dispatcher.trigger(OpenFileEvent{path, 0}); };
+    // Frames stop when nothing changes; these keep them going: events queued by any thread
+    // (they are delivered at the end of a frame) and the popups of running file jobs.
+    hooks.frameWorkPending = [this] {
+        {
+            std::lock_guard lock(dispatcherMutex);
+            if (dispatcher.size() > 0)
+                return true;
+        }
+        return viewRecords.pendingJobs(WindowKind::ImportingPopup) > 0 || viewRecords.pendingJobs(WindowKind::LoadingPopup) > 0;
+    };
 }
 
 Application::~Application()
@@ -235,5 +274,8 @@ void Application::deliverQueuedEvents()
 
 void Application::createInputActions()
 {
-    Tolmerand::UI::createInputActions(inputController, *this, userInterface, window);
+    Tolmerand::UI::createProgramInputActions({inputController, *this, userInterface, actionContext, sceneViews});
+    // The viewports hover and pick for binding 0's current tool, and leave a tool's drag alone.
+    mainFrame.input = &inputController;
+    mainFrame.toolBinding = &inputController.bindings[0];
 }

@@ -15,6 +15,8 @@
 #include <thread>         // hardware_concurrency
 #include <unordered_set>  // bonded pairs, drops
 
+#include <fmt/format.h>   // implausibleStructureMessage
+
 #include "chemistry/BondCandidateFilter.h"   // filterBondCandidates
 #include "chemistry/BondRule.h"              // bondTypeForPair, dependsOnCations
 #include "chemistry/CationMarks.h"           // CationMarks
@@ -220,47 +222,71 @@ void searchRows(const SearchRun& run, std::uint64_t first, std::uint64_t end, st
         if (zi == 0 || grid.cellOf[i] < 0)
             continue;
         const float* pi = in.positions + 4 * i;
+        std::size_t partners = 0;
+        bool over = false;
+        // One pair (i, j < i): false once the row has more partners than the bound allows.
+        const auto pair = [&](std::uint32_t j) {
+            const float* pj = in.positions + 4 * j;
+            const float dx = pi[0] - pj[0];
+            const float dy = pi[1] - pj[1];
+            const float dz = pi[2] - pj[2];
+            const float d2 = dx * dx + dy * dy + dz * dz;
+            if (!(lo <= d2 && d2 < hi))
+                return true;
+            const float d = std::sqrt(d2);
+            const std::uint8_t zj = in.elements[j];
+            BondPairContext context;
+            if (in.disorder != nullptr)
+                context.alternatives = areDisorderAlternatives(in.disorder[i], in.disorder[j]);
+            const int type = bondTypeForPair(zi, zj, s, d, context);
+            if (type == kNoBond)
+                return true;
+            cationPairs = cationPairs || (type == 1 && dependsOnCations(zi, zj));
+            const std::uint32_t idI = in.ids[i];
+            const std::uint32_t idJ = in.ids[j];
+            BondCandidate c;
+            c.distance = d;
+            c.type = static_cast<std::uint8_t>(type);
+            if (idI < idJ) {
+                c.atomA = idI, c.atomB = idJ, c.elementA = zi, c.elementB = zj;
+            } else {
+                c.atomA = idJ, c.atomB = idI, c.elementA = zj, c.elementB = zi;
+            }
+            out.push_back(c);
+            over = in.overBound != nullptr && ++partners > kMaxBondPartners;
+            return !over;
+        };
+        // The atom's own cell first, nearest rows first: in a structure far too dense that is
+        // where the bound is reached after a few pairs. The order of the pairs is of no account
+        // (the merge sorts them).
+        const auto own = static_cast<std::size_t>(grid.cellOf[i]);
+        const std::uint32_t* cellFirst = grid.rows.get() + grid.start[own];
+        const std::uint32_t* cellEnd = grid.rows.get() + grid.start[own + 1];
+        const std::uint32_t* at = std::lower_bound(cellFirst, cellEnd, static_cast<std::uint32_t>(i));
+        for (const std::uint32_t* k = at; k != cellFirst && !over;)
+            pair(*--k);
         const std::int64_t cx = grid.coordinate(pi[0], 0);
         const std::int64_t cy = grid.coordinate(pi[1], 1);
         const std::int64_t cz = grid.coordinate(pi[2], 2);
-        for (std::int64_t x = std::max<std::int64_t>(cx - 1, 0); x <= std::min(cx + 1, grid.dims[0] - 1); ++x)
-            for (std::int64_t y = std::max<std::int64_t>(cy - 1, 0); y <= std::min(cy + 1, grid.dims[1] - 1); ++y)
-                for (std::int64_t z = std::max<std::int64_t>(cz - 1, 0); z <= std::min(cz + 1, grid.dims[2] - 1);
-                     ++z) {
+        for (std::int64_t x = std::max<std::int64_t>(cx - 1, 0); x <= std::min(cx + 1, grid.dims[0] - 1) && !over; ++x)
+            for (std::int64_t y = std::max<std::int64_t>(cy - 1, 0); y <= std::min(cy + 1, grid.dims[1] - 1) && !over;
+                 ++y)
+                for (std::int64_t z = std::max<std::int64_t>(cz - 1, 0);
+                     z <= std::min(cz + 1, grid.dims[2] - 1) && !over; ++z) {
                     const std::size_t cell = static_cast<std::size_t>((x * grid.dims[1] + y) * grid.dims[2] + z);
-                    for (std::uint32_t k = grid.start[cell]; k < grid.start[cell + 1]; ++k) {
+                    if (cell == own)
+                        continue;
+                    for (std::uint32_t k = grid.start[cell]; k < grid.start[cell + 1] && !over; ++k) {
                         const std::uint32_t j = grid.rows[k];
                         if (j >= i)
                             break;   // rows ascend within a cell
-                        const float* pj = in.positions + 4 * j;
-                        const float dx = pi[0] - pj[0];
-                        const float dy = pi[1] - pj[1];
-                        const float dz = pi[2] - pj[2];
-                        const float d2 = dx * dx + dy * dy + dz * dz;
-                        if (!(lo <= d2 && d2 < hi))
-                            continue;
-                        const float d = std::sqrt(d2);
-                        const std::uint8_t zj = in.elements[j];
-                        BondPairContext context;
-                        if (in.disorder != nullptr)
-                            context.alternatives = areDisorderAlternatives(in.disorder[i], in.disorder[j]);
-                        const int type = bondTypeForPair(zi, zj, s, d, context);
-                        if (type == kNoBond)
-                            continue;
-                        cationPairs = cationPairs || (type == 1 && dependsOnCations(zi, zj));
-                        const std::uint32_t idI = in.ids[i];
-                        const std::uint32_t idJ = in.ids[j];
-                        BondCandidate c;
-                        c.distance = d;
-                        c.type = static_cast<std::uint8_t>(type);
-                        if (idI < idJ) {
-                            c.atomA = idI, c.atomB = idJ, c.elementA = zi, c.elementB = zj;
-                        } else {
-                            c.atomA = idJ, c.atomB = idI, c.elementA = zj, c.elementB = zi;
-                        }
-                        out.push_back(c);
+                        pair(j);
                     }
                 }
+        // The row's pairs so far stay (at most one more than the bound), so that its partners
+        // count it; the merge then drops them with the atom.
+        if (over)
+            in.overBound[i] = 1;
     }
     if (cationPairs && in.cationPairs != nullptr)
         in.cationPairs->store(true, std::memory_order_relaxed);
@@ -451,14 +477,52 @@ void redecideCationPairs(BondCandidateList& candidates, const Scene::BondDetermi
         std::erase_if(candidates, [](const BondCandidate& c) { return c.type == 255; });
 }
 
+// The atoms over the bound: those whose row stopped, and those with more than kMaxBondPartners
+// partners in all (pairs before and after them). Every candidate of theirs goes; the answer is
+// their number. The candidates are fixed by then, so the same atoms go in every run.
+std::size_t dropImplausibleAtoms(std::span<const std::uint32_t> atoms, const std::vector<std::uint8_t>& overBound,
+                                 BondCandidateList& candidates)
+{
+    std::vector<std::uint32_t> ids(atoms.begin(), atoms.end());
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    const auto slot = [&](std::uint32_t id) {
+        return static_cast<std::size_t>(std::lower_bound(ids.begin(), ids.end(), id) - ids.begin());
+    };
+    std::vector<std::uint32_t> partners(ids.size(), 0);
+    for (std::size_t i = 0; i < atoms.size(); ++i)
+        if (overBound[i] != 0)
+            partners[slot(atoms[i])] = static_cast<std::uint32_t>(kMaxBondPartners + 1);
+    for (const BondCandidate& c : candidates) {
+        for (const std::uint32_t id : {c.atomA, c.atomB}) {
+            std::uint32_t& count = partners[slot(id)];
+            count = std::min<std::uint32_t>(count + 1, kMaxBondPartners + 1);
+        }
+    }
+    const auto implausible = [&](std::uint32_t id) { return partners[slot(id)] > kMaxBondPartners; };
+    const std::size_t count = static_cast<std::size_t>(
+        std::count_if(partners.begin(), partners.end(), [](std::uint32_t p) { return p > kMaxBondPartners; }));
+    if (count > 0)
+        std::erase_if(candidates, [&](const BondCandidate& c) { return implausible(c.atomA) || implausible(c.atomB); });
+    return count;
+}
+
 }  // namespace
+
+std::string implausibleStructureMessage(std::size_t atoms)
+{
+    return fmt::format("Implausible structure: {:d} atom{:s} more than {:d} neighbours within bond distance; "
+                       "their bonds are left out.",
+                       atoms, atoms == 1 ? " has" : "s have", kMaxBondPartners);
+}
 
 BondCandidateList searchBondCandidates(std::span<const std::uint32_t> atoms,
                                                std::span<const float> positions,
                                                std::span<const std::uint8_t> elements,
                                                const Scene::BondDeterminationSettings& settings,
                                                std::span<const std::uint64_t> disorder,
-                                               const std::function<std::uint32_t(std::uint32_t)>& siteOf)
+                                               const std::function<std::uint32_t(std::uint32_t)>& siteOf,
+                                               std::size_t* implausibleAtoms)
 {
     const std::uint64_t n = atoms.size();
     const BondSearchPlan plan = planBondSearch(n, bondSearchHardwareThreads());
@@ -468,8 +532,9 @@ BondCandidateList searchBondCandidates(std::span<const std::uint32_t> atoms,
             stack.push_back({first, std::min(chunk.end, first + kRowsPerPiece)});
     std::mutex stackMutex;
     std::atomic<bool> cationPairs{false};
+    std::vector<std::uint8_t> overBound(n, 0);
     BondSearchInput input{&settings, atoms.data(), positions.data(), elements.data(), n, &stackMutex, &stack,
-                          disorder.size() == n && n != 0 ? disorder.data() : nullptr, &cationPairs};
+                          disorder.size() == n && n != 0 ? disorder.data() : nullptr, &cationPairs, overBound.data()};
     const CellGrid grid = buildGrid(positions.data(), elements.data(), n, std::min(settings.maxDist, 5.0f));
     const SearchRun run{input, &grid};
 
@@ -487,6 +552,9 @@ BondCandidateList searchBondCandidates(std::span<const std::uint32_t> atoms,
     for (std::future<void>& task : tasks)
         task.wait();
     BondCandidateList merged = bucketSortCandidates(outputs, bondWorkerThreads());
+    const std::size_t implausible = dropImplausibleAtoms(atoms, overBound, merged);
+    if (implausibleAtoms != nullptr)
+        *implausibleAtoms = implausible;
     if (cationPairs.load())
         redecideCationPairs(merged, settings, siteOf);
     return merged;
@@ -534,9 +602,12 @@ bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atom
         const entt::entity e{id};
         return structure.registry.valid(e) ? AtomEntity(&structure, e).getSiteId() : 0u;
     };
+    std::size_t implausible = 0;
     BondCandidateList candidates = searchBondCandidates(
         atoms, std::span<const float>(positions.get(), 4 * n), std::span<const std::uint8_t>(elements.get(), n), settings,
-        disorder.empty() ? std::span<const std::uint64_t>() : std::span<const std::uint64_t>(disorder.data(), n), siteOf);
+        disorder.empty() ? std::span<const std::uint64_t>() : std::span<const std::uint64_t>(disorder.data(), n), siteOf,
+        &implausible);
+    structure.bondManager->noteImplausibleAtoms(implausible);
 
     if (!candidates.empty()) {
         std::unordered_set<std::uint64_t, PairHash> bonded;

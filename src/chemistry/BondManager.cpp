@@ -136,6 +136,18 @@ private:
 
 }  // namespace
 
+void BondManager::noteImplausibleAtoms(std::size_t atoms)
+{
+    std::size_t seen = implausibleAtoms_.load(std::memory_order_relaxed);
+    while (atoms > seen && !implausibleAtoms_.compare_exchange_weak(seen, atoms, std::memory_order_relaxed)) {
+    }
+}
+
+std::size_t BondManager::takeImplausibleAtoms()
+{
+    return implausibleAtoms_.exchange(0, std::memory_order_relaxed);
+}
+
 std::size_t BondManager::createBonds(std::span<const BondCandidate> pairs)
 {
     return createBondsWith(pairs, nullptr, nullptr);

@@ -4,6 +4,7 @@
 // Layering: chemistry/ may use crystal/ and what those use (src/Layers.txt).
 #pragma once
 
+#include <atomic>                 // the implausible-atom count
 #include <cstddef>                // counts
 #include <cstdint>                // BondType bytes, BondCreationMode
 #include <span>                   // bulk creation
@@ -66,9 +67,17 @@ public:
     // Both halves of the bond's colour. No lock.
     void setColor(entt::entity bond, const ColorRgba& color);
 
+    // The most atoms that a bond search or a periodic connectivity build of this structure left
+    // without bonds for having more partners than any real structure (kMaxBondPartners), since
+    // the last take: the import reports them once.
+    void noteImplausibleAtoms(std::size_t atoms);
+    [[nodiscard]] std::size_t takeImplausibleAtoms();
+
     Structure* const owner;
 
 private:
+    std::atomic<std::size_t> implausibleAtoms_{0};
+
     // Both createBonds: the designs given per pair, or asked of the service when given is null.
     std::size_t createBondsWith(std::span<const BondCandidate> pairs, const BondDesign* given,
                                 std::vector<entt::entity>* out);

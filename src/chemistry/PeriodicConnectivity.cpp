@@ -15,6 +15,7 @@
 
 #include "chemistry/BondDetermination.h"      // bondWorkerThreads
 #include "chemistry/BondCandidateFilter.h"    // the filter's metal and hydrogen rules
+#include "chemistry/BondManager.h"            // noteImplausibleAtoms
 #include "chemistry/BondRule.h"               // bondTypeForPair, tables
 #include "chemistry/CationMarks.h"            // CationMarks
 #include "chemistry/DisorderKeys.h"           // DisorderKeys, areDisorderAlternatives
@@ -138,7 +139,7 @@ public:
     }
 
     // visit(w) for every list position w after s in the bins around s's bin, each once, in bin
-    // order (not ascending).
+    // order (not ascending), until a visit answers false.
     template<typename Visit>
     void forEachLaterNeighbour(std::uint32_t s, Visit&& visit) const
     {
@@ -162,7 +163,8 @@ public:
                     const auto first = members.begin() + start[b];
                     const auto last = members.begin() + start[b + 1];
                     for (auto it = std::upper_bound(first, last, s); it != last; ++it)
-                        visit(*it);
+                        if (!visit(*it))
+                            return;
                 }
     }
 
@@ -262,8 +264,9 @@ std::vector<Translation> imageTranslations(const CellAtoms& cell)
 // with the translations in list order. Partners are found in bin order and their records put in
 // partner order afterwards: an atom has far fewer contacts than candidates.
 void contactsOfAtom(const CellAtoms& cell, const PartnerGrid& grid, const std::vector<Translation>& translations,
-                    std::uint32_t s, std::vector<PeriodicBondRecord>& out)
+                    std::uint32_t s, std::vector<PeriodicBondRecord>& out, std::uint8_t& overBound)
 {
+    const std::size_t rowStart = out.size();
     for (const Translation& t : translations) {
         if (t.shift[0] == 0 && t.shift[1] == 0 && t.shift[2] == 0)
             continue;
@@ -273,6 +276,7 @@ void contactsOfAtom(const CellAtoms& cell, const PartnerGrid& grid, const std::v
     }
     const std::size_t partnersFrom = out.size();
     const Vec& fs = cell.fractional[s];
+    bool over = false;
     grid.forEachLaterNeighbour(s, [&](std::uint32_t w) {
         Vec delta;
         float rounded[3];
@@ -301,7 +305,13 @@ void contactsOfAtom(const CellAtoms& cell, const PartnerGrid& grid, const std::v
                                 static_cast<std::int8_t>(shift[2])},
                                255});
         }
+        over = out.size() - rowStart > kMaxContactsPerAtom;
+        return !over;
     });
+    // The records so far stay (one more than the bound), so that the partners count them; the
+    // rebuild drops them with the atom.
+    if (over)
+        overBound = 1;
     // Insertion sort: stable, in place, and the few records come in runs that are sorted already.
     for (std::size_t i = partnersFrom + 1; i < out.size(); ++i) {
         const PeriodicBondRecord r = out[i];
@@ -312,9 +322,39 @@ void contactsOfAtom(const CellAtoms& cell, const PartnerGrid& grid, const std::v
     }
 }
 
+// Removes every record of the atoms marked in `implausible` (list positions), keeping the order.
+void dropRecordsOf(const std::vector<std::uint8_t>& implausible, std::vector<PeriodicBondRecord>& records)
+{
+    std::erase_if(records, [&](const PeriodicBondRecord& r) { return implausible[r.atom] != 0 || implausible[r.partner] != 0; });
+}
+
+// Marks the atoms with more than `bound` of the records that `counts` accepts (an own image once)
+// in `implausible`; the answer is whether any was newly marked.
+template<typename Counts>
+bool markAtomsOver(std::size_t bound, const std::vector<PeriodicBondRecord>& records, Counts&& counts,
+                   std::vector<std::uint8_t>& implausible)
+{
+    std::vector<std::uint32_t> seen(implausible.size(), 0);
+    for (const PeriodicBondRecord& r : records) {
+        if (!counts(r))
+            continue;
+        ++seen[r.atom];
+        if (r.partner != r.atom)
+            ++seen[r.partner];
+    }
+    bool marked = false;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        if (seen[i] > bound && implausible[i] == 0) {
+            implausible[i] = 1;
+            marked = true;
+        }
+    return marked;
+}
+
 // Every contact below 5 Å, untyped. The cell grid only narrows the partners examined: the records
-// and their order are those of the all-pairs loop.
-void findContacts(const CellAtoms& cell, std::vector<PeriodicBondRecord>& records)
+// and their order are those of the all-pairs loop. An atom with more than kMaxContactsPerAtom
+// contacts is marked in `implausible` and keeps none.
+void findContacts(const CellAtoms& cell, std::vector<PeriodicBondRecord>& records, std::vector<std::uint8_t>& implausible)
 {
     const std::size_t n = cell.atoms.size();
     const std::vector<Translation> translations = imageTranslations(cell);
@@ -328,7 +368,7 @@ void findContacts(const CellAtoms& cell, std::vector<PeriodicBondRecord>& record
         std::vector<PeriodicBondRecord>& out = parts[first / kAtomsPerChunk];
         out.reserve(12 * (end - first));
         for (auto s = static_cast<std::uint32_t>(first); s < end; ++s)
-            contactsOfAtom(cell, grid, translations, s, out);
+            contactsOfAtom(cell, grid, translations, s, out, implausible[s]);
     });
     std::size_t total = 0;
     for (const auto& part : parts)
@@ -338,6 +378,10 @@ void findContacts(const CellAtoms& cell, std::vector<PeriodicBondRecord>& record
         records.insert(records.end(), part.begin(), part.end());
         std::vector<PeriodicBondRecord>().swap(part);
     }
+    // A row counts only the contacts after its atom; those before it count here.
+    markAtomsOver(kMaxContactsPerAtom, records, [](const PeriodicBondRecord&) { return true; }, implausible);
+    if (std::find(implausible.begin(), implausible.end(), std::uint8_t{1}) != implausible.end())
+        dropRecordsOf(implausible, records);
 }
 
 // The rule's type of every record inside the distance window (both limits inclusive), without
@@ -510,9 +554,16 @@ void buildPeriodicConnectivity(PeriodicConnectivity& table, const Scene::BondDet
     if (!gatherCellAtoms(structure, cell))
         return;
     std::vector<PeriodicBondRecord>& records = table.records;
-    findContacts(cell, records);
+    std::vector<std::uint8_t> implausible(cell.atoms.size(), 0);
+    findContacts(cell, records, implausible);
     if (typeContacts(cell, settings, records))
         redecideCationPairs(structure, cell, settings, records);
+    // The bound of the bond search, on the typed records: an atom with more bonded images than
+    // any real structure keeps no record.
+    if (markAtomsOver(kMaxBondPartners, records, [](const PeriodicBondRecord& r) { return r.type != 255; }, implausible))
+        dropRecordsOf(implausible, records);
+    structure.bondManager->noteImplausibleAtoms(
+            static_cast<std::size_t>(std::count(implausible.begin(), implausible.end(), std::uint8_t{1})));
     // Both rules judge the typed records, as the filter judges the candidates of one search.
     Donors donors = findHydrogenDonors(cell, records);
     applyMetalRule(cell, records);

@@ -17,10 +17,16 @@ namespace Scene { struct BondDeterminationSettings; }
 
 // The most unit-cell atoms for which the table is built.
 inline constexpr std::size_t kMaxPeriodicConnectivityAtoms = 100000;
+// The most contacts below 5 Å an atom keeps: real structures give up to about a hundred (diamond,
+// the densest, about 90). An atom with more, or with more than kMaxBondPartners bonded images
+// (BondDetermination.h), keeps no record: atoms closer than bond lengths or a cell far too small
+// for its atoms would otherwise give records without bound.
+inline constexpr std::size_t kMaxContactsPerAtom = 512;
 
 // Rebuilds the table from the owner's unit-cell atoms under the table's mutex, held throughout.
 // Empty when the structure has no valid periodic cell, no unit-cell atom or more than
-// kMaxPeriodicConnectivityAtoms. Reads atoms without the structure lock: the caller owns the
+// kMaxPeriodicConnectivityAtoms. The atoms over the bounds above are noted in the owner's bond
+// manager (noteImplausibleAtoms). Reads atoms without the structure lock: the caller owns the
 // structure for the time.
 void buildPeriodicConnectivity(PeriodicConnectivity& table, const Scene::BondDeterminationSettings& settings);
 

@@ -1,6 +1,7 @@
 // SceneRenderer::readBackPicking and SceneRenderer::finishFrame: the close of every frame.
 #include <algorithm>               // std::find
 #include <cstring>                 // std::memcpy
+#include <utility>                 // std::exchange
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
 
 #include "scene/tables/CellTupleIndex.h" // rebuildCellTupleIndex
@@ -76,6 +77,10 @@ void SceneRenderer::readBackPicking()
 void SceneRenderer::finishFrame()
 {
     ++finishedFrames;
+    if (std::exchange(recordedThisFrame, false) && owner != nullptr && !recordedViews.empty()) {
+        lastViewFrameSeconds = owner->frameStatistics.frameDuration * 1e-6;
+        lastViewFrameViews = recordedViews.size();
+    }
     // 1. The queued events reach their listeners here, on the GUI thread.
     if (deliverQueuedEvents)
         deliverQueuedEvents();

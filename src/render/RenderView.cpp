@@ -106,7 +106,10 @@ void RenderView::syncBuffers()
     {
         std::lock_guard lock(taskGraph.nodesMutex);
         for (const auto& node : taskGraph.nodes) {
-            taskGraph.beginReading(*node); // the nodes are expected to be quiet already: no sleep
+            // A node still gathering is left for a later frame: waiting here would hold the GUI
+            // thread (and the close button) for as long as the largest structure takes.
+            if (!taskGraph.tryBeginReading(*node))
+                continue;
             const auto [inSync, slot] = bufferSlotState(node->id);
             if (node->outputWritten && node->outputSize().bytes != 0 && slot != nullptr) {
                 // (An empty output leaves the slot's GPU data as they were.)
@@ -123,6 +126,8 @@ void RenderView::syncBuffers()
                     qWarning("Cannot update Vulkan buffer!");
                 }
             }
+            // A quiet node has given this frame all it has: nothing of it waits for a frame.
+            TaskGraph::markUploaded(*node);
             taskGraph.endReading(*node);
         }
         // Counters, then draw commands: their contents come from the GPU.

@@ -3,6 +3,8 @@
 
 #include <new>  // std::nothrow
 
+#include "render/SceneViewList.h"  // shownViewWantsDrawing
+
 #include "vulkan/VulkanContext.h"  // VulkanContext::ui, the UI textures
 #include "vulkan/VulkanLog.h"      // logCategoryVulkan
 
@@ -122,6 +124,16 @@ void reregisterUiTextures(RenderViewList& list)
 }
 
 void RenderViewList::update() { updateRenderViews(*this); }
+
+bool RenderViewList::workPending()
+{
+    {
+        std::lock_guard lock(pendingMutex);
+        if (!pending.empty())
+            return true;
+    }
+    return TaskGraph::pendingWork() > 0 || (sceneViews != nullptr && shownViewWantsDrawing(*sceneViews));
+}
 
 void RenderViewList::redrawAll()
 {

@@ -51,6 +51,10 @@ struct RenderViewList final : FrameViews {
     void release() override;
     void releaseUiTextures() override;
     void registerUiTextures() override;
+    // Views waiting to be activated, frame-data tasks queued or running, gathered data not yet
+    // uploaded, or a shown view whose camera or structure asks for a redraw: the frames that
+    // bring them to the screen are still to come.
+    [[nodiscard]] bool workPending() override;
 };
 
 // Builds a view with the next id (the first is 1) into `pending`; no GPU object.

@@ -168,6 +168,12 @@ public:
     // The views whose passes the scene command buffer of this frame holds (set by recordFrame,
     // read after the frame's fence): only their frames say how full the transparency store got.
     std::vector<std::int32_t> recordedViews;
+    // The frame budget of views (viewsPerFrame): the last frame that recorded views, its length
+    // and its count, and where the next frame's turn starts when not all fit.
+    bool recordedThisFrame = false;
+    double lastViewFrameSeconds = 0.0;
+    std::size_t lastViewFrameViews = 0;
+    std::size_t nextViewInTurn = 0;
 
 protected:
     bool createPipelines();

@@ -2,10 +2,15 @@
 #include "render/SceneViewList.h"
 
 #include "render/RenderViewList.h"  // createRenderView
+#include "scene/Components.h"         // Scene::UpdateRequestComponent
 #include "scene/camera/CameraEntity.h" // getActiveCamera
 #include "scene/Structure.h"        // Structure
 #include "scene/contexts/StructureContexts.h" // getSceneContext, setStructureModified
 #include "settings/ViewDefaults.h"  // getDefaultBackground
+
+#include <algorithm>  // std::max
+#include <cmath>      // std::floor
+#include <limits>     // no budget
 
 namespace Tolmerand::Vulkan {
 
@@ -93,6 +98,11 @@ void openView(SceneViewList& list, const std::weak_ptr<Document>& document, cons
     made->document = document;
     made->structure = structure;
     made->camera = camera;
+    // A view without a window on screen is hidden and never recorded: with many structures open
+    // their views would otherwise all be drawn in one frame. The window writes the flag every
+    // frame it draws, so a new window's view waits for its first draw (a docked tab behind
+    // another, or another document's window, never shows it).
+    made->shown = 0;
     const std::shared_ptr<SceneViewEntry> entry = addSceneViewEntry(list, std::move(made)).lock();
     if (alive && newStructure)
         alive->taskGraph.setInput(structure);
@@ -152,6 +162,44 @@ void releaseRenderView(SceneViewList& list, SceneViewEntry& entry)
     if (const auto window = entry.viewport.lock())
         if (list.closeViewport)
             list.closeViewport(*window);
+}
+
+bool shownViewWantsDrawing(SceneViewList& list)
+{
+    if (list.viewsWaiting.load(std::memory_order_relaxed))
+        return true;
+    for (std::size_t i = 0;; ++i) {
+        std::shared_ptr<SceneViewEntry> entry;
+        {
+            std::lock_guard guard(list.removalMutex);
+            if (i >= list.entries.size())
+                return false;
+            entry = list.entries[i];
+        }
+        if (!entry || !entry->shown)
+            continue;
+        const std::shared_ptr<Structure> structure = entry->structure.lock();
+        if (!structure)
+            continue;
+        const auto camera = static_cast<entt::entity>(entry->camera);
+        const bool validCamera = camera != entt::null && structure->isValidEntity(camera);
+        std::shared_lock hold(structure->lock);
+        if (getSceneContext(*structure).redrawRequested != 0)
+            return true;
+        if (validCamera && structure->registry.all_of<Scene::UpdateRequestComponent>(camera))
+            return true;
+    }
+}
+
+std::size_t viewsPerFrame(double lastFrameSeconds, std::size_t lastFrameViews)
+{
+    if (lastFrameViews == 0 || !(lastFrameSeconds > 0.0))
+        return std::numeric_limits<std::size_t>::max();
+    const double perView = lastFrameSeconds / static_cast<double>(lastFrameViews);
+    const double fit = std::floor(kViewFrameBudget / perView);
+    if (!(fit < 1e9))
+        return std::numeric_limits<std::size_t>::max();
+    return std::max<std::size_t>(1, static_cast<std::size_t>(fit));
 }
 
 } // namespace Tolmerand::Vulkan

@@ -4,6 +4,8 @@
 // here.
 #pragma once
 
+#include <atomic>      // viewsWaiting
+#include <cstddef>     // std::size_t
 #include <cstdint>     // int32_t, uint8_t
 #include <functional>  // std::function
 #include <memory>      // std::shared_ptr, std::weak_ptr
@@ -28,7 +30,7 @@ struct SceneViewEntry {
     std::weak_ptr<Structure> structure;
     std::int32_t camera = -1;       // active camera when the view was opened
     std::int32_t viewportNumber = 0;
-    std::uint8_t shown = 1;
+    std::uint8_t shown = 1;         // written by the viewport window; 0 while there is none
     std::uint8_t hovered = 0;
     std::uint8_t redrawRequested = 1;
 };
@@ -47,6 +49,8 @@ public:
     std::vector<std::shared_ptr<SceneViewEntry>> entries;
     std::recursive_mutex removalMutex;
     std::recursive_mutex pendingMutex;
+    // Views that asked to be drawn but that the last frame's budget left for the next frames.
+    std::atomic<bool> viewsWaiting{false};
     std::vector<std::shared_ptr<SceneViewEntry>> pending;
     std::recursive_mutex lookupMutex;
     UI::ImGuiLayerSceneViewport* activeViewport = nullptr;
@@ -94,5 +98,17 @@ void openSceneView(SceneViewList& list, const std::weak_ptr<Document>& document,
 void openSceneViewForNewStructure(SceneViewList& list, const std::weak_ptr<Document>& document);
 // Releases the view's GPU resources and asks the viewport window to close.
 void releaseRenderView(SceneViewList& list, SceneViewEntry& entry);
+// Whether a shown view asks to be drawn again: its camera has an update request (a camera
+// animation such as the scene rotation) or its structure's redraw flag is set. Hidden views do
+// not count, as they are never drawn.
+// Views left for later by a frame's budget count too.
+[[nodiscard]] bool shownViewWantsDrawing(SceneViewList& list);
+
+// How many views one frame records, from the last frame that recorded views: as many as fit
+// kViewFrameBudget at that frame's cost per view, at least one. A software GPU that takes a
+// quarter of a second per view draws one view a frame, so that a frame never holds the window
+// (and its close button) for the sum of every open view; a hardware GPU draws them all.
+inline constexpr double kViewFrameBudget = 0.1;   // seconds
+[[nodiscard]] std::size_t viewsPerFrame(double lastFrameSeconds, std::size_t lastFrameViews);
 
 } // namespace Tolmerand::Vulkan

@@ -4,6 +4,7 @@
 #include <cmath>         // std::fabs
 #include <shared_mutex>  // std::shared_lock
 
+#include "crystal/kernel/LinearAlgebra.h" // invertMatrix3d
 #include "render/FrameDataHelpers.h"  // entityRenderFlagsNoLock
 #include "scene/Components.h"         // flags, IsoValueComponent, OpacityComponent, ModelMatrixComponent
 #include "scene/KindComponents.h"     // surface components
@@ -11,31 +12,6 @@
 #include "scene/contexts/StructureContexts.h" // getSceneContext
 
 namespace Tolmerand::Vulkan {
-
-void invertMatrix3d(double out[9], const double a[9])
-{
-    // Written for row-major a[3r + c]; the transpose of an inverse is the inverse of the
-    // transpose, so column-major input works the same way.
-    const double c00 = a[4] * a[8] - a[5] * a[7];
-    const double c01 = a[5] * a[6] - a[3] * a[8];
-    const double c02 = a[3] * a[7] - a[4] * a[6];
-    const double det = a[0] * c00 + a[1] * c01 + a[2] * c02;
-    if (!(std::fabs(det) >= 1e-8)) {
-        for (int i = 0; i < 9; ++i)
-            out[i] = 0.0;
-        return;
-    }
-    const double s = 1.0 / det;
-    out[0] = c00 * s;
-    out[1] = (a[2] * a[7] - a[1] * a[8]) * s;
-    out[2] = (a[1] * a[5] - a[2] * a[4]) * s;
-    out[3] = c01 * s;
-    out[4] = (a[0] * a[8] - a[2] * a[6]) * s;
-    out[5] = (a[2] * a[3] - a[0] * a[5]) * s;
-    out[6] = c02 * s;
-    out[7] = (a[1] * a[6] - a[0] * a[7]) * s;
-    out[8] = (a[0] * a[4] - a[1] * a[3]) * s;
-}
 
 SurfaceParameterRecord buildSurfaceParameterRecord(const EntityHandle& surface)
 {
@@ -54,8 +30,13 @@ SurfaceParameterRecord buildSurfaceParameterRecord(const EntityHandle& surface)
     // inverse, row-major, is stored column by column as floats.
     const auto* vectors = registry.try_get<Scene::SurfaceGridVectorsComponent>(entity);
     const Scene::SurfaceGridVectorsComponent steps = vectors ? *vectors : Scene::SurfaceGridVectorsComponent{};
-    double inverse[9];
-    invertMatrix3d(inverse, steps.m);
+    // Read row-major as column-major: the transpose of the inverse is the inverse of the
+    // transpose, so the inverse comes back row-major too.
+    Mat3d grid;
+    for (int i = 0; i < 9; ++i)
+        grid.m[i] = steps.m[i];
+    const Mat3d inverted = invertMatrix3d(grid);
+    const double* inverse = inverted.m;
     float offDiagonal = 0.0f;
     for (int column = 0; column < 3; ++column)
         for (int row = 0; row < 3; ++row) {

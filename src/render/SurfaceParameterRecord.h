@@ -30,8 +30,4 @@ struct SurfaceParameterRecord {
 // magnitude is below 1e-8. A null handle gives the default record.
 SurfaceParameterRecord buildSurfaceParameterRecord(const EntityHandle& surface);
 
-// Inverse of a 3×3 matrix (nine doubles, either storage order: the inverse comes back in the
-// same order) by cofactors; the zero matrix when |det| < 1e-8.
-void invertMatrix3d(double out[9], const double in[9]);
-
 } // namespace Tolmerand::Vulkan

@@ -5,9 +5,12 @@
 
 #include "app/base/ProgramVersion.h"     // kVersion*
 #include "settings/SettingsAccessors.h"  // getSettingDouble, getSettingUInt64, setSettingDouble
+#include "app/base/Logging.h"          // logWarning
 #include "settings/SettingsStore.h"      // settings, defineCVar, validators
 
 #include "settings/BondDeterminationSettings.h"  // Scene::BondDeterminationSettings
+
+#include <fmt/format.h>
 
 #include <cmath>
 
@@ -158,7 +161,16 @@ void defineBondCVars()
 
 void loadBondsSetting(std::string_view name, std::string_view key, double fallback)
 {
-    const double value = getSettingDouble(settings(), "Bonds", key, roundedDefault(fallback));
+    double value = getSettingDouble(settings(), "Bonds", key, roundedDefault(fallback));
+    // Bond rules are lengths, valence fractions and an angle: none is negative, and the angle
+    // is at most a straight one. Anything else in the file is damage, not a choice.
+    const double maximum = key == "BVTHydrogenBondAngle" ? 180.0 : 1000.0;
+    if (value < 0.0 || value > maximum) {
+        logWarning(LogCategory::App, fmt::format("The setting 'Bonds/{:s}' has the value {}, which is out of range; the default {} is "
+                                  "used.",
+                                  key, value, roundedDefault(fallback)));
+        value = roundedDefault(fallback);
+    }
     if (settings().setCVar(name, CVarValue(value)) != CVarResult::Ok)
         warnCouldNotSetCVar(name);
 }

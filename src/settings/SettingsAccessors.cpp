@@ -2,6 +2,7 @@
 // depends on or leaves behind the QSettings object's group state.
 #include "settings/SettingsAccessors.h"
 
+#include "app/base/Logging.h"          // logWarning
 #include "settings/SettingsStore.h"  // SettingsStore, settings
 
 #include <QColor>
@@ -9,7 +10,12 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cmath>        // std::isfinite, std::fabs
+#include <limits>       // the range of a float
+#include <type_traits>  // std::is_floating_point_v
 
 namespace {
 
@@ -46,6 +52,31 @@ QColor readColor(SettingsStore& store, std::string_view group, std::string_view 
     return QColor(v.toString());
 }
 
+// A stored value that is no number of the kind asked for, or no finite one, counts as
+// missing: the default is used and the log says so, so that a hand-edited or damaged file
+// never feeds NaN or garbage to the program.
+void logRejectedValue(std::string_view group, std::string_view key, const QVariant& v, const std::string& fallback)
+{
+    logWarning(LogCategory::App, fmt::format("The setting '{:s}/{:s}' has the value '{:s}', which is not a valid number; the default "
+                              "{:s} is used.",
+                              group, key, v.toString().toStdString(), fallback));
+}
+
+template <class T, class Convert>
+T numberOr(std::string_view group, std::string_view key, const QVariant& v, T fallback, Convert convert)
+{
+    if (!v.isValid())
+        return fallback;
+    bool ok = false;
+    const T value = convert(v, ok);
+    if constexpr (std::is_floating_point_v<T>)
+        ok = ok && std::isfinite(value);
+    if (ok)
+        return value;
+    logRejectedValue(group, key, v, fmt::format("{}", fallback));
+    return fallback;
+}
+
 } // namespace
 
 std::recursive_mutex& settingsFileMutex()
@@ -56,26 +87,29 @@ std::recursive_mutex& settingsFileMutex()
 
 std::int32_t getSettingInt(SettingsStore& store, std::string_view group, std::string_view key, std::int32_t fallback)
 {
-    const QVariant v = readValue(store, group, key);
-    return v.isValid() ? v.toInt() : fallback;
+    return numberOr<std::int32_t>(group, key, readValue(store, group, key), fallback,
+                                  [](const QVariant& v, bool& ok) { return v.toInt(&ok); });
 }
 
 std::uint64_t getSettingUInt64(SettingsStore& store, std::string_view group, std::string_view key, std::uint64_t fallback)
 {
-    const QVariant v = readValue(store, group, key);
-    return v.isValid() ? v.toULongLong() : fallback;
+    return numberOr<std::uint64_t>(group, key, readValue(store, group, key), fallback,
+                                   [](const QVariant& v, bool& ok) { return v.toULongLong(&ok); });
 }
 
 float getSettingFloat(SettingsStore& store, std::string_view group, std::string_view key, float fallback)
 {
-    const QVariant v = readValue(store, group, key);
-    return v.isValid() ? static_cast<float>(v.toDouble()) : fallback;
+    return numberOr<float>(group, key, readValue(store, group, key), fallback, [](const QVariant& v, bool& ok) {
+        const double d = v.toDouble(&ok);
+        ok = ok && std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+        return static_cast<float>(d);
+    });
 }
 
 double getSettingDouble(SettingsStore& store, std::string_view group, std::string_view key, double fallback)
 {
-    const QVariant v = readValue(store, group, key);
-    return v.isValid() ? v.toDouble() : fallback;
+    return numberOr<double>(group, key, readValue(store, group, key), fallback,
+                            [](const QVariant& v, bool& ok) { return v.toDouble(&ok); });
 }
 
 bool getSettingBool(SettingsStore& store, std::string_view group, std::string_view key, bool fallback)

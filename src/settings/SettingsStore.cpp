@@ -2,26 +2,138 @@
 
 #include "app/base/AppDirectories.h"  // appDirectories, DirectoryKind
 #include "app/base/Logging.h" // logWarning
+#include "app/base/Notifications.h"   // addNotification (an unreadable settings file)
 
 #include <QSettings>
 
 #include <fmt/format.h>
 
-#include <algorithm>  // std::clamp
+#include <algorithm>   // std::clamp
+#include <filesystem>  // the backup of an unreadable settings file
+#include <fstream>     // reading it
+#include <iterator>    // std::istreambuf_iterator
 #include <cstdlib>    // std::abort
 
 namespace {
 
-QString settingsFilePath()
+std::string settingsFilePath()
 {
-    const std::string dir = appDirectories().userDirectory(DirectoryKind::Config);
-    return QString::fromStdString(dir + "Quorvin.ini");
+    return appDirectories().userDirectory(DirectoryKind::Config) + "Quorvin.ini";
+}
+
+// The file's path, after an unreadable file there has been moved aside and the user told.
+QString checkedSettingsFilePath()
+{
+    const std::string path = settingsFilePath();
+    const std::string backup = keepUnreadableSettingsFile(path);
+    if (!backup.empty()) {
+        const std::string text = fmt::format(
+            "The settings file \"{:s}\" could not be read and was kept as \"{:s}\". Quorvin starts with the "
+            "default settings.",
+            path, backup);
+        logWarning(LogCategory::App, text);
+        Toast toast;
+        toast.type = ToastType::Warning;
+        toast.title = "Settings";
+        toast.text = text;
+        toast.flags = kToastSticky;
+        addNotification(std::move(toast));
+    }
+    return QString::fromStdString(path);
+}
+
+bool isValidUtf8(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t extra = 0;
+        if (c < 0x80)
+            extra = 0;
+        else if (c >= 0xC2 && c <= 0xDF)
+            extra = 1;
+        else if (c >= 0xE0 && c <= 0xEF)
+            extra = 2;
+        else if (c >= 0xF0 && c <= 0xF4)
+            extra = 3;
+        else
+            return false;
+        if (extra > 0 && i + extra >= text.size())
+            return false;
+        for (std::size_t k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+std::string_view trimmed(std::string_view line)
+{
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+        line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+        line.remove_suffix(1);
+    return line;
 }
 
 } // namespace
 
+bool isReadableSettingsText(std::string_view text)
+{
+    if (text.find('\0') != std::string_view::npos || !isValidUtf8(text))
+        return false;
+    bool continued = false;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = trimmed(text.substr(start, end - start));
+        start = end + 1;
+        if (continued) {
+            continued = !line.empty() && line.back() == '\\';
+            continue;
+        }
+        if (line.empty() || line.front() == ';' || line.front() == '#')
+            continue;
+        if (line.front() == '[') {
+            if (line.back() != ']')
+                return false;
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos || trimmed(line.substr(0, equals)).empty())
+            return false;
+        continued = line.back() == '\\';
+    }
+    return true;
+}
+
+std::string keepUnreadableSettingsFile(const std::string& path)
+{
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+        return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad() || isReadableSettingsText(text))
+        return {};
+    in.close();
+    for (int n = 1; n < 1000; ++n) {
+        const std::string backup = n == 1 ? path + ".bak" : fmt::format("{:s}.bak.{:d}", path, n);
+        if (std::filesystem::exists(backup, ec) || ec)
+            continue;
+        std::filesystem::rename(path, backup, ec);
+        return ec ? std::string() : backup;
+    }
+    return {};
+}
+
 SettingsStore::SettingsStore()
-    : settingsFile_(std::make_unique<QSettings>(settingsFilePath(), QSettings::IniFormat))
+    : settingsFile_(std::make_unique<QSettings>(checkedSettingsFilePath(), QSettings::IniFormat))
 {
     // Every store starts with the built-in variable "unknown": read-only, plus bit 1 which
     // nothing reads.

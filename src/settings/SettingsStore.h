@@ -96,6 +96,15 @@ private:
 // The singleton, built on first use (thread-safe), destroyed at process exit.
 SettingsStore& settings();
 
+// Whether a text reads as an INI settings file: valid UTF-8 without NUL bytes, and every line
+// blank, a comment, a "[group]" or a "key=value" with a key (a trailing backslash continues a
+// line). Qt's reader takes almost anything and would rewrite the rest away on the next save.
+bool isReadableSettingsText(std::string_view text);
+// When the file at `path` exists and is not readable as settings, renames it to a free
+// backup name beside it ("Quorvin.ini.bak", then ".bak.2", ...) and answers that name; the
+// store then starts from the defaults. Empty when the file is fine, missing or not movable.
+std::string keepUnreadableSettingsFile(const std::string& path);
+
 // Warnings in "Quorvin.APP" after a nonzero result.
 void warnCouldNotSetCVar(std::string_view name);
 void warnCouldNotDefineCVar(std::string_view name);

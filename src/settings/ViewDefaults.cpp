@@ -1,6 +1,7 @@
 #include "settings/ViewDefaults.h"
 
 #include "settings/SettingsAccessors.h"  // get/setSetting*
+#include "app/base/Logging.h"          // logWarning
 #include "settings/SettingsStore.h"      // settings, warnCouldNotSetCVar
 
 #include <QGuiApplication>
@@ -8,6 +9,8 @@
 #include <QScreen>
 #include <QSettings>
 #include <QWindow>
+
+#include <fmt/format.h>
 
 #include <cstdlib>  // std::abort
 
@@ -174,11 +177,18 @@ void restoreMainWindowGeometry(QWindow& window)
     const QRect geometry = stored.toRect();
     if (!geometry.isValid())
         return;
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen->availableGeometry().intersects(geometry)) {
+    // Only a geometry that fits on a screen is taken: a larger one (a damaged file, a screen
+    // that has gone) could leave no swapchain to be made, and every later start would fail.
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect available = screen->availableGeometry();
+        if (available.intersects(geometry) && geometry.width() <= available.width() &&
+            geometry.height() <= available.height()) {
             window.setGeometry(geometry);
             return;
         }
+    }
+    logWarning(LogCategory::App, fmt::format("The saved window geometry {:d}x{:d}+{:d}+{:d} fits no screen; the default size is used.",
+                              geometry.width(), geometry.height(), geometry.x(), geometry.y()));
 }
 
 void saveMainWindowGeometry(const QWindow& window)

@@ -1,4 +1,4 @@
-// Index: selection menus · background menus.
+// Index: selection menus · background menus · surface colour presets.
 #include "ui/SharedMenus.h"
 
 #include <fmt/format.h>   // item ids
@@ -65,12 +65,18 @@ std::uint8_t filterOf(Structure& structure)
     return static_cast<std::uint8_t>(structure.selection.filter);
 }
 
-void swatch(const ColorRgba& color, ImVec2 size)
+void swatch(ImU32 color, ImVec2 size)
 {
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImGui::GetWindowDrawList()->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), opaque(color));
+    ImGui::GetWindowDrawList()->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), color);
     ImGui::Dummy(size);
     ImGui::SameLine();
+}
+
+// The colour as the style draws it: its alpha times the style's alpha.
+ImU32 styled(const ColorRgba& c)
+{
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * ImGui::GetStyle().Alpha));
 }
 
 }  // namespace
@@ -107,10 +113,10 @@ void backgroundPresetsMenu(const MenuEvents& events, const RendererSettings& set
     for (std::size_t i = 0; i < settings.backgroundPresets.size(); ++i) {
         const BackgroundPreset& preset = settings.backgroundPresets[i];
         if (preset.type != 0) {
-            swatch(preset.firstColor, size);
-            swatch(preset.secondColor, size);
+            swatch(opaque(preset.firstColor), size);
+            swatch(opaque(preset.secondColor), size);
         } else {
-            swatch(preset.firstColor, ImVec2(2.0f * font + ImGui::GetStyle().ItemSpacing.x, font));
+            swatch(opaque(preset.firstColor), ImVec2(2.0f * font + ImGui::GetStyle().ItemSpacing.x, font));
         }
         const bool checked = sameColor(preset.firstColor, first) && sameColor(preset.secondColor, second);
         if (ImGui::MenuItem(fmt::format("{:s}##ColorEntry{:d}", preset.name, i).c_str(), nullptr, checked))
@@ -131,6 +137,32 @@ void backgroundTypeMenu(const MenuEvents& events, const std::weak_ptr<Structure>
     for (const Row& row : kBackgroundTypes)
         if (ImGui::MenuItem(row.label, nullptr, row.value == type))
             events.enqueue(SetBackgroundGradientEvent{weak, static_cast<std::int32_t>(row.value)});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Surface colour presets
+// ---------------------------------------------------------------------------------------------
+
+bool surfacePresetMatches(const SurfacePreset& preset, const ColorRgba& positive, const ColorRgba& negative)
+{
+    const ColorRgba presetPositive{preset.positiveColor.r, preset.positiveColor.g, preset.positiveColor.b, preset.alpha};
+    const ColorRgba presetNegative{preset.negativeColor.r, preset.negativeColor.g, preset.negativeColor.b, preset.alpha};
+    return sameColor(presetPositive, positive) && sameColor(presetNegative, negative);
+}
+
+void surfaceColorPresetsMenu(const RendererSettings& settings, const std::function<void(const SurfacePreset&)>& chosen,
+                             const ColorRgba& positive, const ColorRgba& negative)
+{
+    const float font = ImGui::GetFontSize();
+    const ImVec2 size(font, font);
+    for (std::size_t i = 0; i < settings.surfacePresets.size(); ++i) {
+        const SurfacePreset& preset = settings.surfacePresets[i];
+        swatch(styled(preset.positiveColor), size);
+        swatch(styled(preset.negativeColor), size);
+        const bool checked = surfacePresetMatches(preset, positive, negative);
+        if (ImGui::MenuItem(fmt::format("{}###colIdx{:d}", preset.name, i).c_str(), nullptr, checked) && chosen)
+            chosen(preset);
+    }
 }
 
 }  // namespace Tolmerand::UI

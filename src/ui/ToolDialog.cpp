@@ -69,6 +69,11 @@ void ToolDialog::draw()
     }
     if (constrainSize)
         ImGui::SetNextWindowSizeConstraints(minSize, maxSize);
+    // An opener that found this dialog already listed asks for it to come to the front.
+    if (openRequested) {
+        ImGui::SetNextWindowFocus();
+        openRequested = false;
+    }
     if (runInit) {
         onInit();
         runInit = false;

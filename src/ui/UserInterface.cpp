@@ -22,6 +22,7 @@
 #include "ui/Widgets.h"                // setUiFontLookup
 #include "ui/imgui_ext/PlatformIO.h"   // clipboard and open-in-shell hooks
 #include "ui/imgui_ext/TextureData.h"  // the font atlas's texture records
+#include "ui/implot/ImPlot.h"          // the plots' context
 #include "vulkan/FrameViews.h"         // FrameViews, the render views' textures
 #include "vulkan/GpuInstance.h"        // the Vulkan error list
 #include "ui/imgui_ext/InputQueue.h"   // ImGuiExt::ApplyInputEvents, DiscardInputEvents
@@ -217,6 +218,8 @@ UserInterface::~UserInterface()
         ImGui::SetCurrentContext(previous != imgui ? previous : nullptr);
         imgui = nullptr;
     }
+    if (plots != nullptr)
+        ImPlot::DestroyContext(plots);
     if (shellOwner() == this)
         shellOwner() = nullptr;
 }
@@ -259,6 +262,8 @@ bool UserInterface::initialize(Vulkan::VulkanContext& vulkan)
         if (imgui == nullptr)
             return false;
     }
+    if (plots == nullptr)
+        plots = ImPlot::CreateContext();
     const ContextScope scope(imgui);
     shellOwner() = this;
     // The shared widgets find the fonts of whichever interface owns the current GUI context.
@@ -338,6 +343,8 @@ void UserInterface::shutdown()
     ImGui::DestroyContext(imgui);
     ImGui::SetCurrentContext(previous != imgui ? previous : nullptr);
     imgui = nullptr;
+    ImPlot::DestroyContext(plots);
+    plots = nullptr;
     fonts.clear();
     if (shellOwner() == this)
         shellOwner() = nullptr;
@@ -557,6 +564,7 @@ Qt::CursorShape cursorShapeForUi(int cursor)
     case ImGuiMouseCursor_ResizeNWSE: return Qt::SizeFDiagCursor;
     case ImGuiMouseCursor_Hand: return Qt::PointingHandCursor;
     case ImGuiMouseCursor_NotAllowed: return Qt::ForbiddenCursor; // 8 in this Dear ImGui, so by name
+    case 12: return Qt::OpenHandCursor;   // the interface's own, past the library's cursors
     default: return Qt::ArrowCursor;
     }
 }

@@ -21,6 +21,7 @@
 #include "vulkan/WorkerControl.h" // WorkerControl
 
 struct ImGuiContext;
+struct ImPlotContext;
 struct ImDrawData;
 struct ImFont;
 
@@ -84,6 +85,7 @@ struct UserInterface final : Vulkan::FrameUi {
     bool guiWantsKeyboard = false;
     std::mutex textureMutex;            // the GUI textures of `images` and of the render views
     ImGuiContext* imgui = nullptr;
+    ImPlotContext* plots = nullptr;   // the plots' context, beside the GUI's
     // Opens a path or an address for the GUI's links; the Application enqueues an OpenUrlEvent.
     std::function<void(const std::string&)> openUrl;
 

@@ -164,6 +164,8 @@ void runFrame(VulkanContext& context)
     FrameUi* ui = context.ui;
     const float scale = window->uiScale > 0.0f ? window->uiScale : window->pixelRatioTracker.devicePixelRatio;
     if (ui != nullptr) {
+        if (context.hooks.beginUiFrame)
+            context.hooks.beginUiFrame();
         ui->drawFrame(static_cast<float>(context.surface.extent.width),
                       static_cast<float>(context.surface.extent.height), 60.0f * scale);
         ui->applyCursor(*window);

@@ -23,6 +23,9 @@ public:
     // goes (the caller holds the texture mutex), and registered again once it is back.
     virtual void releaseUiTextures() = 0;
     virtual void registerUiTextures() = 0;
+    // Whether the views still have work that needs frames (pending views, running frame-data
+    // tasks, data waiting for upload); the window stops its frames only when they have none.
+    [[nodiscard]] virtual bool workPending() = 0;
 };
 
 } // namespace Tolmerand::Vulkan

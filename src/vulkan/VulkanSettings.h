@@ -28,6 +28,9 @@ struct VulkanSettings {
     uint64_t lastUpdateCheck = 0;           // "LastCheck" of group "Updates"
     std::string cacheDirectory;             // the cache directory ("PipelineCache.bin" goes there)
     QSettings* settingsFile = nullptr;      // the settings file for the window placement; none: not saved
+    // With "Render on Demand" on, the window stops its frames while nothing changes (the shell
+    // sets this; hosts that drive frames themselves leave it off and get a frame after each).
+    bool framesOnDemand = false;
 };
 
 // Every hook may be empty; the comment says what happens then.
@@ -42,10 +45,14 @@ struct PlatformHooks {
     std::function<void(const std::string& path)> openFile;  // OpenFileEvent, triggered on a pool worker
     std::function<void()> allRenderDataChanged; // AllRenderDataChangedEvent, at the end of bring-up
     std::function<void()> createInputActions;   // the viewport's input actions, at the end of bring-up
+    std::function<void()> beginUiFrame;         // before the UI windows draw (their focus and hover are reset)
     std::function<void()> saveRendererSettings; // at shutdown
     std::function<void()> saveUpdateSettings;   // at shutdown, when "Updates.LastCheck" is registered
     std::function<void()> installPresetFiles;   // between release and re-init of the scene renderer
     std::function<void()> checkPipelineCacheFile; // likewise
+    // Whether the shell still has work that needs frames (queued events, job popups, timed
+    // toasts); empty: none. Asked after every frame and on every tick, beside the views' own.
+    std::function<bool()> frameWorkPending;
 };
 
 } // namespace Tolmerand::Vulkan

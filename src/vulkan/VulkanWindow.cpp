@@ -13,8 +13,10 @@
 #include <QUrl>            // QUrl
 #include <QVulkanInstance> // QVulkanInstance
 
+#include "settings/RendererSettings.h"  // rendererSettings, the "Render on Demand" feature
 #include "vulkan/DeviceBringUp.h"
 #include "vulkan/FrameDriver.h"
+#include "vulkan/FrameViews.h"     // FrameViews::workPending
 #include "vulkan/VulkanContext.h"
 #include "vulkan/WindowInput.h"  // WindowInput
 
@@ -61,10 +63,41 @@ VulkanWindow::VulkanWindow(VulkanContext* ctx) : QWindow(static_cast<QWindow*>(n
 
 QSize VulkanWindow::size() const { return geometry().size(); }
 
+namespace {
+
+// Frames on demand: the shell asked for it and "Render on Demand" is on; otherwise every frame
+// schedules the next.
+bool framesOnDemand(const VulkanContext& context)
+{
+    return context.settings.framesOnDemand && rendererSettings().hasFeature(RendererFeature::RenderOnDemand);
+}
+
+bool shellWorkPending(const VulkanContext& context)
+{
+    if (context.views != nullptr && context.views->workPending())
+        return true;
+    return context.hooks.frameWorkPending && context.hooks.frameWorkPending();
+}
+
+} // namespace
+
 void VulkanWindow::onTick()
 {
     if (viewportController != nullptr)
         viewportController->tick();
+    // While no frame is scheduled, the tick only asks whether work of the shell (events queued
+    // by another thread, frame-data tasks, uploads) needs frames again; it draws nothing.
+    if (!frameScheduled && (!framesOnDemand(*context) ||
+                            pacing.wantsFrame(FramePacing::Clock::now(), shellWorkPending(*context))))
+        scheduleFrame();
+}
+
+void VulkanWindow::scheduleFrame()
+{
+    if (frameScheduled)
+        return;
+    frameScheduled = true;
+    requestUpdate();
 }
 
 void VulkanWindow::exposeEvent(QExposeEvent* event)
@@ -81,6 +114,9 @@ void VulkanWindow::closeEvent(QCloseEvent* event)
     else
         context->quitRequested = 1; // without an exit dialog the close button quits
     event->ignore();
+    // The next update request ends the loop (or draws the exit dialog), also when idle.
+    pacing.wake(FramePacing::Clock::now());
+    scheduleFrame();
 }
 
 void VulkanWindow::setWindowCursor(Qt::CursorShape shape, bool setByUi)
@@ -103,7 +139,10 @@ void VulkanWindow::firstExpose()
         || geometry().height() <= 0)
         return;
     if (!createRenderer(*context)) {
-        close();
+        // The report has been shown; the event loop ends here rather than through close(),
+        // whose request the window would ignore, leaving a process with a dead window.
+        context->quitRequested = 1;
+        QCoreApplication::exit(1);
         return;
     }
     if (context->device != VK_NULL_HANDLE)
@@ -119,6 +158,12 @@ void VulkanWindow::firstExpose()
 
 bool VulkanWindow::event(QEvent* e)
 {
+    // Every event but the frame's own may change what the window shows: frames resume and
+    // run for the settling time after it.
+    if (e->type() != QEvent::UpdateRequest && e->type() != QEvent::PlatformSurface) {
+        pacing.wake(FramePacing::Clock::now());
+        scheduleFrame();
+    }
     const bool hasDevice = context->device != VK_NULL_HANDLE;
     const bool hasSwapchain = context->physicalDevice != nullptr && context->swapchain.handle != VK_NULL_HANDLE;
     switch (e->type()) {
@@ -138,6 +183,13 @@ bool VulkanWindow::event(QEvent* e)
     case QEvent::Paint:
     case QEvent::UpdateRequest: {
         e->accept();
+        frameScheduled = false;
+        // A quit asked for since the last frame ends the loop before any more frame work, so
+        // that closing never waits for a frame of a large scene.
+        if (context->quitRequested != 0) {
+            QCoreApplication::exit(0);
+            return true;
+        }
         const bool blocked = blockSignals(true);
         runFrame(*context);
         if (rendererState(*context) == RendererState::SwapchainRecreated)
@@ -145,8 +197,8 @@ bool VulkanWindow::event(QEvent* e)
         blockSignals(blocked);
         if (context->quitRequested != 0)
             QCoreApplication::exit(0);
-        else
-            requestUpdate();
+        else if (!framesOnDemand(*context) || pacing.wantsFrame(FramePacing::Clock::now(), shellWorkPending(*context)))
+            scheduleFrame();
         return true;
     }
     case QEvent::Move:

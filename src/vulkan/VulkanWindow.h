@@ -4,6 +4,8 @@
 #pragma once
 #include <QWindow>  // QWindow
 
+#include "vulkan/FramePacing.h"  // FramePacing
+
 class QTimer;
 
 namespace Tolmerand::Vulkan {
@@ -29,6 +31,8 @@ public:
     // Sets the cursor unless the UI would override one set by other code (a mouse tool).
     void setWindowCursor(Qt::CursorShape shape, bool setByUi);
     void onTick();
+    // Schedules one frame (an update request) unless one is scheduled already.
+    void scheduleFrame();
 
     VulkanContext* context;
     PixelRatioTracker pixelRatioTracker;
@@ -37,6 +41,8 @@ public:
     QTimer* tickTimer = nullptr;
     bool exposed = false;
     bool cursorSetByUi = false;
+    FramePacing pacing;
+    bool frameScheduled = false;
 
 protected:
     void exposeEvent(QExposeEvent* event) override;

@@ -1,14 +1,16 @@
 // The real program under the test display with the software GPU: a CIF named on the command line
-// is drawn in the scene viewport docked in the central node, and closing the window quits.
+// is drawn, framed, in the scene viewport docked in the central node, and closing the window quits.
 #include "AppTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -19,6 +21,45 @@ bool isStructureGreen(QRgb pixel)
 {
     const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
     return g > 80 && g > r + 40 && g > b + 40;
+}
+
+// A fresh installation's view background (0.8 grey); the interface around it is darker.
+bool isViewBackground(QRgb pixel)
+{
+    const auto near = [](int value) { return value >= 200 && value <= 208; };
+    return near(qRed(pixel)) && near(qGreen(pixel)) && near(qBlue(pixel));
+}
+
+struct Box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    void add(int x, int y)
+    {
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+    }
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+};
+
+// The view image: the rows and columns holding many background pixels (antialiased interface
+// text has a few of that grey, never a long line of them).
+Box viewImageArea(const QImage& image)
+{
+    std::vector<int> rows(static_cast<std::size_t>(image.height())), columns(static_cast<std::size_t>(image.width()));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (isViewBackground(image.pixel(x, y))) {
+                ++rows[static_cast<std::size_t>(y)];
+                ++columns[static_cast<std::size_t>(x)];
+            }
+    Box area;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (rows[static_cast<std::size_t>(y)] >= 50 && columns[static_cast<std::size_t>(x)] >= 50)
+                area.add(x, y);
+    return area;
 }
 
 } // namespace
@@ -57,10 +98,30 @@ TEST(MainWindowScreenshot, AnOpenedCifIsDrawnInTheDockedViewport)
     const int leftColumnEnd = image.width() / 5;
     int green = 0;
     int greenInLeftColumn = 0;
+    const Box imageArea = viewImageArea(image);
+    ASSERT_GT(imageArea.width(), 100) << "no view image";
+    Box structure;
+    double sumX = 0, sumY = 0;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (isStructureGreen(image.pixel(x, y)))
-                ++(x < leftColumnEnd ? greenInLeftColumn : green);
-    EXPECT_GT(green, 500) << "no structure pixels in the viewport";
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (!isStructureGreen(pixel))
+                continue;
+            ++(x < leftColumnEnd ? greenInLeftColumn : green);
+            structure.add(x, y);
+            sumX += x;
+            sumY += y;
+        }
+    ASSERT_GT(green, 500) << "no structure pixels in the viewport";
     EXPECT_EQ(greenInLeftColumn, 0);
+
+    // Framed at first show: the structure's pixels centre on the view image and spread over
+    // much of it, not a piece of one atom in a corner.
+    const double centreX = sumX / (green + greenInLeftColumn), centreY = sumY / (green + greenInLeftColumn);
+    EXPECT_GT(centreX, imageArea.left + imageArea.width() / 3.0) << "view image x " << imageArea.left << "+" << imageArea.width();
+    EXPECT_LT(centreX, imageArea.left + imageArea.width() * 2.0 / 3.0) << "view image x " << imageArea.left << "+" << imageArea.width();
+    EXPECT_GT(centreY, imageArea.top + imageArea.height() / 3.0) << "view image y " << imageArea.top << "+" << imageArea.height();
+    EXPECT_LT(centreY, imageArea.top + imageArea.height() * 2.0 / 3.0) << "view image y " << imageArea.top << "+" << imageArea.height();
+    EXPECT_GT(structure.width(), imageArea.width() / 2) << "structure " << structure.width() << " of " << imageArea.width();
+    EXPECT_GT(structure.height(), imageArea.height() / 2) << "structure " << structure.height() << " of " << imageArea.height();
 }

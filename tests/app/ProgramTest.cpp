@@ -8,8 +8,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <thread>
+
+#include <signal.h>  // kill, SIGTERM
+#include <unistd.h>  // sysconf
 
 namespace fs = std::filesystem;
 using app_test::quorvinPath;
@@ -30,6 +35,64 @@ fs::path userRoot()
 bool haveDisplay()
 {
     return std::getenv("DISPLAY") != nullptr;
+}
+
+fs::path logPath()
+{
+    return userRoot() / "Logs" / "Quorvin.log";
+}
+
+fs::path settingsPath()
+{
+    return userRoot() / "Config" / "Quorvin.ini";
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// Waits until the log holds `count` lines with `part` (every line reaches the file at once).
+bool waitForLog(const std::string& part, std::size_t count, int timeoutSeconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (occurrences(app_test::readFile(logPath()), part) >= count)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// User plus system CPU time of a process, in seconds.
+double cpuSeconds(int pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));  // the name may hold blanks
+    std::string field;
+    double ticks = 0.0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15)
+            ticks += std::stod(field);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Copies of a small fixture under distinct names: each opens as its own document.
+std::vector<std::string> copiesOf(const std::string& fixture, int count)
+{
+    const fs::path dir = app_test::scratchDirectory("copies");
+    const std::string text = app_test::readFile(fs::path(QUORVIN_TEST_DATA_DIR) / fixture);
+    std::vector<std::string> paths;
+    for (int i = 0; i < count; ++i) {
+        const fs::path path = dir / (std::to_string(i) + "-" + fs::path(fixture).filename().string());
+        app_test::writeFile(path, text);
+        paths.push_back(path.string());
+    }
+    return paths;
 }
 
 } // namespace
@@ -103,6 +166,154 @@ TEST(Program, RemovingTheDesktopEntryNeverOpensTheMainWindow)
     EXPECT_EQ(result.code, 0) << result.err;
     EXPECT_NE(result.err.find("Quorvin\nThe desktop file entry has been removed.\n\n"), std::string::npos) << result.err;
     EXPECT_FALSE(fs::exists(fs::path(std::getenv("XDG_DATA_HOME")) / "applications" / "Quorvin.desktop"));
+}
+
+// With a structure open and nothing happening no frame is drawn and no thread spins. The bound
+// is far above the program's own use (about 1 % of a core here) so that a loaded machine passes,
+// and far below the two cores it used while it drew frames without end.
+TEST(Program, IdleWithAStructureOpenUsesAlmostNoProcessorTime)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs the test display";
+    const std::string file = (fs::path(QUORVIN_TEST_DATA_DIR) / "cif" / "caffeine.cif").string();
+    double used = -1.0;
+    std::thread watcher;
+    const app_test::ChildResult result =
+        runProgram(quorvinPath(), {"--software-GPU", file}, softwareGpu(), {}, 90, [&](int pid) {
+            watcher = std::thread([pid, &used] {
+                if (waitForLog("Opened file", 1, 60)) {
+                    std::this_thread::sleep_for(std::chrono::seconds(2));  // the frames that show it
+                    const double before = cpuSeconds(pid);
+                    std::this_thread::sleep_for(std::chrono::seconds(4));
+                    used = (cpuSeconds(pid) - before) / 4.0;
+                }
+                app_test::windowsOfProcess(pid, 5, true);
+            });
+        });
+    watcher.join();
+    ASSERT_FALSE(result.timedOut) << result.err;
+    EXPECT_EQ(result.code, 0) << result.err;
+    ASSERT_GE(used, 0.0) << "the file was never opened";
+    EXPECT_LT(used, 0.25) << "share of one core while idle";
+}
+
+// The log says what was opened, and what it wrote before a signal is on disk.
+TEST(Program, LogNamesTheOpenedFileAndKeepsItsLinesThroughASignal)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs the test display";
+    app_test::writeFile(logPath(), "the previous run\n");
+    const std::string file = (fs::path(QUORVIN_TEST_DATA_DIR) / "cif" / "NaCl.cif").string();
+    bool opened = false;
+    // This test is about the signal path itself, so it ends the child with SIGTERM on purpose
+    // (every other test uses the program's own quit path).
+    const app_test::ChildResult result =
+        runProgram(quorvinPath(), {"--software-GPU", file}, softwareGpu(), {}, 90, [&](int pid) {
+            opened = waitForLog("Opened file", 1, 60);
+            kill(pid, SIGTERM);
+        });
+    ASSERT_FALSE(result.timedOut);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(result.signalled && result.signal == SIGABRT) << result.err;
+    EXPECT_NE(result.err.find("received signal SIGTERM (15)"), std::string::npos) << result.err;
+    const std::string log = app_test::readFile(logPath());
+    EXPECT_TRUE(std::regex_search(log, std::regex("\\[Quorvin\\.APP:I\\] Opened file '" + file +
+                                                  "': format CIF, 1 structure, [0-9]+ atoms, [0-9.]+ s\\n")))
+        << log;
+    EXPECT_NE(log.find("[Quorvin.VLK:I] GPU '"), std::string::npos) << "the GPU chosen and why";
+    EXPECT_EQ(app_test::readFile(userRoot() / "Logs" / "Quorvin.1.log"), "the previous run\n");
+}
+
+// Closing is answered at once however many structures are open: hidden views draw nothing
+// and a quit comes before any further frame work.
+TEST(Program, ClosesWithinTwoSecondsWithTwentyStructuresOpen)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs the test display";
+    std::vector<std::string> args = copiesOf("cif/caffeine.cif", 20);
+    args.insert(args.begin(), "--software-GPU");
+    std::chrono::steady_clock::time_point asked{};
+    bool opened = false;
+    std::thread closer;
+    const app_test::ChildResult result = runProgram(quorvinPath(), args, softwareGpu(), {}, 120, [&](int pid) {
+        closer = std::thread([pid, &asked, &opened] {
+            opened = waitForLog("Opened file", 20, 90);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            asked = std::chrono::steady_clock::now();
+            app_test::windowsOfProcess(pid, 5, true);
+        });
+    });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    closer.join();
+    ASSERT_FALSE(result.timedOut) << result.err;
+    ASSERT_TRUE(opened) << app_test::readFile(logPath());
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_LT(seconds, 2.0) << "from WM_DELETE_WINDOW to the end of the process";
+}
+
+// Without a display no message can wait in a box nobody sees: each goes to standard error and
+// the program ends with a nonzero code.
+TEST(Program, WithoutADisplayMessagesGoToStandardErrorAndTheProgramEnds)
+{
+    struct Case { std::vector<std::string> args; std::map<std::string, std::string> set; const char* text; };
+    std::vector<Case> cases = {
+        {{"--version", "-n", "abc"}, {}, "Error! The given maximum number of threads given by 'abc' is invalid!"},
+        {{"--version", "--bogus"}, {}, "Error while parsing the command line arguments."},
+    };
+    if (haveDisplay()) {
+        // A reachable X server but a platform that shows no window.
+        const std::map<std::string, std::string> offscreen = {{"QT_QPA_PLATFORM", "offscreen"}};
+        const std::string log = (app_test::scratchDirectory("log") / "missing" / "q.log").string();
+        cases.push_back({{"-n", "abc"}, offscreen, "is invalid!"});
+        cases.push_back({{"--log-to-file", log}, offscreen, "Cannot open the log file"});
+        cases.push_back({{"--software-GPU"}, offscreen, "Quorvin – Fatal Error!"});
+    }
+    for (const Case& c : cases) {
+        const std::vector<std::string> unset =
+            c.set.empty() ? std::vector<std::string>{"DISPLAY", "WAYLAND_DISPLAY"} : std::vector<std::string>{};
+        std::map<std::string, std::string> set = softwareGpu();
+        set.insert(c.set.begin(), c.set.end());
+        const auto start = std::chrono::steady_clock::now();
+        const app_test::ChildResult result = runProgram(quorvinPath(), c.args, set, unset, 30);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const std::string what = c.args.front() + " " + c.args.back();
+        EXPECT_FALSE(result.timedOut) << what;
+        EXPECT_TRUE(result.exited) << what;
+        EXPECT_NE(result.code, 0) << what;
+        EXPECT_LT(seconds, 5.0) << what;
+        EXPECT_NE(result.err.find(c.text), std::string::npos) << what << "\n" << result.err;
+    }
+
+    const app_test::ChildResult helpAll = runProgram(quorvinPath(), {"--help-all"}, {}, {"DISPLAY", "WAYLAND_DISPLAY"});
+    EXPECT_EQ(helpAll.code, 0) << helpAll.err;
+    EXPECT_NE(helpAll.out.find("--software-GPU"), std::string::npos) << helpAll.out;
+    EXPECT_NE(helpAll.out.find("--platform"), std::string::npos) << "Qt's own options" << helpAll.out;
+    EXPECT_NE(helpAll.out.find("Quorvin.log"), std::string::npos) << "the help says where the log is";
+}
+
+// A saved geometry larger than the screen, and a settings file that is no settings file: the
+// program starts all the same, with the default size, and keeps the damaged file.
+TEST(Program, DamagedSettingsNeverStopTheStartAndAreKept)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs the test display";
+    app_test::writeFile(settingsPath(), "[MainWindow]\nGeometry=@Rect(0 0 40000 40000)\n");
+    const app_test::ChildResult large =
+        app_test::runProgramAndClose(quorvinPath(), {"--software-GPU"}, softwareGpu(), 0.5);
+    ASSERT_FALSE(large.timedOut) << large.err;
+    EXPECT_EQ(large.code, 0) << large.err;
+    EXPECT_NE(app_test::readFile(logPath()).find("fits no screen; the default size is used"), std::string::npos);
+    const std::string saved = app_test::readFile(settingsPath());
+    EXPECT_EQ(saved.find("40000"), std::string::npos) << saved;
+
+    const std::string garbage("\x89PNG\r\n\x1a\n\0\0\0\rIHDR binary, no settings", 36);
+    app_test::writeFile(settingsPath(), garbage);
+    const app_test::ChildResult damaged =
+        app_test::runProgramAndClose(quorvinPath(), {"--software-GPU"}, softwareGpu(), 0.5);
+    ASSERT_FALSE(damaged.timedOut) << damaged.err;
+    EXPECT_EQ(damaged.code, 0) << damaged.err;
+    EXPECT_EQ(app_test::readFile(settingsPath().string() + ".bak"), garbage);
+    EXPECT_NE(app_test::readFile(logPath()).find("could not be read and was kept as"), std::string::npos);
 }
 
 namespace {

@@ -175,6 +175,30 @@ TEST_F(BondDeterminationTest, RepeatedIdsElementZeroAndTooFewAtoms)
     EXPECT_EQ(bondTriples(s), (std::vector<std::array<std::uint32_t, 3>>{{id(c1), id(c2), 1}}));
 }
 
+// Iodine atoms on a 0.7 Å grid are all within one another's bond window: 25 of them have 24
+// partners each and keep every bond; 26 have 25 each, more than any real atom, and keep none,
+// while a real pair elsewhere keeps its bond. The search says how many atoms it left out.
+TEST_F(BondDeterminationTest, AtomsWithMorePartnersThanTheBoundGetNoBonds)
+{
+    struct Case { int cluster; std::size_t bonds; std::size_t implausible; };
+    for (const Case c : {Case{25, 25 * 24 / 2 + 1, 0}, Case{26, 1, 26}}) {
+        scenetest::Document fresh;
+        Structure& t = fresh.add();
+        std::vector<AtomEntity> atoms;
+        for (int k = 0; k < c.cluster; ++k)
+            atoms.push_back(sceneAtom(t, 53, {0.7 * (k % 3), 0.7 * (k / 3 % 3), 0.7 * (k / 9)}));
+        atoms.push_back(sceneAtom(t, 6, {20, 0, 0}));
+        atoms.push_back(sceneAtom(t, 6, {21.5, 0, 0}));
+        EXPECT_TRUE(determineBonds(t, ids(atoms), settings, ExistingBonds::Replace, PeriodicTables::Keep));
+        EXPECT_EQ(bondTriples(t).size(), c.bonds) << c.cluster << " atoms";
+        EXPECT_EQ(t.bondManager->takeImplausibleAtoms(), c.implausible) << c.cluster << " atoms";
+        EXPECT_EQ(t.bondManager->takeImplausibleAtoms(), 0u) << "taken once";
+    }
+    EXPECT_EQ(implausibleStructureMessage(26),
+              "Implausible structure: 26 atoms have more than 24 neighbours within bond distance; their bonds are "
+              "left out.");
+}
+
 TEST_F(BondDeterminationTest, WaterKeepsItsBestHydrogenBonds)
 {
     // Two waters: O1–H1 points at O2 (D–H···A 180°), H2 of the first water points away.

@@ -43,6 +43,34 @@ TEST_F(PeriodicConnectivityTest, OneAtomInASmallCubeSeesItsOwnImages)
     EXPECT_EQ(at424, 12);
 }
 
+// A cell far too small for its atoms: one carbon in a 1 Å cell has 26 bonded images, more than
+// any real atom, and 30 atoms in a 2 Å cell have some 800 contacts each even where none is a
+// bond; such atoms keep no record, and the rebuild notes how many there were. Ten atoms in the
+// 2 Å cell stay below both bounds.
+TEST_F(PeriodicConnectivityTest, AtomsBeyondTheBoundsKeepNoRecords)
+{
+    struct Case { double edge; int atoms; float minDist; bool kept; };
+    for (const Case c : {Case{1, 1, 0.6f, false}, Case{2, 30, 4.9f, false}, Case{2, 10, 4.9f, true}}) {
+        scenetest::Document fresh;
+        Structure& t = fresh.add();
+        periodictest::setCell(t, 1, c.edge, c.edge, c.edge);
+        for (int k = 0; k < c.atoms; ++k)
+            unitCellAtom(t, 6, {0.03 * k, 0.05 * k, 0.07 * k});
+        sortPoolsIfRequested(t);
+        Scene::BondDeterminationSettings bounds;
+        bounds.minDist = c.minDist;
+        buildPeriodicConnectivity(t.periodicConnectivity, bounds);
+        const std::size_t noted = t.bondManager->takeImplausibleAtoms();
+        if (c.kept) {
+            EXPECT_FALSE(t.periodicConnectivity.records.empty()) << c.atoms << " atoms";
+            EXPECT_EQ(noted, 0u);
+        } else {
+            EXPECT_TRUE(t.periodicConnectivity.records.empty()) << c.atoms << " atoms";
+            EXPECT_EQ(noted, static_cast<std::size_t>(c.atoms));
+        }
+    }
+}
+
 TEST_F(PeriodicConnectivityTest, LongAxesGetNoImages)
 {
     periodictest::setCell(s, 1, 12, 4, 4);
@@ -256,9 +284,13 @@ TEST(PeriodicConnectivityGrid, FindsEveryContactOfTheAllPairsSearchInOrder)
         {7.3, 8.1, 9.2, 70, 80, 105, 240},    // oblique: the grid's reach follows the reciprocal axes
         {4.1, 4.3, 31.0, 90, 90, 120, 240},   // one long axis without images
         {26, 27, 28, 90, 90, 90, 240},        // sparse: many bins, few atoms each
-        {3.0, 3.2, 3.4, 60, 70, 80, 40},      // smaller than the reach: one bin per axis
+        {3.0, 3.2, 3.4, 60, 70, 80, 15},      // smaller than the reach: one bin per axis
     };
-    const Scene::BondDeterminationSettings settings;
+    // The contacts alone: random atoms are packed more densely than in any real structure, so
+    // no pair is typed (an empty distance window), which keeps the bound on bonded partners out
+    // of the comparison; the small cell holds few enough atoms to stay below the contact bound.
+    Scene::BondDeterminationSettings settings;
+    settings.minDist = settings.maxDist;
     for (const Case& c : cases) {
         scenetest::Document doc;
         Structure& s = doc.add();

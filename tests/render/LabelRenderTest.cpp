@@ -107,7 +107,7 @@ TEST(LabelFonts, DefaultFontFallbackAndDiskCache)
     const Vk::MsdfFont& loaded = fonts.font("Roboto");
     ASSERT_NE(&loaded, &bold);
     const std::string file = Vk::fontAtlasCachePath(Vk::fontAtlasCacheKey(
-        fs::path(regular->path).filename().string(), loaded.atlasWidth, loaded.atlasHeight));
+        fs::path(regular->path).filename().string(), loaded.atlasWidth, loaded.atlasHeight, Vk::fontFileStamp(regular->path)));
     ASSERT_EQ(file.rfind(cache, 0), 0u) << file; // "{cache directory}Font_{key}.png"
     EXPECT_EQ(fs::path(file).filename().string().size(), 5u + 64u + 4u);
     ASSERT_TRUE(fs::is_regular_file(file)) << file;

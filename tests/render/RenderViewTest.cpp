@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 #include "../vulkan/VulkanTestHost.h"
@@ -222,4 +223,59 @@ TEST_F(ViewTest, NewStructureInADocument)
     EXPECT_EQ(view->taskGraph.input.lock(), structure);
     openSceneViewForNewStructure(scenes, std::weak_ptr<Document>()); // gone: nothing
     EXPECT_EQ(scenes.pending.size(), 1u);
+}
+
+// What keeps the window's frames going: frame-data work of any view, and a shown view whose
+// camera or structure asks for a redraw; a view without a window on screen counts for nothing.
+TEST_F(ViewTest, WorkPendingFollowsTasksUploadsAndShownViewsOnly)
+{
+    fixture.structure->atomManager.createAtom(6, {0, 0, 0}, "", AtomKind::SceneAtom);
+    const std::shared_ptr<RenderView> view = open();
+    ASSERT_TRUE(view);
+    const auto entry = findRenderView(scenes, fixture.structure);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->shown, 0) << "no viewport window: hidden";
+
+    view->taskGraph.startAll();
+    EXPECT_TRUE(host.renderViews.workPending()) << "tasks queued or running";
+    view->taskGraph.waitAll();
+    view->syncBuffers();
+    view->taskGraph.waitAll();
+    view->syncBuffers();
+    EXPECT_FALSE(host.renderViews.workPending()) << "all gathered and uploaded";
+
+    {
+        std::unique_lock hold(fixture.structure->lock);
+        getSceneContext(*fixture.structure).redrawRequested = 1;
+    }
+    EXPECT_FALSE(host.renderViews.workPending()) << "a hidden view's redraw waits for it to be shown";
+    entry->shown = 1;
+    EXPECT_TRUE(host.renderViews.workPending());
+    {
+        std::unique_lock hold(fixture.structure->lock);
+        getSceneContext(*fixture.structure).redrawRequested = 0;
+    }
+    EXPECT_FALSE(host.renderViews.workPending());
+    scenes.viewsWaiting = true;
+    EXPECT_TRUE(host.renderViews.workPending()) << "views a frame's budget left out come in the next frames";
+    scenes.viewsWaiting = false;
+}
+
+// One frame records as many views as fit the budget at the last frame's cost per view: all of
+// them on a fast GPU, one at a time where each takes longer than the budget.
+TEST(ViewsPerFrame, FitTheBudgetAtTheLastFramesCostAndNeverNone)
+{
+    constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
+    struct Case { double seconds; std::size_t views; std::size_t budget; };
+    const Case cases[] = {
+        {0.0, 0, kAll},          // nothing measured yet
+        {0.05, 0, kAll},         // the last frame drew no view
+        {1.0 / 64, 2, 12},       // 7.8 ms a view
+        {0.1, 1, 1},             // exactly the budget
+        {4.0, 20, 1},            // 0.2 s a view: one a frame
+        {0.8, 4, 1},
+        {0.0, 3, kAll},          // a zero length says nothing
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(viewsPerFrame(c.seconds, c.views), c.budget) << c.seconds << " s, " << c.views << " views";
 }

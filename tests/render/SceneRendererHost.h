@@ -93,7 +93,10 @@ struct SceneRendererHost {
             frameCamera(data, half, width, height);
         }
         Tolmerand::Vulkan::openSceneView(views, {}, structure);
-        return QuorvinTest::processUntil([this] { return entry() && view(); }) && frames(3);
+        if (!QuorvinTest::processUntil([this] { return entry() && view(); }))
+            return false;
+        entry()->shown = 1;  // what its viewport window would write: the host has none
+        return frames(3);
     }
 
     std::shared_ptr<Tolmerand::Vulkan::SceneViewEntry> entry()

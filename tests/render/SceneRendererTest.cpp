@@ -165,7 +165,7 @@ TEST(Picking, CursorPixelNamesTheEntity)
 }
 
 // Render on demand: a quiet shown view about once a second, a hovered one every frame, a
-// hidden one only on request.
+// hidden one never (its request waits until it is shown).
 TEST(FrameRecording, RenderOnDemand)
 {
     SceneRendererHost f;
@@ -211,7 +211,11 @@ TEST(FrameRecording, RenderOnDemand)
     EXPECT_EQ(recorded(), start);
     f.entry()->redrawRequested = 1;
     ASSERT_TRUE(f.frames(3));
-    EXPECT_EQ(recorded(), start + 1);
+    EXPECT_EQ(recorded(), start) << "a hidden view is not drawn even on request";
+    EXPECT_EQ(f.entry()->redrawRequested, 1) << "the request waits for the view to be shown";
+    f.entry()->shown = 1;
+    ASSERT_TRUE(f.frames(3));
+    EXPECT_GE(recorded(), start + 1);
     EXPECT_EQ(f.entry()->redrawRequested, 0);
 }
 

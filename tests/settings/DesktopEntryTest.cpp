@@ -12,11 +12,14 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include "common/TextLines.h"
+
 
 using namespace settings_test;
 
 namespace {
+
+using testtext::lines;
 
 fs::path desktopFile()
 {
@@ -26,15 +29,6 @@ fs::path desktopFile()
 fs::path mimeFile()
 {
     return fs::path(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString()) / "mime/packages/quorvin.xml";
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
 }
 
 // A process context whose program directory is the test's program directory.

@@ -26,7 +26,7 @@ void storeGeometry(const QVariant& value)
 
 } // namespace
 
-TEST(MainWindowGeometry, AppliesOnlyAGeometryThatLiesOnAScreen)
+TEST(MainWindowGeometry, AppliesOnlyAGeometryThatFitsOnAScreen)
 {
     setUpDirectories();
     ASSERT_FALSE(QGuiApplication::screens().isEmpty());
@@ -38,6 +38,11 @@ TEST(MainWindowGeometry, AppliesOnlyAGeometryThatLiesOnAScreen)
     storeGeometry(QRect(-100000, -100000, 50, 50));
     restoreMainWindowGeometry(window);
     EXPECT_EQ(window.geometry(), before) << "a geometry on no present screen is ignored";
+
+    // On a screen but larger than it: no swapchain might be made for it, so it is not taken.
+    storeGeometry(QRect(available.topLeft(), available.size() * 20));
+    restoreMainWindowGeometry(window);
+    EXPECT_EQ(window.geometry(), before) << "a geometry larger than every screen is ignored";
 
     storeGeometry(QVariant());
     setSettingString(settings(), "MainWindow", "Screen", "no such screen");

@@ -65,6 +65,41 @@ TEST_F(RendererSettingsTest, BondVariablesLoadRoundedFromAnEmptyFile)
     EXPECT_EQ(record.thrCov, 0.3f);
 }
 
+// A hand-edited or damaged file: what is no finite number, or no sensible bond value, gives
+// the default and says so in the log; nothing of it reaches the bond rules.
+TEST_F(RendererSettingsTest, NumbersThatAreNotFiniteOrOutOfRangeFallBackWithALogLine)
+{
+    struct Case { const char* key; const char* stored; double expected; bool logged; };
+    const Case cases[] = {
+        {"Threshold", "nan", 0.3, true},     {"MinDistance", "inf", 0.6, true},
+        {"MaxDistance", "four", 4.5, true},  {"BVTDative", "-0.5", 0.15, true},
+        {"BVTHydrogenBondAngle", "270", 120.0, true}, {"BVTHydrogen", "0.75", 0.75, false},
+    };
+    for (const Case& c : cases) {
+        std::lock_guard lock(settingsFileMutex());
+        settings().settingsFile().setValue(QStringLiteral("Bonds/%1").arg(QLatin1String(c.key)), QString::fromLatin1(c.stored));
+    }
+    LogCapture log;
+    defineBondCVars();
+    for (const Case& c : cases) {
+        const CVarGet<double> value = settings().getCVarDouble(std::string("Bonds.") + c.key);
+        ASSERT_TRUE(value.ok()) << c.key;
+        EXPECT_EQ(value.value, c.expected) << c.key << " = " << c.stored;
+        EXPECT_EQ(log.contains(std::string("'Bonds/") + c.key + "'"), c.logged) << c.key;
+    }
+    Scene::BondDeterminationSettings record;
+    readBondDeterminationSettings(record);
+    EXPECT_EQ(record.thrCov, 0.3f);
+
+    {
+        std::lock_guard lock(settingsFileMutex());
+        settings().settingsFile().setValue(QStringLiteral("Quorvin/Count"), QStringLiteral("12abc"));
+    }
+    EXPECT_EQ(getSettingInt(settings(), "Quorvin", "Count", 7), 7);
+    EXPECT_EQ(getSettingFloat(settings(), "Quorvin", "Count", 1.5f), 1.5f);
+    EXPECT_TRUE(log.contains("'Quorvin/Count' has the value '12abc'"));
+}
+
 TEST_F(RendererSettingsTest, EveryVariableExistsOnceStartUpIsComplete)
 {
     defineBondCVars();

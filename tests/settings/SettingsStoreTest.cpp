@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -192,4 +195,51 @@ TEST(SettingsStore, ReadersAndAWriterMayRunAtOnce)
     for (std::thread& t : readers)
         t.join();
     EXPECT_EQ(bad.load(), 0);
+}
+
+TEST(SettingsStore, ReadableSettingsTextTable)
+{
+    struct Case { std::string text; bool readable; };
+    const Case cases[] = {
+        {"", true},
+        {"[General]\nkey=value\n\n; comment\n# comment\n", true},
+        {"[MainWindow]\r\nGeometry=@Rect(0 0 800 600)\r\n", true},
+        {"key=a long value \\\n  continued without an equals sign\n", true},
+        {"[Bonds]\nThreshold=0.3\nthis line is no setting\n", false},
+        {"=value without a key\n", false},
+        {"[unclosed\nkey=1\n", false},
+        {std::string("key=1\n\0\x01\x02", 10), false},
+        {"key=\xC3\x28\n", false},     // broken UTF-8
+        {"name=\xC3\xA9t\xC3\xA9\n", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isReadableSettingsText(c.text), c.readable) << c.text;
+}
+
+TEST(SettingsStore, AnUnreadableSettingsFileIsKeptUnderAFreeBackupName)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") / "settings-backup";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string path = (dir / "Quorvin.ini").string();
+    const auto write = [&](const std::string& text) { std::ofstream(path, std::ios::binary) << text; };
+    const auto read = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+
+    EXPECT_EQ(keepUnreadableSettingsFile(path), "") << "no file";
+    write("[General]\nkey=1\n");
+    EXPECT_EQ(keepUnreadableSettingsFile(path), "") << "a good file stays";
+    EXPECT_TRUE(fs::exists(path));
+
+    const std::string garbage("\x7f" "ELF\x02\x01 not settings at all\n", 26);
+    write(garbage);
+    EXPECT_EQ(keepUnreadableSettingsFile(path), path + ".bak");
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(read(path + ".bak"), garbage);
+    write("second damaged file\n");
+    EXPECT_EQ(keepUnreadableSettingsFile(path), path + ".bak.2") << "an older backup is never replaced";
+    EXPECT_EQ(read(path + ".bak"), garbage);
 }

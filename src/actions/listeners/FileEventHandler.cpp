@@ -28,6 +28,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>  // the time an opening took, for its log line
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -65,6 +66,31 @@ void addToast(ToastType type, std::string text, std::uint32_t durationMs, bool s
     toast.durationMs = durationMs;
     toast.flags = sticky ? kToastSticky : 0;
     addNotification(std::move(toast));
+}
+
+// "CIF" for the format's id; the id itself for one outside the table.
+std::string formatLogName(FormatId format)
+{
+    for (const FormatDescriptor& descriptor : structureFormatTable())
+        if (descriptor.id == format)
+            return std::string(descriptor.shortName);
+    return fmt::format("format {:d}", format);
+}
+
+// The line that says in the log what an opening brought: format, structures, atoms, time.
+void logOpenedFile(const std::string& path, const ImportOutcome& outcome, double seconds)
+{
+    std::size_t atoms = 0;
+    for (const std::weak_ptr<Structure>& weak : outcome.structures)
+        if (const std::shared_ptr<Structure> structure = weak.lock()) {
+            std::shared_lock hold(structure->lock);
+            if (const auto* storage = structure->registry.find_storage<Scene::AtomComponent>())
+                atoms += storage->size();
+        }
+    logInfo(LogCategory::App, fmt::format("Opened file '{:s}': format {:s}, {:d} structure{:s}, {:d} atom{:s}, {:.3f} s",
+                                          path, formatLogName(outcome.format), outcome.structures.size(),
+                                          outcome.structures.size() == 1 ? "" : "s", atoms, atoms == 1 ? "" : "s",
+                                          seconds));
 }
 
 // The background of a structure made or imported here: the default one of the view settings.
@@ -227,7 +253,9 @@ void FileEventHandler::onOpenFile(const OpenFileEvent& event)
     std::unique_ptr<Document> created = documents.createDocument(std::filesystem::path(event.path), event.format);
     if (!created)
         return;
+    const auto started = std::chrono::steady_clock::now();
     const ImportOutcome outcome = importFile(importer, *created->structures, event.path, {}, event.format, ImportKind::Structure);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     created->format = outcome.format;
     if (outcome.failure != ImportFailure::None) {
         std::string text = failureText(fmt::format("The file '{:s}' cannot be opened", event.path), outcome);
@@ -241,6 +269,7 @@ void FileEventHandler::onOpenFile(const OpenFileEvent& event)
         return;
     }
 
+    logOpenedFile(event.path, outcome, seconds);
     rendererSettings().recentFiles.add(event.path);
     const std::shared_ptr<Document> document(std::move(created));
     documents.addDocument(document);

@@ -316,13 +316,25 @@ void SelectionEventHandler::onSetSelectionRectangle(SetSelectionRectangleEvent& 
     if (!view)
         return;
     SelectionRectangleState& r = selectionRectangleOf(view);
-    // Unsigned on purpose: a point left of or above the origin wraps to a huge value, which the
-    // region selection then refuses as reaching beyond the view.
-    const auto u = [](std::int32_t v) { return static_cast<std::uint32_t>(v); };
-    r.minX = std::min(u(event.x0), u(event.x1)) - r.originX;
-    r.minY = std::min(u(event.y0), u(event.y1)) - r.originY;
-    r.maxX = std::max(u(event.x0), u(event.x1)) - r.originX;
-    r.maxY = std::max(u(event.y0), u(event.y1)) - r.originY;
+    // The tool clamps to the whole window's extent, not to this view: a rectangle dragged past
+    // the view's edge is clamped to the view here, so it selects up to that edge.
+    ViewSelectionTarget target;
+    const bool sized = context_->platform->selectionTarget(view, target);
+    const auto inView = [](std::int32_t v, std::uint32_t origin, std::uint32_t extent, bool sized) {
+        std::int64_t relative = static_cast<std::int64_t>(v) - static_cast<std::int64_t>(origin);
+        relative = std::max<std::int64_t>(relative, 0);
+        if (sized)
+            relative = std::min<std::int64_t>(relative, extent);
+        return static_cast<std::uint32_t>(std::min<std::int64_t>(relative, 0xFFFFFFFFll));
+    };
+    const std::uint32_t x0 = inView(event.x0, r.originX, target.width, sized);
+    const std::uint32_t x1 = inView(event.x1, r.originX, target.width, sized);
+    const std::uint32_t y0 = inView(event.y0, r.originY, target.height, sized);
+    const std::uint32_t y1 = inView(event.y1, r.originY, target.height, sized);
+    r.minX = std::min(x0, x1);
+    r.minY = std::min(y0, y1);
+    r.maxX = std::max(x0, x1);
+    r.maxY = std::max(y0, y1);
     r.overlayChanged = 1;
     r.fxaa = rendererSettings().hasFeature(RendererFeature::Fxaa) ? 1u : 0u;
 }

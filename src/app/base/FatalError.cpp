@@ -2,6 +2,7 @@
 
 #include "app/base/Logging.h"  // logCategoryApp
 
+#include <QGuiApplication>  // platformName
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QString>
@@ -38,6 +39,12 @@ bool haveQtApplication()
     return gQtApplicationHeld.load();
 }
 
+bool isHeadlessPlatform()
+{
+    const QString name = QGuiApplication::platformName();
+    return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
+}
+
 bool runsOnKde()
 {
     const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
@@ -51,13 +58,21 @@ void setQtApplicationHeld(bool held)
     gQtApplicationHeld.store(held);
 }
 
+bool canShowDialogs()
+{
+    return haveQtApplication() && !isHeadlessPlatform();
+}
+
 void showFatalError(const std::string& text)
 {
     writeReport(kFatalTitle, text);
+    // Logged before any dialog, also before Qt exists (the line is held back until the log
+    // file opens), so that the log keeps every message the user was shown.
+    qCCritical(logCategoryApp()).noquote() << kFatalTitle;
+    qCCritical(logCategoryApp()).noquote() << QString::fromStdString(text);
     if (haveQtApplication()) {
-        qCCritical(logCategoryApp()).noquote() << kFatalTitle;
-        qCCritical(logCategoryApp()).noquote() << QString::fromStdString(text);
-        QMessageBox::critical(nullptr, QString::fromUtf8(kFatalTitle), QString::fromStdString(text), QMessageBox::Ok);
+        if (canShowDialogs())
+            QMessageBox::critical(nullptr, QString::fromUtf8(kFatalTitle), QString::fromStdString(text), QMessageBox::Ok);
         return;
     }
     if (runsOnKde() && findExecutable("kdialog")) {
@@ -76,7 +91,9 @@ void showFatalError(const std::string& text)
 void showWarning(const std::string& text)
 {
     writeReport(kWarningTitle, text);
-    if (haveQtApplication())
+    qCWarning(logCategoryApp()).noquote() << kWarningTitle;
+    qCWarning(logCategoryApp()).noquote() << QString::fromStdString(text);
+    if (canShowDialogs())
         QMessageBox::warning(nullptr, QString::fromUtf8(kWarningTitle), QString::fromStdString(text), QMessageBox::Ok);
 }
 

@@ -9,6 +9,11 @@
 // application and clears it before deleting it. Only then are Qt's message boxes shown.
 void setQtApplicationHeld(bool held);
 
+// True when a Qt message box can reach a user: the Qt application is held and its platform
+// shows windows ("offscreen" and "minimal" do not, so a box there would wait for ever).
+// Without that every message goes to standard error only.
+bool canShowDialogs();
+
 // Shows the text as a fatal error; never ends the process itself.
 void showFatalError(const std::string& text);
 // Shows the text as a warning (standard error, and a Qt box once Qt exists).

@@ -13,7 +13,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>  // gettid
@@ -95,6 +97,11 @@ QString toQString(std::string_view text)
 
 } // namespace
 
+void logInfo(LogCategory category, std::string_view text)
+{
+    qCInfo(categoryOf(category)).noquote() << toQString(text);
+}
+
 void logWarning(LogCategory category, std::string_view text)
 {
     qCWarning(categoryOf(category)).noquote() << toQString(text);
@@ -153,6 +160,20 @@ std::string logFileName()
     return "Quorvin.log";
 }
 
+std::string previousLogFileName()
+{
+    return "Quorvin.1.log";
+}
+
+void keepPreviousLog(const std::string& directory)
+{
+    // rename replaces the older copy in one step; a missing log (first start) is no error.
+    std::error_code ec;
+    const std::filesystem::path current = directory + logFileName();
+    if (std::filesystem::is_regular_file(current, ec))
+        std::filesystem::rename(current, directory + previousLogFileName(), ec);
+}
+
 char logTypeLetter(int type)
 {
     static constexpr char kLetters[] = "DWCFI";
@@ -202,9 +223,9 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
             return;
     }
     state.file << line;
-    // Warnings and worse reach the disk at once, so that a crash does not lose them.
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-        state.file.flush();
+    // Every line reaches the file before the next is logged: a signal ends the process with
+    // abort, which never flushes the stream, and the lines before it are what tells why.
+    state.file.flush();
 }
 
 } // namespace

@@ -18,6 +18,7 @@ const QLoggingCategory& logCategoryUi();      // "Quorvin.UIH"
 
 // Code without Qt logs one line of text (never a format) in a category.
 enum class LogCategory : std::uint8_t { App = 0, Vulkan = 1, Ui = 2 };
+void logInfo(LogCategory category, std::string_view text);
 void logWarning(LogCategory category, std::string_view text);
 void logCritical(LogCategory category, std::string_view text);
 
@@ -36,8 +37,13 @@ void setLogFilePath(const std::string& path);
 // Flushes and closes the log file (under the log mutex); later lines are held back
 // again until a path opens a file.
 void closeLogFile();
-// The log file's name inside the user Logs directory.
+// The log file's name inside the user Logs directory, and the name the previous session's
+// log is kept under there.
 std::string logFileName();
+std::string previousLogFileName();
+// Renames the last session's log in `directory` (with its trailing slash) to the previous
+// name, replacing the one before, so that a new start does not truncate it.
+void keepPreviousLog(const std::string& directory);
 
 // One plain log line: "[{:12.5f}] [{:6d}] [{:s}:{:c}] {:s}\n".
 std::string formatLogLine(double seconds, long threadId, std::string_view category, char letter,

@@ -30,7 +30,11 @@ void addNotification(Toast toast)
 {
     if (toast.type == ToastType::None && toast.title.empty() && toast.text.empty())
         return;
-    qCInfo(logCategoryUi()).noquote() << "Notification:" << QString::fromStdString(toast.text);
+    // Warnings and errors shown to the user go into the log as warnings, with their text.
+    if (toast.type == ToastType::Warning || toast.type == ToastType::Error)
+        qCWarning(logCategoryUi()).noquote() << "Notification:" << QString::fromStdString(toast.text);
+    else
+        qCInfo(logCategoryUi()).noquote() << "Notification:" << QString::fromStdString(toast.text);
     ToastList& list = toastList();
     std::lock_guard lock(list.mutex);
     toast.created = std::chrono::steady_clock::now();

@@ -53,7 +53,8 @@ void prescanArguments(StartupOptions& options, int argc, const char* const* argv
             options.logToStdout = true;
         else if (isOption(arg, "version"))
             options.showVersion = true;
-        else if (isOption(arg, "help") || std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "-?") == 0)
+        else if (isOption(arg, "help") || isOption(arg, "help-all") || std::strcmp(arg, "-h") == 0 ||
+                 std::strcmp(arg, "-?") == 0)
             options.helpRequested = true;
         else if (const char* path = attachedValue(arg, "log-to-file")) {
             // The parser also takes "--log-to-file=FILE": the log must go there from the first line.

@@ -12,7 +12,7 @@ struct StartupOptions
     bool logFileFailed = false;  // set by the message handler when the log file cannot open
     bool removeDesktopEntryRequested = false;
     bool resetRequested = false; // cleared again when the reset is carried out
-    bool helpRequested = false;  // "--help", "-h", "-?": answered without a display
+    bool helpRequested = false;  // "--help", "--help-all", "-h", "-?": answered without a display
     std::string logFilePath;     // guarded by logMutex() once other threads exist
 };
 

@@ -1,5 +1,6 @@
 #include "app/documents/DocumentList.h"
 
+#include <algorithm>  // std::any_of
 #include <mutex>
 
 #include "scene/Structure.h"
@@ -124,6 +125,13 @@ std::vector<DocumentEntry> DocumentList::structureEntries()
     for (const std::shared_ptr<Document>& document : documents_)
         result.push_back({document->id, document->pathText, document->fileName, document, document->isModified()});
     return result;
+}
+
+bool DocumentList::hasUnsavedChanges()
+{
+    std::unique_lock hold(lock_);
+    return std::any_of(documents_.begin(), documents_.end(),
+                       [](const std::shared_ptr<Document>& document) { return document->isModified(); });
 }
 
 bool DocumentList::hasStructures()

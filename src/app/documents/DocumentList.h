@@ -63,6 +63,8 @@ public:
     void remove(const std::weak_ptr<Document>& document);
     std::vector<DocumentStructureRef> allStructures();
     std::vector<DocumentEntry> structureEntries();
+    // Whether any document has unsaved changes: its own flag, or any of its structures modified.
+    bool hasUnsavedChanges();
     bool hasStructures();
     // Calls fn once for every structure of every document, in order. The structures are collected
     // under the locks and fn runs after both are released, holding each structure alive for its

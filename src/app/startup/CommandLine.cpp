@@ -1,6 +1,8 @@
 #include "app/startup/CommandLine.h"
 
 #include "app/CodImport.h"            // isValidCodId
+#include "app/base/AppDirectories.h"  // appDirectories (the Logs folder, for the help)
+#include "app/base/Logging.h"         // logFileName, previousLogFileName
 #include "app/base/StartupOptions.h"  // startupOptions
 
 #include <QCoreApplication>
@@ -9,6 +11,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdlib>  // std::exit
 
 std::uint8_t gGpuChoice = 0;
 bool gGpuChoiceGiven = false;
@@ -42,6 +45,19 @@ QString valueOf(CommandLine& commandLine, const char* name)
     return option ? commandLine.parser->value(*option) : QString();
 }
 
+CommandLineResult evaluateOptions(CommandLine& commandLine, QString& errorText);
+
+// Where the log goes, for the help: the user's Logs folder, with the run before kept beside.
+std::string logLocationText()
+{
+    std::string logs = appDirectories().userDirectory(DirectoryKind::Logs);
+    if (logs.empty())
+        logs = "the Logs folder of the user configuration directory/";
+    return fmt::format("Each run writes its log to {:s}{:s} (the previous run's is kept as {:s}); "
+                       "--log-to-file writes it elsewhere.",
+                       logs, logFileName(), previousLogFileName());
+}
+
 } // namespace
 
 void buildCommandLineParser(CommandLine& commandLine)
@@ -49,6 +65,7 @@ void buildCommandLineParser(CommandLine& commandLine)
     commandLine.parser = std::make_unique<QCommandLineParser>();
     QCommandLineParser& parser = *commandLine.parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QString::fromStdString(logLocationText()));
     parser.addHelpOption();
     parser.addVersionOption();
 
@@ -86,12 +103,34 @@ CommandLineResult evaluateCommandLine(CommandLine& commandLine, QString& errorTe
 CommandLineResult evaluateCommandLine(CommandLine& commandLine, const QStringList& arguments, QString& errorText)
 {
     QCommandLineParser& parser = *commandLine.parser;
-    if (!parser.parse(arguments)) {
-        errorText = QStringLiteral("Error while parsing the command line arguments. ") + parser.errorText();
-        return CommandLineResult::Error;
-    }
+    // The parser keeps every option it recognised even when another one fails; those still
+    // count, and the parse error is the answer once they are applied.
+    const bool parsed = parser.parse(arguments);
+    const QString parseError =
+        parsed ? QString() : QStringLiteral("Error while parsing the command line arguments. ") + parser.errorText();
+    if (parser.isSet(QStringLiteral("help-all")))
+        return CommandLineResult::HelpAll;
     if (parser.isSet(QStringLiteral("help")))
         return CommandLineResult::Help;
+    const CommandLineResult result = evaluateOptions(commandLine, errorText);
+    if (!parsed && result != CommandLineResult::Error) {
+        errorText = parseError;
+        return CommandLineResult::Error;
+    }
+    return result;
+}
+
+void showHelpWithQtOptions(CommandLine& commandLine)
+{
+    commandLine.parser->process(QStringList{QCoreApplication::applicationFilePath(), QStringLiteral("--help-all")});
+    std::exit(0);  // process() has ended the process already; this only states it
+}
+
+namespace {
+
+CommandLineResult evaluateOptions(CommandLine& commandLine, QString& errorText)
+{
+    QCommandLineParser& parser = *commandLine.parser;
 
     StartupOptions& options = startupOptions();
     if (isSet(commandLine, "log-to-stderr"))
@@ -163,3 +202,5 @@ CommandLineResult evaluateCommandLine(CommandLine& commandLine, const QStringLis
         return CommandLineResult::Version;
     return CommandLineResult::Continue;
 }
+
+} // namespace

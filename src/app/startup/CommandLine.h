@@ -24,6 +24,7 @@ enum class CommandLineResult : std::uint8_t {
     Error = 1,
     Version = 3,
     Help = 4,
+    HelpAll = 5,  // "--help-all": the help with Qt's own options
 };
 
 // GPU choice of the command line: 2 dedicated, 3 integrated, 4 software.
@@ -31,7 +32,12 @@ extern std::uint8_t gGpuChoice;
 extern bool gGpuChoiceGiven;
 
 void buildCommandLineParser(CommandLine& commandLine);
-// Evaluates QCoreApplication::arguments(); the error text is written only for Error.
+// Evaluates QCoreApplication::arguments(); the error text is written only for Error. A parse
+// error (an unknown option, a missing value) still applies every option the parser did take,
+// so that a typo never costs the user the GPU choice or the files given beside it.
 CommandLineResult evaluateCommandLine(CommandLine& commandLine, QString& errorText);
 // The same on given arguments (the first is the program name).
 CommandLineResult evaluateCommandLine(CommandLine& commandLine, const QStringList& arguments, QString& errorText);
+// Writes the help with Qt's options to standard output and ends the process with 0 (Qt's
+// parser offers that text only this way).
+[[noreturn]] void showHelpWithQtOptions(CommandLine& commandLine);

@@ -9,8 +9,8 @@
 #include "app/EventWiring.h"             // wireEventListeners, unwireEventListeners
 #include "app/base/CpuFeatures.h"        // checkCpuFeatures
 #include "app/base/DesktopEntry.h"       // removeDesktopEntry
-#include "app/base/FatalError.h"         // showFatalError, showWarning
-#include "app/base/Logging.h"            // printStartupBanner, removeLogMessageHandler
+#include "app/base/FatalError.h"         // showFatalError, showWarning, canShowDialogs
+#include "app/base/Logging.h"            // printStartupBanner, removeLogMessageHandler, logInfo
 #include "app/base/ProcessClock.h"       // setProcessStartTime
 #include "app/base/StartupOptions.h"     // startupOptions
 #include "app/startup/CommandLine.h"     // buildCommandLineParser, evaluateCommandLine
@@ -49,7 +49,7 @@ int removeDesktopEntryAndExit(AppContext& context)
         return 1;
     }
     std::fputs("Quorvin\nThe desktop file entry has been removed.\n\n", stderr);
-    if (context.application)
+    if (context.application && canShowDialogs())
         QMessageBox::information(nullptr, QStringLiteral("Quorvin"),
                                  QStringLiteral("The desktop file entry has been removed."), QMessageBox::Ok);
     return 0;
@@ -70,12 +70,22 @@ int evaluateArguments()
         std::fputs(commandLine.parser->helpText().toLocal8Bit().constData(), stdout);
         std::fputs("\n", stdout);
         return 0;
+    case CommandLineResult::HelpAll:
+        printStartupBanner(false);
+        showHelpWithQtOptions(commandLine);
     case CommandLineResult::Error:
         printStartupBanner(false);
+        // Without a display nobody could close the box: the message goes to standard error
+        // and the program ends instead of waiting for ever.
+        if (!canShowDialogs()) {
+            std::fputs(error.toLocal8Bit().constData(), stderr);
+            std::fputs("\n", stderr);
+            return 1;
+        }
         std::fputs(error.toLocal8Bit().constData(), stdout);
         std::fputs("\n", stdout);
         QMessageBox::critical(nullptr, QStringLiteral("Quorvin – Error!"), error, QMessageBox::Ok);
-        return -1;
+        break;
     case CommandLineResult::Continue:
         break;
     }
@@ -99,6 +109,34 @@ void clearMessages(Vk::GpuInstance& gpu)
     std::lock_guard lock(gpu.messageMutex);
     gpu.errors.clear();
     gpu.warnings.clear();
+}
+
+// Why a GPU was taken, for the log: the command line's choice or the settings' policy.
+std::string gpuChoiceReason(int choice, bool given)
+{
+    static constexpr const char* kPolicies[] = {
+        "dedicated first, then integrated", "integrated first, then dedicated", "the first dedicated GPU",
+        "the first integrated GPU", "the first software GPU", "the first conformant GPU", "the last conformant GPU"};
+    const char* policy = choice >= 0 && choice < 7 ? kPolicies[choice] : "unknown policy";
+    if (given)
+        return fmt::format("chosen on the command line: {:s}", policy);
+    return fmt::format("selection policy {:d} of the settings: {:s}", choice, policy);
+}
+
+void logChosenGpu(const Vk::PhysicalDeviceRecord* record, int choice)
+{
+    if (record == nullptr)
+        return;
+    const char* type = "other";
+    switch (record->properties.deviceType) {
+    case VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU: type = "dedicated"; break;
+    case VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU: type = "integrated"; break;
+    case VK_PHYSICAL_DEVICE_TYPE_CPU: type = "software"; break;
+    case VK_PHYSICAL_DEVICE_TYPE_VIRTUAL_GPU: type = "virtual"; break;
+    default: break;
+    }
+    logInfo(LogCategory::Vulkan, fmt::format("GPU '{:s}' ({:s}) chosen, {:s}.", record->properties.deviceName, type,
+                                             gpuChoiceReason(choice, gGpuChoiceGiven)));
 }
 
 void showMainWindow(Application& app, bool restarted)
@@ -172,6 +210,7 @@ int runPass(AppContext& context, bool& stop)
         gpu.warnings.clear();
     }
     Vk::PhysicalDeviceRecord* chosen = gpu.devices.find(device);
+    logChosenGpu(chosen, choice);
 
     int result = 0;
     {
@@ -185,10 +224,12 @@ int runPass(AppContext& context, bool& stop)
         showMainWindow(app, restarted);
 
         result = QApplication::exec();
-
         drainRenderViews(app);
         if (app.device != VK_NULL_HANDLE)
             Vk::shutdownRenderer(app);
+        // The window goes now that its geometry is saved (a hidden window has no normal state);
+        // the teardown of large structures behind it may take a while.
+        window.hide();
         unwireEventListeners(app);
         clearMessages(gpu);
         gpu.chosenDevice = VK_NULL_HANDLE;

@@ -114,8 +114,10 @@ bool initUserData(AppContext& context)
     }
     if (options.logFilePath.empty()) {
         const std::string logs = appDirectories().userDirectory(DirectoryKind::Logs);
-        if (!logs.empty())
+        if (!logs.empty()) {
+            keepPreviousLog(logs);
             setLogFilePath(logs + logFileName());
+        }
     }
     writeVersionFile();
     if (!options.removeDesktopEntryRequested)

@@ -125,3 +125,29 @@ Vec3f multiplyMatrix3Vector3f(const Mat3f& m, const Vec3f& v)
     return {m.at(0, 0) * v.x + m.at(0, 1) * v.y + m.at(0, 2) * v.z, m.at(1, 0) * v.x + m.at(1, 1) * v.y + m.at(1, 2) * v.z,
             m.at(2, 0) * v.x + m.at(2, 1) * v.y + m.at(2, 2) * v.z};
 }
+
+double determinant3d(const Mat3d& m)
+{
+    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1))
+           - m.at(1, 0) * (m.at(0, 1) * m.at(2, 2) - m.at(0, 2) * m.at(2, 1))
+           + m.at(2, 0) * (m.at(0, 1) * m.at(1, 2) - m.at(0, 2) * m.at(1, 1));
+}
+
+Mat3d invertMatrix3d(const Mat3d& m)
+{
+    Mat3d out;
+    const double det = determinant3d(m);
+    if (!(std::fabs(det) >= 1e-8)) {
+        for (double& e : out.m)
+            e = 0.0;
+        return out;
+    }
+    const double s = 1.0 / det;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            // inverse(r, c) = cofactor(c, r) / det
+            const int r0 = (c + 1) % 3, r1 = (c + 2) % 3, c0 = (r + 1) % 3, c1 = (r + 2) % 3;
+            out.at(r, c) = (m.at(r0, c0) * m.at(r1, c1) - m.at(r0, c1) * m.at(r1, c0)) * s;
+        }
+    return out;
+}

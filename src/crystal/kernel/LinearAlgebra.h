@@ -67,3 +67,6 @@ Mat3f rotationMatrix3fAxisAngle(const Vec3f& axis, float angleDegrees);
 Vec3d multiplyMatrix3(const Mat3d& m, const Vec3d& v);   // M·v
 Mat3d multiplyMatrix3(const Mat3d& a, const Mat3d& b);   // A·B
 Mat3d transposeMatrix3(const Mat3d& m);                  // Mᵀ
+double determinant3d(const Mat3d& m);                    // det M, cofactors along the first column
+// adj(M)/det(M) by cofactors; the zero matrix when |det M| < 1e-8 (or det is NaN).
+Mat3d invertMatrix3d(const Mat3d& m);

@@ -3,6 +3,8 @@
 // Index: node · kind bodies and input functions · node list · graph · building the graph.
 #include "render/gather/TaskGraph.h"
 
+#include <atomic>  // the pending-work counter
+
 #include <QThreadPool>  // QThreadPool
 
 #include "render/gather/AtomGathering.h"    // atoms and displacement ellipsoids
@@ -23,15 +25,27 @@ TaskNode::TaskNode(VulkanContext* owner, BufferSlotId nodeId, bool isOpaque, std
     setAutoDelete(false);
 }
 
-TaskNode::~TaskNode() = default;
+namespace {
+
+std::atomic<std::int64_t> gPendingWork{0};
+
+} // namespace
+
+TaskNode::~TaskNode()
+{
+    if (uploadCounted)
+        gPendingWork.fetch_sub(1);
+}
 
 void TaskNode::run()
 {
     if (!isRunnable())
         return;
     std::weak_ptr<Structure> target;
+    bool wasQueued = false;
     {
         std::lock_guard lock(mutex);
+        wasQueued = state == TaskState::Queued;
         state = TaskState::Running;
         target = structure;
     }
@@ -41,6 +55,12 @@ void TaskNode::run()
     // Notified under the lock: a waiter that sees the node quiet may destroy it at once.
     std::lock_guard lock(mutex);
     state = ok ? TaskState::Done : TaskState::Failed;
+    if (ok && outputWritten && output != nullptr && !output->empty() && !uploadCounted) {
+        uploadCounted = true;
+        gPendingWork.fetch_add(1);
+    }
+    if (wasQueued)
+        gPendingWork.fetch_sub(1);
     stateChanged.notify_all();
 }
 
@@ -204,6 +224,7 @@ TaskGraph::~TaskGraph()
         if (QThreadPool::globalInstance()->tryTake(node.get())) {
             std::lock_guard nodeLock(node->mutex);
             node->state = TaskState::Idle;
+            gPendingWork.fetch_sub(1);
         }
         waitForNode(*node);
     }
@@ -231,6 +252,7 @@ void TaskGraph::start(BufferSlotId id)
     }
     node->structure = std::move(structure);
     node->state = TaskState::Queued;
+    gPendingWork.fetch_add(1);
     QThreadPool::globalInstance()->start(node.get(), 0);
 }
 
@@ -275,6 +297,11 @@ void TaskGraph::waitAllAndReset()
         // The kept CPU vector must reach the next buffer: without this a view brought back after
         // a renderer re-creation would draw nothing until its structure changed.
         node->outputWritten = 1;
+        std::lock_guard nodeLock(node->mutex);
+        if (!node->uploadCounted && node->outputSize().bytes != 0) {
+            node->uploadCounted = true;
+            gPendingWork.fetch_add(1);
+        }
     }
     if (slots == nullptr)
         return;
@@ -316,6 +343,29 @@ void TaskGraph::beginReading(TaskNode& node)
             return;
         }
     }
+}
+
+void TaskGraph::markUploaded(TaskNode& node)
+{
+    std::lock_guard lock(node.mutex);
+    if (node.uploadCounted) {
+        node.uploadCounted = false;
+        gPendingWork.fetch_sub(1);
+    }
+}
+
+std::int64_t TaskGraph::pendingWork()
+{
+    return gPendingWork.load();
+}
+
+bool TaskGraph::tryBeginReading(TaskNode& node)
+{
+    std::lock_guard lock(node.mutex);
+    if (!isQuiet(node.state))
+        return false;
+    node.reading = true;
+    return true;
 }
 
 void TaskGraph::endReading(TaskNode& node)

@@ -66,6 +66,7 @@ public:
     // the upload instead of writing the vector being read.
     bool reading = false;
     bool restartPending = false;
+    bool uploadCounted = false; // its gathered output is counted in TaskGraph::pendingWork
     VulkanContext* context;
     InputFunction inputFunction;
     std::vector<std::uint32_t> input;
@@ -149,9 +150,16 @@ public:
     // Marks a quiet node as being read (waits, without sleeping, until it is quiet); the matching
     // endReading runs a start that arrived meanwhile.
     void beginReading(TaskNode& node);
+    // The same without waiting: false (and nothing marked) while the node is queued or running.
+    [[nodiscard]] bool tryBeginReading(TaskNode& node);
     void endReading(TaskNode& node);
     // The node with this id, or null.
     std::shared_ptr<TaskNode> node(BufferSlotId id) const;
+    // After the node's output went to its GPU buffer: it no longer counts as waiting.
+    static void markUploaded(TaskNode& node);
+    // Nodes of every graph that are queued or running, plus gathered outputs not yet uploaded:
+    // while this is above 0 frames must go on. One counter, so that asking costs nothing.
+    static std::int64_t pendingWork();
 
     // (frame-data part)
     RenderView* view;

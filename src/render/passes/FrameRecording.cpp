@@ -242,7 +242,9 @@ void SceneRenderer::recordFrame(VkCommandBuffer cb)
             continue;
         const std::shared_ptr<RenderView> view = entry->view.lock();
         const std::shared_ptr<Structure> structure = entry->structure.lock();
-        if (!view || !structure || !(entry->shown || entry->redrawRequested))
+        // Hidden views are never recorded, not even on request: the request stays until the
+        // view is shown, so that one frame never draws every open structure.
+        if (!view || !structure || !entry->shown)
             continue;
         const std::uint32_t width = static_cast<std::uint32_t>(view->extent & 0xFFFFFFFFu);
         const std::uint32_t height = static_cast<std::uint32_t>(view->extent >> 32);
@@ -268,6 +270,22 @@ void SceneRenderer::recordFrame(VkCommandBuffer cb)
         if (draw)
             selected.push_back(entry);
     }
+    // One frame's budget of views; those left out keep their requests and come next, in turn.
+    if (list != nullptr) {
+        const std::size_t budget = viewsPerFrame(lastViewFrameSeconds, lastViewFrameViews);
+        const bool over = selected.size() > budget;
+        if (over) {
+            std::vector<std::shared_ptr<SceneViewEntry>> taken;
+            taken.reserve(budget);
+            const std::size_t first = nextViewInTurn % selected.size();
+            for (std::size_t k = 0; k < budget; ++k)
+                taken.push_back(selected[(first + k) % selected.size()]);
+            nextViewInTurn = first + budget;
+            selected = std::move(taken);
+        }
+        list->viewsWaiting.store(over, std::memory_order_relaxed);
+    }
+    recordedThisFrame = !selected.empty();
     if (!selected.empty())
         updateHighlightUniforms(*this, cb);
 

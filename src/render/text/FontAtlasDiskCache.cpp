@@ -121,7 +121,24 @@ std::string toHex(const std::uint8_t* bytes, std::size_t length)
     return text;
 }
 
-std::string fontAtlasCacheKey(const std::string& fontFileName, std::int32_t width, std::int32_t height)
+FontFileStamp fontFileStamp(const std::string& path)
+{
+    FontFileStamp stamp;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error)
+        return stamp;
+    const std::filesystem::file_time_type modified = std::filesystem::last_write_time(path, error);
+    if (error)
+        return stamp;
+    stamp.size = static_cast<std::uint64_t>(size);
+    stamp.modified = static_cast<std::int64_t>(modified.time_since_epoch().count());
+    stamp.known = true;
+    return stamp;
+}
+
+std::string fontAtlasCacheKey(const std::string& fontFileName, std::int32_t width, std::int32_t height,
+                              const FontFileStamp& stamp)
 {
     Sha256 hash;
     hash.update(fontFileName.data(), fontFileName.size());
@@ -134,6 +151,10 @@ std::string fontAtlasCacheKey(const std::string& fontFileName, std::int32_t widt
     for (const CodepointPair& range : kLabelCharset) {
         appendLittleEndian(hash, range.first, 4);
         appendLittleEndian(hash, range.last, 4);
+    }
+    if (stamp.known) {
+        appendLittleEndian(hash, stamp.size, 8);
+        appendLittleEndian(hash, static_cast<std::uint64_t>(stamp.modified), 8);
     }
     const std::array<std::uint8_t, 32> digest = hash.finish();
     return toHex(digest.data(), digest.size());

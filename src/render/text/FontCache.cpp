@@ -79,7 +79,7 @@ bool loadFont(MsdfFont& font, const FontRecord& record)
     if (font.atlasWidth <= 0 || font.atlasHeight <= 0)
         return false;
     const std::string fileName = std::filesystem::path(record.path).filename().string();
-    const std::string key = fontAtlasCacheKey(fileName, font.atlasWidth, font.atlasHeight);
+    const std::string key = fontAtlasCacheKey(fileName, font.atlasWidth, font.atlasHeight, fontFileStamp(record.path));
     font.atlas.setExtent(static_cast<std::uint32_t>(font.atlasWidth), static_cast<std::uint32_t>(font.atlasHeight));
 
     const std::string cachePath = fontAtlasCachePath(key);

@@ -80,7 +80,9 @@ void walkDirectory(FT_Library library, const std::string& directory, FontRecordL
         fs::file_type type = entry.symlink_status(typeError).type();
         if (typeError || type == fs::file_type::none || type == fs::file_type::symlink)
             type = entry.status(typeError).type(); // the link's target
-        if (type == fs::file_type::directory)
+        // Only regular files (after following links) are opened: a FIFO or device named x.ttf in
+        // a user-writable font directory would block FreeType's open for ever.
+        if (type != fs::file_type::regular)
             continue;
         if (!hasFontExtension(entry.path().filename().string()))
             continue;

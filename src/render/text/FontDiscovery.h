@@ -27,7 +27,8 @@ inline constexpr CodepointRange kDiscoveryCoverageRanges[2] = {{0x20, 0x7E}, {0x
 std::vector<std::string> fontDirectories();
 
 // The covered faces below `directories` (each walked recursively, symbolic links to files read
-// through, links to directories not descended into), sorted by name with one record per name.
+// through, links to directories not descended into, only regular files opened), sorted by name
+// with one record per name.
 // Files that FreeType cannot open, faces without family or style and uncovered faces are
 // skipped silently; an empty list is a valid result.
 FontRecordList collectFontRecords(const std::vector<std::string>& directories);

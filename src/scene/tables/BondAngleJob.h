@@ -4,6 +4,7 @@
 // its own data.
 #pragma once
 
+#include <atomic>         // the edit count
 #include <cstdint>        // fixed-width fields
 #include <mutex>          // std::mutex
 #include <string>         // row labels
@@ -39,11 +40,16 @@ public:
     BondAngleJob& operator=(const BondAngleJob&) = delete;
 
     // Asks for the list to be computed again. Takes the job's mutex; safe under any structure lock.
+    // Every edit of atoms or bonds comes here, so it also counts them for the tables derived from
+    // atoms and bonds (the distance table), which are stale once the count moved on.
     void markDirty()
     {
         std::lock_guard lock(mutex);
         dirty = 1;
+        edits.fetch_add(1, std::memory_order_relaxed);
     }
+
+    std::uint64_t editCount() const { return edits.load(std::memory_order_relaxed); }
 
     bool isDirty() const
     {
@@ -52,9 +58,11 @@ public:
     }
 
     Structure* const owner;
-    mutable std::mutex mutex;      // guards rows, state and dirty
+    mutable std::mutex mutex;      // guards rows, state, dirty and generation
     std::mutex updateMutex;        // held for a whole update, so that two never overlap
     std::vector<BondAngleRow> rows;
     BondAngleListState state = BondAngleListState::TooFewBonds;
     std::uint8_t dirty = 0;
+    std::uint64_t generation = 0;   // completed updates, so that readers of rows see a new list
+    std::atomic<std::uint64_t> edits{0};
 };

@@ -39,7 +39,28 @@ void clearModified(Document& document)
     document.modified = false;
 }
 
+// The user chooses the file; the dialog's listener writes the bytes.
+SaveStatus askForFile(MainFrameContext& context, const nlohmann::json& value)
+{
+    SaveFileDialogRequest request;
+    request.title = "Save File...";
+    const std::string bytes = encodeQvn(value);
+    request.bytes.assign(bytes.begin(), bytes.end());
+    request.nameFilters = {"Quorvin Files (*.qvn)"};
+    request.notify = true;
+    context.enqueue<ShowSaveFileDialogEvent>(ShowSaveFileDialogEvent{std::move(request)});
+    return SaveStatus::AskedForFile;
+}
+
 } // namespace
+
+SaveStatus saveDocumentAs(MainFrameContext& context, const std::weak_ptr<Document>& target)
+{
+    const std::shared_ptr<Document> document = target.lock();
+    if (!document)
+        return SaveStatus::NoDocument;
+    return askForFile(context, documentToJson(*document->structures));
+}
 
 SaveStatus saveDocument(MainFrameContext& context, const std::weak_ptr<Document>& target)
 {
@@ -50,17 +71,8 @@ SaveStatus saveDocument(MainFrameContext& context, const std::weak_ptr<Document>
     const bool binary = extension == ".qvn";
     const bool text = extension == ".jqvn";
     const nlohmann::json value = documentToJson(*document->structures);
-    if (!binary && !text) {
-        // A new document or a foreign format: the user chooses the file; its listener writes.
-        SaveFileDialogRequest request;
-        request.title = "Save File...";
-        const std::string bytes = encodeQvn(value);
-        request.bytes.assign(bytes.begin(), bytes.end());
-        request.nameFilters = {"Quorvin Files (*.qvn)"};
-        request.notify = true;
-        context.enqueue<ShowSaveFileDialogEvent>(ShowSaveFileDialogEvent{std::move(request)});
-        return SaveStatus::AskedForFile;
-    }
+    if (!binary && !text)
+        return askForFile(context, value);   // a new document or a foreign format
     if (!writeTextFileAtomically(document->path.string(), binary ? encodeQvn(value) : encodeJqvn(value)))
         return SaveStatus::WriteFailed;
     clearModified(*document);

@@ -22,5 +22,8 @@ const char* toString(SaveStatus status);
 // GUI thread. The bytes go to a temporary file beside the target, which then replaces it, so a
 // failed write never leaves a half-written document.
 [[nodiscard]] SaveStatus saveDocument(MainFrameContext& context, const std::weak_ptr<Document>& document);
+// Always asks for the file first (the save dialog writes the document as ".qvn", atomically);
+// AskedForFile, or NoDocument.
+[[nodiscard]] SaveStatus saveDocumentAs(MainFrameContext& context, const std::weak_ptr<Document>& document);
 
 } // namespace Tolmerand::UI

@@ -14,6 +14,7 @@
 #include "app/documents/DocumentList.h"     // DocumentList
 #include "settings/RendererSettings.h"      // rendererSettings, the recent-file list
 #include "ui/RenderImageSequenceDialog.h"   // RenderImageSequenceDialog
+#include "ui/mainframe/DocumentSaving.h"    // saveDocumentAs
 #include "ui/mainframe/Icons.h"             // glyphs
 #include "ui/mainframe/MainFrameContext.h"  // MainFrameContext
 #include "ui/mainframe/MainFrameWidgets.h"  // hoverTooltip
@@ -164,8 +165,8 @@ void drawFileMenu(MainFrameContext& context)
     const bool canSave = hasCurrent && context.saveDocument != nullptr;
     if (ImGui::MenuItem(iconLabel(Icon::kDownload, "Save File").c_str(), "Ctrl+S", false, canSave))
         (void)context.saveDocument(current);
-    // FIXME-DOCUMENT: "Save File As…" waits for the save road's choice of a new file name.
-    ImGui::MenuItem("Save File As…", nullptr, false, false);
+    if (ImGui::MenuItem("Save File As…", nullptr, false, hasCurrent))
+        (void)saveDocumentAs(context, current);
     if (ImGui::BeginMenu("Export…", anyStructure)) {
         drawExport(context, active, anyStructure);
         ImGui::EndMenu();

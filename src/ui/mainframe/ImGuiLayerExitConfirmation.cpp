@@ -17,11 +17,7 @@ ImGuiLayerExitConfirmation::ImGuiLayerExitConfirmation(ImGuiLayerStack* owner, M
 
 bool ImGuiLayerExitConfirmation::anyUnsavedChanges()
 {
-    // An entry is modified when the document's own flag or any of its structures' is set.
-    for (const DocumentEntry& entry : context_.actions.documents.structureEntries())
-        if (entry.modified)
-            return true;
-    return false;
+    return context_.actions.documents.hasUnsavedChanges();
 }
 
 void ImGuiLayerExitConfirmation::draw()

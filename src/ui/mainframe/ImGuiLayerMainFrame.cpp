@@ -13,6 +13,7 @@
 #include "actions/events/AppEvents.h"        // ShowSettingsEvent
 #include "app/documents/DocumentList.h"      // DocumentList
 #include "settings/RendererSettings.h"       // rendererSettings, the recent-file list
+#include "ui/NotificationCenter.h"           // NotificationCenter
 #include "ui/RenderImageSequenceDialog.h"    // RenderImageSequenceDialog
 #include "ui/imgui_ext/TextHeadings.h"       // drawText
 #include "ui/mainframe/Icons.h"              // glyphs
@@ -182,8 +183,11 @@ void ImGuiLayerMainFrame::draw()
     sidebarTooltip("Opens the Settings…", savedWindowPadding_);
     gap();
     ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, ImVec2(0.5f, 0.6f));
-    if (sidebarButton(Icon::kBell, button, context_.notificationsShowAll))
-        context_.notificationsShowAll = !context_.notificationsShowAll;
+    NotificationCenter* notifications = context_.notifications;
+    if (sidebarButton(Icon::kBell, button, notifications != nullptr && notifications->showAll) && notifications) {
+        notifications->showAll = !notifications->showAll;
+        notifications->saveNotificationSettings();
+    }
     ImGui::PopStyleVar();
     sidebarTooltip("Displays Notifications…", savedWindowPadding_);
     pushSavedStyle();
@@ -297,15 +301,17 @@ void ImGuiLayerMainFrame::drawImagePopup()
 
 void ImGuiLayerMainFrame::drawNotificationsPopup()
 {
-    if (ImGui::MenuItem("Clear Notifications")) {
-        // FIXME-INPUT: the toasts live in the NotificationCenter of the shared widgets.
-    }
+    NotificationCenter* notifications = context_.notifications;
+    if (ImGui::MenuItem("Clear Notifications") && notifications)
+        notifications->clearNotifications();
     drawText("Notification Alignment");
-    bool top = context_.notificationsVerticalAlign == 0;
+    const std::int32_t vertical = notifications ? notifications->verticalAlign : 1;
+    const std::int32_t horizontal = notifications ? notifications->horizontalAlign : 2;
+    bool top = vertical == 0;
     bool bottom = !top;
-    bool left = context_.notificationsHorizontalAlign == 0;
-    bool mid = context_.notificationsHorizontalAlign == 1;
-    bool right = context_.notificationsHorizontalAlign == 2;
+    bool left = horizontal == 0;
+    bool mid = horizontal == 1;
+    bool right = horizontal == 2;
     bool chosen = false;
     if (ImGui::MenuItem("Top", nullptr, top)) { top = true; bottom = false; chosen = true; }
     if (ImGui::MenuItem("Bottom", nullptr, bottom)) { top = false; bottom = true; chosen = true; }
@@ -313,9 +319,10 @@ void ImGuiLayerMainFrame::drawNotificationsPopup()
     if (ImGui::MenuItem("Left", nullptr, left)) { left = true; mid = right = false; chosen = true; }
     if (ImGui::MenuItem("Mid", nullptr, mid)) { mid = true; left = right = false; chosen = true; }
     if (ImGui::MenuItem("Right", nullptr, right)) { right = true; left = mid = false; chosen = true; }
-    if (chosen) {
-        context_.notificationsVerticalAlign = top ? 0 : 1;
-        context_.notificationsHorizontalAlign = left ? 0 : (mid ? 1 : 2);
+    if (chosen && notifications) {
+        notifications->verticalAlign = top ? 0 : 1;
+        notifications->horizontalAlign = left ? 0 : (mid ? 1 : 2);
+        notifications->saveNotificationSettings();
     }
 }
 

@@ -11,19 +11,22 @@
 #include "render/SceneViewList.h"           // SceneViewEntry, the lookup mutex
 #include "settings/RendererSettings.h"      // rendererSettings, RendererFeature
 #include "settings/SettingsStore.h"         // the highlight setting variables
+#include "ui/mainframe/BuildMenu.h"         // drawBuildMenu
+#include "ui/mainframe/EditMenu.h"          // drawEditMenu
 #include "ui/mainframe/FileMenu.h"          // drawFileMenu
 #include "ui/mainframe/Icons.h"             // glyphs
 #include "ui/mainframe/MainFrameContext.h"  // MainFrameContext
 #include "ui/mainframe/MainFrameWidgets.h"  // hoverTooltip
 #include "ui/mainframe/MainMenuModel.h"     // the menus' model
 #include "ui/mainframe/MenuPosters.h"       // postShowSettings, postUpdateHighlightSettings
+#include "ui/mainframe/PropertiesMenu.h"    // drawPropertiesMenu
 #include "vulkan/VulkanContext.h"           // device capabilities
 
 namespace Tolmerand::UI {
 
 namespace {
 
-// FIXME-MENUS: Edit, Display, Build, Selection, Properties, Window and Help belong to their own
+// FIXME-MENUS: Display, Selection, Window and Help belong to their own
 // issues; until then their titles open empty menus.
 void drawEmptyMenu()
 {
@@ -83,12 +86,12 @@ void ImGuiLayerMainMenu::draw()
     using MenuOperation = void (*)(MainFrameContext&);
     static constexpr std::pair<const char*, MenuOperation> kMenus[] = {
         {"File", drawFileMenu},
-        {"Edit", [](MainFrameContext&) { drawEmptyMenu(); }},
+        {"Edit", drawEditMenu},
         {"Structures", drawStructuresMenu},
         {"Display", [](MainFrameContext&) { drawEmptyMenu(); }},
-        {"Build", [](MainFrameContext&) { drawEmptyMenu(); }},
+        {"Build", drawBuildMenu},
         {"Selection", [](MainFrameContext&) { drawEmptyMenu(); }},
-        {"Properties", [](MainFrameContext&) { drawEmptyMenu(); }},
+        {"Properties", drawPropertiesMenu},
         {"Options", drawOptionsMenu},
         {"Window", [](MainFrameContext&) { drawEmptyMenu(); }},
         {"Help", [](MainFrameContext&) { drawEmptyMenu(); }},

@@ -4,14 +4,15 @@
 
 #include "actions/events/DocumentEvents.h"  // CloseFileEvent
 #include "app/documents/Document.h"         // Document::fileName
+#include "ui/imgui_ext/InputQueue.h"        // ImGuiExt::Key
 #include "ui/mainframe/MainFrameContext.h"  // MainFrameContext
 
 namespace Tolmerand::UI {
 
 namespace {
 constexpr const char* kPopupId = "Save File?###saveFile";
-// FIXME-INPUT: the key index the Qt input backend gives N (Dear ImGui 1.86 has no ImGuiKey_N).
-constexpr int kKeyIndexN = 'N';
+// The index the Qt input backend gives N in io.KeysDown (Dear ImGui 1.86 has no ImGuiKey_N).
+constexpr int kKeyIndexN = static_cast<int>(ImGuiExt::Key::N);
 } // namespace
 
 std::string saveFileMessage(const std::string& displayName)

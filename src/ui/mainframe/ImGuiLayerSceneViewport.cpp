@@ -2,14 +2,17 @@
 // duties, overlays, message).
 #include "ui/mainframe/ImGuiLayerSceneViewport.h"
 
+#include <algorithm>     // std::find
 #include <cmath>         // std::floor
 #include <mutex>         // the scene views' lookup mutex
 #include <shared_mutex>  // the structure lock, shared
 
 #include <QLoggingCategory>   // qCInfo
+#include <Qt>                 // Qt::OpenHandCursor
 #include <fmt/format.h>      // the window id
 #include <imgui_internal.h>  // GImGui
 
+#include "actions/events/WindowEvents.h"       // SetCursorShapeEvent
 #include "app/base/Logging.h"                  // logCategoryUi
 #include "app/base/ProcessClock.h"             // secondsSinceStart
 #include "app/documents/DocumentList.h"        // DocumentList
@@ -18,19 +21,29 @@
 #include "scene/Structure.h"                   // Structure, its atom manager
 #include "scene/atoms/AtomEntity.h"            // AtomEntity::getCoordinate
 #include "scene/camera/CameraEntity.h"         // getActiveCamera, CameraEntity
-#include "scene/contexts/StructureContexts.h"  // getSceneContext
+#include "scene/Components.h"                  // LabelComponent
+#include "scene/contexts/StructureContexts.h"  // getSceneContext, isValidPeriodicCell
 #include "settings/RendererSettings.h"         // rendererSettings, RendererFeature
+#include "ui/Widgets.h"                        // pushMonospaceFont
+#include "ui/imgui_ext/ExtraWidgets.h"         // kHoverDelayNormal
+#include "ui/mainframe/HoverText.h"            // entityHoverText
+#include "ui/viewport/InputController.h"       // pressed and drag-ended buttons
+#include "ui/viewport/MouseButtonBinding.h"    // binding 0's tool, setMouseTool
 #include "ui/imgui_ext/DockLayout.h"           // beginDockable, endDockable
 #include "ui/mainframe/MainFrameContext.h"     // MainFrameContext
 #include "ui/mainframe/MainFrameWidgets.h"     // effectiveUiScale
 #include "ui/mainframe/MenuPosters.h"          // postResetZoom
 #include "ui/mainframe/ViewportGeometry.h"     // viewportImageGeometry, requestedExtent
 #include "ui/mainframe/ViewportOverlays.h"     // read-out, markers, message
+#include "ui/viewport/ProgramInputHost.h"      // releaseGuiCaptureOverScene
 #include "vulkan/VulkanContext.h"              // renderTargetSize
 
 namespace Tolmerand::UI {
 
 namespace {
+
+// The interface's open-hand cursor (past the GUI library's own cursors).
+constexpr ImGuiMouseCursor kOpenHandCursor = 12;
 
 // What the frame reads of the structure, copied under its shared lock.
 struct StructureView {
@@ -187,6 +200,12 @@ void ImGuiLayerSceneViewport::draw()
                 view->extentF[0] = static_cast<float>(extent.width);
                 view->extentF[1] = static_cast<float>(extent.height);
                 entry->redrawRequested = 1;
+                // The view's camera takes the new size and its aspect now, before the importer's
+                // fit below frames the structure with it: the frame recording only stores the
+                // size, so the camera kept the aspect it was made with.
+                const auto camera = static_cast<entt::entity>(entry->camera);
+                if (structure->cameraManager.isCamera(camera))
+                    CameraEntity(structure.get(), camera).setViewportSize(extent.width, extent.height);
             }
             const ImVec2 origin(areaTopLeft.x + geometry.offset.x, areaTopLeft.y + geometry.offset.y);
             const ImVec2 windowPos = ImGui::GetWindowPos();
@@ -221,8 +240,18 @@ void ImGuiLayerSceneViewport::draw()
                 ImGui::Dummy(geometry.size);
                 entry->shown = 1;
             }
-            if (entry->hovered != 0)
+            const std::uint32_t tool = currentTool();
+            if (entry->hovered != 0) {
                 context_.sceneViews.hoveredViewport = this;
+                // Any button held stops the hover updates and tooltips.
+                if (!ImGui::IsAnyMouseDown())
+                    hoverDuties(structure, *view, tool);
+            }
+            const ImVec2 imageOrigin(windowPos.x + origin.x, windowPos.y + origin.y);
+            if (requestPicking(*view, entry->hovered != 0, imageOrigin, tool))
+                entry->redrawRequested = 1;
+            view->viewSwitches[5] = rendererSettings().hasFeature(RendererFeature::Fxaa) ? 1 : 0;
+            releaseGuiCaptureOverScene(entry->hovered != 0);
             ImGui::SetCursorPos(ImVec2(areaTopLeft.x, areaTopLeft.y + geometry.areaHeight));
             if (shown.fitPending)
                 postResetZoom(context_, structure, 0);
@@ -246,6 +275,95 @@ void ImGuiLayerSceneViewport::draw()
     endDockable();
     if (!open)
         closeRequested = true;
+}
+
+std::uint32_t ImGuiLayerSceneViewport::currentTool() const
+{
+    if (context_.toolBinding == nullptr)
+        return 0;
+    std::lock_guard hold(context_.toolBinding->mutex);
+    return context_.toolBinding->currentTool;
+}
+
+bool ImGuiLayerSceneViewport::dragging(std::uint8_t button) const
+{
+    return context_.input != nullptr && context_.input->pressedButtons.count(button) != 0;
+}
+
+void ImGuiLayerSceneViewport::hoverDuties(const std::shared_ptr<Structure>& structure, const Vulkan::RenderView& view,
+                                          std::uint32_t tool)
+{
+    const auto picked = static_cast<entt::entity>(view.pickedValue);
+    {
+        std::unique_lock hold(structure->lock);
+        getSceneContext(*structure).hoveredEntity = picked;
+    }
+    const auto left = static_cast<std::uint8_t>(MouseButtonIndex::Left);
+    switch (static_cast<MouseToolId>(tool)) {
+    case MouseToolId::MoveObjects:
+        if (!dragging(left)) {
+            // Movable: one of the selected objects, or any object while nothing is selected.
+            const EntityLists::List selected = structure->entityLists.copyOf(&EntityLists::selectedRenderables);
+            const bool movable = picked != entt::null && structure->isValidEntity(picked)
+                && (selected.empty() || std::find(selected.begin(), selected.end(), picked) != selected.end());
+            ImGui::SetMouseCursor(movable ? kOpenHandCursor : ImGuiMouseCursor_Arrow);
+        }
+        break;
+    case MouseToolId::ExpandAtoms:
+    case MouseToolId::DeleteObjects:
+        if (context_.toolBinding != nullptr && !isValidPeriodicCell(*structure))
+            setMouseTool(*context_.toolBinding, static_cast<std::uint32_t>(MouseToolId::RotateCamera));
+        break;
+    case MouseToolId::PanCamera:
+        if (picked != entt::null && structure->isEntityOfKind<Scene::LabelComponent>(picked))
+            context_.enqueue<SetCursorShapeEvent>(SetCursorShapeEvent{static_cast<std::uint32_t>(Qt::OpenHandCursor), 1});
+        break;
+    default:
+        break;
+    }
+
+    // The tooltip of the hovered entity after the normal hover delay, restarted for each entity.
+    const double now = secondsSinceStart();
+    if (view.pickedValue != tooltipEntity_) {
+        tooltipEntity_ = view.pickedValue;
+        tooltipSince_ = now;
+    }
+    if (picked == entt::null || now - tooltipSince_ < ImGuiExt::kHoverDelayNormal)
+        return;
+    const std::string text = entityHoverText(*structure, picked);
+    if (text.empty())
+        return;
+    ImGui::BeginTooltip();
+    pushMonospaceFont();
+    ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
+    ImGui::PopFont();
+    ImGui::EndTooltip();
+}
+
+bool ImGuiLayerSceneViewport::requestPicking(Vulkan::RenderView& view, bool hovered, ImVec2 imageOrigin,
+                                             std::uint32_t tool)
+{
+    std::int32_t x = -1, y = -1;
+    const bool picks = hovered && !dragging(static_cast<std::uint8_t>(MouseButtonIndex::Left))
+        && tool != static_cast<std::uint32_t>(MouseToolId::DrawOnScreen);
+    if (picks) {
+        const ImVec2 mouse = ImGui::GetIO().MousePos;
+        x = static_cast<std::int32_t>(mouse.x - imageOrigin.x);   // truncated toward zero
+        y = static_cast<std::int32_t>(mouse.y - imageOrigin.y);
+    }
+    const bool changed = x != view.viewSwitches[6] || y != view.viewSwitches[7];
+    view.viewSwitches[6] = x;
+    view.viewSwitches[7] = y;
+    if (!picks && changed) {
+        // Leaving the image: the last read-back names nothing any more, also when no frame is
+        // drawn before the next read-back.
+        if (!view.pickingResult.data.empty()) {
+            view.pickingResult.data[0].entity = -1;
+            (void)view.pickingResult.upload();
+        }
+        view.pickedValue = 0xFFFFFFFFu;
+    }
+    return changed;
 }
 
 std::vector<Position3> ImGuiLayerSceneViewport::measuredPositions(Structure& structure)

@@ -15,7 +15,10 @@
 
 class Structure;
 
-namespace Tolmerand::Vulkan { struct SceneViewEntry; }
+namespace Tolmerand::Vulkan {
+struct SceneViewEntry;
+class RenderView;
+} // namespace Tolmerand::Vulkan
 
 namespace Tolmerand::UI {
 
@@ -42,11 +45,22 @@ public:
 
 private:
     void publishFocus(const std::shared_ptr<Vulkan::SceneViewEntry>& entry);
+    // Binding 0's current tool (0 without tools) and whether a tool drags with `button`.
+    std::uint32_t currentTool() const;
+    bool dragging(std::uint8_t button) const;
+    // The picking read-back becomes the hovered entity; the Move tool's cursor, the tools a
+    // structure without a cell cannot use, and the entity's tooltip after the hover delay.
+    void hoverDuties(const std::shared_ptr<Structure>& structure, const Vulkan::RenderView& view, std::uint32_t tool);
+    // The pixel the view picks at (−1, −1: none) from the cursor over the image at `imageOrigin`
+    // (screen coordinates); true when it changed.
+    bool requestPicking(Vulkan::RenderView& view, bool hovered, ImVec2 imageOrigin, std::uint32_t tool);
     // The measured atoms' positions (Å); empty, and the list cleared, when one is no atom.
     std::vector<std::array<double, 3>> measuredPositions(Structure& structure);
 
     MainFrameContext& context_;
     bool imageLogged_ = false;   // the time of the first drawn image went to the log
+    std::uint32_t tooltipEntity_ = 0xFFFFFFFFu;   // the hovered entity the tooltip delay runs for
+    double tooltipSince_ = 0;
 };
 
 // The proxy the window list owns: the viewport itself is shared with its render-view entry,

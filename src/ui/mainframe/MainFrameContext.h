@@ -25,6 +25,9 @@ namespace Tolmerand::UI {
 class ImGuiLayer;
 class ImGuiLayerStack;
 class ImGuiLayerSceneViewport;
+class InputController;
+class MouseButtonBinding;
+class NotificationCenter;
 
 struct MainFrameContext {
     MainFrameContext(ActionContext& actions, ImGuiLayerStack& layers, Vulkan::SceneViewList& sceneViews)
@@ -48,15 +51,18 @@ struct MainFrameContext {
     float sidebarSize[2] = {0, 0};   // width, height (main frame)
     float toolBarSize[2] = {0, 0};   // width, height (file tab bar)
     std::uint32_t dockSpaceId = 0;   // (dock space)
-    // The sidebar's notification switches (FIXME-INPUT: the NotificationCenter's once it holds them).
-    bool notificationsShowAll = false;
-    std::uint8_t notificationsHorizontalAlign = 2;   // 0 left, 1 centre, 2 right
-    std::uint8_t notificationsVerticalAlign = 1;     // 0 top, 1 bottom
+    // The interface's notification centre, whose switches the sidebar shows and saves; null:
+    // none (the sidebar's notification items then do nothing).
+    NotificationCenter* notifications = nullptr;
 
     // The device's capabilities (multi-sampling, Wayland); null: none offered.
     Vulkan::VulkanContext* vulkan = nullptr;
     // The scene renderer's multi-sample count; null: 1.
     const std::int32_t* msaaSamples = nullptr;
+    // The mouse tools of the input routing: its dragging and drag-ended buttons, and binding 0
+    // with its current tool. Null: no tools; the viewports then pick and hover without them.
+    InputController* input = nullptr;
+    MouseButtonBinding* toolBinding = nullptr;
     // The entry of the viewport that had the focus last; guarded by sceneViews.lookupMutex.
     std::weak_ptr<Vulkan::SceneViewEntry> activeRenderView;
 

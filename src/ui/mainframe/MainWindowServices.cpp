@@ -9,6 +9,7 @@
 #include "ui/mainframe/ImGuiLayerSaveFileConfirmation.h" // ImGuiLayerSaveFileConfirmation
 #include "ui/mainframe/ImGuiLayerSceneViewport.h"       // ImGuiLayerSceneViewport
 #include "ui/mainframe/MainFrameContext.h"              // MainFrameContext
+#include "ui/mainframe/dialogs/PasteObjectsDialog.h"    // openPasteObjectsDialog
 
 namespace Tolmerand::UI {
 
@@ -117,6 +118,9 @@ void MainWindowServices::addWindow(WindowRequest request)
         // While the window exists a further request leaves it (pages, edits, selection) as it is.
         if (context_.makeSettingsWindow)
             (void)layers.findOrCreate(static_cast<std::uint32_t>(WindowKind::Settings), context_.makeSettingsWindow);
+        return;
+    case WindowKind::PasteObjectsDialog:
+        (void)openPasteObjectsDialog(context_, request.structure);
         return;
     default:
         next_.addWindow(std::move(request));

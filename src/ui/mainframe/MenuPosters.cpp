@@ -4,9 +4,13 @@
 #include <QThreadPool>  // Qt's global pool
 
 #include "actions/events/AppEvents.h"          // SetMsaaSamplesEvent, ShowSettingsEvent, …
+#include "actions/events/BuildCommandsEvents.h" // GrowStructureEvent, CompleteFragmentsEvent, …
 #include "actions/events/CameraEvents.h"       // ResetZoomEvent
 #include "actions/events/FileEvents.h"         // NewFileEvent, OpenFileEvent, …
 #include "actions/events/ImageExportEvents.h"  // CopyImageToClipboardEvent, ShowExportImageDialogEvent
+#include "actions/events/ObjectCreationEvents.h" // CreatePolyhedraEvent
+#include "actions/events/ResultEvents.h"       // StructureChangedEvent
+#include "actions/events/SelectionEvents.h"    // DeleteSelectionEvent
 #include "ui/ImGuiLayer.h"                     // ImGuiLayerStack::findOrCreate
 #include "ui/ImGuiLayerKind.h"                 // ImGuiLayerKind::RenderImage
 #include "ui/mainframe/MainFrameContext.h"     // MainFrameContext
@@ -51,6 +55,48 @@ void postResetZoom(MainFrameContext& context, std::weak_ptr<Structure> structure
     event.fitMode = 1;
     event.notify = 0;
     context.enqueue<ResetZoomEvent>(std::move(event));
+}
+
+void postStructureChanged(MainFrameContext& context, std::weak_ptr<Structure> structure)
+{
+    context.enqueue<StructureChangedEvent>(StructureChangedEvent{std::move(structure)});
+}
+
+void postDeleteSelection(MainFrameContext& context, std::weak_ptr<Structure> structure)
+{
+    context.enqueue<DeleteSelectionEvent>(DeleteSelectionEvent{std::move(structure)});
+}
+
+void postReduceStructure(MainFrameContext& context, std::weak_ptr<Structure> structure)
+{
+    context.enqueue<ReduceStructureEvent>(ReduceStructureEvent{std::move(structure)});
+}
+
+void postFillAsymmetricUnit(MainFrameContext& context, std::weak_ptr<Structure> structure, bool determineBonds,
+                            bool recentre)
+{
+    context.enqueue<FillAsymmetricUnitEvent>(FillAsymmetricUnitEvent{
+        std::move(structure), static_cast<std::uint8_t>(determineBonds), static_cast<std::uint8_t>(recentre)});
+}
+
+void postGrowStructure(MainFrameContext& context, GrowStructureEvent event)
+{
+    context.enqueue<GrowStructureEvent>(std::move(event));
+}
+
+void postCompleteFragments(MainFrameContext& context, CompleteFragmentsEvent event)
+{
+    context.enqueue<CompleteFragmentsEvent>(std::move(event));
+}
+
+void postCreatePolyhedra(MainFrameContext& context, CreatePolyhedraEvent event)
+{
+    context.enqueue<CreatePolyhedraEvent>(std::move(event));
+}
+
+void postViewAlongAxis(MainFrameContext& context, ViewAlongAxisEvent event)
+{
+    context.enqueue<ViewAlongAxisEvent>(std::move(event));
 }
 
 void postOpenFile(MainFrameContext& context, const std::string& path)

@@ -8,6 +8,10 @@
 #include <string>   // paths
 
 class Structure;
+struct GrowStructureEvent;
+struct CompleteFragmentsEvent;
+struct CreatePolyhedraEvent;
+struct ViewAlongAxisEvent;
 
 namespace Tolmerand::UI {
 
@@ -29,6 +33,17 @@ void postExportImageToFile(MainFrameContext& context, std::weak_ptr<Structure> s
 void openRenderImageWindow(MainFrameContext& context, const std::weak_ptr<Structure>& structure);
 // ResetZoomEvent {structure, camera, fitMode 1, notify 0} as the importer's fit request asks.
 void postResetZoom(MainFrameContext& context, std::weak_ptr<Structure> structure, std::uint32_t camera);
+
+// The build, edit and view posters: each takes its record over unchanged.
+void postStructureChanged(MainFrameContext& context, std::weak_ptr<Structure> structure);
+void postDeleteSelection(MainFrameContext& context, std::weak_ptr<Structure> structure);
+void postReduceStructure(MainFrameContext& context, std::weak_ptr<Structure> structure);
+void postFillAsymmetricUnit(MainFrameContext& context, std::weak_ptr<Structure> structure, bool determineBonds,
+                            bool recentre);
+void postGrowStructure(MainFrameContext& context, GrowStructureEvent event);
+void postCompleteFragments(MainFrameContext& context, CompleteFragmentsEvent event);
+void postCreatePolyhedra(MainFrameContext& context, CreatePolyhedraEvent event);
+void postViewAlongAxis(MainFrameContext& context, ViewAlongAxisEvent event);
 
 // Starts a task on Qt's global thread pool that triggers OpenFileEvent {path, 0} on that
 // worker, so the file loads there; returns at once.

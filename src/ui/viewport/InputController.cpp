@@ -7,14 +7,26 @@
 #include "app/base/Logging.h"                   // logCategoryApp
 #include "ui/viewport/ImGuiKeyInputAction.h"    // ImGuiKeyInputAction
 #include "ui/viewport/ImGuiMouseInputAction.h"  // ImGuiMouseInputAction
+#include "ui/viewport/MouseActions.h"           // the drag, click, wheel and rotation actions
+#include "ui/viewport/NavigationTools.h"        // the camera and focus tools
+#include "ui/viewport/Shortcuts.h"              // EditKeyAction, ShortcutAction, ShortcutHost
 #include "vulkan/VulkanWindow.h"                // VulkanWindow::viewportController
 
 namespace Tolmerand::UI {
 
 namespace {
 
+constexpr std::uint32_t kEditKeyPriority = 10;
+constexpr std::uint32_t kDragPriority = 20;   // one per binding: 20 to 23
 constexpr std::uint32_t kGuiMousePriority = 30;
 constexpr std::uint32_t kGuiKeyPriority = 40;
+constexpr std::uint32_t kClickPriority = 50;  // one per binding: 50 to 53
+constexpr std::uint32_t kWheelPriority = 54;
+constexpr std::uint32_t kShortcutPriority = 60;
+constexpr std::uint32_t kRotationPriority = 70;
+
+// The Qt buttons of the four bindings.
+constexpr std::uint32_t kBindingButtons[4] = {Qt::LeftButton, Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
 
 bool isKeyEvent(const QEvent* event)
 {
@@ -159,14 +171,59 @@ void tickTimedActions(InputController& c)
             return;
 }
 
+namespace {
+
+// The tools of the four bindings, each selected with its first tool. Select, Inspect and the
+// object tools have no class yet: their slots stay empty, so their ids answer nothing.
+void installTools(InputController& c)
+{
+    MouseButtonBinding& chosen = c.bindings[0];
+    chosen.installTool(std::make_unique<PanTool>(&chosen));
+    chosen.installTool(std::make_unique<RotateTool>(&chosen));
+    chosen.installTool(std::make_unique<RollTool>(MouseToolId::RollHorizontal, &chosen));
+    chosen.installTool(std::make_unique<RollTool>(MouseToolId::RollVertical, &chosen));
+    chosen.installTool(std::make_unique<RollTool>(MouseToolId::RollCamera, &chosen));
+    chosen.installTool(std::make_unique<ZoomTool>(&chosen));
+    setMouseTool(chosen, static_cast<std::uint32_t>(MouseToolId::RotateCamera));
+    setMouseTool(c.bindings[1], static_cast<std::uint32_t>(MouseToolId::Inspect));
+    setMouseTool(c.bindings[2], static_cast<std::uint32_t>(MouseToolId::SelectObjects));
+    c.bindings[3].installTool(std::make_unique<FocusTool>(c.sceneHost.get()));
+    setMouseTool(c.bindings[3], static_cast<std::uint32_t>(MouseToolId::Focus));
+}
+
+} // namespace
+
 void createInputActions(InputController& controller, Vulkan::VulkanContext& application, UserInterface& ui,
-                        Vulkan::VulkanWindow& window)
+                        Vulkan::VulkanWindow& window, std::unique_ptr<ShortcutHost> sceneHost)
 {
     controller.application = &application;
     controller.ui = &ui;
     window.viewportController = &controller;
-    controller.addInputAction(std::make_unique<ImGuiMouseInputAction>(&controller, kGuiMousePriority));
-    controller.addInputAction(std::make_unique<ImGuiKeyInputAction>(&controller, kGuiKeyPriority));
+    std::vector<std::unique_ptr<InputAction>> made;
+    if (sceneHost != nullptr) {
+        controller.sceneHost = std::move(sceneHost);
+        ShortcutHost* host = controller.sceneHost.get();
+        for (std::uint32_t i = 0; i < 4; ++i)
+            initMouseButtonBinding(controller.bindings[i], host, kBindingButtons[i]);
+        made.push_back(std::make_unique<EditKeyAction>(host, kEditKeyPriority));
+        for (std::uint32_t i = 0; i < 4; ++i)
+            made.push_back(std::make_unique<MouseDragAction>(&controller.bindings[i], kDragPriority + i));
+    }
+    made.push_back(std::make_unique<ImGuiMouseInputAction>(&controller, kGuiMousePriority));
+    made.push_back(std::make_unique<ImGuiKeyInputAction>(&controller, kGuiKeyPriority));
+    if (ShortcutHost* host = controller.sceneHost.get()) {
+        for (std::uint32_t i = 0; i < 4; ++i)
+            made.push_back(std::make_unique<MouseClickAction>(&controller.bindings[i], kClickPriority + i));
+        made.push_back(std::make_unique<MouseWheelAction>(host, kWheelPriority));
+        made.push_back(std::make_unique<ShortcutAction>(host, kShortcutPriority));
+        made.push_back(std::make_unique<SceneRotationAction>(host, kRotationPriority));
+    }
+    for (std::unique_ptr<InputAction>& action : made) {
+        action->controller = &controller;
+        controller.addInputAction(std::move(action));
+    }
+    if (controller.sceneHost != nullptr)
+        installTools(controller);
 }
 
 } // namespace Tolmerand::UI

@@ -14,6 +14,8 @@
 #include <vector>         // std::vector
 
 #include "ui/viewport/InputAction.h"  // InputAction, InputEventClass, InputChannel, MouseButtonIndex
+#include "ui/viewport/MouseButtonBinding.h" // MouseButtonBinding
+#include "ui/viewport/Shortcuts.h"          // ShortcutHost, what the scene actions reach
 #include "vulkan/WindowInput.h"       // WindowInput, what the window hands its input to
 
 class QEvent;
@@ -46,6 +48,12 @@ public:
     bool routeInput(QEvent* event, bool keyboard) override;
     void tick() override;
     void clearFrameFlags() override;
+
+    // What the scene actions and the tools reach of the program (null until createInputActions
+    // is given one), then the four button bindings: left (the chosen tool), left (inspect), right
+    // (select), middle (focus). Before the actions, so that they outlive them.
+    std::unique_ptr<ShortcutHost> sceneHost;
+    MouseButtonBinding bindings[4];
 
     bool channelOpen(InputChannel channel) const { return inputChannels.count(static_cast<std::uint8_t>(channel)) != 0; }
     bool interactionEnabled(Interaction id) const { return enabledInteractions.count(static_cast<std::uint8_t>(id)) != 0; }
@@ -84,8 +92,10 @@ bool routeInputEvent(InputController& controller, QEvent* event);
 void tickTimedActions(InputController& controller);
 
 // Builds the action list once the GUI exists (the renderer bring-up's last step): points the
-// window at the controller and lists the actions in their priority order.
+// window at the controller, lists the actions in their priority order and fills the bindings'
+// tool tables. Without a scene host only the GUI forwarding is listed (hosts that test the GUI
+// alone).
 void createInputActions(InputController& controller, Vulkan::VulkanContext& application, UserInterface& ui,
-                        Vulkan::VulkanWindow& window);
+                        Vulkan::VulkanWindow& window, std::unique_ptr<ShortcutHost> sceneHost = nullptr);
 
 } // namespace Tolmerand::UI

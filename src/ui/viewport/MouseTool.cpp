@@ -1,8 +1,9 @@
 #include "ui/viewport/MouseTool.h"
 
 #include <QMouseEvent>   // QMouseEvent
-#include <algorithm>     // std::clamp
+#include <algorithm>     // std::max, std::clamp
 #include <cmath>         // std::trunc
+#include <imgui.h>       // ImGui::GetIO, the modifier keys
 
 namespace Tolmerand::UI {
 
@@ -36,18 +37,25 @@ const std::array<MouseToolInfo, 10> kMouseToolInfo = {{
      "Deletes a single object by clicking on it.\nHold Ctrl to delete a complete molecule."},
 }};
 
+GuiModifiers guiModifiers()
+{
+    if (ImGui::GetCurrentContext() == nullptr)
+        return {};
+    const ImGuiIO& io = ImGui::GetIO();
+    return {io.KeyCtrl, io.KeyShift};
+}
+
 PixelPosition cursorPixelPosition(const QMouseEvent* event, double devicePixelRatio)
 {
     if (event == nullptr)
         return {};
-    const QPointF p = event->position();
-    return {static_cast<std::int32_t>(std::trunc(p.x() * devicePixelRatio)),
-            static_cast<std::int32_t>(std::trunc(p.y() * devicePixelRatio))};
+    return cursorPixelPosition(event->position(), static_cast<float>(devicePixelRatio));
 }
 
 PixelPosition clampToViewportExtent(const MouseInputHost& host, PixelPosition position)
 {
-    return {std::clamp(position.x, 0, std::max(0, host.extentWidth())), std::clamp(position.y, 0, std::max(0, host.extentHeight()))};
+    return clampToViewportExtent(position, static_cast<std::uint32_t>(std::max(0, host.extentWidth())),
+                                 static_cast<std::uint32_t>(std::max(0, host.extentHeight())));
 }
 
 }  // namespace Tolmerand::UI

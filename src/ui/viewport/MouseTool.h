@@ -7,15 +7,17 @@
 #include <cstdint>      // ids and pixel positions
 #include <functional>   // visiting every structure
 #include <memory>       // std::weak_ptr
-#include <mutex>        // the dispatcher mutex
+#include <mutex>        // the dispatcher mutex (recursive, as the application holds it)
 
-#include "ui/viewport/InputAction.h"   // Interaction, MouseButtonIndex
+#include "ui/viewport/CursorPosition.h"   // PixelPosition
+#include "ui/viewport/InputAction.h"      // Interaction, MouseButtonIndex
 #include "ecs/Dispatcher.h"   // entt::dispatcher
 
 class QMouseEvent;
 class QWheelEvent;
 class Structure;
 class RendererFeatureSet;
+namespace Tolmerand::Vulkan { class RenderView; }
 
 namespace Tolmerand::UI {
 
@@ -38,7 +40,7 @@ enum class MouseToolId : std::uint32_t {
 };
 
 // Qt cursor shapes the drag tools ask for.
-enum class ToolCursor : std::uint32_t { Arrow = 0, VerticalResize = 5, HorizontalResize = 6, ClosedHand = 18 };
+enum class ToolCursor : std::uint32_t { Arrow = 0, VerticalResize = 5, HorizontalResize = 6, OpenHand = 17, ClosedHand = 18 };
 
 // What the tools, bindings and mouse actions need of the input routing and the application:
 // the smallest surface, so that they can be driven by synthetic events in tests. The routing
@@ -64,13 +66,16 @@ public:
     // The structure of the render view under the mouse; empty when there is none or it is being
     // destroyed.
     virtual std::weak_ptr<Structure> hoveredViewportStructure() const = 0;
+    // The render view of the scene viewport under the mouse (the view of hoveredViewportStructure);
+    // empty when there is none. The selection tool's rectangle belongs to it.
+    virtual std::weak_ptr<Vulkan::RenderView> hoveredRenderView() const { return {}; }
     // The current document's active structure.
     virtual std::weak_ptr<Structure> activeStructure() const = 0;
     // Every structure of every document, for the continuous rotation.
     virtual void forEachStructure(const std::function<void(const std::weak_ptr<Structure>&)>& visit) const = 0;
     virtual const RendererFeatureSet& rendererFeatures() const = 0;
     virtual entt::dispatcher& dispatcher() = 0;
-    virtual std::mutex& dispatcherMutex() = 0;   // held while enqueuing
+    virtual std::recursive_mutex& dispatcherMutex() = 0;   // held while enqueuing
 
     // Enqueues under the dispatcher mutex: delivered at the end of the frame.
     template<typename Event>
@@ -117,10 +122,14 @@ struct MouseToolInfo {
 // The ten rows of the viewport's tool bar and the object context menu, in their order.
 extern const std::array<MouseToolInfo, 10> kMouseToolInfo;
 
-struct PixelPosition {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
+// Ctrl and Shift as the immediate-mode GUI sees them in the current frame; both false without a
+// GUI context.
+struct GuiModifiers {
+    bool ctrl = false;
+    bool shift = false;
 };
+GuiModifiers guiModifiers();
+
 // The event's first point times the device pixel ratio, truncated toward zero; (0, 0) for null.
 PixelPosition cursorPixelPosition(const QMouseEvent* event, double devicePixelRatio);
 // x clamped to [0, width] and y to [0, height] of the swapchain extent.

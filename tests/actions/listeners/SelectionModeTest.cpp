@@ -228,11 +228,20 @@ TEST_F(SelectionModeTest, ListenersStoreTheRectangleRelativeToTheViewAndSelectOn
     EXPECT_EQ(recorder.steps, std::vector<std::uint16_t>{4});
     EXPECT_EQ(recorder.sorts, 1);
 
-    // A point left of the view's origin wraps and the release selects nothing.
+    // A rectangle dragged past the view's edges is clamped to the view and still selects.
     s->selection.clearSelection();
-    app->dispatcher.trigger(SetSelectionRectangleEvent{50, 450, 600, 650, view});
+    app->dispatcher.trigger(SetSelectionRectangleEvent{50, 20, 1900, 650, view});
+    EXPECT_EQ((std::array<std::uint32_t, 4>{state.minX, state.minY, state.maxX, state.maxY}),
+              (std::array<std::uint32_t, 4>{0, 0, 1000, 600}));
+    app->dispatcher.trigger(SelectInRectangleEvent{view});
+    EXPECT_EQ(selected(), std::vector<entt::entity>{centre});
+    EXPECT_EQ(recorder.steps.size(), 2u);
+
+    // An empty rectangle selects nothing; the sort request follows all the same.
+    s->selection.clearSelection();
+    app->dispatcher.trigger(SetSelectionRectangleEvent{20, 450, 60, 650, view});   // both left of the view
     app->dispatcher.trigger(SelectInRectangleEvent{view});
     EXPECT_TRUE(selected().empty());
-    EXPECT_EQ(recorder.steps.size(), 1u);
-    EXPECT_EQ(recorder.sorts, 2) << "the sort request follows also a refused rectangle";
+    EXPECT_EQ(recorder.steps.size(), 2u);
+    EXPECT_EQ(recorder.sorts, 3) << "the sort request follows also a refused rectangle";
 }

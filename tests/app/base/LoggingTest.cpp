@@ -102,3 +102,24 @@ TEST(Logging, TerminalCopiesAreColouredOnBothStreams)
     EXPECT_TRUE(std::regex_match(out, coloured)) << out;
     EXPECT_EQ(out, err);
 }
+
+TEST(Logging, EveryLineIsOnDiskBeforeTheNextAndTheLastRunsLogIsKept)
+{
+    HandlerScope scope;
+    const std::filesystem::path dir = app_test::scratchDirectory("logs");
+    const std::string prefix = dir.string() + "/";
+    app_test::writeFile(dir / logFileName(), "the run before\n");
+    app_test::writeFile(dir / previousLogFileName(), "two runs before\n");
+    keepPreviousLog(prefix);
+    EXPECT_EQ(app_test::readFile(dir / previousLogFileName()), "the run before\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / logFileName()));
+    keepPreviousLog(prefix);  // no log yet (a first start): the kept one stays
+    EXPECT_EQ(app_test::readFile(dir / previousLogFileName()), "the run before\n");
+
+    StartupOptions& options = startupOptions();
+    options.logToFile = true;
+    setLogFilePath((dir / logFileName()).string());
+    // An info line is not left in the stream's buffer: a signal's abort would lose it.
+    logInfo(LogCategory::App, "an info line");
+    EXPECT_TRUE(app_test::readFile(dir / logFileName()).ends_with("[Quorvin.APP:I] an info line\n"));
+}

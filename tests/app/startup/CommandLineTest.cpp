@@ -134,7 +134,7 @@ TEST_F(CommandLineTest, GpuOptionsAreMutuallyExclusive)
     }
 }
 
-TEST_F(CommandLineTest, HelpWinsVersionComesLastAndParseErrorsStopEverything)
+TEST_F(CommandLineTest, HelpWinsVersionComesLastAndParseErrorsAreReported)
 {
     EXPECT_EQ(evaluate({"--dedicated-GPU", "--software-GPU", "--help"}).result, CommandLineResult::Help);
     EXPECT_EQ(evaluate({"--version", "-n", "4"}).result, CommandLineResult::Version);
@@ -143,7 +143,7 @@ TEST_F(CommandLineTest, HelpWinsVersionComesLastAndParseErrorsStopEverything)
     const Evaluation unknown = evaluate({"--bogus", "a.cif"});
     EXPECT_EQ(unknown.result, CommandLineResult::Error);
     EXPECT_TRUE(unknown.error.startsWith(QStringLiteral("Error while parsing the command line arguments. ")));
-    EXPECT_TRUE(unknown.files.isEmpty());
+    EXPECT_EQ(unknown.files, QStringList{"a.cif"}) << "the valid rest of the line still counts";
 
     // Acted on by the pre-scan and declared, so that using it is not an error.
     EXPECT_EQ(evaluate({"--no-logfile"}).result, CommandLineResult::Continue);
@@ -157,4 +157,20 @@ TEST_F(CommandLineTest, PositionalArgumentsBecomeFilesUnlessTheyLookLikeOptions)
     startupOptions().resetRequested = false;
     EXPECT_EQ(evaluate({"-reset"}).result, CommandLineResult::Continue);
     EXPECT_TRUE(startupOptions().resetRequested);
+}
+
+TEST_F(CommandLineTest, AnUnknownOptionKeepsEveryValidOneAndHelpAllIsItsOwnAnswer)
+{
+    const Evaluation e = evaluate({"--bogus", "--software-GPU", "a.cif"});
+    EXPECT_EQ(e.result, CommandLineResult::Error);
+    EXPECT_TRUE(e.error.startsWith(QStringLiteral("Error while parsing the command line arguments. "))) << e.error.toStdString();
+    EXPECT_TRUE(gGpuChoiceGiven) << "a typo never costs the GPU choice";
+    EXPECT_EQ(gGpuChoice, 4);
+    EXPECT_EQ(e.files, QStringList{"a.cif"});
+    // An option's own error still wins over the parse error.
+    EXPECT_EQ(evaluate({"--bogus", "-n", "x"}).error,
+              QStringLiteral("Error! The given maximum number of threads given by 'x' is invalid!"));
+
+    EXPECT_EQ(evaluate({"--help-all", "--bogus"}).result, CommandLineResult::HelpAll);
+    EXPECT_TRUE(prescan({"--help-all"}).helpRequested) << "answered without a display";
 }

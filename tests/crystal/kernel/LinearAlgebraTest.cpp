@@ -153,3 +153,20 @@ TEST(JacobiSolver3, GeneralSymmetricMatrixIsDiagonalised) {
 }
 
 }  // namespace
+
+TEST(LinearAlgebra, InverseByCofactorsAndSingularMatrices)
+{
+    Mat3d a;   // column-major: columns (2, 0, 1), (1, 3, 0), (0, 1, 4)
+    const double m[9] = {2, 0, 1, 1, 3, 0, 0, 1, 4};
+    for (int i = 0; i < 9; ++i)
+        a.m[i] = m[i];
+    EXPECT_DOUBLE_EQ(determinant3d(a), 25.0);
+    const Mat3d product = multiplyMatrix3(a, invertMatrix3d(a));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(product.at(r, c), r == c ? 1.0 : 0.0, 1e-12) << r << "," << c;
+    Mat3d singular = a;
+    singular.at(0, 2) = 2 * singular.at(0, 1), singular.at(1, 2) = 2 * singular.at(1, 1), singular.at(2, 2) = 2 * singular.at(2, 1);
+    for (double e : invertMatrix3d(singular).m)
+        EXPECT_EQ(e, 0.0);
+}

@@ -6,11 +6,15 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "render/text/FontAtlasDiskCache.h"
+
+namespace fs = std::filesystem;
 
 namespace Vk = Tolmerand::Vulkan;
 
@@ -68,11 +72,53 @@ TEST(FontAtlasCacheKey, DigestOfNameScaleSizeAndCharset)
                                   0x00, 0x00, 0x6F, 0x20, 0x00, 0x00, 0x90, 0x21, 0x00, 0x00, 0xFF, 0x21, 0x00, 0x00,
                                   0x00, 0x22, 0x00, 0x00, 0xFF, 0x22, 0x00, 0x00};
     message.append(reinterpret_cast<const char*>(tail), sizeof tail);
-    const std::string key = Vk::fontAtlasCacheKey("Roboto-Bold.ttf", 512, 256);
+    const Vk::FontFileStamp unknown;
+    const std::string key = Vk::fontAtlasCacheKey("Roboto-Bold.ttf", 512, 256, unknown);
     EXPECT_EQ(key, digestOf(message));
+    EXPECT_EQ(key, "fd4943399a57cb7c0e241c6124e452772ae5f672925990ebb677fc48b22472df");
+    EXPECT_EQ(Vk::fontAtlasCacheKey("Roboto-Bold.ttf", 512, 512, unknown),
+              "77daa111fa946c1e34191ab25b2c949072d4a31f62d0bf36a98001427c766c4a");
     EXPECT_EQ(key.size(), 64u);
-    EXPECT_NE(Vk::fontAtlasCacheKey("Roboto-Bold.ttf", 512, 512), key);
-    EXPECT_NE(Vk::fontAtlasCacheKey("Roboto-Bold.ttf", 256, 256), key);
+    EXPECT_NE(Vk::fontAtlasCacheKey("Roboto-Bold.ttf", 256, 256, unknown), key);
+
+    // A known stamp follows as two little-endian 64-bit numbers: size, then modification time.
+    const Vk::FontFileStamp stamp{0x0102030405060708ull, -2, true};
+    std::string stamped = message;
+    const unsigned char stampBytes[] = {0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01,
+                                        0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    stamped.append(reinterpret_cast<const char*>(stampBytes), sizeof stampBytes);
+    EXPECT_EQ(Vk::fontAtlasCacheKey("Roboto-Bold.ttf", 512, 256, stamp), digestOf(stamped));
+}
+
+// Two fonts of one file name, or a font replaced in place, get keys of their own.
+TEST(FontAtlasCacheKey, FileSizeAndModificationTimeTellFilesApart)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string first = dir.filePath("a/Font.ttf").toStdString();
+    const std::string second = dir.filePath("b/Font.ttf").toStdString();
+    fs::create_directories(fs::path(first).parent_path());
+    fs::create_directories(fs::path(second).parent_path());
+    std::FILE* f = std::fopen(first.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("first font", f);
+    std::fclose(f);
+    fs::copy_file(first, second);
+    fs::last_write_time(second, fs::last_write_time(first));
+    const Vk::FontFileStamp a = Vk::fontFileStamp(first);
+    ASSERT_TRUE(a.known);
+    EXPECT_EQ(a.size, 10u);
+    // An identical copy elsewhere keeps the key: moving the fonts keeps the cache.
+    EXPECT_EQ(Vk::fontAtlasCacheKey("Font.ttf", 64, 64, a), Vk::fontAtlasCacheKey("Font.ttf", 64, 64, Vk::fontFileStamp(second)));
+    f = std::fopen(second.c_str(), "ab");
+    std::fputs(" grown", f);
+    std::fclose(f);
+    fs::last_write_time(second, fs::last_write_time(first));
+    EXPECT_NE(Vk::fontAtlasCacheKey("Font.ttf", 64, 64, a), Vk::fontAtlasCacheKey("Font.ttf", 64, 64, Vk::fontFileStamp(second)));
+    Vk::FontFileStamp touched = a;
+    touched.modified += 1;
+    EXPECT_NE(Vk::fontAtlasCacheKey("Font.ttf", 64, 64, a), Vk::fontAtlasCacheKey("Font.ttf", 64, 64, touched));
+    EXPECT_FALSE(Vk::fontFileStamp(dir.filePath("missing.ttf").toStdString()).known);
 }
 
 TEST(FontAtlasFile, RoundTripAndRefusedFiles)

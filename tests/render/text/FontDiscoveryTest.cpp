@@ -1,8 +1,10 @@
 // Font discovery over a small font tree: names from family and style, the extensions read,
-// coverage, one record per name, hidden files and symbolic links.
+// coverage, one record per name, hidden files, symbolic links and special files.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+
+#include <sys/stat.h>   // mkfifo
 
 #include <filesystem>
 #include <string>
@@ -61,6 +63,9 @@ TEST(FontDiscovery, WalksTheTreeOncePerName)
     fs::copy_file(kFonts / "DejaVuSansMono.ttf", elsewhere / "DejaVuSansMono.ttf");
     fs::create_directory_symlink(elsewhere, a / "linked-dir");                // not descended into
     fs::create_symlink(kFonts / "DejaVuSansMono.ttf", a / "mono-link.ttf");   // read through
+    // A FIFO named like a font would block FreeType's open: only regular files are opened.
+    ASSERT_EQ(mkfifo((a / "pipe.ttf").c_str(), 0600), 0);
+    fs::create_symlink(a / "pipe.ttf", a / "pipe-link.otf");
     {
         std::FILE* junk = std::fopen((a / "broken.ttf").c_str(), "wb");
         ASSERT_NE(junk, nullptr);

@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 
 #include "MainFrameFixture.h"
+#include "ui/imgui_ext/InputQueue.h"
 #include "actions/StandInActionServices.h"
 #include "actions/events/AppEvents.h"
 #include "actions/events/DocumentEvents.h"
@@ -123,7 +124,9 @@ TEST(ConfirmationPopup, SaveNoClosesWithoutSavingAndYesClosesOnlyWhenSaved)
         int closes;
         int saveCalls;
     };
-    const Case cases[] = {{"No", true, 1, 0}, {"Yes", true, 1, 1}, {"Yes", false, 0, 1}, {"Cancel", true, 0, 0}};
+    // "N": releasing the N key (at the index the Qt input backend gives it) answers "No".
+    const Case cases[] = {{"No", true, 1, 0}, {"Yes", true, 1, 1}, {"Yes", false, 0, 1}, {"Cancel", true, 0, 0},
+                          {"N", true, 1, 0}};
     for (const Case& c : cases) {
         Gui gui;
         Frame f;
@@ -144,9 +147,13 @@ TEST(ConfirmationPopup, SaveNoClosesWithoutSavingAndYesClosesOnlyWhenSaved)
         f.layers.addPendingLayer(std::move(made));
         gui.frame(f.layers);
         gui.frame(f.layers);
-        const std::optional<ImVec2> centre = popup->buttonCentre(c.choice);
-        ASSERT_TRUE(centre.has_value()) << c.choice;
-        gui.click(f.layers, *centre);
+        if (std::string(c.choice) == "N") {
+            gui.tap(f.layers, static_cast<int>(ImGuiExt::Key::N));
+        } else {
+            const std::optional<ImVec2> centre = popup->buttonCentre(c.choice);
+            ASSERT_TRUE(centre.has_value()) << c.choice;
+            gui.click(f.layers, *centre);
+        }
         gui.frame(f.layers);
         f.deliver();
         EXPECT_EQ(forced, c.closes) << c.choice << " " << c.saves;

@@ -13,6 +13,12 @@
 #include "settings/RendererSettings.h"
 #include "ui/imgui_ext/DockLayout.h"
 #include "ui/mainframe/MainWindowServices.h"
+#include "ui/viewport/InputController.h"
+#include "ui/viewport/MouseButtonBinding.h"
+#include "scene/Structure.h"
+#include "scene/contexts/StructureContexts.h"
+
+#include <shared_mutex>
 
 using namespace Tolmerand::UI;
 using mainframe_test::Frame;
@@ -47,6 +53,18 @@ Viewport currentViewport(Frame& f)
     const std::weak_ptr<Structure> structure = addNewStructure(*document);
     (void)f.documents.setCurrent(document, structure);
     return addViewport(f, document, structure);
+}
+
+// A render view without a GPU side for the viewport (with a stand-in texture handle: the
+// headless frame never samples it), and one central node over the whole display.
+std::shared_ptr<Tolmerand::Vulkan::RenderView> showView(Viewport& v, bool texture)
+{
+    auto view = std::make_shared<Tolmerand::Vulkan::RenderView>(nullptr, 1);
+    view->viewTexture = texture ? 1 : 0;
+    v.entry->view = view;
+    dockLayout().addRoot(1, ImVec2(1280, 800));
+    dockLayout().layout(ImVec2(0, 0), ImVec2(1280, 800));
+    return view;
 }
 
 } // namespace
@@ -93,15 +111,112 @@ TEST(ImGuiLayerSceneViewport, AMeasuredEntityThatIsNoAtomClearsTheReadout)
     Gui gui;
     Frame f;
     Viewport v = currentViewport(f);
-    const auto view = std::make_shared<Tolmerand::Vulkan::RenderView>(nullptr, 1);   // no GPU side
-    v.entry->view = view;
+    const auto view = showView(v, false);
     v.window->measuredAtoms = {123456u, 654321u};
-    dockLayout().addRoot(1, ImVec2(1280, 800));   // one central node over the whole display
-    dockLayout().layout(ImVec2(0, 0), ImVec2(1280, 800));
     gui.frame(f.layers);
     gui.frame(f.layers);
     EXPECT_TRUE(v.window->measuredAtoms.empty());
     EXPECT_EQ(v.entry->shown, 1);   // drawn without a texture: an empty item of the image's size
+    dockLayout().clear();
+}
+
+// The cursor over the image is the view's pick pixel and the read-back its hovered entity; off
+// the image, during a left-button drag of a tool or with the pen tool the view picks nothing,
+// and leaving the image forgets the last read-back.
+TEST(ImGuiLayerSceneViewport, PicksUnderTheCursorAndPublishesTheHoveredEntity)
+{
+    Gui gui;
+    Frame f;
+    Viewport v = currentViewport(f);
+    const auto view = showView(v, true);
+    const std::shared_ptr<Structure> structure = v.entry->structure.lock();
+    const entt::entity atom = structure->atomManager.createAtom(20, {0, 0, 0}, "Ca1", AtomKind::SceneAtom).entity;
+    InputController input;
+    MouseButtonBinding tools;
+    f.context.input = &input;
+    f.context.toolBinding = &tools;
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(-100, -100);
+    gui.frame(f.layers);
+    gui.frame(f.layers);
+    EXPECT_EQ(view->viewSwitches[6], -1);
+    EXPECT_EQ(view->viewSwitches[7], -1);
+    EXPECT_EQ(view->pickedValue, 0xFFFFFFFFu);
+
+    view->pickedValue = static_cast<std::uint32_t>(atom);   // what the next read-back finds
+    io.MousePos = ImVec2(300.6f, 200.4f);
+    gui.frame(f.layers);
+    gui.frame(f.layers);
+    ASSERT_EQ(v.entry->hovered, 1);
+    const ImGuiWindow* window = ImGui::FindWindowByName(v.window->windowName.c_str());
+    ASSERT_NE(window, nullptr);
+    const ImVec2 image = window->ContentRegionRect.Min;   // no padding: the image's top-left corner
+    EXPECT_EQ(view->viewSwitches[6], static_cast<std::int32_t>(300.6f - image.x));   // truncated
+    EXPECT_EQ(view->viewSwitches[7], static_cast<std::int32_t>(200.4f - image.y));
+    EXPECT_EQ(f.context.sceneViews.hoveredViewport, v.window.get());
+    {
+        std::shared_lock hold(structure->lock);
+        EXPECT_EQ(getSceneContext(*structure).hoveredEntity, atom);
+    }
+
+    struct Case {
+        const char* what;
+        std::uint32_t tool;
+        bool leftDrag;
+    };
+    for (const Case& c : {Case{"pen tool", 11, false}, Case{"left-button drag", 2, true}}) {
+        tools.currentTool = c.tool;
+        if (c.leftDrag)
+            input.pressedButtons.insert(static_cast<std::uint8_t>(MouseButtonIndex::Left));
+        gui.frame(f.layers);
+        EXPECT_EQ(view->viewSwitches[6], -1) << c.what;
+        EXPECT_EQ(view->viewSwitches[7], -1) << c.what;
+        EXPECT_EQ(view->pickedValue, 0xFFFFFFFFu) << c.what;
+        input.pressedButtons.clear();
+        tools.currentTool = 0;
+        view->pickedValue = static_cast<std::uint32_t>(atom);
+        gui.frame(f.layers);
+        EXPECT_GE(view->viewSwitches[6], 0) << c.what;
+    }
+
+    // A held button keeps the last hovered entity.
+    view->pickedValue = 0xFFFFFFFFu;
+    io.MouseDown[1] = true;
+    gui.frame(f.layers);
+    io.MouseDown[1] = false;
+    {
+        std::shared_lock hold(structure->lock);
+        EXPECT_EQ(getSceneContext(*structure).hoveredEntity, atom);
+    }
+    io.MousePos = ImVec2(-100, -100);
+    gui.frame(f.layers);
+    EXPECT_EQ(view->viewSwitches[6], -1);
+    f.context.input = nullptr;
+    f.context.toolBinding = nullptr;
+    dockLayout().clear();
+}
+
+// Without a cell, Expand Atoms and Delete Objects give way to Rotate Camera while the image is
+// hovered.
+TEST(ImGuiLayerSceneViewport, ToolsThatNeedACellGiveWayOverAStructureWithoutOne)
+{
+    Gui gui;
+    Frame f;
+    Viewport v = currentViewport(f);
+    const auto view = showView(v, true);
+    MouseButtonBinding tools;
+    f.context.toolBinding = &tools;
+    ImGui::GetIO().MousePos = ImVec2(400, 300);
+    for (const std::uint32_t tool : {13u, 14u}) {
+        tools.currentTool = tool;
+        gui.frame(f.layers);
+        gui.frame(f.layers);
+        EXPECT_EQ(tools.currentTool, 2u) << tool;
+    }
+    tools.currentTool = 10;   // Move Objects needs no cell
+    gui.frame(f.layers);
+    EXPECT_EQ(tools.currentTool, 10u);
+    f.context.toolBinding = nullptr;
     dockLayout().clear();
 }
 

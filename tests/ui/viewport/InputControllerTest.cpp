@@ -1,9 +1,15 @@
 // The routing list: which actions see which events, in what order, the button states, the
-// insertion of a listed object and a routing pass entered again from inside an action.
+// insertion of a listed object, a routing pass entered again from inside an action, and the list
+// createInputActions builds with its tools driven by synthetic events.
 #include "ui/viewport/InputController.h"
 
 #include <gtest/gtest.h>
 #include <QMouseEvent>  // QMouseEvent, QWheelEvent, QKeyEvent
+
+#include "MouseHostFixture.h"
+#include "ui/UserInterface.h"
+#include "vulkan/VulkanContext.h"
+#include "vulkan/VulkanWindow.h"
 
 #include <functional>
 #include <map>
@@ -163,4 +169,72 @@ TEST(InputController, StartsOpenAndEmptyAndListsAnObjectOnce)
     controller.dragEndedButtons = {0, 2};
     controller.clearFrameFlags();
     EXPECT_TRUE(controller.dragEndedButtons.empty());
+}
+
+TEST(CreateInputActions, ListsEveryActionAndDrivesTheBindingsTools)
+{
+    auto owned = std::make_unique<viewporttest::FakeHost>();   // also the Qt application
+    viewporttest::FakeHost& host = *owned;
+    Tolmerand::Vulkan::VulkanContext context;
+    UI::UserInterface ui(&context);   // no GUI context: the forwarding actions answer false
+    Tolmerand::Vulkan::VulkanWindow window(&context);
+    UI::InputController controller;
+    UI::createInputActions(controller, context, ui, window, std::move(owned));
+    EXPECT_EQ(window.viewportController, &controller);
+    host.chosenTools = &controller.bindings[0];
+
+    const std::pair<std::uint32_t, InputEventClass> expected[] = {
+        {10, InputEventClass::SceneKeyboard},     {20, InputEventClass::SceneMouseButtons},
+        {21, InputEventClass::SceneMouseButtons}, {22, InputEventClass::SceneMouseButtons},
+        {23, InputEventClass::SceneMouseButtons}, {30, InputEventClass::GuiMouse},
+        {40, InputEventClass::GuiKeyboard},       {50, InputEventClass::SceneMouseButtons},
+        {51, InputEventClass::SceneMouseButtons}, {52, InputEventClass::SceneMouseButtons},
+        {53, InputEventClass::SceneMouseButtons}, {54, InputEventClass::SceneWheel},
+        {60, InputEventClass::SceneKeyboard},     {70, InputEventClass::Timed},
+    };
+    ASSERT_EQ(controller.actions.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(controller.actions[i]->priority, expected[i].first);
+        EXPECT_EQ(controller.actions[i]->eventClass, expected[i].second) << expected[i].first;
+        EXPECT_EQ(controller.actions[i]->controller, &controller) << expected[i].first;
+    }
+    // Left, left, right, middle, with Rotate, Inspect, Select and Focus current.
+    const std::pair<std::uint32_t, std::uint32_t> bindings[] = {
+        {Qt::LeftButton, 2}, {Qt::LeftButton, 8}, {Qt::RightButton, 1}, {Qt::MiddleButton, 9}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(controller.bindings[i].button, bindings[i].first) << i;
+        EXPECT_EQ(controller.bindings[i].currentTool, bindings[i].second) << i;
+        EXPECT_EQ(controller.bindings[i].controller, &host) << i;
+    }
+    for (std::uint32_t id : {2u, 3u, 4u, 5u, 6u, 7u})
+        EXPECT_NE(controller.bindings[0].tools[id], nullptr) << id;
+    EXPECT_NE(controller.bindings[3].tools[9], nullptr);
+
+    // A left drag through the routing turns the camera and leaves one camera undo step; the tool
+    // key T, released mid-drag, takes effect after the button's release.
+    using viewporttest::mouse;
+    QMouseEvent press = mouse(QEvent::MouseButtonPress, 100, 100);
+    UI::routeInputEvent(controller, &press);
+    for (int step = 1; step <= 3; ++step) {
+        QMouseEvent move = mouse(QEvent::MouseMove, 100 + 10 * step, 100, Qt::NoButton, Qt::LeftButton);
+        UI::routeInputEvent(controller, &move);
+    }
+    QKeyEvent toolKey(QEvent::KeyRelease, Qt::Key_T, Qt::NoModifier);
+    EXPECT_TRUE(UI::routeInputEvent(controller, &toolKey));
+    EXPECT_EQ(controller.bindings[0].currentTool, 2u);
+    QMouseEvent release = mouse(QEvent::MouseButtonRelease, 130, 100, Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(UI::routeInputEvent(controller, &release));
+    host.endFrame();
+    EXPECT_EQ(host.take("drag").size(), 4u);   // two moves past the threshold, two axes each
+    EXPECT_EQ(host.take("undo").size(), 1u);
+    EXPECT_EQ(controller.bindings[0].currentTool, 6u);
+    EXPECT_TRUE(host.dragEnded.count(0));
+
+    // The wheel moves the hovered structure's camera; the tick reaches the rotation action.
+    QWheelEvent wheel(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    EXPECT_TRUE(UI::routeInputEvent(controller, &wheel));
+    host.endFrame();
+    ASSERT_EQ(host.take("forward").size(), 1u);
+    EXPECT_FLOAT_EQ(host.take("forward")[0].a, 4.0f);
 }

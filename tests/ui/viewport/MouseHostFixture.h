@@ -89,14 +89,14 @@ public:
     }
     const RendererFeatureSet& rendererFeatures() const override { return features; }
     entt::dispatcher& dispatcher() override { return d; }
-    std::mutex& dispatcherMutex() override { return mutex; }
+    std::recursive_mutex& dispatcherMutex() override { return mutex; }
 
     bool sceneViewportFocused() const override { return focused; }
     bool guiWantsTextInput() const override { return textInput; }
     std::string clipboardText() const override { return clipboard; }
     bool isFullScreen() const override { return fullScreen; }
     double now() const override { return clock; }
-    Tolmerand::UI::MouseButtonBinding& toolBinding() override { return tools; }
+    Tolmerand::UI::MouseButtonBinding& toolBinding() override { return *chosenTools; }
     bool activateStructure(const std::shared_ptr<Structure>& s) override
     {
         activated.push_back(s);
@@ -125,6 +125,7 @@ public:
     std::string clipboard;
     double clock = 10.0;
     Tolmerand::UI::MouseButtonBinding tools;
+    Tolmerand::UI::MouseButtonBinding* chosenTools = &tools;   // the binding the tool keys switch
     std::vector<std::shared_ptr<Structure>> activated;
     bool hovered = true;
     bool resizeCursor = false;
@@ -134,7 +135,7 @@ public:
     std::vector<std::uint8_t> guiReleases;
     RendererFeatureSet features;
     entt::dispatcher d;
-    std::mutex mutex;
+    std::recursive_mutex mutex;
     std::vector<Recorded> recorded;
     std::vector<std::uint32_t> cursors;
     bool delivering = false;

@@ -8,6 +8,8 @@
 #include <fstream>     // std::ifstream
 #include <sstream>     // std::istringstream over the file's bytes
 
+#include "chemistry/BondDetermination.h"  // implausibleStructureMessage
+#include "chemistry/BondManager.h"        // takeImplausibleAtoms
 #include "io/import/driver/PostImportSteps.h"  // runPostImportSteps
 #include "scene/Structure.h"            // Structure
 #include "scene/StructureList.h"        // StructureList
@@ -237,6 +239,11 @@ ImportOutcome importFile(FileImporter& importer, StructureList& target, const st
         Structure* raw = owned.release();
         std::shared_ptr<Structure> structure(raw, StructureDeleter{});
         runPostImportSteps(*structure, outcome.flags, importer.viewDefaults, file);
+        // Bonding bounded the partners of atoms no real structure has: said once per structure.
+        if (const std::size_t implausible = structure->bondManager->takeImplausibleAtoms(); implausible > 0) {
+            chosen->addWarning(implausibleStructureMessage(implausible));
+            outcome.warningsReport = formatWarningReport(*chosen);
+        }
         target.appendStructure(structure);
         outcome.structures.push_back(structure);
         uint64_t activeIndex = 0;

@@ -5,9 +5,13 @@
 
 #include <sys/stat.h>  // mkfifo
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
+#include <fmt/format.h>
+
+#include "chemistry/PeriodicConnectivity.h"
 #include "scene/PoolResortCommands.h"
 #include "scene/Components.h"
 #include "scene/Structure.h"
@@ -270,4 +274,48 @@ TEST(ImportDriver, FileNamedByAFormatKeepsItsReadersReason)
     }
     StructureList list;   // a name that merely contains the word is detected by content
     EXPECT_EQ(importPath(list, writeFile("myPOSCARx", poscar)).failure, ImportFailure::UnknownFormat);
+}
+
+// Atoms far closer than bond lengths, as a damaged or hostile file gives them: 2,000 atoms in a
+// 1 Å P1 cell and 100,000 atoms on a 0.3 Å grid. Each opens with its bonds bounded per atom and
+// one warning naming how many atoms were left without bonds, well within the bound below (the
+// search and the periodic tables without a bound took minutes and gigabytes, or crashed).
+TEST(ImportDriver, ImplausiblyDenseAtomsOpenWithBoundedBondsAndAWarning)
+{
+    std::string denseCell = "data_dense\n_cell_length_a 1\n_cell_length_b 1\n_cell_length_c 1\n"
+                            "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                            "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+                            "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+    std::uint32_t seed = 12345;
+    const auto fraction = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return 0.001 + 0.998 * static_cast<double>(seed >> 8) / static_cast<double>(1u << 24);
+    };
+    for (int k = 0; k < 2000; ++k)
+        denseCell += fmt::format("C{:d} C {:.5f} {:.5f} {:.5f}\n", k + 1, fraction(), fraction(), fraction());
+    std::string grid = "100000\nfine grid\n";
+    for (int x = 0; x < 50; ++x)
+        for (int y = 0; y < 50; ++y)
+            for (int z = 0; z < 40; ++z)
+                grid += fmt::format("C {:.1f} {:.1f} {:.1f}\n", 0.3 * x, 0.3 * y, 0.3 * z);
+
+    struct Case { const char* name; const std::string& text; std::size_t atoms; };
+    for (const Case& c : {Case{"dense-cell.cif", denseCell, 2000}, Case{"fine-grid.xyz", grid, 100000}}) {
+        StructureList list;
+        const auto started = std::chrono::steady_clock::now();
+        const ImportOutcome o = importPath(list, writeFile(c.name, c.text));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        ASSERT_EQ(o.failure, ImportFailure::None) << c.name << o.errorsReport;
+        ASSERT_EQ(o.structures.size(), 1u) << c.name;
+        EXPECT_LT(seconds, 120.0) << c.name;
+        EXPECT_NE(o.warningsReport.find("Implausible structure: "), std::string::npos) << c.name << o.warningsReport;
+        EXPECT_NE(o.warningsReport.find("more than 24 neighbours"), std::string::npos) << c.name;
+        const std::shared_ptr<Structure> s = o.structures[0].lock();
+        ASSERT_TRUE(s);
+        sortPoolsIfRequested(*s);
+        EXPECT_GE(s->entityLists.copyOf(&EntityLists::allAtoms).size(), c.atoms * 9 / 10) << c.name;
+        EXPECT_LE(s->entityLists.copyOf(&EntityLists::allBonds).size(), 12 * s->entityLists.copyOf(&EntityLists::allAtoms).size())
+            << c.name;
+        EXPECT_LE(s->periodicConnectivity.size(), kMaxContactsPerAtom * c.atoms) << c.name;
+    }
 }

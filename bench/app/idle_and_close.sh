@@ -1,0 +1,127 @@
+#!/bin/bash
+# The running program's idle processor use and the time it takes to close.
+#
+#   bench/app/idle_and_close.sh [build-dir]
+#
+# Starts build/bin/quorvin (software GPU, under xvfb-run when there is no display, in a
+# temporary HOME) with each case below, waits until its log says every file is open and a few
+# seconds more, measures the process's user+system CPU time over 10 s of doing nothing, then asks
+# its window to close (WM_DELETE_WINDOW) and times the end of the process. Cases: one
+# 10,000-atom structure, 20 ordinary structures, 1,000 one-atom structures and one
+# 1,000,000-atom structure (about 6 GB of memory; skipped with QUORVIN_BENCH_SMALL=1).
+set -euo pipefail
+
+build=$(cd "${1:-build}" && pwd)
+program="$build/bin/quorvin"
+[ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
+here=$(cd "$(dirname "$0")" && pwd)
+data="$here/../../tests/data"
+
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+closer="$work/closewin"
+# A small X client that asks the windows of a process to close, as a window manager does.
+cat > "$work/closewin.c" <<'CSRC'
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <stdlib.h>
+static int found = 0;
+static Window windows[64];
+static void walk(Display* d, Window w, long pid, Atom pidAtom)
+{
+    Atom type; int format; unsigned long count, after; unsigned char* value = 0;
+    if (XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &value) == Success && value) {
+        if (count == 1 && *(long*)value == pid && found < 64) windows[found++] = w;
+        XFree(value);
+    }
+    Window root, parent, *children; unsigned int n;
+    if (XQueryTree(d, w, &root, &parent, &children, &n)) {
+        for (unsigned int i = 0; i < n; ++i) walk(d, children[i], pid, pidAtom);
+        if (children) XFree(children);
+    }
+}
+int main(int argc, char** argv)
+{
+    if (argc < 2) return 2;
+    Display* d = XOpenDisplay(0);
+    if (!d) return 2;
+    walk(d, DefaultRootWindow(d), atol(argv[1]), XInternAtom(d, "_NET_WM_PID", False));
+    Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False), del = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    for (int i = 0; i < found; ++i) {
+        XEvent e = {0};
+        e.xclient.type = ClientMessage; e.xclient.window = windows[i]; e.xclient.message_type = protocols;
+        e.xclient.format = 32; e.xclient.data.l[0] = del; e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(d, windows[i], False, NoEventMask, &e);
+    }
+    XFlush(d);
+    XCloseDisplay(d);
+    return found ? 0 : 1;
+}
+CSRC
+cc -O2 -o "$closer" "$work/closewin.c" -lX11
+
+python3 - "$work" <<'PY'
+import sys, os
+work = sys.argv[1]
+def grid(path, n):
+    side = round(n ** (1 / 3)) + 1
+    lines = []
+    for i in range(side):
+        for j in range(side):
+            for k in range(side):
+                if len(lines) < n:
+                    lines.append(f"C {i * 1.5:.2f} {j * 1.5:.2f} {k * 1.5:.2f}")
+    with open(path, "w") as out:
+        out.write(f"{n}\ngrid\n" + "\n".join(lines) + "\n")
+grid(os.path.join(work, "atoms10k.xyz"), 10000)
+grid(os.path.join(work, "atoms1m.xyz"), 1000000)
+os.makedirs(os.path.join(work, "one"))
+for i in range(1000):
+    with open(os.path.join(work, "one", f"{i}.xyz"), "w") as out:
+        out.write("1\none\nC 0 0 0\n")
+PY
+mkdir -p "$work/twenty"
+for i in $(seq 1 20); do cp "$data/cif/caffeine.cif" "$work/twenty/$i.cif"; done
+
+ticks=$(getconf CLK_TCK)
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# run NAME EXPECTED-FILES FILE...
+run() {
+    local name=$1 expected=$2
+    shift 2
+    local home="$work/home-$name"
+    mkdir -p "$home"
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
+        VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json QT_QPA_PLATFORM=xcb \
+        "$program" --software-GPU "$@" > "$work/$name.out" 2>&1 &
+    local pid=$! log="$home/.config/Quorvin/Logs/Quorvin.log" waited=0 opened=0
+    until [ "$opened" -ge "$expected" ]; do
+        sleep 1; waited=$((waited + 1))
+        opened=$(grep -s -c 'Opened file' "$log" || true)
+        opened=${opened:-0}
+        if [ $waited -gt 300 ]; then echo "$name: files not open after 300 s" >&2; kill -9 $pid; return 1; fi
+    done
+    sleep 5
+    local t0 t1
+    t0=$(cpu_ticks $pid); sleep 10; t1=$(cpu_ticks $pid)
+    local start end
+    start=$(date +%s.%N)
+    "$closer" $pid > /dev/null || true
+    while kill -0 $pid 2> /dev/null; do sleep 0.02; done
+    end=$(date +%s.%N)
+    wait $pid || true
+    awk -v n="$name" -v t0=$t0 -v t1=$t1 -v hz=$ticks -v s=$start -v e=$end \
+        'BEGIN { printf "%-22s idle CPU %5.1f %% of one core over 10 s; closed in %.2f s\n", n, 100 * (t1 - t0) / hz / 10, e - s }'
+}
+
+run "10,000 atoms" 1 "$work/atoms10k.xyz"
+run "20 structures" 20 "$work"/twenty/*.cif
+run "1,000 structures" 1000 "$work"/one/*.xyz
+if [ "${QUORVIN_BENCH_SMALL:-0}" != 1 ]; then
+    run "1,000,000 atoms" 1 "$work/atoms1m.xyz"
+fi

@@ -1,0 +1,100 @@
+#include "ui/properties/PropertyContext.h"
+
+#include <mutex>                            // the dispatcher and list mutexes
+#include <shared_mutex>                     // std::shared_lock
+
+#include "actions/ActionContext.h"          // ActionContext
+#include "actions/ClipboardAccess.h"        // ClipboardAccess
+#include "actions/events/ResultEvents.h"    // NotificationEvent
+#include "scene/Structure.h"                // Structure
+#include "scene/StructureList.h"            // the document's structures
+#include "scene/contexts/StructureContexts.h" // isValidPeriodicCell
+#include "scene/history/UndoHistory.h"      // UndoHistory, SnapshotKind
+
+namespace Tolmerand::UI {
+
+std::weak_ptr<Structure> weakPointerOf(Structure& structure)
+{
+    if (structure.document == nullptr)
+        return {};
+    std::lock_guard lock(structure.document->listMutex);
+    for (const std::shared_ptr<Structure>& owned : structure.document->structures)
+        if (owned.get() == &structure)
+            return owned;
+    return {};
+}
+
+void notifyStyle(const PropertyContext& context, Structure& structure, std::string text)
+{
+    if (context.actions == nullptr)
+        return;
+    std::lock_guard lock(context.actions->dispatcherMutex);
+    context.actions->dispatcher.trigger(NotificationEvent{weakPointerOf(structure), std::move(text), 1.5});
+}
+
+bool holdsStyle(const nlohmann::json& value, std::string_view key)
+{
+    if (!value.is_object())
+        return false;
+    const auto it = value.find(key);
+    return it != value.end() && it->is_object();
+}
+
+nlohmann::json readClipboardStyle(const PropertyContext& context, std::string_view key)
+{
+    const nlohmann::json ignored(nlohmann::json::value_t::discarded);
+    if (context.clipboard == nullptr || !context.clipboard->available())
+        return ignored;
+    std::size_t length = 0;
+    const std::string text = context.clipboard->text(&length);
+    if (length == 0 || length > 1024)
+        return ignored;
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    if (value.is_discarded() || !holdsStyle(value, key))
+        return ignored;
+    return value;
+}
+
+bool writeClipboardStyle(const PropertyContext& context, const nlohmann::json& style)
+{
+    if (context.clipboard == nullptr || !context.clipboard->available())
+        return false;
+    context.clipboard->setText(style.dump());
+    return true;
+}
+
+void copyStyle(const PropertyContext& context, Structure& structure, const nlohmann::json& style)
+{
+    if (writeClipboardStyle(context, style))
+        notifyStyle(context, structure, "Style copied");
+}
+
+bool pasteStyle(const PropertyContext& context, Structure& structure, std::string_view key,
+                const std::function<bool(const nlohmann::json&)>& apply)
+{
+    const nlohmann::json value = readClipboardStyle(context, key);
+    if (value.is_discarded() || !apply(value))
+        return false;
+    notifyStyle(context, structure, "Style pasted");
+    return true;
+}
+
+bool hasPeriodicCell(Structure& structure)
+{
+    std::shared_lock hold(structure.lock);
+    return isValidPeriodicCell(structure);
+}
+
+void recordUndoStepIfIdle(Structure& structure, SnapshotKind kind)
+{
+    UndoHistory& history = *structure.undoHistory;
+    std::uint32_t busy = 0;
+    {
+        std::lock_guard lock(history.busyMutex);
+        busy = history.busyCounter;
+    }
+    if (busy == 0)
+        history.recordUndoStep(kind, true, false);
+}
+
+} // namespace Tolmerand::UI

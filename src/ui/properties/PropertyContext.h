@@ -1,0 +1,59 @@
+// What the property tabs reach beyond the structure they edit: the actions' dispatcher (events
+// and notifications), the open documents and the clipboard; and the helpers their rows share for
+// style texts on the clipboard, status messages and undo steps.
+#pragma once
+
+#include <cstdint>              // SnapshotKind's underlying type
+#include <functional>           // the paste step
+#include <memory>               // std::weak_ptr
+#include <string>               // notification texts
+#include <string_view>          // style keys
+#include <vector>               // font families
+
+#include <nlohmann/json.hpp>    // style texts
+
+struct ActionContext;
+class ClipboardAccess;
+class Structure;
+enum class SnapshotKind : std::uint16_t;
+
+namespace Tolmerand::UI {
+
+struct PropertyContext {
+    ::ActionContext* actions = nullptr;     // null: no events are posted
+    ClipboardAccess* clipboard = nullptr;   // null: the program has no clipboard
+    // The font families the text renderer discovered, for the label tab's font combo; empty:
+    // none (the combo opens empty).
+    std::function<std::vector<std::string>()> fontFamilies;
+};
+
+// The owning pointer's weak form, found in the structure's document; empty when it has none.
+std::weak_ptr<Structure> weakPointerOf(Structure& structure);
+
+// Triggers NotificationEvent {structure, text, 1.5 s}; its listener runs at once.
+void notifyStyle(const PropertyContext& context, Structure& structure, std::string text);
+
+// The clipboard's text as a style of `key`, parsed without exceptions: 1 to 1024 UTF-16 units,
+// valid JSON, an object holding `key` whose value is an object. Anything else gives a discarded
+// value and no message.
+nlohmann::json readClipboardStyle(const PropertyContext& context, std::string_view key);
+// Writes the style as compact JSON; false without a clipboard.
+bool writeClipboardStyle(const PropertyContext& context, const nlohmann::json& style);
+// A style row's copy: the style on the clipboard, then "Style copied".
+void copyStyle(const PropertyContext& context, Structure& structure, const nlohmann::json& style);
+// A style row's paste: the clipboard's style of `key` handed to `apply`; when it succeeds,
+// "Style pasted" and true (the row then marks itself edited). Anything else: false, no message.
+bool pasteStyle(const PropertyContext& context, Structure& structure, std::string_view key,
+                const std::function<bool(const nlohmann::json&)>& apply);
+
+// Whether the value holds `key` as an object: what every style reader needs before it looks in.
+bool holdsStyle(const nlohmann::json& value, std::string_view key);
+
+// isValidPeriodicCell read under the shared structure lock.
+bool hasPeriodicCell(Structure& structure);
+
+// Records an undo step {kind, advance, not as the import state} unless the history reports itself
+// busy. The caller holds no structure lock.
+void recordUndoStepIfIdle(Structure& structure, SnapshotKind kind);
+
+} // namespace Tolmerand::UI

@@ -1,0 +1,202 @@
+#include "ui/tools/AtomListRows.h"
+
+#include "crystal/kernel/FractionFormat.h"      // formatAsFraction
+#include "scene/Components.h"                   // Scene::CoordinateComponent, Scene::TagComponent
+#include "scene/Structure.h"                    // Structure
+#include "scene/atoms/AtomComponents.h"         // the atom components
+#include "scene/contexts/StructureContexts.h"   // getUnitCellContext, isValidPeriodicCell
+#include "settings/atomic/ElementTable.h"       // elementSymbol
+
+#include <fmt/format.h>   // the text columns
+
+#include <algorithm>   // std::max, std::clamp
+#include <cstring>     // strnlen
+
+namespace Tolmerand::UI {
+
+bool atomListShowsCartesian(bool showCartesian, bool validPeriodicCell)
+{
+    return showCartesian || !validPeriodicCell;
+}
+
+bool readAtomListRow(const Structure& structure, entt::entity atom, int mode, bool cartesian, AtomListRow& row)
+{
+    const entt::registry& registry = structure.registry;
+    if (atom == entt::null || !registry.valid(atom) || !registry.all_of<Scene::AtomDataComponent>(atom))
+        return false;
+    row = AtomListRow{};
+    row.atom = atom;
+    row.element = registry.get<Scene::AtomDataComponent>(atom).element;
+    if (const auto* id = registry.try_get<Scene::AtomIDComponent>(atom))
+        row.atomId = id->atomId;
+    if (const auto* tag = registry.try_get<Scene::TagComponent>(atom))
+        row.label = tag->tag;
+    const auto* xyz = registry.try_get<Scene::CoordinateComponent>(atom);
+    const auto* uvw = registry.try_get<Scene::FractionalCoordinateComponent>(atom);
+    if (cartesian && xyz)
+        row.sortKey = {xyz->x, xyz->y, xyz->z};
+    else if (!cartesian && uvw)
+        row.sortKey = {uvw->x, uvw->y, uvw->z};
+    row.shown = row.sortKey;
+    if (xyz)
+        row.cartesian = {xyz->x, xyz->y, xyz->z};
+
+    const auto* shift = registry.try_get<Scene::CellShiftComponent>(atom);
+    if (mode == kAsymmetricUnitMode && shift && uvw) {
+        const Vec3d p{uvw->x + shift->a, uvw->y + shift->b, uvw->z + shift->c};
+        const Scene::UnitCellContext* cell = getUnitCellContext(structure);
+        // Without a valid cell the shifted position has no Cartesian form: the stored one stays.
+        if (cell && isValidPeriodicCell(structure)) {
+            const Vec3d c = multiplyMatrix3(cell->cellMatrices.orthogonalisation, p);
+            row.cartesian = {c.x, c.y, c.z};
+        }
+        row.shown = cartesian ? row.cartesian : std::array<double, 3>{p.x, p.y, p.z};
+    }
+    if (const auto* w = registry.try_get<Scene::WyckoffPositionComponent>(atom))
+        row.wyckoff.assign(w->symbol, strnlen(w->symbol, sizeof w->symbol));
+    if (const auto* o = registry.try_get<Scene::OccupancyComponent>(atom)) {
+        row.hasOccupancy = true;
+        row.occupancy = o->occupancy;
+    }
+    return true;
+}
+
+std::string atomCoordinateCell(double value, int precision, bool fractions)
+{
+    if (fractions) {
+        std::string text = formatAsFraction(false, 16, value);
+        if (!text.empty())
+            return text;
+    }
+    return fmt::format("{:.{}f}", value, std::clamp(precision, 1, 8));
+}
+
+bool atomRowLess(const TableSortSpec& spec, const AtomListRow& a, const AtomListRow& b, bool byAtomId)
+{
+    for (const TableSortKey& key : spec) {
+        int c = 0;
+        const std::uint32_t id = key.columnUserId;
+        if (id == kAtomLabelColumn)
+            c = threeWay(a.label, b.label);
+        else if (id >= kAtomXColumn && id < kAtomXColumn + 3)
+            c = threeWay(a.sortKey[id - kAtomXColumn], b.sortKey[id - kAtomXColumn]);
+        else if (id == kAtomWyckoffColumn)
+            c = threeWay(a.wyckoff, b.wyckoff);
+        else if (id == kAtomSofColumn)
+            c = threeWay(a.occupancy, b.occupancy);
+        if (bool less = false; keyDecides(c, key, less))
+            return less;
+    }
+    if (byAtomId)
+        return a.atomId < b.atomId;
+    return static_cast<std::uint32_t>(a.atom) < static_cast<std::uint32_t>(b.atom);
+}
+
+std::string formatAtomList(const std::vector<AtomListRow>& rows, TableCopyFormat format, int precision,
+                           AtomListColumns columns)
+{
+    if (rows.empty())
+        return {};
+    precision = std::clamp(precision, 1, 8);
+    std::size_t w = 8;
+    bool wyckoffColumn = false;
+    bool sofColumn = false;
+    for (const AtomListRow& row : rows) {
+        w = std::max(w, row.label.size());
+        wyckoffColumn = wyckoffColumn || (columns.showWyckoff && !row.wyckoff.empty());
+        sofColumn = sofColumn || (columns.showSOF && row.hasOccupancy);
+    }
+    const char* const axes[2][3] = {{"X / a", "Y / b", "Z / c"}, {"X / \u00C5", "Y / \u00C5", "Z / \u00C5"}};
+    const char* const* titles = axes[columns.cartesian ? 1 : 0];
+    std::string out;
+
+    if (format == TableCopyFormat::TSV || format == TableCopyFormat::CSV) {
+        const char s = format == TableCopyFormat::TSV ? '\t' : ',';
+        out += fmt::format("atom{0}x{0}y{0}z", s);
+        if (wyckoffColumn)
+            out += fmt::format("{}wyckoff", s);
+        if (sofColumn)
+            out += fmt::format("{}sof", s);
+        out += '\n';
+        out.reserve(rows.size() * (w + 3 * (precision + 6) + 16));
+        for (const AtomListRow& row : rows) {
+            appendDelimitedField(out, row.label, s);
+            for (const double v : row.shown)
+                out += fmt::format("{}{:.{}f}", s, v, precision);
+            if (wyckoffColumn) {
+                out += s;
+                appendDelimitedField(out, row.wyckoff, s);
+            }
+            if (sofColumn)
+                out += fmt::format("{}{:.3f}", s, row.hasOccupancy ? row.occupancy : 1.0f);
+            out += '\n';
+        }
+        return out;
+    }
+
+    if (format == TableCopyFormat::XyzFile) {
+        // The element symbol leads each line; the comment line is left empty.
+        out += fmt::format("{}\n\n", rows.size());
+        for (const AtomListRow& row : rows)
+            out += fmt::format("{} {:.{}f} {:.{}f} {:.{}f}\n", elementSymbol(row.element), row.cartesian[0], precision,
+                               row.cartesian[1], precision, row.cartesian[2], precision);
+        return out;
+    }
+
+    if (format == TableCopyFormat::LaTeX || format == TableCopyFormat::LaTeXBooktabs) {
+        std::string spec = "lrrr";
+        std::string header = columns.cartesian ? "Atom & $x$ / \\AA{} & $y$ / \\AA{} & $z$ / \\AA{}"
+                                               : "Atom & $x$ / $a$ & $y$ / $b$ & $z$ / $c$";
+        if (wyckoffColumn) {
+            spec += "r";
+            header += " & Wyckoff";
+        }
+        if (sofColumn) {
+            spec += "r";
+            header += " & SOF";
+        }
+        std::string body;
+        for (const AtomListRow& row : rows) {
+            appendLatexField(body, row.label);
+            for (const double v : row.shown)
+                body += fmt::format(" & {:.{}f}", v, precision);
+            if (wyckoffColumn) {
+                body += " & ";
+                appendLatexField(body, row.wyckoff);
+            }
+            if (sofColumn)
+                body += row.hasOccupancy ? fmt::format(" & {:.3f}", row.occupancy) : std::string(" & ");
+            body += " \\\\\n";
+        }
+        return latexTable(format, spec, header, body);
+    }
+
+    const std::size_t wc = static_cast<std::size_t>(precision) + 6;
+    const std::size_t l = w + (3 * static_cast<std::size_t>(precision) + 18) + (sofColumn ? 8 : 0) + (wyckoffColumn ? 9 : 0);
+    const std::string rule = fmt::format("{:-<{}}\n", "", l + 3);
+    out.reserve((rows.size() + 4) * (l + 4));
+    out += rule;
+    out += fmt::format("{:<{}} ", "Atom", w);
+    for (int i = 0; i < 3; ++i)
+        out += fmt::format("{:>{}} ", titles[i], wc);
+    if (wyckoffColumn)
+        out += fmt::format("{:>{}}", "Wyckoff", 8);
+    if (sofColumn)
+        out += fmt::format("{:>{}}", "SOF", 7);
+    out += '\n';
+    out += rule;
+    for (const AtomListRow& row : rows) {
+        out += fmt::format("{:<{}} ", row.label, w);
+        for (const double v : row.shown)
+            out += fmt::format("{:{}.{}f} ", v, wc, precision);
+        if (wyckoffColumn)
+            out += row.wyckoff.empty() ? std::string(5, ' ') : fmt::format("{:>{}s}", row.wyckoff, 8);
+        if (sofColumn)
+            out += row.hasOccupancy ? fmt::format("{:{}.{}f}", row.occupancy, 7, 3) : std::string(5, ' ');
+        out += '\n';
+    }
+    out += rule;
+    return out;
+}
+
+}  // namespace Tolmerand::UI

@@ -1,0 +1,218 @@
+// The real program under the test display with the software GPU, driven by the X server's own
+// input: a left-button drag over the scene viewport turns the structure, Ctrl+Z brings the view
+// back pixel for pixel, and F3 switches the projection. (The status text F3 shows lasts 1.5 s,
+// less than a few software frames of a large view: the listener's tests check its words.)
+#include "AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool haveTool(const char* name)
+{
+    return std::system((std::string("command -v ") + name + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+std::string output(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(10000);
+    return process.readAllStandardOutput().toStdString();
+}
+
+void xdotool(const QStringList& args) { (void)QProcess::execute(QStringLiteral("xdotool"), args); }
+
+void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The first window of the process and where it is on the screen.
+bool windowGeometry(int pid, Geometry& g)
+{
+    std::istringstream ids(output(QStringLiteral("xdotool"), {"search", "--pid", QString::number(pid)}));
+    std::string id;
+    if (!(ids >> id))
+        return false;
+    std::istringstream shell(output(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", QString::fromStdString(id)}));
+    for (std::string line; std::getline(shell, line);) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, eq);
+        const int value = std::atoi(line.c_str() + eq + 1);
+        if (key == "X")
+            g.x = value;
+        else if (key == "Y")
+            g.y = value;
+        else if (key == "WIDTH")
+            g.width = value;
+        else if (key == "HEIGHT")
+            g.height = value;
+    }
+    return g.width > 0 && g.height > 0;
+}
+
+// What happened, for the checks after the program has ended.
+struct Session {
+    Geometry window;
+    bool found = false;
+    fs::path before, dragged, undone, perspective;
+};
+
+int differingPixels(const QImage& a, const QImage& b, const QRect& area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                ++count;
+    return count;
+}
+
+QImage load(const fs::path& file)
+{
+    QImage image;
+    image.load(QString::fromStdString(file.string()));
+    return image;
+}
+
+// A display of the test's own, so that no other test's pointer, keys or windows meet this one's.
+class OwnDisplay {
+public:
+    OwnDisplay()
+    {
+        previous_ = qgetenv("DISPLAY");
+        server_.setProgram(QStringLiteral("Xvfb"));
+        server_.setArguments({"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        server_.start();
+        if (!server_.waitForStarted(10000))
+            return;
+        QByteArray number;
+        for (int i = 0; i < 100 && !number.contains('\n'); ++i) {
+            server_.waitForReadyRead(100);
+            number += server_.readAllStandardOutput();
+        }
+        if (number.trimmed().isEmpty())
+            return;
+        qputenv("DISPLAY", ":" + number.trimmed());
+        ready_ = true;
+    }
+    ~OwnDisplay()
+    {
+        qputenv("DISPLAY", previous_);
+        server_.terminate();
+        server_.waitForFinished(5000);
+    }
+    bool ready() const { return ready_; }
+
+private:
+    QProcess server_;
+    QByteArray previous_;
+    bool ready_ = false;
+};
+
+} // namespace
+
+TEST(ViewportInputProgram, DragTurnsTheViewUndoRestoresItAndF3SwitchesTheProjection)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs the test display";
+    if (!haveTool("import") || !haveTool("xdotool") || !haveTool("Xvfb"))
+        GTEST_SKIP() << "needs ImageMagick's import, xdotool and Xvfb";
+    const OwnDisplay display;
+    ASSERT_TRUE(display.ready()) << "Xvfb did not start";
+    const fs::path shots = app_test::scratchDirectory("viewport-input");
+    const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_inorganic/CaF2_fluorite.cif";
+    Session s;
+    s.before = shots / "before.png";
+    s.dragged = shots / "dragged.png";
+    s.undone = shots / "undone.png";
+    s.perspective = shots / "perspective.png";
+    std::thread driver;
+    const app_test::ChildResult result = app_test::runProgram(
+        app_test::quorvinPath(), {"--software-GPU", cif},
+        {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}}, {}, 180, [&](int pid) {
+            driver = std::thread([pid, &s] {
+                if (app_test::windowsOfProcess(pid, 60, false) == 0)
+                    return;
+                // Import, the first frame data and the first frames on lavapipe.
+                pause(12);
+                s.found = windowGeometry(pid, s.window);
+                if (!s.found) {
+                    app_test::windowsOfProcess(pid, 5, true);
+                    return;
+                }
+                // The test display has no window manager to give the window the keyboard.
+                xdotool({"search", "--pid", QString::number(pid), "windowfocus", "--sync"});
+                const Geometry& g = s.window;
+                // The pointer rests over the left column for every screenshot, so that hover
+                // and the tool strip look the same in each; a small move keeps frames coming.
+                const QString restX = QString::number(g.x + g.width * 8 / 100);
+                const QString restY = QString::number(g.y + g.height / 2);
+                const auto photograph = [](const fs::path& file) {
+                    (void)std::system(("import -window root '" + file.string() + "'").c_str());
+                };
+                const auto shoot = [&](const fs::path& file, double settle) {
+                    xdotool({"mousemove", QString::number(g.x + g.width * 8 / 100 + 1), restY});
+                    pause(0.3);
+                    xdotool({"mousemove", restX, restY});
+                    pause(settle);
+                    photograph(file);
+                };
+                shoot(s.before, 2);
+                // Over the image, one frame for the viewport to publish its hover, then the drag.
+                const int startX = g.x + g.width * 60 / 100;
+                const int startY = g.y + g.height / 2;
+                xdotool({"mousemove", QString::number(startX), QString::number(startY)});
+                pause(2);
+                xdotool({"mousedown", "1"});
+                pause(0.3);
+                for (int i = 1; i <= 20; ++i) {
+                    xdotool({"mousemove", QString::number(startX + 8 * i), QString::number(startY + 3 * i)});
+                    pause(0.05);
+                }
+                xdotool({"mouseup", "1"});
+                pause(1);
+                shoot(s.dragged, 3);
+                // Z is released before Ctrl: the shortcuts act on the release of their key.
+                xdotool({"keydown", "ctrl", "key", "z", "keyup", "ctrl"});
+                shoot(s.undone, 4);
+                xdotool({"key", "F3"});
+                shoot(s.perspective, 5);
+                // Undone, the projection leaves nothing unsaved: the window closes without asking.
+                xdotool({"keydown", "ctrl", "key", "z", "keyup", "ctrl"});
+                pause(3);
+                app_test::windowsOfProcess(pid, 5, true);
+            });
+        });
+    if (driver.joinable())
+        driver.join();
+    ASSERT_FALSE(result.timedOut) << result.err;
+    EXPECT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.code, 0) << result.err;
+    ASSERT_TRUE(s.found) << "no window geometry";
+
+    const QImage before = load(s.before), dragged = load(s.dragged), undone = load(s.undone),
+                 perspective = load(s.perspective);
+    ASSERT_FALSE(before.isNull() || dragged.isNull() || undone.isNull() || perspective.isNull());
+    // Changes are counted over the whole screen: where the structure lies in the viewport is
+    // not this test's business. The tab's unsaved-changes mark alone stays far below the bound.
+    const QRect screen = before.rect();
+    EXPECT_GT(differingPixels(before, dragged, screen), 2000) << "the drag did not turn the view";
+    EXPECT_EQ(differingPixels(before, undone, screen), 0) << "Ctrl+Z did not bring the view back";
+    EXPECT_GT(differingPixels(undone, perspective, screen), 2000) << "F3 did not switch the projection";
+}
