@@ -59,12 +59,12 @@ public:
     void forEachStructure(const std::function<void(const std::weak_ptr<Structure>&)>& visit) const override { visit(structure); }
     const RendererFeatureSet& rendererFeatures() const override { return features; }
     entt::dispatcher& dispatcher() override { return d; }
-    std::mutex& dispatcherMutex() override { return mutex; }
+    std::recursive_mutex& dispatcherMutex() override { return mutex; }
 
     std::shared_ptr<Structure> structure;
     RendererFeatureSet features;
     entt::dispatcher d;
-    std::mutex mutex;
+    std::recursive_mutex mutex;
 };
 
 void BM_AtomHoverText(benchmark::State& state)
