@@ -8,7 +8,7 @@
 #include "analysis/UnitCellAxesCommand.h"    // UnitCellAxesCommand
 #include "app/AppContext.h"                  // AppContext, its documents and file reads
 #include "app/CodImport.h"                   // startCodImport, gCodIdToImport
-#include "app/base/AppDirectories.h"         // appDirectories
+#include "app/base/AppDirectories.h"         // appDirectories, formatByteSize
 #include "app/base/FatalError.h"             // showFatalError, showWarning
 #include "app/base/FileTaskPool.h"           // checkPipelineCacheFile
 #include "app/dialogs/ReleaseNotesDialog.h"  // openReleaseNotesDialog
@@ -22,6 +22,7 @@
 #include "ui/mainframe/ImGuiLayerSceneViewport.h"  // the measured atoms of a viewport
 #include "ui/mainframe/MainWindowSetup.h"        // installMainWindow
 #include "ui/viewport/ObjectClickTools.h"         // MeasureTool
+#include "ui/settings/ImGuiLayerRenderImage.h"   // ImGuiLayerRenderImage
 #include "ui/settings/ImGuiLayerSettings.h"      // makeSettingsWindow
 #include "ui/viewport/ProgramInputHost.h"        // createProgramInputActions, clearViewportFocusAndHover
 #include "ui/properties/ImGuiLayerMetadata.h"    // ImGuiLayerMetadata
@@ -121,6 +122,29 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
         services.checkForUpdates = [this] { actionContext.enqueue<CheckForUpdatesEvent>(); };
         services.boldFont = Tolmerand::UI::findUiFont(userInterface, Tolmerand::UI::UiFontId::Bold);
         return std::unique_ptr<Tolmerand::UI::ImGuiLayer>(makeSettingsWindow(&layers, services));
+    };
+    mainFrame.makeRenderImageWindow = [this](Tolmerand::UI::ImGuiLayerStack& layers,
+                                             const std::weak_ptr<Structure>& structure) {
+        Tolmerand::UI::RenderImageServices services;
+        services.initialSettings = [structure](ImageExportSettings& s) {
+            return Tolmerand::UI::loadExportSettings(structure, s);
+        };
+        services.viewAlive = [this, structure] { return mainWindowServices.hasRenderView(structure); };
+        services.keepSettings = [structure](const ImageExportSettings& s) {
+            Tolmerand::UI::keepExportSettings(structure, s);
+        };
+        services.chooseFile = [this](const ShowSaveRenderedImageDialogEvent& e) {
+            actionContext.enqueue<ShowSaveRenderedImageDialogEvent>(e);
+        };
+        services.render = [this](const RenderImageEvent& e) { actionContext.enqueue<RenderImageEvent>(e); };
+        services.estimateMemory = [this](std::int32_t w, std::int32_t h) {
+            return estimateExportMemory(w, h, sceneRenderer.msaaSamples, false, {0, 0, 0, 0});
+        };
+        services.formatBytes = [](std::uint64_t n) { return formatByteSize(n); };
+        const Tolmerand::Vulkan::ExportSize limit = Tolmerand::Vulkan::maxExportSize(sceneRenderer.exporter);
+        return std::unique_ptr<Tolmerand::UI::ImGuiLayer>(std::make_unique<Tolmerand::UI::ImGuiLayerRenderImage>(
+            &layers, structure, std::string(), static_cast<std::int32_t>(limit.width),
+            static_cast<std::int32_t>(limit.height), std::move(services)));
     };
     mainFrame.notifications = &userInterface.notifications;
     {

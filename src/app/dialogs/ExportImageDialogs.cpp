@@ -1,7 +1,7 @@
 #include "app/dialogs/ExportImageDialogs.h"
 
 #include "app/Application.h"               // Application
-#include "ui/ImGuiLayerRenderImage.h"      // ImGuiLayerRenderImage
+#include "ui/settings/ImGuiLayerRenderImage.h"      // ImGuiLayerRenderImage
 #include "ui/RenderImageSequenceDialog.h"  // RenderImageSequenceDialog
 
 #include <mutex>
@@ -63,7 +63,7 @@ void acceptRenderedImagePath(Tolmerand::UI::ImGuiLayerStack& windows, const QStr
     if (window == nullptr)
         return;
     std::lock_guard lock(window->mutex);
-    window->filePath = files.first().toStdString();
+    window->exportSettings.filePath = files.first().toStdString();
 }
 
 SaveImageDialog* showSaveRenderedImageDialog(QObject* context, Tolmerand::UI::ImGuiLayerStack& windows,

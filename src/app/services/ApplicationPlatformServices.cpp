@@ -19,15 +19,17 @@
 #include "ui/ImGuiLayerCShM.h"                 // ImGuiLayerCShM, kNoAtomSelectedText
 #include "ui/ImGuiLayerExportImageSequence.h"  // ImGuiLayerExportImageSequence
 #include "ui/ImGuiLayerInspector.h"            // ImGuiLayerInspector
-#include "ui/ImGuiLayerRenderImage.h"          // ImGuiLayerRenderImage
+#include "ui/settings/ImGuiLayerRenderImage.h"          // ImGuiLayerRenderImage
 #include "ui/ImGuiLayerVSA.h"                  // ImGuiLayerVSA
 #include "vulkan/FrameRequests.h"              // requestRedraw, requestQuit, …
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMetaObject>
+#include <QSaveFile>
 #include <QSettings>
 #include <QString>
 #include <QThread>
@@ -355,7 +357,18 @@ ImageExportStatus ApplicationPlatformServices::writeImageFile(const ImageRenderR
     const Vk::ExportImageResult result = render(app_, request);
     if (result.status != Vk::ExportImageStatus::Success)
         return statusOf(result.status);
-    return result.image.save(QString::fromStdString(path)) ? ImageExportStatus::Success : ImageExportStatus::NotWritten;
+    // Written beside the target and renamed into place, so a failed write leaves no half file
+    // and keeps an earlier image of that name.
+    const QString target = QString::fromStdString(path);
+    const QByteArray format = QFileInfo(target).suffix().toLower().toLatin1();
+    QSaveFile file(target);
+    if (format.isEmpty() || !file.open(QIODevice::WriteOnly))
+        return ImageExportStatus::NotWritten;
+    if (!result.image.save(&file, format.constData())) {
+        file.cancelWriting();
+        return ImageExportStatus::NotWritten;
+    }
+    return file.commit() ? ImageExportStatus::Success : ImageExportStatus::NotWritten;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -475,7 +488,7 @@ void closeRenderImageWindow(UI::ImGuiLayerStack& windows, const std::string& pat
     if (window == nullptr)
         return;
     std::lock_guard hold(window->mutex);
-    if (window->filePath == path)
+    if (window->exportSettings.filePath == path)
         window->closeRequested = true;
 }
 

@@ -13,7 +13,6 @@
 #include "app/base/AppDirectories.h"        // appDirectories, DirectoryKind::Examples
 #include "app/documents/DocumentList.h"     // DocumentList
 #include "settings/RendererSettings.h"      // rendererSettings, the recent-file list
-#include "ui/ImGuiLayerRenderImage.h"       // ImGuiLayerRenderImage
 #include "ui/RenderImageSequenceDialog.h"   // RenderImageSequenceDialog
 #include "ui/mainframe/DocumentSaving.h"    // saveDocumentAs
 #include "ui/mainframe/Icons.h"             // glyphs
@@ -109,9 +108,7 @@ void drawExamples(MainFrameContext& context)
 void drawExport(MainFrameContext& context, const std::weak_ptr<Structure>& active, bool anyStructure)
 {
     if (ImGui::MenuItem(iconLabel(Icon::kFileImage, "Render Image to File…").c_str(), nullptr, false, anyStructure))
-        (void)context.layers.findOrCreate(kRenderImageWindowKind, [](ImGuiLayerStack& stack) {
-            return std::make_unique<ImGuiLayerRenderImage>(&stack);
-        });
+        openRenderImageWindow(context, active);
     if (ImGui::MenuItem(iconLabel(Icon::kFileVideo, "Render Image Sequence…").c_str(), nullptr, false, anyStructure))
         (void)context.layers.findOrCreate(kRenderImageSequenceWindowKind, [](ImGuiLayerStack& stack) {
             return std::make_unique<RenderImageSequenceDialog>(&stack);

@@ -13,7 +13,6 @@
 #include "actions/events/AppEvents.h"        // ShowSettingsEvent
 #include "app/documents/DocumentList.h"      // DocumentList
 #include "settings/RendererSettings.h"       // rendererSettings, the recent-file list
-#include "ui/ImGuiLayerRenderImage.h"        // ImGuiLayerRenderImage
 #include "ui/NotificationCenter.h"           // NotificationCenter
 #include "ui/RenderImageSequenceDialog.h"    // RenderImageSequenceDialog
 #include "ui/imgui_ext/TextHeadings.h"       // drawText
@@ -271,9 +270,7 @@ void ImGuiLayerMainFrame::drawImagePopup()
         return;
     const std::weak_ptr<Structure> active = context_.actions.documents.activeStructure();
     if (ImGui::MenuItem(fmt::format("{:s} Render Image to File…", Icon::kFileImage).c_str()))
-        (void)context_.layers.findOrCreate(kRenderImageWindowKind, [](ImGuiLayerStack& stack) {
-            return std::make_unique<ImGuiLayerRenderImage>(&stack);
-        });
+        openRenderImageWindow(context_, active);
     if (ImGui::MenuItem(fmt::format("{:s} Render Image Sequence…", Icon::kFileVideo).c_str()))
         (void)context_.layers.findOrCreate(kRenderImageSequenceWindowKind, [](ImGuiLayerStack& stack) {
             return std::make_unique<RenderImageSequenceDialog>(&stack);

@@ -73,6 +73,8 @@ struct MainFrameContext {
     std::function<void(const std::weak_ptr<Structure>&)> export3dModel;
     // Builds the Settings window, whose layer lies above this one. Empty: no window is made.
     std::function<std::unique_ptr<ImGuiLayer>(ImGuiLayerStack&)> makeSettingsWindow;
+    // Builds the Render Image to File window for a structure, likewise. Empty: no window is made.
+    std::function<std::unique_ptr<ImGuiLayer>(ImGuiLayerStack&, const std::weak_ptr<Structure>&)> makeRenderImageWindow;
 };
 
 } // namespace Tolmerand::UI

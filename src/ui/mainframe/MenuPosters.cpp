@@ -11,6 +11,8 @@
 #include "actions/events/ObjectCreationEvents.h" // CreatePolyhedraEvent
 #include "actions/events/ResultEvents.h"       // StructureChangedEvent
 #include "actions/events/SelectionEvents.h"    // DeleteSelectionEvent
+#include "ui/ImGuiLayer.h"                     // ImGuiLayerStack::findOrCreate
+#include "ui/ImGuiLayerKind.h"                 // ImGuiLayerKind::RenderImage
 #include "ui/mainframe/MainFrameContext.h"     // MainFrameContext
 
 namespace Tolmerand::UI {
@@ -35,6 +37,14 @@ void postExportImageToFile(MainFrameContext& context, std::weak_ptr<Structure> s
 {
     context.enqueue<ShowExportImageDialogEvent>(
         ShowExportImageDialogEvent{std::move(structure), {}, static_cast<std::int32_t>(background), 0});
+}
+
+void openRenderImageWindow(MainFrameContext& context, const std::weak_ptr<Structure>& structure)
+{
+    if (!context.makeRenderImageWindow || structure.expired())
+        return;
+    (void)context.layers.findOrCreate(static_cast<std::uint32_t>(ImGuiLayerKind::RenderImage),
+                                      [&](ImGuiLayerStack& stack) { return context.makeRenderImageWindow(stack, structure); });
 }
 
 void postResetZoom(MainFrameContext& context, std::weak_ptr<Structure> structure, std::uint32_t camera)

@@ -8,7 +8,7 @@
 #include "app/services/ApplicationPlatformServices.h"  // closeRenderImageWindow
 #include "scene/contexts/StructureContexts.h"
 #include "ui/ImGuiLayerExportImageSequence.h"
-#include "ui/ImGuiLayerRenderImage.h"
+#include "ui/settings/ImGuiLayerRenderImage.h"
 
 TEST(ImageExportCommandsTest, ClipboardPictureKeepsItsAspectWithinTheLimit)
 {
@@ -101,9 +101,10 @@ TEST(ImageExportCommandsTest, RenderImageWindowClosesOnlyForItsOwnPath)
     ImGuiLayerStack list;
     closeRenderImageWindow(list, "/tmp/a.png");   // no window: nothing to close
 
-    auto owned = std::make_unique<ImGuiLayerRenderImage>(&list);
+    auto owned = std::make_unique<ImGuiLayerRenderImage>(&list, std::weak_ptr<Structure>{}, std::string{}, 4096, 4096,
+                                                        Tolmerand::UI::RenderImageServices{});
     ImGuiLayerRenderImage* window = owned.get();
-    window->filePath = "/tmp/a.png";
+    window->exportSettings.filePath = "/tmp/a.png";
     list.addPendingLayer(std::move(owned));
     // Another file was written (the user chose a new path meanwhile): the window stays.
     closeRenderImageWindow(list, "/tmp/b.png");

@@ -2,7 +2,7 @@
 // asked is not there.
 #include "app/AppTestSupport.h"
 #include "app/dialogs/ExportImageDialogs.h"
-#include "ui/ImGuiLayerRenderImage.h"
+#include "ui/settings/ImGuiLayerRenderImage.h"
 #include "ui/RenderImageSequenceDialog.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +87,8 @@ TEST(ExportImageDialogs, PathsGoToTheFirstWindowOfTheirKind)
     const std::filesystem::path dir = app_test::scratchDirectory("export-folder");
     QObject context;
     ImGuiLayerStack windows;
-    auto image = std::make_unique<ImGuiLayerRenderImage>(&windows);
+    auto image = std::make_unique<ImGuiLayerRenderImage>(&windows, std::weak_ptr<Structure>{}, std::string{}, 4096, 4096,
+                                                        Tolmerand::UI::RenderImageServices{});
     ImGuiLayerRenderImage* imageWindow = image.get();
     windows.addPendingLayer(std::move(image));
 
@@ -99,7 +100,7 @@ TEST(ExportImageDialogs, PathsGoToTheFirstWindowOfTheirKind)
     folder->selectFile(QString::fromStdString(dir.string()));
     static_cast<QDialog*>(folder)->accept();
     settle();
-    EXPECT_TRUE(imageWindow->filePath.empty());
+    EXPECT_TRUE(imageWindow->exportSettings.filePath.empty());
 
     // A sequence window that is not in this list does not count either.
     ImGuiLayerStack otherList;
@@ -115,18 +116,18 @@ TEST(ExportImageDialogs, PathsGoToTheFirstWindowOfTheirKind)
     static_cast<QDialog*>(folder)->accept();
     settle();
     EXPECT_EQ(std::filesystem::path(sequenceWindow->settings.outputFolder), dir);
-    EXPECT_TRUE(imageWindow->filePath.empty());
+    EXPECT_TRUE(imageWindow->exportSettings.filePath.empty());
 
     const std::string path = (dir / "render.png").string();
     SaveImageDialog* save = showSaveRenderedImageDialog(&context, windows, {path, 1});
     EXPECT_EQ(save->nameFilters().size(), 1);
     save->reject();
     settle();
-    EXPECT_TRUE(imageWindow->filePath.empty());
+    EXPECT_TRUE(imageWindow->exportSettings.filePath.empty());
     save = showSaveRenderedImageDialog(&context, windows, {path, 0});
     static_cast<QDialog*>(save)->accept();
     settle();
-    EXPECT_EQ(imageWindow->filePath, path);
+    EXPECT_EQ(imageWindow->exportSettings.filePath, path);
 }
 
 } // namespace

@@ -1,0 +1,140 @@
+// The Render Image to File window run headless: what it opens with, when it closes, the delayed
+// render request, and the record a structure keeps for the next opening.
+#include "ui/settings/ImGuiLayerRenderImage.h"
+
+#include "SettingsPagesFixture.h"
+
+#include "scene/Structure.h"      // createStructure
+#include "scene/StructureList.h"  // StructureList
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace settings_pages_test;
+using Tolmerand::UI::ImGuiLayerRenderImage;
+using Tolmerand::UI::RenderImageServices;
+
+namespace {
+
+struct Harness
+{
+    StructureList list;
+    std::shared_ptr<Structure> structure{createStructure(list.creationRecord, "", StructureCreationFlags::NoDefaults)};
+    std::vector<RenderImageEvent> renders;
+    std::vector<ImageExportSettings> kept;
+    ImageExportSettings start;
+    bool alive = true;
+
+    std::unique_ptr<ImGuiLayerRenderImage> window(std::string initialName = {})
+    {
+        RenderImageServices s;
+        s.initialSettings = [this](ImageExportSettings& out) {
+            out = start;
+            return true;
+        };
+        s.viewAlive = [this] { return alive; };
+        s.keepSettings = [this](const ImageExportSettings& e) { kept.push_back(e); };
+        s.render = [this](const RenderImageEvent& e) { renders.push_back(e); };
+        return std::make_unique<ImGuiLayerRenderImage>(nullptr, structure, std::move(initialName), 4096, 2048,
+                                                       std::move(s));
+    }
+};
+
+class RenderImageWindowTest : public SettingsGuiTest
+{
+};
+
+TEST_F(RenderImageWindowTest, OpensWithTheStructuresRecordAndTheGivenFileName)
+{
+    Harness h;
+    h.start.width = 1920;
+    h.start.height = 1080;
+    h.start.embedChoice = 1;
+    h.start.filePath = "/kept/a.png";
+    const auto plain = h.window();
+    frame([&] { plain->draw(); }, false);
+    EXPECT_EQ(plain->exportSettings.filePath, "/kept/a.png");
+    EXPECT_EQ(plain->exportSettings.width, 1920);
+    EXPECT_EQ(plain->exportSettings.embedChoice, 1);
+    EXPECT_EQ(plain->widthRangeText, "Valid width range: 64–4096 px");
+    EXPECT_EQ(plain->heightRangeText, "Valid height range: 64–2048 px");
+
+    // A given name wins over the kept path and turns embedding back on.
+    const auto named = h.window("/given/b.png");
+    frame([&] { named->draw(); }, false);
+    EXPECT_EQ(named->exportSettings.filePath, "/given/b.png");
+    EXPECT_EQ(named->exportSettings.embedChoice, 0);
+    EXPECT_FALSE(named->closeRequested);
+}
+
+TEST_F(RenderImageWindowTest, ClosesWithoutKeepingWhenTheStructureOrViewIsGone)
+{
+    struct Case { const char* name; bool dropStructure; bool dropView; };
+    for (const Case c : {Case{"structure", true, false}, Case{"view", false, true}}) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        const auto window = h.window();
+        frame([&] { window->draw(); }, false);
+        ASSERT_FALSE(window->closeRequested);
+        if (c.dropStructure)
+            h.structure.reset();
+        h.alive = !c.dropView;
+        frame([&] { window->draw(); }, false);
+        EXPECT_TRUE(window->closeRequested);
+        EXPECT_TRUE(h.kept.empty());
+    }
+}
+
+TEST_F(RenderImageWindowTest, PostsOneRenderFiveFramesAfterThePress)
+{
+    Harness h;
+    h.start.filePath = "/out/c.png";
+    h.start.width = 800;
+    h.start.height = 600;
+    h.start.backgroundMode = 4;   // no such item: sent as the current background
+    h.start.cropChoice = 0;
+    const auto window = h.window();
+    frame([&] { window->draw(); }, false);
+    window->exportSettings.renderPending = true;   // what the button sets
+    for (int i = 0; i < 4; ++i) {
+        frame([&] { window->draw(); }, false);
+        EXPECT_TRUE(h.renders.empty()) << "frame " << i;
+    }
+    frame([&] { window->draw(); }, false);
+    ASSERT_EQ(h.renders.size(), 1u);
+    const RenderImageEvent& e = h.renders.front();
+    EXPECT_EQ(e.path, "/out/c.png");
+    EXPECT_EQ(e.width, 800u);
+    EXPECT_EQ(e.height, 600u);
+    EXPECT_EQ(e.backgroundMode, 0);
+    EXPECT_EQ(e.closeWindow, 1);
+    EXPECT_FALSE(window->exportSettings.renderPending);
+    EXPECT_EQ(window->exportSettings.renderDelay, 5);
+    for (int i = 0; i < 6; ++i)
+        frame([&] { window->draw(); }, false);
+    EXPECT_EQ(h.renders.size(), 1u);
+}
+
+TEST_F(RenderImageWindowTest, StructureKeepsTheLastClosedRecord)
+{
+    Harness h;
+    ImageExportSettings record;
+    record.filePath = "/kept/d.png";
+    record.width = 640;
+    record.height = 480;
+    record.fixAspect = false;
+    Tolmerand::UI::keepExportSettings(h.structure, record);
+    record.width = 1280;   // a second Close replaces the first record
+    Tolmerand::UI::keepExportSettings(h.structure, record);
+    ImageExportSettings loaded;
+    ASSERT_TRUE(Tolmerand::UI::loadExportSettings(h.structure, loaded));
+    EXPECT_EQ(loaded.filePath, "/kept/d.png");
+    EXPECT_EQ(loaded.width, 1280);
+    EXPECT_FALSE(loaded.fixAspect);
+
+    std::weak_ptr<Structure> gone;
+    EXPECT_FALSE(Tolmerand::UI::loadExportSettings(gone, loaded));
+}
+
+} // namespace
