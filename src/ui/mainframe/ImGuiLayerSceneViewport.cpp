@@ -19,6 +19,7 @@
 #include "app/documents/DocumentList.h"        // DocumentList
 #include "render/RenderView.h"                 // RenderView
 #include "render/SceneViewList.h"              // SceneViewEntry, findRenderViewByViewport
+#include "scene/ObjectKind.h"                  // slotId, the atoms' instance slots
 #include "scene/Structure.h"                   // Structure, its atom manager
 #include "scene/atoms/AtomEntity.h"            // AtomEntity::getCoordinate
 #include "scene/camera/CameraEntity.h"         // getActiveCamera, CameraEntity
@@ -231,10 +232,16 @@ void ImGuiLayerSceneViewport::draw()
             entry->shown = 0;
             entry->hovered = 0;
             if (view->viewTexture != 0) {
-                if (!imageLogged_ && view->drawnExtent != 0) {
+                // The first image with the structure's atoms in it: the end of opening a file as
+                // the user sees it (the open-to-first-frame benchmark reads this line).
+                using Vulkan::ObjectKind, Vulkan::SlotRole;
+                const std::uint64_t atomsDrawn =
+                    view->slotElementCount(Vulkan::slotId(ObjectKind::Atoms, SlotRole::OpaqueInstances))
+                    + view->slotElementCount(Vulkan::slotId(ObjectKind::Atoms, SlotRole::TransparentInstances));
+                if (!imageLogged_ && view->drawnExtent != 0 && atomsDrawn > 0) {
                     imageLogged_ = true;
-                    qCInfo(logCategoryUi(), "First image of \"%s\" shown %.3f s after start.", shown.title.c_str(),
-                           secondsSinceStart());
+                    qCInfo(logCategoryUi(), "First image of \"%s\" shown %.3f s after start (%llu atoms).",
+                           shown.title.c_str(), secondsSinceStart(), static_cast<unsigned long long>(atomsDrawn));
                 }
                 ImGui::Image(reinterpret_cast<ImTextureID>(view->viewTexture), geometry.size, ImVec2(0, 0), uvMax, tint);
                 entry->shown = ImGui::IsItemVisible() ? 1 : 0;
