@@ -1,0 +1,118 @@
+// The USDA writer.
+#include "io/model3d/UsdaWriter.h"
+
+#include <algorithm>      // std::min
+#include <cmath>          // std::isfinite, std::fabs
+#include <iterator>       // std::back_inserter
+#include <string>         // the text
+#include <unordered_set>  // names in use
+
+#include <fmt/format.h>  // fmt::format_to
+
+namespace {
+
+float finite(float value) { return std::isfinite(value) ? value : 0.0f; }
+
+// Prim names must be unique among siblings: a repeated name gets "_2", "_3", ….
+class NameSet {
+public:
+    std::string unique(const std::string& name)
+    {
+        std::string base = usdIdentifier(name);
+        if (used.insert(base).second)
+            return base;
+        for (unsigned n = 2;; ++n) {
+            std::string candidate = fmt::format("{}_{}", base, n);
+            if (used.insert(candidate).second)
+                return candidate;
+        }
+    }
+
+private:
+    std::unordered_set<std::string> used;
+};
+
+bool uniform(const float (&s)[3])
+{
+    const float tolerance = 1e-6f * std::fabs(s[0]);
+    return std::fabs(s[1] - s[0]) <= tolerance && std::fabs(s[2] - s[0]) <= tolerance;
+}
+
+void appendShape(std::string& text, const Model3dShape& shape, const std::string& name, const ColorRgba& colour)
+{
+    using It = std::back_insert_iterator<std::string>;
+    const It to(text);
+    const bool sphere = shape.kind == Model3dShapeKind::Sphere;
+    fmt::format_to(to, "\n    def {} \"{}\"\n    {{\n", sphere ? "Sphere" : "Cylinder", name);
+    // A round sphere is its radius; an ellipsoid is the unit sphere scaled. A cylinder keeps
+    // its radius and height as attributes and its axis along z.
+    bool scaled = false;
+    if (sphere) {
+        scaled = !uniform(shape.scale);
+        fmt::format_to(to, "        double radius = {}\n", scaled ? 1.0f : finite(shape.scale[0]));
+    } else {
+        scaled = std::fabs(shape.scale[1] - shape.scale[0]) > 1e-6f * std::fabs(shape.scale[0]);
+        fmt::format_to(to, "        uniform token axis = \"Z\"\n        double height = {}\n        double radius = {}\n",
+                       finite(shape.scale[2]), scaled ? 1.0f : finite(shape.scale[0]));
+    }
+    const float* t = shape.translation;
+    const float* q = shape.rotation;
+    fmt::format_to(to, "        double3 xformOp:translate = ({}, {}, {})\n", finite(t[0]), finite(t[1]), finite(t[2]));
+    fmt::format_to(to, "        quatf xformOp:orient = ({}, {}, {}, {})\n", finite(q[3]), finite(q[0]), finite(q[1]),
+                   finite(q[2]));
+    if (scaled) {
+        const float* s = shape.scale;
+        fmt::format_to(to, "        float3 xformOp:scale = ({}, {}, {})\n", finite(s[0]), finite(s[1]),
+                       sphere ? finite(s[2]) : 1.0f);
+        text += "        uniform token[] xformOpOrder = [\"xformOp:translate\", \"xformOp:orient\", \"xformOp:scale\"]\n";
+    } else {
+        text += "        uniform token[] xformOpOrder = [\"xformOp:translate\", \"xformOp:orient\"]\n";
+    }
+    fmt::format_to(to, "        color3f[] primvars:displayColor = [({}, {}, {})]\n", srgbToLinear(colour.r),
+                   srgbToLinear(colour.g), srgbToLinear(colour.b));
+    const float alpha = colour.a > 0.0f ? std::min(colour.a, 1.0f) : 0.0f;
+    if (alpha < 1.0f)
+        fmt::format_to(to, "        float[] primvars:displayOpacity = [{}]\n", alpha);
+    text += "    }\n";
+}
+
+} // namespace
+
+std::string usdIdentifier(const std::string& name)
+{
+    std::string id;
+    id.reserve(name.size() + 1);
+    for (const char ch : name) {
+        const bool keep = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_';
+        id += keep ? ch : '_';
+    }
+    if (id.empty() || (id[0] >= '0' && id[0] <= '9'))
+        id.insert(id.begin(), '_');
+    return id;
+}
+
+Model3dStatus writeUsda(const Model3dScene& scene, std::vector<char>& out, std::uint64_t limit)
+{
+    out.clear();
+    std::string text;
+    text.reserve(512 + scene.shapes.size() * 360);
+    const std::string root = usdIdentifier(scene.name.empty() ? std::string("Structure") : scene.name);
+    // 1 unit = 1 Å = 1e-10 m; z up as in the structure's Cartesian frame.
+    fmt::format_to(std::back_inserter(text),
+                   "#usda 1.0\n(\n    defaultPrim = \"{0}\"\n    doc = \"Written by Quorvin\"\n"
+                   "    metersPerUnit = 1e-10\n    upAxis = \"Z\"\n)\n\ndef Xform \"{0}\"\n{{",
+                   root);
+    NameSet names;
+    static const ColorRgba kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+    for (const Model3dShape& shape : scene.shapes) {
+        const ColorRgba& colour = shape.colour < scene.colours.size() ? scene.colours[shape.colour] : kWhite;
+        appendShape(text, shape, names.unique(shape.name), colour);
+        if (text.size() > limit)
+            return Model3dStatus::TooLarge;
+    }
+    text += "}\n";
+    if (text.size() > limit)
+        return Model3dStatus::TooLarge;
+    out.assign(text.begin(), text.end());
+    return Model3dStatus::Ok;
+}
