@@ -5,6 +5,7 @@
 #include <cmath>          // std::isfinite, std::fabs
 #include <iterator>       // std::back_inserter
 #include <string>         // the text
+#include <unordered_map>  // the next suffix of a name
 #include <unordered_set>  // names in use
 
 #include <fmt/format.h>  // fmt::format_to
@@ -13,7 +14,9 @@ namespace {
 
 float finite(float value) { return std::isfinite(value) ? value : 0.0f; }
 
-// Prim names must be unique among siblings: a repeated name gets "_2", "_3", ….
+// Prim names must be unique among siblings: a repeated name gets "_2", "_3", …. The next
+// suffix is kept per name, so a structure whose atoms all share one label costs no more than
+// one with distinct labels.
 class NameSet {
 public:
     std::string unique(const std::string& name)
@@ -21,15 +24,19 @@ public:
         std::string base = usdIdentifier(name);
         if (used.insert(base).second)
             return base;
-        for (unsigned n = 2;; ++n) {
-            std::string candidate = fmt::format("{}_{}", base, n);
-            if (used.insert(candidate).second)
+        unsigned& next = nextSuffix.try_emplace(base, 2u).first->second;
+        for (;; ++next) {
+            std::string candidate = fmt::format("{}_{}", base, next);
+            if (used.insert(candidate).second) {
+                ++next;
                 return candidate;
+            }
         }
     }
 
 private:
     std::unordered_set<std::string> used;
+    std::unordered_map<std::string, unsigned> nextSuffix;
 };
 
 bool uniform(const float (&s)[3])

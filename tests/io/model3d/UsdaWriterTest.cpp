@@ -82,3 +82,16 @@ TEST(UsdaWriter, RefusesAModelPastTheLimit)
     EXPECT_EQ(writeUsda(scene, bytes, size - 1), Model3dStatus::TooLarge);
     EXPECT_TRUE(bytes.empty());
 }
+
+TEST(UsdaWriter, RepeatedNamesStayUniqueAgainstExistingSuffixes)
+{
+    Model3dScene scene;
+    scene.colours.push_back({1, 1, 1, 1});
+    for (const char* name : {"C", "C", "C_2", "C", ""})
+        scene.shapes.push_back(Model3dShape{Model3dShapeKind::Sphere, 0, name, {0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}});
+    std::vector<char> bytes;
+    ASSERT_EQ(writeUsda(scene, bytes), Model3dStatus::Ok);
+    const std::string text(bytes.begin(), bytes.end());
+    for (const char* prim : {"\"C\"", "\"C_2\"", "\"C_2_2\"", "\"C_3\"", "\"_\""})
+        EXPECT_EQ(testtext::occurrences(text, std::string("def Sphere ") + prim + "\n"), 1u) << prim;
+}
