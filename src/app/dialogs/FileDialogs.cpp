@@ -187,8 +187,16 @@ void showSaveFileDialog(Application& app, SaveFileDialogRequest request)
         dialog->setNameFilters(toQStringList(request.nameFilters));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     const bool notifyUser = request.notify;
-    QObject::connect(dialog, &QDialog::accepted, app.mainWindow(), [dialog, notifyUser, onSaved = std::move(request.onSaved)] {
-        acceptSaveFile(dialog->selectedFiles(), dialog->bytes, notifyUser, onSaved);
+    QObject::connect(dialog, &QDialog::accepted, app.mainWindow(),
+                     [dialog, notifyUser, onSaved = std::move(request.onSaved), makeBytes = std::move(request.makeBytes)] {
+        QStringList selected = dialog->selectedFiles();
+        if (makeBytes && !selected.isEmpty()) {
+            std::string path = selected.first().toStdString();
+            if (!makeBytes(path, dialog->selectedNameFilter().toStdString(), dialog->bytes))
+                return;
+            selected = QStringList{QString::fromStdString(path)};
+        }
+        acceptSaveFile(selected, dialog->bytes, notifyUser, onSaved);
     });
     dialog->open();
 }
