@@ -3,8 +3,8 @@
 
 #include <algorithm>      // std::min
 #include <cmath>          // std::isfinite, std::fabs
-#include <iterator>       // std::back_inserter
-#include <string>         // the text
+#include <string>         // names
+#include <string_view>    // pieces of text
 #include <unordered_map>  // the next suffix of a name
 #include <unordered_set>  // names in use
 
@@ -19,6 +19,8 @@ float finite(float value) { return std::isfinite(value) ? value : 0.0f; }
 // one with distinct labels.
 class NameSet {
 public:
+    explicit NameSet(std::size_t names) { used.reserve(names); }
+
     std::string unique(const std::string& name)
     {
         std::string base = usdIdentifier(name);
@@ -45,10 +47,15 @@ bool uniform(const float (&s)[3])
     return std::fabs(s[1] - s[0]) <= tolerance && std::fabs(s[2] - s[0]) <= tolerance;
 }
 
-void appendShape(std::string& text, const Model3dShape& shape, const std::string& name, const ColorRgba& colour)
+// The text goes to a memory buffer: formatting through a string's back inserter copies every
+// piece through a buffer of its own.
+using Text = fmt::memory_buffer;
+
+void append(Text& text, std::string_view piece) { text.append(piece.data(), piece.data() + piece.size()); }
+
+void appendShape(Text& text, const Model3dShape& shape, const std::string& name, const ColorRgba& colour)
 {
-    using It = std::back_insert_iterator<std::string>;
-    const It to(text);
+    const fmt::appender to(text);
     const bool sphere = shape.kind == Model3dShapeKind::Sphere;
     fmt::format_to(to, "\n    def {} \"{}\"\n    {{\n", sphere ? "Sphere" : "Cylinder", name);
     // A round sphere is its radius; an ellipsoid is the unit sphere scaled. A cylinder keeps
@@ -71,16 +78,16 @@ void appendShape(std::string& text, const Model3dShape& shape, const std::string
         const float* s = shape.scale;
         fmt::format_to(to, "        float3 xformOp:scale = ({}, {}, {})\n", finite(s[0]), finite(s[1]),
                        sphere ? finite(s[2]) : 1.0f);
-        text += "        uniform token[] xformOpOrder = [\"xformOp:translate\", \"xformOp:orient\", \"xformOp:scale\"]\n";
+        append(text, "        uniform token[] xformOpOrder = [\"xformOp:translate\", \"xformOp:orient\", \"xformOp:scale\"]\n");
     } else {
-        text += "        uniform token[] xformOpOrder = [\"xformOp:translate\", \"xformOp:orient\"]\n";
+        append(text, "        uniform token[] xformOpOrder = [\"xformOp:translate\", \"xformOp:orient\"]\n");
     }
     fmt::format_to(to, "        color3f[] primvars:displayColor = [({}, {}, {})]\n", srgbToLinear(colour.r),
                    srgbToLinear(colour.g), srgbToLinear(colour.b));
     const float alpha = colour.a > 0.0f ? std::min(colour.a, 1.0f) : 0.0f;
     if (alpha < 1.0f)
         fmt::format_to(to, "        float[] primvars:displayOpacity = [{}]\n", alpha);
-    text += "    }\n";
+    append(text, "    }\n");
 }
 
 } // namespace
@@ -101,15 +108,15 @@ std::string usdIdentifier(const std::string& name)
 Model3dStatus writeUsda(const Model3dScene& scene, std::vector<char>& out, std::uint64_t limit)
 {
     out.clear();
-    std::string text;
+    Text text;
     text.reserve(512 + scene.shapes.size() * 360);
     const std::string root = usdIdentifier(scene.name.empty() ? std::string("Structure") : scene.name);
     // 1 unit = 1 Å = 1e-10 m; z up as in the structure's Cartesian frame.
-    fmt::format_to(std::back_inserter(text),
+    fmt::format_to(fmt::appender(text),
                    "#usda 1.0\n(\n    defaultPrim = \"{0}\"\n    doc = \"Written by Quorvin\"\n"
                    "    metersPerUnit = 1e-10\n    upAxis = \"Z\"\n)\n\ndef Xform \"{0}\"\n{{",
                    root);
-    NameSet names;
+    NameSet names(scene.shapes.size());
     static const ColorRgba kWhite{1.0f, 1.0f, 1.0f, 1.0f};
     for (const Model3dShape& shape : scene.shapes) {
         const ColorRgba& colour = shape.colour < scene.colours.size() ? scene.colours[shape.colour] : kWhite;
@@ -117,9 +124,9 @@ Model3dStatus writeUsda(const Model3dScene& scene, std::vector<char>& out, std::
         if (text.size() > limit)
             return Model3dStatus::TooLarge;
     }
-    text += "}\n";
+    append(text, "}\n");
     if (text.size() > limit)
         return Model3dStatus::TooLarge;
-    out.assign(text.begin(), text.end());
+    out.assign(text.data(), text.data() + text.size());
     return Model3dStatus::Ok;
 }
