@@ -41,11 +41,9 @@ SaveFileDialogRequest model3dSaveRequest(const std::weak_ptr<Structure>& structu
     request.title = "Export 3D Model...";
     request.nameFilters = {kGlbNameFilter, kUsdaNameFilter};
     request.notify = true;
-    request.makeBytes = [structure](std::string& path, const std::string& nameFilter, std::vector<char>& bytes) {
-        const Model3dFormat format = model3dFormatFor(path, nameFilter);
-        if (!hasModel3dExtension(path))
-            path += model3dExtension(format);
-        return writeOf(structure, format, bytes) == Model3dStatus::Ok;
+    request.suffixFromFilter = true;
+    request.makeBytes = [structure](const std::string& path, const std::string& nameFilter, std::vector<char>& bytes) {
+        return writeOf(structure, model3dFormatFor(path, nameFilter), bytes) == Model3dStatus::Ok;
     };
     return request;
 }

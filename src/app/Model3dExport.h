@@ -13,10 +13,11 @@
 class Structure;
 class QMimeData;
 
-// The save request of "Export 3D Model…": the GLB and USDA filters; the model is written after
-// the choice, from the structure as it is then, in the format of the chosen extension or else
-// the chosen filter (whose extension is added to a name without one). A structure gone by then
-// writes nothing; a model past the size limit writes nothing and says "3D model too large.".
+// The save request of "Export 3D Model…": the GLB and USDA filters, the selected one's extension
+// added by the dialog to a name typed without one; the model is written after the choice, from
+// the structure as it is then, in the format of the chosen extension or else the chosen filter.
+// A structure gone by then writes nothing; a model past the size limit writes nothing and says
+// "3D model too large.".
 SaveFileDialogRequest model3dSaveRequest(const std::weak_ptr<Structure>& structure);
 
 // The clipboard's content for a model's bytes: the bytes under the format's MIME type, and

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "AppTestSupport.h"
+#include "app/dialogs/FileDialogs.h"
 #include "io/model3d/Model3dFixture.h"
 
 namespace {
@@ -28,25 +29,28 @@ TEST(Model3dExport, SaveRequestWritesTheChosenFormat)
     auto model = std::make_unique<model3dtest::Model>(model3dtest::Fixture::BondedPair);
     const SaveFileDialogRequest request = model3dSaveRequest(model->structure);
     EXPECT_EQ(request.nameFilters, (std::vector<std::string>{kGlbNameFilter, kUsdaNameFilter}));
+    EXPECT_TRUE(request.suffixFromFilter);   // the dialog adds ".glb" or ".usda" before it asks to replace
+    EXPECT_EQ(nameFilterSuffix(kGlbNameFilter), QStringLiteral("glb"));
+    EXPECT_EQ(nameFilterSuffix(kUsdaNameFilter), QStringLiteral("usda"));
+    EXPECT_EQ(nameFilterSuffix(QStringLiteral("All Files (*)")), QString());
     ASSERT_TRUE(request.makeBytes);
-    struct Case { const char* path; const char* filter; const char* written; const char* magic; };
+    struct Case { const char* path; const char* filter; const char* magic; };
     const Case cases[] = {
-        {"/out/model", kUsdaNameFilter, "/out/model.usda", "#usda"},   // the filter's extension added
-        {"/out/model", kGlbNameFilter, "/out/model.glb", "glTF"},
-        {"/out/model.GLB", kUsdaNameFilter, "/out/model.GLB", "glTF"}, // a typed extension wins
+        {"/out/model.usda", kUsdaNameFilter, "#usda"},
+        {"/out/model.glb", kGlbNameFilter, "glTF"},
+        {"/out/model.GLB", kUsdaNameFilter, "glTF"},   // a typed extension wins over the filter
+        {"/out/model.v2", kUsdaNameFilter, "#usda"},   // any other: the filter's format
     };
     for (const Case& c : cases) {
-        std::string path = c.path;
         std::vector<char> bytes;
-        ASSERT_TRUE(request.makeBytes(path, c.filter, bytes)) << c.path;
-        EXPECT_EQ(path, c.written);
+        ASSERT_TRUE(request.makeBytes(c.path, c.filter, bytes)) << c.path;
         EXPECT_EQ(prefix(bytes, std::string(c.magic).size()), c.magic) << c.path;
     }
     // A structure closed while the dialog was open: nothing is written.
     model.reset();
-    std::string path = "/out/model";
     std::vector<char> bytes;
-    EXPECT_FALSE(request.makeBytes(path, kGlbNameFilter, bytes));
+    EXPECT_FALSE(request.makeBytes("/out/model.glb", kGlbNameFilter, bytes));
+    EXPECT_TRUE(bytes.empty());
 }
 
 TEST(Model3dExport, ClipboardCarriesTheBytesAndTheFile)
@@ -57,12 +61,7 @@ TEST(Model3dExport, ClipboardCarriesTheBytesAndTheFile)
     EXPECT_EQ(data->urls().front().toLocalFile(), QStringLiteral("/cache/Model.glb"));
 
     // Through the program's clipboard: the file lands in the cache's Clipboard folder.
-    int argc = 1;
-    char name[] = "tests_app";
-    char* argv[] = {name, nullptr};
-    std::unique_ptr<QGuiApplication> app;
-    if (QCoreApplication::instance() == nullptr)
-        app = std::make_unique<QGuiApplication>(argc, argv);
+    app_test::ensureQtApplication();
     model3dtest::Model model(model3dtest::Fixture::TwoColouredBond);
     const std::filesystem::path cache = app_test::scratchDirectory("model3d-cache");
     ASSERT_EQ(copyModel3dToClipboard(model.structure, Model3dFormat::Usda, cache.string()), Model3dStatus::Ok);

@@ -27,11 +27,6 @@ const char* model3dExtension(Model3dFormat format)
     return format == Model3dFormat::Usda ? ".usda" : ".glb";
 }
 
-bool hasModel3dExtension(std::string_view path)
-{
-    return endsWithNoCase(path, ".glb") || endsWithNoCase(path, ".usda");
-}
-
 Model3dFormat model3dFormatFor(std::string_view path, std::string_view nameFilter)
 {
     if (endsWithNoCase(path, ".glb"))

@@ -34,8 +34,6 @@ const char* model3dExtension(Model3dFormat format);
 // The format of a chosen file: its extension (any case) when it is one of ours, otherwise the
 // selected name filter's (GLB unless it is the USDA filter).
 Model3dFormat model3dFormatFor(std::string_view path, std::string_view nameFilter);
-// True when the path ends in one of our extensions (any case).
-bool hasModel3dExtension(std::string_view path);
 
 // Collects the structure's drawn scene and writes it in the format into `out` (replaced).
 [[nodiscard]] Model3dStatus writeModel3d(Structure& structure, Model3dFormat format, std::vector<char>& out,

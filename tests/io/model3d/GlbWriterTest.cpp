@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -98,11 +99,18 @@ TEST(GlbWriter, ContainerNodesAccessorsAndBuffer)
             const int material = d["meshes"][mesh]["primitives"][0]["material"].get<int>();
             EXPECT_LT(material, static_cast<int>(d["materials"].size()));
         }
-        // Every POSITION accessor's min and max are the bounds of its vertices.
+        // Every POSITION accessor's min and max are the bounds of its vertices, and every index
+        // names one of them.
         for (const json& mesh : d["meshes"]) {
             const int position = mesh["primitives"][0]["attributes"]["POSITION"].get<int>();
             const std::vector<float> p = vec3s(glb, position);
             const json& a = d["accessors"][position];
+            const json& indices = d["accessors"][mesh["primitives"][0]["indices"].get<int>()];
+            const json& view = d["bufferViews"][indices["bufferView"].get<int>()];
+            EXPECT_EQ(indices["count"].get<std::size_t>() % 3, 0u);
+            std::vector<std::uint16_t> index(indices["count"].get<std::size_t>());
+            std::memcpy(index.data(), glb.bin.data() + view["byteOffset"].get<std::size_t>(), index.size() * 2);
+            EXPECT_LT(*std::max_element(index.begin(), index.end()), a["count"].get<std::size_t>());
             for (int k = 0; k < 3; ++k) {
                 float lo = p[static_cast<std::size_t>(k)], hi = lo;
                 for (std::size_t v = static_cast<std::size_t>(k); v < p.size(); v += 3) {

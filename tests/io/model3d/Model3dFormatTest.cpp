@@ -17,8 +17,7 @@ TEST(Model3dFormat, ChosenByExtensionThenFilter)
     };
     for (const Case& c : cases)
         EXPECT_EQ(model3dFormatFor(c.path, c.filter), c.format) << c.path;
-    EXPECT_TRUE(hasModel3dExtension("x.GLB"));
-    EXPECT_FALSE(hasModel3dExtension("x.glb.txt"));
+    EXPECT_EQ(model3dFormatFor("/tmp/a.glb.txt", kUsdaNameFilter), Model3dFormat::Usda);
 }
 
 TEST(Model3dFormat, WritesEitherFormatAndRefusesPastTheLimit)
