@@ -153,9 +153,15 @@ Model3dStatus writeGlb(const Model3dScene& scene, std::vector<char>& out, std::u
         if (fixedBytes + json.size() > limit)
             return Model3dStatus::TooLarge;
     }
-    json += R"(],"meshes":[)";
-    json += meshes;
-    json += R"(],"materials":[)";
+    json += ']';
+    // glTF forbids empty arrays: a model without shapes has neither meshes nor materials.
+    if (meshCount > 0) {
+        json += R"(,"meshes":[)";
+        json += meshes;
+        json += ']';
+    }
+    if (colours > 0)
+        json += R"(,"materials":[)";
     for (std::size_t i = 0; i < colours; ++i) {
         const ColorRgba& c = scene.colours[i];
         fmt::format_to(std::back_inserter(json),
@@ -164,7 +170,9 @@ Model3dStatus writeGlb(const Model3dScene& scene, std::vector<char>& out, std::u
                        i ? "," : "", i, srgbToLinear(c.r), srgbToLinear(c.g), srgbToLinear(c.b),
                        std::clamp(finite(c.a), 0.0f, 1.0f), c.a < 1.0f ? ",\"alphaMode\":\"BLEND\"" : "");
     }
-    json += R"(],"accessors":[)";
+    if (colours > 0)
+        json += ']';
+    json += R"(,"accessors":[)";
     json += binary.accessors;
     json += R"(],"bufferViews":[)";
     json += binary.bufferViews;

@@ -172,3 +172,15 @@ TEST(GlbWriter, RefusesAModelPastTheLimit)
     EXPECT_TRUE(bytes.empty());
     EXPECT_EQ(writeGlb(scene, bytes, 1000), Model3dStatus::TooLarge);   // stopped among the nodes
 }
+
+TEST(GlbWriter, EmptySceneLeavesOutEmptyArrays)
+{
+    std::vector<char> bytes;
+    ASSERT_EQ(writeGlb(Model3dScene{}, bytes), Model3dStatus::Ok);
+    const Glb glb = parseGlb(bytes);
+    ASSERT_TRUE(glb.document.is_object());
+    EXPECT_EQ(glb.document["nodes"].size(), 1u);
+    EXPECT_FALSE(glb.document.contains("meshes"));
+    EXPECT_FALSE(glb.document.contains("materials"));
+    EXPECT_FALSE(glb.document["nodes"][0].contains("children"));
+}
