@@ -1,8 +1,8 @@
 // The styles tab: the combo tables' orders, the probability slider's per cent, the presets'
 // check mark, and what the apply kinds do to labels and surfaces.
-#include "ui/properties/StylePanelEntityTab.h"
+#include "ui/inspector/tabs/StylePanelEntityTab.h"
 
-#include "PropertyHost.h"
+#include "ui/properties/PropertyHost.h"
 #include "scene/Components.h"
 #include "scene/contexts/SceneContext.h"
 #include "scene/contexts/StructureContexts.h"

@@ -1,4 +1,4 @@
-#include "ui/properties/StylePanelEntityTab.h"
+#include "ui/inspector/tabs/StylePanelEntityTab.h"
 
 #include <algorithm>                           // std::clamp, std::max, std::swap
 #include <cmath>                               // std::abs
