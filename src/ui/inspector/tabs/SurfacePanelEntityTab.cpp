@@ -17,6 +17,7 @@
 #include "settings/RendererSettings.h"         // rendererSettings (the colour presets)
 #include "ui/SharedMenus.h"                    // surfaceColorPresetsMenu
 #include "ui/Widgets.h"                        // inputVector3d, hoverTooltip, iconButtonWidth
+#include "ui/inspector/tabs/OptionalStyleValue.h" // OptionalStyleValues, makeOptionalSliderRow
 #include "ui/properties/CopyPasteRow.h"        // CopyPasteRow
 #include "ui/properties/TextRow.h"             // makeNameRow, makeNoteRow
 
@@ -130,95 +131,80 @@ void setSurfaceRepeatRanges(Structure& s, entt::entity e, const std::array<std::
 
 namespace {
 
-bool hasOptional(const Structure& s, Entity e, SurfaceOptional which)
-{
-    switch (which) {
-    case SurfaceOptional::IsoValue: return s.registry.all_of<Scene::IsoValueComponent>(e);
-    case SurfaceOptional::Opacity: return s.registry.all_of<Scene::OpacityComponent>(e);
-    case SurfaceOptional::LineWidth: return s.registry.all_of<Scene::LineWidthComponent>(e);
-    }
-    return false;
-}
+// The optional values as OptionalStyleValues reaches them.
+struct SurfaceOptionalKind {
+    using Handle = SurfaceEntity;
+    using Which = SurfaceOptional;
 
-float optionalValue(const SurfaceEntity& surface, SurfaceOptional which)
-{
-    switch (which) {
-    case SurfaceOptional::IsoValue: return surface.getIsoValue();
-    case SurfaceOptional::Opacity: return surface.getOpacity();
-    case SurfaceOptional::LineWidth: return surface.getLineWidth();
+    static bool live(const Structure& s, Entity e) { return liveSurface(s, e); }
+    static bool has(const Structure& s, Entity e, Which which)
+    {
+        switch (which) {
+        case SurfaceOptional::IsoValue: return s.registry.all_of<Scene::IsoValueComponent>(e);
+        case SurfaceOptional::Opacity: return s.registry.all_of<Scene::OpacityComponent>(e);
+        case SurfaceOptional::LineWidth: return s.registry.all_of<Scene::LineWidthComponent>(e);
+        }
+        return false;
     }
-    return 0.0f;
-}
-
-SurfaceUpdate updateOf(SurfaceOptional which)
-{
-    switch (which) {
-    case SurfaceOptional::IsoValue: return SurfaceUpdate::Rebuild;
-    case SurfaceOptional::Opacity: return SurfaceUpdate::Refresh;
-    case SurfaceOptional::LineWidth: return SurfaceUpdate::None;
+    static float value(const SurfaceEntity& surface, Which which)
+    {
+        switch (which) {
+        case SurfaceOptional::IsoValue: return surface.getIsoValue();
+        case SurfaceOptional::Opacity: return surface.getOpacity();
+        case SurfaceOptional::LineWidth: return surface.getLineWidth();
+        }
+        return 0.0f;
     }
-    return SurfaceUpdate::None;
-}
-
-// The caller holds the lock exclusively.
-void storeOptional(SurfaceEntity& surface, SurfaceOptional which, float value)
-{
-    entt::registry& r = surface.structure->registry;
-    switch (which) {
-    case SurfaceOptional::IsoValue: SurfaceEntity::setIsoValue(r, surface.entity, value); break;
-    case SurfaceOptional::Opacity: SurfaceEntity::setOpacity(r, surface.entity, value); break;
-    case SurfaceOptional::LineWidth: r.emplace_or_replace<Scene::LineWidthComponent>(surface.entity, value); break;
+    static void store(SurfaceEntity& surface, Which which, float value)
+    {
+        entt::registry& r = surface.structure->registry;
+        switch (which) {
+        case SurfaceOptional::IsoValue: SurfaceEntity::setIsoValue(r, surface.entity, value); break;
+        case SurfaceOptional::Opacity: SurfaceEntity::setOpacity(r, surface.entity, value); break;
+        case SurfaceOptional::LineWidth: r.emplace_or_replace<Scene::LineWidthComponent>(surface.entity, value); break;
+        }
     }
-}
-
-void removeOptional(SurfaceEntity& surface, SurfaceOptional which)
-{
-    entt::registry& r = surface.structure->registry;
-    switch (which) {
-    case SurfaceOptional::IsoValue: r.remove<Scene::IsoValueComponent>(surface.entity); break;
-    case SurfaceOptional::Opacity: r.remove<Scene::OpacityComponent>(surface.entity); break;
-    case SurfaceOptional::LineWidth: r.remove<Scene::LineWidthComponent>(surface.entity); break;
+    static void remove(SurfaceEntity& surface, Which which)
+    {
+        entt::registry& r = surface.structure->registry;
+        switch (which) {
+        case SurfaceOptional::IsoValue: r.remove<Scene::IsoValueComponent>(surface.entity); break;
+        case SurfaceOptional::Opacity: r.remove<Scene::OpacityComponent>(surface.entity); break;
+        case SurfaceOptional::LineWidth: r.remove<Scene::LineWidthComponent>(surface.entity); break;
+        }
     }
-}
+    // Every change, an Undo included, asks for the update of an edit.
+    static void changed(SurfaceEntity& surface, Which which)
+    {
+        switch (which) {
+        case SurfaceOptional::IsoValue: addUpdate(surface, SurfaceUpdate::Rebuild); break;
+        case SurfaceOptional::Opacity: addUpdate(surface, SurfaceUpdate::Refresh); break;
+        case SurfaceOptional::LineWidth: break;   // the row's commit re-sorts
+        }
+    }
+};
+using SurfaceValues = OptionalStyleValues<SurfaceOptionalKind>;
 
 } // namespace
 
 OptionalValue<float> readSurfaceOptional(Structure& s, entt::entity e, SurfaceOptional which)
 {
-    return readSurface(s, e, OptionalValue<float>{}, [&](const SurfaceEntity& surface) {
-        return OptionalValue<float>{optionalValue(surface, which), hasOptional(s, e, which)};
-    });
+    return SurfaceValues::read(s, e, which);
 }
 
 void enableSurfaceOptional(Structure& s, entt::entity e, SurfaceOptional which, bool on)
 {
-    writeSurface(s, e, [&](SurfaceEntity& surface) {
-        if (on)
-            storeOptional(surface, which, optionalValue(surface, which));   // the default, so nothing jumps
-        else
-            removeOptional(surface, which);
-        addUpdate(surface, updateOf(which));
-    });
+    SurfaceValues::enable(s, e, which, on);
 }
 
 void writeSurfaceOptional(Structure& s, entt::entity e, SurfaceOptional which, float value)
 {
-    writeSurface(s, e, [&](SurfaceEntity& surface) {
-        storeOptional(surface, which, value);
-        addUpdate(surface, updateOf(which));
-    });
+    SurfaceValues::write(s, e, which, value);
 }
 
 void restoreSurfaceOptional(Structure& s, entt::entity e, SurfaceOptional which, const OptionalValue<float>& value)
 {
-    // The same update as the edit, so that an Undo is drawn like any other change.
-    writeSurface(s, e, [&](SurfaceEntity& surface) {
-        if (value.present)
-            storeOptional(surface, which, value.value);
-        else
-            removeOptional(surface, which);
-        addUpdate(surface, updateOf(which));
-    });
+    SurfaceValues::restore(s, e, which, value);
 }
 
 void setSurfaceMode(Structure& s, entt::entity e, std::int32_t mode)
@@ -455,60 +441,18 @@ void drawMode(TypedPropertyRow<std::int32_t>* row, Structure& s, Entity e)
     hoverTooltip("Sets the mode for the surface generation.");
 }
 
-struct OptionalSpec {
-    const char* label;
-    const char* objectId;
-    const char* description;
-    const char* inputId;
-    const char* checkId;
-    const char* checkTip;
-    const char* sliderId;
-    float low;
-    float high;
-    const char* format;
-    bool logarithmic;
-    SurfaceOptional which;
-};
-
-void drawOptional(TypedPropertyRow<OptionalValue<float>>* row, Structure& s, Entity e, const OptionalSpec& spec)
+std::unique_ptr<PropertyRow> optionalRow(const OptionalSliderSpec& spec, SurfaceOptional which)
 {
-    const OptionalValue<float> current = readSurfaceOptional(s, e, spec.which);
-    bool present = current.present;
-    if (ImGui::Checkbox(spec.checkId, &present)) {
-        enableSurfaceOptional(s, e, spec.which, present);
-        markChanged(row);
-    }
-    hoverTooltip(spec.checkTip);
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(valueWidth());
-    ImGui::BeginDisabled(!current.present);
-    float value = current.value;
-    const bool changed = ImGui::SliderFloat(spec.sliderId, &value, spec.low, spec.high, spec.format,
-                                            spec.logarithmic ? ImGuiSliderFlags_Logarithmic : 0);
-    ImGui::EndDisabled();
-    hoverTooltip(spec.description);
-    if (changed && current.present) {
-        writeSurfaceOptional(s, e, spec.which, value);
-        markChanged(row);
-    }
-}
-
-std::unique_ptr<PropertyRow> optionalRow(const OptionalSpec& spec)
-{
-    using Base = TypedPropertyRow<OptionalValue<float>>;
-    return std::make_unique<OptionalFloatRow>(
-        spec.label, spec.objectId,
-        [spec](Base* row, Structure& s, Entity e) { row->snapshot = readSurfaceOptional(s, e, spec.which); },
-        [spec](Base* row, Structure& s, Entity e) { drawOptional(row, s, e, spec); },
-        [spec](Base*, Structure& s, Entity) {
-            if (spec.which == SurfaceOptional::LineWidth)
+    return makeOptionalSliderRow(
+        spec,
+        {[which](Structure& s, Entity e) { return readSurfaceOptional(s, e, which); },
+         [which](Structure& s, Entity e, bool on) { enableSurfaceOptional(s, e, which, on); },
+         [which](Structure& s, Entity e, float v) { writeSurfaceOptional(s, e, which, v); },
+         [which](Structure& s, Entity e, const OptionalValue<float>& v) { restoreSurfaceOptional(s, e, which, v); }},
+        [which](Structure& s) {
+            if (which == SurfaceOptional::LineWidth)
                 requestPoolResort(s);
-        },
-        [spec](Base* row, Structure& s, Entity e) {
-            restoreSurfaceOptional(s, e, spec.which, row->snapshot);
-            row->edited = true;
-        },
-        spec.description, spec.inputId);
+        });
 }
 
 void drawColors(TypedPropertyRow<OptionalValue<RgbPair>>* row, Structure& s, Entity e)
@@ -725,11 +669,13 @@ SurfacePanelEntityTab::SurfacePanelEntityTab(const PropertyContext& context)
         "Sets the mode for the surface generation.", "inputMode"));
     addRow(optionalRow({"Iso-Value", "objIsoValue", "Sets the iso-value for this surface.", "inputIsoValue",
                         "##hasIsoValue", "Enables/Disables a custom iso-value for this surface.", "##isoValue", 0.001f,
-                        10.0f, "%.3f", true, SurfaceOptional::IsoValue}));
+                        10.0f, "%.3f", true},
+                       SurfaceOptional::IsoValue));
     addRow(optionalRow({"Opacity", "objOpacityValue", "Sets the opacity/transparency for this surface.",
                         "inputOpacityValue", "##hasOpacity",
                         "Enables/Disables a custom opacity/transparency for this surface.", "##opacity", 0.0f, 1.0f,
-                        "%.3f", false, SurfaceOptional::Opacity}));
+                        "%.3f", false},
+                       SurfaceOptional::Opacity));
     using ColorsBase = TypedPropertyRow<OptionalValue<RgbPair>>;
     addRow(std::make_unique<OptionalRgbPairRow>(
         "Colors", "objPosColors",
@@ -761,7 +707,8 @@ SurfacePanelEntityTab::SurfacePanelEntityTab(const PropertyContext& context)
         "Sets the line color of the bounding box.", "inputBBColor"));
     addRow(optionalRow({"BB Width", "objBBWidth", "Sets the line width of the bounding box.", "inputBBWidth",
                         "##hasBBWidth", "Enables/Disables a custom line width for the bounding box.", "##BBLineWidth",
-                        0.0f, 0.5f, "%.2f \xC3\x85", false, SurfaceOptional::LineWidth}));
+                        0.0f, 0.5f, "%.2f \xC3\x85", false},
+                       SurfaceOptional::LineWidth));
     addRow(std::make_unique<CopyPasteRow>(
         "Style", "objSurfaceStyle",
         [this](CopyPasteRow*, Structure& s, Entity e) { (void)copySurfaceStyle(this->context, s, e); },

@@ -16,6 +16,7 @@
 #include "scene/vectors/VectorEntity.h"          // VectorEntity, vectorStyleToJson, vectorStyleFromJson
 #include "ui/Widgets.h"                          // inputVector3d, hoverTooltip, iconButtonWidth
 #include "ui/inspector/tabs/StylePanelEntityTab.h" // kVectorTypes, styleChoicePosition
+#include "ui/inspector/tabs/OptionalStyleValue.h" // OptionalStyleValues, makeOptionalSliderRow
 #include "ui/properties/StyleRow.h"              // StyleRow
 #include "ui/properties/TextRow.h"               // makeNameRow, makeNoteRow
 
@@ -89,85 +90,78 @@ void setVectorLength(Structure& s, entt::entity e, double length)
 
 namespace {
 
-bool hasOptional(const Structure& s, Entity e, VectorOptional which)
-{
-    switch (which) {
-    case VectorOptional::Radius: return s.registry.all_of<Scene::WidthComponent>(e);
-    case VectorOptional::LengthScale: return s.registry.all_of<Scene::LengthScaleComponent>(e);
-    case VectorOptional::HeadLength: return s.registry.all_of<Scene::HeadLengthScaleComponent>(e);
-    case VectorOptional::HeadWidth: return s.registry.all_of<Scene::HeadWidthScaleComponent>(e);
-    }
-    return false;
-}
+// The optional values as OptionalStyleValues reaches them.
+struct VectorOptionalKind {
+    using Handle = VectorEntity;
+    using Which = VectorOptional;
 
-float optionalValue(const VectorEntity& vector, VectorOptional which)
-{
-    switch (which) {
-    case VectorOptional::Radius: return vector.getWidth();
-    case VectorOptional::LengthScale: return vector.getLengthScale();
-    case VectorOptional::HeadLength: return vector.getHeadLengthScale();
-    case VectorOptional::HeadWidth: return vector.getHeadWidthScale();
+    static bool live(const Structure& s, Entity e) { return liveVector(s, e); }
+    static bool has(const Structure& s, Entity e, Which which)
+    {
+        switch (which) {
+        case VectorOptional::Radius: return s.registry.all_of<Scene::WidthComponent>(e);
+        case VectorOptional::LengthScale: return s.registry.all_of<Scene::LengthScaleComponent>(e);
+        case VectorOptional::HeadLength: return s.registry.all_of<Scene::HeadLengthScaleComponent>(e);
+        case VectorOptional::HeadWidth: return s.registry.all_of<Scene::HeadWidthScaleComponent>(e);
+        }
+        return false;
     }
-    return 0.0f;
-}
-
-// The caller holds the lock exclusively.
-void storeOptional(VectorEntity& vector, VectorOptional which, float value)
-{
-    entt::registry& r = vector.structure->registry;
-    switch (which) {
-    case VectorOptional::Radius: r.emplace_or_replace<Scene::WidthComponent>(vector.entity).width = value; break;
-    case VectorOptional::LengthScale: r.emplace_or_replace<Scene::LengthScaleComponent>(vector.entity).scale = value; break;
-    case VectorOptional::HeadLength:
-        r.emplace_or_replace<Scene::HeadLengthScaleComponent>(vector.entity).scale = value;
-        break;
-    case VectorOptional::HeadWidth: r.emplace_or_replace<Scene::HeadWidthScaleComponent>(vector.entity).scale = value; break;
+    static float value(const VectorEntity& vector, Which which)
+    {
+        switch (which) {
+        case VectorOptional::Radius: return vector.getWidth();
+        case VectorOptional::LengthScale: return vector.getLengthScale();
+        case VectorOptional::HeadLength: return vector.getHeadLengthScale();
+        case VectorOptional::HeadWidth: return vector.getHeadWidthScale();
+        }
+        return 0.0f;
     }
-}
-
-void removeOptional(VectorEntity& vector, VectorOptional which)
-{
-    entt::registry& r = vector.structure->registry;
-    switch (which) {
-    case VectorOptional::Radius: r.remove<Scene::WidthComponent>(vector.entity); break;
-    case VectorOptional::LengthScale: r.remove<Scene::LengthScaleComponent>(vector.entity); break;
-    case VectorOptional::HeadLength: r.remove<Scene::HeadLengthScaleComponent>(vector.entity); break;
-    case VectorOptional::HeadWidth: r.remove<Scene::HeadWidthScaleComponent>(vector.entity); break;
+    static void store(VectorEntity& vector, Which which, float value)
+    {
+        entt::registry& r = vector.structure->registry;
+        const entt::entity e = vector.entity;
+        switch (which) {
+        case VectorOptional::Radius: r.emplace_or_replace<Scene::WidthComponent>(e).width = value; break;
+        case VectorOptional::LengthScale: r.emplace_or_replace<Scene::LengthScaleComponent>(e).scale = value; break;
+        case VectorOptional::HeadLength: r.emplace_or_replace<Scene::HeadLengthScaleComponent>(e).scale = value; break;
+        case VectorOptional::HeadWidth: r.emplace_or_replace<Scene::HeadWidthScaleComponent>(e).scale = value; break;
+        }
     }
-}
+    static void remove(VectorEntity& vector, Which which)
+    {
+        entt::registry& r = vector.structure->registry;
+        const entt::entity e = vector.entity;
+        switch (which) {
+        case VectorOptional::Radius: r.remove<Scene::WidthComponent>(e); break;
+        case VectorOptional::LengthScale: r.remove<Scene::LengthScaleComponent>(e); break;
+        case VectorOptional::HeadLength: r.remove<Scene::HeadLengthScaleComponent>(e); break;
+        case VectorOptional::HeadWidth: r.remove<Scene::HeadWidthScaleComponent>(e); break;
+        }
+    }
+    static void changed(VectorEntity&, Which) {}   // the rows' commit re-sorts
+};
+using VectorValues = OptionalStyleValues<VectorOptionalKind>;
 
 } // namespace
 
 OptionalValue<float> readVectorOptional(Structure& s, entt::entity e, VectorOptional which)
 {
-    return readVector(s, e, OptionalValue<float>{}, [&](const VectorEntity& vector) {
-        return OptionalValue<float>{optionalValue(vector, which), hasOptional(s, e, which)};
-    });
+    return VectorValues::read(s, e, which);
 }
 
 void enableVectorOptional(Structure& s, entt::entity e, VectorOptional which, bool on)
 {
-    writeVector(s, e, [&](VectorEntity& vector) {
-        if (on)
-            storeOptional(vector, which, optionalValue(vector, which));   // the default, so nothing jumps
-        else
-            removeOptional(vector, which);
-    });
+    VectorValues::enable(s, e, which, on);
 }
 
 void writeVectorOptional(Structure& s, entt::entity e, VectorOptional which, float value)
 {
-    writeVector(s, e, [&](VectorEntity& vector) { storeOptional(vector, which, value); });
+    VectorValues::write(s, e, which, value);
 }
 
 void restoreVectorOptional(Structure& s, entt::entity e, VectorOptional which, const OptionalValue<float>& value)
 {
-    writeVector(s, e, [&](VectorEntity& vector) {
-        if (value.present)
-            storeOptional(vector, which, value.value);
-        else
-            removeOptional(vector, which);
-    });
+    VectorValues::restore(s, e, which, value);
 }
 
 OptionalValue<std::int32_t> readVectorType(Structure& s, entt::entity e)
@@ -331,55 +325,15 @@ void drawColor(TypedPropertyRow<OptionalValue<ColorRgba>>* row, Structure& s, En
     }
 }
 
-struct OptionalSpec {
-    const char* label;
-    const char* objectId;
-    const char* description;
-    const char* inputId;
-    const char* checkId;
-    const char* checkTip;
-    const char* sliderId;
-    float low;
-    float high;
-    const char* format;
-    bool logarithmic;
-    VectorOptional which;
-};
-
-std::unique_ptr<PropertyRow> optionalRow(const OptionalSpec& spec)
+std::unique_ptr<PropertyRow> optionalRow(const OptionalSliderSpec& spec, VectorOptional which)
 {
-    using Base = TypedPropertyRow<OptionalValue<float>>;
-    return std::make_unique<OptionalFloatRow>(
-        spec.label, spec.objectId,
-        [spec](Base* row, Structure& s, Entity e) { row->snapshot = readVectorOptional(s, e, spec.which); },
-        [spec](Base* row, Structure& s, Entity e) {
-            const OptionalValue<float> current = readVectorOptional(s, e, spec.which);
-            bool present = current.present;
-            if (ImGui::Checkbox(spec.checkId, &present)) {
-                enableVectorOptional(s, e, spec.which, present);
-                markChanged(row);
-            }
-            hoverTooltip(spec.checkTip);
-            ImGui::SameLine();
-            ImGui::SetNextItemWidth(valueWidth());
-            ImGui::BeginDisabled(!current.present);
-            float value = current.value;
-            // Typed values outside the range are stored as typed.
-            const bool changed = ImGui::SliderFloat(spec.sliderId, &value, spec.low, spec.high, spec.format,
-                                                    spec.logarithmic ? ImGuiSliderFlags_Logarithmic : 0);
-            ImGui::EndDisabled();
-            hoverTooltip(spec.description);
-            if (changed && current.present) {
-                writeVectorOptional(s, e, spec.which, value);
-                markChanged(row);
-            }
-        },
-        [](Base*, Structure& s, Entity) { requestPoolResort(s); },
-        [spec](Base* row, Structure& s, Entity e) {
-            restoreVectorOptional(s, e, spec.which, row->snapshot);
-            row->edited = true;
-        },
-        spec.description, spec.inputId);
+    return makeOptionalSliderRow(
+        spec,
+        {[which](Structure& s, Entity e) { return readVectorOptional(s, e, which); },
+         [which](Structure& s, Entity e, bool on) { enableVectorOptional(s, e, which, on); },
+         [which](Structure& s, Entity e, float v) { writeVectorOptional(s, e, which, v); },
+         [which](Structure& s, Entity e, const OptionalValue<float>& v) { restoreVectorOptional(s, e, which, v); }},
+        [](Structure& s) { requestPoolResort(s); });
 }
 
 void drawApplyPopup(StyleRow* row, Structure& s, Entity e)
@@ -507,16 +461,20 @@ VectorEntityTab::VectorEntityTab(const PropertyContext& context)
         "Sets the color of the vector.", "inputColor"));
     addRow(optionalRow({"Radius", "objRadius", "Sets the shaft radius of this vector.", "inputRadius", "##hasRadius",
                         "Enables/Disables a custom shaft radius for this vector.", "##Radius", 0.0f, 2.0f,
-                        "%.2f \xC3\x85", false, VectorOptional::Radius}));
+                        "%.2f \xC3\x85", false},
+                       VectorOptional::Radius));
     addRow(optionalRow({"Length Scale", "objLengthScale", "Adjusts the length scale for this vector.", "inputLengthScale",
                         "##hasLengthScale", "Enables/Disables a custom length scale for this vector.", "##LengthScale",
-                        0.1f, 100.0f, "%.2f", true, VectorOptional::LengthScale}));
+                        0.1f, 100.0f, "%.2f", true},
+                       VectorOptional::LengthScale));
     addRow(optionalRow({"Head Length", "objHeadLength", "Adjusts the head length scale for this vector.",
                         "inputHeadLength", "##hasHeadLength", "Enables/Disables a custom head length scale for this vector.",
-                        "##HeadLength", 1.0f, 8.0f, "%.2f", false, VectorOptional::HeadLength}));
+                        "##HeadLength", 1.0f, 8.0f, "%.2f", false},
+                       VectorOptional::HeadLength));
     addRow(optionalRow({"Head Width", "objHeadWidth", "Adjusts the head width scale for this vector.", "inputHeadWidth",
                         "##hasHeadWidth", "Enables/Disables a custom head width scale for this vector.", "##HeadWidth",
-                        1.0f, 8.0f, "%.2f", false, VectorOptional::HeadWidth}));
+                        1.0f, 8.0f, "%.2f", false},
+                       VectorOptional::HeadWidth));
     addRow(std::make_unique<StyleRow>(
         "Vector", "Copies or pastes the vector style.",
         [this](StyleRow*, Structure& s, Entity e) { (void)copyVectorStyle(this->context, s, e); },
