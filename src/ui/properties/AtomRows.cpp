@@ -3,6 +3,7 @@
 #include <algorithm>                           // std::clamp
 #include <cmath>                               // std::lround
 #include <imgui.h>                             // widgets
+#include <imgui_internal.h>                    // GetActiveID (the oxidation-state field being typed into)
 #include <mutex>                               // std::unique_lock
 #include <shared_mutex>                        // std::shared_lock
 
@@ -290,8 +291,14 @@ bool drawOptionalValue(AtomOptional which, bool present, double& value)
     case AtomOptional::OxidationState: {
         int v = static_cast<int>(value);
         const int step = 1;
-        // The sign is shown while the state is present.
-        if (!ImGui::InputScalar("###oxState", ImGuiDataType_S32, &v, &step, nullptr, present ? "%+d" : "%d"))
+        // The sign is shown while the state is present. Dear ImGui 1.86 also reads typed text with
+        // the display format, and "%+d" is no scanf conversion: while the field is being typed
+        // into, "%d" (which accepts a sign) reads it.
+        ImGui::PushID("###oxState");
+        // Without keeping the ID alive: that would hide from the field's group that it is active.
+        const bool typing = ImGui::GetActiveID() == ImGui::GetCurrentWindow()->GetIDNoKeepAlive("");
+        ImGui::PopID();
+        if (!ImGui::InputScalar("###oxState", ImGuiDataType_S32, &v, &step, nullptr, present && !typing ? "%+d" : "%d"))
             return false;
         value = v;
         return true;

@@ -240,7 +240,7 @@ void drawFixedAspect(TypedPropertyRow<OptionalValue<float>>* row, Structure& s, 
     ImGui::SetNextItemWidth(valueWidth());
     const float stored = view.getAspect();
     // The text comes from the model every frame, except while the user types into it.
-    const bool active = ImGui::GetActiveID() == ImGui::GetID("###aspect");
+    const bool active = ImGui::GetActiveID() == ImGui::GetCurrentWindow()->GetIDNoKeepAlive("###aspect");
     if (!active)
         edit = aspectText(stored);
     char buffer[32] = {};

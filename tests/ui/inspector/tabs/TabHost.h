@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 
@@ -39,6 +41,64 @@ protected:
     static void setClipboardText(const std::string& text)
     {
         QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    }
+
+    // The ID of the item `label` inside the open section `header` of a tab drawn in "Host", below
+    // the further ID scopes of `scopes` (a field of InputScalar lies below the scope of its label).
+    ImGuiID itemId(const char* header, std::initializer_list<const char*> scopes, const char* label)
+    {
+        ImGuiID id = 0;
+        frame([&] {
+            ImGui::PushOverrideID(ImGui::GetID(header));
+            for (const char* scope : scopes)
+                ImGui::PushID(scope);
+            id = ImGui::GetID(label);
+            for (std::size_t i = 0; i < scopes.size(); ++i)
+                ImGui::PopID();
+            ImGui::PopID();
+        });
+        return id;
+    }
+    // Moves the mouse down the window at x, one frame of `body` per step, until the item is
+    // hovered; false when no position hovers it.
+    bool locate(ImGuiID id, float x, const std::function<void()>& body, ImVec2& at)
+    {
+        for (float y = 2.0f; y < 1100.0f; y += 3.0f) {
+            ImGuiExt::AddMousePosEvent(x, y);
+            frame(body);
+            if (ImGui::GetCurrentContext()->HoveredId == id) {
+                at = ImVec2(x, y);
+                return true;
+            }
+        }
+        return false;
+    }
+    // Clicks at `at`, types the text over what the field holds and presses Enter, each step a
+    // frame of `body`; answers whether the item was active while the text was typed.
+    bool typeInto(ImGuiID id, ImVec2 at, const char* text, const std::function<void()>& body)
+    {
+        ImGuiExt::AddMousePosEvent(at.x, at.y);
+        ImGuiExt::AddMouseButtonEvent(0, true);
+        frame(body);
+        ImGuiExt::AddMouseButtonEvent(0, false);
+        frame(body);
+        const bool active = ImGui::GetCurrentContext()->ActiveId == id;
+        for (ImGuiExt::Key key : {ImGuiExt::Key::ModCtrl, ImGuiExt::Key::A}) {
+            ImGuiExt::AddKeyEvent(key, true);
+            frame(body);
+        }
+        for (ImGuiExt::Key key : {ImGuiExt::Key::A, ImGuiExt::Key::ModCtrl}) {
+            ImGuiExt::AddKeyEvent(key, false);
+            frame(body);
+        }
+        ImGuiExt::AddInputCharactersUTF8(text);
+        frame(body);
+        ImGuiExt::AddKeyEvent(ImGuiExt::Key::Enter, true);
+        frame(body);
+        ImGuiExt::AddKeyEvent(ImGuiExt::Key::Enter, false);
+        frame(body);
+        frame(body);
+        return active;
     }
 
     QtClipboardAccess qtClipboard;

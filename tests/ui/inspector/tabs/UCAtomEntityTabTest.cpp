@@ -166,3 +166,41 @@ TEST_F(UCAtomTabTest, ApplyTargetsOfTheSameElementAndOneUndoStep)
 }
 
 } // namespace
+
+namespace {
+
+using namespace Tolmerand::UI;
+
+// Typed into the fields themselves through the GUI's input queue.
+TEST_F(UCAtomTabTest, TypedEntriesAreLimited)
+{
+    UCAtomEntityTab tab(context);
+    PropertyRow& ox = row(tab, 1, 0);
+    PropertyRow& hydrogens = row(tab, 1, 4);
+    toggleAtomOptional(&ox, *structure, uc, AtomOptional::OxidationState, true, true);
+    toggleAtomOptional(&hydrogens, *structure, uc, AtomOptional::Hydrogens, true, true);
+    drawTab(tab, *structure, uc, true);
+    const auto body = [&] {
+        tab.draw(*structure, uc);
+        tab.commit(*structure, uc);
+    };
+    struct Case {
+        const char* field;
+        const char* typed;
+        AtomOptional which;
+        double stored;
+    };
+    const Case cases[] = {{"###oxState", "300", AtomOptional::OxidationState, 127.0},
+                          {"###hydrogens", "20", AtomOptional::Hydrogens, 8.0}};
+    for (const Case& c : cases) {
+        // InputScalar's text field is the item "" inside the scope of its label.
+        const ImGuiID id = itemId("PROPERTIES", {c.field}, "");
+        ImVec2 at;
+        ASSERT_TRUE(locate(id, 330.0f, body, at)) << c.field;
+        EXPECT_TRUE(typeInto(id, at, c.typed, body)) << c.field;
+        EXPECT_EQ(value(uc, c.which).value, c.stored) << c.field;
+        EXPECT_EQ(value(copies[0], c.which).value, c.stored) << c.field;   // the commit passed it on
+    }
+}
+
+} // namespace

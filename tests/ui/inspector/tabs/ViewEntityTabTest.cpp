@@ -160,3 +160,29 @@ TEST_F(ViewTabTest, FieldOfViewRowFollowsTheProjection)
 }
 
 } // namespace
+
+namespace {
+
+using namespace Tolmerand::UI;
+
+// Typed into the aspect field through the GUI's input queue, then left with Enter.
+TEST_F(ViewTabTest, TypedAspectIsAppliedWhenTheFieldIsLeft)
+{
+    ViewEntityTab tab(context);
+    CameraEntity(structure.get(), camera).setFixedAspect(true);
+    drawTab(tab, *structure, camera, true, {camera});
+    const auto body = [&] {
+        tab.draw(*structure, camera);
+        tab.commit(*structure, camera);
+    };
+    const ImGuiID id = itemId("PROPERTIES", {}, "###aspect");
+    ImVec2 at;
+    ASSERT_TRUE(locate(id, 400.0f, body, at));
+    ASSERT_TRUE(typeInto(id, at, "16:10", body));
+    EXPECT_FLOAT_EQ(aspect(), 1.6f);
+    EXPECT_EQ(aspectText(aspect()), "8:5");
+    ASSERT_TRUE(typeInto(id, at, "4:0", body));   // refused: nothing changes
+    EXPECT_FLOAT_EQ(aspect(), 1.6f);
+}
+
+} // namespace
