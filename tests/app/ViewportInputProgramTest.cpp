@@ -218,3 +218,105 @@ TEST(ViewportInputProgram, DragTurnsTheViewUndoRestoresItAndF3SwitchesTheProject
     EXPECT_EQ(differingPixels(before, undone, screen), 0) << "Ctrl+Z did not bring the view back";
     EXPECT_GT(differingPixels(undone, perspective, screen), 2000) << "F3 did not switch the projection";
 }
+
+// The selection and hover tools through the real window: a right-button rectangle over the
+// structure selects its atoms (the picture changes), Ctrl+Z takes the selection back pixel for
+// pixel, and resting the pointer on an atom brings up its tooltip beside the pointer.
+TEST(ViewportInputProgram, RectangleSelectsUndoDeselectsAndHoverDescribesTheAtom)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs the test display";
+    if (!haveTool("import") || !haveTool("xdotool") || !haveTool("Xvfb"))
+        GTEST_SKIP() << "needs ImageMagick's import, xdotool and Xvfb";
+    const OwnDisplay display;
+    ASSERT_TRUE(display.ready()) << "Xvfb did not start";
+    const fs::path shots = app_test::scratchDirectory("viewport-select");
+    const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_inorganic/CaF2_fluorite.cif";
+    Session s;
+    s.before = shots / "before.png";
+    s.dragged = shots / "selected.png";
+    s.undone = shots / "deselected.png";
+    s.perspective = shots / "hovered.png";
+    QPoint hoverAt, nearCorner;
+    std::thread driver;
+    const app_test::ChildResult result = app_test::runProgram(
+        app_test::quorvinPath(), {"--software-GPU", cif},
+        {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}}, {}, 180, [&](int pid) {
+            driver = std::thread([pid, &s, &hoverAt, &nearCorner] {
+                if (app_test::windowsOfProcess(pid, 60, false) == 0)
+                    return;
+                pause(12);
+                s.found = windowGeometry(pid, s.window);
+                if (!s.found) {
+                    app_test::windowsOfProcess(pid, 5, true);
+                    return;
+                }
+                xdotool({"search", "--pid", QString::number(pid), "windowfocus", "--sync"});
+                const Geometry& g = s.window;
+                const auto at = [&](int percentX, int percentY) {
+                    return QPoint(g.x + g.width * percentX / 100, g.y + g.height * percentY / 100);
+                };
+                const auto move = [](QPoint p) {
+                    xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
+                };
+                const auto photograph = [](const fs::path& file) {
+                    (void)std::system(("import -window root '" + file.string() + "'").c_str());
+                };
+                const QPoint rest = at(8, 50);
+                const auto shootAtRest = [&](const fs::path& file, double settle) {
+                    move(rest + QPoint(1, 0));
+                    pause(0.3);
+                    move(rest);
+                    pause(settle);
+                    photograph(file);
+                };
+                shootAtRest(s.before, 2);
+                // A rectangle over the middle of the viewport, where the structure is framed.
+                const QPoint from = at(35, 14), to = at(92, 52);
+                nearCorner = at(45, 35);
+                move(from);
+                pause(1.5);
+                xdotool({"mousedown", "3"});
+                pause(0.3);
+                for (int i = 1; i <= 20; ++i) {
+                    move(from + (to - from) * i / 20);
+                    pause(0.05);
+                }
+                xdotool({"mouseup", "3"});
+                pause(1);
+                shootAtRest(s.dragged, 3);
+                xdotool({"keydown", "ctrl", "key", "z", "keyup", "ctrl"});
+                shootAtRest(s.undone, 4);
+                // Over the structure's middle, still, past the hover delay.
+                hoverAt = at(63, 33);
+                move(hoverAt + QPoint(1, 0));
+                pause(0.3);
+                move(hoverAt);
+                pause(3);
+                photograph(s.perspective);
+                move(rest);
+                pause(1);
+                app_test::windowsOfProcess(pid, 5, true);
+            });
+        });
+    if (driver.joinable())
+        driver.join();
+    ASSERT_FALSE(result.timedOut) << result.err;
+    EXPECT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.code, 0) << result.err;
+    ASSERT_TRUE(s.found) << "no window geometry";
+
+    const QImage before = load(s.before), selected = load(s.dragged), deselected = load(s.undone),
+                 hovered = load(s.perspective);
+    ASSERT_FALSE(before.isNull() || selected.isNull() || deselected.isNull() || hovered.isNull());
+    const QRect screen = before.rect();
+    EXPECT_GT(differingPixels(before, selected, screen), 500) << "the rectangle selected nothing";
+    // The atom just inside the rectangle's left edge is selected too: the rectangle is taken
+    // relative to where the view lies in the window, not to the window's corner.
+    const QRect left = QRect(nearCorner - QPoint(20, 20), QSize(40, 40)).intersected(screen);
+    EXPECT_GT(differingPixels(before, selected, left), 100) << "the atom near the rectangle's left edge";
+    EXPECT_EQ(differingPixels(before, deselected, screen), 0) << "Ctrl+Z did not take the selection back";
+    // The tooltip opens below and to the right of the pointer.
+    const QRect beside = QRect(hoverAt + QPoint(4, 4), QSize(200, 60)).intersected(screen);
+    EXPECT_GT(differingPixels(deselected, hovered, beside), 500) << "no tooltip beside the pointer";
+}
