@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -198,16 +199,28 @@ void expectCleanRun(const app_test::ChildResult& result)
     EXPECT_EQ(result.code, 0) << result.err;
 }
 
+// Each check on a display of its own, with the tools it drives.
+class ViewportInputProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs the test display";
+        if (!haveTool("import") || !haveTool("xdotool") || !haveTool("Xvfb"))
+            GTEST_SKIP() << "needs ImageMagick's import, xdotool and Xvfb";
+        display_ = std::make_unique<OwnDisplay>();
+        ASSERT_TRUE(display_->ready()) << "Xvfb did not start";
+    }
+    void TearDown() override { display_.reset(); }
+
+private:
+    std::unique_ptr<OwnDisplay> display_;
+};
+
 } // namespace
 
-TEST(ViewportInputProgram, DragTurnsTheViewUndoRestoresItAndF3SwitchesTheProjection)
+TEST_F(ViewportInputProgram, DragTurnsTheViewUndoRestoresItAndF3SwitchesTheProjection)
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs the test display";
-    if (!haveTool("import") || !haveTool("xdotool") || !haveTool("Xvfb"))
-        GTEST_SKIP() << "needs ImageMagick's import, xdotool and Xvfb";
-    const OwnDisplay display;
-    ASSERT_TRUE(display.ready()) << "Xvfb did not start";
     const fs::path shots = app_test::scratchDirectory("viewport-input");
     Session s;
     s.before = shots / "before.png";
@@ -248,14 +261,8 @@ TEST(ViewportInputProgram, DragTurnsTheViewUndoRestoresItAndF3SwitchesTheProject
 // The selection and hover tools through the real window: a right-button rectangle over the
 // structure selects its atoms (the picture changes), Ctrl+Z takes the selection back pixel for
 // pixel, and resting the pointer on an atom brings up its tooltip beside the pointer.
-TEST(ViewportInputProgram, RectangleSelectsUndoDeselectsAndHoverDescribesTheAtom)
+TEST_F(ViewportInputProgram, RectangleSelectsUndoDeselectsAndHoverDescribesTheAtom)
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs the test display";
-    if (!haveTool("import") || !haveTool("xdotool") || !haveTool("Xvfb"))
-        GTEST_SKIP() << "needs ImageMagick's import, xdotool and Xvfb";
-    const OwnDisplay display;
-    ASSERT_TRUE(display.ready()) << "Xvfb did not start";
     const fs::path shots = app_test::scratchDirectory("viewport-select");
     Session s;
     s.before = shots / "before.png";
