@@ -123,7 +123,8 @@ Model3dStatus writeGlb(const Model3dScene& scene, std::vector<char>& out, std::u
     }
 
     std::string json;
-    json.reserve(4096 + scene.shapes.size() * 96);
+    // About 96 bytes a node; never more than the limit allows.
+    json.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(4096 + scene.shapes.size() * std::uint64_t{96}, limit)));
     json += R"({"asset":{"version":"2.0","generator":"Quorvin"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[)";
     // The root node: the structure's z axis up (a −90° turn about x), its shapes as children.
     json += R"({"name":)";

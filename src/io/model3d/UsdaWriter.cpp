@@ -109,7 +109,8 @@ Model3dStatus writeUsda(const Model3dScene& scene, std::vector<char>& out, std::
 {
     out.clear();
     Text text;
-    text.reserve(512 + scene.shapes.size() * 360);
+    // About 360 bytes a prim; never more than the limit allows.
+    text.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(512 + scene.shapes.size() * std::uint64_t{360}, limit)));
     const std::string root = usdIdentifier(scene.name.empty() ? std::string("Structure") : scene.name);
     // 1 unit = 1 Å = 1e-10 m; z up as in the structure's Cartesian frame.
     fmt::format_to(fmt::appender(text),
