@@ -10,6 +10,7 @@
 #include <utility>     // std::forward
 
 #include "actions/ActionContext.h"  // ActionContext
+#include "ui/ImGuiLayerKind.h"       // ImGuiLayerKind
 
 class Structure;
 struct Document;
@@ -75,6 +76,8 @@ struct MainFrameContext {
     std::function<std::unique_ptr<ImGuiLayer>(ImGuiLayerStack&)> makeSettingsWindow;
     // Builds the Render Image to File window for a structure, likewise. Empty: no window is made.
     std::function<std::unique_ptr<ImGuiLayer>(ImGuiLayerStack&, const std::weak_ptr<Structure>&)> makeRenderImageWindow;
+    // Builds the analysis window of a kind (BVS, CHN, CShM, VSA, Powder Pattern), likewise.
+    std::function<std::unique_ptr<ImGuiLayer>(ImGuiLayerStack&, ImGuiLayerKind)> makeAnalysisWindow;
 };
 
 } // namespace Tolmerand::UI
