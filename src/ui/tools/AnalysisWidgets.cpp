@@ -13,6 +13,7 @@
 #include "scene/Structure.h"              // atoms list, atomManager
 #include "ui/ImGuiLayer.h"                // ImGuiLayer, centeredMessage
 #include "ui/Widgets.h"                   // hoverTooltip, settingsButtonWidth
+#include "ui/imgui_ext/DockLayout.h"      // beginDockable, endDockable
 #include "ui/mainframe/Icons.h"           // the copy and save glyphs
 
 namespace Tolmerand::UI {
@@ -25,13 +26,13 @@ void drawStructureWindow(ImGuiLayer& window, const char* name, Structure* shown,
         window.openRequested = false;
     }
     bool open = true;
-    if (ImGui::Begin(name, &open)) {
+    if (beginDockable(name, &open)) {
         if (shown != nullptr)
             body(*shown);
         else
             centeredMessage("No structure active");
     }
-    ImGui::End();
+    endDockable();
     if (!open)
         window.closeRequested = true;
 }

@@ -16,8 +16,9 @@ namespace Tolmerand::UI {
 
 class ImGuiLayer;
 
-// The window `name` with a close button, focused when its open request is set: `body` with the
-// structure, or the centred "No structure active" without one. Closing sets closeRequested.
+// The dockable window `name` with a close button, focused (its tab selected) when its open
+// request is set: `body` with the structure, or the centred "No structure active" without one.
+// Closing sets closeRequested.
 void drawStructureWindow(ImGuiLayer& window, const char* name, Structure* shown,
                          const std::function<void(Structure&)>& body);
 

@@ -18,6 +18,7 @@
 #include "scene/contexts/StructureContexts.h"  // isValidPeriodicCell
 #include "settings/atomic/ElementTable.h"      // elementSymbol
 #include "ui/ImGuiLayer.h"                     // noStructurePlaceholder
+#include "ui/imgui_ext/DockLayout.h"           // beginDockable, endDockable
 #include "ui/Widgets.h"                        // copyButton, hoverTooltip, pushMonospaceFont, verticalSpacing
 #include "ui/tools/AnalysisWidgets.h"          // rightAlignedCellText
 
@@ -134,9 +135,9 @@ void ImGuiLayerCHN::draw()
         openRequested = false;
     }
     bool open = true;
-    if (ImGui::Begin("CHN###CHN", &open))
+    if (beginDockable("CHN###CHN", &open))
         drawContent();
-    ImGui::End();
+    endDockable();
     if (!open)
         closeRequested = true;
 }
