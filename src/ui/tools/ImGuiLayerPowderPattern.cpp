@@ -245,8 +245,13 @@ void ImGuiLayerPowderPattern::drawDiffractogram()
             }
             if (showReflectionPositions) {
                 const float ys[2] = {yLow + 0.05f * range, yLow + 0.1f * range};
+                // The members of a family lie next to each other at one 2θ: one tick draws them all.
+                float previous = -1.0f;
                 for (const GeneratedReflection& reflection : calculator.generated) {
                     const float t = degrees(reflection.twoTheta);
+                    if (t == previous)
+                        continue;
+                    previous = t;
                     const float xs[2] = {t, t};
                     ImPlot::PlotLine("Reflections", xs, ys, 2);
                 }
@@ -286,46 +291,53 @@ void ImGuiLayerPowderPattern::drawReflectionTable()
                 ImGui::TableSetupColumn(title);
             rightAlignedTableHeaders(9, 0.0f);
             hoveredTwoTheta.clear();
-            int j = 0;
-            for (const PowderReflection& r : simulation.calculator.reflections) {
-                ImGui::TableNextRow();
-                ImGuiExt::TableRowHover hover;
-                hover.beginRow();
-                ImGui::TableSetColumnIndex(0);
-                ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.0f, 0.5f));
-                ImGui::Selectable(fmt::format(" ##dummy{:d}", j).c_str(), false,
-                                  ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowItemOverlap);
-                ImGui::PopStyleVar();
-                ImGui::SameLine();
-                const std::string number = fmt::format("{:d}", j + 1);
-                ImGui::SetCursorPosX(ImGui::GetCursorPosX()
-                                     + std::max(0.0f, ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize(number.c_str()).x));
-                ImGui::TextDisabled("%s", number.c_str());
-                const std::string cells[] = {
-                    fmt::format("{:d}", r.h),
-                    fmt::format("{:d}", r.k),
-                    fmt::format("{:d}", r.l),
-                    fmt::format("{:.2f}", 180.0 * r.twoTheta / std::numbers::pi),
-                    fmt::format("{:.3f}", r.d),
-                    fmt::format("{:.2f}", r.intensity),
-                    fmt::format("{:.2f}", std::sqrt(r.intensityF2)),
-                    fmt::format("{:d}", r.multiplicity),
-                };
-                ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(1.0f, 0.5f));
-                for (int c = 0; c < 8; ++c) {
-                    ImGui::TableSetColumnIndex(c + 1);
-                    ImGui::Selectable(fmt::format("{:s}##c{:d}_{:d}", cells[c], c, j).c_str(), false);
-                }
-                ImGui::PopStyleVar();
-                if (hover.endRow())
-                    hoveredTwoTheta.push_back(degrees(r.twoTheta));
-                ++j;
-            }
+            // Clipped: a large cell has tens of thousands of families, too many to lay out per frame.
+            ImGuiListClipper clipper;
+            clipper.Begin(static_cast<int>(simulation.calculator.reflections.size()));
+            while (clipper.Step())
+                for (int j = clipper.DisplayStart; j < clipper.DisplayEnd; ++j)
+                    drawReflectionRow(j);
             ImGui::EndTable();
         }
         ImGui::PopFont();
     }
     ImGui::EndChild();
+}
+
+void ImGuiLayerPowderPattern::drawReflectionRow(int j)
+{
+    const PowderReflection& r = simulation.calculator.reflections[static_cast<std::size_t>(j)];
+    ImGui::TableNextRow();
+    ImGuiExt::TableRowHover hover;
+    hover.beginRow();
+    ImGui::TableSetColumnIndex(0);
+    ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.0f, 0.5f));
+    ImGui::Selectable(fmt::format(" ##dummy{:d}", j).c_str(), false,
+                      ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowItemOverlap);
+    ImGui::PopStyleVar();
+    ImGui::SameLine();
+    const std::string number = fmt::format("{:d}", j + 1);
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX()
+                         + std::max(0.0f, ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize(number.c_str()).x));
+    ImGui::TextDisabled("%s", number.c_str());
+    const std::string cells[] = {
+        fmt::format("{:d}", r.h),
+        fmt::format("{:d}", r.k),
+        fmt::format("{:d}", r.l),
+        fmt::format("{:.2f}", 180.0 * r.twoTheta / std::numbers::pi),
+        fmt::format("{:.3f}", r.d),
+        fmt::format("{:.2f}", r.intensity),
+        fmt::format("{:.2f}", std::sqrt(r.intensityF2)),
+        fmt::format("{:d}", r.multiplicity),
+    };
+    ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(1.0f, 0.5f));
+    for (int c = 0; c < 8; ++c) {
+        ImGui::TableSetColumnIndex(c + 1);
+        ImGui::Selectable(fmt::format("{:s}##c{:d}_{:d}", cells[c], c, j).c_str(), false);
+    }
+    ImGui::PopStyleVar();
+    if (hover.endRow())
+        hoveredTwoTheta.push_back(degrees(r.twoTheta));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -41,6 +41,7 @@ private:
     void drawBody();
     void drawDiffractogram();
     void drawReflectionTable();
+    void drawReflectionRow(int row);   // row j of the merged reflections
     void drawProfileSettings();
     void copyProfile(char separator) const;
 
