@@ -104,8 +104,11 @@ void resultsButtons(const ResultsButtons& names, bool enabled, float height, Act
     ImGui::SameLine();
     if (ImGui::Button(fmt::format("{:s}##{:s}Save", Icon::kDownload, names.idSuffix).c_str(), ImVec2(width, height))) {
         const std::string bytes = text();
-        SaveFileDialogRequest request{names.saveTitle, std::vector<char>(bytes.begin(), bytes.end()),
-                                      {"Text files (*.txt)"}, true};
+        SaveFileDialogRequest request;
+        request.title = names.saveTitle;
+        request.bytes.assign(bytes.begin(), bytes.end());
+        request.nameFilters = {"Text files (*.txt)"};
+        request.notify = true;
         actions.enqueue<ShowSaveFileDialogEvent>(ShowSaveFileDialogEvent{std::move(request)});
     }
     hoverTooltip(fmt::format("Saves the {:s} as a text file.", names.what));
