@@ -79,6 +79,9 @@ std::vector<Span> menuLines(const QImage& image, int left)
 struct Diffractogram {
     int baselineLength = 0;   // the longest run of plot-line pixels along one row
     int peaks = 0;            // places along that run where the line stands 25 px or more above it
+    // Silicon below 90°: 111, 220, 311, 400, 331 (the last two weaker, at 69° and 76°), on a
+    // baseline across the plot area.
+    bool drawn() const { return baselineLength >= 500 && peaks >= 3; }
 };
 
 // The baseline breaks only where a peak's foot leaves the row, some 10 to 20 pixels.
@@ -128,31 +131,42 @@ TEST(PowderPatternScreenshot, TheWindowChosenFromThePropertiesMenuDrawsTheDiffra
     const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_inorganic/2104737_Si.cif";
     QImage before, menu, after;
     std::vector<Span> titles, lines;
+    Diffractogram shown;
     std::thread user;
     const app_test::ChildResult result = app_test::runProgram(
         app_test::quorvinPath(), {"--software-GPU", cif},
-        {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}}, {}, 150, [&](int pid) {
+        {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}}, {}, 180, [&](int pid) {
             user = std::thread([&, pid] {
                 if (app_test::windowsOfProcess(pid, 60, false) == 0)
                     return;
-                // Import, the first frame data and the first frames on lavapipe.
-                std::this_thread::sleep_for(std::chrono::seconds(10));
-                before = photograph(scratch / "before.png");
-                titles = menuTitles(before);
-                if (titles.size() >= 7) {   // File, Edit, Structures, Display, Build, Selection, Properties
+                // Each step waits for what it needs on the screen: lavapipe on a loaded machine
+                // may take seconds per frame. Import and the first frames come first.
+                std::this_thread::sleep_for(std::chrono::seconds(8));
+                for (int i = 0; i < 15 && titles.size() < 7; ++i) {
+                    before = photograph(scratch / "before.png");
+                    titles = menuTitles(before);   // File, Edit, Structures, Display, Build, Selection, Properties
+                    if (titles.size() < 7)
+                        std::this_thread::sleep_for(std::chrono::seconds(2));
+                }
+                if (titles.size() >= 7) {
                     click(titles[6].middle(), 20);
-                    std::this_thread::sleep_for(std::chrono::seconds(2));
-                    menu = photograph(scratch / "menu.png");
-                    lines = menuLines(menu, titles[6].first);
                     // Bond Valence Sum…, Continuous Shape Measures…, CHN Analysis…, Visible
                     // Solid Angle…, then past the separator Powder Pattern….
-                    if (lines.size() >= 5) {
-                        click(titles[6].first + 40, lines[4].middle());
-                        std::this_thread::sleep_for(std::chrono::seconds(3));
-                        // Off the plot and the table: a hovered row would add a mark.
-                        (void)std::system("xdotool mousemove 5 1000");
-                        std::this_thread::sleep_for(std::chrono::seconds(4));
+                    for (int i = 0; i < 10 && lines.size() < 5; ++i) {
+                        std::this_thread::sleep_for(std::chrono::seconds(1));
+                        menu = photograph(scratch / "menu.png");
+                        lines = menuLines(menu, titles[6].first);
+                    }
+                }
+                if (lines.size() >= 5) {
+                    click(titles[6].first + 40, lines[4].middle());
+                    // Off the plot and the table: a hovered row would add a mark.
+                    std::this_thread::sleep_for(std::chrono::seconds(1));
+                    (void)std::system("xdotool mousemove 5 1000");
+                    for (int i = 0; i < 15 && !shown.drawn(); ++i) {
+                        std::this_thread::sleep_for(std::chrono::seconds(2));
                         after = photograph(scratch / "after.png");
+                        shown = findDiffractogram(after);
                     }
                 }
                 app_test::windowsOfProcess(pid, 5, true);
@@ -172,10 +186,8 @@ TEST(PowderPatternScreenshot, TheWindowChosenFromThePropertiesMenuDrawsTheDiffra
     // Nothing on the screen looked like a diffractogram before (the structure's own grey may
     // draw long lines), and one is drawn after.
     const Diffractogram none = findDiffractogram(before);
-    EXPECT_FALSE(none.baselineLength >= 500 && none.peaks >= 3)
-        << "before the window opened: " << none.baselineLength << " px, " << none.peaks << " peaks";
-    const Diffractogram shown = findDiffractogram(after);
+    EXPECT_FALSE(none.drawn()) << "before the window opened: " << none.baselineLength << " px, " << none.peaks
+                               << " peaks";
     EXPECT_GE(shown.baselineLength, 500) << "the profile's baseline across the plot area";
-    // Silicon below 90°: 111, 220, 311, 400, 331 (the last two weaker, at 69° and 76°).
     EXPECT_GE(shown.peaks, 3) << "peaks rising from the baseline";
 }
