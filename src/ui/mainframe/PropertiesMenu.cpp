@@ -24,14 +24,6 @@ namespace Tolmerand::UI {
 
 namespace {
 
-// The analysis windows live in a layer above this one, which builds them.
-void openAnalysisWindow(MainFrameContext& context, ImGuiLayerKind kind)
-{
-    (void)openOrFocus(context.layers, kindNumber(kind), [&](ImGuiLayerStack& stack) -> std::unique_ptr<ImGuiLayer> {
-        return context.makeAnalysisWindow ? context.makeAnalysisWindow(stack, kind) : nullptr;
-    });
-}
-
 constexpr const char* kRequiresCell = "Requires a periodic structure.";
 
 } // namespace
@@ -73,6 +65,14 @@ void addInertiaAxes(MainFrameContext& context, const std::shared_ptr<Structure>&
     }
     context.enqueue<SortPoolsEvent>(SortPoolsEvent{structure});
     postStructureChanged(context, structure);
+}
+
+// The analysis windows live in a layer above this one, which builds them.
+void openAnalysisWindow(MainFrameContext& context, ImGuiLayerKind kind)
+{
+    (void)openOrFocus(context.layers, kindNumber(kind), [&](ImGuiLayerStack& stack) -> std::unique_ptr<ImGuiLayer> {
+        return context.makeAnalysisWindow ? context.makeAnalysisWindow(stack, kind) : nullptr;
+    });
 }
 
 void drawPropertiesMenu(MainFrameContext& context)
