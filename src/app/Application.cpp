@@ -22,6 +22,7 @@
 #include "ui/ProgressPopup.h"                 // addProgressPopups
 #include "ui/StartupWindows.h"               // replaceStartupWindows
 #include "ui/TimedRedraw.h"                  // takeDueRedraw
+#include "ui/tools/AnalysisWindows.h"         // makeAnalysisWindow
 #include "ui/mainframe/ImGuiLayerSceneViewport.h"  // the measured atoms of a viewport
 #include "ui/mainframe/MainWindowSetup.h"        // installMainWindow
 #include "ui/mainframe/dialogs/ImportFromCodDialog.h"  // openImportFromCodDialog
@@ -150,6 +151,9 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
             &layers, structure, std::string(), static_cast<std::int32_t>(limit.width),
             static_cast<std::int32_t>(limit.height), std::move(services)));
     };
+    mainFrame.makeAnalysisWindow = [this](Tolmerand::UI::ImGuiLayerStack& layers, Tolmerand::UI::ImGuiLayerKind kind) {
+        return Tolmerand::UI::makeAnalysisWindow(layers, kind, actionContext, &::settings());
+    };
     mainFrame.notifications = &userInterface.notifications;
     mainFrame.export3dModel = [this](const std::weak_ptr<Structure>& structure, Model3dDestination destination) {
         ::export3dModel(structure, destination,
@@ -172,7 +176,11 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
         using Tolmerand::UI::ImGuiLayerKind;
         Tolmerand::UI::replaceStartupWindows(userInterface.layers,
             {ImGuiLayerKind::MainFrame, ImGuiLayerKind::MainMenu, ImGuiLayerKind::ToolBar, ImGuiLayerKind::Dockspace,
-             ImGuiLayerKind::StartupFocus, ImGuiLayerKind::Metadata});
+             ImGuiLayerKind::StartupFocus, ImGuiLayerKind::Metadata, ImGuiLayerKind::BVS, ImGuiLayerKind::CShM,
+             ImGuiLayerKind::CHN, ImGuiLayerKind::VSA});
+        // The start-up's analysis windows, whose classes lie above the GUI's own layer.
+        for (const ImGuiLayerKind kind : {ImGuiLayerKind::BVS, ImGuiLayerKind::CShM, ImGuiLayerKind::CHN, ImGuiLayerKind::VSA})
+            userInterface.layers.addPendingLayer(mainFrame.makeAnalysisWindow(userInterface.layers, kind));
         installMainWindow(mainFrame, userInterface.iniPath);   // the one layout file the GUI reads and writes
         userInterface.layers.addPendingLayer(
             std::make_unique<Tolmerand::UI::ImGuiLayerMetadata>(&userInterface.layers, actionContext));

@@ -15,12 +15,12 @@
 #include "render/RenderView.h"                 // RenderView
 #include "render/SceneViewList.h"              // findRenderViewEntry, findRenderViewByViewport
 #include "settings/SettingsStore.h"            // settings().settingsFile()
-#include "ui/ImGuiLayerBVS.h"                  // ImGuiLayerBVS
-#include "ui/ImGuiLayerCShM.h"                 // ImGuiLayerCShM, kNoAtomSelectedText
 #include "ui/ImGuiLayerExportImageSequence.h"  // ImGuiLayerExportImageSequence
 #include "ui/ImGuiLayerInspector.h"            // ImGuiLayerInspector
 #include "ui/settings/ImGuiLayerRenderImage.h"          // ImGuiLayerRenderImage
-#include "ui/ImGuiLayerVSA.h"                  // ImGuiLayerVSA
+#include "ui/tools/ImGuiLayerBVS.h"             // ImGuiLayerBVS
+#include "ui/tools/ImGuiLayerCShM.h"            // ImGuiLayerCShM
+#include "ui/tools/ImGuiLayerVSA.h"             // ImGuiLayerVSA
 #include "vulkan/FrameRequests.h"              // requestRedraw, requestQuit, …
 
 #include <QClipboard>
@@ -423,10 +423,10 @@ bool ApplicationPlatformServices::shiftHeld()
 
 namespace {
 
-// An InspectTarget's entity as the windows' 32-bit atom field: the index for kind 0, else none.
-std::uint32_t targetAtom(const InspectTarget& target)
+// An InspectTarget's entity as the windows' atom: the index for kind 0, else none.
+entt::entity targetAtom(const InspectTarget& target)
 {
-    return target.kind == 0 ? target.index : entt::to_integral(entt::entity(entt::null));
+    return target.kind == 0 ? entt::entity{target.index} : entt::entity{entt::null};
 }
 
 void retargetInspector(UI::ImGuiLayerStack& windows, const InspectTarget& target)
@@ -439,34 +439,11 @@ void retargetInspector(UI::ImGuiLayerStack& windows, const InspectTarget& target
     }
 }
 
-void retargetBvs(UI::ImGuiLayerStack& windows, const InspectTarget& target)
+template <class Window>
+void retargetAnalysis(UI::ImGuiLayerStack& windows, const InspectTarget& target)
 {
-    if (auto* bvs = UI::ImGuiLayerBVS::firstIn(windows)) {
-        bvs->targetStructure = target.structure;
-        bvs->atom = targetAtom(target);
-        bvs->results.clear();
-        bvs->state = 0;
-    }
-}
-
-void retargetCshm(UI::ImGuiLayerStack& windows, const InspectTarget& target)
-{
-    if (auto* cshm = UI::ImGuiLayerCShM::firstIn(windows)) {
-        cshm->targetStructure = target.structure;
-        cshm->atom = targetAtom(target);
-        cshm->reset();
-    }
-}
-
-void retargetVsa(UI::ImGuiLayerStack& windows, const InspectTarget& target)
-{
-    if (auto* vsa = UI::ImGuiLayerVSA::firstIn(windows)) {
-        vsa->targetStructure = target.structure;
-        vsa->atom = targetAtom(target);
-        vsa->secondIndex = entt::to_integral(entt::entity(entt::null));
-        vsa->results.clear();
-        vsa->atomText = UI::kNoAtomSelectedText;
-    }
+    if (auto* window = Window::firstIn(windows))
+        window->retarget(target.structure, targetAtom(target));
 }
 
 } // namespace
@@ -476,9 +453,9 @@ void ApplicationPlatformServices::retargetWindow(InspectionWindow window, const 
     UI::ImGuiLayerStack& windows = app_.userInterface.layers;
     switch (window) {
     case InspectionWindow::Inspector: retargetInspector(windows, target); break;
-    case InspectionWindow::BondValenceSum: retargetBvs(windows, target); break;
-    case InspectionWindow::ShapeMeasure: retargetCshm(windows, target); break;
-    case InspectionWindow::VisibleSolidAngle: retargetVsa(windows, target); break;
+    case InspectionWindow::BondValenceSum: retargetAnalysis<UI::ImGuiLayerBVS>(windows, target); break;
+    case InspectionWindow::ShapeMeasure: retargetAnalysis<UI::ImGuiLayerCShM>(windows, target); break;
+    case InspectionWindow::VisibleSolidAngle: retargetAnalysis<UI::ImGuiLayerVSA>(windows, target); break;
     }
 }
 

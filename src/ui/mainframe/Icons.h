@@ -23,5 +23,7 @@ inline constexpr const char* kLock = "\xef\x80\xa3";  // U+F023
 inline constexpr const char* kLowVision = "\xef\x8a\xa8";  // U+F2A8
 inline constexpr const char* kCheckCircle = "\xef\x81\x98";  // U+F058
 inline constexpr const char* kTimesCircle = "\xef\x81\x97";  // U+F057
+inline constexpr const char* kWarning = "\xef\x81\xb1";  // U+F071
+inline constexpr const char* kCopy = "\xef\x83\x85";  // U+F0C5
 
 } // namespace Tolmerand::UI::Icon

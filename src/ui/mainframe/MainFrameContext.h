@@ -12,6 +12,7 @@
 
 #include "actions/ActionContext.h"  // ActionContext
 #include "io/model3d/Model3dFormat.h"  // Model3dDestination
+#include "ui/ImGuiLayerKind.h"       // ImGuiLayerKind
 
 class Structure;
 struct Document;
@@ -82,6 +83,8 @@ struct MainFrameContext {
     std::function<std::unique_ptr<ImGuiLayer>(ImGuiLayerStack&)> makeSettingsWindow;
     // Builds the Render Image to File window for a structure, likewise. Empty: no window is made.
     std::function<std::unique_ptr<ImGuiLayer>(ImGuiLayerStack&, const std::weak_ptr<Structure>&)> makeRenderImageWindow;
+    // Builds the analysis window of a kind (BVS, CHN, CShM, VSA, Powder Pattern), likewise.
+    std::function<std::unique_ptr<ImGuiLayer>(ImGuiLayerStack&, ImGuiLayerKind)> makeAnalysisWindow;
 };
 
 } // namespace Tolmerand::UI

@@ -11,11 +11,7 @@
 #include "crystal/Inertia.h"                 // inertiaTensor, principalMomentsOfInertia
 #include "scene/Structure.h"                 // Structure
 #include "scene/lines/LineEntity.h"          // LineEntity
-#include "ui/ImGuiLayerBVS.h"                // ImGuiLayerBVS
-#include "ui/ImGuiLayerCShM.h"               // ImGuiLayerCShM
 #include "ui/ImGuiLayerKind.h"               // ImGuiLayerKind
-#include "ui/ImGuiLayerVSA.h"                // ImGuiLayerVSA
-#include "ui/StartupWindows.h"               // StandInLayer
 #include "ui/mainframe/MainFrameContext.h"   // MainFrameContext
 #include "ui/mainframe/MainFrameWidgets.h"   // hoverTooltip
 #include "ui/mainframe/MenuPosters.h"        // postStructureChanged
@@ -27,22 +23,6 @@
 namespace Tolmerand::UI {
 
 namespace {
-
-template <class Window>
-void openAnalysisWindow(MainFrameContext& context, ImGuiLayerKind kind)
-{
-    (void)openOrFocus(context.layers, kindNumber(kind), [&](ImGuiLayerStack& stack) {
-        return std::make_unique<Window>(&stack, defaultDrawOrder(kind));
-    });
-}
-
-// FIXME-ANALYSIS: the elemental-analysis and powder-pattern windows have no class of their own
-// yet; their stand-ins hold the place in the window list.
-void openStandIn(MainFrameContext& context, ImGuiLayerKind kind)
-{
-    (void)openOrFocus(context.layers, kindNumber(kind),
-                      [&](ImGuiLayerStack& stack) { return std::make_unique<StandInLayer>(&stack, kind); });
-}
 
 constexpr const char* kRequiresCell = "Requires a periodic structure.";
 
@@ -87,21 +67,29 @@ void addInertiaAxes(MainFrameContext& context, const std::shared_ptr<Structure>&
     postStructureChanged(context, structure);
 }
 
+// The analysis windows live in a layer above this one, which builds them.
+void openAnalysisWindow(MainFrameContext& context, ImGuiLayerKind kind)
+{
+    (void)openOrFocus(context.layers, kindNumber(kind), [&](ImGuiLayerStack& stack) -> std::unique_ptr<ImGuiLayer> {
+        return context.makeAnalysisWindow ? context.makeAnalysisWindow(stack, kind) : nullptr;
+    });
+}
+
 void drawPropertiesMenu(MainFrameContext& context)
 {
     ImGui::PopStyleVar();
     const PropertiesMenuState state = propertiesMenuState(context.actions.documents);
     if (ImGui::MenuItem("Bond Valence Sum…"))
-        openAnalysisWindow<ImGuiLayerBVS>(context, ImGuiLayerKind::BVS);
+        openAnalysisWindow(context, ImGuiLayerKind::BVS);
     if (ImGui::MenuItem("Continuous Shape Measures…"))
-        openAnalysisWindow<ImGuiLayerCShM>(context, ImGuiLayerKind::CShM);
+        openAnalysisWindow(context, ImGuiLayerKind::CShM);
     if (ImGui::MenuItem("CHN Analysis…"))
-        openStandIn(context, ImGuiLayerKind::CHN);
+        openAnalysisWindow(context, ImGuiLayerKind::CHN);
     if (ImGui::MenuItem("Visible Solid Angle…"))
-        openAnalysisWindow<ImGuiLayerVSA>(context, ImGuiLayerKind::VSA);
+        openAnalysisWindow(context, ImGuiLayerKind::VSA);
     ImGui::Separator();
     if (ImGui::MenuItem("Powder Pattern…"))
-        openStandIn(context, ImGuiLayerKind::PowderPattern);
+        openAnalysisWindow(context, ImGuiLayerKind::PowderPattern);
     ImGui::Separator();
     if (ImGui::MenuItem("Calculate Charges…", nullptr, false, state.anyStructure))
         (void)openCalculateChargesDialog(context);

@@ -4,6 +4,8 @@
 
 #include <memory>   // std::shared_ptr
 
+#include "ui/ImGuiLayerKind.h"   // ImGuiLayerKind
+
 class DocumentList;
 class Structure;
 
@@ -21,6 +23,11 @@ struct PropertiesMenuState {
 // selected), one per principal axis of inertia, tagged and noted with its moment; then the pool
 // re-sort and the structure update are queued. GUI thread; the caller holds no structure lock.
 void addInertiaAxes(MainFrameContext& context, const std::shared_ptr<Structure>& structure);
+
+// Focuses the open window of the analysis kind (BVS, CHN, CShM, VSA, Powder Pattern), or has
+// the context's makeAnalysisWindow build one, which joins the window list's pending list.
+// Nothing without makeAnalysisWindow. GUI thread.
+void openAnalysisWindow(MainFrameContext& context, ImGuiLayerKind kind);
 
 // Draws the open menu; first pops the item spacing the bar pushed, ends with EndMenu.
 void drawPropertiesMenu(MainFrameContext& context);

@@ -4,10 +4,10 @@
 
 #include "actions/events/AppEvents.h"
 #include "scene/contexts/StructureContexts.h"
-#include "ui/ImGuiLayerBVS.h"
-#include "ui/ImGuiLayerCShM.h"
 #include "ui/ImGuiLayerInspector.h"
-#include "ui/ImGuiLayerVSA.h"
+#include "ui/tools/ImGuiLayerBVS.h"
+#include "ui/tools/ImGuiLayerCShM.h"
+#include "ui/tools/ImGuiLayerVSA.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -129,42 +129,41 @@ struct InspectedWindows
     ImGuiLayerCShM* cshm;
     ImGuiLayerVSA* vsa;
 
-    // The user interface lists one of each at start-up; a list without them gets new ones.
+    // The user interface lists one of each at start-up (the analysis windows among the pending
+    // ones until the first window pass); a list without an Inspector gets a new one.
     explicit InspectedWindows(ImGuiLayerStack& list)
-        : inspector(firstOrNew<ImGuiLayerInspector>(list))
-        , bvs(firstOrNew<ImGuiLayerBVS>(list))
-        , cshm(firstOrNew<ImGuiLayerCShM>(list))
-        , vsa(firstOrNew<ImGuiLayerVSA>(list))
+        : inspector(ImGuiLayerInspector::firstIn(list))
+        , bvs(ImGuiLayerBVS::firstIn(list))
+        , cshm(ImGuiLayerCShM::firstIn(list))
+        , vsa(ImGuiLayerVSA::firstIn(list))
     {
+        if (inspector == nullptr) {
+            auto made = std::make_unique<ImGuiLayerInspector>(&list);
+            inspector = made.get();
+            list.addPendingLayer(std::move(made));
+        }
+        EXPECT_NE(bvs, nullptr);
+        EXPECT_NE(cshm, nullptr);
+        EXPECT_NE(vsa, nullptr);
     }
-
-    template <class Window>
-    static Window* firstOrNew(ImGuiLayerStack& list)
-    {
-        if (Window* listed = Window::firstIn(list))
-            return listed;
-        auto made = std::make_unique<Window>(&list);
-        Window* window = made.get();
-        list.addPendingLayer(std::move(made));
-        return window;
-    }
+    bool complete() const { return bvs != nullptr && cshm != nullptr && vsa != nullptr; }
 
     void mark()
     {
         inspector->targetIndex = kUntouched;
         inspector->needsRefresh = false;
-        bvs->atom = kUntouched;
-        bvs->results = {"old"};
-        bvs->state = 3;
-        cshm->atom = kUntouched;
-        cshm->secondAtom = 7;
-        cshm->coordination = {1, 2};
-        cshm->results = {"old"};
-        cshm->atomText = "C1";
-        vsa->atom = kUntouched;
-        vsa->secondIndex = 7;
-        vsa->results = {"old"};
-        vsa->atomText = "C1";
+        bvs->atom = entt::entity{kUntouched};
+        bvs->bondIds = {entt::entity{1}};
+        bvs->cachedOxidationState = 3;
+        cshm->environment.atom = entt::entity{kUntouched};
+        cshm->environment.computedAtom = entt::entity{7};
+        cshm->environment.donorBonds = {entt::entity{1}, entt::entity{2}};
+        cshm->environment.coordinationNumber = 2;
+        cshm->atomLabel = "C1";
+        vsa->vsa.atom = entt::entity{kUntouched};
+        vsa->vsa.computedAtom = entt::entity{7};
+        vsa->vsa.neighbourAtoms = {entt::entity{1}};
+        vsa->atomLabel = "C1";
     }
 };
 
@@ -176,6 +175,7 @@ TEST_F(AppWindowEventsTest, EachInspectionEventRetargetsItsWindows)
     const entt::entity atom = s->atomManager.createAtom(6, {0, 0, 0}, "C1", AtomKind::SceneAtom).entity;
     const std::uint32_t index = entt::to_integral(atom);
     InspectedWindows windows(app->userInterface.layers);
+    ASSERT_TRUE(windows.complete());
 
     struct Case {
         const char* name;
@@ -205,19 +205,20 @@ TEST_F(AppWindowEventsTest, EachInspectionEventRetargetsItsWindows)
             EXPECT_EQ(windows.inspector->targetStructure.lock(), s) << c.name;
         }
 
-        EXPECT_EQ(windows.bvs->atom, c.bvs ? index : kUntouched) << c.name;
-        EXPECT_EQ(windows.bvs->results.empty(), c.bvs) << c.name;
-        EXPECT_EQ(windows.bvs->state == 0, c.bvs) << c.name;
+        EXPECT_EQ(entt::to_integral(windows.bvs->atom), c.bvs ? index : kUntouched) << c.name;
+        EXPECT_EQ(windows.bvs->bondIds.empty(), c.bvs) << c.name;
+        EXPECT_EQ(windows.bvs->cachedOxidationState == 0, c.bvs) << c.name;
 
-        EXPECT_EQ(windows.cshm->atom, c.cshm ? index : kUntouched) << c.name;
-        EXPECT_EQ(windows.cshm->secondAtom, c.cshm ? kNone : 7u) << c.name;
-        EXPECT_EQ(windows.cshm->coordination.empty() && windows.cshm->results.empty(), c.cshm) << c.name;
-        EXPECT_EQ(windows.cshm->atomText, c.cshm ? "(No atom selected)" : "C1") << c.name;
+        EXPECT_EQ(entt::to_integral(windows.cshm->environment.atom), c.cshm ? index : kUntouched) << c.name;
+        EXPECT_EQ(entt::to_integral(windows.cshm->environment.computedAtom), c.cshm ? kNone : 7u) << c.name;
+        EXPECT_EQ(windows.cshm->environment.donorBonds.empty() && windows.cshm->environment.coordinationNumber == 0, c.cshm)
+            << c.name;
+        EXPECT_EQ(windows.cshm->atomLabel, c.cshm ? "(No atom selected)" : "C1") << c.name;
 
-        EXPECT_EQ(windows.vsa->atom, c.vsa ? index : kUntouched) << c.name;
-        EXPECT_EQ(windows.vsa->secondIndex, c.vsa ? kNone : 7u) << c.name;
-        EXPECT_EQ(windows.vsa->results.empty(), c.vsa) << c.name;
-        EXPECT_EQ(windows.vsa->atomText, c.vsa ? "(No atom selected)" : "C1") << c.name;
+        EXPECT_EQ(entt::to_integral(windows.vsa->vsa.atom), c.vsa ? index : kUntouched) << c.name;
+        EXPECT_EQ(entt::to_integral(windows.vsa->vsa.computedAtom), c.vsa ? kNone : 7u) << c.name;
+        EXPECT_EQ(windows.vsa->vsa.neighbourAtoms.empty(), c.vsa) << c.name;
+        EXPECT_EQ(windows.vsa->atomLabel, c.vsa ? "(No atom selected)" : "C1") << c.name;
     }
 }
 
@@ -226,6 +227,7 @@ TEST_F(AppWindowEventsTest, UnitCellTargetsAndClosedStructuresStillRetarget)
     const std::shared_ptr<Structure> s = addStructure();
     const entt::entity atom = s->atomManager.createAtom(6, {0, 0, 0}, "C1", AtomKind::SceneAtom).entity;
     InspectedWindows windows(app->userInterface.layers);
+    ASSERT_TRUE(windows.complete());
 
     // A unit-cell target (kind 2) names no atom.
     windows.mark();
@@ -237,10 +239,10 @@ TEST_F(AppWindowEventsTest, UnitCellTargetsAndClosedStructuresStillRetarget)
     EXPECT_EQ(getSceneContext(*s).currentEntity, entt::null);
     EXPECT_EQ(windows.inspector->targetKind, 2u);
     EXPECT_EQ(windows.inspector->targetIndex, entt::to_integral(atom)) << "the Inspector keeps the target as given";
-    for (const std::uint32_t a : {windows.bvs->atom, windows.cshm->atom, windows.vsa->atom})
-        EXPECT_EQ(a, kNone);
-    EXPECT_EQ(windows.cshm->atomText, "(No atom selected)");
-    EXPECT_EQ(windows.vsa->atomText, "(No atom selected)");
+    for (const entt::entity a : {windows.bvs->atom, windows.cshm->environment.atom, windows.vsa->vsa.atom})
+        EXPECT_EQ(entt::to_integral(a), kNone);
+    EXPECT_EQ(windows.cshm->atomLabel, "(No atom selected)");
+    EXPECT_EQ(windows.vsa->atomLabel, "(No atom selected)");
 
     // A structure closed since the event was posted: the windows are still retargeted (their
     // pointer is then expired); only the current entity has nowhere to go.
@@ -249,8 +251,8 @@ TEST_F(AppWindowEventsTest, UnitCellTargetsAndClosedStructuresStillRetarget)
     app->dispatcher.trigger(InspectEntityEvent{InspectTarget{closed, 3, 0}});
     EXPECT_EQ(windows.inspector->targetIndex, 3u);
     EXPECT_TRUE(windows.inspector->targetStructure.expired());
-    EXPECT_EQ(windows.cshm->atom, 3u);
-    EXPECT_EQ(windows.vsa->atom, 3u);
+    EXPECT_EQ(entt::to_integral(windows.cshm->environment.atom), 3u);
+    EXPECT_EQ(entt::to_integral(windows.vsa->vsa.atom), 3u);
 }
 
 namespace {

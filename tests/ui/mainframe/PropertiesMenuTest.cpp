@@ -1,5 +1,5 @@
-// The Properties menu: its enabling state, and the inertia axes drawn as three lines through
-// the centre of mass.
+// The Properties menu: its enabling state, the analysis windows made by the layer above or
+// focused, and the inertia axes drawn as three lines through the centre of mass.
 #include "ui/mainframe/PropertiesMenu.h"
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "actions/events/ResultEvents.h"
 #include "dialogs/DialogFixture.h"
 #include "scene/lines/LineEntity.h"
+#include "ui/StartupWindows.h"
 
 using namespace Tolmerand::UI;
 using dialog_test::DialogFrame;
@@ -37,6 +38,28 @@ TEST(PropertiesMenu, StateFollowsTheActiveStructure)
     EXPECT_FALSE(state.periodic);
     f.setCell(3, 4, 5);
     EXPECT_TRUE(propertiesMenuState(f.documents).periodic);
+}
+
+TEST(PropertiesMenu, AnalysisWindowsAreMadeAboveOnceThenFocused)
+{
+    DialogFrame f;
+    openAnalysisWindow(f.context, ImGuiLayerKind::PowderPattern);   // nobody builds it
+    EXPECT_EQ(f.layers.size(), 0u);
+
+    std::vector<ImGuiLayerKind> made;
+    f.context.makeAnalysisWindow = [&](ImGuiLayerStack& stack, ImGuiLayerKind kind) -> std::unique_ptr<ImGuiLayer> {
+        made.push_back(kind);
+        return std::make_unique<StandInLayer>(&stack, kind);
+    };
+    for (const ImGuiLayerKind kind : {ImGuiLayerKind::PowderPattern, ImGuiLayerKind::CHN, ImGuiLayerKind::PowderPattern}) {
+        openAnalysisWindow(f.context, kind);
+        ImGuiLayer* window = f.layers.firstOfKind(kindNumber(kind));
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->visible);
+    }
+    EXPECT_EQ(made, (std::vector<ImGuiLayerKind>{ImGuiLayerKind::PowderPattern, ImGuiLayerKind::CHN}));
+    EXPECT_EQ(f.layers.size(), 2u);
+    EXPECT_TRUE(f.layers.firstOfKind(kindNumber(ImGuiLayerKind::PowderPattern))->openRequested) << "focused, not made again";
 }
 
 TEST(PropertiesMenu, InertiaAxesAreThreeLinesThroughTheCentreOfMass)
