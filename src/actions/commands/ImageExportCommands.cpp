@@ -36,10 +36,10 @@ ImageSize clipboardImageSize(std::uint32_t width, std::uint32_t height)
     return {width, height};
 }
 
-std::optional<double> sequenceFrameAngle(const ImageSequenceSettings& s)
+std::optional<double> sequenceFrameAngle(const RenderImageSequenceSettings& s)
 {
     constexpr double kPi = 3.14159265358979323846;
-    const double i = s.frameIndex;
+    const double i = s.currentFrame;
     const double n = s.frameCount;
     switch (s.animationType) {
     case 0:
@@ -47,8 +47,8 @@ std::optional<double> sequenceFrameAngle(const ImageSequenceSettings& s)
         const double total = 360.0 * s.cycles;
         if (!(total > 0.0))
             return std::nullopt;
-        const double duration = s.speedMode == 1 ? static_cast<double>(s.totalLength) : total / s.speed;
-        const double frames = std::ceil(s.framesPerSecond * duration);
+        const double duration = s.speedMode == 1 ? static_cast<double>(s.totalSeconds) : total / s.degreesPerSecond;
+        const double frames = std::ceil(s.fps * duration);
         if (!(frames / total > 0.0) || !std::isfinite(frames))
             return std::nullopt;
         const double angle = i * total / frames;
@@ -75,12 +75,12 @@ std::optional<double> sequenceFrameAngle(const ImageSequenceSettings& s)
     }
 }
 
-std::string sequenceFileName(const ImageSequenceSettings& s)
+std::string sequenceFileName(const RenderImageSequenceSettings& s)
 {
     const char* extension = s.imageFormat == 1 ? "jpg" : s.imageFormat == 2 ? "bmp" : "png";
-    // The default prefix "Sequence_" already ends with the separator: a second "_" here would
-    // give "Sequence__00008.jpg".
-    return fmt::format("{:s}{}{:s}{:05d}.{:s}", s.outputFolder, '/', s.prefix, s.startIndex + s.frameIndex, extension);
+    // The separator follows the prefix even when it ends in "_" ("Seq_" gives "Seq__00000.png").
+    return fmt::format("{:s}{}{:s}_{:05d}.{:s}", s.outputFolder, '/', s.filePrefix, s.startIndex + s.currentFrame,
+                       extension);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -228,7 +228,7 @@ Vec3f transformed(const float m[16], const Vec3f& v)
 
 void onRenderImageSequence(ActionContext& context, RenderImageSequenceEvent& e)
 {
-    const ImageSequenceSettings& s = e.settings;
+    const RenderImageSequenceSettings& s = e.settings;
     const std::shared_ptr<Structure> structure = e.structure.lock();
     if (!structure || !context.services->hasRenderView(e.structure)) {
         failSequence(context);
@@ -255,7 +255,7 @@ void onRenderImageSequence(ActionContext& context, RenderImageSequenceEvent& e)
         cell[2] = {m.at(0, 2), m.at(1, 2), m.at(2, 2)};
     }
     Vec3f axis{0, 1, 0};
-    const int motion = s.axisOfMotion > 8 || s.axisOfMotion < 0 ? 1 : s.axisOfMotion;
+    const int motion = s.rotationAxis > 8 || s.rotationAxis < 0 ? 1 : s.rotationAxis;
     if (motion <= 2)
         axis = {motion == 0 ? 1.0f : 0.0f, motion == 1 ? 1.0f : 0.0f, motion == 2 ? 1.0f : 0.0f};
     else if (motion <= 5)
@@ -332,13 +332,13 @@ void onRenderImageSequence(ActionContext& context, RenderImageSequenceEvent& e)
         camera.updateCamera();
     }
 
-    if (s.exportFrame == 0)
+    if (e.sequenceMode != SequenceMode::Render)
         return;
     const std::int32_t background = s.backgroundMode >= 1 && s.backgroundMode <= 3 ? s.backgroundMode : 0;
     const std::int32_t axes = s.axesMode == 1 ? 1 : 0;
     const ImageRenderRequest request =
         renderRequest(e.structure, static_cast<std::uint32_t>(std::max(s.width, 0)),
-                      static_cast<std::uint32_t>(std::max(s.height, 0)), 0, background, axes, s.frameIndex,
+                      static_cast<std::uint32_t>(std::max(s.height, 0)), 0, background, axes, s.currentFrame,
                       s.frameCount, true);
     if (context.platform->writeImageFile(request, sequenceFileName(s)) != ImageExportStatus::Success)
         failSequence(context);

@@ -6,7 +6,7 @@
 #include <optional>  // the frame angle
 #include <string>    // file names
 
-#include "actions/events/ImageExportEvents.h"  // ImageSequenceSettings
+#include "actions/events/ImageExportEvents.h"  // RenderImageSequenceSettings
 
 struct ImageSize {
     std::uint32_t width = 0;
@@ -20,10 +20,10 @@ ImageSize clipboardImageSize(std::uint32_t width, std::uint32_t height);
 // The rotation of frame i of n in degrees: 0 for the animation types that do not rotate (4, 5,
 // 6); nothing for parameters that give no frames (continuous rotation) or no frame count
 // (scissoring), and for types outside 0 … 6.
-std::optional<double> sequenceFrameAngle(const ImageSequenceSettings& settings);
+std::optional<double> sequenceFrameAngle(const RenderImageSequenceSettings& settings);
 
-// "<folder>/<prefix><start + frame, 5 digits>.<jpg|bmp|png>".
-std::string sequenceFileName(const ImageSequenceSettings& settings);
+// "<folder>/<prefix>_<start + frame, at least 5 digits>.<jpg|bmp|png>".
+std::string sequenceFileName(const RenderImageSequenceSettings& settings);
 
 struct ActionContext;
 // Connects the listeners of CopyImageToClipboardEvent, RenderImageEvent and

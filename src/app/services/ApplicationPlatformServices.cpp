@@ -17,7 +17,7 @@
 #include "settings/SettingsStore.h"            // settings().settingsFile()
 #include "ui/ImGuiLayerBVS.h"                  // ImGuiLayerBVS
 #include "ui/ImGuiLayerCShM.h"                 // ImGuiLayerCShM, kNoAtomSelectedText
-#include "ui/ImGuiLayerExportImageSequence.h"  // ImGuiLayerExportImageSequence
+#include "ui/settings/ImGuiLayerExportImageSequence.h"  // ImGuiLayerExportImageSequence
 #include "ui/ImGuiLayerInspector.h"            // ImGuiLayerInspector
 #include "ui/settings/ImGuiLayerRenderImage.h"          // ImGuiLayerRenderImage
 #include "ui/ImGuiLayerVSA.h"                  // ImGuiLayerVSA
@@ -499,8 +499,10 @@ void ApplicationPlatformServices::closeRenderImageWindow(const std::string& path
 
 void ApplicationPlatformServices::abortImageSequence()
 {
-    if (auto* window = UI::ImGuiLayerExportImageSequence::firstIn(app_.userInterface.layers)) {
-        // Nothing remembered (the export never began) leaves the view as it is.
+    auto* window = UI::ImGuiLayerExportImageSequence::firstIn(app_.userInterface.layers);
+    // A window that has already ended its sequence put the view back then; the user's view
+    // since stays.
+    if (window != nullptr && !window->closeRequested) {
         window->restoreViewAfterExport();
         window->closeRequested = true;
     }

@@ -75,6 +75,9 @@ struct MainFrameContext {
     std::function<std::unique_ptr<ImGuiLayer>(ImGuiLayerStack&)> makeSettingsWindow;
     // Builds the Render Image to File window for a structure, likewise. Empty: no window is made.
     std::function<std::unique_ptr<ImGuiLayer>(ImGuiLayerStack&, const std::weak_ptr<Structure>&)> makeRenderImageWindow;
+    // Builds the Render Image Sequence dialog for a structure, likewise.
+    std::function<std::unique_ptr<ImGuiLayer>(ImGuiLayerStack&, const std::weak_ptr<Structure>&)>
+        makeRenderImageSequenceDialog;
 };
 
 } // namespace Tolmerand::UI
