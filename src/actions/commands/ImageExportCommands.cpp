@@ -226,29 +226,21 @@ Vec3f transformed(const float m[16], const Vec3f& v)
     return {p.x, p.y, p.z};
 }
 
-void onRenderImageSequence(ActionContext& context, RenderImageSequenceEvent& e)
+} // namespace
+
+bool placeSequenceCamera(Structure& structure, const RenderImageSequenceSettings& s)
 {
-    const RenderImageSequenceSettings& s = e.settings;
-    const std::shared_ptr<Structure> structure = e.structure.lock();
-    if (!structure || !context.services->hasRenderView(e.structure)) {
-        failSequence(context);
-        return;
-    }
-    const entt::entity active = getActiveCamera(*structure);
-    if (!structure->cameraManager.isCamera(active)) {
-        failSequence(context);
-        return;
-    }
+    const entt::entity active = getActiveCamera(structure);
+    if (!structure.cameraManager.isCamera(active))
+        return false;
     const std::optional<double> angle = sequenceFrameAngle(s);
-    if (!angle) {
-        failSequence(context);
-        return;
-    }
+    if (!angle)
+        return false;
 
     // Cell vectors a, b, c as the columns of the cell matrix.
     Vec3f cell[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    if (const Scene::UnitCellContext* context = getUnitCellContext(*structure)) {
-        std::shared_lock hold(structure->lock);
+    if (const Scene::UnitCellContext* context = getUnitCellContext(structure)) {
+        std::shared_lock hold(structure.lock);
         const Mat3f& m = context->cellMatrices.orthogonalisationF;
         cell[0] = {m.at(0, 0), 0, 0};
         cell[1] = {m.at(0, 1), m.at(1, 1), 0};
@@ -264,7 +256,7 @@ void onRenderImageSequence(ActionContext& context, RenderImageSequenceEvent& e)
     else
         axis = transformed(s.startOrientation, normalisedOrZero(cell[motion - 6]));
 
-    const CameraEntity camera(structure.get(), active);
+    const CameraEntity camera(&structure, active);
     const bool rotating = s.animationType <= 3;
     Mat4f start;
     std::copy(s.startOrientation, s.startOrientation + 16, start.m);
@@ -331,16 +323,32 @@ void onRenderImageSequence(ActionContext& context, RenderImageSequenceEvent& e)
         });
         camera.updateCamera();
     }
+    return true;
+}
 
-    if (e.sequenceMode != SequenceMode::Render)
-        return;
+ImageRenderRequest sequenceFrameRequest(const std::weak_ptr<Structure>& structure, const RenderImageSequenceSettings& s)
+{
     const std::int32_t background = s.backgroundMode >= 1 && s.backgroundMode <= 3 ? s.backgroundMode : 0;
     const std::int32_t axes = s.axesMode == 1 ? 1 : 0;
-    const ImageRenderRequest request =
-        renderRequest(e.structure, static_cast<std::uint32_t>(std::max(s.width, 0)),
-                      static_cast<std::uint32_t>(std::max(s.height, 0)), 0, background, axes, s.currentFrame,
-                      s.frameCount, true);
-    if (context.platform->writeImageFile(request, sequenceFileName(s)) != ImageExportStatus::Success)
+    return renderRequest(structure, static_cast<std::uint32_t>(std::max(s.width, 0)),
+                         static_cast<std::uint32_t>(std::max(s.height, 0)), 0, background, axes, s.currentFrame,
+                         s.frameCount, true);
+}
+
+namespace {
+
+void onRenderImageSequence(ActionContext& context, RenderImageSequenceEvent& e)
+{
+    const RenderImageSequenceSettings& s = e.settings;
+    const std::shared_ptr<Structure> structure = e.structure.lock();
+    if (!structure || !context.services->hasRenderView(e.structure) || !placeSequenceCamera(*structure, s)) {
+        failSequence(context);
+        return;
+    }
+    if (e.sequenceMode != SequenceMode::Render)
+        return;
+    if (context.platform->writeImageFile(sequenceFrameRequest(e.structure, s), sequenceFileName(s)) !=
+        ImageExportStatus::Success)
         failSequence(context);
 }
 

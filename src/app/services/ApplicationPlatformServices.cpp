@@ -310,7 +310,7 @@ bool ApplicationPlatformServices::updateHighlightBlock()
 
 namespace {
 
-Vk::ExportImageResult render(Application& app, const ImageRenderRequest& r)
+Vk::ExportImageResult render(Vk::ImageExporter& exporter, const ImageRenderRequest& r)
 {
     Vk::ImageExportRequest request;
     request.width = r.width;
@@ -323,7 +323,7 @@ Vk::ExportImageResult render(Application& app, const ImageRenderRequest& r)
     request.imageIndex = r.imageIndex;
     request.imageCount = r.imageCount;
     request.rememberSettings = r.rememberSettings ? 1 : 0;
-    return Vk::exportImage(app.sceneRenderer.exporter, request);
+    return Vk::exportImage(exporter, request);
 }
 
 ImageExportStatus statusOf(Vk::ExportImageStatus status)
@@ -342,7 +342,7 @@ ImageExportStatus statusOf(Vk::ExportImageStatus status)
 
 ImageExportStatus ApplicationPlatformServices::copyImageToClipboard(const ImageRenderRequest& request)
 {
-    const Vk::ExportImageResult result = render(app_, request);
+    const Vk::ExportImageResult result = render(app_.sceneRenderer.exporter, request);
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (result.status != Vk::ExportImageStatus::Success)
         return statusOf(result.status);
@@ -354,7 +354,12 @@ ImageExportStatus ApplicationPlatformServices::copyImageToClipboard(const ImageR
 
 ImageExportStatus ApplicationPlatformServices::writeImageFile(const ImageRenderRequest& request, const std::string& path)
 {
-    const Vk::ExportImageResult result = render(app_, request);
+    return ::writeImageFile(app_.sceneRenderer.exporter, request, path);
+}
+
+ImageExportStatus writeImageFile(Vk::ImageExporter& exporter, const ImageRenderRequest& request, const std::string& path)
+{
+    const Vk::ExportImageResult result = render(exporter, request);
     if (result.status != Vk::ExportImageStatus::Success)
         return statusOf(result.status);
     // Written beside the target and renamed into place, so a failed write leaves no half file

@@ -1,9 +1,14 @@
 // The Export Image Sequence window run headless: one frame event per UI frame and frameCount + 1
 // of them, the statistics line, the ends of a sequence (finished, cancelled, clicked away,
-// without frames) with the view put back, and the dialog each end reopens.
+// without frames) with the view put back, and the dialog each end reopens; and on lavapipe the
+// numbered image files of a short sequence.
 #include "ui/settings/ImGuiLayerExportImageSequence.h"
 
+#include "ExportGpuHost.h"
 #include "SettingsPagesFixture.h"
+
+#include "actions/commands/ImageExportCommands.h"      // placeSequenceCamera, sequenceFrameRequest, sequenceFileName
+#include "app/services/ApplicationPlatformServices.h"  // writeImageFile
 #include "SequenceTestStructure.h"
 
 #include "app/base/Notifications.h"                 // notifications
@@ -189,6 +194,63 @@ TEST_F(ExportImageSequenceTest, ASequenceWithoutFramesRestoresTheViewAndCloses)
     EXPECT_TRUE(s.frames.empty());
     expectViewRestored(s);
     EXPECT_EQ(RenderImageSequenceDialog::firstIn(s.windows), nullptr);
+}
+
+// A three-frame turn rendered by the scene renderer, each frame placed and written as the
+// sequence listener does it: four numbered PNGs, one per UI frame, then the view put back.
+TEST(ExportImageSequenceGpuTest, AThreeFrameSequenceWritesFourNumberedImages)
+{
+    clearNotifications();
+    ExportGpuHost host;
+    ASSERT_TRUE(host.open());
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("TMPDIR")) / "sequence";
+    std::filesystem::create_directories(folder);
+
+    RenderImageSequenceSettings settings;
+    settings.outputFolder = folder.string();
+    settings.filePrefix = "Seq_";
+    settings.width = 160;
+    settings.height = 120;
+    settings.fps = 3;
+    settings.degreesPerSecond = 360.0f;   // one turn in one second: 3 frames of 120°
+    std::vector<RenderImageSequenceEvent> posted;
+    Tolmerand::UI::ImageSequenceServices services;
+    services.postFrame = [&](RenderImageSequenceEvent e) { posted.push_back(std::move(e)); };
+    auto owned = std::make_unique<ImGuiLayerExportImageSequence>(&host.windows, host.scene.structure,
+                                                                 std::move(settings), SequenceMode::Render,
+                                                                 std::move(services));
+    ImGuiLayerExportImageSequence* window = owned.get();
+    host.windows.addPendingLayer(std::move(owned));
+    ASSERT_EQ(window->sequenceSettings.frameCount, 3);
+    const float startOrientation = window->sequenceSettings.startOrientation[0];
+
+    for (int uiFrame = 0; uiFrame < 10 && !window->closeRequested; ++uiFrame) {
+        host.frame([&] { window->draw(); });
+        // The end of the UI frame: the posted frame is placed, rendered and written.
+        for (const RenderImageSequenceEvent& e : posted) {
+            Structure& structure = *host.scene.structure;
+            ASSERT_TRUE(placeSequenceCamera(structure, e.settings));
+            ASSERT_EQ(writeImageFile(host.scene.renderer().exporter, sequenceFrameRequest(e.structure, e.settings),
+                                     sequenceFileName(e.settings)),
+                      ImageExportStatus::Success);
+        }
+        posted.clear();
+    }
+    EXPECT_TRUE(window->closeRequested);
+    for (const char* name : {"Seq__00000.png", "Seq__00001.png", "Seq__00002.png", "Seq__00003.png"})
+        expectPicture(folder / name, 160, 120);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 4);
+    // The turned frames differ from the first; the view is back at its start.
+    EXPECT_NE(QImage(QString::fromStdString((folder / "Seq__00001.png").string())),
+              QImage(QString::fromStdString((folder / "Seq__00000.png").string())));
+    float orientation = 0.0f;
+    (void)CameraEntity(host.scene.structure.get(), host.scene.camera).withLockedData([&](Scene::CameraData& r) {
+        orientation = r.viewRotation[0];
+    });
+    EXPECT_EQ(orientation, startOrientation);
+    const std::vector<Toast> toasts = notifications();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].type, ToastType::Success);
 }
 
 } // namespace
