@@ -20,6 +20,7 @@
 #include "ui/settings/ImGuiLayerExportImageSequence.h"  // ImGuiLayerExportImageSequence
 #include "ui/ImGuiLayerInspector.h"            // ImGuiLayerInspector
 #include "ui/settings/ImGuiLayerRenderImage.h"          // ImGuiLayerRenderImage
+#include "ui/settings/ImageExportSettings.h"            // imageExportRequest
 #include "ui/ImGuiLayerVSA.h"                  // ImGuiLayerVSA
 #include "vulkan/FrameRequests.h"              // requestRedraw, requestQuit, …
 
@@ -312,18 +313,7 @@ namespace {
 
 Vk::ExportImageResult render(Vk::ImageExporter& exporter, const ImageRenderRequest& r)
 {
-    Vk::ImageExportRequest request;
-    request.width = r.width;
-    request.height = r.height;
-    request.colourMode = r.colourMode;
-    request.backgroundMode = r.backgroundMode;
-    request.axesMode = r.axesMode;
-    request.option = 0;
-    request.structure = r.structure;
-    request.imageIndex = r.imageIndex;
-    request.imageCount = r.imageCount;
-    request.rememberSettings = r.rememberSettings ? 1 : 0;
-    return Vk::exportImage(exporter, request);
+    return Vk::exportImage(exporter, imageExportRequest(r));
 }
 
 ImageExportStatus statusOf(Vk::ExportImageStatus status)
