@@ -248,9 +248,14 @@ TEST(ExportImageSequenceGpuTest, AThreeFrameSequenceWritesFourNumberedImages)
         orientation = r.viewRotation[0];
     });
     EXPECT_EQ(orientation, startOrientation);
-    const std::vector<Toast> toasts = notifications();
-    ASSERT_EQ(toasts.size(), 1u);
-    EXPECT_EQ(toasts[0].type, ToastType::Success);
+    // The host's interface adds its start-up toast; only the sequence's own are counted.
+    int sequenceToasts = 0;
+    for (const Toast& toast : notifications())
+        if (toast.title == "Export Image Sequence") {
+            ++sequenceToasts;
+            EXPECT_EQ(toast.type, ToastType::Success);
+        }
+    EXPECT_EQ(sequenceToasts, 1);
 }
 
 } // namespace
