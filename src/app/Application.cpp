@@ -29,6 +29,8 @@
 #include "ui/viewport/ObjectClickTools.h"         // MeasureTool
 #include "ui/settings/ImGuiLayerRenderImage.h"   // ImGuiLayerRenderImage
 #include "ui/settings/ImGuiLayerSettings.h"      // makeSettingsWindow
+#include "ui/settings/RenderImageSequenceDialog.h"  // makeRenderImageSequenceDialog
+#include "render/ImageExport.h"                   // maxExportSize, restoreAlphaBuffer
 #include "ui/viewport/ProgramInputHost.h"        // createProgramInputActions, clearViewportFocusAndHover
 #include "ui/properties/ImGuiLayerMetadata.h"    // ImGuiLayerMetadata
 #include "io/document/DocumentReaders.h" // registerDocumentReaders
@@ -153,6 +155,24 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     };
     mainFrame.makeAnalysisWindow = [this](Tolmerand::UI::ImGuiLayerStack& layers, Tolmerand::UI::ImGuiLayerKind kind) {
         return Tolmerand::UI::makeAnalysisWindow(layers, kind, actionContext, &::settings());
+    };
+    mainFrame.makeRenderImageSequenceDialog = [this](Tolmerand::UI::ImGuiLayerStack& layers,
+                                                     const std::weak_ptr<Structure>& structure) {
+        Tolmerand::UI::ImageSequenceServices services;
+        services.postFrame = [this](RenderImageSequenceEvent e) {
+            actionContext.enqueue<RenderImageSequenceEvent>(std::move(e));
+        };
+        services.dropQueuedFrames = [this] {
+            std::lock_guard lock(dispatcherMutex);
+            dispatcher.clear<RenderImageSequenceEvent>();
+        };
+        services.restoreAlphaBuffer = [this] { Tolmerand::Vulkan::restoreAlphaBuffer(sceneRenderer.exporter); };
+        services.chooseFolder = [this](const ShowOutputFolderDialogEvent& e) {
+            actionContext.enqueue<ShowOutputFolderDialogEvent>(e);
+        };
+        services.hasRenderView = [this](const std::weak_ptr<Structure>& s) { return mainWindowServices.hasRenderView(s); };
+        return std::unique_ptr<Tolmerand::UI::ImGuiLayer>(
+            Tolmerand::UI::makeRenderImageSequenceDialog(&layers, structure, std::move(services)));
     };
     mainFrame.notifications = &userInterface.notifications;
     mainFrame.export3dModel = [this](const std::weak_ptr<Structure>& structure, Model3dDestination destination) {

@@ -36,10 +36,10 @@ ImageSize clipboardImageSize(std::uint32_t width, std::uint32_t height)
     return {width, height};
 }
 
-std::optional<double> sequenceFrameAngle(const ImageSequenceSettings& s)
+std::optional<double> sequenceFrameAngle(const RenderImageSequenceSettings& s)
 {
     constexpr double kPi = 3.14159265358979323846;
-    const double i = s.frameIndex;
+    const double i = s.currentFrame;
     const double n = s.frameCount;
     switch (s.animationType) {
     case 0:
@@ -47,8 +47,8 @@ std::optional<double> sequenceFrameAngle(const ImageSequenceSettings& s)
         const double total = 360.0 * s.cycles;
         if (!(total > 0.0))
             return std::nullopt;
-        const double duration = s.speedMode == 1 ? static_cast<double>(s.totalLength) : total / s.speed;
-        const double frames = std::ceil(s.framesPerSecond * duration);
+        const double duration = s.speedMode == 1 ? static_cast<double>(s.totalSeconds) : total / s.degreesPerSecond;
+        const double frames = std::ceil(s.fps * duration);
         if (!(frames / total > 0.0) || !std::isfinite(frames))
             return std::nullopt;
         const double angle = i * total / frames;
@@ -75,12 +75,12 @@ std::optional<double> sequenceFrameAngle(const ImageSequenceSettings& s)
     }
 }
 
-std::string sequenceFileName(const ImageSequenceSettings& s)
+std::string sequenceFileName(const RenderImageSequenceSettings& s)
 {
     const char* extension = s.imageFormat == 1 ? "jpg" : s.imageFormat == 2 ? "bmp" : "png";
-    // The default prefix "Sequence_" already ends with the separator: a second "_" here would
-    // give "Sequence__00008.jpg".
-    return fmt::format("{:s}{}{:s}{:05d}.{:s}", s.outputFolder, '/', s.prefix, s.startIndex + s.frameIndex, extension);
+    // The separator follows the prefix even when it ends in "_" ("Seq_" gives "Seq__00000.png").
+    return fmt::format("{:s}{}{:s}_{:05d}.{:s}", s.outputFolder, '/', s.filePrefix, s.startIndex + s.currentFrame,
+                       extension);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -226,36 +226,28 @@ Vec3f transformed(const float m[16], const Vec3f& v)
     return {p.x, p.y, p.z};
 }
 
-void onRenderImageSequence(ActionContext& context, RenderImageSequenceEvent& e)
+} // namespace
+
+bool placeSequenceCamera(Structure& structure, const RenderImageSequenceSettings& s)
 {
-    const ImageSequenceSettings& s = e.settings;
-    const std::shared_ptr<Structure> structure = e.structure.lock();
-    if (!structure || !context.services->hasRenderView(e.structure)) {
-        failSequence(context);
-        return;
-    }
-    const entt::entity active = getActiveCamera(*structure);
-    if (!structure->cameraManager.isCamera(active)) {
-        failSequence(context);
-        return;
-    }
+    const entt::entity active = getActiveCamera(structure);
+    if (!structure.cameraManager.isCamera(active))
+        return false;
     const std::optional<double> angle = sequenceFrameAngle(s);
-    if (!angle) {
-        failSequence(context);
-        return;
-    }
+    if (!angle)
+        return false;
 
     // Cell vectors a, b, c as the columns of the cell matrix.
     Vec3f cell[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    if (const Scene::UnitCellContext* context = getUnitCellContext(*structure)) {
-        std::shared_lock hold(structure->lock);
+    if (const Scene::UnitCellContext* context = getUnitCellContext(structure)) {
+        std::shared_lock hold(structure.lock);
         const Mat3f& m = context->cellMatrices.orthogonalisationF;
         cell[0] = {m.at(0, 0), 0, 0};
         cell[1] = {m.at(0, 1), m.at(1, 1), 0};
         cell[2] = {m.at(0, 2), m.at(1, 2), m.at(2, 2)};
     }
     Vec3f axis{0, 1, 0};
-    const int motion = s.axisOfMotion > 8 || s.axisOfMotion < 0 ? 1 : s.axisOfMotion;
+    const int motion = s.rotationAxis > 8 || s.rotationAxis < 0 ? 1 : s.rotationAxis;
     if (motion <= 2)
         axis = {motion == 0 ? 1.0f : 0.0f, motion == 1 ? 1.0f : 0.0f, motion == 2 ? 1.0f : 0.0f};
     else if (motion <= 5)
@@ -264,7 +256,7 @@ void onRenderImageSequence(ActionContext& context, RenderImageSequenceEvent& e)
     else
         axis = transformed(s.startOrientation, normalisedOrZero(cell[motion - 6]));
 
-    const CameraEntity camera(structure.get(), active);
+    const CameraEntity camera(&structure, active);
     const bool rotating = s.animationType <= 3;
     Mat4f start;
     std::copy(s.startOrientation, s.startOrientation + 16, start.m);
@@ -331,16 +323,32 @@ void onRenderImageSequence(ActionContext& context, RenderImageSequenceEvent& e)
         });
         camera.updateCamera();
     }
+    return true;
+}
 
-    if (s.exportFrame == 0)
-        return;
+ImageRenderRequest sequenceFrameRequest(const std::weak_ptr<Structure>& structure, const RenderImageSequenceSettings& s)
+{
     const std::int32_t background = s.backgroundMode >= 1 && s.backgroundMode <= 3 ? s.backgroundMode : 0;
     const std::int32_t axes = s.axesMode == 1 ? 1 : 0;
-    const ImageRenderRequest request =
-        renderRequest(e.structure, static_cast<std::uint32_t>(std::max(s.width, 0)),
-                      static_cast<std::uint32_t>(std::max(s.height, 0)), 0, background, axes, s.frameIndex,
-                      s.frameCount, true);
-    if (context.platform->writeImageFile(request, sequenceFileName(s)) != ImageExportStatus::Success)
+    return renderRequest(structure, static_cast<std::uint32_t>(std::max(s.width, 0)),
+                         static_cast<std::uint32_t>(std::max(s.height, 0)), 0, background, axes, s.currentFrame,
+                         s.frameCount, true);
+}
+
+namespace {
+
+void onRenderImageSequence(ActionContext& context, RenderImageSequenceEvent& e)
+{
+    const RenderImageSequenceSettings& s = e.settings;
+    const std::shared_ptr<Structure> structure = e.structure.lock();
+    if (!structure || !context.services->hasRenderView(e.structure) || !placeSequenceCamera(*structure, s)) {
+        failSequence(context);
+        return;
+    }
+    if (e.sequenceMode != SequenceMode::Render)
+        return;
+    if (context.platform->writeImageFile(sequenceFrameRequest(e.structure, s), sequenceFileName(s)) !=
+        ImageExportStatus::Success)
         failSequence(context);
 }
 

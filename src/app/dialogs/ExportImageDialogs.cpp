@@ -2,7 +2,7 @@
 
 #include "app/Application.h"               // Application
 #include "ui/settings/ImGuiLayerRenderImage.h"      // ImGuiLayerRenderImage
-#include "ui/RenderImageSequenceDialog.h"  // RenderImageSequenceDialog
+#include "ui/settings/RenderImageSequenceDialog.h"  // RenderImageSequenceDialog
 
 #include <mutex>
 #include <utility>
@@ -82,7 +82,7 @@ void acceptOutputFolder(Tolmerand::UI::ImGuiLayerStack& windows, const QStringLi
     if (window == nullptr)
         return;
     std::lock_guard lock(window->mutex);
-    window->settings.outputFolder = folders.first().toStdString();
+    window->sequenceSettings.outputFolder = folders.first().toStdString();
 }
 
 OutputFolderDialog* showOutputFolderDialog(QObject* context, Tolmerand::UI::ImGuiLayerStack& windows,

@@ -15,11 +15,12 @@
 #include "render/RenderView.h"                 // RenderView
 #include "render/SceneViewList.h"              // findRenderViewEntry, findRenderViewByViewport
 #include "settings/SettingsStore.h"            // settings().settingsFile()
-#include "ui/ImGuiLayerExportImageSequence.h"  // ImGuiLayerExportImageSequence
 #include "ui/ImGuiLayerInspector.h"            // ImGuiLayerInspector
+#include "ui/settings/ImGuiLayerExportImageSequence.h"  // ImGuiLayerExportImageSequence
 #include "ui/settings/ImGuiLayerRenderImage.h"          // ImGuiLayerRenderImage
+#include "ui/settings/ImageExportSettings.h"            // imageExportRequest
 #include "ui/tools/ImGuiLayerBVS.h"             // ImGuiLayerBVS
-#include "ui/tools/ImGuiLayerCShM.h"            // ImGuiLayerCShM
+#include "ui/tools/ImGuiLayerCShM.h"            // ImGuiLayerCShM, kNoAtomSelectedText
 #include "ui/tools/ImGuiLayerVSA.h"             // ImGuiLayerVSA
 #include "vulkan/FrameRequests.h"              // requestRedraw, requestQuit, …
 
@@ -310,20 +311,9 @@ bool ApplicationPlatformServices::updateHighlightBlock()
 
 namespace {
 
-Vk::ExportImageResult render(Application& app, const ImageRenderRequest& r)
+Vk::ExportImageResult render(Vk::ImageExporter& exporter, const ImageRenderRequest& r)
 {
-    Vk::ImageExportRequest request;
-    request.width = r.width;
-    request.height = r.height;
-    request.colourMode = r.colourMode;
-    request.backgroundMode = r.backgroundMode;
-    request.axesMode = r.axesMode;
-    request.option = 0;
-    request.structure = r.structure;
-    request.imageIndex = r.imageIndex;
-    request.imageCount = r.imageCount;
-    request.rememberSettings = r.rememberSettings ? 1 : 0;
-    return Vk::exportImage(app.sceneRenderer.exporter, request);
+    return Vk::exportImage(exporter, imageExportRequest(r));
 }
 
 ImageExportStatus statusOf(Vk::ExportImageStatus status)
@@ -342,7 +332,7 @@ ImageExportStatus statusOf(Vk::ExportImageStatus status)
 
 ImageExportStatus ApplicationPlatformServices::copyImageToClipboard(const ImageRenderRequest& request)
 {
-    const Vk::ExportImageResult result = render(app_, request);
+    const Vk::ExportImageResult result = render(app_.sceneRenderer.exporter, request);
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (result.status != Vk::ExportImageStatus::Success)
         return statusOf(result.status);
@@ -354,7 +344,12 @@ ImageExportStatus ApplicationPlatformServices::copyImageToClipboard(const ImageR
 
 ImageExportStatus ApplicationPlatformServices::writeImageFile(const ImageRenderRequest& request, const std::string& path)
 {
-    const Vk::ExportImageResult result = render(app_, request);
+    return ::writeImageFile(app_.sceneRenderer.exporter, request, path);
+}
+
+ImageExportStatus writeImageFile(Vk::ImageExporter& exporter, const ImageRenderRequest& request, const std::string& path)
+{
+    const Vk::ExportImageResult result = render(exporter, request);
     if (result.status != Vk::ExportImageStatus::Success)
         return statusOf(result.status);
     // Written beside the target and renamed into place, so a failed write leaves no half file
@@ -476,8 +471,10 @@ void ApplicationPlatformServices::closeRenderImageWindow(const std::string& path
 
 void ApplicationPlatformServices::abortImageSequence()
 {
-    if (auto* window = UI::ImGuiLayerExportImageSequence::firstIn(app_.userInterface.layers)) {
-        // Nothing remembered (the export never began) leaves the view as it is.
+    auto* window = UI::ImGuiLayerExportImageSequence::firstIn(app_.userInterface.layers);
+    // A window that has already ended its sequence put the view back then; the user's view
+    // since stays.
+    if (window != nullptr && !window->closeRequested) {
         window->restoreViewAfterExport();
         window->closeRequested = true;
     }

@@ -11,6 +11,7 @@
 struct AppContext;
 struct Application;
 namespace Tolmerand::UI { class ImGuiLayerStack; }
+namespace Tolmerand::Vulkan { struct ImageExporter; }
 
 // Qt's clipboard in its plain mode.
 class QtClipboardAccess final : public ClipboardAccess {
@@ -86,3 +87,7 @@ private:
 // close when the path it holds is the written one; nothing when there is no such window. GUI
 // thread.
 void closeRenderImageWindow(Tolmerand::UI::ImGuiLayerStack& windows, const std::string& path);
+// Renders the request with the exporter and writes the image to `path` (the format from the
+// extension) through a temporary file renamed into place: a failed write leaves no half file.
+[[nodiscard]] ImageExportStatus writeImageFile(Tolmerand::Vulkan::ImageExporter& exporter,
+                                               const ImageRenderRequest& request, const std::string& path);

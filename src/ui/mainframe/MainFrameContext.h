@@ -85,6 +85,9 @@ struct MainFrameContext {
     std::function<std::unique_ptr<ImGuiLayer>(ImGuiLayerStack&, const std::weak_ptr<Structure>&)> makeRenderImageWindow;
     // Builds the analysis window of a kind (BVS, CHN, CShM, VSA, Powder Pattern), likewise.
     std::function<std::unique_ptr<ImGuiLayer>(ImGuiLayerStack&, ImGuiLayerKind)> makeAnalysisWindow;
+    // Builds the Render Image Sequence dialog for a structure, likewise.
+    std::function<std::unique_ptr<ImGuiLayer>(ImGuiLayerStack&, const std::weak_ptr<Structure>&)>
+        makeRenderImageSequenceDialog;
 };
 
 } // namespace Tolmerand::UI

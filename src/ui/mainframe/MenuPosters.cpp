@@ -47,6 +47,14 @@ void openRenderImageWindow(MainFrameContext& context, const std::weak_ptr<Struct
                                       [&](ImGuiLayerStack& stack) { return context.makeRenderImageWindow(stack, structure); });
 }
 
+void openRenderImageSequenceDialog(MainFrameContext& context, const std::weak_ptr<Structure>& structure)
+{
+    if (!context.makeRenderImageSequenceDialog || structure.expired())
+        return;
+    (void)context.layers.findOrCreate(static_cast<std::uint32_t>(ImGuiLayerKind::RenderImageSequence),
+                                      [&](ImGuiLayerStack& stack) { return context.makeRenderImageSequenceDialog(stack, structure); });
+}
+
 void postResetZoom(MainFrameContext& context, std::weak_ptr<Structure> structure, std::uint32_t camera)
 {
     ResetZoomEvent event;

@@ -31,6 +31,8 @@ void postExportImageToFile(MainFrameContext& context, std::weak_ptr<Structure> s
                            ImageBackground background = ImageBackground::Own);
 // Shows the Render Image to File window for the structure (the one listed, or a new one).
 void openRenderImageWindow(MainFrameContext& context, const std::weak_ptr<Structure>& structure);
+// Shows the Render Image Sequence dialog for the structure (the one listed, or a new one).
+void openRenderImageSequenceDialog(MainFrameContext& context, const std::weak_ptr<Structure>& structure);
 // ResetZoomEvent {structure, camera, fitMode 1, notify 0} as the importer's fit request asks.
 void postResetZoom(MainFrameContext& context, std::weak_ptr<Structure> structure, std::uint32_t camera);
 

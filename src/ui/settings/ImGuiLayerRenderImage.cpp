@@ -7,6 +7,7 @@
 #include "ui/Widgets.h"                 // hoverTooltip
 #include "ui/imgui_ext/ExtraWidgets.h"  // ImGuiExt::SeparatorText
 #include "ui/mainframe/Icons.h"         // Icon::kFileImage, Icon::kTimesCircle
+#include "ui/settings/SettingsWidgets.h"  // resolutionPresetsButton
 
 #include <fmt/format.h>  // texts
 #include <imgui.h>       // the form
@@ -186,22 +187,10 @@ void ImGuiLayerRenderImage::draw()
 
 bool ImGuiLayerRenderImage::drawPresets()
 {
-    bool chosen = false;
-    if (ImGui::Button(" ... ##openPresets", ImVec2(35.0f, 0.0f)))
-        ImGui::OpenPopup("ImagePresets");
-    hoverTooltip("Presets");
-    if (ImGui::BeginPopup("ImagePresets")) {
-        for (const ResolutionPreset& preset : resolutionPresets) {
-            if (preset.width == 0)
-                ImGuiExt::SeparatorText(preset.label);
-            else if (ImGui::Selectable(preset.label)) {
-                applyResolutionPreset(exportSettings, preset);
-                chosen = true;
-            }
-        }
-        ImGui::EndPopup();
-    }
-    return chosen;
+    const ResolutionPreset* chosen = resolutionPresetsButton("ImagePresets", "Presets");
+    if (chosen != nullptr)
+        applyResolutionPreset(exportSettings, *chosen);
+    return chosen != nullptr;
 }
 
 void ImGuiLayerRenderImage::drawMemoryRow(const ExportMemoryEstimate& memory)

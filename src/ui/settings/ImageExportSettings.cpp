@@ -109,3 +109,19 @@ RenderImageEvent renderImageEventFor(const std::weak_ptr<Structure>& structure, 
     e.closeWindow = 1;
     return e;
 }
+
+Tolmerand::Vulkan::ImageExportRequest imageExportRequest(const ImageRenderRequest& r)
+{
+    Tolmerand::Vulkan::ImageExportRequest request;
+    request.width = r.width;
+    request.height = r.height;
+    request.colourMode = r.colourMode;
+    request.backgroundMode = r.backgroundMode;
+    request.axesMode = r.axesMode;
+    request.option = 0;
+    request.structure = r.structure;
+    request.imageIndex = r.imageIndex;
+    request.imageCount = r.imageCount;
+    request.rememberSettings = r.rememberSettings ? 1 : 0;
+    return request;
+}

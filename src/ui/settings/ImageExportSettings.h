@@ -3,7 +3,9 @@
 // request the form posts.
 #pragma once
 
+#include "actions/PlatformServices.h"           // ImageRenderRequest
 #include "actions/events/ImageExportEvents.h"  // RenderImageEvent
+#include "render/ImageExport.h"                // Tolmerand::Vulkan::ImageExportRequest
 
 #include <array>    // transparency counters
 #include <cstdint>  // sizes
@@ -71,3 +73,6 @@ std::string aspectRatioText(float ratio);
 
 // The request the form posts; backgrounds outside 1 … 3 go as the current one.
 RenderImageEvent renderImageEventFor(const std::weak_ptr<Structure>& structure, const ImageExportSettings& settings);
+
+// The scene renderer's request for a rendering the listeners ask for.
+Tolmerand::Vulkan::ImageExportRequest imageExportRequest(const ImageRenderRequest& request);

@@ -1,9 +1,9 @@
-// The values of an image sequence (what the sequence dialog edits and the export window runs)
-// and their rules: the file prefix, the number of frames, the dialog's summary and the
-// progress line of a running export.
+// The rules of an image sequence's values (the record itself travels with each frame's event):
+// the file prefix, the number of frames, the dialog's summary and the progress line of a
+// running export.
 #pragma once
 
-#include "settings/Color.h"  // ColorRgba
+#include "actions/events/ImageExportEvents.h"  // RenderImageSequenceSettings
 
 namespace Scene {
 struct SceneContext;
@@ -12,41 +12,6 @@ struct SceneContext;
 #include <cstdint>      // fields
 #include <string>       // folder, prefix, texts
 #include <string_view>  // names
-
-struct RenderImageSequenceSettings
-{
-    std::string outputFolder;
-    std::string filePrefix = "Sequence_";
-    std::int32_t startIndex = 0;      // 0 … 99999
-    std::int32_t imageFormat = 0;     // 0 PNG, 1 JPG, 2 BMP
-    std::int32_t width = 1000;
-    std::int32_t height = 1000;
-    float aspectRatio = 1.0f;
-    std::int32_t backgroundMode = 0;  // 0 current, 1 black, 2 transparent, 3 white
-    std::int32_t axesMode = 0;        // 0 current setting, 1 hide the reference axes
-    bool fixAspect = true;
-    std::int32_t animationType = 0;   // 0 … 3 rotate or swing, 4 … 6 translate or stand
-    std::int32_t rotationAxis = 1;
-    float startAngle = -15.0f;
-    float endAngle = 15.0f;
-    std::int32_t cycles = 1;          // ≥ 1
-    std::int32_t speedMode = 0;       // 0 degrees per second, 1 total video length
-    float degreesPerSecond = 20.0f;   // ≥ 0.1
-    float totalSeconds = 6.0f;        // ≥ 0.1
-    std::int32_t fps = 60;            // 1 … 200
-    std::int32_t translateAxis = 5;
-    float distance = 10.0f;           // Å, ≥ 0
-    std::int32_t frameCount = -1;
-    std::int32_t currentFrame = -1;
-    double startTime = 0.0;
-    double lastFrameTime = 0.0;
-    float startOrientation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    float startPosition[3] = {0, 0, 0};
-    float startLookAt[3] = {0, 0, 0};
-    ColorRgba savedBackgroundColors[2] = {};
-    std::int32_t savedBackgroundType = 0;
-    bool savedAxesVisible = true;
-};
 
 // Types 0 … 3 turn the camera; the others move it or keep it still.
 inline bool isRotationalAnimation(std::int32_t type) { return type >= 0 && type <= 3; }

@@ -1,5 +1,8 @@
 #include "ui/settings/SettingsWidgets.h"
 
+#include "ui/Widgets.h"                 // hoverTooltip
+#include "ui/imgui_ext/ExtraWidgets.h"  // ImGuiExt::SeparatorText
+
 #include <imgui.h>  // ImGui
 
 namespace {
@@ -30,4 +33,22 @@ void settingsRowLabel(std::string_view label, float labelX)
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(label.data(), label.data() + label.size());
     ImGui::SameLine(labelX);
+}
+
+const ResolutionPreset* resolutionPresetsButton(const char* popupId, std::string_view tooltip)
+{
+    if (ImGui::Button(" ... ##openPresets", ImVec2(35.0f, 0.0f)))
+        ImGui::OpenPopup(popupId);
+    Tolmerand::UI::hoverTooltip(tooltip);
+    const ResolutionPreset* chosen = nullptr;
+    if (ImGui::BeginPopup(popupId)) {
+        for (const ResolutionPreset& preset : resolutionPresets) {
+            if (preset.width == 0)
+                ImGuiExt::SeparatorText(preset.label);
+            else if (ImGui::Selectable(preset.label))
+                chosen = &preset;
+        }
+        ImGui::EndPopup();
+    }
+    return chosen;
 }

@@ -7,7 +7,7 @@
 #include "actions/commands/ImageExportCommands.h"
 #include "app/services/ApplicationPlatformServices.h"  // closeRenderImageWindow
 #include "scene/contexts/StructureContexts.h"
-#include "ui/ImGuiLayerExportImageSequence.h"
+#include "ui/settings/ImGuiLayerExportImageSequence.h"
 #include "ui/settings/ImGuiLayerRenderImage.h"
 
 TEST(ImageExportCommandsTest, ClipboardPictureKeepsItsAspectWithinTheLimit)
@@ -28,10 +28,10 @@ TEST(ImageExportCommandsTest, ClipboardPictureKeepsItsAspectWithinTheLimit)
 
 TEST(ImageExportCommandsTest, SequenceAnglesOfEachAnimationType)
 {
-    ImageSequenceSettings s;
+    RenderImageSequenceSettings s;
     // Continuous rotation at 20°/s and 60 fps: ceil(60 · 18) = 1080 frames of 1/3°.
     s.animationType = 0;
-    s.frameIndex = 3;
+    s.currentFrame = 3;
     EXPECT_NEAR(*sequenceFrameAngle(s), 1.0, 1e-12);
     s.animationType = 1;
     EXPECT_NEAR(*sequenceFrameAngle(s), -1.0, 1e-12);
@@ -41,13 +41,13 @@ TEST(ImageExportCommandsTest, SequenceAnglesOfEachAnimationType)
     EXPECT_NEAR(*sequenceFrameAngle(s), 3.0, 1e-12);
 
     // Scissoring between −15° and 15°: from the edge it starts at −15°, from the centre at 0°.
-    s.frameIndex = 0;
+    s.currentFrame = 0;
     s.frameCount = 100;
     s.animationType = 3;
     EXPECT_NEAR(*sequenceFrameAngle(s), -15.0, 1e-12);
     s.animationType = 2;
     EXPECT_NEAR(*sequenceFrameAngle(s), 0.0, 1e-12);
-    s.frameIndex = 25;
+    s.currentFrame = 25;
     EXPECT_NEAR(*sequenceFrameAngle(s), 15.0, 1e-12);
 
     s.animationType = 5;
@@ -67,29 +67,31 @@ TEST(ImageExportCommandsTest, SequenceParametersWithoutFramesFail)
         {"negative type", -1, 1, 60, 10, 20.0f}, {"type 7", 7, 1, 60, 10, 20.0f},
     };
     for (const Case& c : cases) {
-        ImageSequenceSettings s;
+        RenderImageSequenceSettings s;
         s.animationType = c.type;
         s.cycles = c.cycles;
-        s.framesPerSecond = c.fps;
+        s.fps = c.fps;
         s.frameCount = c.frameCount;
-        s.speed = c.speed;
+        s.degreesPerSecond = c.speed;
         EXPECT_FALSE(sequenceFrameAngle(s).has_value()) << c.name;
     }
 }
 
 TEST(ImageExportCommandsTest, FrameFileNames)
 {
-    ImageSequenceSettings s;
+    RenderImageSequenceSettings s;
     s.outputFolder = "/tmp/out";
     s.startIndex = 5;
-    s.frameIndex = 3;
+    s.currentFrame = 3;
     s.imageFormat = 1;
-    EXPECT_EQ(sequenceFileName(s), "/tmp/out/Sequence_00008.jpg");
+    EXPECT_EQ(sequenceFileName(s), "/tmp/out/Sequence__00008.jpg");
     s.imageFormat = 2;
-    s.prefix = "turn";
-    EXPECT_EQ(sequenceFileName(s), "/tmp/out/turn00008.bmp");
+    s.filePrefix = "turn";
+    EXPECT_EQ(sequenceFileName(s), "/tmp/out/turn_00008.bmp");
     s.imageFormat = 9;
-    EXPECT_EQ(sequenceFileName(s), "/tmp/out/turn00008.png");
+    s.startIndex = 99999;
+    s.currentFrame = 1080;
+    EXPECT_EQ(sequenceFileName(s), "/tmp/out/turn_101079.png");   // at least five digits
 }
 
 using Tolmerand::UI::ImGuiLayerExportImageSequence;
@@ -118,31 +120,39 @@ namespace {
 class ImageSequenceListenerTest : public ActionsFixture
 {
 protected:
-    // A structure with its render view and an active view, and a sequence window that saved
-    // the view it started from.
+    // A structure with its render view and an active view.
     void SetUp() override
     {
         ActionsFixture::SetUp();
         structure = addStructure();
         camera = structure->viewManager.createView().entity;
         structure->cameraManager.activateCamera(camera);
-        auto owned = std::make_unique<ImGuiLayerExportImageSequence>(&app->userInterface.layers, structure);
-        window = owned.get();
-        app->userInterface.layers.addPendingLayer(std::move(owned));
         start();
     }
 
-    // The window saves the view (camera at z = 25, the structure's background); the sequence
-    // then moves the camera to z = 99 and changes the background type.
+    // A sequence window that recorded the view it started from (camera at z = 25, the
+    // structure's background); the sequence then moves the camera to z = 99 and changes the
+    // background type.
     void start()
     {
-        window->closeRequested = false;
         setCameraZ(25.0f);
-        ASSERT_TRUE(window->saveViewBeforeExport());
-        setCameraZ(99.0f);
         {
             std::unique_lock hold(structure->lock);
             savedBackground = getSceneContext(*structure).backgroundType;
+        }
+        if (window == nullptr) {
+            auto owned = std::make_unique<ImGuiLayerExportImageSequence>(
+                &app->userInterface.layers, structure, RenderImageSequenceSettings{}, SequenceMode::Render,
+                Tolmerand::UI::ImageSequenceServices{});
+            window = owned.get();
+            app->userInterface.layers.addPendingLayer(std::move(owned));
+        }
+        window->closeRequested = false;
+        window->sequenceSettings.savedBackgroundType = savedBackground;
+        Tolmerand::UI::recordSequenceStart(*structure, window->sequenceSettings);
+        setCameraZ(99.0f);
+        {
+            std::unique_lock hold(structure->lock);
             getSceneContext(*structure).backgroundType = savedBackground + 1;
         }
         clearNotifications();
@@ -176,7 +186,7 @@ TEST_F(ImageSequenceListenerTest, AFailedFrameRestoresTheViewClosesTheWindowAndS
     };
     const Case cases[] = {
         {"animation type outside 0 … 6", [](RenderImageSequenceEvent& e) { e.settings.animationType = 7; }},
-        {"no frames (speed 0)", [](RenderImageSequenceEvent& e) { e.settings.speed = 0.0f; }},
+        {"no frames (speed 0)", [](RenderImageSequenceEvent& e) { e.settings.degreesPerSecond = 0.0f; }},
         // Without a device the renderer refuses the frame.
         {"export refused", [](RenderImageSequenceEvent&) {}},
     };
@@ -208,7 +218,7 @@ TEST_F(ImageSequenceListenerTest, RestoringPutsBackTheSavedCameraOnce)
     event.settings.animationType = 7;
     app->dispatcher.trigger(event);
     EXPECT_EQ(cameraZ(), 25.0f);
-    // A second failure finds nothing saved: the view the user has now stays.
+    // A second failure finds the window ended already: the view the user has now stays.
     setCameraZ(40.0f);
     app->dispatcher.trigger(event);
     EXPECT_EQ(cameraZ(), 40.0f);
@@ -219,9 +229,10 @@ TEST_F(ImageSequenceListenerTest, SimulatedFramesMoveTheCameraWithoutFilesOrToas
 {
     RenderImageSequenceEvent event{structure, {}};
     event.settings.outputFolder = "/nonexistent";   // would fail, were it written
-    event.settings.exportFrame = 0;
     event.settings.animationType = 4;              // translate along +x, 10 Å over 2 frames
+    event.settings.translateAxis = 0;
     event.settings.frameCount = 2;
+    event.sequenceMode = SequenceMode::Simulate;
     float x = 0.0f;
     app->dispatcher.trigger(event);
     (void)CameraEntity(structure.get(), camera).withLockedData([&](Scene::CameraData& r) { x = r.position[0]; });

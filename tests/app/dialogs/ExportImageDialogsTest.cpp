@@ -3,7 +3,7 @@
 #include "app/AppTestSupport.h"
 #include "app/dialogs/ExportImageDialogs.h"
 #include "ui/settings/ImGuiLayerRenderImage.h"
-#include "ui/RenderImageSequenceDialog.h"
+#include "ui/settings/RenderImageSequenceDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -104,18 +104,18 @@ TEST(ExportImageDialogs, PathsGoToTheFirstWindowOfTheirKind)
 
     // A sequence window that is not in this list does not count either.
     ImGuiLayerStack otherList;
-    RenderImageSequenceDialog elsewhere(&otherList);
+    RenderImageSequenceDialog elsewhere(&otherList, {}, RenderImageSequenceSettings{}, false, {});
     acceptOutputFolder(windows, {QStringLiteral("/tmp/frames")});
-    EXPECT_TRUE(elsewhere.settings.outputFolder.empty());
+    EXPECT_TRUE(elsewhere.sequenceSettings.outputFolder.empty());
 
-    auto sequence = std::make_unique<RenderImageSequenceDialog>(&windows);
+    auto sequence = Tolmerand::UI::makeRenderImageSequenceDialog(&windows, {}, {});
     RenderImageSequenceDialog* sequenceWindow = sequence.get();
     windows.addPendingLayer(std::move(sequence));
     folder = showOutputFolderDialog(&context, windows, {dir.string()});
     folder->selectFile(QString::fromStdString(dir.string()));
     static_cast<QDialog*>(folder)->accept();
     settle();
-    EXPECT_EQ(std::filesystem::path(sequenceWindow->settings.outputFolder), dir);
+    EXPECT_EQ(std::filesystem::path(sequenceWindow->sequenceSettings.outputFolder), dir);
     EXPECT_TRUE(imageWindow->exportSettings.filePath.empty());
 
     const std::string path = (dir / "render.png").string();

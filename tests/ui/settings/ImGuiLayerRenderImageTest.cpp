@@ -1,8 +1,12 @@
 // The Render Image to File window run headless: what it opens with, when it closes, the delayed
-// render request, and the record a structure keeps for the next opening.
+// render request, and the record a structure keeps for the next opening; and on lavapipe the
+// real image file its request writes.
 #include "ui/settings/ImGuiLayerRenderImage.h"
 
+#include "ExportGpuHost.h"
 #include "SettingsPagesFixture.h"
+
+#include "app/services/ApplicationPlatformServices.h"  // writeImageFile, closeRenderImageWindow
 
 #include "scene/Structure.h"      // createStructure
 #include "scene/StructureList.h"  // StructureList
@@ -135,6 +139,53 @@ TEST_F(RenderImageWindowTest, StructureKeepsTheLastClosedRecord)
 
     std::weak_ptr<Structure> gone;
     EXPECT_FALSE(Tolmerand::UI::loadExportSettings(gone, loaded));
+}
+
+// The window's request rendered by the scene renderer and written as the listener writes it: a
+// PNG of the chosen size, after which the window holding that path closes.
+TEST(RenderImageWindowGpuTest, WritesAPngOfTheChosenSizeAndClosesOnSuccess)
+{
+    ExportGpuHost host;
+    ASSERT_TRUE(host.open());
+    const std::filesystem::path path = std::filesystem::path(std::getenv("TMPDIR")) / "render-image" / "view.png";
+    std::filesystem::create_directories(path.parent_path());
+
+    std::vector<RenderImageEvent> renders;
+    RenderImageServices services;
+    services.initialSettings = [&](ImageExportSettings& s) {
+        s.filePath = path.string();
+        s.width = 320;
+        s.height = 200;
+        return true;
+    };
+    services.render = [&](const RenderImageEvent& e) { renders.push_back(e); };
+    auto owned = std::make_unique<ImGuiLayerRenderImage>(&host.windows, host.scene.structure, std::string(), 4096,
+                                                        4096, std::move(services));
+    ImGuiLayerRenderImage* window = owned.get();
+    host.windows.addPendingLayer(std::move(owned));
+    host.frame([&] { window->draw(); });
+    window->exportSettings.renderPending = true;   // what "Render Image" sets
+    for (int i = 0; i < 5 && renders.empty(); ++i)
+        host.frame([&] { window->draw(); });
+    ASSERT_EQ(renders.size(), 1u);
+
+    const RenderImageEvent& e = renders.front();
+    ImageRenderRequest request;
+    request.structure = e.structure;
+    request.width = e.width;
+    request.height = e.height;
+    request.colourMode = e.colorDepth;
+    request.backgroundMode = e.backgroundMode;
+    request.axesMode = e.axesMode;
+    request.rememberSettings = true;
+    ASSERT_EQ(writeImageFile(host.scene.renderer().exporter, request, e.path), ImageExportStatus::Success);
+    EXPECT_EQ(e.closeWindow, 1);
+    closeRenderImageWindow(host.windows, e.path);
+    EXPECT_TRUE(window->closeRequested);
+    expectPicture(path, 320, 200);
+    // Written through a temporary file: nothing else is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()),
+                            std::filesystem::directory_iterator()), 1);
 }
 
 } // namespace

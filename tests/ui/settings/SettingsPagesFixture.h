@@ -96,6 +96,23 @@ private:
     QtMessageHandler previous_ = nullptr;
 };
 
+// A new GUI context, made current: no layout file, a 1280 × 900 display at 60 frames a second,
+// the default font built.
+inline ImGuiContext* createHeadlessGuiContext()
+{
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(1280, 900);
+    io.DeltaTime = 1.0f / 60.0f;
+    unsigned char* pixels = nullptr;
+    int w = 0;
+    int h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    return context;
+}
+
 // A headless GUI context with the default font; `frame` runs one frame inside a window.
 class SettingsGuiTest : public testing::Test
 {
@@ -103,15 +120,7 @@ protected:
     void SetUp() override
     {
         setUpSettings();
-        context_ = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1280, 900);
-        io.DeltaTime = 1.0f / 60.0f;
-        unsigned char* pixels = nullptr;
-        int w = 0;
-        int h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        context_ = createHeadlessGuiContext();
     }
     void TearDown() override { ImGui::DestroyContext(context_); }
 
