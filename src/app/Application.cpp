@@ -25,6 +25,8 @@
 #include "ui/settings/ImGuiLayerRenderImage.h"   // ImGuiLayerRenderImage
 #include "ui/settings/ImGuiLayerSettings.h"      // makeSettingsWindow
 #include "ui/viewport/ProgramInputHost.h"        // createProgramInputActions, clearViewportFocusAndHover
+#include "ui/inspector/ImGuiLayerInspector.h"    // ImGuiLayerInspector
+#include "ui/inspector/ImGuiLayerNavigator.h"    // ImGuiLayerNavigator
 #include "ui/properties/ImGuiLayerMetadata.h"    // ImGuiLayerMetadata
 #include "io/document/DocumentReaders.h" // registerDocumentReaders
 #include "io/import/driver/PostImportSteps.h" // setUnitCellObjectsStep
@@ -151,10 +153,15 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
         using Tolmerand::UI::ImGuiLayerKind;
         Tolmerand::UI::replaceStartupWindows(userInterface.layers,
             {ImGuiLayerKind::MainFrame, ImGuiLayerKind::MainMenu, ImGuiLayerKind::ToolBar, ImGuiLayerKind::Dockspace,
-             ImGuiLayerKind::StartupFocus, ImGuiLayerKind::Metadata});
+             ImGuiLayerKind::StartupFocus, ImGuiLayerKind::Metadata, ImGuiLayerKind::Navigator,
+             ImGuiLayerKind::Inspector});
         installMainWindow(mainFrame, userInterface.iniPath);   // the one layout file the GUI reads and writes
         userInterface.layers.addPendingLayer(
             std::make_unique<Tolmerand::UI::ImGuiLayerMetadata>(&userInterface.layers, actionContext));
+        userInterface.layers.addPendingLayer(
+            std::make_unique<Tolmerand::UI::ImGuiLayerNavigator>(&userInterface.layers, actionContext));
+        userInterface.layers.addPendingLayer(std::make_unique<Tolmerand::UI::ImGuiLayerInspector>(
+            &userInterface.layers, Tolmerand::UI::PropertyContext{&actionContext, &platformServices.clipboard(), {}}));
     }
     actionContext.platform = &platformServices;
     actionContext.analysis = actionRoutines();

@@ -4,7 +4,6 @@
 
 #include "ui/ImGuiLayerBVS.h"           // ImGuiLayerBVS
 #include "ui/ImGuiLayerCShM.h"          // ImGuiLayerCShM
-#include "ui/ImGuiLayerInspector.h"     // ImGuiLayerInspector
 #include "ui/ImGuiLayerVSA.h"           // ImGuiLayerVSA
 #include "ui/imgui_ext/DockspaceWindow.h" // the dock space's host window
 
@@ -47,7 +46,6 @@ std::unique_ptr<ImGuiLayer> makeStartupWindow(ImGuiLayerStack& list, ImGuiLayerK
 {
     std::unique_ptr<ImGuiLayer> window;
     switch (kind) {
-    case ImGuiLayerKind::Inspector: window = std::make_unique<ImGuiLayerInspector>(&list, defaultDrawOrder(kind)); break;
     case ImGuiLayerKind::BVS: window = std::make_unique<ImGuiLayerBVS>(&list, defaultDrawOrder(kind)); break;
     case ImGuiLayerKind::CShM: window = std::make_unique<ImGuiLayerCShM>(&list, defaultDrawOrder(kind)); break;
     case ImGuiLayerKind::VSA: window = std::make_unique<ImGuiLayerVSA>(&list, defaultDrawOrder(kind)); break;

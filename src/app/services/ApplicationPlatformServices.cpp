@@ -18,7 +18,7 @@
 #include "ui/ImGuiLayerBVS.h"                  // ImGuiLayerBVS
 #include "ui/ImGuiLayerCShM.h"                 // ImGuiLayerCShM, kNoAtomSelectedText
 #include "ui/ImGuiLayerExportImageSequence.h"  // ImGuiLayerExportImageSequence
-#include "ui/ImGuiLayerInspector.h"            // ImGuiLayerInspector
+#include "ui/inspector/ImGuiLayerInspector.h"  // ImGuiLayerInspector
 #include "ui/settings/ImGuiLayerRenderImage.h"          // ImGuiLayerRenderImage
 #include "ui/ImGuiLayerVSA.h"                  // ImGuiLayerVSA
 #include "vulkan/FrameRequests.h"              // requestRedraw, requestQuit, …
@@ -426,17 +426,13 @@ namespace {
 // An InspectTarget's entity as the windows' 32-bit atom field: the index for kind 0, else none.
 std::uint32_t targetAtom(const InspectTarget& target)
 {
-    return target.kind == 0 ? target.index : entt::to_integral(entt::entity(entt::null));
+    return target.kind == InspectKind::Entity ? target.index : entt::to_integral(entt::entity(entt::null));
 }
 
 void retargetInspector(UI::ImGuiLayerStack& windows, const InspectTarget& target)
 {
-    if (auto* inspector = UI::ImGuiLayerInspector::firstIn(windows)) {
-        inspector->targetStructure = target.structure;
-        inspector->targetIndex = target.index;
-        inspector->targetKind = target.kind;
-        inspector->needsRefresh = true;
-    }
+    if (auto* inspector = UI::ImGuiLayerInspector::firstIn(windows))
+        inspector->retarget(target);
 }
 
 void retargetBvs(UI::ImGuiLayerStack& windows, const InspectTarget& target)

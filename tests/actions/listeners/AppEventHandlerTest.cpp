@@ -6,7 +6,7 @@
 #include "scene/contexts/StructureContexts.h"
 #include "ui/ImGuiLayerBVS.h"
 #include "ui/ImGuiLayerCShM.h"
-#include "ui/ImGuiLayerInspector.h"
+#include "ui/inspector/ImGuiLayerInspector.h"
 #include "ui/ImGuiLayerVSA.h"
 
 #include <QAbstractButton>
@@ -131,7 +131,7 @@ struct InspectedWindows
 
     // The user interface lists one of each at start-up; a list without them gets new ones.
     explicit InspectedWindows(ImGuiLayerStack& list)
-        : inspector(firstOrNew<ImGuiLayerInspector>(list))
+        : inspector(ImGuiLayerInspector::firstIn(list))   // the Application always lists one
         , bvs(firstOrNew<ImGuiLayerBVS>(list))
         , cshm(firstOrNew<ImGuiLayerCShM>(list))
         , vsa(firstOrNew<ImGuiLayerVSA>(list))
@@ -151,7 +151,7 @@ struct InspectedWindows
 
     void mark()
     {
-        inspector->targetIndex = kUntouched;
+        inspector->target.index = kUntouched;
         inspector->needsRefresh = false;
         bvs->atom = kUntouched;
         bvs->results = {"old"};
@@ -195,14 +195,14 @@ TEST_F(AppWindowEventsTest, EachInspectionEventRetargetsItsWindows)
             std::unique_lock hold(s->lock);
             getSceneContext(*s).currentEntity = entt::null;
         }
-        c.post(*app, InspectTarget{s, index, 0});
+        c.post(*app, InspectTarget{s, index});
         frame();
         EXPECT_EQ(getSceneContext(*s).currentEntity, atom) << c.name;
 
-        EXPECT_EQ(windows.inspector->targetIndex, c.inspector ? index : kUntouched) << c.name;
+        EXPECT_EQ(windows.inspector->target.index, c.inspector ? index : kUntouched) << c.name;
         EXPECT_EQ(windows.inspector->needsRefresh, c.inspector) << c.name;
         if (c.inspector) {
-            EXPECT_EQ(windows.inspector->targetStructure.lock(), s) << c.name;
+            EXPECT_EQ(windows.inspector->target.structure.lock(), s) << c.name;
         }
 
         EXPECT_EQ(windows.bvs->atom, c.bvs ? index : kUntouched) << c.name;
@@ -233,10 +233,10 @@ TEST_F(AppWindowEventsTest, UnitCellTargetsAndClosedStructuresStillRetarget)
         std::unique_lock hold(s->lock);
         getSceneContext(*s).currentEntity = atom;
     }
-    app->dispatcher.trigger(InspectEntityEvent{InspectTarget{s, entt::to_integral(atom), 2}});
+    app->dispatcher.trigger(InspectEntityEvent{InspectTarget{s, entt::to_integral(atom), InspectKind::UnitCell}});
     EXPECT_EQ(getSceneContext(*s).currentEntity, entt::null);
-    EXPECT_EQ(windows.inspector->targetKind, 2u);
-    EXPECT_EQ(windows.inspector->targetIndex, entt::to_integral(atom)) << "the Inspector keeps the target as given";
+    EXPECT_EQ(windows.inspector->target.kind, InspectKind::UnitCell);
+    EXPECT_EQ(windows.inspector->target.index, entt::to_integral(atom)) << "the Inspector keeps the target as given";
     for (const std::uint32_t a : {windows.bvs->atom, windows.cshm->atom, windows.vsa->atom})
         EXPECT_EQ(a, kNone);
     EXPECT_EQ(windows.cshm->atomText, "(No atom selected)");
@@ -246,9 +246,9 @@ TEST_F(AppWindowEventsTest, UnitCellTargetsAndClosedStructuresStillRetarget)
     // pointer is then expired); only the current entity has nowhere to go.
     std::weak_ptr<Structure> closed;
     windows.mark();
-    app->dispatcher.trigger(InspectEntityEvent{InspectTarget{closed, 3, 0}});
-    EXPECT_EQ(windows.inspector->targetIndex, 3u);
-    EXPECT_TRUE(windows.inspector->targetStructure.expired());
+    app->dispatcher.trigger(InspectEntityEvent{InspectTarget{closed, 3}});
+    EXPECT_EQ(windows.inspector->target.index, 3u);
+    EXPECT_TRUE(windows.inspector->target.structure.expired());
     EXPECT_EQ(windows.cshm->atom, 3u);
     EXPECT_EQ(windows.vsa->atom, 3u);
 }
