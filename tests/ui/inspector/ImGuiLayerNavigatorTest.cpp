@@ -10,6 +10,7 @@
 #include "chemistry/BondManager.h"
 #include "crystal/kernel/CellParameters.h"
 #include "scene/Components.h"
+#include "scene/atoms/AtomEntity.h"
 #include "scene/contexts/StructureContexts.h"
 #include "scene/contexts/UnitCellContext.h"
 #include "ui/inspector/NavigatorNode.h"
@@ -101,10 +102,24 @@ protected:
             last = id;
             const std::size_t before = events.inspected.size();
             click(navigator, 80.0f, y, ImGuiMouseButton_Left);
-            if (events.inspected.size() > before)
+            if (events.inspected.size() > before && events.inspected.back().kind == InspectKind::Entity)
                 rows.emplace(events.inspected.back().index, y + 6.0f);   // nearer the row's middle
         }
         return rows;
+    }
+
+    // The x of the row's glyph buttons, found from the right edge: V first, then S.
+    std::vector<float> glyphsAt(ImGuiLayerNavigator& navigator, float y)
+    {
+        std::vector<float> glyphs;
+        ImGuiID last = 0;
+        for (float x = 395.0f; x > 200.0f && glyphs.size() < 2; x -= 2.0f) {
+            const ImGuiID id = hoveredAt(navigator, x, y);
+            if (id != 0 && id != last)
+                glyphs.push_back(x);
+            last = id;
+        }
+        return glyphs;
     }
 
     Events events;
@@ -201,15 +216,7 @@ TEST_F(NavigatorTest, PopupDeleteAddsOneUndoStepWhileTheGlyphsAddNone)
     ASSERT_EQ(rows.count(entt::to_integral(hydrogen)), 1u);
     const float y = rows.at(entt::to_integral(hydrogen));
 
-    // The glyphs of the hydrogen row, found from the right edge: V, then S.
-    std::vector<float> glyphs;
-    ImGuiID last = 0;
-    for (float x = 395.0f; x > 200.0f && glyphs.size() < 2; x -= 2.0f) {
-        const ImGuiID id = hoveredAt(navigator, x, y);
-        if (id != 0 && id != last)
-            glyphs.push_back(x);
-        last = id;
-    }
+    const std::vector<float> glyphs = glyphsAt(navigator, y);
     ASSERT_EQ(glyphs.size(), 2u);
     events.undoSteps.clear();
     click(navigator, glyphs[0], y, ImGuiMouseButton_Left);
@@ -240,6 +247,40 @@ TEST_F(NavigatorTest, PopupDeleteAddsOneUndoStepWhileTheGlyphsAddNone)
     s->entityLists.sortPools();
     EXPECT_EQ(s->entityLists.copyOf(&EntityLists::allAtoms).size(), 1u);
     drawNavigator(navigator);
+}
+
+TEST_F(NavigatorTest, UnitCellAtomRowsActOnTheCopiesOfTheirSiteOnly)
+{
+    document = addDocument();
+    s = addStructure(*document);
+    ASSERT_TRUE(documents.setCurrent(document, s));
+    inspector_test::setCubicCell(*s, 2, 5.0);
+    const auto withIds = [&](AtomKind kind, std::uint32_t atomId, std::uint32_t siteId, const char* name) {
+        const entt::entity e = properties_test::addAtom(*s, 8, kind, siteId);
+        std::unique_lock hold(s->lock);
+        AtomEntity(s.get(), e).setAtomId(atomId);
+        s->registry.emplace_or_replace<Scene::TagComponent>(e, name);
+        return e;
+    };
+    (void)withIds(AtomKind::UnitCellAtom, 1, 1, "U1");
+    const entt::entity last = withIds(AtomKind::UnitCellAtom, 2, 1, "U2");   // id n: the last one
+    const entt::entity copyA = withIds(AtomKind::SceneAtom, 2, 1, "C2a");
+    const entt::entity copyB = withIds(AtomKind::SceneAtom, 2, 1, "C2b");
+    const entt::entity stray = withIds(AtomKind::SceneAtom, 2, 0, "made later");   // same id, no site
+    inspector_test::resort(*s);
+
+    const bool lastVisible = EntityHandle(s.get(), last).isVisible();
+    ImGuiLayerNavigator navigator(&layers, actions);
+    drawNavigator(navigator);
+    const std::map<std::uint32_t, float> rows = sweepNames(navigator);
+    ASSERT_EQ(rows.count(entt::to_integral(last)), 1u);
+    const std::vector<float> glyphs = glyphsAt(navigator, rows.at(entt::to_integral(last)));
+    ASSERT_EQ(glyphs.size(), 2u);
+    click(navigator, glyphs[0], rows.at(entt::to_integral(last)), ImGuiMouseButton_Left);
+    EXPECT_FALSE(EntityHandle(s.get(), copyA).isVisible());
+    EXPECT_FALSE(EntityHandle(s.get(), copyB).isVisible());
+    EXPECT_TRUE(EntityHandle(s.get(), stray).isVisible()) << "an atom of no site is no copy";
+    EXPECT_EQ(EntityHandle(s.get(), last).isVisible(), lastVisible) << "the row's own atom is not one of its copies";
 }
 
 TEST_F(NavigatorTest, SettingsLiveInTheWindowAndTheSelectorKeepsTheFilter)
