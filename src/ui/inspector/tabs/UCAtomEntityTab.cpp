@@ -1,5 +1,7 @@
 #include "ui/inspector/tabs/UCAtomEntityTab.h"
 
+#include "ui/properties/AUAtomEntityTab.h"   // buildAtomTabRows
+
 namespace Tolmerand::UI {
 
 UCAtomEntityTab::UCAtomEntityTab(const PropertyContext& context)
@@ -7,6 +9,7 @@ UCAtomEntityTab::UCAtomEntityTab(const PropertyContext& context)
 {
     listTitle = "List of Atoms (Unit Cell)";
     hasList = true;
+    buildAtomTabRows(*this, this->context, AtomTabKind::UnitCell);
 }
 
 } // namespace Tolmerand::UI

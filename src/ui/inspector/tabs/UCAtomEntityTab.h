@@ -1,4 +1,6 @@
-// The Inspector's tab of a unit-cell atom: edits reach every drawn copy of the same site.
+// The Inspector's tab of a unit-cell atom, which is not drawn itself: each edit reaches, at the
+// commit, every drawn atom of the same atom id and site; its style can be copied, pasted and
+// applied to all atoms or to all atoms of its element.
 #pragma once
 
 #include "ui/properties/EntityTab.h"        // EntityTab
