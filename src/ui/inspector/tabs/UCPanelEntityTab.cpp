@@ -4,8 +4,8 @@
 #include <cmath>                               // std::isfinite, std::sqrt
 #include <fmt/format.h>                        // texts and IDs
 #include <imgui.h>                             // tables and fields
-#include <mutex>                               // std::shared_lock of the metadata
 #include <shared_mutex>                        // std::shared_lock
+#include <span>                                // the tables of rows
 
 #include "crystal/kernel/SpaceGroupTable.h"    // findSpaceGroupSetting
 #include "crystal/kernel/ValueWithEsd.h"       // formatValueWithEsd

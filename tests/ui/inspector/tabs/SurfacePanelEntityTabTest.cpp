@@ -214,4 +214,41 @@ TEST_F(SurfaceTabTest, UndoOfAnEditInTheFrameLoop)
     EXPECT_FLOAT_EQ(readSurfaceOptional(*structure, surface, SurfaceOptional::Opacity).value, 0.5f);
 }
 
+TEST_F(SurfaceTabTest, FramesWithoutALiveSurfaceChangeNothing)
+{
+    SurfacePanelEntityTab tab(context);
+    {
+        std::unique_lock hold(structure->lock);
+        structure->registry.get<Scene::SurfaceGridSizeComponent>(surface) = {{10, 20, 30}};
+    }
+    for (entt::entity target : {surface, entt::entity{entt::null}, other}) {
+        drawTab(tab, *structure, target, true, {surface, other});
+        drawTab(tab, *structure, target, false, {surface, other});
+    }
+    EXPECT_FALSE(copySurfaceStyle(context, *structure, entt::null));
+    enableSurfaceRepeat(*structure, entt::null, true);
+    setSurfaceRepeatRanges(*structure, entt::null, {0, 1, 0, 1, 0, 1});
+    EXPECT_FALSE(readSurfaceOptional(*structure, entt::null, SurfaceOptional::IsoValue).present);
+    EXPECT_FALSE(has<Scene::RepeatComponent>(surface));
+    EXPECT_TRUE(structure->undoHistory->steps.empty());
+}
+
+TEST_F(SurfaceTabTest, TypedRepeatRangeIsClamped)
+{
+    SurfacePanelEntityTab tab(context);
+    enableSurfaceRepeat(*structure, surface, true);
+    drawTab(tab, *structure, surface, true, {surface, other});
+    const auto body = [&] {
+        tab.draw(*structure, surface);
+        tab.commit(*structure, surface);
+    };
+    const ImGuiID id = itemId("GRID", {"##xMax"}, "");
+    ImVec2 at;
+    // The maximum fields lie right of the minimum ones, in the value column's right half.
+    ASSERT_TRUE(locate(id, 470.0f, body, at));
+    ASSERT_TRUE(typeInto(id, at, "12", body));
+    EXPECT_EQ(read(surface, [](const SurfaceEntity& s) { return s.getRepeat(); })[1], 10);
+    EXPECT_TRUE(tab.rowGroups[1][5]->modified);   // Undo is offered
+}
+
 } // namespace

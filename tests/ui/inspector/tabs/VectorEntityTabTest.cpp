@@ -158,4 +158,18 @@ TEST_F(VectorTabTest, ApplyTargetsAndOneUndoStep)
     EXPECT_EQ(structure->undoHistory->steps.size(), steps + 1);
 }
 
+TEST_F(VectorTabTest, FramesWithoutALiveVectorChangeNothing)
+{
+    VectorEntityTab tab(context);
+    for (entt::entity target : {vector, entt::entity{entt::null}, loose}) {
+        drawTab(tab, *structure, target, true, {vector, loose});
+        drawTab(tab, *structure, target, false, {vector, loose});
+    }
+    setVectorDirection(*structure, entt::null, {1, 2, 3});
+    setVectorLength(*structure, entt::null, 4.0);
+    EXPECT_FALSE(applyVectorStyle(*structure, entt::null, {vector}));
+    EXPECT_FLOAT_EQ(length(vector), 1.0f);
+    EXPECT_TRUE(structure->undoHistory->steps.empty());
+}
+
 } // namespace

@@ -185,4 +185,18 @@ TEST_F(ViewTabTest, TypedAspectIsAppliedWhenTheFieldIsLeft)
     EXPECT_FLOAT_EQ(aspect(), 1.6f);
 }
 
+TEST_F(ViewTabTest, FramesWithoutALiveViewChangeNothing)
+{
+    ViewEntityTab tab(context);
+    const auto position = vec(&Scene::CameraData::position);
+    for (entt::entity target : {camera, entt::entity{entt::null}}) {
+        drawTab(tab, *structure, target, true, {camera});
+        drawTab(tab, *structure, target, false, {camera});
+    }
+    moveView(*structure, entt::null, {1, 2, 3});
+    applyAspectRatio(*structure, entt::null, 2.0f);
+    setViewFieldOfView(*structure, entt::null, 45.0f);
+    EXPECT_EQ(vec(&Scene::CameraData::position), position);
+}
+
 } // namespace
