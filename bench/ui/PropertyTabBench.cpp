@@ -9,19 +9,11 @@
 
 #include <imgui.h>
 
-#include <array>
-#include <memory>
-#include <mutex>
 #include <vector>
 
-#include "actions/ActionContext.h"
-#include "app/documents/Document.h"
-#include "app/documents/DocumentList.h"
-#include "ecs/Dispatcher.h"
+#include "HeadlessStructureHost.h"
 #include "scene/PoolResortCommands.h"
 #include "scene/Structure.h"
-#include "scene/StructureList.h"
-#include "scene/atoms/AtomManager.h"
 #include "scene/history/UndoHistory.h"
 #include "ui/properties/AtomEntityTab.h"
 #include "ui/properties/AtomRows.h"
@@ -31,36 +23,9 @@ namespace UI = Tolmerand::UI;
 
 namespace {
 
-struct Host {
-    entt::dispatcher dispatcher;
-    std::recursive_mutex dispatcherMutex;
-    DocumentList documents;
-    ActionContext actions{dispatcher, dispatcherMutex, documents};
+struct Host : HeadlessStructureHost {
+    explicit Host(std::size_t count) : HeadlessStructureHost(count) {}
     UI::PropertyContext context{&actions, nullptr, {}};
-    std::shared_ptr<Structure> structure;
-    std::vector<entt::entity> atoms;
-    ImGuiContext* gui = nullptr;
-
-    explicit Host(std::size_t count)
-    {
-        gui = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(800, 1200);
-        io.DeltaTime = 1.0f / 60.0f;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        std::shared_ptr<Document> document = documents.addDocument().lock();
-        structure = document->structures->addNewStructure(StructureCreationFlags::NoDefaults).lock();
-        const std::vector<std::uint8_t> elements(count, 8);
-        std::vector<std::array<double, 3>> positions(count);
-        for (std::size_t i = 0; i < count; ++i)
-            positions[i] = {static_cast<double>(i % 100), static_cast<double>((i / 100) % 100), static_cast<double>(i / 10000)};
-        structure->atomManager.createAtoms(elements, positions, AtomKind::SceneAtom, atoms);
-        requestPoolResort(*structure);
-    }
-    ~Host() { ImGui::DestroyContext(gui); }
 };
 
 void BM_DrawAtomAndStructureTabs(benchmark::State& state)

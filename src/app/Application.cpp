@@ -32,6 +32,8 @@
 #include "ui/settings/RenderImageSequenceDialog.h"  // makeRenderImageSequenceDialog
 #include "render/ImageExport.h"                   // maxExportSize, restoreAlphaBuffer
 #include "ui/viewport/ProgramInputHost.h"        // createProgramInputActions, clearViewportFocusAndHover
+#include "ui/inspector/ImGuiLayerInspector.h"    // ImGuiLayerInspector
+#include "ui/inspector/ImGuiLayerNavigator.h"    // ImGuiLayerNavigator
 #include "ui/properties/ImGuiLayerMetadata.h"    // ImGuiLayerMetadata
 #include "io/document/DocumentReaders.h" // registerDocumentReaders
 #include "io/import/driver/PostImportSteps.h" // setUnitCellObjectsStep
@@ -197,13 +199,18 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
         Tolmerand::UI::replaceStartupWindows(userInterface.layers,
             {ImGuiLayerKind::MainFrame, ImGuiLayerKind::MainMenu, ImGuiLayerKind::ToolBar, ImGuiLayerKind::Dockspace,
              ImGuiLayerKind::StartupFocus, ImGuiLayerKind::Metadata, ImGuiLayerKind::BVS, ImGuiLayerKind::CShM,
-             ImGuiLayerKind::CHN, ImGuiLayerKind::VSA});
+             ImGuiLayerKind::CHN, ImGuiLayerKind::VSA, ImGuiLayerKind::Navigator,
+             ImGuiLayerKind::Inspector});
         // The start-up's analysis windows, whose classes lie above the GUI's own layer.
         for (const ImGuiLayerKind kind : {ImGuiLayerKind::BVS, ImGuiLayerKind::CShM, ImGuiLayerKind::CHN, ImGuiLayerKind::VSA})
             userInterface.layers.addPendingLayer(mainFrame.makeAnalysisWindow(userInterface.layers, kind));
         installMainWindow(mainFrame, userInterface.iniPath);   // the one layout file the GUI reads and writes
         userInterface.layers.addPendingLayer(
             std::make_unique<Tolmerand::UI::ImGuiLayerMetadata>(&userInterface.layers, actionContext));
+        userInterface.layers.addPendingLayer(
+            std::make_unique<Tolmerand::UI::ImGuiLayerNavigator>(&userInterface.layers, actionContext));
+        userInterface.layers.addPendingLayer(std::make_unique<Tolmerand::UI::ImGuiLayerInspector>(
+            &userInterface.layers, Tolmerand::UI::PropertyContext{&actionContext, &platformServices.clipboard(), {}}));
     }
     actionContext.platform = &platformServices;
     actionContext.analysis = actionRoutines();

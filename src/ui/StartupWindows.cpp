@@ -2,7 +2,6 @@
 
 #include <imgui.h>                      // the main menu bar
 
-#include "ui/ImGuiLayerInspector.h"     // ImGuiLayerInspector
 #include "ui/imgui_ext/DockspaceWindow.h" // the dock space's host window
 
 namespace Tolmerand::UI {
@@ -44,7 +43,6 @@ std::unique_ptr<ImGuiLayer> makeStartupWindow(ImGuiLayerStack& list, ImGuiLayerK
 {
     std::unique_ptr<ImGuiLayer> window;
     switch (kind) {
-    case ImGuiLayerKind::Inspector: window = std::make_unique<ImGuiLayerInspector>(&list, defaultDrawOrder(kind)); break;
     default: {
         auto standIn = std::make_unique<StandInLayer>(&list, kind);
         if (kind == ImGuiLayerKind::Dockspace)

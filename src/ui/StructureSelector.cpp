@@ -5,6 +5,7 @@
 #include <fmt/format.h>   // labels
 #include <imgui.h>        // the combo
 
+#include "actions/ActionContext.h"             // ActionContext
 #include "actions/events/AppEvents.h"          // ShowStructureEvent
 #include "app/base/Logging.h"                  // logCategoryApp
 #include "app/documents/Document.h"            // Document
@@ -126,6 +127,20 @@ bool activateStructure(const StructureActivation& services, const std::weak_ptr<
         }
     }
     return true;
+}
+
+std::weak_ptr<Structure> selectActiveStructure(ActionContext& actions, const std::vector<DocumentEntry>& documents,
+                                               const std::weak_ptr<Structure>& current, float width)
+{
+    const auto [pickedDocument, picked] = structureSelector(documents, current, width);
+    const std::shared_ptr<Structure> pickedLive = picked.lock();
+    if (!pickedLive || pickedLive == current.lock())
+        return {};
+    // The dispatcher's mutex is recursive, so the event is enqueued here under it.
+    const StructureActivation activation{&actions.documents, nullptr, nullptr, {}};
+    if (activateStructure(activation, pickedDocument, picked, false))
+        actions.enqueue<ShowStructureEvent>(ShowStructureEvent{picked});
+    return picked;
 }
 
 }  // namespace Tolmerand::UI

@@ -12,6 +12,7 @@
 
 #include "ecs/Dispatcher.h"   // entt::dispatcher
 
+struct ActionContext;
 class Document;
 class DocumentList;
 class Structure;
@@ -55,5 +56,11 @@ struct StructureActivation {
 // "Failed to set active structure file!", when the structure is not in the document.
 bool activateStructure(const StructureActivation& services, const std::weak_ptr<Document>& document,
                        const std::weak_ptr<Structure>& structure, bool show);
+
+// The selector of a window that follows the active structure: the combo over `documents` with
+// `current` chosen; a live pick other than `current` becomes the active structure and is shown
+// (ShowStructureEvent queued on `actions`). Answers that pick, or an empty pointer.
+std::weak_ptr<Structure> selectActiveStructure(ActionContext& actions, const std::vector<DocumentEntry>& documents,
+                                               const std::weak_ptr<Structure>& current, float width);
 
 }  // namespace Tolmerand::UI

@@ -176,7 +176,7 @@ entt::entity createTestSurface(entt::dispatcher& dispatcher, const std::weak_ptr
                         11.739171751974272 * (3 * z * z - r * r) * std::exp(-5.165253465916571 * r);
                 }
     }
-    dispatcher.trigger(InspectEntityEvent{InspectTarget{weak, entt::to_integral(surface.entity), 0}});
+    dispatcher.trigger(InspectEntityEvent{InspectTarget{weak, entt::to_integral(surface.entity)}});
     surface.updateMinMax();
     {
         std::unique_lock hold(structure.lock);

@@ -15,7 +15,7 @@
 
 void inspectNewEntity(entt::dispatcher& dispatcher, const std::weak_ptr<Structure>& structure, entt::entity entity)
 {
-    dispatcher.trigger(InspectEntityEvent{InspectTarget{structure, entt::to_integral(entity), 0}});
+    dispatcher.trigger(InspectEntityEvent{InspectTarget{structure, entt::to_integral(entity)}});
 }
 
 void requestResetZoom(entt::dispatcher& dispatcher, const std::weak_ptr<Structure>& structure, std::uint8_t fit,

@@ -43,12 +43,21 @@ struct CheckForUpdatesEvent {};
 // Flags every entity of every open structure for a renderer update.
 struct RequestAllStructuresUpdateEvent {};
 
-// What the Inspector and the analysis windows look at. kind: 0 entity (index is the entity),
-// 1 styles, 2 unit cell, 3 symmetry operation, 4 atom type.
+// What an inspection target is. The numbers are those the events carry; any other value is kept
+// as it came (the Inspector shows it as a kind it cannot show), so the width stays 32 bits.
+enum class InspectKind : std::uint32_t {
+    Entity = 0,              // index: the entity id
+    Styles = 1,              // index not read
+    UnitCell = 2,            // index not read
+    SymmetryOperation = 3,   // index: the operation's number
+    AtomType = 4,            // index: the element number
+};
+
+// What the Inspector and the analysis windows look at.
 struct InspectTarget {
     std::weak_ptr<Structure> structure;
     std::uint32_t index = 0;
-    std::uint32_t kind = 0;
+    InspectKind kind = InspectKind::Entity;
 };
 struct InspectEntityEvent { InspectTarget target; };
 struct SetInspectorEntityEvent { InspectTarget target; };

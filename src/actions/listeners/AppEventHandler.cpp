@@ -80,7 +80,7 @@ namespace {
 // An InspectTarget's entity as the windows' 32-bit atom field: the index for kind 0, else none.
 std::uint32_t targetAtom(const InspectTarget& target)
 {
-    return target.kind == 0 ? target.index : entt::to_integral(entt::entity(entt::null));
+    return target.kind == InspectKind::Entity ? target.index : entt::to_integral(entt::entity(entt::null));
 }
 
 // Step 1 of every inspection event: the structure's current entity, when the structure lives.

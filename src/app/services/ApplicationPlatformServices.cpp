@@ -15,7 +15,7 @@
 #include "render/RenderView.h"                 // RenderView
 #include "render/SceneViewList.h"              // findRenderViewEntry, findRenderViewByViewport
 #include "settings/SettingsStore.h"            // settings().settingsFile()
-#include "ui/ImGuiLayerInspector.h"            // ImGuiLayerInspector
+#include "ui/inspector/ImGuiLayerInspector.h"  // ImGuiLayerInspector
 #include "ui/settings/ImGuiLayerExportImageSequence.h"  // ImGuiLayerExportImageSequence
 #include "ui/settings/ImGuiLayerRenderImage.h"          // ImGuiLayerRenderImage
 #include "ui/settings/ImageExportSettings.h"            // imageExportRequest
@@ -421,17 +421,13 @@ namespace {
 // An InspectTarget's entity as the windows' atom: the index for kind 0, else none.
 entt::entity targetAtom(const InspectTarget& target)
 {
-    return target.kind == 0 ? entt::entity{target.index} : entt::entity{entt::null};
+    return target.kind == InspectKind::Entity ? entt::entity{target.index} : entt::entity{entt::null};
 }
 
 void retargetInspector(UI::ImGuiLayerStack& windows, const InspectTarget& target)
 {
-    if (auto* inspector = UI::ImGuiLayerInspector::firstIn(windows)) {
-        inspector->targetStructure = target.structure;
-        inspector->targetIndex = target.index;
-        inspector->targetKind = target.kind;
-        inspector->needsRefresh = true;
-    }
+    if (auto* inspector = UI::ImGuiLayerInspector::firstIn(windows))
+        inspector->retarget(target);
 }
 
 template <class Window>

@@ -361,7 +361,7 @@ void enterAtomOptional(PropertyRow* row, Structure& structure, entt::entity atom
     // Only a change made in the input posts, never the check box or a revert; the event names the
     // structure this tab edits, which need not be the active one.
     if (which == AtomOptional::OxidationState && context != nullptr)
-        postBvsAtomUpdate(*context, InspectTarget{weakPointerOf(structure), static_cast<std::uint32_t>(atom), 0});
+        postBvsAtomUpdate(*context, InspectTarget{weakPointerOf(structure), static_cast<std::uint32_t>(atom)});
 }
 
 void drawAtomOptionalRow(PropertyRow* row, Structure& structure, entt::entity atom, AtomOptional which,

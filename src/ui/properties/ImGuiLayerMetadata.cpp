@@ -14,7 +14,7 @@
 #include "scene/Structure.h"                   // Structure
 #include "scene/contexts/StructureContexts.h"  // getMetadataContext
 #include "ui/ImGuiLayerKind.h"                 // ImGuiLayerKind
-#include "ui/StructureSelector.h"              // structureSelector, activateStructure
+#include "ui/StructureSelector.h"              // selectActiveStructure
 #include "ui/Widgets.h"                        // hoverTooltip, deleteButton, verticalSpacing
 #include "ui/imgui_ext/TextHeadings.h"         // drawDisabledText
 #include "ui/properties/StringInput.h"         // inputStringWithHint
@@ -199,14 +199,9 @@ void ImGuiLayerMetadata::draw()
             if (active.lock() != structure.lock())
                 reloadRows(active.lock());
             structure = active;
-            const auto [pickedDocument, picked] =
-                structureSelector(documents, structure, ImGui::GetContentRegionAvail().x);
-            const std::shared_ptr<Structure> pickedLive = picked.lock();
-            if (pickedLive && pickedLive != structure.lock()) {
-                // The dispatcher's mutex is recursive, so the event is enqueued here under it.
-                const StructureActivation activation{&actions.documents, nullptr, nullptr, {}};
-                if (activateStructure(activation, pickedDocument, picked, false))
-                    actions.enqueue<ShowStructureEvent>(ShowStructureEvent{picked});
+            const std::weak_ptr<Structure> picked =
+                selectActiveStructure(actions, documents, structure, ImGui::GetContentRegionAvail().x);
+            if (const std::shared_ptr<Structure> pickedLive = picked.lock()) {
                 structure = picked;
                 filter.clear();
                 lastFilter = "##nothing";

@@ -87,7 +87,7 @@ bool InspectTool::click(QMouseEvent* event)
             structure->selection.clearSelection();
             postUndoStep(*host, weak, SnapshotKind::Selection);
         }
-        host->enqueue(InspectEntityEvent{InspectTarget{weak, 0xFFFFFFFFu, 0}});
+        host->enqueue(InspectEntityEvent{InspectTarget{weak, 0xFFFFFFFFu}});
     } else if (structure->isValidEntity(e)) {
         if (guiModifiers().shift) {
             SelectionState& selection = structure->selection;
@@ -97,7 +97,7 @@ bool InspectTool::click(QMouseEvent* event)
             if (wasSelected)
                 return accept(event);   // deselected: the Inspector keeps what it shows
         }
-        host->enqueue(InspectEntityEvent{InspectTarget{weak, entt::to_integral(e), 0}});
+        host->enqueue(InspectEntityEvent{InspectTarget{weak, entt::to_integral(e)}});
     }
     return accept(event);
 }

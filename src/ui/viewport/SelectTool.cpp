@@ -115,7 +115,7 @@ bool SelectTool::clickRule()
     const GuiModifiers keys = guiModifiers();
     SelectionState& selection = structure->selection;
     const bool wasSelected = selection.isSelected(e);
-    const InspectEntityEvent inspect{InspectTarget{weak, entt::to_integral(e), 0}};
+    const InspectEntityEvent inspect{InspectTarget{weak, entt::to_integral(e)}};
     if (!keys.ctrl) {
         selection.selectByMode(e, !wasSelected);
         host().enqueue(inspect);

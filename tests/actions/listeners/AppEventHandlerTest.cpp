@@ -4,7 +4,7 @@
 
 #include "actions/events/AppEvents.h"
 #include "scene/contexts/StructureContexts.h"
-#include "ui/ImGuiLayerInspector.h"
+#include "ui/inspector/ImGuiLayerInspector.h"
 #include "ui/tools/ImGuiLayerBVS.h"
 #include "ui/tools/ImGuiLayerCShM.h"
 #include "ui/tools/ImGuiLayerVSA.h"
@@ -132,7 +132,7 @@ struct InspectedWindows
     // The user interface lists one of each at start-up (the analysis windows among the pending
     // ones until the first window pass); a list without an Inspector gets a new one.
     explicit InspectedWindows(ImGuiLayerStack& list)
-        : inspector(ImGuiLayerInspector::firstIn(list))
+        : inspector(ImGuiLayerInspector::firstIn(list))   // the Application always lists one
         , bvs(ImGuiLayerBVS::firstIn(list))
         , cshm(ImGuiLayerCShM::firstIn(list))
         , vsa(ImGuiLayerVSA::firstIn(list))
@@ -150,7 +150,7 @@ struct InspectedWindows
 
     void mark()
     {
-        inspector->targetIndex = kUntouched;
+        inspector->target.index = kUntouched;
         inspector->needsRefresh = false;
         bvs->atom = entt::entity{kUntouched};
         bvs->bondIds = {entt::entity{1}};
@@ -195,14 +195,14 @@ TEST_F(AppWindowEventsTest, EachInspectionEventRetargetsItsWindows)
             std::unique_lock hold(s->lock);
             getSceneContext(*s).currentEntity = entt::null;
         }
-        c.post(*app, InspectTarget{s, index, 0});
+        c.post(*app, InspectTarget{s, index});
         frame();
         EXPECT_EQ(getSceneContext(*s).currentEntity, atom) << c.name;
 
-        EXPECT_EQ(windows.inspector->targetIndex, c.inspector ? index : kUntouched) << c.name;
+        EXPECT_EQ(windows.inspector->target.index, c.inspector ? index : kUntouched) << c.name;
         EXPECT_EQ(windows.inspector->needsRefresh, c.inspector) << c.name;
         if (c.inspector) {
-            EXPECT_EQ(windows.inspector->targetStructure.lock(), s) << c.name;
+            EXPECT_EQ(windows.inspector->target.structure.lock(), s) << c.name;
         }
 
         EXPECT_EQ(entt::to_integral(windows.bvs->atom), c.bvs ? index : kUntouched) << c.name;
@@ -235,10 +235,10 @@ TEST_F(AppWindowEventsTest, UnitCellTargetsAndClosedStructuresStillRetarget)
         std::unique_lock hold(s->lock);
         getSceneContext(*s).currentEntity = atom;
     }
-    app->dispatcher.trigger(InspectEntityEvent{InspectTarget{s, entt::to_integral(atom), 2}});
+    app->dispatcher.trigger(InspectEntityEvent{InspectTarget{s, entt::to_integral(atom), InspectKind::UnitCell}});
     EXPECT_EQ(getSceneContext(*s).currentEntity, entt::null);
-    EXPECT_EQ(windows.inspector->targetKind, 2u);
-    EXPECT_EQ(windows.inspector->targetIndex, entt::to_integral(atom)) << "the Inspector keeps the target as given";
+    EXPECT_EQ(windows.inspector->target.kind, InspectKind::UnitCell);
+    EXPECT_EQ(windows.inspector->target.index, entt::to_integral(atom)) << "the Inspector keeps the target as given";
     for (const entt::entity a : {windows.bvs->atom, windows.cshm->environment.atom, windows.vsa->vsa.atom})
         EXPECT_EQ(entt::to_integral(a), kNone);
     EXPECT_EQ(windows.cshm->atomLabel, "(No atom selected)");
@@ -248,9 +248,9 @@ TEST_F(AppWindowEventsTest, UnitCellTargetsAndClosedStructuresStillRetarget)
     // pointer is then expired); only the current entity has nowhere to go.
     std::weak_ptr<Structure> closed;
     windows.mark();
-    app->dispatcher.trigger(InspectEntityEvent{InspectTarget{closed, 3, 0}});
-    EXPECT_EQ(windows.inspector->targetIndex, 3u);
-    EXPECT_TRUE(windows.inspector->targetStructure.expired());
+    app->dispatcher.trigger(InspectEntityEvent{InspectTarget{closed, 3}});
+    EXPECT_EQ(windows.inspector->target.index, 3u);
+    EXPECT_TRUE(windows.inspector->target.structure.expired());
     EXPECT_EQ(entt::to_integral(windows.cshm->environment.atom), 3u);
     EXPECT_EQ(entt::to_integral(windows.vsa->vsa.atom), 3u);
 }

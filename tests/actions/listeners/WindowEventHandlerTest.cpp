@@ -32,12 +32,12 @@ TEST_F(WindowEventHandlerTest, InspectionTargetsSetTheCurrentEntity)
 {
     const std::shared_ptr<Structure> s = addStructure();
     const entt::entity atom = s->atomManager.createAtom(6, {0, 0, 0}, "C1", AtomKind::SceneAtom).entity;
-    app->dispatcher.trigger(InspectEntityEvent{InspectTarget{s, entt::to_integral(atom), 0}});
+    app->dispatcher.trigger(InspectEntityEvent{InspectTarget{s, entt::to_integral(atom)}});
     EXPECT_EQ(getSceneContext(*s).currentEntity, atom);
     // A unit-cell target names no entity.
-    app->dispatcher.trigger(CshmAtomUpdateEvent{InspectTarget{s, entt::to_integral(atom), 2}});
+    app->dispatcher.trigger(CshmAtomUpdateEvent{InspectTarget{s, entt::to_integral(atom), InspectKind::UnitCell}});
     EXPECT_EQ(getSceneContext(*s).currentEntity, entt::null);
     // A closed structure: nothing to set, nothing breaks.
     std::weak_ptr<Structure> gone;
-    app->dispatcher.trigger(InspectEntityEvent{InspectTarget{gone, 0, 0}});
+    app->dispatcher.trigger(InspectEntityEvent{InspectTarget{gone, 0}});
 }

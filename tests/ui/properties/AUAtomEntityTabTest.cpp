@@ -93,7 +93,7 @@ TEST_F(AtomTabTest, OxidationStateEntryPostsOneEventNamingTheEditedStructure)
     ASSERT_EQ(recorder.bvsTargets.size(), 1u);
     EXPECT_EQ(recorder.bvsTargets[0].structure.lock(), structure);
     EXPECT_EQ(recorder.bvsTargets[0].index, static_cast<std::uint32_t>(au));
-    EXPECT_EQ(recorder.bvsTargets[0].kind, 0u);
+    EXPECT_EQ(recorder.bvsTargets[0].kind, InspectKind::Entity);
     toggleAtomOptional(&row, *structure, au, AtomOptional::OxidationState, false, true);
     deliver();
     EXPECT_EQ(recorder.bvsTargets.size(), 1u);
