@@ -26,6 +26,9 @@
 #include "ui/settings/ImGuiLayerSettings.h"      // makeSettingsWindow
 #include "ui/viewport/ProgramInputHost.h"        // createProgramInputActions, clearViewportFocusAndHover
 #include "ui/properties/ImGuiLayerMetadata.h"    // ImGuiLayerMetadata
+#include "ui/ImGuiLayerInspector.h"              // ImGuiLayerInspector
+#include "ui/tools/ImGuiLayerBondAngleList.h"    // ImGuiLayerBondAngleList
+#include "ui/tools/ImGuiLayerDistances.h"        // ImGuiLayerDistances
 #include "io/document/DocumentReaders.h" // registerDocumentReaders
 #include "io/import/driver/PostImportSteps.h" // setUnitCellObjectsStep
 
@@ -147,11 +150,29 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
             static_cast<std::int32_t>(limit.height), std::move(services)));
     };
     mainFrame.notifications = &userInterface.notifications;
+    mainFrame.userInterface = &userInterface;
+    // The Window menu's constructors of the windows above the main frame's layer. FIXME-WINDOWS:
+    // the Navigator and the Atoms and Bonds lists join once their windows exist.
+    mainFrame.makeInspectorWindow = [](Tolmerand::UI::ImGuiLayerStack& layers) -> std::unique_ptr<Tolmerand::UI::ImGuiLayer> {
+        return std::make_unique<Tolmerand::UI::ImGuiLayerInspector>(
+            &layers, Tolmerand::UI::defaultDrawOrder(Tolmerand::UI::ImGuiLayerKind::Inspector));
+    };
+    mainFrame.makeMetadataWindow = [this](Tolmerand::UI::ImGuiLayerStack& layers) -> std::unique_ptr<Tolmerand::UI::ImGuiLayer> {
+        return std::make_unique<Tolmerand::UI::ImGuiLayerMetadata>(&layers, actionContext);
+    };
+    mainFrame.makeBondAngleListWindow = [&documents = context.documents](
+                                            Tolmerand::UI::ImGuiLayerStack& layers) -> std::unique_ptr<Tolmerand::UI::ImGuiLayer> {
+        return std::make_unique<Tolmerand::UI::ImGuiLayerBondAngleList>(&layers, documents, &::settings());
+    };
+    mainFrame.makeDistancesWindow = [&documents = context.documents](
+                                        Tolmerand::UI::ImGuiLayerStack& layers) -> std::unique_ptr<Tolmerand::UI::ImGuiLayer> {
+        return std::make_unique<Tolmerand::UI::ImGuiLayerDistances>(&layers, documents);
+    };
     {
         using Tolmerand::UI::ImGuiLayerKind;
         Tolmerand::UI::replaceStartupWindows(userInterface.layers,
             {ImGuiLayerKind::MainFrame, ImGuiLayerKind::MainMenu, ImGuiLayerKind::ToolBar, ImGuiLayerKind::Dockspace,
-             ImGuiLayerKind::StartupFocus, ImGuiLayerKind::Metadata});
+             ImGuiLayerKind::StartupFocus, ImGuiLayerKind::Metadata, ImGuiLayerKind::Previews});
         installMainWindow(mainFrame, userInterface.iniPath);   // the one layout file the GUI reads and writes
         userInterface.layers.addPendingLayer(
             std::make_unique<Tolmerand::UI::ImGuiLayerMetadata>(&userInterface.layers, actionContext));
