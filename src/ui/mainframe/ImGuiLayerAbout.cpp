@@ -32,9 +32,10 @@ ImGuiLayerAbout::ImGuiLayerAbout(ImGuiLayerStack* owner, MainFrameContext& frame
 {
     title = "Quorvin";
     secondLine = fmt::format("Version {:s}", kVersionString);
-    thirdLine = "A viewer and editor of crystal and molecular structures.";
+    thirdLine = "Website:";
     link = kWebsiteAddress;
     upperLines = {
+        "A viewer and editor of crystal and molecular structures.",
         "Built with:",
         "  Qt 6 (application, window, settings, dialogs)",
         "  Vulkan (rendering)",
