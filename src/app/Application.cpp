@@ -35,6 +35,8 @@
 #include "ui/inspector/ImGuiLayerInspector.h"    // ImGuiLayerInspector
 #include "ui/inspector/ImGuiLayerNavigator.h"    // ImGuiLayerNavigator
 #include "ui/properties/ImGuiLayerMetadata.h"    // ImGuiLayerMetadata
+#include "ui/tools/ImGuiLayerBondAngleList.h"    // ImGuiLayerBondAngleList
+#include "ui/tools/ImGuiLayerDistances.h"        // ImGuiLayerDistances
 #include "io/document/DocumentReaders.h" // registerDocumentReaders
 #include "io/import/driver/PostImportSteps.h" // setUnitCellObjectsStep
 
@@ -184,6 +186,27 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
                         },
                         appDirectories().userDirectory(DirectoryKind::Cache));
     };
+    mainFrame.userInterface = &userInterface;
+    // The Window menu's constructors of the windows above the main frame's layer. FIXME-WINDOWS:
+    // the Atoms and Bonds lists join once their windows exist.
+    mainFrame.makeInspectorWindow = [this](Tolmerand::UI::ImGuiLayerStack& layers) -> std::unique_ptr<Tolmerand::UI::ImGuiLayer> {
+        return std::make_unique<Tolmerand::UI::ImGuiLayerInspector>(
+            &layers, Tolmerand::UI::PropertyContext{&actionContext, &platformServices.clipboard(), {}});
+    };
+    mainFrame.makeNavigatorWindow = [this](Tolmerand::UI::ImGuiLayerStack& layers) -> std::unique_ptr<Tolmerand::UI::ImGuiLayer> {
+        return std::make_unique<Tolmerand::UI::ImGuiLayerNavigator>(&layers, actionContext);
+    };
+    mainFrame.makeMetadataWindow = [this](Tolmerand::UI::ImGuiLayerStack& layers) -> std::unique_ptr<Tolmerand::UI::ImGuiLayer> {
+        return std::make_unique<Tolmerand::UI::ImGuiLayerMetadata>(&layers, actionContext);
+    };
+    mainFrame.makeBondAngleListWindow = [&documents = context.documents](
+                                            Tolmerand::UI::ImGuiLayerStack& layers) -> std::unique_ptr<Tolmerand::UI::ImGuiLayer> {
+        return std::make_unique<Tolmerand::UI::ImGuiLayerBondAngleList>(&layers, documents, &::settings());
+    };
+    mainFrame.makeDistancesWindow = [&documents = context.documents](
+                                        Tolmerand::UI::ImGuiLayerStack& layers) -> std::unique_ptr<Tolmerand::UI::ImGuiLayer> {
+        return std::make_unique<Tolmerand::UI::ImGuiLayerDistances>(&layers, documents);
+    };
     mainFrame.importStructureFromCod = [this](const std::weak_ptr<Document>& document) {
         (void)Tolmerand::UI::openImportFromCodDialog(mainFrame, document);
     };
@@ -200,7 +223,7 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
             {ImGuiLayerKind::MainFrame, ImGuiLayerKind::MainMenu, ImGuiLayerKind::ToolBar, ImGuiLayerKind::Dockspace,
              ImGuiLayerKind::StartupFocus, ImGuiLayerKind::Metadata, ImGuiLayerKind::BVS, ImGuiLayerKind::CShM,
              ImGuiLayerKind::CHN, ImGuiLayerKind::VSA, ImGuiLayerKind::Navigator,
-             ImGuiLayerKind::Inspector});
+             ImGuiLayerKind::Inspector, ImGuiLayerKind::Previews});
         // The start-up's analysis windows, whose classes lie above the GUI's own layer.
         for (const ImGuiLayerKind kind : {ImGuiLayerKind::BVS, ImGuiLayerKind::CShM, ImGuiLayerKind::CHN, ImGuiLayerKind::VSA})
             userInterface.layers.addPendingLayer(mainFrame.makeAnalysisWindow(userInterface.layers, kind));

@@ -6,7 +6,7 @@
 
 #include <functional>  // the surface preset callback
 #include <memory>      // std::weak_ptr
-#include <mutex>       // the dispatcher mutex
+#include <mutex>       // the dispatcher mutex (recursive: delivery holds it while listeners enqueue)
 
 #include "ecs/Dispatcher.h"   // entt::dispatcher
 
@@ -20,14 +20,14 @@ namespace Tolmerand::UI {
 // Where the menus enqueue their choices.
 struct MenuEvents {
     entt::dispatcher* dispatcher = nullptr;
-    std::mutex* dispatcherMutex = nullptr;
+    std::recursive_mutex* dispatcherMutex = nullptr;
 
     template<typename Event>
     void enqueue(Event event) const
     {
         if (dispatcher == nullptr)
             return;
-        std::unique_lock<std::mutex> hold;
+        std::unique_lock<std::recursive_mutex> hold;
         if (dispatcherMutex != nullptr)
             hold = std::unique_lock(*dispatcherMutex);
         dispatcher->enqueue(std::move(event));

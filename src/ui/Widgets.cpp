@@ -49,6 +49,8 @@ TextSize measureText(std::string_view text)
 
 void pushMonospaceFont() { ImGui::PushFont(uiFontOrCurrent(kMonospaceFont)); }
 
+void pushBoldFont() { ImGui::PushFont(uiFontOrCurrent(kBoldFont)); }
+
 void verticalSpacing() { ImGui::Dummy(ImVec2(0.0f, 2.0f)); }
 
 void boldLabel(std::string_view text)

@@ -28,6 +28,8 @@ struct TextSize {
 TextSize measureText(std::string_view text);
 // Pushes the monospace UI font; the caller pops it with ImGui::PopFont.
 void pushMonospaceFont();
+// Pushes the bold UI font; the caller pops it with ImGui::PopFont.
+void pushBoldFont();
 // 2 px of extra vertical space.
 void verticalSpacing();
 // The text in the bold UI font and the style's TextDisabled colour.

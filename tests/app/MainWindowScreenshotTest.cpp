@@ -1,5 +1,6 @@
 // The real program under the test display with the software GPU: a CIF named on the command line
-// is drawn, framed, in the scene viewport docked in the central node, and closing the window quits.
+// is drawn, framed, in the scene viewport docked in the central node (its preview in the gallery
+// above the left column aside), and closing the window quits.
 #include "AppTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -94,8 +95,11 @@ TEST(MainWindowScreenshot, AnOpenedCifIsDrawnInTheDockedViewport)
 
     QImage image;
     ASSERT_TRUE(image.load(QString::fromStdString(shot.string()))) << shot;
-    // The left column takes 22.5 % of the dock space: the structure is right of it.
+    // The left column takes 22.5 % of the dock space: the structure is right of it. Its upper
+    // node (45 % of the height) holds the Previews gallery, whose picture of the structure is
+    // not the viewport's and counts neither way.
     const int leftColumnEnd = image.width() / 5;
+    const int galleryEnd = image.height() * 45 / 100;
     int green = 0;
     int greenInLeftColumn = 0;
     const Box imageArea = viewImageArea(image);
@@ -105,7 +109,7 @@ TEST(MainWindowScreenshot, AnOpenedCifIsDrawnInTheDockedViewport)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = image.pixel(x, y);
-            if (!isStructureGreen(pixel))
+            if (!isStructureGreen(pixel) || (x < leftColumnEnd && y < galleryEnd))
                 continue;
             ++(x < leftColumnEnd ? greenInLeftColumn : green);
             structure.add(x, y);

@@ -15,7 +15,7 @@
 #include "ui/mainframe/MenuPosters.h"             // the build posters
 #include "ui/mainframe/dialogs/CreateBoxDialog.h"       // openCreateBoxDialog
 #include "ui/mainframe/dialogs/DetermineBondsDialog.h"  // openDetermineBondsDialog
-#include "ui/mainframe/dialogs/DialogSupport.h"         // listEmpty, listSize, periodicCell
+#include "ui/mainframe/dialogs/DialogSupport.h"         // activeMenuStructure, listEmpty, listSize, periodicCell
 #include "ui/mainframe/dialogs/FillCellRangeDialog.h"   // openFillCellRangeDialog
 
 namespace Tolmerand::UI {
@@ -122,10 +122,7 @@ void drawItem(MainFrameContext& context, const ItemText& text, const BuildMenuSt
 BuildMenuState buildMenuState(DocumentList& documents)
 {
     BuildMenuState state;
-    state.anyStructure = documents.hasStructures();
-    if (!state.anyStructure)
-        return state;
-    const std::shared_ptr<Structure> structure = documents.activeStructure().lock();
+    const std::shared_ptr<Structure> structure = activeMenuStructure(documents, state.anyStructure);
     if (!structure)
         return state;
     const Structure& s = *structure;

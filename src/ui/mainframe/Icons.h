@@ -25,5 +25,14 @@ inline constexpr const char* kCheckCircle = "\xef\x81\x98";  // U+F058
 inline constexpr const char* kTimesCircle = "\xef\x81\x97";  // U+F057
 inline constexpr const char* kWarning = "\xef\x81\xb1";  // U+F071
 inline constexpr const char* kCopy = "\xef\x83\x85";  // U+F0C5
+inline constexpr const char* kList = "\xef\x83\x8a";  // U+F0CA
+inline constexpr const char* kStethoscope = "\xef\x83\xb1";  // U+F0F1
+inline constexpr const char* kPicture = "\xef\x80\xbe";  // U+F03E
+inline constexpr const char* kBarChart = "\xef\x82\x80";  // U+F080
+inline constexpr const char* kArrows = "\xef\x82\xb2";  // U+F0B2
+inline constexpr const char* kPaintBrush = "\xef\x87\xbc";  // U+F1FC
+inline constexpr const char* kGlobe = "\xef\x82\xac";  // U+F0AC
+inline constexpr const char* kRefresh = "\xef\x80\xa1";  // U+F021
+inline constexpr const char* kInfoCircle = "\xef\x81\x9a";  // U+F05A
 
 } // namespace Tolmerand::UI::Icon

@@ -12,27 +12,23 @@
 #include "settings/RendererSettings.h"      // rendererSettings, RendererFeature
 #include "settings/SettingsStore.h"         // the highlight setting variables
 #include "ui/mainframe/BuildMenu.h"         // drawBuildMenu
+#include "ui/mainframe/DisplayMenu.h"       // drawDisplayMenu
 #include "ui/mainframe/EditMenu.h"          // drawEditMenu
 #include "ui/mainframe/FileMenu.h"          // drawFileMenu
+#include "ui/mainframe/HelpMenu.h"          // drawHelpMenu
 #include "ui/mainframe/Icons.h"             // glyphs
 #include "ui/mainframe/MainFrameContext.h"  // MainFrameContext
 #include "ui/mainframe/MainFrameWidgets.h"  // hoverTooltip
 #include "ui/mainframe/MainMenuModel.h"     // the menus' model
 #include "ui/mainframe/MenuPosters.h"       // postShowSettings, postUpdateHighlightSettings
 #include "ui/mainframe/PropertiesMenu.h"    // drawPropertiesMenu
+#include "ui/mainframe/SelectionMenu.h"     // drawSelectionMenu
+#include "ui/mainframe/WindowMenu.h"        // drawWindowMenu
 #include "vulkan/VulkanContext.h"           // device capabilities
 
 namespace Tolmerand::UI {
 
 namespace {
-
-// FIXME-MENUS: Display, Selection, Window and Help belong to their own
-// issues; until then their titles open empty menus.
-void drawEmptyMenu()
-{
-    ImGui::PopStyleVar();
-    ImGui::EndMenu();
-}
 
 bool hasCapability(const MainFrameContext& context, Vulkan::DeviceCapability value)
 {
@@ -88,13 +84,13 @@ void ImGuiLayerMainMenu::draw()
         {"File", drawFileMenu},
         {"Edit", drawEditMenu},
         {"Structures", drawStructuresMenu},
-        {"Display", [](MainFrameContext&) { drawEmptyMenu(); }},
+        {"Display", drawDisplayMenu},
         {"Build", drawBuildMenu},
-        {"Selection", [](MainFrameContext&) { drawEmptyMenu(); }},
+        {"Selection", drawSelectionMenu},
         {"Properties", drawPropertiesMenu},
         {"Options", drawOptionsMenu},
-        {"Window", [](MainFrameContext&) { drawEmptyMenu(); }},
-        {"Help", [](MainFrameContext&) { drawEmptyMenu(); }},
+        {"Window", drawWindowMenu},
+        {"Help", drawHelpMenu},
     };
     for (const auto& [title, operation] : kMenus) {
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(12, ImGui::GetStyle().ItemSpacing.y));

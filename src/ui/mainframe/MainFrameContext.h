@@ -31,6 +31,7 @@ class ImGuiLayerSceneViewport;
 class InputController;
 class MouseButtonBinding;
 class NotificationCenter;
+struct UserInterface;
 
 struct MainFrameContext {
     MainFrameContext(ActionContext& actions, ImGuiLayerStack& layers, Vulkan::SceneViewList& sceneViews)
@@ -88,6 +89,19 @@ struct MainFrameContext {
     // Builds the Render Image Sequence dialog for a structure, likewise.
     std::function<std::unique_ptr<ImGuiLayer>(ImGuiLayerStack&, const std::weak_ptr<Structure>&)>
         makeRenderImageSequenceDialog;
+
+    // The interface's pictures (the About window's icon); null: none.
+    UserInterface* userInterface = nullptr;
+    // The tool windows of the layers above this one that the Window menu opens when none of their
+    // kind is listed. Empty: the item opens nothing (it still focuses a listed window).
+    using WindowMaker = std::function<std::unique_ptr<ImGuiLayer>(ImGuiLayerStack&)>;
+    WindowMaker makeNavigatorWindow;
+    WindowMaker makeInspectorWindow;
+    WindowMaker makeMetadataWindow;
+    WindowMaker makeAtomListWindow;
+    WindowMaker makeBondListWindow;
+    WindowMaker makeBondAngleListWindow;
+    WindowMaker makeDistancesWindow;
 };
 
 } // namespace Tolmerand::UI

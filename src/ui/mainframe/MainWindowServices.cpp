@@ -4,6 +4,7 @@
 
 #include "render/SceneViewList.h"                       // findRenderView, SceneViewEntry
 #include "ui/ImGuiLayer.h"                              // ImGuiLayerStack
+#include "ui/mainframe/ImGuiLayerAbout.h"               // openAboutWindow
 #include "ui/mainframe/ImGuiLayerExitConfirmation.h"    // ImGuiLayerExitConfirmation
 #include "ui/mainframe/ImGuiLayerResetStructure.h"      // ImGuiLayerResetStructure
 #include "ui/mainframe/ImGuiLayerSaveFileConfirmation.h" // ImGuiLayerSaveFileConfirmation
@@ -118,6 +119,9 @@ void MainWindowServices::addWindow(WindowRequest request)
         // While the window exists a further request leaves it (pages, edits, selection) as it is.
         if (context_.makeSettingsWindow)
             (void)layers.findOrCreate(static_cast<std::uint32_t>(WindowKind::Settings), context_.makeSettingsWindow);
+        return;
+    case WindowKind::About:
+        (void)openAboutWindow(context_);
         return;
     case WindowKind::PasteObjectsDialog:
         (void)openPasteObjectsDialog(context_, request.structure);

@@ -32,9 +32,9 @@ public:
     bool requestViewportOpen(const std::weak_ptr<Structure>& structure) override;
     bool requestViewportClose(const std::weak_ptr<Structure>& structure) override;
     void changePendingJobs(WindowKind popupKind, int delta) override;
-    // The exit (unique), reset and save popups; a second reset or save request for a structure
-    // or document whose popup is still listed is refused, since two modal popups with one id
-    // would fight over the input. GUI thread.
+    // The exit popup and the About window (one each), the reset and save popups; a second reset
+    // or save request for a structure or document whose popup is still listed is refused, since
+    // two modal popups with one id would fight over the input. GUI thread.
     void addWindow(WindowRequest request) override;
     void postFatalError(const std::string& text) override;
     void postWarning(const std::string& text) override;

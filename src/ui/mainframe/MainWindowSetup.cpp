@@ -9,6 +9,7 @@
 #include "ui/mainframe/ImGuiLayerDockspace.h"     // ImGuiLayerDockspace
 #include "ui/mainframe/ImGuiLayerMainFrame.h"     // ImGuiLayerMainFrame
 #include "ui/mainframe/ImGuiLayerMainMenu.h"      // ImGuiLayerMainMenu
+#include "ui/mainframe/ImGuiLayerPreviews.h"      // ImGuiLayerPreviews
 #include "ui/mainframe/ImGuiLayerSceneViewport.h" // ImGuiLayerSceneViewport, SceneViewportSlot
 #include "ui/mainframe/ImGuiLayerStartupFocus.h"  // ImGuiLayerStartupFocus
 #include "ui/mainframe/ImGuiLayerToolBar.h"       // ImGuiLayerToolBar
@@ -25,6 +26,7 @@ void installMainWindow(MainFrameContext& context, const std::string& layoutFile)
     auto dockspace = std::make_unique<ImGuiLayerDockspace>(&layers, context);
     dockspace->layoutFile = layoutFile;
     layers.addPendingLayer(std::move(dockspace));
+    layers.addPendingLayer(std::make_unique<ImGuiLayerPreviews>(&layers, context));
     layers.addPendingLayer(std::make_unique<ImGuiLayerStartupFocus>(&layers));
 
     Vulkan::SceneViewList& views = context.sceneViews;

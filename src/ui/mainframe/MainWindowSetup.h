@@ -1,5 +1,5 @@
 // Builds the main window inside the GUI: the start-up windows of the frame (main frame, menu
-// bar, file tab bar, dock space, start-up focus), one scene viewport window per scene view, the
+// bar, file tab bar, dock space, previews, start-up focus), one scene viewport window per scene view, the
 // document operations of the menus and the layout file "UI.ini".
 #pragma once
 

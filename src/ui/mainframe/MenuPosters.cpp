@@ -11,6 +11,8 @@
 #include "actions/events/ObjectCreationEvents.h" // CreatePolyhedraEvent
 #include "actions/events/ResultEvents.h"       // StructureChangedEvent
 #include "actions/events/SelectionEvents.h"    // DeleteSelectionEvent
+#include "actions/events/UndoEvents.h"         // ResetViewEvent
+#include "app/documents/DocumentList.h"        // activeStructure
 #include "ui/ImGuiLayer.h"                     // ImGuiLayerStack::findOrCreate
 #include "ui/ImGuiLayerKind.h"                 // ImGuiLayerKind::RenderImage
 #include "ui/mainframe/MainFrameContext.h"     // MainFrameContext
@@ -105,6 +107,22 @@ void postCreatePolyhedra(MainFrameContext& context, CreatePolyhedraEvent event)
 void postViewAlongAxis(MainFrameContext& context, ViewAlongAxisEvent event)
 {
     context.enqueue<ViewAlongAxisEvent>(std::move(event));
+}
+
+void postSetProjection(MainFrameContext& context, SetProjectionEvent event)
+{
+    context.enqueue<SetProjectionEvent>(std::move(event));
+}
+
+void postResetView(MainFrameContext& context)
+{
+    ResetViewEvent event;
+    event.structure = context.actions.documents.activeStructure();
+    event.camera = kNullCameraEntity;
+    event.notify = 0;
+    event.clearModified = 0;
+    event.storeAsInitial = 0;
+    context.enqueue<ResetViewEvent>(std::move(event));
 }
 
 void postOpenFile(MainFrameContext& context, const std::string& path)

@@ -12,6 +12,7 @@ struct GrowStructureEvent;
 struct CompleteFragmentsEvent;
 struct CreatePolyhedraEvent;
 struct ViewAlongAxisEvent;
+struct SetProjectionEvent;
 
 namespace Tolmerand::UI {
 
@@ -46,6 +47,10 @@ void postGrowStructure(MainFrameContext& context, GrowStructureEvent event);
 void postCompleteFragments(MainFrameContext& context, CompleteFragmentsEvent event);
 void postCreatePolyhedra(MainFrameContext& context, CreatePolyhedraEvent event);
 void postViewAlongAxis(MainFrameContext& context, ViewAlongAxisEvent event);
+void postSetProjection(MainFrameContext& context, SetProjectionEvent event);
+// ResetViewEvent {active structure, the active camera, notify 0, initial 0, keep 0}: no message,
+// and the reset is recorded as a camera undo step.
+void postResetView(MainFrameContext& context);
 
 // Starts a task on Qt's global thread pool that triggers OpenFileEvent {path, 0} on that
 // worker, so the file loads there; returns at once.

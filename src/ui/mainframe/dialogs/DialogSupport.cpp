@@ -7,6 +7,7 @@
 #include <mutex>           // std::lock_guard
 #include <shared_mutex>    // std::shared_lock
 
+#include "app/documents/DocumentList.h"       // hasStructures, activeStructure
 #include "crystal/kernel/CellParameters.h"    // CellParameters
 #include "scene/Structure.h"                  // Structure
 #include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, getUnitCellContext
@@ -92,6 +93,12 @@ std::size_t listSize(const Structure& structure, const EntityLists::List EntityL
 bool listEmpty(const Structure& structure, const EntityLists::List EntityLists::*list)
 {
     return listSize(structure, list) == 0;
+}
+
+std::shared_ptr<Structure> activeMenuStructure(DocumentList& documents, bool& anyStructure)
+{
+    anyStructure = documents.hasStructures();
+    return anyStructure ? documents.activeStructure().lock() : nullptr;
 }
 
 bool periodicCell(const Structure& structure, CellParameters* parameters)

@@ -13,6 +13,7 @@
 #include "ui/ImGuiLayer.h"       // ImGuiLayer, ImGuiLayerStack
 #include "ui/ToolDialog.h"       // ToolDialog
 
+class DocumentList;
 class Structure;
 struct CellParameters;
 
@@ -48,6 +49,9 @@ std::string iconText(const char* icon, std::string_view text);
 // structure's size.
 std::size_t listSize(const Structure& structure, const EntityLists::List EntityLists::*list);
 bool listEmpty(const Structure& structure, const EntityLists::List EntityLists::*list);
+// What the menus' states start from: whether the documents hold any live structure, and then
+// the active structure (empty when there is none or none is active).
+std::shared_ptr<Structure> activeMenuStructure(DocumentList& documents, bool& anyStructure);
 // Whether the structure has a usable periodic cell, and then its parameters (shared lock).
 bool periodicCell(const Structure& structure, CellParameters* parameters = nullptr);
 
