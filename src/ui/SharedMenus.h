@@ -20,14 +20,14 @@ namespace Tolmerand::UI {
 // Where the menus enqueue their choices.
 struct MenuEvents {
     entt::dispatcher* dispatcher = nullptr;
-    std::mutex* dispatcherMutex = nullptr;
+    std::recursive_mutex* dispatcherMutex = nullptr;   // the application's, held while enqueuing
 
     template<typename Event>
     void enqueue(Event event) const
     {
         if (dispatcher == nullptr)
             return;
-        std::unique_lock<std::mutex> hold;
+        std::unique_lock<std::recursive_mutex> hold;
         if (dispatcherMutex != nullptr)
             hold = std::unique_lock(*dispatcherMutex);
         dispatcher->enqueue(std::move(event));

@@ -3,6 +3,7 @@
 // back pixel for pixel, and F3 switches the projection. (The status text F3 shows lasts 1.5 s,
 // less than a few software frames of a large view: the listener's tests check its words.)
 #include "AppTestSupport.h"
+#include "ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,12 @@
 #include <thread>
 
 namespace fs = std::filesystem;
+using app_test::differingPixels;
+using app_test::haveTool;
+using app_test::pause;
+using app_test::xdotool;
 
 namespace {
-
-bool haveTool(const char* name)
-{
-    return std::system((std::string("command -v ") + name + " > /dev/null 2>&1").c_str()) == 0;
-}
 
 std::string output(const QString& program, const QStringList& args)
 {
@@ -31,10 +31,6 @@ std::string output(const QString& program, const QStringList& args)
     process.waitForFinished(10000);
     return process.readAllStandardOutput().toStdString();
 }
-
-void xdotool(const QStringList& args) { (void)QProcess::execute(QStringLiteral("xdotool"), args); }
-
-void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
@@ -73,58 +69,6 @@ struct Session {
     fs::path before, dragged, undone, perspective;
 };
 
-int differingPixels(const QImage& a, const QImage& b, const QRect& area)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                ++count;
-    return count;
-}
-
-QImage load(const fs::path& file)
-{
-    QImage image;
-    image.load(QString::fromStdString(file.string()));
-    return image;
-}
-
-// A display of the test's own, so that no other test's pointer, keys or windows meet this one's.
-class OwnDisplay {
-public:
-    OwnDisplay()
-    {
-        previous_ = qgetenv("DISPLAY");
-        server_.setProgram(QStringLiteral("Xvfb"));
-        server_.setArguments({"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        server_.start();
-        if (!server_.waitForStarted(10000))
-            return;
-        QByteArray number;
-        for (int i = 0; i < 100 && !number.contains('\n'); ++i) {
-            server_.waitForReadyRead(100);
-            number += server_.readAllStandardOutput();
-        }
-        if (number.trimmed().isEmpty())
-            return;
-        qputenv("DISPLAY", ":" + number.trimmed());
-        ready_ = true;
-    }
-    ~OwnDisplay()
-    {
-        qputenv("DISPLAY", previous_);
-        server_.terminate();
-        server_.waitForFinished(5000);
-    }
-    bool ready() const { return ready_; }
-
-private:
-    QProcess server_;
-    QByteArray previous_;
-    bool ready_ = false;
-};
-
 } // namespace
 
 TEST(ViewportInputProgram, DragTurnsTheViewUndoRestoresItAndF3SwitchesTheProjection)
@@ -137,7 +81,7 @@ TEST(ViewportInputProgram, DragTurnsTheViewUndoRestoresItAndF3SwitchesTheProject
         GTEST_SKIP() << "needs the test display";
     if (!haveTool("import") || !haveTool("xdotool") || !haveTool("Xvfb"))
         GTEST_SKIP() << "needs ImageMagick's import, xdotool and Xvfb";
-    const OwnDisplay display;
+    const app_test::OwnDisplay display;
     ASSERT_TRUE(display.ready()) << "Xvfb did not start";
     const fs::path shots = app_test::scratchDirectory("viewport-input");
     const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_inorganic/CaF2_fluorite.cif";
@@ -210,8 +154,8 @@ TEST(ViewportInputProgram, DragTurnsTheViewUndoRestoresItAndF3SwitchesTheProject
     EXPECT_EQ(result.code, 0) << result.err;
     ASSERT_TRUE(s.found) << "no window geometry";
 
-    const QImage before = load(s.before), dragged = load(s.dragged), undone = load(s.undone),
-                 perspective = load(s.perspective);
+    const QImage before = app_test::loadImage(s.before), dragged = app_test::loadImage(s.dragged),
+                 undone = app_test::loadImage(s.undone), perspective = app_test::loadImage(s.perspective);
     ASSERT_FALSE(before.isNull() || dragged.isNull() || undone.isNull() || perspective.isNull());
     // Changes are counted over the whole screen: where the structure lies in the viewport is
     // not this test's business. The tab's unsaved-changes mark alone stays far below the bound.

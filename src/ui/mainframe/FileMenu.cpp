@@ -13,7 +13,6 @@
 #include "app/base/AppDirectories.h"        // appDirectories, DirectoryKind::Examples
 #include "app/documents/DocumentList.h"     // DocumentList
 #include "settings/RendererSettings.h"      // rendererSettings, the recent-file list
-#include "ui/RenderImageSequenceDialog.h"   // RenderImageSequenceDialog
 #include "ui/mainframe/DocumentSaving.h"    // saveDocumentAs
 #include "ui/mainframe/Icons.h"             // glyphs
 #include "ui/mainframe/MainFrameContext.h"  // MainFrameContext
@@ -110,9 +109,7 @@ void drawExport(MainFrameContext& context, const std::weak_ptr<Structure>& activ
     if (ImGui::MenuItem(iconLabel(Icon::kFileImage, "Render Image to File…").c_str(), nullptr, false, anyStructure))
         openRenderImageWindow(context, active);
     if (ImGui::MenuItem(iconLabel(Icon::kFileVideo, "Render Image Sequence…").c_str(), nullptr, false, anyStructure))
-        (void)context.layers.findOrCreate(kRenderImageSequenceWindowKind, [](ImGuiLayerStack& stack) {
-            return std::make_unique<RenderImageSequenceDialog>(&stack);
-        });
+        openRenderImageSequenceWindow(context);
     ImGui::Separator();
     if (ImGui::MenuItem(iconLabel(Icon::kFileImage, "Export Image to File").c_str()))
         postExportImageToFile(context, active);

@@ -21,6 +21,13 @@ inline constexpr const char* kSignIn = "\xef\x82\x90";  // U+F090
 inline constexpr const char* kDiamond = "\xef\x88\x99";  // U+F219
 inline constexpr const char* kLock = "\xef\x80\xa3";  // U+F023
 inline constexpr const char* kLowVision = "\xef\x8a\xa8";  // U+F2A8
+inline constexpr const char* kVideoCamera = "\xef\x80\xbd";  // U+F03D
+inline constexpr const char* kRotate = "\xef\x80\x9e";  // U+F01E
+inline constexpr const char* kCube = "\xef\x86\xb2";  // U+F1B2
+inline constexpr const char* kPlusCircle = "\xef\x81\x95";  // U+F055
+inline constexpr const char* kMinusCircle = "\xef\x81\x96";  // U+F056
+inline constexpr const char* kEye = "\xef\x81\xae";  // U+F06E
+inline constexpr const char* kDotCircle = "\xef\x86\x92";  // U+F192
 inline constexpr const char* kCheckCircle = "\xef\x81\x98";  // U+F058
 inline constexpr const char* kTimesCircle = "\xef\x81\x97";  // U+F057
 

@@ -14,7 +14,6 @@
 #include "app/documents/DocumentList.h"      // DocumentList
 #include "settings/RendererSettings.h"       // rendererSettings, the recent-file list
 #include "ui/NotificationCenter.h"           // NotificationCenter
-#include "ui/RenderImageSequenceDialog.h"    // RenderImageSequenceDialog
 #include "ui/imgui_ext/TextHeadings.h"       // drawText
 #include "ui/mainframe/Icons.h"              // glyphs
 #include "ui/mainframe/MainFrameContext.h"   // MainFrameContext
@@ -272,9 +271,7 @@ void ImGuiLayerMainFrame::drawImagePopup()
     if (ImGui::MenuItem(fmt::format("{:s} Render Image to File…", Icon::kFileImage).c_str()))
         openRenderImageWindow(context_, active);
     if (ImGui::MenuItem(fmt::format("{:s} Render Image Sequence…", Icon::kFileVideo).c_str()))
-        (void)context_.layers.findOrCreate(kRenderImageSequenceWindowKind, [](ImGuiLayerStack& stack) {
-            return std::make_unique<RenderImageSequenceDialog>(&stack);
-        });
+        openRenderImageSequenceWindow(context_);
     ImGui::Separator();
     if (ImGui::MenuItem(fmt::format("{:s} Copy Image to Clipboard", Icon::kCameraRetro).c_str()))
         postCopyImageToClipboard(context_, active);

@@ -39,8 +39,14 @@ public:
     double messageExpiry = 0;                   // seconds since application start
     std::string messageText;
     std::uint8_t messageShown = 0;
+    float fillSphereMinRadius = 0.0f;           // Å, the context menu's Fill Sphere settings
+    float fillSphereMaxRadius = 3.0f;
+    std::uint8_t fillSphereAdjustView = 0;
+    std::uint8_t fillSphereAddBonds = 1;
     std::uint32_t framesDrawn = 0;
+    ImVec2 toolButtonSize{0, 0};                // the widest mouse-tool icon button, every frame
     ImVec2 mousePosition{0, 0};                 // over the image, 0..1 in both axes (not clamped)
+    ImVec2 menuAnchor{0, 0};                    // mousePosition when the context menu appeared
     double toolStripActiveTime = 0;
 
 private:

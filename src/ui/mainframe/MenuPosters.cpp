@@ -13,6 +13,7 @@
 #include "actions/events/SelectionEvents.h"    // DeleteSelectionEvent
 #include "ui/ImGuiLayer.h"                     // ImGuiLayerStack::findOrCreate
 #include "ui/ImGuiLayerKind.h"                 // ImGuiLayerKind::RenderImage
+#include "ui/RenderImageSequenceDialog.h"      // RenderImageSequenceDialog
 #include "ui/mainframe/MainFrameContext.h"     // MainFrameContext
 
 namespace Tolmerand::UI {
@@ -45,6 +46,13 @@ void openRenderImageWindow(MainFrameContext& context, const std::weak_ptr<Struct
         return;
     (void)context.layers.findOrCreate(static_cast<std::uint32_t>(ImGuiLayerKind::RenderImage),
                                       [&](ImGuiLayerStack& stack) { return context.makeRenderImageWindow(stack, structure); });
+}
+
+void openRenderImageSequenceWindow(MainFrameContext& context)
+{
+    (void)context.layers.findOrCreate(kRenderImageSequenceWindowKind, [](ImGuiLayerStack& stack) {
+        return std::make_unique<RenderImageSequenceDialog>(&stack);
+    });
 }
 
 void postResetZoom(MainFrameContext& context, std::weak_ptr<Structure> structure, std::uint32_t camera)
@@ -82,6 +90,16 @@ void postFillAsymmetricUnit(MainFrameContext& context, std::weak_ptr<Structure> 
 void postGrowStructure(MainFrameContext& context, GrowStructureEvent event)
 {
     context.enqueue<GrowStructureEvent>(std::move(event));
+}
+
+void postGrowWholeStructure(MainFrameContext& context, std::weak_ptr<Structure> structure)
+{
+    GrowStructureEvent event;
+    event.structure = std::move(structure);
+    event.name = "Grow Structure";
+    event.mode = 0;
+    event.adjustView = 1;
+    postGrowStructure(context, std::move(event));
 }
 
 void postCompleteFragments(MainFrameContext& context, CompleteFragmentsEvent event)

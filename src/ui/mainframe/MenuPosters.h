@@ -31,6 +31,8 @@ void postExportImageToFile(MainFrameContext& context, std::weak_ptr<Structure> s
                            ImageBackground background = ImageBackground::Own);
 // Shows the Render Image to File window for the structure (the one listed, or a new one).
 void openRenderImageWindow(MainFrameContext& context, const std::weak_ptr<Structure>& structure);
+// Shows the image-sequence window (the one listed, or a new one with the default settings).
+void openRenderImageSequenceWindow(MainFrameContext& context);
 // ResetZoomEvent {structure, camera, fitMode 1, notify 0} as the importer's fit request asks.
 void postResetZoom(MainFrameContext& context, std::weak_ptr<Structure> structure, std::uint32_t camera);
 
@@ -41,6 +43,8 @@ void postReduceStructure(MainFrameContext& context, std::weak_ptr<Structure> str
 void postFillAsymmetricUnit(MainFrameContext& context, std::weak_ptr<Structure> structure, bool determineBonds,
                             bool recentre);
 void postGrowStructure(MainFrameContext& context, GrowStructureEvent event);
+// GrowStructureEvent {structure, no atoms (every visible one), "Grow Structure", mode 0, adjustView 1}.
+void postGrowWholeStructure(MainFrameContext& context, std::weak_ptr<Structure> structure);
 void postCompleteFragments(MainFrameContext& context, CompleteFragmentsEvent event);
 void postCreatePolyhedra(MainFrameContext& context, CreatePolyhedraEvent event);
 void postViewAlongAxis(MainFrameContext& context, ViewAlongAxisEvent event);
