@@ -19,6 +19,7 @@
 #include "settings/toml/TomlSection.h"            // installPresetFiles
 #include "ui/ProgressPopup.h"                 // addProgressPopups
 #include "ui/StartupWindows.h"               // replaceStartupWindows
+#include "ui/TimedRedraw.h"                  // takeDueRedraw
 #include "ui/mainframe/ImGuiLayerSceneViewport.h"  // the measured atoms of a viewport
 #include "ui/mainframe/MainWindowSetup.h"        // installMainWindow
 #include "ui/viewport/ObjectClickTools.h"         // MeasureTool
@@ -161,6 +162,7 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     initializeVulkanContext(*this, gpu, chosen, settings, &window, &sceneRenderer, &renderViews, &userInterface);
     hooks.createInputActions = [this] { createInputActions(); };
     hooks.beginUiFrame = [this] { Tolmerand::UI::clearViewportFocusAndHover(sceneViews); };
+    hooks.timedRedrawDue = [] { return Tolmerand::UI::takeDueRedraw(); };
     Tolmerand::UI::replaceStartupWindows(userInterface.layers,
         {Tolmerand::UI::ImGuiLayerKind::ImportingFiles, Tolmerand::UI::ImGuiLayerKind::LoadingFiles,
          Tolmerand::UI::ImGuiLayerKind::SavingFiles});

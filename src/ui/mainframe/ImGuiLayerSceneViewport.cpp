@@ -3,6 +3,7 @@
 #include "ui/mainframe/ImGuiLayerSceneViewport.h"
 
 #include <algorithm>     // std::find
+#include <chrono>        // the message's remaining time
 #include <cmath>         // std::floor
 #include <mutex>         // the scene views' lookup mutex
 #include <shared_mutex>  // the structure lock, shared
@@ -27,6 +28,7 @@
 #include "ui/Widgets.h"                        // pushMonospaceFont
 #include "ui/imgui_ext/ExtraWidgets.h"         // kHoverDelayNormal
 #include "ui/HoverInfo.h"                      // atomInfoText, bondInfoText
+#include "ui/TimedRedraw.h"                    // redrawAt
 #include "ui/mainframe/HoverText.h"            // entityHoverText
 #include "ui/viewport/InputController.h"       // pressed and drag-ended buttons
 #include "ui/viewport/MouseButtonBinding.h"    // binding 0's tool, setMouseTool
@@ -280,6 +282,10 @@ void ImGuiLayerSceneViewport::draw()
             messageShown = 0;
         } else {
             drawViewportMessage(messageText, remaining, effectiveUiScale());
+            // It fades out over its last quarter second and then goes: frames for both.
+            const double untilFade = remaining > kMessageFadeSeconds ? remaining - kMessageFadeSeconds : 0.0;
+            redrawAt(RedrawClock::now()
+                     + std::chrono::duration_cast<RedrawClock::duration>(std::chrono::duration<double>(untilFade)));
         }
     }
     endDockable();
