@@ -1,7 +1,10 @@
 // Index: texts and rules; the popups' items; the rotation popup; the bar.
 #include "ui/mainframe/ViewportBar.h"
 
-#include <algorithm>     // std::clamp
+#include <algorithm>     // std::clamp, std::copy
+#include <array>         // fixed rotations
+#include <functional>    // popup item builders
+#include <optional>      // the cell's matrices
 #include <mutex>         // std::unique_lock
 #include <shared_mutex>  // std::shared_lock
 

@@ -13,6 +13,8 @@
 #include "actions/events/AppEvents.h"
 #include "actions/events/BuildCommandsEvents.h"
 #include "actions/events/ObjectCreationEvents.h"
+#include "actions/events/ResultEvents.h"
+#include "scene/labels/LabelEntity.h"
 #include "chemistry/BondManager.h"
 #include "scene/atoms/AtomEntity.h"
 #include "scene/contexts/StructureContexts.h"
@@ -229,4 +231,33 @@ TEST(ObjectContextMenu, MouseActionItemsShowAndSetBindingZerosTool)
     item(items, "Measure").action();
     EXPECT_EQ(tools.currentTool, static_cast<std::uint32_t>(MouseToolId::Measure));
     f.context.toolBinding = nullptr;
+}
+
+// "Delete" removes the entity at once and records a whole-structure step; "Add On-Screen
+// Label…" places an on-screen label where the menu was opened, y measured from the bottom.
+TEST(ObjectContextMenu, DeleteRecordsAStepAndTheOnScreenLabelStandsAtTheMenusAnchor)
+{
+    ViewportFrame f;
+    Payloads<RecordUndoStepEvent> steps;
+    steps.bind(f.dispatcher);
+    const std::vector<entt::entity> atoms = f.addAtoms(1);
+    item(menuFor(f, atoms[0]), "Delete").action();
+    EXPECT_FALSE(readContextMenuTarget(*f.structure, atoms[0]).kind == ContextTargetKind::Atom);
+    EXPECT_TRUE(menuFor(f, atoms[0]).empty()) << "a deleted entity offers nothing";
+    ASSERT_EQ(steps.received.size(), 1u);
+    EXPECT_EQ(steps.received[0].kind, 0);
+    EXPECT_EQ(steps.received[0].advance, 1);
+
+    f.window->menuAnchor = ImVec2(0.25f, 0.2f);
+    item(menuFor(f, entt::null), "Add On-Screen Label…").action();
+    f.structure->entityLists.raiseResortLevel(ResortLevel::ResortPools);
+    f.structure->entityLists.sortPools();
+    const EntityLists::List labels = f.structure->entityLists.copyOf(&EntityLists::allLabels);
+    ASSERT_EQ(labels.size(), 1u);
+    std::shared_lock hold(f.structure->lock);
+    EXPECT_EQ(LabelEntity(f.structure.get(), labels[0]).getType(), 0);
+    const std::array<float, 3> at = f.structure->getLabelPositionF(labels[0]);
+    EXPECT_FLOAT_EQ(at[0], 0.25f);
+    EXPECT_FLOAT_EQ(at[1], 0.8f);
+    EXPECT_FLOAT_EQ(at[2], 0.0f);
 }
