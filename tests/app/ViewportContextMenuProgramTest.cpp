@@ -1,7 +1,7 @@
-// The real program under its own test display with the software GPU: a right-click on an atom
-// opens the context menu of that atom, whose id reaches the menu only through the picking
-// read-back (the log names the menu's target), and the bar below the view image opens its View
-// popup.
+// The real program under its own test display with the software GPU: the mouse-tool strip shows
+// while the mouse moves over the view and is gone 2.5 s after; a right-click on an atom opens the
+// context menu of that atom, whose id reaches the menu only through the picking read-back (the
+// log names the menu's target); and the bar below the view image opens its View popup.
 #include "AppTestSupport.h"
 #include "ScreenTestSupport.h"
 
@@ -44,12 +44,12 @@ struct Session {
     bool atomFound = false;
     Box image;
     int atomX = 0, atomY = 0;
-    fs::path before, closed, viewPopup;
+    fs::path before, active, faded, closed, viewPopup;
 };
 
 } // namespace
 
-TEST(ViewportContextMenuProgram, ARightClickOnAnAtomOpensThatAtomsMenuAndTheBarOpensItsPopup)
+TEST(ViewportContextMenuProgram, TheStripFadesARightClickOnAnAtomOpensThatAtomsMenuAndTheBarOpensItsPopup)
 {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs the test display";
@@ -61,6 +61,8 @@ TEST(ViewportContextMenuProgram, ARightClickOnAnAtomOpensThatAtomsMenuAndTheBarO
     const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_inorganic/CaF2_fluorite.cif";
     Session s;
     s.before = shots / "before.png";
+    s.active = shots / "active.png";
+    s.faded = shots / "faded.png";
     s.closed = shots / "closed.png";
     s.viewPopup = shots / "view-popup.png";
     std::thread driver;
@@ -81,9 +83,13 @@ TEST(ViewportContextMenuProgram, ARightClickOnAnAtomOpensThatAtomsMenuAndTheBarO
                     return windowsOfProcess(pid, 5, true), void();
                 s.atomFound = atomPoint(before, s.image, s.atomX, s.atomY);
                 if (s.atomFound) {
-                    // Over the atom for a few frames, so that its id is read back, then the click.
+                    // Over the atom: the tool strip appears with the movement and has gone 2.5 s
+                    // after it; its id is read back meanwhile, then the click.
                     xdotool({"mousemove", QString::number(s.atomX), QString::number(s.atomY)});
-                    pause(1);
+                    pause(0.7);
+                    photograph(s.active);
+                    pause(3.3);
+                    photograph(s.faded);
                     xdotool({"mousemove", QString::number(s.atomX + 1), QString::number(s.atomY)});
                     pause(1);
                     xdotool({"click", "3"});
@@ -114,6 +120,13 @@ TEST(ViewportContextMenuProgram, ARightClickOnAnAtomOpensThatAtomsMenuAndTheBarO
     const std::string text = readFile(log);
     EXPECT_TRUE(std::regex_search(text, std::regex("Context menu of the atom [0-9]+")))
         << "the right-click on the atom at " << s.atomX << "," << s.atomY << " gave no atom menu:\n" << text;
+
+    // The strip stands at the image's top left while the mouse moves and is gone after.
+    const QImage before = loadImage(s.before), active = loadImage(s.active), faded = loadImage(s.faded);
+    ASSERT_FALSE(before.isNull() || active.isNull() || faded.isNull());
+    const QRect strip(s.image.left, s.image.top, 70, 250);
+    EXPECT_GT(differingPixels(before, active, strip), 1000) << "no tool strip after the movement";
+    EXPECT_EQ(differingPixels(before, faded, strip), 0) << "the tool strip stayed";
 
     // The View popup stands above its button, over the image's lower left.
     const QImage closed = loadImage(s.closed), popup = loadImage(s.viewPopup);

@@ -37,6 +37,7 @@
 #include "ui/mainframe/MainFrameWidgets.h"     // effectiveUiScale
 #include "ui/mainframe/MenuPosters.h"          // postResetZoom
 #include "ui/mainframe/ObjectContextMenu.h"    // drawObjectContextMenu
+#include "ui/mainframe/ToolStrip.h"            // drawToolStrip
 #include "ui/mainframe/ViewportBar.h"          // drawViewportContextMenus
 #include "ui/mainframe/ViewportGeometry.h"     // viewportImageGeometry, requestedExtent
 #include "ui/mainframe/ViewportOverlays.h"     // read-out, markers, message, tool button size
@@ -240,7 +241,8 @@ void ImGuiLayerSceneViewport::draw()
                 }
                 ImGui::Image(reinterpret_cast<ImTextureID>(view->viewTexture), geometry.size, ImVec2(0, 0), uvMax, tint);
                 entry->shown = ImGui::IsItemVisible() ? 1 : 0;
-                entry->hovered = ImGui::IsItemHovered() ? 1 : 0;
+                // The tool strip over the image takes its own clicks.
+                entry->hovered = ImGui::IsItemHovered() && !toolStripRect_.Contains(ImGui::GetIO().MousePos) ? 1 : 0;
             } else {
                 ImGui::Dummy(geometry.size);
                 entry->shown = 1;
@@ -274,6 +276,7 @@ void ImGuiLayerSceneViewport::draw()
         drawMeasurementReadout(measurementReadoutLines(positions), shown.backgroundLuminance);
         drawViewportContextMenus(context_, *this, *entry);
         drawViewportInfo(areaTopLeft, shown.fixedAspect, shown.visibility);
+        toolStripRect_ = drawToolStrip(context_, *this, *structure, areaTopLeft, secondsSinceStart());
     }
     if (messageShown != 0 && rendererSettings().hasFeature(RendererFeature::Notifications)) {
         const double remaining = messageExpiry - secondsSinceStart();
