@@ -4,7 +4,7 @@
 
 #include <algorithm>     // std::find
 #include <chrono>        // the message's remaining time
-#include <cmath>         // std::floor
+#include <cmath>         // std::floor, std::round
 #include <mutex>         // the scene views' lookup mutex
 #include <shared_mutex>  // the structure lock, shared
 
@@ -13,12 +13,14 @@
 #include <fmt/format.h>      // the window id
 #include <imgui_internal.h>  // GImGui
 
+#include "actions/commands/SelectionRectangleState.h"  // selectionRectangleOf
 #include "actions/events/WindowEvents.h"       // SetCursorShapeEvent
 #include "app/base/Logging.h"                  // logCategoryUi
 #include "app/base/ProcessClock.h"             // secondsSinceStart
 #include "app/documents/DocumentList.h"        // DocumentList
 #include "render/RenderView.h"                 // RenderView
 #include "render/SceneViewList.h"              // SceneViewEntry, findRenderViewByViewport
+#include "scene/ObjectKind.h"                  // slotId, the atoms' instance slots
 #include "scene/Structure.h"                   // Structure, its atom manager
 #include "scene/atoms/AtomEntity.h"            // AtomEntity::getCoordinate
 #include "scene/camera/CameraEntity.h"         // getActiveCamera, CameraEntity
@@ -234,10 +236,16 @@ void ImGuiLayerSceneViewport::draw()
             entry->shown = 0;
             entry->hovered = 0;
             if (view->viewTexture != 0) {
-                if (!imageLogged_ && view->drawnExtent != 0) {
+                // The first image with the structure's atoms in it: the end of opening a file as
+                // the user sees it (the open-to-first-frame benchmark reads this line).
+                using Vulkan::ObjectKind, Vulkan::SlotRole;
+                const std::uint64_t atomsDrawn =
+                    view->slotElementCount(Vulkan::slotId(ObjectKind::Atoms, SlotRole::OpaqueInstances))
+                    + view->slotElementCount(Vulkan::slotId(ObjectKind::Atoms, SlotRole::TransparentInstances));
+                if (!imageLogged_ && view->drawnExtent != 0 && atomsDrawn > 0) {
                     imageLogged_ = true;
-                    qCInfo(logCategoryUi(), "First image of \"%s\" shown %.3f s after start.", shown.title.c_str(),
-                           secondsSinceStart());
+                    qCInfo(logCategoryUi(), "First image of \"%s\" shown %.3f s after start (%llu atoms).",
+                           shown.title.c_str(), secondsSinceStart(), static_cast<unsigned long long>(atomsDrawn));
                 }
                 ImGui::Image(reinterpret_cast<ImTextureID>(view->viewTexture), geometry.size, ImVec2(0, 0), uvMax, tint);
                 entry->shown = ImGui::IsItemVisible() ? 1 : 0;
@@ -255,6 +263,12 @@ void ImGuiLayerSceneViewport::draw()
                     hoverDuties(structure, *view, tool);
             }
             const ImVec2 imageOrigin(windowPos.x + origin.x, windowPos.y + origin.y);
+            // The select tool's rectangle arrives in window pixels: the view's place on screen
+            // makes it the view's own.
+            SelectionRectangleState& rectangle = selectionRectangleOf(view);
+            const ImVec2 pixelScale = ImGui::GetIO().DisplayFramebufferScale;
+            rectangle.originX = static_cast<std::uint32_t>(std::max(0.0f, std::round(imageOrigin.x * pixelScale.x)));
+            rectangle.originY = static_cast<std::uint32_t>(std::max(0.0f, std::round(imageOrigin.y * pixelScale.y)));
             if (requestPicking(*view, entry->hovered != 0, imageOrigin, tool))
                 entry->redrawRequested = 1;
             view->viewSwitches[5] = rendererSettings().hasFeature(RendererFeature::Fxaa) ? 1 : 0;
@@ -347,8 +361,13 @@ void ImGuiLayerSceneViewport::hoverDuties(const std::shared_ptr<Structure>& stru
         tooltipEntity_ = view.pickedValue;
         tooltipSince_ = now;
     }
-    if (picked == entt::null || now - tooltipSince_ < ImGuiExt::kHoverDelayNormal)
+    if (picked == entt::null)
         return;
+    if (const double wait = ImGuiExt::kHoverDelayNormal - (now - tooltipSince_); wait > 0.0) {
+        // The pointer rests: no event brings the frame that shows the tooltip, so it is asked for.
+        redrawAt(RedrawClock::now() + std::chrono::duration_cast<RedrawClock::duration>(std::chrono::duration<double>(wait)));
+        return;
+    }
     // Atoms and bonds get their aligned information lines, other objects their tag and note.
     const bool atom = structure->isAnyAtom(picked);
     const bool bond = !atom && structure->isEntityOfKind<Scene::BondComponent>(picked);
