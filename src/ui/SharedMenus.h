@@ -20,7 +20,7 @@ namespace Tolmerand::UI {
 // Where the menus enqueue their choices.
 struct MenuEvents {
     entt::dispatcher* dispatcher = nullptr;
-    std::recursive_mutex* dispatcherMutex = nullptr;
+    std::recursive_mutex* dispatcherMutex = nullptr;   // the application's, held while enqueuing
 
     template<typename Event>
     void enqueue(Event event) const

@@ -2,6 +2,7 @@
 // is drawn, framed, in the scene viewport docked in the central node (its preview in the gallery
 // above the left column aside), and closing the window quits.
 #include "AppTestSupport.h"
+#include "ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,45 +23,6 @@ bool isStructureGreen(QRgb pixel)
 {
     const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
     return g > 80 && g > r + 40 && g > b + 40;
-}
-
-// A fresh installation's view background (0.8 grey); the interface around it is darker.
-bool isViewBackground(QRgb pixel)
-{
-    const auto near = [](int value) { return value >= 200 && value <= 208; };
-    return near(qRed(pixel)) && near(qGreen(pixel)) && near(qBlue(pixel));
-}
-
-struct Box {
-    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-    void add(int x, int y)
-    {
-        left = std::min(left, x);
-        top = std::min(top, y);
-        right = std::max(right, x);
-        bottom = std::max(bottom, y);
-    }
-    int width() const { return right - left + 1; }
-    int height() const { return bottom - top + 1; }
-};
-
-// The view image: the rows and columns holding many background pixels (antialiased interface
-// text has a few of that grey, never a long line of them).
-Box viewImageArea(const QImage& image)
-{
-    std::vector<int> rows(static_cast<std::size_t>(image.height())), columns(static_cast<std::size_t>(image.width()));
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (isViewBackground(image.pixel(x, y))) {
-                ++rows[static_cast<std::size_t>(y)];
-                ++columns[static_cast<std::size_t>(x)];
-            }
-    Box area;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (rows[static_cast<std::size_t>(y)] >= 50 && columns[static_cast<std::size_t>(x)] >= 50)
-                area.add(x, y);
-    return area;
 }
 
 } // namespace
@@ -102,9 +64,9 @@ TEST(MainWindowScreenshot, AnOpenedCifIsDrawnInTheDockedViewport)
     const int galleryEnd = image.height() * 45 / 100;
     int green = 0;
     int greenInLeftColumn = 0;
-    const Box imageArea = viewImageArea(image);
+    const app_test::Box imageArea = app_test::viewImageArea(image);
     ASSERT_GT(imageArea.width(), 100) << "no view image";
-    Box structure;
+    app_test::Box structure;
     double sumX = 0, sumY = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {

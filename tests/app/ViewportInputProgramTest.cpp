@@ -3,6 +3,7 @@
 // back pixel for pixel, and F3 switches the projection. (The status text F3 shows lasts 1.5 s,
 // less than a few software frames of a large view: the listener's tests check its words.)
 #include "AppTestSupport.h"
+#include "ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,14 @@
 #include <thread>
 
 namespace fs = std::filesystem;
+using app_test::differingPixels;
+using app_test::haveTool;
+using app_test::OwnDisplay;
+using app_test::pause;
+using app_test::photograph;
+using app_test::xdotool;
 
 namespace {
-
-bool haveTool(const char* name)
-{
-    return std::system((std::string("command -v ") + name + " > /dev/null 2>&1").c_str()) == 0;
-}
 
 std::string output(const QString& program, const QStringList& args)
 {
@@ -33,10 +35,6 @@ std::string output(const QString& program, const QStringList& args)
     process.waitForFinished(10000);
     return process.readAllStandardOutput().toStdString();
 }
-
-void xdotool(const QStringList& args) { (void)QProcess::execute(QStringLiteral("xdotool"), args); }
-
-void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
@@ -75,58 +73,6 @@ struct Session {
     fs::path before, dragged, undone, perspective;
 };
 
-int differingPixels(const QImage& a, const QImage& b, const QRect& area)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                ++count;
-    return count;
-}
-
-QImage load(const fs::path& file)
-{
-    QImage image;
-    image.load(QString::fromStdString(file.string()));
-    return image;
-}
-
-// A display of the test's own, so that no other test's pointer, keys or windows meet this one's.
-class OwnDisplay {
-public:
-    OwnDisplay()
-    {
-        previous_ = qgetenv("DISPLAY");
-        server_.setProgram(QStringLiteral("Xvfb"));
-        server_.setArguments({"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        server_.start();
-        if (!server_.waitForStarted(10000))
-            return;
-        QByteArray number;
-        for (int i = 0; i < 100 && !number.contains('\n'); ++i) {
-            server_.waitForReadyRead(100);
-            number += server_.readAllStandardOutput();
-        }
-        if (number.trimmed().isEmpty())
-            return;
-        qputenv("DISPLAY", ":" + number.trimmed());
-        ready_ = true;
-    }
-    ~OwnDisplay()
-    {
-        qputenv("DISPLAY", previous_);
-        server_.terminate();
-        server_.waitForFinished(5000);
-    }
-    bool ready() const { return ready_; }
-
-private:
-    QProcess server_;
-    QByteArray previous_;
-    bool ready_ = false;
-};
-
 // The program on the fluorite CIF under the test's own display, driven by `drive` once its window
 // is up and drawn (the geometry is in `s`), then asked to close.
 app_test::ChildResult runDriven(Session& s, const std::function<void(const Geometry&)>& drive)
@@ -156,8 +102,6 @@ app_test::ChildResult runDriven(Session& s, const std::function<void(const Geome
 }
 
 void moveTo(QPoint p) { xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())}); }
-
-void photograph(const fs::path& file) { (void)std::system(("import -window root '" + file.string() + "'").c_str()); }
 
 // The pointer rests over the left column for every screenshot, so that hover and the tool strip
 // look the same in each; a small move first keeps frames coming.
@@ -247,8 +191,8 @@ TEST_F(ViewportInputProgram, DragTurnsTheViewUndoRestoresItAndF3SwitchesTheProje
     expectCleanRun(result);
     ASSERT_TRUE(s.found) << "no window geometry";
 
-    const QImage before = load(s.before), dragged = load(s.dragged), undone = load(s.undone),
-                 perspective = load(s.perspective);
+    const QImage before = app_test::loadImage(s.before), dragged = app_test::loadImage(s.dragged), undone = app_test::loadImage(s.undone),
+                 perspective = app_test::loadImage(s.perspective);
     ASSERT_FALSE(before.isNull() || dragged.isNull() || undone.isNull() || perspective.isNull());
     // Changes are counted over the whole screen: where the structure lies in the viewport is
     // not this test's business. The tab's unsaved-changes mark alone stays far below the bound.
@@ -290,8 +234,8 @@ TEST_F(ViewportInputProgram, RectangleSelectsUndoDeselectsAndHoverDescribesTheAt
     expectCleanRun(result);
     ASSERT_TRUE(s.found) << "no window geometry";
 
-    const QImage before = load(s.before), selected = load(s.dragged), deselected = load(s.undone),
-                 hovered = load(s.perspective);
+    const QImage before = app_test::loadImage(s.before), selected = app_test::loadImage(s.dragged), deselected = app_test::loadImage(s.undone),
+                 hovered = app_test::loadImage(s.perspective);
     ASSERT_FALSE(before.isNull() || selected.isNull() || deselected.isNull() || hovered.isNull());
     const QRect screen = before.rect();
     EXPECT_GT(differingPixels(before, selected, screen), 500) << "the rectangle selected nothing";

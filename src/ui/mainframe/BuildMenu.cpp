@@ -22,9 +22,6 @@ namespace Tolmerand::UI {
 
 namespace {
 
-constexpr const char* kPlusCircle = "\xef\x81\x95";    // U+F055
-constexpr const char* kMinusCircle = "\xef\x81\x96";   // U+F056
-
 struct ItemText {
     BuildItem item;
     const char* label;
@@ -107,9 +104,9 @@ void drawItem(MainFrameContext& context, const ItemText& text, const BuildMenuSt
     const bool enabled = buildItemEnabled(text.item, state);
     std::string label = text.label;
     if (text.item == BuildItem::GrowStructure)
-        label = fmt::format("{:s} {:s}", kPlusCircle, text.label);
+        label = fmt::format("{:s} {:s}", Icon::kPlusCircle, text.label);
     else if (text.item == BuildItem::ReduceStructure)
-        label = fmt::format("{:s} {:s}", kMinusCircle, text.label);
+        label = fmt::format("{:s} {:s}", Icon::kMinusCircle, text.label);
     const bool checked = text.item == BuildItem::AdjustView && adjustViewOn();
     if (ImGui::MenuItem(label.c_str(), text.shortcut, checked, enabled))
         chooseBuildItem(context, text.item, state);
@@ -190,15 +187,7 @@ void chooseBuildItem(MainFrameContext& context, BuildItem item, const BuildMenuS
         postStructureChanged(context, structure);
         return;
     case BuildItem::DetermineBonds: (void)openDetermineBondsDialog(context); return;
-    case BuildItem::GrowStructure: {
-        GrowStructureEvent event;
-        event.structure = structure;
-        event.name = "Grow Structure";
-        event.mode = 0;
-        event.adjustView = 1;
-        postGrowStructure(context, std::move(event));
-        return;
-    }
+    case BuildItem::GrowStructure: postGrowWholeStructure(context, structure); return;
     case BuildItem::ReduceStructure: postReduceStructure(context, structure); return;
     case BuildItem::AdjustView: toggleAdjustView(); return;
     case BuildItem::CompleteFragments: postCompleteFragments(context, CompleteFragmentsEvent{structure, {}, adjust}); return;

@@ -38,8 +38,11 @@
 #include "ui/mainframe/MainFrameContext.h"     // MainFrameContext
 #include "ui/mainframe/MainFrameWidgets.h"     // effectiveUiScale
 #include "ui/mainframe/MenuPosters.h"          // postResetZoom
+#include "ui/mainframe/ObjectContextMenu.h"    // drawObjectContextMenu
+#include "ui/mainframe/ToolStrip.h"            // drawToolStrip
+#include "ui/mainframe/ViewportBar.h"          // drawViewportContextMenus
 #include "ui/mainframe/ViewportGeometry.h"     // viewportImageGeometry, requestedExtent
-#include "ui/mainframe/ViewportOverlays.h"     // read-out, markers, message
+#include "ui/mainframe/ViewportOverlays.h"     // read-out, markers, message, tool button size
 #include "ui/viewport/ProgramInputHost.h"      // releaseGuiCaptureOverScene
 #include "vulkan/VulkanContext.h"              // renderTargetSize
 
@@ -246,7 +249,8 @@ void ImGuiLayerSceneViewport::draw()
                 }
                 ImGui::Image(reinterpret_cast<ImTextureID>(view->viewTexture), geometry.size, ImVec2(0, 0), uvMax, tint);
                 entry->shown = ImGui::IsItemVisible() ? 1 : 0;
-                entry->hovered = ImGui::IsItemHovered() ? 1 : 0;
+                // The tool strip over the image takes its own clicks.
+                entry->hovered = ImGui::IsItemHovered() && !toolStripRect_.Contains(ImGui::GetIO().MousePos) ? 1 : 0;
             } else {
                 ImGui::Dummy(geometry.size);
                 entry->shown = 1;
@@ -272,13 +276,21 @@ void ImGuiLayerSceneViewport::draw()
             ImGui::SetCursorPos(ImVec2(areaTopLeft.x, areaTopLeft.y + geometry.areaHeight));
             if (shown.fitPending)
                 postResetZoom(context_, structure, 0);
+            // Releasing the right button after a right-button drag never opens the menu.
+            const auto right = static_cast<std::uint8_t>(MouseButtonIndex::Right);
+            const bool rightDragEnded = context_.input != nullptr && context_.input->dragEndedButtons.count(right) != 0;
+            if (!dragging(right) && !rightDragEnded)
+                drawObjectContextMenu(context_, *this, *entry);
         } else {
             entry->shown = 0;
         }
-        // Overlays: the read-out above the bottom bar, the markers at the area's top right.
+        // Overlays: the read-out above the bottom bar, the bar, the markers at the area's top right.
+        toolButtonSize = mouseToolButtonSize();
         const std::vector<Position3> positions = measuredPositions(*structure);
         drawMeasurementReadout(measurementReadoutLines(positions), shown.backgroundLuminance);
+        drawViewportContextMenus(context_, *this, *entry);
         drawViewportInfo(areaTopLeft, shown.fixedAspect, shown.visibility);
+        toolStripRect_ = drawToolStrip(context_, *this, *structure, areaTopLeft, secondsSinceStart());
     }
     if (messageShown != 0 && rendererSettings().hasFeature(RendererFeature::Notifications)) {
         const double remaining = messageExpiry - secondsSinceStart();

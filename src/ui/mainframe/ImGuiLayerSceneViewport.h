@@ -9,7 +9,8 @@
 #include <string>   // names, the message
 #include <vector>   // measured atoms
 
-#include <imgui.h>  // ImVec2
+#include <imgui.h>           // ImVec2
+#include <imgui_internal.h>  // ImRect
 
 #include "ui/ImGuiLayer.h"  // ImGuiLayer
 
@@ -39,9 +40,18 @@ public:
     double messageExpiry = 0;                   // seconds since application start
     std::string messageText;
     std::uint8_t messageShown = 0;
+    float fillSphereMinRadius = 0.0f;           // Å, the context menu's Fill Sphere settings
+    float fillSphereMaxRadius = 3.0f;
+    std::uint8_t fillSphereAdjustView = 0;
+    std::uint8_t fillSphereAddBonds = 1;
     std::uint32_t framesDrawn = 0;
+    ImVec2 toolButtonSize{0, 0};                // the widest mouse-tool icon button, every frame
     ImVec2 mousePosition{0, 0};                 // over the image, 0..1 in both axes (not clamped)
-    double toolStripActiveTime = 0;
+    ImVec2 menuAnchor{0, 0};                    // mousePosition when the context menu appeared
+    double toolStripActiveTime = 0;             // last activity over the window or the tool strip
+    std::uint8_t rollStripShown = 0;            // the tool strip's sub-strips
+    std::uint8_t penStripShown = 0;
+    std::uint8_t penPickerOpen = 0;
 
 private:
     void publishFocus(const std::shared_ptr<Vulkan::SceneViewEntry>& entry);
@@ -61,6 +71,7 @@ private:
     bool imageLogged_ = false;   // the time of the first drawn image went to the log
     std::uint32_t tooltipEntity_ = 0xFFFFFFFFu;   // the hovered entity the tooltip delay runs for
     double tooltipSince_ = 0;
+    ImRect toolStripRect_{0, 0, 0, 0};   // screen area of the last drawn tool strip
 };
 
 // The proxy the window list owns: the viewport itself is shared with its render-view entry,

@@ -94,6 +94,16 @@ void postGrowStructure(MainFrameContext& context, GrowStructureEvent event)
     context.enqueue<GrowStructureEvent>(std::move(event));
 }
 
+void postGrowWholeStructure(MainFrameContext& context, std::weak_ptr<Structure> structure)
+{
+    GrowStructureEvent event;
+    event.structure = std::move(structure);
+    event.name = "Grow Structure";
+    event.mode = 0;
+    event.adjustView = 1;
+    postGrowStructure(context, std::move(event));
+}
+
 void postCompleteFragments(MainFrameContext& context, CompleteFragmentsEvent event)
 {
     context.enqueue<CompleteFragmentsEvent>(std::move(event));

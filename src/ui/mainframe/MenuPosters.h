@@ -44,6 +44,8 @@ void postReduceStructure(MainFrameContext& context, std::weak_ptr<Structure> str
 void postFillAsymmetricUnit(MainFrameContext& context, std::weak_ptr<Structure> structure, bool determineBonds,
                             bool recentre);
 void postGrowStructure(MainFrameContext& context, GrowStructureEvent event);
+// GrowStructureEvent {structure, no atoms (every visible one), "Grow Structure", mode 0, adjustView 1}.
+void postGrowWholeStructure(MainFrameContext& context, std::weak_ptr<Structure> structure);
 void postCompleteFragments(MainFrameContext& context, CompleteFragmentsEvent event);
 void postCreatePolyhedra(MainFrameContext& context, CreatePolyhedraEvent event);
 void postViewAlongAxis(MainFrameContext& context, ViewAlongAxisEvent event);

@@ -1,4 +1,4 @@
-// Index: measurement read-out; info markers; status message.
+// Index: mouse tools; measurement read-out; info markers; status message.
 #include "ui/mainframe/ViewportOverlays.h"
 
 #include <algorithm>  // std::clamp, std::max
@@ -10,6 +10,7 @@
 #include "ui/mainframe/Icons.h"             // lock, low-vision
 #include "ui/mainframe/ImportProgress.h"    // cross3d, Vector3d
 #include "ui/mainframe/MainFrameWidgets.h"  // hoverTooltip
+#include "ui/viewport/MouseTool.h"          // kMouseToolInfo
 
 namespace Tolmerand::UI {
 
@@ -32,6 +33,45 @@ Vector3d normalised(const Vector3d& v)
 double degrees(double radians) { return radians * 180.0 / kPi; }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Mouse tools
+// ---------------------------------------------------------------------------------------------
+
+std::string iconUtf8(char32_t c)
+{
+    std::string text;
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+    } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (c >> 18));
+        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return text;
+}
+
+std::size_t offeredMouseTools(bool periodic) { return periodic ? kMouseToolInfo.size() : 8; }
+
+ImVec2 mouseToolButtonSize()
+{
+    ImVec2 size(0, 0);
+    for (const MouseToolInfo& row : kMouseToolInfo) {
+        const ImVec2 glyph = ImGui::CalcTextSize(iconUtf8(row.icon).c_str());
+        size.x = std::max(size.x, glyph.x);
+        size.y = std::max(size.y, glyph.y);
+    }
+    const ImVec2 padding = ImGui::GetStyle().FramePadding;
+    return ImVec2(size.x + 2.0f * padding.x, size.y + 2.0f * padding.y);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Measurement read-out

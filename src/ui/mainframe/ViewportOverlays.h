@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>        // positions
+#include <cstddef>      // tool counts
 #include <cstdint>      // visibility bits
 #include <string>       // lines
 #include <string_view>  // the message
@@ -13,6 +14,15 @@
 namespace Tolmerand::UI {
 
 using Position3 = std::array<double, 3>;
+
+// The UTF-8 text of one code point (the icon glyphs of the mouse-tool table).
+std::string iconUtf8(char32_t codePoint);
+// How many rows of the mouse-tool table a structure is offered: all ten with a valid periodic
+// cell, else the first eight (Expand Atoms and Delete Objects need the cell).
+std::size_t offeredMouseTools(bool periodic);
+// The widest and tallest icon of the mouse-tool table plus twice the frame padding, in the
+// current font: the size of one tool button (the viewport bar's buttons are 1.5 × as wide).
+ImVec2 mouseToolButtonSize();
 
 // The read-out lines for two to four atom positions: distances of consecutive pairs, angles at
 // the middle atom of consecutive triples, and the dihedral of four. Fewer than two: none.

@@ -28,7 +28,7 @@
 #include "crystal/kernel/SpaceGroupTable.h"  // spaceGroupTable, findSettingWithOperations
 #include "crystal/kernel/SymmetryOperation.h"  // parseSymmetryOperation, symmetryOperationsEqual
 #include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
-#include "crystal/kernel/ValueWithEsd.h"     // formatValueWithEsd
+#include "scene/contexts/CellParametersText.h" // cellParametersText
 #include "crystal/kernel/WyckoffMatcher.h"   // sitesCoincide
 #include "io/import/cif/CifScanner.h"     // scanCif
 #include "io/import/cif/CifSyntax.h"      // parseValueWithEsd, findLoopColumn
@@ -707,20 +707,6 @@ bool CifParseSession::readLoop(CifLoopKind kind, CifDataBlock& block, const CifL
 
 namespace {
 
-// The cell text "a, b, c, alpha, beta, gamma" with uncertainties where the file gave them.
-std::string cellText(const CifDataBlock& block)
-{
-    const double values[6] = {block.a, block.b, block.c, block.alpha, block.beta, block.gamma};
-    std::string text;
-    for (int i = 0; i < 6; ++i) {
-        if (i > 0)
-            text += ", ";
-        const double esd = std::max(block.esd[i], 0.0);
-        text += esd > 0.0 ? formatValueWithEsd(values[i], esd) : fmt::format("{}", values[i]);
-    }
-    return text;
-}
-
 // Hash key of a fractional position on a grid of `cells` per axis, with periodic wrapping.
 uint64_t gridKey(int64_t i, int64_t j, int64_t k, int64_t cells)
 {
@@ -862,7 +848,9 @@ bool CifParseSession::resolveSpaceGroupAndCell(CifDataBlock& block, Structure& s
     context->cellParameters.sigmaAlpha = std::max(block.esd[3], 0.0);
     context->cellParameters.sigmaBeta = std::max(block.esd[4], 0.0);
     context->cellParameters.sigmaGamma = std::max(block.esd[5], 0.0);
-    context->cellParametersText = cellText(block);
+    // The structure model's text, as every reader and the undo history build it: an undo step
+    // restores the numbers and rebuilds the text, which must read as before.
+    cellParametersText(*context);
     cellVolumeWithUncertainty(context->cellParameters, context->cellVolume);
 
     const float volume = static_cast<float>(context->cellVolume.volume);

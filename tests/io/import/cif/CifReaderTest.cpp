@@ -75,6 +75,9 @@ TEST(CifReader, NaClFixture)
     EXPECT_EQ(sites[1].getSiteId(), 2u);
     EXPECT_NEAR(sites[1].getCoordinate()[0], 2.82, 1e-9);
     EXPECT_NEAR(getUnitCellContext(s)->cellParameters.a, 5.64, 1e-12);
+    // The model's own text, which an undo step rebuilds the same from the numbers; the file's
+    // figures stay in the metadata.
+    EXPECT_EQ(getUnitCellContext(s)->cellParametersText, "5.640, 5.640, 5.640, 90, 90, 90");
     EXPECT_EQ(metadata(s, "_chemical_name_common"), "rock salt");
     EXPECT_EQ(metadata(s, "_cell_length_a"), "5.64");
 }

@@ -1,0 +1,101 @@
+#include "ScreenTestSupport.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace app_test {
+
+bool haveTool(const char* name)
+{
+    return std::system((std::string("command -v ") + name + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+void xdotool(const QStringList& args) { (void)QProcess::execute(QStringLiteral("xdotool"), args); }
+
+void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+void photograph(const std::filesystem::path& file)
+{
+    (void)std::system(("import -window root '" + file.string() + "'").c_str());
+}
+
+QImage loadImage(const std::filesystem::path& file)
+{
+    QImage image;
+    image.load(QString::fromStdString(file.string()));
+    return image;
+}
+
+int differingPixels(const QImage& a, const QImage& b, const QRect& area)
+{
+    const QRect clipped = area.intersected(a.rect()).intersected(b.rect());
+    int count = 0;
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                ++count;
+    return count;
+}
+
+bool isViewBackground(QRgb pixel)
+{
+    const auto near = [](int value) { return value >= 200 && value <= 208; };
+    return near(qRed(pixel)) && near(qGreen(pixel)) && near(qBlue(pixel));
+}
+
+void Box::add(int x, int y)
+{
+    left = std::min(left, x);
+    top = std::min(top, y);
+    right = std::max(right, x);
+    bottom = std::max(bottom, y);
+}
+
+Box viewImageArea(const QImage& image)
+{
+    std::vector<int> rows(static_cast<std::size_t>(image.height())), columns(static_cast<std::size_t>(image.width()));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (isViewBackground(image.pixel(x, y))) {
+                ++rows[static_cast<std::size_t>(y)];
+                ++columns[static_cast<std::size_t>(x)];
+            }
+    Box area;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (rows[static_cast<std::size_t>(y)] >= 50 && columns[static_cast<std::size_t>(x)] >= 50)
+                area.add(x, y);
+    return area;
+}
+
+OwnDisplay::OwnDisplay()
+{
+    previous_ = qgetenv("DISPLAY");
+    server_.setProgram(QStringLiteral("Xvfb"));
+    server_.setArguments({"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    server_.start();
+    if (!server_.waitForStarted(10000))
+        return;
+    QByteArray number;
+    for (int i = 0; i < 100 && !number.contains('\n'); ++i) {
+        server_.waitForReadyRead(100);
+        number += server_.readAllStandardOutput();
+    }
+    if (number.trimmed().isEmpty())
+        return;
+    qputenv("DISPLAY", ":" + number.trimmed());
+    ready_ = true;
+}
+
+OwnDisplay::~OwnDisplay()
+{
+    qputenv("DISPLAY", previous_);
+    server_.terminate();
+    server_.waitForFinished(5000);
+}
+
+} // namespace app_test

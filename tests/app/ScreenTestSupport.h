@@ -1,0 +1,56 @@
+// Helpers of the tests that drive the real program on a test display: an X server of the test's
+// own, the X tools (xdotool, ImageMagick's import), and finding the view image on a screenshot.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QStringList>
+
+#include <filesystem>
+
+namespace app_test {
+
+// Whether a program is on the PATH.
+bool haveTool(const char* name);
+// Runs xdotool with the arguments and waits for it.
+void xdotool(const QStringList& args);
+void pause(double seconds);
+// A screenshot of the whole display into the file.
+void photograph(const std::filesystem::path& file);
+QImage loadImage(const std::filesystem::path& file);
+
+// Pixels that differ between two images of one size within the area (clipped to the images).
+int differingPixels(const QImage& a, const QImage& b, const QRect& area);
+
+// A fresh installation's view background (0.8 grey); the interface around it is darker.
+bool isViewBackground(QRgb pixel);
+
+struct Box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    void add(int x, int y);
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+};
+// The view image: the rows and columns holding many background pixels (antialiased interface
+// text has a few of that grey, never a long line of them).
+Box viewImageArea(const QImage& image);
+
+// A display of the test's own, so that no other test's pointer, keys or windows meet this one's;
+// $DISPLAY names it while the object lives.
+class OwnDisplay {
+public:
+    OwnDisplay();
+    ~OwnDisplay();
+    OwnDisplay(const OwnDisplay&) = delete;
+    OwnDisplay& operator=(const OwnDisplay&) = delete;
+    bool ready() const { return ready_; }
+
+private:
+    QProcess server_;
+    QByteArray previous_;
+    bool ready_ = false;
+};
+
+} // namespace app_test
