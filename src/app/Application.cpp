@@ -26,6 +26,7 @@
 #include "ui/settings/ImGuiLayerSettings.h"      // makeSettingsWindow
 #include "ui/viewport/ProgramInputHost.h"        // createProgramInputActions, clearViewportFocusAndHover
 #include "ui/properties/ImGuiLayerMetadata.h"    // ImGuiLayerMetadata
+#include "ui/tools/ListWindows.h"                // installListWindows
 #include "io/document/DocumentReaders.h" // registerDocumentReaders
 #include "io/import/driver/PostImportSteps.h" // setUnitCellObjectsStep
 
@@ -155,6 +156,7 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
         installMainWindow(mainFrame, userInterface.iniPath);   // the one layout file the GUI reads and writes
         userInterface.layers.addPendingLayer(
             std::make_unique<Tolmerand::UI::ImGuiLayerMetadata>(&userInterface.layers, actionContext));
+        Tolmerand::UI::installListWindows(userInterface.layers, actionContext, &::settings());
     }
     actionContext.platform = &platformServices;
     actionContext.analysis = actionRoutines();
