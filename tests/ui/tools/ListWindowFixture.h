@@ -66,14 +66,14 @@ struct ListWindowFixture : GuiFrameFixture {
         }
         return ImVec2(-1, -1);
     }
+    // A left click at `p` with the modifier keys held: two frames over the place before the
+    // press, as a hand would give them, then the press and the release.
     template <class Window>
-    void clickRow(Window& window, int row, std::initializer_list<ImGuiExt::Key> mods = {})
+    void clickAt(Window& window, ImVec2 p, std::initializer_list<ImGuiExt::Key> mods = {})
     {
-        const ImVec2 p = rowCentre(row);
         for (const ImGuiExt::Key k : mods)
             ImGuiExt::AddKeyEvent(k, true);
         drawFrame(window);
-        // Two frames over the row before the press, as a hand would give them.
         ImGuiExt::AddMousePosEvent(p.x, p.y);
         drawFrame(window);
         drawFrame(window);
@@ -84,6 +84,11 @@ struct ListWindowFixture : GuiFrameFixture {
         for (const ImGuiExt::Key k : mods)
             ImGuiExt::AddKeyEvent(k, false);
         drawFrame(window);
+    }
+    template <class Window>
+    void clickRow(Window& window, int row, std::initializer_list<ImGuiExt::Key> mods = {})
+    {
+        clickAt(window, rowCentre(row), mods);
     }
 
     entt::dispatcher dispatcher;
