@@ -7,6 +7,8 @@
 //    step and one re-sort of the pools.
 #include <benchmark/benchmark.h>
 
+#include "HeadlessGui.h"
+
 #include <imgui.h>
 
 #include <array>
@@ -43,14 +45,7 @@ struct Host {
 
     explicit Host(std::size_t count)
     {
-        gui = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(800, 1200);
-        io.DeltaTime = 1.0f / 60.0f;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        gui = createHeadlessGui(ImVec2(800, 1200));
         std::shared_ptr<Document> document = documents.addDocument().lock();
         structure = document->structures->addNewStructure(StructureCreationFlags::NoDefaults).lock();
         const std::vector<std::uint8_t> elements(count, 8);

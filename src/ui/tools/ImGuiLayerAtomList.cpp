@@ -137,14 +137,14 @@ bool ImGuiLayerAtomList::drawSettingsItems()
 
 // ---- sorting and copies -------------------------------------------------------------------------
 
-std::vector<AtomListRow> ImGuiLayerAtomList::readRows(Structure& shown, bool cartesian) const
+std::vector<AtomListRow> ImGuiLayerAtomList::readRows(Structure& shown, bool cartesian, AtomRowNeeds needs) const
 {
     std::vector<AtomListRow> out;
     out.reserve(rows.size());
     std::shared_lock hold(shown.lock);
     AtomListRow row;
     for (const entt::entity e : rows)
-        if (readAtomListRow(shown, e, mode, cartesian, row))
+        if (readAtomListRow(shown, e, mode, cartesian, row, needs))
             out.push_back(std::move(row));
     return out;
 }
@@ -152,17 +152,10 @@ std::vector<AtomListRow> ImGuiLayerAtomList::readRows(Structure& shown, bool car
 EntityTableWindow::SortWork ImGuiLayerAtomList::makeSortWork(Structure& shown, const TableSortSpec& spec)
 {
     sortedCartesian_ = showsCartesian(shown);
-    std::vector<AtomListRow> data = readRows(shown, sortedCartesian_);
+    // Only the columns of the keys are read: the GUI thread pays for what the sort compares.
+    std::vector<AtomListRow> data = readRows(shown, sortedCartesian_, atomRowNeedsFor(spec));
     const bool byAtomId = mode == kUnitCellMode;
-    return [data = std::move(data), spec, byAtomId]() mutable {
-        std::sort(data.begin(), data.end(),
-                  [&](const AtomListRow& a, const AtomListRow& b) { return atomRowLess(spec, a, b, byAtomId); });
-        std::vector<entt::entity> order;
-        order.reserve(data.size());
-        for (const AtomListRow& row : data)
-            order.push_back(row.atom);
-        return order;
-    };
+    return [data = std::move(data), spec, byAtomId] { return sortAtomRows(data, spec, byAtomId); };
 }
 
 std::string ImGuiLayerAtomList::copyText(TableCopyFormat format)

@@ -52,7 +52,7 @@ private:
     SortWork makeSortWork(Structure& shown, const TableSortSpec& spec) override;
     void drawTable(Structure& shown) override;
     void drawRow(Structure& shown, std::size_t i, bool cartesian);
-    std::vector<AtomListRow> readRows(Structure& shown, bool cartesian) const;
+    std::vector<AtomListRow> readRows(Structure& shown, bool cartesian, AtomRowNeeds needs = {}) const;
 
     SettingsStore* store_ = nullptr;
     bool sortedCartesian_ = true;   // the coordinate kind of the current order
