@@ -11,6 +11,7 @@
 
 #include <algorithm>   // std::max, std::clamp
 #include <cstring>     // strnlen
+#include <iterator>    // std::back_inserter
 
 namespace Tolmerand::UI {
 
@@ -213,16 +214,18 @@ std::string formatAtomList(const std::vector<AtomListRow>& rows, TableCopyFormat
             out += fmt::format("{}sof", s);
         out += '\n';
         out.reserve(rows.size() * (w + 3 * (precision + 6) + 16));
+        // Written in place: a million rows must not make a million temporary strings per column.
+        auto to = std::back_inserter(out);
         for (const AtomListRow& row : rows) {
             appendDelimitedField(out, row.label, s);
             for (const double v : row.shown)
-                out += fmt::format("{}{:.{}f}", s, v, precision);
+                fmt::format_to(to, "{}{:.{}f}", s, v, precision);
             if (wyckoffColumn) {
                 out += s;
                 appendDelimitedField(out, row.wyckoff, s);
             }
             if (sofColumn)
-                out += fmt::format("{}{:.3f}", s, row.hasOccupancy ? row.occupancy : 1.0f);
+                fmt::format_to(to, "{}{:.3f}", s, row.hasOccupancy ? row.occupancy : 1.0f);
             out += '\n';
         }
         return out;
