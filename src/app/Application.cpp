@@ -8,6 +8,7 @@
 #include "analysis/UnitCellAxesCommand.h"    // UnitCellAxesCommand
 #include "app/AppContext.h"                  // AppContext, its documents and file reads
 #include "app/CodImport.h"                   // startCodImport, gCodIdToImport
+#include "app/dialogs/OpenImportFrontEnd.h"  // acceptImportStructureFiles, fileEventTarget
 #include "app/base/AppDirectories.h"         // appDirectories, formatByteSize
 #include "app/base/FatalError.h"             // showFatalError, showWarning
 #include "app/base/FileTaskPool.h"           // checkPipelineCacheFile
@@ -19,8 +20,10 @@
 #include "settings/toml/TomlSection.h"            // installPresetFiles
 #include "ui/ProgressPopup.h"                 // addProgressPopups
 #include "ui/StartupWindows.h"               // replaceStartupWindows
+#include "ui/TimedRedraw.h"                  // takeDueRedraw
 #include "ui/mainframe/ImGuiLayerSceneViewport.h"  // the measured atoms of a viewport
 #include "ui/mainframe/MainWindowSetup.h"        // installMainWindow
+#include "ui/mainframe/dialogs/ImportFromCodDialog.h"  // openImportFromCodDialog
 #include "ui/viewport/ObjectClickTools.h"         // MeasureTool
 #include "ui/settings/ImGuiLayerRenderImage.h"   // ImGuiLayerRenderImage
 #include "ui/settings/ImGuiLayerSettings.h"      // makeSettingsWindow
@@ -148,6 +151,16 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
             static_cast<std::int32_t>(limit.height), std::move(services)));
     };
     mainFrame.notifications = &userInterface.notifications;
+    mainFrame.importStructureFromCod = [this](const std::weak_ptr<Document>& document) {
+        (void)Tolmerand::UI::openImportFromCodDialog(mainFrame, document);
+    };
+    // The entry goes to the user's cache as a CIF file, which is then imported like one chosen
+    // in the Import Structure dialog; a failure is reported by the download.
+    mainFrame.retrieveCodEntry = [this](const std::string& id, const std::weak_ptr<Document>& document) {
+        startCodImport(QString::fromStdString(id), [this, document](const QString& path) {
+            acceptImportStructureFiles(fileEventTarget(*this), document, {path}, 0);
+        });
+    };
     {
         using Tolmerand::UI::ImGuiLayerKind;
         Tolmerand::UI::replaceStartupWindows(userInterface.layers,
@@ -163,6 +176,7 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     initializeVulkanContext(*this, gpu, chosen, settings, &window, &sceneRenderer, &renderViews, &userInterface);
     hooks.createInputActions = [this] { createInputActions(); };
     hooks.beginUiFrame = [this] { Tolmerand::UI::clearViewportFocusAndHover(sceneViews); };
+    hooks.timedRedrawDue = [] { return Tolmerand::UI::takeDueRedraw(); };
     Tolmerand::UI::replaceStartupWindows(userInterface.layers,
         {Tolmerand::UI::ImGuiLayerKind::ImportingFiles, Tolmerand::UI::ImGuiLayerKind::LoadingFiles,
          Tolmerand::UI::ImGuiLayerKind::SavingFiles});

@@ -4,6 +4,7 @@
 #include "app/base/AppDirectories.h"     // appDirectories
 #include "app/base/FatalError.h"         // showWarning
 #include "settings/SettingsAccessors.h"  // getSettingString
+#include "ui/mainframe/dialogs/ImportFromCodDialog.h"  // isCodIdentifier
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,12 +23,8 @@ QString gCodIdToImport;
 
 bool isValidCodId(const QString& id)
 {
-    if (id.size() != 7)
-        return false;
-    for (const QChar c : id)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
+    // Any character outside ASCII takes more than one byte, so the seven-byte test refuses it.
+    return Tolmerand::UI::isCodIdentifier(id.toStdString());
 }
 
 QUrl codStructureUrl(const QString& address, const QString& id)

@@ -49,6 +49,8 @@ enum class ImGuiLayerKind : std::uint8_t {
     StartupFocus = 59,
     SceneViewport = 60,
     VSA = 61,
+    // Not among the fixed kinds above: the number is the program's own.
+    ImportFromCod = 100,
 };
 
 // The kind as the windows store it.

@@ -2,12 +2,14 @@
 
 #include <algorithm>         // std::clamp, std::erase_if
 #include <cfloat>            // FLT_MAX
+#include <cmath>             // std::ceil
 #include <fmt/format.h>      // fmt::format
 #include <imgui.h>           // Dear ImGui
 #include <imgui_internal.h>  // ImGui::FindWindowByName
 
 #include "settings/SettingsAccessors.h"  // getSettingBool, getSettingInt, setSetting…
 #include "settings/SettingsStore.h"      // settings()
+#include "ui/TimedRedraw.h"              // redrawAt
 #include "ui/UserInterface.h"            // UserInterface::notifications, drawNotifications
 #include "ui/Widgets.h"                  // measureText
 
@@ -100,6 +102,37 @@ std::string toastCountdownText(const Toast& toast, ToastClock::time_point now, b
     return fmt::format("{:.0f}s {:s}", remaining, kClockGlyph);
 }
 
+std::optional<ToastClock::time_point> nextToastChange(const std::vector<Toast>& toasts, ToastClock::time_point now,
+                                                      bool showAll, std::uint32_t maxDisplayMs)
+{
+    std::optional<ToastClock::time_point> next;
+    const auto consider = [&](ToastClock::time_point t) {
+        if (t > now && (!next || t < *next))
+            next = t;
+    };
+    for (const Toast& toast : toasts) {
+        if (!toast.open || persistent(toast) || !toastIsShown(toast, now, showAll, maxDisplayMs))
+            continue;
+        const std::uint32_t limitMs = showAll ? toast.durationMs : toastDisplayLimitMs(toast, maxDisplayMs);
+        const ToastClock::time_point end = toast.created + std::chrono::milliseconds(limitMs);
+        if (!showAll)
+            consider(end + std::chrono::milliseconds(1)); // shown while younger than the limit
+        const bool countsDown = toast.type != ToastType::None || !toast.title.empty();
+        if (!countsDown || now >= end)
+            continue;
+        // The whole seconds shown are the remaining time rounded: the number changes when the
+        // remaining time passes the next half second below it.
+        const double remaining = std::chrono::duration<double>(end - now).count();
+        const double boundary = std::ceil(remaining - 0.5) - 0.5;
+        if (boundary > 0.0)
+            consider(end - std::chrono::duration_cast<ToastClock::duration>(std::chrono::duration<double>(boundary))
+                     + std::chrono::milliseconds(1));
+        else
+            consider(end + std::chrono::milliseconds(1));
+    }
+    return next;
+}
+
 NotificationCenter::NotificationCenter() : NotificationCenter(settings()) {}
 
 NotificationCenter::NotificationCenter(SettingsStore& store) { loadSettings(store); }
@@ -126,6 +159,8 @@ void NotificationCenter::draw(ToastClock::time_point now)
 {
     withNotifications([&](std::vector<Toast>& toasts) {
         std::erase_if(toasts, [&](const Toast& t) { return toastIsPruned(t, now); });
+        if (const auto next = nextToastChange(toasts, now, showAll, maxDisplayMs))
+            redrawAt(*next);
         if (toasts.empty() || ImGui::GetCurrentContext() == nullptr)
             return;
         const ImGuiWindow* dock = ImGui::FindWindowByName("DockspaceWindow");

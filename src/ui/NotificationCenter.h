@@ -5,7 +5,9 @@
 #pragma once
 #include <chrono>   // std::chrono::steady_clock
 #include <cstdint>  // int32_t, uint32_t
+#include <optional> // std::optional
 #include <string>   // std::string
+#include <vector>   // std::vector
 
 #include "app/base/Notifications.h"  // Toast, ToastType, kToastSticky
 
@@ -32,7 +34,8 @@ public:
     void clearNotifications();
     // Prunes the list, then draws the toasts that are shown, newest nearest the corner, inside
     // the window "DockspaceWindow" (nothing is drawn without it). GUI thread, once per frame
-    // after the window list; a toast added meanwhile is drawn from the next frame on.
+    // after the window list; a toast added meanwhile is drawn from the next frame on. Asks for
+    // the frame of the next change by time alone (redrawAt).
     void draw(ToastClock::time_point now = ToastClock::now());
 
     UserInterface* owner = nullptr;
@@ -41,6 +44,11 @@ public:
     bool showAll = false;             // draw every listed toast whatever its age
     std::uint32_t maxDisplayMs = 5000; // the longest a toast is drawn while showAll is off
 };
+
+// The earliest moment after `now` at which the drawn toasts change by time alone: one stops
+// being shown, or its countdown shows another number. None while nothing would change.
+std::optional<ToastClock::time_point> nextToastChange(const std::vector<Toast>& toasts, ToastClock::time_point now,
+                                                      bool showAll, std::uint32_t maxDisplayMs);
 
 // The toast's age in whole milliseconds.
 std::int64_t toastAgeMs(const Toast& toast, ToastClock::time_point now);

@@ -12,6 +12,7 @@
 
 #include "app/base/AppDirectories.h"   // the font directory, the user directory
 #include "app/base/Logging.h"          // logCategoryApp
+#include "app/base/Notifications.h"    // addNotification, the start-up toast
 #include "settings/RendererSettings.h" // the font size
 #include "settings/SettingsStore.h"    // the current theme
 #include "ui/ImGuiVulkanBackend.h"
@@ -186,6 +187,12 @@ UserInterface::UserInterface(Vulkan::VulkanContext* context_)
     backend.context = context_;
     addStartupWindows(layers, [this] { drawDockspaceLogo(); });
     notifications.loadSettings(settings());
+    // The start-up toast: the first sign that the interface is up and drawing.
+    Toast started;
+    started.type = ToastType::Success;
+    started.durationMs = 3000;
+    started.text = kStartupToastText;
+    addNotification(std::move(started));
 }
 
 void UserInterface::drawDockspaceLogo()

@@ -22,6 +22,8 @@ public:
     // Something happened that may change what the window shows: frames until now + settle time,
     // and at least kFramesAfterWake of them.
     void wake(Clock::time_point now);
+    // Something changed by time alone: the frames a wake owes, without its settling time.
+    void owe() { framesOwed_ = framesOwed_ > kFramesAfterWake ? framesOwed_ : kFramesAfterWake; }
     // After a frame, or on a timer tick while no frame is scheduled: whether a frame should
     // run. `workPending` is the shell's answer (queued events, running frame-data tasks, data
     // waiting for upload, popups of running jobs); pending work also extends the settling time,

@@ -53,6 +53,9 @@ struct PlatformHooks {
     // Whether the shell still has work that needs frames (queued events, job popups, timed
     // toasts); empty: none. Asked after every frame and on every tick, beside the views' own.
     std::function<bool()> frameWorkPending;
+    // Whether time alone has changed the picture since the last frame (a toast ending or
+    // counting down): one more frame, without the settling time an event gets. Asked on ticks.
+    std::function<bool()> timedRedrawDue;
 };
 
 } // namespace Tolmerand::Vulkan

@@ -87,8 +87,11 @@ void VulkanWindow::onTick()
         viewportController->tick();
     // While no frame is scheduled, the tick only asks whether work of the shell (events queued
     // by another thread, frame-data tasks, uploads) needs frames again; it draws nothing.
-    if (!frameScheduled && (!framesOnDemand(*context) ||
-                            pacing.wantsFrame(FramePacing::Clock::now(), shellWorkPending(*context))))
+    if (frameScheduled)
+        return;
+    if (framesOnDemand(*context) && context->hooks.timedRedrawDue && context->hooks.timedRedrawDue())
+        pacing.owe();
+    if (!framesOnDemand(*context) || pacing.wantsFrame(FramePacing::Clock::now(), shellWorkPending(*context)))
         scheduleFrame();
 }
 

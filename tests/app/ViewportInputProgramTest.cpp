@@ -129,10 +129,6 @@ private:
 
 TEST(ViewportInputProgram, DragTurnsTheViewUndoRestoresItAndF3SwitchesTheProjection)
 {
-    // FIXME-UNDO-E2E: with the framed viewport, hover tooltips and frames on demand together, the
-    // screen after Ctrl+Z differs from the one before the drag in about 5,000 pixels; until the
-    // cause is found the end-to-end check is skipped (the undo itself is tested headless).
-    GTEST_SKIP() << "Ctrl+Z screen comparison under investigation";
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs the test display";
     if (!haveTool("import") || !haveTool("xdotool") || !haveTool("Xvfb"))
@@ -193,6 +189,8 @@ TEST(ViewportInputProgram, DragTurnsTheViewUndoRestoresItAndF3SwitchesTheProject
                 pause(1);
                 shoot(s.dragged, 3);
                 // Z is released before Ctrl: the shortcuts act on the release of their key.
+                // The undo's viewport message has faded out and gone by the photograph: frames
+                // stop while nothing happens, so this also checks the frames its end asks for.
                 xdotool({"keydown", "ctrl", "key", "z", "keyup", "ctrl"});
                 shoot(s.undone, 4);
                 xdotool({"key", "F3"});

@@ -2,9 +2,11 @@
 // the toasts stack in, and the settings it reads.
 #include "ui/NotificationCenter.h"
 
+#include <optional>
 #include <string>
 
 #include "GuiFrameFixture.h"
+#include "ui/TimedRedraw.h"
 #include "settings/SettingsAccessors.h"
 #include "settings/SettingsStore.h"
 
@@ -94,6 +96,64 @@ TEST_F(Notifications, CountdownsAndDisplayLimits)
     EXPECT_TRUE(UI::toastIsShown(longOne, at(6000ms), true, 5000));
     EXPECT_EQ(UI::toastCountdownText(longOne, at(6000ms), true, 5000), "4s \uf017");
     EXPECT_EQ(UI::toastCountdownText(longOne, at(7000ms), false, 5000), "0s \uf017");
+}
+
+// Frames stop while nothing happens, so the centre says when time alone changes what it showed:
+// the next second of a countdown, or the end of a toast's display.
+TEST_F(Notifications, TheNextChangeByTimeIsACountdownSecondOrADisplayEnd)
+{
+    Toast plain = toast(3000, ToastType::None, "Undo Action");
+    plain.title.clear();
+    Toast sticky = toast(0);
+    sticky.flags = kToastSticky;
+    struct Case {
+        const char* what;
+        Toast t;
+        std::chrono::milliseconds age;
+        bool showAll;
+        std::optional<std::chrono::milliseconds> next; // from the toast's creation
+    };
+    const Case cases[] = {
+        {"countdown 3 → 2 at 2.5 s left", toast(3000), 100ms, false, 501ms},
+        {"countdown 1 → 0 at 0.5 s left", toast(3000), 2200ms, false, 2501ms},
+        {"last half second: the end", toast(3000), 2800ms, false, 3001ms},
+        {"limited to the longest display", toast(8000), 4700ms, false, 5001ms},
+        {"no countdown without type and title", plain, 100ms, false, 3001ms},
+        {"persistent: never", sticky, 100ms, false, std::nullopt},
+        {"show-all counts to the duration and stays", toast(3000), 2800ms, true, 3001ms},
+        {"show-all after the duration: nothing changes", toast(3000), 3500ms, true, std::nullopt},
+        {"already gone", toast(3000), 3500ms, false, std::nullopt},
+    };
+    const UI::ToastClock::time_point t0 = UI::ToastClock::now();
+    for (const Case& c : cases) {
+        Toast t = c.t;
+        t.created = t0;
+        const auto next = UI::nextToastChange({t}, t0 + c.age, c.showAll, 5000);
+        ASSERT_EQ(next.has_value(), c.next.has_value()) << c.what;
+        if (next) {
+            EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(*next - t0), *c.next) << c.what;
+        }
+    }
+    // The earliest of several, and the centre's own answer after a draw.
+    Toast a = toast(3000), b = plain;
+    a.created = t0;
+    b.created = t0 - 2900ms;
+    EXPECT_EQ(UI::nextToastChange({a, b}, t0, false, 5000), t0 + 101ms);
+    // A draw asks for the frame of its next change, once.
+    (void)UI::takeDueRedraw(t0 + 1000s);
+    UI::NotificationCenter center;
+    addNotification(toast(3000));
+    const Toast added = newest();
+    dockFrame(center, added.created + 100ms);
+    EXPECT_FALSE(UI::takeDueRedraw(added.created + 400ms));
+    EXPECT_TRUE(UI::takeDueRedraw(added.created + 501ms));
+    EXPECT_FALSE(UI::takeDueRedraw(added.created + 502ms)) << "used up";
+    // The earliest of several asks is kept.
+    UI::redrawAt(t0 + 2s);
+    UI::redrawAt(t0 + 1s);
+    UI::redrawAt(t0 + 3s);
+    EXPECT_FALSE(UI::takeDueRedraw(t0 + 999ms));
+    EXPECT_TRUE(UI::takeDueRedraw(t0 + 1s));
 }
 
 TEST_F(Notifications, WindowNamesCountOnlyListedToasts)

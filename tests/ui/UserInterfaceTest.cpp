@@ -61,6 +61,22 @@ TEST(UserInterface, ListsTheNineteenStartUpWindowsWithTheirKindsAndDrawOrders)
     EXPECT_EQ(ui.layers.firstOfKind(kindNumber(ImGuiLayerKind::StartupFocus))->serial, 19u);
 }
 
+TEST(UserInterface, PostsOneSuccessStartUpToastOfThreeSeconds)
+{
+    clearNotifications();
+    const UserInterface ui;
+    std::vector<Toast> posted;
+    withNotifications([&](std::vector<Toast>& list) { posted = list; });
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].type, ToastType::Success);
+    EXPECT_EQ(posted[0].durationMs, 3000u);
+    EXPECT_TRUE(posted[0].title.empty());
+    EXPECT_EQ(posted[0].text, "Quorvin started");
+    EXPECT_EQ(posted[0].text.size(), 15u);
+    EXPECT_EQ(posted[0].flags, 0u) << "it counts down and goes";
+    clearNotifications();
+}
+
 TEST(UserInterface, TheLayoutFileLivesInTheUserDirectory)
 {
     const UserInterface ui;

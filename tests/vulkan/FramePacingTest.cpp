@@ -60,3 +60,14 @@ TEST(FramePacing, AFrameLongerThanTheSettlingTimeStillGetsTheFramesAfterIt)
         EXPECT_TRUE(pacing.wantsFrame(afterSlowFrame + k * kFrameSettleTime, false)) << "frame " << k;
     EXPECT_FALSE(pacing.wantsFrame(afterSlowFrame + 10s, false)) << "and then idle";
 }
+
+// A toast ending by itself is no event: it is owed the frames that show the change, and no
+// settling time of frames after them.
+TEST(FramePacing, AChangeByTimeAloneGetsItsFramesAndNoSettlingTime)
+{
+    FramePacing pacing;
+    const FramePacing::Clock::time_point t0 = FramePacing::Clock::now();
+    pacing.owe();
+    EXPECT_TRUE(owedFramesAt(pacing, t0, kFramesAfterWake));
+    EXPECT_FALSE(pacing.wantsFrame(t0, false));
+}

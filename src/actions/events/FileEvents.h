@@ -34,6 +34,9 @@ struct SaveFileDialogRequest
     std::vector<char> bytes;               // the complete content to write
     std::vector<std::string> nameFilters;
     bool notify = false;
+    // After the bytes were written, on the GUI thread, with the chosen file's path (UTF-8):
+    // a saved document takes the file over. Empty: nothing follows the write.
+    std::function<void(const std::string& path)> onSaved;
 };
 
 // Triggered on a thread-pool worker (the file loads there), or enqueued by the

@@ -133,7 +133,8 @@ void acceptLoadFile(const QStringList& selected, const LoadFileDialogRequest& re
     notify(request.notify, ToastType::Success, "File successfully loaded.");
 }
 
-void acceptSaveFile(const QStringList& selected, const std::vector<char>& bytes, bool notifyUser)
+void acceptSaveFile(const QStringList& selected, const std::vector<char>& bytes, bool notifyUser,
+                    const std::function<void(const std::string& path)>& onSaved)
 {
     bool saved = false;
     if (!selected.isEmpty()) {
@@ -151,6 +152,8 @@ void acceptSaveFile(const QStringList& selected, const std::vector<char>& bytes,
         if (!saved)
             qCWarning(logCategoryApp()).noquote() << "Failed to open file for writing.";
     }
+    if (saved && onSaved)
+        onSaved(selected.first().toStdString());
     if (saved)
         notify(notifyUser, ToastType::Success, "File successfully saved.");
     else
@@ -184,8 +187,9 @@ void showSaveFileDialog(Application& app, SaveFileDialogRequest request)
         dialog->setNameFilters(toQStringList(request.nameFilters));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     const bool notifyUser = request.notify;
-    QObject::connect(dialog, &QDialog::accepted, app.mainWindow(),
-                     [dialog, notifyUser] { acceptSaveFile(dialog->selectedFiles(), dialog->bytes, notifyUser); });
+    QObject::connect(dialog, &QDialog::accepted, app.mainWindow(), [dialog, notifyUser, onSaved = std::move(request.onSaved)] {
+        acceptSaveFile(dialog->selectedFiles(), dialog->bytes, notifyUser, onSaved);
+    });
     dialog->open();
 }
 

@@ -71,7 +71,8 @@ SaveImageDialog* showSaveImageDialog(bool pngOnly);
 
 // The accept handlers, apart from the dialogs.
 void acceptLoadFile(const QStringList& selected, const LoadFileDialogRequest& request);
-void acceptSaveFile(const QStringList& selected, const std::vector<char>& bytes, bool notify);
+void acceptSaveFile(const QStringList& selected, const std::vector<char>& bytes, bool notify,
+                    const std::function<void(const std::string& path)>& onSaved = {});
 // The save-image name filters for the formats Qt can write (lower-case names).
 QStringList imageNameFilters(const QList<QByteArray>& writableFormats, bool pngOnly);
 // Splits a filter text at every "|" (empty parts kept).

@@ -39,8 +39,9 @@ void clearModified(Document& document)
     document.modified = false;
 }
 
-// The user chooses the file; the dialog's listener writes the bytes.
-SaveStatus askForFile(MainFrameContext& context, const nlohmann::json& value)
+// The user chooses the file; the dialog's listener writes the bytes, and the document then
+// belongs to that file: the next save writes there without asking.
+SaveStatus askForFile(MainFrameContext& context, const std::weak_ptr<Document>& target, const nlohmann::json& value)
 {
     SaveFileDialogRequest request;
     request.title = "Save File...";
@@ -48,18 +49,30 @@ SaveStatus askForFile(MainFrameContext& context, const nlohmann::json& value)
     request.bytes.assign(bytes.begin(), bytes.end());
     request.nameFilters = {"Quorvin Files (*.qvn)"};
     request.notify = true;
+    request.onSaved = [target](const std::string& path) {
+        if (const std::shared_ptr<Document> document = target.lock())
+            adoptSavedFile(*document, path);
+    };
     context.enqueue<ShowSaveFileDialogEvent>(ShowSaveFileDialogEvent{std::move(request)});
     return SaveStatus::AskedForFile;
 }
 
 } // namespace
 
+void adoptSavedFile(Document& document, const std::string& path)
+{
+    document.path = std::filesystem::path(path);
+    document.pathText = document.path.string();
+    document.fileName = document.path.filename().string();
+    clearModified(document);
+}
+
 SaveStatus saveDocumentAs(MainFrameContext& context, const std::weak_ptr<Document>& target)
 {
     const std::shared_ptr<Document> document = target.lock();
     if (!document)
         return SaveStatus::NoDocument;
-    return askForFile(context, documentToJson(*document->structures));
+    return askForFile(context, target, documentToJson(*document->structures));
 }
 
 SaveStatus saveDocument(MainFrameContext& context, const std::weak_ptr<Document>& target)
@@ -72,7 +85,7 @@ SaveStatus saveDocument(MainFrameContext& context, const std::weak_ptr<Document>
     const bool text = extension == ".jqvn";
     const nlohmann::json value = documentToJson(*document->structures);
     if (!binary && !text)
-        return askForFile(context, value);   // a new document or a foreign format
+        return askForFile(context, target, value);   // a new document or a foreign format
     if (!writeTextFileAtomically(document->path.string(), binary ? encodeQvn(value) : encodeJqvn(value)))
         return SaveStatus::WriteFailed;
     clearModified(*document);

@@ -4,6 +4,7 @@
 
 #include <cstdint>  // the status
 #include <memory>   // std::weak_ptr
+#include <string>   // the saved file's path
 
 struct Document;
 
@@ -22,6 +23,9 @@ const char* toString(SaveStatus status);
 // GUI thread. The bytes go to a temporary file beside the target, which then replaces it, so a
 // failed write never leaves a half-written document.
 [[nodiscard]] SaveStatus saveDocument(MainFrameContext& context, const std::weak_ptr<Document>& document);
+// The document was written to `path` through the save dialog: it now is that file's (path and
+// name) and neither it nor its structures are modified. GUI thread.
+void adoptSavedFile(Document& document, const std::string& path);
 // Always asks for the file first (the save dialog writes the document as ".qvn", atomically);
 // AskedForFile, or NoDocument.
 [[nodiscard]] SaveStatus saveDocumentAs(MainFrameContext& context, const std::weak_ptr<Document>& document);

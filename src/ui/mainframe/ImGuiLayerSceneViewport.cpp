@@ -3,6 +3,7 @@
 #include "ui/mainframe/ImGuiLayerSceneViewport.h"
 
 #include <algorithm>     // std::find
+#include <chrono>        // the message's remaining time
 #include <cmath>         // std::floor
 #include <mutex>         // the scene views' lookup mutex
 #include <shared_mutex>  // the structure lock, shared
@@ -18,6 +19,7 @@
 #include "app/documents/DocumentList.h"        // DocumentList
 #include "render/RenderView.h"                 // RenderView
 #include "render/SceneViewList.h"              // SceneViewEntry, findRenderViewByViewport
+#include "scene/ObjectKind.h"                  // slotId, the atoms' instance slots
 #include "scene/Structure.h"                   // Structure, its atom manager
 #include "scene/atoms/AtomEntity.h"            // AtomEntity::getCoordinate
 #include "scene/camera/CameraEntity.h"         // getActiveCamera, CameraEntity
@@ -27,6 +29,7 @@
 #include "ui/Widgets.h"                        // pushMonospaceFont
 #include "ui/imgui_ext/ExtraWidgets.h"         // kHoverDelayNormal
 #include "ui/HoverInfo.h"                      // atomInfoText, bondInfoText
+#include "ui/TimedRedraw.h"                    // redrawAt
 #include "ui/mainframe/HoverText.h"            // entityHoverText
 #include "ui/viewport/InputController.h"       // pressed and drag-ended buttons
 #include "ui/viewport/MouseButtonBinding.h"    // binding 0's tool, setMouseTool
@@ -229,10 +232,16 @@ void ImGuiLayerSceneViewport::draw()
             entry->shown = 0;
             entry->hovered = 0;
             if (view->viewTexture != 0) {
-                if (!imageLogged_ && view->drawnExtent != 0) {
+                // The first image with the structure's atoms in it: the end of opening a file as
+                // the user sees it (the open-to-first-frame benchmark reads this line).
+                using Vulkan::ObjectKind, Vulkan::SlotRole;
+                const std::uint64_t atomsDrawn =
+                    view->slotElementCount(Vulkan::slotId(ObjectKind::Atoms, SlotRole::OpaqueInstances))
+                    + view->slotElementCount(Vulkan::slotId(ObjectKind::Atoms, SlotRole::TransparentInstances));
+                if (!imageLogged_ && view->drawnExtent != 0 && atomsDrawn > 0) {
                     imageLogged_ = true;
-                    qCInfo(logCategoryUi(), "First image of \"%s\" shown %.3f s after start.", shown.title.c_str(),
-                           secondsSinceStart());
+                    qCInfo(logCategoryUi(), "First image of \"%s\" shown %.3f s after start (%llu atoms).",
+                           shown.title.c_str(), secondsSinceStart(), static_cast<unsigned long long>(atomsDrawn));
                 }
                 ImGui::Image(reinterpret_cast<ImTextureID>(view->viewTexture), geometry.size, ImVec2(0, 0), uvMax, tint);
                 entry->shown = ImGui::IsItemVisible() ? 1 : 0;
@@ -271,6 +280,10 @@ void ImGuiLayerSceneViewport::draw()
             messageShown = 0;
         } else {
             drawViewportMessage(messageText, remaining, effectiveUiScale());
+            // It fades out over its last quarter second and then goes: frames for both.
+            const double untilFade = remaining > kMessageFadeSeconds ? remaining - kMessageFadeSeconds : 0.0;
+            redrawAt(RedrawClock::now()
+                     + std::chrono::duration_cast<RedrawClock::duration>(std::chrono::duration<double>(untilFade)));
         }
     }
     endDockable();

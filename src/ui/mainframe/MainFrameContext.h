@@ -7,6 +7,7 @@
 #include <cstdint>     // sample counts
 #include <functional>  // the document operations
 #include <memory>      // std::weak_ptr
+#include <string>      // the COD identifier
 #include <utility>     // std::forward
 
 #include "actions/ActionContext.h"  // ActionContext
@@ -70,6 +71,9 @@ struct MainFrameContext {
     // saved. Empty: nothing is saved.
     std::function<bool(const std::weak_ptr<Document>&)> saveDocument;
     std::function<void(const std::weak_ptr<Document>&)> importStructureFromCod;
+    // Retrieves the database entry of a seven-digit identifier and imports it into the document
+    // (the Import Structure from COD dialog's OK); empty: the dialog's OK does nothing.
+    std::function<void(const std::string& id, const std::weak_ptr<Document>&)> retrieveCodEntry;
     std::function<void(const std::weak_ptr<Structure>&)> export3dModel;
     // Builds the Settings window, whose layer lies above this one. Empty: no window is made.
     std::function<std::unique_ptr<ImGuiLayer>(ImGuiLayerStack&)> makeSettingsWindow;

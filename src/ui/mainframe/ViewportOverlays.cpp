@@ -143,7 +143,7 @@ void drawViewportInfo(ImVec2 areaTopLeft, bool fixedAspect, std::uint32_t visibi
 MessageFade messageFade(double remaining)
 {
     MessageFade fade;
-    fade.alpha = remaining < 0.25 ? static_cast<float>(1.0 - std::exp(-8.0 * remaining)) : 1.0f;
+    fade.alpha = remaining < kMessageFadeSeconds ? static_cast<float>(1.0 - std::exp(-8.0 * remaining)) : 1.0f;
     fade.anchor = 0.85f + 0.05f * (1.0f - fade.alpha);
     return fade;
 }

@@ -22,8 +22,12 @@ std::vector<std::string> measurementReadoutLines(const std::vector<Position3>& a
 // when every one of the twelve switches is on.
 std::string hiddenObjectsText(std::uint32_t visibility);
 
+// A viewport message fades out over its last quarter second.
+inline constexpr double kMessageFadeSeconds = 0.25;
+
 // Fade factor and vertical anchor (fraction of the window height) of the status message with
 // `remaining` seconds left.
+
 struct MessageFade {
     float alpha = 1;
     float anchor = 0.85f;

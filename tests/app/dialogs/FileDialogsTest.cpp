@@ -98,8 +98,14 @@ TEST(FileDialogs, SaveWritesAllBytesOrKeepsTheOldFile)
                                 {ToastType::Success, "File successfully saved."},
                                 {ToastType::Success, "File successfully saved."}}));
 
-    acceptSaveFile({}, {'x'}, true);
-    acceptSaveFile({QString::fromStdString((dir / "no" / "such" / "dir.txt").string())}, {'x'}, true);
+    // Only a write that happened is reported to the one who asked (a document takes the file).
+    std::vector<std::string> reported;
+    const auto report = [&](const std::string& path) { reported.push_back(path); };
+    acceptSaveFile({target}, {'d'}, false, report);
+    EXPECT_EQ(reported, std::vector<std::string>{target.toStdString()});
+    acceptSaveFile({}, {'x'}, true, report);
+    acceptSaveFile({QString::fromStdString((dir / "no" / "such" / "dir.txt").string())}, {'x'}, true, report);
+    EXPECT_EQ(reported.size(), 1u) << "failed writes report nothing";
     EXPECT_EQ(takeToasts(), (std::vector<std::pair<ToastType, std::string>>{
                                 {ToastType::Error, "File could not be saved."},
                                 {ToastType::Error, "File could not be saved."}}));

@@ -17,6 +17,16 @@ namespace fs = std::filesystem;
 using namespace Tolmerand::UI;
 using mainframe_test::Frame;
 
+namespace {
+
+// Keeps the last save-dialog request, as the dialog gets it.
+struct KeepRequest {
+    SaveFileDialogRequest last;
+    void on(ShowSaveFileDialogEvent& event) { last = event.request; }
+};
+
+} // namespace
+
 TEST(DocumentSaving, OwnFileNewDocumentSaveAsAndFailedWrite)
 {
     Frame f;
@@ -56,4 +66,37 @@ TEST(DocumentSaving, OwnFileNewDocumentSaveAsAndFailedWrite)
 
     const std::weak_ptr<Document> gone;
     EXPECT_EQ(saveDocumentAs(f.context, gone), SaveStatus::NoDocument);
+}
+
+// A document saved through the dialog takes the chosen file over: its tab name is the file's,
+// it is no longer modified, and the next save writes there without asking again.
+TEST(DocumentSaving, TheDialogsFileBecomesTheDocumentsOwn)
+{
+    Frame f;
+    KeepRequest keep;
+    f.dispatcher.sink<ShowSaveFileDialogEvent>().connect<&KeepRequest::on>(keep);
+    const fs::path dir = fs::path(std::getenv("TMPDIR")) / "document-saving-dialog";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::shared_ptr<Document> document = f.documents.addDocument().lock();
+    (void)addNewStructure(*document);
+    document->modified = true;
+    ASSERT_EQ(saveDocument(f.context, document), SaveStatus::AskedForFile);
+    f.deliver();
+    ASSERT_TRUE(keep.last.onSaved) << "the request says what follows the write";
+
+    // The dialog wrote the bytes to the chosen file and reports it.
+    const fs::path chosen = dir / "quartz.qvn";
+    std::ofstream(chosen, std::ios::binary).write(keep.last.bytes.data(), static_cast<std::streamsize>(keep.last.bytes.size()));
+    keep.last.onSaved(chosen.string());
+    EXPECT_EQ(document->path, chosen);
+    EXPECT_EQ(document->fileName, "quartz.qvn");
+    EXPECT_FALSE(document->isModified());
+
+    document->modified = true;
+    keep.last = {};
+    EXPECT_EQ(saveDocument(f.context, document), SaveStatus::Saved);
+    f.deliver();
+    EXPECT_FALSE(keep.last.onSaved) << "no second question";
+    EXPECT_FALSE(document->isModified());
 }
