@@ -14,11 +14,8 @@
 
 namespace Tolmerand::UI {
 
-EntityTableWindow::~EntityTableWindow()
-{
-    // The futures of std::async wait for their workers; those touch only their own copies.
-    dropPendingSort();
-}
+// The future of std::async waits for its worker, which touches only its own copy of the data.
+EntityTableWindow::~EntityTableWindow() = default;
 
 // ---- rebuild --------------------------------------------------------------------------------------
 
@@ -39,7 +36,7 @@ int EntityTableWindow::modeListSize(Structure& shown) const
 void EntityTableWindow::clearRows()
 {
     rows.clear();
-    dropPendingSort();
+    ++rowsGeneration_;
 }
 
 void EntityTableWindow::refreshRows(Structure& shown)
@@ -65,8 +62,8 @@ void EntityTableWindow::refreshRows(Structure& shown)
             if (rowPasses(shown, e, query))
                 kept.push_back(e);
     }
-    dropPendingSort();
     rows = std::move(kept);
+    ++rowsGeneration_;
     appliedFilter = query;
     needsRebuild = false;
     needsSort = true;
@@ -74,36 +71,37 @@ void EntityTableWindow::refreshRows(Structure& shown)
 
 // ---- sorting ------------------------------------------------------------------------------------
 
-void EntityTableWindow::dropPendingSort()
+void EntityTableWindow::takeFinishedSort(bool wait)
 {
-    if (sortFuture_.valid())
-        abandoned_.push_back(std::move(sortFuture_));
-    std::erase_if(abandoned_, [](const std::future<std::vector<entt::entity>>& f) {
-        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    });
+    if (!sortFuture_.valid())
+        return;
+    if (!wait && sortFuture_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    std::vector<entt::entity> order = sortFuture_.get();
+    if (sortGeneration_ == rowsGeneration_)
+        rows = std::move(order);
 }
 
-void EntityTableWindow::finishSort()
-{
-    if (sortFuture_.valid())
-        rows = sortFuture_.get();
-}
+void EntityTableWindow::finishSort() { takeFinishedSort(true); }
 
 void EntityTableWindow::sortIfNeeded(Structure& shown)
 {
-    if (sortFuture_.valid() && sortFuture_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-        rows = sortFuture_.get();
+    takeFinishedSort(false);
+    // While a sort runs, a new request waits (the table keeps its dirty mark, needsSort stays).
+    if (sortFuture_.valid())
+        return;
     TableSortSpec spec;
     if (!takeSortSpec(needsSort, spec))
         return;
     sortSpec_ = std::move(spec);
     needsSort = false;
-    dropPendingSort();
     SortWork work = makeSortWork(shown, sortSpec_);
-    if (rows.size() <= inlineSortRows)
+    if (rows.size() <= inlineSortRows) {
         rows = work();
-    else
-        sortFuture_ = std::async(std::launch::async, std::move(work));
+        return;
+    }
+    sortGeneration_ = rowsGeneration_;
+    sortFuture_ = std::async(std::launch::async, std::move(work));
 }
 
 // ---- rows and selection ---------------------------------------------------------------------------

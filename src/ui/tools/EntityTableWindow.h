@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>      // row counts
+#include <cstdint>      // generations
 #include <functional>   // the sort work
 #include <future>       // the background sort
 #include <string>       // the query
@@ -26,9 +27,10 @@ public:
     using TableWindowFrame::TableWindowFrame;
     ~EntityTableWindow() override;
 
-    // Whether a sort started on a worker has not been applied yet.
+    // Whether a sort runs on a worker.
     bool sortPending() const { return sortFuture_.valid(); }
-    // Waits for a pending sort and applies it (tests, benchmarks).
+    // Waits for a running sort and applies it if the rows are still those it was made for (tests,
+    // benchmarks).
     void finishSort();
 
     std::vector<entt::entity> rows;   // filtered entity ids in display order
@@ -48,8 +50,9 @@ protected:
     // The derived list of the current mode.
     virtual EntityLists::List EntityLists::*modeList() const = 0;
 
-    // Sorts when the table's specification changed or a rebuild asked for it; applies a finished
-    // background sort. Call inside the table, after its columns are set up.
+    // Applies a finished background sort; then, while none runs, sorts when the table's
+    // specification changed or a rebuild asked for it. Call inside the table, after its columns
+    // are set up.
     void sortIfNeeded(Structure& shown);
     // The row's selectable (row step 3 to 6): highlighted as given; a left click inspects the
     // entity, a middle click turns the view to `point`, hovering shows `infoText` after the delay.
@@ -68,10 +71,13 @@ private:
     bool modeListEmpty(Structure& shown) override { return modeListSize(shown) == 0; }
     void clearRows() override;
     void refreshRows(Structure& shown) override;
-    void dropPendingSort();
+    void takeFinishedSort(bool wait);
 
+    // One sort at a time runs on a worker, so that lists rebuilt every frame keep one copy of
+    // their sort data in flight; a sort made for rows since rebuilt is dropped when it ends.
     std::future<std::vector<entt::entity>> sortFuture_;
-    std::vector<std::future<std::vector<entt::entity>>> abandoned_;   // sorts whose rows were rebuilt
+    std::uint64_t rowsGeneration_ = 0;    // counts rebuilds of rows
+    std::uint64_t sortGeneration_ = 0;    // the rows the running sort was made for
 };
 
 }  // namespace Tolmerand::UI

@@ -1,7 +1,7 @@
 // Index: literals and settings · menus · sorting and copies · the table and its rows.
 #include "ui/tools/ImGuiLayerAtomList.h"
 
-#include "scene/Components.h"                  // Scene::SelectedComponent
+#include "scene/Components.h"                  // Scene::SelectedComponent, Scene::CoordinateComponent
 #include "scene/Structure.h"                   // Structure
 #include "scene/contexts/StructureContexts.h"  // isValidPeriodicCell
 #include "settings/SettingsAccessors.h"        // the settings group
@@ -212,6 +212,7 @@ void ImGuiLayerAtomList::drawRow(Structure& shown, std::size_t i, bool cartesian
     ImGui::TableNextRow();
     AtomListRow row;
     bool selected = false;
+    float point[3] = {0.0f, 0.0f, 0.0f};
     {
         std::shared_lock hold(shown.lock);
         if (!readAtomListRow(shown, rows[i], mode, cartesian, row)) {
@@ -220,10 +221,14 @@ void ImGuiLayerAtomList::drawRow(Structure& shown, std::size_t i, bool cartesian
             return;
         }
         selected = shown.registry.all_of<Scene::SelectedComponent>(row.atom);
+        // A middle click looks at the atom where it is stored, also when the row adds a cell shift.
+        if (const auto* xyz = shown.registry.try_get<Scene::CoordinateComponent>(row.atom)) {
+            point[0] = static_cast<float>(xyz->x);
+            point[1] = static_cast<float>(xyz->y);
+            point[2] = static_cast<float>(xyz->z);
+        }
     }
     ImGui::TableSetColumnIndex(0);
-    const float point[3] = {static_cast<float>(row.cartesian[0]), static_cast<float>(row.cartesian[1]),
-                            static_cast<float>(row.cartesian[2])};
     const bool highlighted = selectOnClick && mode != kSelectedMode && selected;
     rowSelectable(shown, i, row.label, highlighted, selected, point, &atomInfoText, mode == kDisplayedMode);
     const std::array<std::string, 3> cells = coordinateCells(row, cartesian);

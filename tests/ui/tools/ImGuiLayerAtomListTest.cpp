@@ -6,6 +6,7 @@
 #include "ListWindowFixture.h"
 #include "../../scene/SceneFixture.h"
 #include "actions/events/AppEvents.h"
+#include "actions/events/CameraEvents.h"
 #include "common/TextLines.h"
 #include "scene/Components.h"
 #include "scene/EntityHandle.h"
@@ -186,6 +187,15 @@ TEST_F(ImGuiLayerAtomListTest, DisplayedRowsSelectByMultiSelectionAndInspect)
     clickRow(window, 0);
     EXPECT_EQ(selectedLabels(), "O2 O4 ");
     EXPECT_EQ(dispatcher.size<InspectEntityEvent>(), 4u);
+
+    // A middle click turns the view to the atom and neither inspects nor selects.
+    ImGuiExt::AddMouseButtonEvent(2, true);
+    drawFrame(window);
+    ImGuiExt::AddMouseButtonEvent(2, false);
+    drawFrame(window);
+    EXPECT_EQ(dispatcher.size<FocusObjectEvent>(), 1u);
+    EXPECT_EQ(dispatcher.size<InspectEntityEvent>(), 4u);
+    EXPECT_EQ(selectedLabels(), "O2 O4 ");
 }
 
 }  // namespace

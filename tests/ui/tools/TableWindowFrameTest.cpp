@@ -116,7 +116,9 @@ TEST_F(TableWindowFrameTest, LongListsSortOnAWorkerAndTheOrderArrives)
     window.needsRebuild = true;
     drawFrame(window);
     window.finishSort();
+    EXPECT_EQ(labels(), "O2 C1 O10 ");   // the rebuilt rows in the list's order
     drawFrame(window);
+    window.finishSort();
     EXPECT_EQ(labels(), "C1 O10 O2 ");
 }
 
