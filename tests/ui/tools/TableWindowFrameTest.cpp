@@ -5,6 +5,7 @@
 
 #include "ListWindowFixture.h"
 #include "app/base/Notifications.h"
+#include "scene/Components.h"
 #include "scene/EntityHandle.h"
 #include "scene/atoms/AtomManager.h"
 #include "ui/tools/ImGuiLayerAtomList.h"
@@ -98,6 +99,21 @@ TEST_F(TableWindowFrameTest, AStructureSwitchClearsTheSearchAndRebuilds)
     EXPECT_EQ(window.appliedFilter, "");
     EXPECT_EQ(window.rows.size(), 1u);
     EXPECT_EQ(window.structure.lock(), other);
+}
+
+TEST_F(TableWindowFrameTest, APendingDeletionRebuildsTheRowsOfAnUnchangedQuery)
+{
+    window.filter = "O";
+    drawFrame(window);
+    ASSERT_EQ(labels(), "O2 O10 ");
+    const entt::entity gone = window.rows[1];
+    {
+        std::unique_lock hold(structure->lock);
+        structure->registry.emplace<Scene::DeletedComponent>(gone);
+    }
+    requestPoolResort(*structure);   // the derived lists leave the marked atom out
+    drawFrame(window);
+    EXPECT_EQ(labels(), "O2 ");
 }
 
 TEST_F(TableWindowFrameTest, LongListsSortOnAWorkerAndTheOrderArrives)
