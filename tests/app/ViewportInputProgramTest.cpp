@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -125,87 +127,124 @@ private:
     bool ready_ = false;
 };
 
-} // namespace
-
-TEST(ViewportInputProgram, DragTurnsTheViewUndoRestoresItAndF3SwitchesTheProjection)
+// The program on the fluorite CIF under the test's own display, driven by `drive` once its window
+// is up and drawn (the geometry is in `s`), then asked to close.
+app_test::ChildResult runDriven(Session& s, const std::function<void(const Geometry&)>& drive)
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs the test display";
-    if (!haveTool("import") || !haveTool("xdotool") || !haveTool("Xvfb"))
-        GTEST_SKIP() << "needs ImageMagick's import, xdotool and Xvfb";
-    const OwnDisplay display;
-    ASSERT_TRUE(display.ready()) << "Xvfb did not start";
-    const fs::path shots = app_test::scratchDirectory("viewport-input");
     const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_inorganic/CaF2_fluorite.cif";
-    Session s;
-    s.before = shots / "before.png";
-    s.dragged = shots / "dragged.png";
-    s.undone = shots / "undone.png";
-    s.perspective = shots / "perspective.png";
     std::thread driver;
     const app_test::ChildResult result = app_test::runProgram(
         app_test::quorvinPath(), {"--software-GPU", cif},
         {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}}, {}, 180, [&](int pid) {
-            driver = std::thread([pid, &s] {
+            driver = std::thread([pid, &s, &drive] {
                 if (app_test::windowsOfProcess(pid, 60, false) == 0)
                     return;
                 // Import, the first frame data and the first frames on lavapipe.
                 pause(12);
                 s.found = windowGeometry(pid, s.window);
-                if (!s.found) {
-                    app_test::windowsOfProcess(pid, 5, true);
-                    return;
+                if (s.found) {
+                    // The test display has no window manager to give the window the keyboard.
+                    xdotool({"search", "--pid", QString::number(pid), "windowfocus", "--sync"});
+                    drive(s.window);
                 }
-                // The test display has no window manager to give the window the keyboard.
-                xdotool({"search", "--pid", QString::number(pid), "windowfocus", "--sync"});
-                const Geometry& g = s.window;
-                // The pointer rests over the left column for every screenshot, so that hover
-                // and the tool strip look the same in each; a small move keeps frames coming.
-                const QString restX = QString::number(g.x + g.width * 8 / 100);
-                const QString restY = QString::number(g.y + g.height / 2);
-                const auto photograph = [](const fs::path& file) {
-                    (void)std::system(("import -window root '" + file.string() + "'").c_str());
-                };
-                const auto shoot = [&](const fs::path& file, double settle) {
-                    xdotool({"mousemove", QString::number(g.x + g.width * 8 / 100 + 1), restY});
-                    pause(0.3);
-                    xdotool({"mousemove", restX, restY});
-                    pause(settle);
-                    photograph(file);
-                };
-                shoot(s.before, 2);
-                // Over the image, one frame for the viewport to publish its hover, then the drag.
-                const int startX = g.x + g.width * 60 / 100;
-                const int startY = g.y + g.height / 2;
-                xdotool({"mousemove", QString::number(startX), QString::number(startY)});
-                pause(2);
-                xdotool({"mousedown", "1"});
-                pause(0.3);
-                for (int i = 1; i <= 20; ++i) {
-                    xdotool({"mousemove", QString::number(startX + 8 * i), QString::number(startY + 3 * i)});
-                    pause(0.05);
-                }
-                xdotool({"mouseup", "1"});
-                pause(1);
-                shoot(s.dragged, 3);
-                // Z is released before Ctrl: the shortcuts act on the release of their key.
-                // The undo's viewport message has faded out and gone by the photograph: frames
-                // stop while nothing happens, so this also checks the frames its end asks for.
-                xdotool({"keydown", "ctrl", "key", "z", "keyup", "ctrl"});
-                shoot(s.undone, 4);
-                xdotool({"key", "F3"});
-                shoot(s.perspective, 5);
-                // Undone, the projection leaves nothing unsaved: the window closes without asking.
-                xdotool({"keydown", "ctrl", "key", "z", "keyup", "ctrl"});
-                pause(3);
                 app_test::windowsOfProcess(pid, 5, true);
             });
         });
     if (driver.joinable())
         driver.join();
-    ASSERT_FALSE(result.timedOut) << result.err;
+    return result;
+}
+
+void moveTo(QPoint p) { xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())}); }
+
+void photograph(const fs::path& file) { (void)std::system(("import -window root '" + file.string() + "'").c_str()); }
+
+// The pointer rests over the left column for every screenshot, so that hover and the tool strip
+// look the same in each; a small move first keeps frames coming.
+void shootAtRest(const Geometry& g, const fs::path& file, double settle)
+{
+    const QPoint rest(g.x + g.width * 8 / 100, g.y + g.height / 2);
+    moveTo(rest + QPoint(1, 0));
+    pause(0.3);
+    moveTo(rest);
+    pause(settle);
+    photograph(file);
+}
+
+// A point of the window given in percent of its size.
+QPoint inWindow(const Geometry& g, int percentX, int percentY)
+{
+    return QPoint(g.x + g.width * percentX / 100, g.y + g.height * percentY / 100);
+}
+
+// Presses `button`, moves to `to` in 20 steps and releases.
+void dragWith(const char* button, QPoint from, QPoint to)
+{
+    moveTo(from);
+    pause(1.5);
+    xdotool({"mousedown", button});
+    pause(0.3);
+    for (int i = 1; i <= 20; ++i) {
+        moveTo(from + (to - from) * i / 20);
+        pause(0.05);
+    }
+    xdotool({"mouseup", button});
+    pause(1);
+}
+
+void expectCleanRun(const app_test::ChildResult& result)
+{
+    EXPECT_FALSE(result.timedOut) << result.err;
     EXPECT_TRUE(result.exited) << result.err;
     EXPECT_EQ(result.code, 0) << result.err;
+}
+
+// Each check on a display of its own, with the tools it drives.
+class ViewportInputProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs the test display";
+        if (!haveTool("import") || !haveTool("xdotool") || !haveTool("Xvfb"))
+            GTEST_SKIP() << "needs ImageMagick's import, xdotool and Xvfb";
+        display_ = std::make_unique<OwnDisplay>();
+        ASSERT_TRUE(display_->ready()) << "Xvfb did not start";
+    }
+    void TearDown() override { display_.reset(); }
+
+private:
+    std::unique_ptr<OwnDisplay> display_;
+};
+
+} // namespace
+
+TEST_F(ViewportInputProgram, DragTurnsTheViewUndoRestoresItAndF3SwitchesTheProjection)
+{
+    const fs::path shots = app_test::scratchDirectory("viewport-input");
+    Session s;
+    s.before = shots / "before.png";
+    s.dragged = shots / "dragged.png";
+    s.undone = shots / "undone.png";
+    s.perspective = shots / "perspective.png";
+    const app_test::ChildResult result = runDriven(s, [&](const Geometry& g) {
+        shootAtRest(g, s.before, 2);
+        // Over the image, one frame for the viewport to publish its hover, then the drag.
+        const QPoint start = inWindow(g, 60, 50);
+        dragWith("1", start, start + QPoint(160, 60));
+        shootAtRest(g, s.dragged, 3);
+        // Z is released before Ctrl: the shortcuts act on the release of their key.
+        // The undo's viewport message has faded out and gone by the photograph: frames
+        // stop while nothing happens, so this also checks the frames its end asks for.
+        xdotool({"keydown", "ctrl", "key", "z", "keyup", "ctrl"});
+        shootAtRest(g, s.undone, 4);
+        xdotool({"key", "F3"});
+        shootAtRest(g, s.perspective, 5);
+        // Undone, the projection leaves nothing unsaved: the window closes without asking.
+        xdotool({"keydown", "ctrl", "key", "z", "keyup", "ctrl"});
+        pause(3);
+    });
+    expectCleanRun(result);
     ASSERT_TRUE(s.found) << "no window geometry";
 
     const QImage before = load(s.before), dragged = load(s.dragged), undone = load(s.undone),
@@ -217,4 +256,51 @@ TEST(ViewportInputProgram, DragTurnsTheViewUndoRestoresItAndF3SwitchesTheProject
     EXPECT_GT(differingPixels(before, dragged, screen), 2000) << "the drag did not turn the view";
     EXPECT_EQ(differingPixels(before, undone, screen), 0) << "Ctrl+Z did not bring the view back";
     EXPECT_GT(differingPixels(undone, perspective, screen), 2000) << "F3 did not switch the projection";
+}
+
+// The selection and hover tools through the real window: a right-button rectangle over the
+// structure selects its atoms (the picture changes), Ctrl+Z takes the selection back pixel for
+// pixel, and resting the pointer on an atom brings up its tooltip beside the pointer.
+TEST_F(ViewportInputProgram, RectangleSelectsUndoDeselectsAndHoverDescribesTheAtom)
+{
+    const fs::path shots = app_test::scratchDirectory("viewport-select");
+    Session s;
+    s.before = shots / "before.png";
+    s.dragged = shots / "selected.png";
+    s.undone = shots / "deselected.png";
+    s.perspective = shots / "hovered.png";
+    QPoint hoverAt, nearCorner;
+    const app_test::ChildResult result = runDriven(s, [&](const Geometry& g) {
+        shootAtRest(g, s.before, 2);
+        // A rectangle over the middle of the viewport, where the structure is framed.
+        nearCorner = inWindow(g, 45, 35);
+        dragWith("3", inWindow(g, 35, 14), inWindow(g, 92, 52));
+        shootAtRest(g, s.dragged, 3);
+        xdotool({"keydown", "ctrl", "key", "z", "keyup", "ctrl"});
+        shootAtRest(g, s.undone, 4);
+        // Over the structure's middle, still, past the hover delay.
+        hoverAt = inWindow(g, 63, 33);
+        moveTo(hoverAt + QPoint(1, 0));
+        pause(0.3);
+        moveTo(hoverAt);
+        pause(3);
+        photograph(s.perspective);
+        shootAtRest(g, shots / "after.png", 1);
+    });
+    expectCleanRun(result);
+    ASSERT_TRUE(s.found) << "no window geometry";
+
+    const QImage before = load(s.before), selected = load(s.dragged), deselected = load(s.undone),
+                 hovered = load(s.perspective);
+    ASSERT_FALSE(before.isNull() || selected.isNull() || deselected.isNull() || hovered.isNull());
+    const QRect screen = before.rect();
+    EXPECT_GT(differingPixels(before, selected, screen), 500) << "the rectangle selected nothing";
+    // The atom just inside the rectangle's left edge is selected too: the rectangle is taken
+    // relative to where the view lies in the window, not to the window's corner.
+    const QRect left = QRect(nearCorner - QPoint(20, 20), QSize(40, 40)).intersected(screen);
+    EXPECT_GT(differingPixels(before, selected, left), 100) << "the atom near the rectangle's left edge";
+    EXPECT_EQ(differingPixels(before, deselected, screen), 0) << "Ctrl+Z did not take the selection back";
+    // The tooltip opens below and to the right of the pointer.
+    const QRect beside = QRect(hoverAt + QPoint(4, 4), QSize(200, 60)).intersected(screen);
+    EXPECT_GT(differingPixels(deselected, hovered, beside), 500) << "no tooltip beside the pointer";
 }

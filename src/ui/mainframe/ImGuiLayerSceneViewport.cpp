@@ -4,7 +4,7 @@
 
 #include <algorithm>     // std::find
 #include <chrono>        // the message's remaining time
-#include <cmath>         // std::floor
+#include <cmath>         // std::floor, std::round
 #include <mutex>         // the scene views' lookup mutex
 #include <shared_mutex>  // the structure lock, shared
 
@@ -13,6 +13,7 @@
 #include <fmt/format.h>      // the window id
 #include <imgui_internal.h>  // GImGui
 
+#include "actions/commands/SelectionRectangleState.h"  // selectionRectangleOf
 #include "actions/events/WindowEvents.h"       // SetCursorShapeEvent
 #include "app/base/Logging.h"                  // logCategoryUi
 #include "app/base/ProcessClock.h"             // secondsSinceStart
@@ -258,6 +259,12 @@ void ImGuiLayerSceneViewport::draw()
                     hoverDuties(structure, *view, tool);
             }
             const ImVec2 imageOrigin(windowPos.x + origin.x, windowPos.y + origin.y);
+            // The select tool's rectangle arrives in window pixels: the view's place on screen
+            // makes it the view's own.
+            SelectionRectangleState& rectangle = selectionRectangleOf(view);
+            const ImVec2 pixelScale = ImGui::GetIO().DisplayFramebufferScale;
+            rectangle.originX = static_cast<std::uint32_t>(std::max(0.0f, std::round(imageOrigin.x * pixelScale.x)));
+            rectangle.originY = static_cast<std::uint32_t>(std::max(0.0f, std::round(imageOrigin.y * pixelScale.y)));
             if (requestPicking(*view, entry->hovered != 0, imageOrigin, tool))
                 entry->redrawRequested = 1;
             view->viewSwitches[5] = rendererSettings().hasFeature(RendererFeature::Fxaa) ? 1 : 0;
@@ -342,8 +349,13 @@ void ImGuiLayerSceneViewport::hoverDuties(const std::shared_ptr<Structure>& stru
         tooltipEntity_ = view.pickedValue;
         tooltipSince_ = now;
     }
-    if (picked == entt::null || now - tooltipSince_ < ImGuiExt::kHoverDelayNormal)
+    if (picked == entt::null)
         return;
+    if (const double wait = ImGuiExt::kHoverDelayNormal - (now - tooltipSince_); wait > 0.0) {
+        // The pointer rests: no event brings the frame that shows the tooltip, so it is asked for.
+        redrawAt(RedrawClock::now() + std::chrono::duration_cast<RedrawClock::duration>(std::chrono::duration<double>(wait)));
+        return;
+    }
     // Atoms and bonds get their aligned information lines, other objects their tag and note.
     const bool atom = structure->isAnyAtom(picked);
     const bool bond = !atom && structure->isEntityOfKind<Scene::BondComponent>(picked);
