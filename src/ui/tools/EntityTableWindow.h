@@ -22,7 +22,7 @@ class EntityTableWindow : public TableWindowFrame
 public:
     // Lists of at most this many rows are sorted at once; longer ones on a worker thread, while the
     // table keeps its previous order.
-    static constexpr std::size_t kInlineSortRows = 50000;
+    static constexpr std::size_t kInlineSortRows = 20000;
 
     using TableWindowFrame::TableWindowFrame;
     ~EntityTableWindow() override;
