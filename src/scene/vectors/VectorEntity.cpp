@@ -204,8 +204,9 @@ bool vectorStyleFromJson(VectorEntity& vector, const nlohmann::json& in)
         out = std::clamp(it->get<double>(), lo, hi);
         return true;
     };
+    // Limited to the named types, so that no label or table lookup by type runs past its end.
     if (const auto t = s.find("style"); t != s.end() && t->is_number())
-        vector.setType(static_cast<std::int32_t>(std::clamp<std::int64_t>(jsonNumberToInt64(*t), 0, 6)));
+        vector.setType(static_cast<std::int32_t>(std::clamp<std::int64_t>(jsonNumberToInt64(*t), 0, 5)));
     if (const auto c = s.find("color"); c != s.end()) {
         ColorRgba color = vector.getColor();
         if (colorRgbaFromJson(*c, color))

@@ -17,7 +17,7 @@
 #include "scene/EntityHandle.h"   // EntityHandle
 
 // VectorType: 0 "No Arrowhead", 1 "Single-Headed", 2 "Double-Headed", 3 "Single-Headed, Centered",
-// 4 "Double-Headed, Centered", 5 "No Arrowhead, Centered"; 6 is admitted and has no label.
+// 4 "Double-Headed, Centered", 5 "No Arrowhead, Centered".
 class VectorEntity : public EntityHandle {
 public:
     using EntityHandle::EntityHandle;
@@ -53,7 +53,7 @@ public:
 // has none). Takes the shared structure lock. Returns out.
 nlohmann::json& vectorStyleToJson(nlohmann::json& out, const VectorEntity& vector);
 // Drops every override, then applies in["vectorStyle"]: "style" (any number, truncated, clamped to
-// 0 … 6), "color", "width" (0 … 2), "lengthScale" (0.1 … 100), "headLength" and "headWidth"
+// 0 … 5), "color", "width" (0 … 2), "lengthScale" (0.1 … 100), "headLength" and "headWidth"
 // (1 … 8); members of the wrong type are ignored. Takes the exclusive structure lock. False, with
 // nothing changed, unless in["vectorStyle"] is an object.
 bool vectorStyleFromJson(VectorEntity& vector, const nlohmann::json& in);

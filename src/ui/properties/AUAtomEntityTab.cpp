@@ -36,18 +36,18 @@ OptionalValue<T> narrow(const OptionalValue<double>& v)
 // One optional-value row of class Row (snapshot OptionalValue<T>).
 template <typename Row, typename T>
 std::unique_ptr<PropertyRow> optionalRow(const char* label, const char* property, const char* description,
-                                         AtomOptional which, bool asymmetricUnit, const PropertyContext& context)
+                                         AtomOptional which, bool copiesEdits, const PropertyContext& context)
 {
     using Base = TypedPropertyRow<OptionalValue<T>>;
-    auto apply = asymmetricUnit ? typename Base::RowCallback([which](Base*, Structure& s, Entity e) {
+    auto apply = copiesEdits ? typename Base::RowCallback([which](Base*, Structure& s, Entity e) {
         copyOptionalToSymmetryCopies(s, e, which);
     })
                                 : typename Base::RowCallback([](Base*, Structure&, Entity) {});
     return std::make_unique<Row>(
         label, std::string("obj") + property,
         [which](Base* row, Structure& s, Entity e) { row->snapshot = narrow<T>(readAtomOptional(s, e, which)); },
-        [which, asymmetricUnit, &context](Base* row, Structure& s, Entity e) {
-            drawAtomOptionalRow(row, s, e, which, asymmetricUnit, &context);
+        [which, copiesEdits, &context](Base* row, Structure& s, Entity e) {
+            drawAtomOptionalRow(row, s, e, which, copiesEdits, &context);
         },
         std::move(apply),
         [which](Base* row, Structure& s, Entity e) {
@@ -57,13 +57,13 @@ std::unique_ptr<PropertyRow> optionalRow(const char* label, const char* property
         description, std::string("input") + property);
 }
 
-// Color, Style and Radius: in the asymmetric-unit tab the copy to the symmetry copies comes
-// before the re-sort.
+// Color, Style and Radius: in the asymmetric-unit and unit-cell tabs the copy to the copies
+// comes before the re-sort.
 template <typename Base>
-typename Base::RowCallback lookApply(AtomLook which, bool asymmetricUnit)
+typename Base::RowCallback lookApply(AtomLook which, bool copiesEdits)
 {
-    return [which, asymmetricUnit](Base*, Structure& s, Entity e) {
-        if (asymmetricUnit)
+    return [which, copiesEdits](Base*, Structure& s, Entity e) {
+        if (copiesEdits)
             copyLookToSymmetryCopies(s, e, which);
         requestPoolResort(s);
     };
@@ -75,17 +75,23 @@ ColorRgba readColor(Structure& s, Entity e)
     return s.registry.valid(e) ? AtomEntity(&s, e).getColor() : ColorRgba{};
 }
 
-// Any atom kind: the asymmetric-unit tab copies and pastes as well as the scene-atom tab.
-void copyAtomStyle(const PropertyContext& context, Structure& s, Entity e)
+// The scene-atom and asymmetric-unit tabs copy and paste on any atom kind, the unit-cell tab only
+// on a unit-cell atom.
+bool styleTarget(Structure& s, Entity e, AtomTabKind kind)
 {
-    if (s.isAnyAtom(e) && context.clipboard != nullptr)
+    return kind == AtomTabKind::UnitCell ? s.atomManager.isUnitCellAtom(e) : s.isAnyAtom(e);
+}
+
+void copyAtomStyle(const PropertyContext& context, Structure& s, Entity e, AtomTabKind kind)
+{
+    if (styleTarget(s, e, kind) && context.clipboard != nullptr)
         copyStyle(context, s, atomStyleToJson(AtomEntity(&s, e)));
 }
 
-void pasteAtomStyle(const PropertyContext& context, StyleRow* row, Structure& s, Entity e)
+void pasteAtomStyle(const PropertyContext& context, StyleRow* row, Structure& s, Entity e, AtomTabKind kind)
 {
     AtomEntity atom(&s, e);
-    if (s.isAnyAtom(e) &&
+    if (styleTarget(s, e, kind) &&
         pasteStyle(context, s, "atomStyle", [&](const nlohmann::json& v) { return atomStyleFromJson(atom, v); }))
         row->edited = true;
 }
@@ -107,7 +113,7 @@ void endAtomStylePopup()
     ImGui::EndPopup();
 }
 
-void drawAsymmetricUnitAtomStylePopup(const PropertyContext& context, StyleRow* row, Structure& s, Entity e)
+void drawSiteAtomStylePopup(const PropertyContext& context, StyleRow* row, Structure& s, Entity e)
 {
     std::vector<Entity> targets;
     if (beginAtomStylePopup(*row)) {
@@ -158,26 +164,27 @@ void drawAtomStylePopup(const PropertyContext& context, StyleRow* row, Structure
 
 } // namespace
 
-void buildAtomTabRows(EntityTab& tab, const PropertyContext& context, bool asymmetricUnit)
+void buildAtomTabRows(EntityTab& tab, const PropertyContext& context, AtomTabKind kind)
 {
+    const bool copiesEdits = kind != AtomTabKind::Scene;   // edits reach the atom's copies
     tab.addSection("General");
     tab.addRow(makeNameRow());
     tab.addRow(makeNoteRow());
 
     tab.addSection("Properties");
     tab.addRow(optionalRow<OxidationStateRow, std::int8_t>("Ox. State", "OxState", "The oxidation state of the atom.",
-                                                             AtomOptional::OxidationState, asymmetricUnit, context));
+                                                             AtomOptional::OxidationState, copiesEdits, context));
     tab.addRow(optionalRow<OptionalFloatRow, float>("Charge", "Charge", "The partial charge of the atom.",
-                                                    AtomOptional::Charge, asymmetricUnit, context));
+                                                    AtomOptional::Charge, copiesEdits, context));
     tab.addRow(optionalRow<OptionalFloatRow, float>("SOF", "SOF", "The site occupancy factor of the atom.",
-                                                    AtomOptional::Occupancy, asymmetricUnit, context));
+                                                    AtomOptional::Occupancy, copiesEdits, context));
     tab.addRow(optionalRow<HybridizationRow, std::uint8_t>("Hybridization", "Hybridization",
                                                            "The hybridization of the atom.", AtomOptional::Hybridization,
-                                                           asymmetricUnit, context));
+                                                           copiesEdits, context));
     tab.addRow(optionalRow<HydrogenCountRow, std::uint8_t>(
         "Hydrogens", "Hydrogens",
         "The number of hydrogen atoms attached to the atom excluding any hydrogen atoms for which coordinates are given.",
-        AtomOptional::Hydrogens, asymmetricUnit, context));
+        AtomOptional::Hydrogens, copiesEdits, context));
 
     tab.addSection("Style");
     using ColorBase = TypedPropertyRow<ColorRgba>;
@@ -196,7 +203,7 @@ void buildAtomTabRows(EntityTab& tab, const PropertyContext& context, bool asymm
             ImGui::SameLine();
             ImGui::Dummy(ImVec2(std::max(0.0f, ImGui::GetContentRegionAvail().x - iconButtonWidth()), 0.0f));
         },
-        lookApply<ColorBase>(AtomLook::Color, asymmetricUnit),
+        lookApply<ColorBase>(AtomLook::Color, copiesEdits),
         [](ColorBase* row, Structure& s, Entity e) {
             writeAtomColor(s, e, row->snapshot);
             row->edited = true;
@@ -211,7 +218,7 @@ void buildAtomTabRows(EntityTab& tab, const PropertyContext& context, bool asymm
             row->snapshot = s.registry.valid(e) ? AtomEntity(&s, e).getStyle() : 0;
         },
         [](IntBase* row, Structure& s, Entity e) { drawAtomStyleRow(row, s, e); },
-        lookApply<IntBase>(AtomLook::Style, asymmetricUnit),
+        lookApply<IntBase>(AtomLook::Style, copiesEdits),
         [](IntBase* row, Structure& s, Entity e) {
             writeAtomStyle(s, e, row->snapshot);
             row->edited = true;
@@ -245,7 +252,7 @@ void buildAtomTabRows(EntityTab& tab, const PropertyContext& context, bool asymm
             ImGui::EndDisabled();
             hoverTooltip(ellipsoid ? "Atom radius is disabled for thermal ellipsoids." : "The displayed radius of the atom.");
         },
-        lookApply<FloatBase>(AtomLook::Radius, asymmetricUnit),
+        lookApply<FloatBase>(AtomLook::Radius, copiesEdits),
         [](FloatBase* row, Structure& s, Entity e) {
             writeAtomRadius(s, e, row->snapshot);
             row->edited = true;
@@ -254,10 +261,10 @@ void buildAtomTabRows(EntityTab& tab, const PropertyContext& context, bool asymm
 
     tab.addRow(std::make_unique<StyleRow>(
         "Atom", "Copies or pastes the atom style.",
-        [&context](StyleRow*, Structure& s, Entity e) { copyAtomStyle(context, s, e); },
-        [&context](StyleRow* row, Structure& s, Entity e) { pasteAtomStyle(context, row, s, e); },
-        asymmetricUnit ? StyleRow::RowCallback([&context](StyleRow* row, Structure& s, Entity e) {
-            drawAsymmetricUnitAtomStylePopup(context, row, s, e);
+        [&context, kind](StyleRow*, Structure& s, Entity e) { copyAtomStyle(context, s, e, kind); },
+        [&context, kind](StyleRow* row, Structure& s, Entity e) { pasteAtomStyle(context, row, s, e, kind); },
+        copiesEdits ? StyleRow::RowCallback([&context](StyleRow* row, Structure& s, Entity e) {
+            drawSiteAtomStylePopup(context, row, s, e);
         })
                        : StyleRow::RowCallback([&context](StyleRow* row, Structure& s, Entity e) {
                              drawAtomStylePopup(context, row, s, e);
@@ -270,7 +277,7 @@ AUAtomEntityTab::AUAtomEntityTab(const PropertyContext& context)
 {
     listTitle = "List of Atoms (Asymmetric Unit)";
     hasList = true;
-    buildAtomTabRows(*this, this->context, true);
+    buildAtomTabRows(*this, this->context, AtomTabKind::AsymmetricUnit);
 }
 
 } // namespace Tolmerand::UI

@@ -3,6 +3,8 @@
 // applied to all atoms or to all atoms of its element.
 #pragma once
 
+#include <cstdint>                          // AtomTabKind
+
 #include "ui/properties/EntityTab.h"        // EntityTab
 #include "ui/properties/PropertyContext.h"  // PropertyContext
 
@@ -16,8 +18,14 @@ public:
     PropertyContext context;
 };
 
-// The rows both atom tabs share, built into `tab`: the asymmetric-unit form copies edits to the
-// symmetry copies, the scene-atom form edits the one atom.
-void buildAtomTabRows(EntityTab& tab, const PropertyContext& context, bool asymmetricUnit);
+// Which atoms a tab of atom rows edits, and where its edits go at commit.
+enum class AtomTabKind : std::uint8_t {
+    Scene = 0,            // the one atom
+    AsymmetricUnit = 1,   // copied to every unit-cell and scene atom of its site
+    UnitCell = 2,         // copied to the scene atoms of its atom id and site
+};
+
+// The rows the three atom tabs share, built into `tab`.
+void buildAtomTabRows(EntityTab& tab, const PropertyContext& context, AtomTabKind kind);
 
 } // namespace Tolmerand::UI

@@ -9,7 +9,7 @@ AtomEntityTab::AtomEntityTab(const PropertyContext& context)
 {
     listTitle = "List of Atoms";
     hasList = true;
-    buildAtomTabRows(*this, this->context, false);
+    buildAtomTabRows(*this, this->context, AtomTabKind::Scene);
 }
 
 } // namespace Tolmerand::UI

@@ -3,6 +3,7 @@
 #include <algorithm>                           // std::clamp
 #include <cmath>                               // std::lround
 #include <imgui.h>                             // widgets
+#include <imgui_internal.h>                    // GetActiveID (the oxidation-state field being typed into)
 #include <mutex>                               // std::unique_lock
 #include <shared_mutex>                        // std::shared_lock
 
@@ -164,26 +165,33 @@ void restoreAtomOptional(Structure& structure, entt::entity atom, AtomOptional w
 
 namespace {
 
-// Every unit-cell atom, then every scene atom, of the source's site id. The lists are copied
-// under the structure mutex; the caller holds no lock.
+// The copies of an asymmetric-unit atom: every unit-cell atom, then every scene atom, of its site
+// id. The copies of a unit-cell atom: the scene atoms of its atom id that also carry its site id,
+// which must not be 0 (a scene atom made later by createAtom may reuse the atom id with site id 0
+// and is no copy). The lists are copied under the structure mutex; the caller holds no lock.
 template <typename Fn>
 void forEachSymmetryCopy(Structure& structure, entt::entity source, Fn&& fn)
 {
-    if (!structure.atomManager.isAsymmetricUnitAtom(source))
+    const bool asymmetricUnit = structure.atomManager.isAsymmetricUnitAtom(source);
+    if (!asymmetricUnit && !structure.atomManager.isUnitCellAtom(source))
         return;
-    const EntityLists::List cell = structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms);
+    const EntityLists::List cell =
+        asymmetricUnit ? structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms) : EntityLists::List{};
     const EntityLists::List scene = structure.entityLists.copyOf(&EntityLists::allAtoms);
     std::unique_lock hold(structure.lock);
     if (!live(structure, source))
         return;
     const AtomEntity from(&structure, source);
     const std::uint32_t site = from.getSiteId();
+    const std::uint32_t atomId = from.getAtomId();
+    if (!asymmetricUnit && site == 0)
+        return;
     for (const EntityLists::List* list : {&cell, &scene})
         for (entt::entity e : *list) {
             if (e == source || !live(structure, e))
                 continue;
             AtomEntity copy(&structure, e);
-            if (copy.getSiteId() == site)
+            if (copy.getSiteId() == site && (asymmetricUnit || copy.getAtomId() == atomId))
                 fn(from, copy);
         }
 }
@@ -283,8 +291,14 @@ bool drawOptionalValue(AtomOptional which, bool present, double& value)
     case AtomOptional::OxidationState: {
         int v = static_cast<int>(value);
         const int step = 1;
-        // The sign is shown while the state is present.
-        if (!ImGui::InputScalar("###oxState", ImGuiDataType_S32, &v, &step, nullptr, present ? "%+d" : "%d"))
+        // The sign is shown while the state is present. Dear ImGui 1.86 also reads typed text with
+        // the display format, and "%+d" is no scanf conversion: while the field is being typed
+        // into, "%d" (which accepts a sign) reads it.
+        ImGui::PushID("###oxState");
+        // Without keeping the ID alive: that would hide from the field's group that it is active.
+        const bool typing = ImGui::GetActiveID() == ImGui::GetCurrentWindow()->GetIDNoKeepAlive("");
+        ImGui::PopID();
+        if (!ImGui::InputScalar("###oxState", ImGuiDataType_S32, &v, &step, nullptr, present && !typing ? "%+d" : "%d"))
             return false;
         value = v;
         return true;
@@ -418,7 +432,9 @@ void drawAtomStyleRow(PropertyRow* row, Structure& structure, entt::entity atom)
 
 std::vector<entt::entity> atomStyleTargetsAll(Structure& structure, entt::entity source, bool sameElement)
 {
-    const EntityLists::List au = structure.entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms);
+    const EntityLists::List au = structure.atomManager.isAsymmetricUnitAtom(source)
+                                     ? structure.entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms)
+                                     : EntityLists::List{};
     const EntityLists::List cell = structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms);
     const EntityLists::List scene = structure.entityLists.copyOf(&EntityLists::allAtoms);
     std::vector<entt::entity> targets;

@@ -46,8 +46,9 @@ void writeAtomOptional(Structure& structure, entt::entity atom, AtomOptional whi
 // A revert: the snapshot's value when present, else the component removed.
 void restoreAtomOptional(Structure& structure, entt::entity atom, AtomOptional which, const OptionalValue<double>& value);
 
-// Copies the source atom's component (present or absent) to every unit-cell and scene atom of the
-// same site id; nothing when the source is no asymmetric-unit atom. One exclusive hold.
+// Copies the source atom's component (present or absent) to its copies: for an asymmetric-unit
+// atom every unit-cell and scene atom of the same site id, for a unit-cell atom the scene atoms of
+// the same atom id and (non-zero) site id; nothing for any other atom. One exclusive hold.
 void copyOptionalToSymmetryCopies(Structure& structure, entt::entity source, AtomOptional which);
 // The same for colour, style and radius (each with its own derived updates).
 enum class AtomLook : std::uint8_t { Color = 0, Style = 1, Radius = 2 };
@@ -75,7 +76,9 @@ void enterAtomOptional(PropertyRow* row, Structure& structure, entt::entity atom
                        bool markEdited, const PropertyContext* context);
 void drawAtomStyleRow(PropertyRow* row, Structure& structure, entt::entity atom);
 
-// The targets of the two "Apply…" popups (the source itself is never one).
+// The targets of the "Apply…" popups (the source itself is never one). The asymmetric-unit and
+// unit-cell tabs' list: the asymmetric-unit atoms (only for an asymmetric-unit source), the
+// unit-cell atoms, then the scene atoms.
 std::vector<entt::entity> atomStyleTargetsAll(Structure& structure, entt::entity source, bool sameElement);
 enum class SceneAtomTargets : std::uint8_t {
     All = 0, SameElement = 1, SameSymmetryOperation = 2, Selected = 3, SymmetryEquivalent = 4, SymmetryIdentical = 5,

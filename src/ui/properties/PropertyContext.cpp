@@ -40,7 +40,7 @@ bool holdsStyle(const nlohmann::json& value, std::string_view key)
     return it != value.end() && it->is_object();
 }
 
-nlohmann::json readClipboardStyle(const PropertyContext& context, std::string_view key)
+nlohmann::json readClipboardJson(const PropertyContext& context)
 {
     const nlohmann::json ignored(nlohmann::json::value_t::discarded);
     if (context.clipboard == nullptr || !context.clipboard->available())
@@ -49,9 +49,14 @@ nlohmann::json readClipboardStyle(const PropertyContext& context, std::string_vi
     const std::string text = context.clipboard->text(&length);
     if (length == 0 || length > 1024)
         return ignored;
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    return nlohmann::json::parse(text, nullptr, false);
+}
+
+nlohmann::json readClipboardStyle(const PropertyContext& context, std::string_view key)
+{
+    nlohmann::json value = readClipboardJson(context);
     if (value.is_discarded() || !holdsStyle(value, key))
-        return ignored;
+        return nlohmann::json(nlohmann::json::value_t::discarded);
     return value;
 }
 

@@ -33,6 +33,9 @@ std::weak_ptr<Structure> weakPointerOf(Structure& structure);
 // Triggers NotificationEvent {structure, text, 1.5 s}; its listener runs at once.
 void notifyStyle(const PropertyContext& context, Structure& structure, std::string text);
 
+// The clipboard's text parsed without exceptions when it is 1 to 1024 UTF-16 units long; a
+// discarded value for anything else (no clipboard, empty, too long, not JSON).
+nlohmann::json readClipboardJson(const PropertyContext& context);
 // The clipboard's text as a style of `key`, parsed without exceptions: 1 to 1024 UTF-16 units,
 // valid JSON, an object holding `key` whose value is an object. Anything else gives a discarded
 // value and no message.

@@ -150,10 +150,10 @@ TEST(VectorEntity, StyleReaderDropsOverridesThenClamps)
         std::int32_t type;
     };
     const Case cases[] = {
-        {R"({"lengthScale": 0.01, "headWidth": 0, "headLength": 100, "style": 9})", 0.07f, 0.1f, 8.0f, 1.0f, 6},
+        {R"({"lengthScale": 0.01, "headWidth": 0, "headLength": 100, "style": 9})", 0.07f, 0.1f, 8.0f, 1.0f, 5},
         {R"({"lengthScale": 1e300, "width": -1, "style": -4.7})", 0.0f, 100.0f, 4.0f, 2.0f, 0},
         {R"({"style": 2.9, "headLength": 2, "width": "wide"})", 0.07f, 1.0f, 2.0f, 2.0f, 2},
-        {R"({"style": 1e30})", 0.07f, 1.0f, 4.0f, 2.0f, 6},
+        {R"({"style": 1e30})", 0.07f, 1.0f, 4.0f, 2.0f, 5},
     };
     for (const Case& c : cases) {
         const std::string text = std::string(R"({"vectorStyle": )") + c.text + "}";

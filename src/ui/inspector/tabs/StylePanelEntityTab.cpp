@@ -1,7 +1,6 @@
-#include "ui/properties/StylePanelEntityTab.h"
+#include "ui/inspector/tabs/StylePanelEntityTab.h"
 
 #include <algorithm>                           // std::clamp, std::max, std::swap
-#include <cmath>                               // std::abs
 #include <fmt/format.h>                        // preset labels
 #include <imgui.h>                             // widgets
 #include <mutex>                               // std::unique_lock
@@ -16,6 +15,7 @@
 #include "scene/contexts/SceneContext.h"       // Scene::SceneContext
 #include "scene/contexts/StructureContexts.h"  // getSceneContext
 #include "settings/RendererSettings.h"         // rendererSettings, the presets
+#include "ui/SharedMenus.h"                    // surfaceColorPresetsMenu
 #include "ui/Widgets.h"                        // hoverTooltip, iconButtonWidth
 #include "ui/properties/TypedPropertyRow.h"    // the row classes
 
@@ -303,19 +303,15 @@ void drawSurfaceColors(TypedPropertyRow<RgbPair>* row, Structure& s)
     negative = ColorRgb{n[0], n[1], n[2]};
     ImGui::SetNextWindowPos(corner, ImGuiCond_Appearing);
     if (ImGui::BeginPopup("###SurfacePresetsPopup")) {
-        const auto& presets = rendererSettings().surfacePresets;
-        for (std::size_t i = 0; i < presets.size(); ++i) {
-            const SurfacePreset& preset = presets[i];
-            // Checked only when the default opacity matches as well; choosing keeps the opacity.
-            const bool checked = sameColor(preset.positiveColor, ColorRgba{positive.r, positive.g, positive.b, opacity}) &&
-                                 sameColor(preset.negativeColor, ColorRgba{negative.r, negative.g, negative.b, opacity}) &&
-                                 std::abs(preset.alpha - opacity) < 1e-4f;
-            if (ImGui::MenuItem(fmt::format("{:s}##SurfaceEntry{:d}", preset.name, i).c_str(), nullptr, checked)) {
+        // Marked when the default opacity matches the preset's alpha as well; choosing keeps the opacity.
+        surfaceColorPresetsMenu(
+            rendererSettings(),
+            [&](const SurfacePreset& preset) {
                 positive = ColorRgb{preset.positiveColor.r, preset.positiveColor.g, preset.positiveColor.b};
                 negative = ColorRgb{preset.negativeColor.r, preset.negativeColor.g, preset.negativeColor.b};
                 changed = true;
-            }
-        }
+            },
+            ColorRgba{positive.r, positive.g, positive.b, opacity}, ColorRgba{negative.r, negative.g, negative.b, opacity});
         ImGui::EndPopup();
     }
     if (changed) {
@@ -393,11 +389,11 @@ StylePanelEntityTab::StylePanelEntityTab() : EntityTab("Styles", 15, "StylePanel
     addRow(scale("Bonds", "objBondScaling", "Adjusts the scale factor for bonds in the structure.", "inputBondScaling",
                  &C::bondScale, "##bondScaling", StyleApply::Bonds));
     addRow(scale("Boxes", "objBoxScaling", "Adjusts the scale factor for boxes in the structure.", "inputBoxScaling",
-                 &C::boxScale, "##boxScaling", StyleApply::Bonds));
+                 &C::boxScale, "##boxScaling", StyleApply::Resort));
     addRow(scale("Labels", "objLabelScaling", "Adjusts the scale factor for labels in the structure.", "inputLabelScaling",
                  &C::labelScale, "##labelScaling", StyleApply::Labels));
     addRow(scale("Lines", "objLinesScaling", "Adjusts the scale factor for lines in the structure.", "inputLineScaling",
-                 &C::lineScale, "##lineScaling", StyleApply::Bonds));
+                 &C::lineScale, "##lineScaling", StyleApply::Resort));
     addRow(scale("Vectors", "objVectorScaling", "Adjusts the scale factor for vectors in the structure.",
                  "inputVectorScaling", &C::vectorScale, "##vectorScaling", StyleApply::Resort));
 
@@ -449,17 +445,17 @@ StylePanelEntityTab::StylePanelEntityTab() : EntityTab("Styles", 15, "StylePanel
                 markChanged(row);
             }
         },
-        StyleApply::Atoms));
+        StyleApply::Resort));
     addRow(sliderRow({"Line Width", "objThermalEllipsoidLineWidth", "Adjusts the line width of the thermal ellipsoids.",
                       "inputThermalEllipsoidLW", &C::ellipsoidLineWidth, "##thermalEllipsoidLW", 0.0f, 0.15f,
-                      "%.2f \xC3\x85", false, true, StyleApply::Atoms}));
+                      "%.2f \xC3\x85", false, true, StyleApply::Resort}));
 
     addSection("Polyhedra");
     addRow(colorRow("Edge Color", "objPHLineColor", "The default edge color of the polyhedra.", "inputPHEdgeColor",
-                    &C::polyhedronLineColor, "##phEdgeColor", StyleApply::Atoms));
+                    &C::polyhedronLineColor, "##phEdgeColor", StyleApply::Resort));
     addRow(sliderRow({"Edge Radius", "objPolyhedronEdgeRadius", "Adjusts the default edge radius of the polyhedra.",
                       "inputPHEdgeRadius", &C::polyhedronLineWidth, "##phEdgeRadius", 0.0f, 0.5f, "%.2f \xC3\x85", false,
-                      true, StyleApply::Atoms}));
+                      true, StyleApply::Resort}));
 
     addSection("Boxes");
     addRow(colorRow("Edge Color", "objBoxColor", "The default edge color of boxes.", "inputBoxColor", &C::boxColor,
@@ -477,10 +473,10 @@ StylePanelEntityTab::StylePanelEntityTab() : EntityTab("Styles", 15, "StylePanel
                                          "inputSurfaceColor", &C::surfacePositiveColor, &C::surfaceNegativeColor,
                                          drawSurfaceColors, StyleApply::SurfacesRefresh));
     addRow(colorRow("BB Color", "objSurfacesLineColor", "Sets the default edge color for surface bounding boxes.",
-                    "inputSurfacesLineColor", &C::surfaceLineColor, "##surfacesLineColor", StyleApply::Atoms));
+                    "inputSurfacesLineColor", &C::surfaceLineColor, "##surfacesLineColor", StyleApply::Resort));
     addRow(sliderRow({"BB Radius", "objSurfacesEdgeRadius", "Sets the default edge radius for surface bounding boxes.",
                       "inputSurfacesEdgeRadius", &C::surfaceLineWidth, "##surfacesEdgeRadius", 0.0f, 0.5f,
-                      "%.2f \xC3\x85", false, true, StyleApply::Atoms}));
+                      "%.2f \xC3\x85", false, true, StyleApply::Resort}));
 
     addSection("Vectors");
     addRow(std::make_unique<IntRow>(
@@ -507,9 +503,9 @@ StylePanelEntityTab::StylePanelEntityTab() : EntityTab("Styles", 15, "StylePanel
         },
         "Sets the default type for vectors.", "inputType"));
     addRow(colorRow("Color", "objVectorColor", "Sets the default color for vectors.", "inputVectorColor", &C::vectorColor,
-                    "##vectorColor", StyleApply::Atoms));
+                    "##vectorColor", StyleApply::Resort));
     addRow(sliderRow({"Radius", "objVectorsRadius", "Sets the default shaft radius for vectors.", "inputVectorShaftRadius",
-                      &C::vectorRadius, "##vectorsRadius", 0.0f, 2.0f, "%.2f \xC3\x85", false, true, StyleApply::Atoms}));
+                      &C::vectorRadius, "##vectorsRadius", 0.0f, 2.0f, "%.2f \xC3\x85", false, true, StyleApply::Resort}));
     addRow(sliderRow({"Length Scale", "objVectorLengthScaling", "Adjusts the length scale factor for vectors in the structure.",
                       "inputVectorLengthScaling", &C::vectorLengthScale, "##vectorLengthScaling", 0.1f, 100.0f, "%.2f",
                       true, true, StyleApply::Resort}));

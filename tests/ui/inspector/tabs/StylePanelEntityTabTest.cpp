@@ -1,8 +1,8 @@
 // The styles tab: the combo tables' orders, the probability slider's per cent, the presets'
 // check mark, and what the apply kinds do to labels and surfaces.
-#include "ui/properties/StylePanelEntityTab.h"
+#include "ui/inspector/tabs/StylePanelEntityTab.h"
 
-#include "PropertyHost.h"
+#include "ui/properties/PropertyHost.h"
 #include "scene/Components.h"
 #include "scene/contexts/SceneContext.h"
 #include "scene/contexts/StructureContexts.h"
@@ -76,6 +76,43 @@ TEST_F(StyleTabTest, LabelsApplyReplacesAndSurfacesAddBits)
     tab.commit(*structure, entt::null);
     std::shared_lock hold(structure->lock);
     EXPECT_FLOAT_EQ(getSceneContext(*structure).atomScale, 1.0f);
+}
+
+TEST_F(StyleTabTest, EachRowsCommitAsksForItsOwnUpdate)
+{
+    std::shared_ptr<Document> document = addDocument();
+    std::shared_ptr<Structure> structure = addStructure(*document);
+    const entt::entity label = structure->labelManager.createLabel(0).entity;
+    const entt::entity surface = structure->surfaceManager.createSurface().entity;
+    requestPoolResort(*structure);
+    StylePanelEntityTab tab;
+    drawTab(tab, *structure, entt::null, true);
+    struct Case {
+        std::size_t section;
+        std::size_t row;
+        const char* label;
+        std::int32_t labelRequest;
+        std::int32_t surfaceRequest;
+    };
+    const Case cases[] = {
+        {1, 3, "Labels", 1, 0},   {6, 0, "Iso-Value", 0, 1}, {6, 1, "Opacity", 0, 2},
+        {6, 2, "Colors", 0, 2},   {5, 0, "Edge Color", 0, 0}, {1, 2, "Boxes", 0, 0},
+        {3, 2, "Line Width", 0, 0}, {7, 2, "Radius", 0, 0},
+    };
+    for (const Case& c : cases) {
+        {
+            std::unique_lock hold(structure->lock);
+            structure->registry.remove<Scene::UpdateRequestComponent>(label);
+            structure->registry.remove<Scene::UpdateRequestComponent>(surface);
+        }
+        PropertyRow& row = *tab.rowGroups[c.section][c.row];
+        ASSERT_EQ(row.label, c.label);
+        row.edited = true;
+        tab.commit(*structure, entt::null);
+        EXPECT_FALSE(row.edited) << c.label;
+        EXPECT_EQ(EntityHandle(structure.get(), label).getUpdateRequest(), c.labelRequest) << c.label;
+        EXPECT_EQ(EntityHandle(structure.get(), surface).getUpdateRequest(), c.surfaceRequest) << c.label;
+    }
 }
 
 } // namespace
