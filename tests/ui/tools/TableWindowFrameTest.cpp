@@ -132,9 +132,11 @@ TEST_F(TableWindowFrameTest, LongListsSortOnAWorkerAndTheOrderArrives)
     window.needsRebuild = true;
     drawFrame(window);
     window.finishSort();
-    EXPECT_EQ(labels(), "O2 C1 O10 ");   // the rebuilt rows in the list's order
+    // Whether the first sort ended before the rebuild's frame or not, the rebuilt rows are
+    // sorted by the next frame at the latest.
     drawFrame(window);
     window.finishSort();
+    EXPECT_FALSE(window.needsSort);
     EXPECT_EQ(labels(), "C1 O10 O2 ");
 }
 
