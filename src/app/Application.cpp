@@ -8,6 +8,7 @@
 #include "analysis/UnitCellAxesCommand.h"    // UnitCellAxesCommand
 #include "app/AppContext.h"                  // AppContext, its documents and file reads
 #include "app/CodImport.h"                   // startCodImport, gCodIdToImport
+#include "app/Model3dExport.h"               // export3dModel
 #include "app/dialogs/OpenImportFrontEnd.h"  // acceptImportStructureFiles, fileEventTarget
 #include "app/base/AppDirectories.h"         // appDirectories, formatByteSize
 #include "app/base/FatalError.h"             // showFatalError, showWarning
@@ -151,6 +152,13 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
             static_cast<std::int32_t>(limit.height), std::move(services)));
     };
     mainFrame.notifications = &userInterface.notifications;
+    mainFrame.export3dModel = [this](const std::weak_ptr<Structure>& structure, Model3dDestination destination) {
+        ::export3dModel(structure, destination,
+                        [this](SaveFileDialogRequest request) {
+                            actionContext.enqueue<ShowSaveFileDialogEvent>(std::move(request));
+                        },
+                        appDirectories().userDirectory(DirectoryKind::Cache));
+    };
     mainFrame.importStructureFromCod = [this](const std::weak_ptr<Document>& document) {
         (void)Tolmerand::UI::openImportFromCodDialog(mainFrame, document);
     };

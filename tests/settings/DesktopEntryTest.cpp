@@ -54,13 +54,7 @@ protected:
     AppContext context_;
 };
 
-std::size_t count(const std::string& text, const std::string& what)
-{
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
+using testtext::occurrences;
 
 } // namespace
 
@@ -84,7 +78,7 @@ TEST(DesktopEntryContent, MimePackageDeclaresElevenTypes)
 {
     const std::string xml = mimePackageContent();
     EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u);
-    EXPECT_EQ(count(xml, "<mime-type "), 11u);
+    EXPECT_EQ(occurrences(xml, "<mime-type "), 11u);
     EXPECT_NE(xml.find("    <glob pattern=\"POSCAR\"/>\n"), std::string::npos);
     EXPECT_NE(xml.find("  <mime-type type=\"chemical/x-tmol\">\n    <comment>Turbomole Coordinate File</comment>\n"),
               std::string::npos);
@@ -103,15 +97,15 @@ TEST_F(DesktopEntryTest, InstallOverwritesAndRemoveReportsEachStep)
     EXPECT_FALSE(removeDesktopEntry().has_value());
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.rfind("Quorvin::removeDesktopFile()\ndesktopFile: ", 0), 0u);
-    EXPECT_EQ(count(out, "... file exists"), 2u);
-    EXPECT_EQ(count(out, "... deleted"), 2u);
+    EXPECT_EQ(occurrences(out, "... file exists"), 2u);
+    EXPECT_EQ(occurrences(out, "... deleted"), 2u);
     EXPECT_FALSE(fs::exists(desktopFile()));
 
     testing::internal::CaptureStdout();
     EXPECT_FALSE(removeDesktopEntry().has_value());
     const std::string again = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(count(again, "... file exists"), 0u);
-    EXPECT_EQ(count(again, "... deleted"), 0u);
+    EXPECT_EQ(occurrences(again, "... file exists"), 0u);
+    EXPECT_EQ(occurrences(again, "... deleted"), 0u);
 }
 
 TEST_F(DesktopEntryTest, WithoutProgramDirectoryTheInstallerAnswersAnError)

@@ -37,6 +37,14 @@ struct SaveFileDialogRequest
     // After the bytes were written, on the GUI thread, with the chosen file's path (UTF-8):
     // a saved document takes the file over. Empty: nothing follows the write.
     std::function<void(const std::string& path)> onSaved;
+    // The selected name filter's first extension is added to a name typed without one, before
+    // the dialog asks whether to replace an existing file.
+    bool suffixFromFilter = false;
+    // Set when the content depends on the choice (a format by the chosen extension or name
+    // filter): called on the GUI thread with the chosen path (UTF-8) and name filter, it fills
+    // the bytes to write, or answers false when nothing is to be written (reporting why
+    // itself). Empty: `bytes` is written as it is.
+    std::function<bool(const std::string& path, const std::string& nameFilter, std::vector<char>& bytes)> makeBytes;
 };
 
 // Triggered on a thread-pool worker (the file loads there), or enqueued by the

@@ -61,6 +61,24 @@ SaveFileDialog::SaveFileDialog(const QString& title) : QFileDialog(nullptr, titl
     setUpDialog(*this);
 }
 
+void SaveFileDialog::followFilterSuffix()
+{
+    const auto follow = [this](const QString& filter) { setDefaultSuffix(nameFilterSuffix(filter)); };
+    follow(selectedNameFilter());
+    connect(this, &QFileDialog::filterSelected, this, follow);
+}
+
+QString nameFilterSuffix(const QString& filter)
+{
+    const qsizetype open = filter.indexOf(QLatin1String("*."));
+    if (open < 0)
+        return {};
+    qsizetype end = open + 2;
+    while (end < filter.size() && filter[end].isLetterOrNumber())
+        ++end;
+    return filter.mid(open + 2, end - open - 2);
+}
+
 SaveImageDialog::SaveImageDialog(const QString& title) : QFileDialog(nullptr, title, QString(), QString())
 {
     setUpDialog(*this);
@@ -185,10 +203,17 @@ void showSaveFileDialog(Application& app, SaveFileDialogRequest request)
     dialog->bytes = std::move(request.bytes);
     if (!request.nameFilters.empty())
         dialog->setNameFilters(toQStringList(request.nameFilters));
+    if (request.suffixFromFilter)
+        dialog->followFilterSuffix();
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     const bool notifyUser = request.notify;
-    QObject::connect(dialog, &QDialog::accepted, app.mainWindow(), [dialog, notifyUser, onSaved = std::move(request.onSaved)] {
-        acceptSaveFile(dialog->selectedFiles(), dialog->bytes, notifyUser, onSaved);
+    QObject::connect(dialog, &QDialog::accepted, app.mainWindow(),
+                     [dialog, notifyUser, onSaved = std::move(request.onSaved), makeBytes = std::move(request.makeBytes)] {
+        const QStringList selected = dialog->selectedFiles();
+        if (makeBytes && !selected.isEmpty() &&
+            !makeBytes(selected.first().toStdString(), dialog->selectedNameFilter().toStdString(), dialog->bytes))
+            return;
+        acceptSaveFile(selected, dialog->bytes, notifyUser, onSaved);
     });
     dialog->open();
 }

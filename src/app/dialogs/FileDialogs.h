@@ -25,6 +25,8 @@ class SaveFileDialog : public QFileDialog
 {
 public:
     explicit SaveFileDialog(const QString& title);
+    // The default suffix follows the selected name filter from now on (nameFilterSuffix).
+    void followFilterSuffix();
     std::vector<char> bytes;  // written by the accept handler
 };
 
@@ -75,6 +77,9 @@ void acceptSaveFile(const QStringList& selected, const std::vector<char>& bytes,
                     const std::function<void(const std::string& path)>& onSaved = {});
 // The save-image name filters for the formats Qt can write (lower-case names).
 QStringList imageNameFilters(const QList<QByteArray>& writableFormats, bool pngOnly);
+// The extension of a name filter's first "*.ext" pattern ("glb" of "glTF Binary (*.glb)"); empty
+// when it has none.
+QString nameFilterSuffix(const QString& filter);
 // Splits a filter text at every "|" (empty parts kept).
 QStringList splitNameFilters(const std::string& filterText);
 

@@ -85,6 +85,11 @@ bool clipboardHoldsView(const QString& text)
     return !nlohmann::json::parse(utf8, nullptr, false).is_discarded();
 }
 
+bool model3dExportAvailable(const MainFrameContext& context, const std::weak_ptr<Structure>& active)
+{
+    return !active.expired() && context.export3dModel != nullptr;
+}
+
 void drawEditMenu(MainFrameContext& context)
 {
     ImGui::PopStyleVar();
@@ -132,9 +137,11 @@ void drawEditMenu(MainFrameContext& context)
         if (ImGui::MenuItem(label, nullptr, false, any))
             postCopyImageToClipboard(context, documents.activeStructure(), background);
     ImGui::Separator();
-    // FIXME-EXPORT: no 3D-model writer puts a file on the clipboard yet; the items wait for it.
-    ImGui::MenuItem(fmt::format("{:s} Copy 3D Model to Clipboard (GLB)", Icon::kCubes).c_str(), nullptr, false, false);
-    ImGui::MenuItem(fmt::format("{:s} Copy 3D Model to Clipboard (USD)", Icon::kCubes).c_str(), nullptr, false, false);
+    const bool model = model3dExportAvailable(context, weak);
+    if (ImGui::MenuItem(fmt::format("{:s} Copy 3D Model to Clipboard (GLB)", Icon::kCubes).c_str(), nullptr, false, model))
+        context.export3dModel(documents.activeStructure(), Model3dDestination::ClipboardGlb);
+    if (ImGui::MenuItem(fmt::format("{:s} Copy 3D Model to Clipboard (USD)", Icon::kCubes).c_str(), nullptr, false, model))
+        context.export3dModel(documents.activeStructure(), Model3dDestination::ClipboardUsda);
     ImGui::Separator();
     if (ImGui::MenuItem("Copy View", nullptr, false, any))
         context.enqueue<CopyViewEvent>(CopyViewEvent{documents.activeStructure(), kNullCameraEntity});

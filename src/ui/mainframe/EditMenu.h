@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>   // positions
+#include <memory>    // std::weak_ptr
 #include <span>      // step kinds
 
 #include "scene/history/UndoHistory.h"   // SnapshotKind, UndoHistory
 
 class QString;
+class Structure;
 
 namespace Tolmerand::UI {
 
@@ -30,6 +32,9 @@ struct UndoRedo {
 // A view can be pasted from a clipboard text of 1 to 1023 UTF-16 code units that parses as JSON;
 // longer texts are refused without parsing.
 [[nodiscard]] bool clipboardHoldsView(const QString& text);
+
+// The 3D model items act on a structure that is still there, through the export callback.
+[[nodiscard]] bool model3dExportAvailable(const MainFrameContext& context, const std::weak_ptr<Structure>& active);
 
 // Draws the open menu; first pops the item spacing the bar pushed, ends with EndMenu.
 void drawEditMenu(MainFrameContext& context);

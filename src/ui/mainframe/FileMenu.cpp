@@ -15,6 +15,7 @@
 #include "settings/RendererSettings.h"      // rendererSettings, the recent-file list
 #include "ui/RenderImageSequenceDialog.h"   // RenderImageSequenceDialog
 #include "ui/mainframe/DocumentSaving.h"    // saveDocumentAs
+#include "ui/mainframe/EditMenu.h"          // model3dExportAvailable
 #include "ui/mainframe/Icons.h"             // glyphs
 #include "ui/mainframe/MainFrameContext.h"  // MainFrameContext
 #include "ui/mainframe/MainFrameWidgets.h"  // hoverTooltip
@@ -124,8 +125,8 @@ void drawExport(MainFrameContext& context, const std::weak_ptr<Structure>& activ
         postExportImageToFile(context, active, ImageBackground::White);
     ImGui::Separator();
     if (ImGui::MenuItem(iconLabel(Icon::kCubes, "Export 3D Model…").c_str(), nullptr, false,
-                        !active.expired() && context.export3dModel != nullptr))
-        context.export3dModel(active);
+                        model3dExportAvailable(context, active)))
+        context.export3dModel(active, Model3dDestination::File);
 }
 
 } // namespace

@@ -295,7 +295,7 @@ void ImGuiLayerMainFrame::drawImagePopup()
         postExportImageToFile(context_, active, ImageBackground::White);
     ImGui::Separator();
     if (ImGui::MenuItem(fmt::format("{:s} Export 3D Model…", Icon::kCubes).c_str()) && context_.export3dModel)
-        context_.export3dModel(active);
+        context_.export3dModel(active, Model3dDestination::File);
     ImGui::EndPopup();
 }
 

@@ -11,6 +11,7 @@
 #include <utility>     // std::forward
 
 #include "actions/ActionContext.h"  // ActionContext
+#include "io/model3d/Model3dFormat.h"  // Model3dDestination
 
 class Structure;
 struct Document;
@@ -74,7 +75,9 @@ struct MainFrameContext {
     // Retrieves the database entry of a seven-digit identifier and imports it into the document
     // (the Import Structure from COD dialog's OK); empty: the dialog's OK does nothing.
     std::function<void(const std::string& id, const std::weak_ptr<Document>&)> retrieveCodEntry;
-    std::function<void(const std::weak_ptr<Structure>&)> export3dModel;
+    // Writes the structure's 3D model to a file the user chooses, or puts it on the clipboard as
+    // GLB or USD; an expired structure does nothing. Empty: the model items are disabled.
+    std::function<void(const std::weak_ptr<Structure>&, Model3dDestination)> export3dModel;
     // Builds the Settings window, whose layer lies above this one. Empty: no window is made.
     std::function<std::unique_ptr<ImGuiLayer>(ImGuiLayerStack&)> makeSettingsWindow;
     // Builds the Render Image to File window for a structure, likewise. Empty: no window is made.

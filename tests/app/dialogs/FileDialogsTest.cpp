@@ -152,3 +152,14 @@ TEST(FileDialogs, StructureDialogAnswersTheFormatOfTheSelectedFilter)
     EXPECT_EQ(static_cast<std::size_t>(volumetric.filters.size()), volumetric.formats.size());
     EXPECT_NE(volumetric.filters, dialog.filters);
 }
+
+TEST(FileDialogs, SaveDialogSuffixFollowsTheSelectedFilter)
+{
+    app_test::ensureQtApplication();
+    SaveFileDialog dialog(QStringLiteral("Export..."));
+    dialog.setNameFilters({QStringLiteral("glTF Binary (*.glb)"), QStringLiteral("USD ASCII (*.usda)")});
+    dialog.followFilterSuffix();
+    EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("glb"));
+    dialog.filterSelected(QStringLiteral("USD ASCII (*.usda)"));   // as the dialog signals a choice
+    EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("usda"));
+}

@@ -1,13 +1,79 @@
-// The Edit menu's rules: when Undo and Redo are offered for a history, and when the clipboard
-// text counts as a view to paste.
+// The Edit menu's rules: when Undo and Redo are offered for a history, when the clipboard
+// text counts as a view to paste, and the 3D model items clicked in the drawn menu.
 #include "ui/mainframe/EditMenu.h"
 
 #include <QString>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
+#include "dialogs/DialogFixture.h"
+#include "ui/mainframe/Icons.h"
+
 using namespace Tolmerand::UI;
+
+namespace {
+
+// The Edit menu in a main menu bar of its own, as the bar draws it.
+void drawMenuBar(MainFrameContext& context, ImVec2* menuCentre = nullptr)
+{
+    ImGui::NewFrame();
+    if (ImGui::BeginMainMenuBar()) {
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(12, ImGui::GetStyle().ItemSpacing.y));
+        const bool open = ImGui::BeginMenu("Edit");
+        if (menuCentre != nullptr && !open)
+            *menuCentre = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) * 0.5f,
+                                 (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) * 0.5f);
+        if (open)
+            drawEditMenu(context);
+        else
+            ImGui::PopStyleVar();
+        ImGui::EndMainMenuBar();
+    }
+    ImGui::Render();
+}
+
+// Moves the mouse to the point, then presses and releases the left button, a frame each.
+void clickAt(MainFrameContext& context, ImVec2 point)
+{
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = point;
+    drawMenuBar(context);
+    io.MouseDown[0] = true;
+    drawMenuBar(context);
+    io.MouseDown[0] = false;
+    drawMenuBar(context);
+}
+
+// Opens the menu and clicks the item with that label: the mouse walks down the open menu until
+// the item is hovered. False when the item was not found.
+bool clickEditMenuItem(MainFrameContext& context, const std::string& label)
+{
+    ImVec2 menu;
+    ImGui::GetIO().MousePos = ImVec2(-100, -100);
+    drawMenuBar(context, &menu);
+    clickAt(context, menu);
+    drawMenuBar(context);
+    ImGuiWindow* popup = ImGui::FindWindowByName("##Menu_00");
+    if (popup == nullptr || !popup->Active)
+        return false;
+    const ImGuiID id = ImHashStr(label.c_str(), 0, popup->ID);
+    for (float y = popup->Pos.y + 1; y < popup->Pos.y + popup->Size.y; y += 3) {
+        ImGui::GetIO().MousePos = ImVec2(popup->Pos.x + popup->Size.x * 0.5f, y);
+        drawMenuBar(context);
+        if (ImGui::GetCurrentContext()->HoveredId == id) {
+            clickAt(context, ImGui::GetIO().MousePos);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 TEST(EditMenu, UndoNeedsAWholeSnapshotBeforeTheCurrentStep)
 {
@@ -47,4 +113,30 @@ TEST(EditMenu, AViewOnTheClipboardIsShortJson)
     EXPECT_FALSE(clipboardHoldsView(QString()));
     EXPECT_FALSE(clipboardHoldsView(QStringLiteral("{\"viewData\": ")));
     EXPECT_FALSE(clipboardHoldsView(QStringLiteral("plain text")));
+}
+
+TEST(EditMenu, ModelItemsNeedAStructureAndCopyItsModel)
+{
+    dialog_test::DialogFrame f;
+    std::vector<std::pair<std::weak_ptr<Structure>, Model3dDestination>> calls;
+    EXPECT_FALSE(model3dExportAvailable(f.context, f.documents.activeStructure()));
+    f.addStructure();
+    EXPECT_FALSE(model3dExportAvailable(f.context, f.documents.activeStructure()));   // no writer
+    f.context.export3dModel = [&calls](const std::weak_ptr<Structure>& s, Model3dDestination d) {
+        calls.emplace_back(s, d);
+    };
+    EXPECT_TRUE(model3dExportAvailable(f.context, f.documents.activeStructure()));
+
+    const std::pair<const char*, Model3dDestination> items[] = {
+        {"Copy 3D Model to Clipboard (GLB)", Model3dDestination::ClipboardGlb},
+        {"Copy 3D Model to Clipboard (USD)", Model3dDestination::ClipboardUsda},
+    };
+    for (const auto& [label, destination] : items) {
+        SCOPED_TRACE(label);
+        ASSERT_TRUE(clickEditMenuItem(f.context, fmt::format("{:s} {:s}", Icon::kCubes, label)));
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back().first.lock(), f.structure);
+        EXPECT_EQ(calls.back().second, destination);
+    }
+    EXPECT_EQ(calls.size(), 2u);
 }

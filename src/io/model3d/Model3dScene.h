@@ -1,0 +1,63 @@
+// The scene of a structure as the renderer draws it, reduced to what a 3D model file holds: one
+// sphere per visible atom and one cylinder (or two coloured halves) per visible bond, each with
+// its name, placement and colour. The GLB and USDA writers read it.
+// Layering: io/model3d/ may use io/document/ and what it uses (src/Layers.txt), never the renderer.
+#pragma once
+
+#include <cstdint>  // sizes, colour indices
+#include <string>   // names
+#include <vector>   // shapes, colours
+
+#include "settings/Color.h"  // ColorRgba
+
+class Structure;
+
+// The largest model written, in bytes: glTF keeps offsets and lengths below 2 GiB, and the
+// clipboard copy is the same bytes.
+inline constexpr std::uint64_t kModel3dMaxBytes = std::uint64_t{1} << 31;
+
+enum class Model3dShapeKind : std::uint8_t {
+    Sphere = 0,    // the unit sphere at the origin
+    Cylinder = 1,  // radius 1 around the local z axis, from z = −0.5 to z = 0.5
+};
+
+// A unit shape placed by scale, then rotation, then translation (Å, the structure's Cartesian
+// frame).
+struct Model3dShape {
+    Model3dShapeKind kind = Model3dShapeKind::Sphere;
+    std::uint32_t colour = 0;                    // index into Model3dScene::colours
+    std::string name;                            // atom label; "A-B" for a bond
+    float translation[3] = {0, 0, 0};
+    float rotation[4] = {0, 0, 0, 1};            // unit quaternion x, y, z, w
+    float scale[3] = {1, 1, 1};
+};
+
+struct Model3dScene {
+    std::string name;                  // the structure's name
+    std::vector<ColorRgba> colours;    // distinct by their 8-bit RGBA values, in first-use order
+    std::vector<Model3dShape> shapes;  // atoms first (their list order), then bonds
+};
+
+enum class Model3dStatus : std::uint8_t {
+    Ok = 0,
+    TooLarge = 1,      // the model would pass kModel3dMaxBytes (or the limit given)
+    NoStructure = 2,   // the structure is gone
+};
+[[nodiscard]] const char* toString(Model3dStatus status);
+
+// The visible atoms and bonds of the structure under one shared hold of its lock, with the
+// renderer's selection (hidden style, hidden hydrogen atoms, zero radius) and its per-atom and
+// per-bond values (model matrix, colour, bond radius × bond scale, two halves for two colours).
+// Refuses with TooLarge before collecting when even the smallest encoding of that many shapes
+// (minimumBytesPerShape each) would pass `limit`. The caller holds no structure lock.
+[[nodiscard]] Model3dStatus collectModel3dScene(Structure& structure, Model3dScene& scene,
+                                                std::uint64_t minimumBytesPerShape,
+                                                std::uint64_t limit = kModel3dMaxBytes);
+
+// The unit quaternion (x, y, z, w) and the three scale factors of a 3×3 block whose columns are
+// orthogonal (a rotation times a diagonal scale), read from a column-major 4×4 matrix. A
+// reflection is folded into the third axis (the shapes are mirror-symmetric).
+void decomposeColumns(const float (&matrix)[16], float (&rotation)[4], float (&scale)[3]);
+
+// sRGB-encoded channel (the program's colours) to linear light (glTF and USD colours).
+float srgbToLinear(float channel);
