@@ -43,9 +43,8 @@ void sortBy(benchmark::State& state, std::uint32_t column)
         state.PauseTiming();
         std::vector<UI::AtomListRow> work = rows;
         state.ResumeTiming();
-        std::sort(work.begin(), work.end(),
-                  [&](const UI::AtomListRow& a, const UI::AtomListRow& b) { return UI::atomRowLess(spec, a, b, false); });
-        benchmark::DoNotOptimize(work.data());
+        std::vector<entt::entity> order = UI::sortAtomRows(work, spec, false);
+        benchmark::DoNotOptimize(order.data());
     }
 }
 

@@ -7,6 +7,8 @@
 //    step and one re-sort of the pools.
 #include <benchmark/benchmark.h>
 
+#include "HeadlessGui.h"
+
 #include <imgui.h>
 
 #include <vector>

@@ -37,6 +37,9 @@
 #include "ui/properties/ImGuiLayerMetadata.h"    // ImGuiLayerMetadata
 #include "ui/tools/ImGuiLayerBondAngleList.h"    // ImGuiLayerBondAngleList
 #include "ui/tools/ImGuiLayerDistances.h"        // ImGuiLayerDistances
+#include "ui/tools/ImGuiLayerAtomList.h"         // ImGuiLayerAtomList
+#include "ui/tools/ImGuiLayerBondList.h"         // ImGuiLayerBondList
+#include "ui/tools/ListWindows.h"                // installListWindows
 #include "io/document/DocumentReaders.h" // registerDocumentReaders
 #include "io/import/driver/PostImportSteps.h" // setUnitCellObjectsStep
 
@@ -187,8 +190,7 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
                         appDirectories().userDirectory(DirectoryKind::Cache));
     };
     mainFrame.userInterface = &userInterface;
-    // The Window menu's constructors of the windows above the main frame's layer. FIXME-WINDOWS:
-    // the Atoms and Bonds lists join once their windows exist.
+    // The Window menu's constructors of the windows above the main frame's layer.
     mainFrame.makeInspectorWindow = [this](Tolmerand::UI::ImGuiLayerStack& layers) -> std::unique_ptr<Tolmerand::UI::ImGuiLayer> {
         return std::make_unique<Tolmerand::UI::ImGuiLayerInspector>(
             &layers, Tolmerand::UI::PropertyContext{&actionContext, &platformServices.clipboard(), {}});
@@ -199,9 +201,15 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     mainFrame.makeMetadataWindow = [this](Tolmerand::UI::ImGuiLayerStack& layers) -> std::unique_ptr<Tolmerand::UI::ImGuiLayer> {
         return std::make_unique<Tolmerand::UI::ImGuiLayerMetadata>(&layers, actionContext);
     };
-    mainFrame.makeBondAngleListWindow = [&documents = context.documents](
-                                            Tolmerand::UI::ImGuiLayerStack& layers) -> std::unique_ptr<Tolmerand::UI::ImGuiLayer> {
-        return std::make_unique<Tolmerand::UI::ImGuiLayerBondAngleList>(&layers, documents, &::settings());
+    mainFrame.makeBondAngleListWindow = [this, &documents = context.documents](Tolmerand::UI::ImGuiLayerStack& layers) -> std::unique_ptr<Tolmerand::UI::ImGuiLayer> {
+        return std::make_unique<Tolmerand::UI::ImGuiLayerBondAngleList>(&layers, documents, &::settings(),
+                                                                        &actionContext);
+    };
+    mainFrame.makeAtomListWindow = [this, &documents = context.documents](Tolmerand::UI::ImGuiLayerStack& layers) -> std::unique_ptr<Tolmerand::UI::ImGuiLayer> {
+        return std::make_unique<Tolmerand::UI::ImGuiLayerAtomList>(&layers, documents, &::settings(), &actionContext);
+    };
+    mainFrame.makeBondListWindow = [this, &documents = context.documents](Tolmerand::UI::ImGuiLayerStack& layers) -> std::unique_ptr<Tolmerand::UI::ImGuiLayer> {
+        return std::make_unique<Tolmerand::UI::ImGuiLayerBondList>(&layers, documents, &::settings(), &actionContext);
     };
     mainFrame.makeDistancesWindow = [&documents = context.documents](
                                         Tolmerand::UI::ImGuiLayerStack& layers) -> std::unique_ptr<Tolmerand::UI::ImGuiLayer> {
@@ -234,6 +242,7 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
             std::make_unique<Tolmerand::UI::ImGuiLayerNavigator>(&userInterface.layers, actionContext));
         userInterface.layers.addPendingLayer(std::make_unique<Tolmerand::UI::ImGuiLayerInspector>(
             &userInterface.layers, Tolmerand::UI::PropertyContext{&actionContext, &platformServices.clipboard(), {}}));
+        Tolmerand::UI::installListWindows(userInterface.layers, actionContext, &::settings());
     }
     actionContext.platform = &platformServices;
     actionContext.analysis = actionRoutines();

@@ -286,7 +286,7 @@ void fitTextToWidth(std::string_view text, float width)
     ImGui::TextUnformatted(shortened.c_str(), shortened.c_str() + shortened.size());
 }
 
-void rightAlignedTableHeaders(int columnCount, float rightPadding)
+void rightAlignedTableHeaders(int columnCount, float rightPadding, std::uint32_t leftAlignedColumns)
 {
     ImGui::TableNextRow(ImGuiTableRowFlags_Headers, 0.0f);
     for (int i = 0; i < columnCount; ++i) {
@@ -295,7 +295,7 @@ void rightAlignedTableHeaders(int columnCount, float rightPadding)
         const char* name = ImGui::TableGetColumnName(i);
         if (name == nullptr)
             name = "";
-        if (i == 0) {
+        if (i < 32 && (leftAlignedColumns >> i) & 1u) {
             ImGui::TableHeader(name);
             continue;
         }

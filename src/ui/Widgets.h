@@ -78,8 +78,9 @@ bool inputVector3d(std::string_view identifier, double values[3], const char* fo
 int fittedTextBytes(std::string_view text, float width);
 // Draws the text, or its first bytes and "…" when it is wider than `width`.
 void fitTextToWidth(std::string_view text, float width);
-// The header row of the current table: column 0 left-aligned, the others right-aligned with
-// `rightPadding` pixels to the cell's right edge (names measured up to any "##").
-void rightAlignedTableHeaders(int columnCount, float rightPadding);
+// The header row of the current table: the columns whose bits are set in `leftAlignedColumns`
+// (column 0 by default) left-aligned, the others right-aligned with `rightPadding` pixels to the
+// cell's right edge (names measured up to any "##").
+void rightAlignedTableHeaders(int columnCount, float rightPadding, std::uint32_t leftAlignedColumns = 1u);
 
 } // namespace Tolmerand::UI

@@ -42,6 +42,14 @@ bool IsItemHoveredDelayed(ImGuiHoveredFlags flags, float delay)
     return g.Time - record.start >= static_cast<double>(delay);
 }
 
+bool BeginItemTooltip(float delay)
+{
+    if (!IsItemHoveredDelayed(ImGuiHoveredFlags_AllowWhenDisabled, delay))
+        return false;
+    ImGui::BeginTooltip();
+    return true;
+}
+
 void SeparatorText(const char* label)
 {
     ImGuiWindow* window = ImGui::GetCurrentWindow();

@@ -15,6 +15,10 @@ inline constexpr float kHoverDelayNormal = 0.40f;
 // Items without an id (text) are told apart by their rectangle. One record per GUI context.
 bool IsItemHoveredDelayed(ImGuiHoveredFlags flags, float delay = kHoverDelayNormal);
 
+// Opens a tooltip once the last item has been hovered for `delay` seconds, disabled items included
+// (the later release's BeginItemTooltip); ImGui::EndTooltip must follow when it answers true.
+bool BeginItemTooltip(float delay = kHoverDelayNormal);
+
 // A label with a horizontal separator line to its left (short) and right (the rest of the
 // line), the label vertically centred on the line.
 void SeparatorText(const char* label);

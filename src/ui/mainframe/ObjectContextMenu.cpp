@@ -178,7 +178,7 @@ void addObjectItems(MainFrameContext& context, const std::shared_ptr<Structure>&
     if (!target.header.empty())
         items.push_back(menuText(target.header));
     items.push_back(menuItem("Inspect…", [&context, weak, e] {
-        context.enqueue<InspectEntityEvent>(InspectEntityEvent{InspectTarget{weak, idOf(e), 0}});
+        context.enqueue<InspectEntityEvent>(InspectEntityEvent{InspectTarget{weak, idOf(e)}});
     }));
     items.push_back(menuItem("Delete", [&context, weak, e] {
         const std::shared_ptr<Structure> s = weak.lock();
@@ -316,7 +316,7 @@ void addAtomItems(MainFrameContext& context, ImGuiLayerSceneViewport& viewport, 
 
     std::vector<MenuItem> states;
     const auto bvsUpdate = [&context, weak, id] {
-        context.enqueue<BvsAtomUpdateEvent>(BvsAtomUpdateEvent{InspectTarget{weak, id, 0}});
+        context.enqueue<BvsAtomUpdateEvent>(BvsAtomUpdateEvent{InspectTarget{weak, id}});
     };
     for (const std::int8_t state : oxidationStatesOf(target.element))
         states.push_back(menuItem(

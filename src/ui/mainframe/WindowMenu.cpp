@@ -35,8 +35,7 @@ struct ItemText {
     Maker maker;   // null: the window is this layer's own
 };
 
-// FIXME-WINDOWS: the Navigator and the Atoms and Bonds lists have no window class yet; the
-// Application leaves their constructors empty until they exist.
+// The windows of the layers above this one are made by the Application's constructors.
 constexpr ItemText kItems[] = {
     {WindowItem::Navigator, ImGuiLayerKind::Navigator, "Navigator###Navigator", Icon::kList, false,
      &MainFrameContext::makeNavigatorWindow},

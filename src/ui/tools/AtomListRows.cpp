@@ -11,6 +11,7 @@
 
 #include <algorithm>   // std::max, std::clamp
 #include <cstring>     // strnlen
+#include <iterator>    // std::back_inserter
 
 namespace Tolmerand::UI {
 
@@ -19,20 +20,15 @@ bool atomListShowsCartesian(bool showCartesian, bool validPeriodicCell)
     return showCartesian || !validPeriodicCell;
 }
 
-bool readAtomListRow(const Structure& structure, entt::entity atom, int mode, bool cartesian, AtomListRow& row)
+namespace {
+
+void readCoordinates(const Structure& structure, entt::entity atom, int mode, bool cartesian, AtomListRow& row)
 {
     const entt::registry& registry = structure.registry;
-    if (atom == entt::null || !registry.valid(atom) || !registry.all_of<Scene::AtomDataComponent>(atom))
-        return false;
-    row = AtomListRow{};
-    row.atom = atom;
-    row.element = registry.get<Scene::AtomDataComponent>(atom).element;
-    if (const auto* id = registry.try_get<Scene::AtomIDComponent>(atom))
-        row.atomId = id->atomId;
-    if (const auto* tag = registry.try_get<Scene::TagComponent>(atom))
-        row.label = tag->tag;
     const auto* xyz = registry.try_get<Scene::CoordinateComponent>(atom);
-    const auto* uvw = registry.try_get<Scene::FractionalCoordinateComponent>(atom);
+    // The fractional position and the cell shift are looked up only where they are shown.
+    const bool shifted = mode == kAsymmetricUnitMode;
+    const auto* uvw = (!cartesian || shifted) ? registry.try_get<Scene::FractionalCoordinateComponent>(atom) : nullptr;
     if (cartesian && xyz)
         row.sortKey = {xyz->x, xyz->y, xyz->z};
     else if (!cartesian && uvw)
@@ -41,8 +37,8 @@ bool readAtomListRow(const Structure& structure, entt::entity atom, int mode, bo
     if (xyz)
         row.cartesian = {xyz->x, xyz->y, xyz->z};
 
-    const auto* shift = registry.try_get<Scene::CellShiftComponent>(atom);
-    if (mode == kAsymmetricUnitMode && shift && uvw) {
+    const auto* shift = shifted ? registry.try_get<Scene::CellShiftComponent>(atom) : nullptr;
+    if (shift && uvw) {
         const Vec3d p{uvw->x + shift->a, uvw->y + shift->b, uvw->z + shift->c};
         const Scene::UnitCellContext* cell = getUnitCellContext(structure);
         // Without a valid cell the shifted position has no Cartesian form: the stored one stays.
@@ -52,14 +48,49 @@ bool readAtomListRow(const Structure& structure, entt::entity atom, int mode, bo
         }
         row.shown = cartesian ? row.cartesian : std::array<double, 3>{p.x, p.y, p.z};
     }
-    if (const auto* w = registry.try_get<Scene::WyckoffPositionComponent>(atom))
+}
+
+}  // namespace
+
+AtomRowNeeds atomRowNeedsFor(const TableSortSpec& spec)
+{
+    AtomRowNeeds needs{false, false, false, false};
+    for (const TableSortKey& key : spec) {
+        needs.label = needs.label || key.columnUserId == kAtomLabelColumn;
+        needs.coordinates = needs.coordinates || (key.columnUserId >= kAtomXColumn && key.columnUserId < kAtomXColumn + 3);
+        needs.wyckoff = needs.wyckoff || key.columnUserId == kAtomWyckoffColumn;
+        needs.occupancy = needs.occupancy || key.columnUserId == kAtomSofColumn;
+    }
+    return needs;
+}
+
+bool readAtomListRow(const Structure& structure, entt::entity atom, int mode, bool cartesian, AtomListRow& row,
+                     AtomRowNeeds needs)
+{
+    const entt::registry& registry = structure.registry;
+    const Scene::AtomDataComponent* data =
+        atom != entt::null && registry.valid(atom) ? registry.try_get<Scene::AtomDataComponent>(atom) : nullptr;
+    if (data == nullptr)
+        return false;
+    row = AtomListRow{};
+    row.atom = atom;
+    row.element = data->element;
+    if (const auto* id = registry.try_get<Scene::AtomIDComponent>(atom))
+        row.atomId = id->atomId;
+    if (const auto* tag = needs.label ? registry.try_get<Scene::TagComponent>(atom) : nullptr)
+        row.label = tag->tag;
+    if (needs.coordinates)
+        readCoordinates(structure, atom, mode, cartesian, row);
+    if (const auto* w = needs.wyckoff ? registry.try_get<Scene::WyckoffPositionComponent>(atom) : nullptr)
         row.wyckoff.assign(w->symbol, strnlen(w->symbol, sizeof w->symbol));
-    if (const auto* o = registry.try_get<Scene::OccupancyComponent>(atom)) {
+    if (const auto* o = needs.occupancy ? registry.try_get<Scene::OccupancyComponent>(atom) : nullptr) {
         row.hasOccupancy = true;
         row.occupancy = o->occupancy;
     }
     return true;
 }
+
+
 
 std::string atomCoordinateCell(double value, int precision, bool fractions)
 {
@@ -92,6 +123,70 @@ bool atomRowLess(const TableSortSpec& spec, const AtomListRow& a, const AtomList
     return static_cast<std::uint32_t>(a.atom) < static_cast<std::uint32_t>(b.atom);
 }
 
+namespace {
+
+// The first eight bytes of a text, big-endian, padded with zeros: ordered as the texts are
+// whenever the two differ in these bytes.
+std::uint64_t textPrefix(const std::string& text)
+{
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        prefix = (prefix << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+    return prefix;
+}
+
+}  // namespace
+
+std::vector<entt::entity> sortAtomRows(const std::vector<AtomListRow>& rows, const TableSortSpec& spec, bool byAtomId)
+{
+    // The first key as a number (coordinates, occupancy) or a text prefix (label, Wyckoff); the
+    // rest of the order, ties and NaN included, is atomRowLess's on the rows themselves.
+    struct Entry {
+        double number = 0.0;
+        std::uint64_t prefix = 0;
+        std::uint32_t last = 0;    // the final key
+        std::uint32_t index = 0;
+        bool wholeText = true;     // the prefix holds the whole text
+    };
+    const TableSortKey* first = spec.empty() ? nullptr : &spec.front();
+    const std::uint32_t column = first ? first->columnUserId : ~0u;
+    std::vector<Entry> entries(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        Entry& e = entries[i];
+        e.index = static_cast<std::uint32_t>(i);
+        const AtomListRow& row = rows[i];
+        e.last = byAtomId ? row.atomId : static_cast<std::uint32_t>(row.atom);
+        if (column == kAtomLabelColumn) {
+            e.prefix = textPrefix(row.label);
+            e.wholeText = row.label.size() <= 8;
+        } else if (column == kAtomWyckoffColumn) {
+            e.prefix = textPrefix(row.wyckoff);
+            e.wholeText = row.wyckoff.size() <= 8;
+        }
+        else if (column >= kAtomXColumn && column < kAtomXColumn + 3)
+            e.number = row.sortKey[column - kAtomXColumn];
+        else if (column == kAtomSofColumn)
+            e.number = row.occupancy;
+    }
+    const bool ascending = first == nullptr || first->ascending;
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        int c = threeWay(a.prefix, b.prefix);
+        if (c == 0)
+            c = threeWay(a.number, b.number);
+        if (c != 0)
+            return ascending ? c < 0 : c > 0;
+        // One key whose values are wholly in the records: the final key decides without the rows.
+        if (spec.size() <= 1 && a.wholeText && b.wholeText)
+            return a.last < b.last;
+        return atomRowLess(spec, rows[a.index], rows[b.index], byAtomId);
+    });
+    std::vector<entt::entity> order;
+    order.reserve(entries.size());
+    for (const Entry& e : entries)
+        order.push_back(rows[e.index].atom);
+    return order;
+}
+
 std::string formatAtomList(const std::vector<AtomListRow>& rows, TableCopyFormat format, int precision,
                            AtomListColumns columns)
 {
@@ -119,16 +214,18 @@ std::string formatAtomList(const std::vector<AtomListRow>& rows, TableCopyFormat
             out += fmt::format("{}sof", s);
         out += '\n';
         out.reserve(rows.size() * (w + 3 * (precision + 6) + 16));
+        // Written in place: a million rows must not make a million temporary strings per column.
+        auto to = std::back_inserter(out);
         for (const AtomListRow& row : rows) {
             appendDelimitedField(out, row.label, s);
             for (const double v : row.shown)
-                out += fmt::format("{}{:.{}f}", s, v, precision);
+                fmt::format_to(to, "{}{:.{}f}", s, v, precision);
             if (wyckoffColumn) {
                 out += s;
                 appendDelimitedField(out, row.wyckoff, s);
             }
             if (sofColumn)
-                out += fmt::format("{}{:.3f}", s, row.hasOccupancy ? row.occupancy : 1.0f);
+                fmt::format_to(to, "{}{:.3f}", s, row.hasOccupancy ? row.occupancy : 1.0f);
             out += '\n';
         }
         return out;

@@ -43,12 +43,23 @@ struct AtomListRow {
 // cell, whose titles read Å either way.
 bool atomListShowsCartesian(bool showCartesian, bool validPeriodicCell);
 
+// Which parts of a row a reader needs; a sort reads only the columns of its keys.
+struct AtomRowNeeds {
+    bool label = true;
+    bool coordinates = true;
+    bool wyckoff = true;
+    bool occupancy = true;
+};
+// The parts the sort keys of `spec` compare.
+AtomRowNeeds atomRowNeedsFor(const TableSortSpec& spec);
+
 // Reads the row of an atom; the caller holds the structure lock (shared). Cartesian values come
 // from the coordinate component, fractional ones from the fractional component (mode 3 adds the
 // cell shift and, for Cartesian values, converts through the cell). A component the atom lacks
 // reads as zero, never as another atom's data. False when the entity is no live atom.
+// Parts left out by `needs` keep their defaults.
 [[nodiscard]] bool readAtomListRow(const Structure& structure, entt::entity atom, int mode, bool cartesian,
-                                   AtomListRow& row);
+                                   AtomListRow& row, AtomRowNeeds needs = {});
 
 // The text of a coordinate cell: a small fraction (denominator up to 16) when fractions are on
 // and the value is fractional and near one, else "{:.{}f}".
@@ -56,6 +67,11 @@ std::string atomCoordinateCell(double value, int precision, bool fractions);
 
 // Whether a goes before b under the sort keys, then by atom id (mode 2) or entity id.
 bool atomRowLess(const TableSortSpec& spec, const AtomListRow& a, const AtomListRow& b, bool byAtomId);
+
+// The atoms of `rows` in the order of atomRowLess. The rows are sorted through small records of
+// the first key (the number, or the first eight bytes of the text) that fall back to atomRowLess
+// only on a tie, so that a million rows sort without moving the rows themselves.
+std::vector<entt::entity> sortAtomRows(const std::vector<AtomListRow>& rows, const TableSortSpec& spec, bool byAtomId);
 
 struct AtomListColumns {
     bool cartesian = true;

@@ -22,23 +22,9 @@ bool compareBondAngleRows(const TableSortSpec& spec, const BondAngleRow& a, cons
 
 void sortBondAngleRows(std::vector<BondAngleRow>& rows, const TableSortSpec& spec)
 {
-    // A NaN angle compares equal to every angle, which breaks the strict weak order std::sort
-    // needs; such rows go by the label and bond keys alone.
-    bool anyNaN = false;
-    for (const BondAngleRow& row : rows)
-        anyNaN = anyNaN || row.angle != row.angle;
-    if (!anyNaN) {
-        std::sort(rows.begin(), rows.end(),
-                  [&spec](const BondAngleRow& a, const BondAngleRow& b) { return compareBondAngleRows(spec, a, b); });
-        return;
-    }
-    std::stable_sort(rows.begin(), rows.end(), [&spec](const BondAngleRow& a, const BondAngleRow& b) {
-        TableSortSpec labels;
-        for (const TableSortKey& key : spec)
-            if (key.columnUserId != kBondAngleValueColumn)
-                labels.push_back(key);
-        return compareBondAngleRows(labels, a, b);
-    });
+    // threeWay puts a NaN angle after every number, so the order stays strict and weak.
+    std::sort(rows.begin(), rows.end(),
+              [&spec](const BondAngleRow& a, const BondAngleRow& b) { return compareBondAngleRows(spec, a, b); });
 }
 
 std::string formatBondAngleList(const std::vector<BondAngleRow>& rows, TableCopyFormat format, int precision,

@@ -16,7 +16,7 @@ inline constexpr std::uint32_t kBondAngleLabelColumn = 0;
 inline constexpr std::uint32_t kBondAngleValueColumn = 1;
 
 // Whether a goes before b: the table's sort keys in order (label by bytes, angle by
-// value, a NaN equal to everything), then ascending first bond whatever the directions.
+// value, a NaN after every number), then ascending first bond whatever the directions.
 bool compareBondAngleRows(const TableSortSpec& spec, const BondAngleRow& a, const BondAngleRow& b);
 
 void sortBondAngleRows(std::vector<BondAngleRow>& rows, const TableSortSpec& spec);

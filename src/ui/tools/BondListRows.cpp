@@ -1,10 +1,47 @@
 #include "ui/tools/BondListRows.h"
 
+#include "scene/Components.h"           // Scene::BondComponent, Scene::TagComponent, Scene::CoordinateComponent
+#include "scene/Structure.h"            // Structure
+#include "scene/bonds/BondComponents.h" // the bond components
+
 #include <fmt/format.h>   // the text columns
 
 #include <algorithm>   // std::max, std::clamp
 
 namespace Tolmerand::UI {
+
+namespace {
+
+std::string tagOf(const entt::registry& registry, entt::entity e)
+{
+    if (e == entt::null || !registry.valid(e))
+        return {};
+    const auto* tag = registry.try_get<Scene::TagComponent>(e);
+    return tag ? tag->tag : std::string();
+}
+
+}  // namespace
+
+bool readBondListRow(const Structure& structure, entt::entity bond, BondListRow& row)
+{
+    const entt::registry& registry = structure.registry;
+    if (bond == entt::null || !registry.valid(bond) || !registry.all_of<Scene::BondComponent>(bond))
+        return false;
+    row = BondListRow{};
+    row.bond = bond;
+    row.label = tagOf(registry, bond);
+    if (const auto* link = registry.try_get<Scene::BondConnectivityComponent>(bond)) {
+        row.atom1 = tagOf(registry, link->atomA);
+        row.atom2 = tagOf(registry, link->atomB);
+    }
+    if (const auto* length = registry.try_get<Scene::LengthComponent>(bond))
+        row.length = length->length;
+    if (const auto* type = registry.try_get<Scene::BondTypeComponent>(bond))
+        row.type = type->type;
+    if (const auto* c = registry.try_get<Scene::CoordinateComponent>(bond))
+        row.position = {c->x, c->y, c->z};
+    return true;
+}
 
 std::string_view bondTypeShortName(std::uint8_t type)
 {

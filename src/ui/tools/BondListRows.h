@@ -2,6 +2,7 @@
 // the comparator over the table's sort keys, the short type names and the search query form.
 #pragma once
 
+#include <array>         // the position
 #include <cstdint>       // types, column ids
 #include <string>        // labels, texts
 #include <string_view>   // type names
@@ -9,6 +10,8 @@
 
 #include "ecs/Entity.h"           // entt::entity
 #include "ui/tools/TableText.h"   // TableCopyFormat, TableSortSpec
+
+class Structure;
 
 namespace Tolmerand::UI {
 
@@ -27,6 +30,7 @@ struct BondListRow {
     std::string label;
     float length = 0.0f;       // Å
     std::uint8_t type = 255;   // BondType
+    std::array<double, 3> position{};   // the bond's coordinate, Å
 };
 
 // The columns a copy writes and the unit of its lengths.
@@ -35,6 +39,11 @@ struct BondListColumns {
     bool showType = true;
     bool useAngstrom = true;
 };
+
+// Reads the row of a bond: its label, length, type and position, and the labels of its atoms;
+// the caller holds the structure lock (shared). A component the bond lacks keeps the row's
+// default; false when the entity is no live bond.
+[[nodiscard]] bool readBondListRow(const Structure& structure, entt::entity bond, BondListRow& row);
 
 // "single", "double", … "none" for 255 and "custom" for every value without a name.
 std::string_view bondTypeShortName(std::uint8_t type);

@@ -1,18 +1,15 @@
-// Index: settings · selection · the frame (selector, mode, search, copy, settings) · rows · table.
+// Index: settings · selection · menus and rows · table.
 #include "ui/tools/ImGuiLayerBondAngleList.h"
 
-#include "app/base/Notifications.h"        // addNotification
-#include "app/documents/DocumentList.h"    // DocumentList
 #include "scene/EntityHandle.h"            // EntityHandle
 #include "scene/Structure.h"               // Structure
+#include "scene/atoms/AtomEntity.h"        // AtomEntity::getCoordinateF
 #include "settings/SettingsAccessors.h"    // the settings group
-#include "ui/ImGuiLayer.h"                 // noStructurePlaceholder
-#include "ui/StructureSelector.h"          // structureSelector
-#include "ui/Widgets.h"                    // the buttons, hoverTooltip, pushMonospaceFont
+#include "ui/Widgets.h"                    // rightAlignedTableHeaders
 #include "ui/tools/BondAngleRowOrder.h"    // sortBondAngleRows, formatBondAngleList
 #include "ui/tools/BondListRows.h"         // hyphensToEnDashes
 
-#include <fmt/format.h>   // ids, cells
+#include <fmt/format.h>   // cells
 #include <imgui.h>
 
 #include <algorithm>   // std::clamp, std::remove_if
@@ -23,15 +20,22 @@ namespace {
 
 constexpr const char* kGroup = "AngleList";
 
-struct CopyEntry {
-    const char* label;
-    TableCopyFormat format;
+constexpr TableWindowLiterals kLiterals{
+    "Bond Angles###BondAngles", "##BondAnglesModeIdx",   "List of Bond Angles",
+    "##AngleFilter",            "clearBondAnglesFilter", "copyBondAngles",
+    "Copies the bond angles as text to the clipboard.",
+    "##CopyAngleList",          "settingsAnglesButton",  "##AngleListSettings",
+    "##bondAnglesFrame",        "Bond angle list successfully copied to clipboard.",
 };
-constexpr CopyEntry kCopyMenu[] = {
+
+constexpr TableCopyEntry kCopyMenu[] = {
     {"\u2026 as Text", TableCopyFormat::Text},   {"\u2026 as LaTeX", TableCopyFormat::LaTeX},
     {"\u2026 as LaTeX (booktabs)", TableCopyFormat::LaTeXBooktabs}, {"\u2026 as CSV", TableCopyFormat::CSV},
     {"\u2026 as TSV", TableCopyFormat::TSV},
 };
+
+// Short titles below this many "m" widths per column.
+constexpr float kShortTitleThreshold = 8.0f;
 
 bool selected(Structure& s, entt::entity e) { return e != entt::null && EntityHandle(&s, e).isSelected(); }
 
@@ -42,8 +46,13 @@ bool isBondAngleSelected(Structure& structure, const BondAngleRow& row)
     return selected(structure, row.atomB) && selected(structure, row.bondAB) && selected(structure, row.bondBC);
 }
 
-ImGuiLayerBondAngleList::ImGuiLayerBondAngleList(ImGuiLayerStack* owner, DocumentList& documents, SettingsStore* store)
-    : RegisteredLayer(owner, defaultDrawOrder(ImGuiLayerKind::BondAngleList)), documents_(documents), store_(store)
+// ---- settings -----------------------------------------------------------------------------------
+
+ImGuiLayerBondAngleList::ImGuiLayerBondAngleList(ImGuiLayerStack* owner, DocumentList& documents, SettingsStore* store,
+                                                 ActionContext* actions)
+    : RegisteredLayer(owner, defaultDrawOrder(ImGuiLayerKind::BondAngleList))
+    , TableWindowFrame(documents, actions, kLiterals)
+    , store_(store)
 {
     if (store_ != nullptr) {
         showAtoms = getSettingBool(*store_, kGroup, "ShowAtoms", true);
@@ -66,17 +75,37 @@ void ImGuiLayerBondAngleList::saveSettings() const
     setSettingInt(*store_, kGroup, "Precision", precision);
 }
 
-void ImGuiLayerBondAngleList::toggleRow(Structure& shown, const BondAngleRow& row)
+void ImGuiLayerBondAngleList::draw()
 {
-    // All three entities take the opposite of the row's state, so that a row is either fully
-    // selected or fully not.
-    const bool target = !isBondAngleSelected(shown, row);
-    for (const entt::entity e : {row.atomB, row.bondAB, row.bondBC}) {
-        if (e == entt::null)
-            continue;
-        EntityHandle handle(&shown, e);
-        if (handle.isSelected() != target)
-            handle.toggleSelected();
+    if (drawTableWindow())
+        closeRequested = true;
+}
+
+// ---- selection ----------------------------------------------------------------------------------
+
+void ImGuiLayerBondAngleList::applySelectionRequests(Structure& shown, const ImGuiExt::MultiSelectIO& io)
+{
+    // A row is selected when its apex atom and both bonds are: all three take the request's value.
+    const auto setRow = [&shown](const BondAngleRow& row, bool value) {
+        if (isBondAngleSelected(shown, row) == value)
+            return;
+        for (const entt::entity e : {row.atomB, row.bondAB, row.bondBC}) {
+            if (e == entt::null)
+                continue;
+            EntityHandle handle(&shown, e);
+            if (handle.isSelected() != value)
+                handle.toggleSelected();
+        }
+    };
+    for (const ImGuiExt::SelectionRequest& request : io.requests) {
+        if (request.type == ImGuiExt::SelectionRequestType::SetAll) {
+            for (const BondAngleRow& row : rows)
+                setRow(row, request.selected);
+        } else if (request.rangeFirstItem >= 0) {
+            for (std::int64_t i = request.rangeFirstItem;
+                 i <= request.rangeLastItem && static_cast<std::size_t>(i) < rows.size(); ++i)
+                setRow(rows[static_cast<std::size_t>(i)], request.selected);
+        }
     }
 }
 
@@ -91,14 +120,29 @@ std::string ImGuiLayerBondAngleList::copyText(TableCopyFormat format)
     return formatBondAngleList(rows, format, precision, included);
 }
 
-void ImGuiLayerBondAngleList::draw()
+// ---- menus and rows -----------------------------------------------------------------------------
+
+void ImGuiLayerBondAngleList::setModeIndex(int value)
 {
-    bool open = true;
-    if (ImGui::Begin("Bond Angles###BondAngles", &open))
-        drawContent();
-    ImGui::End();
-    if (!open)
-        closeRequested = true;
+    mode = static_cast<BondAngleListMode>(std::clamp(value, 0, 1));
+}
+
+const char* ImGuiLayerBondAngleList::modeItems() const { return "Displayed Angles\0Selected Angles\0"; }
+
+bool ImGuiLayerBondAngleList::modeListEmpty(Structure& shown)
+{
+    std::lock_guard hold(shown.bondAngleJob.mutex);
+    return shown.bondAngleJob.rows.empty();
+}
+
+std::span<const TableCopyEntry> ImGuiLayerBondAngleList::copyMenu() const { return kCopyMenu; }
+
+bool ImGuiLayerBondAngleList::drawSettingsItems()
+{
+    bool clicked = precisionMenu();
+    ImGui::Separator();
+    clicked |= optionItem("Select Bond Angles", select, "Clicking on entries selects/deselects bond angles.");
+    return clicked;
 }
 
 void ImGuiLayerBondAngleList::refreshRows(Structure& shown)
@@ -131,158 +175,46 @@ void ImGuiLayerBondAngleList::refreshRows(Structure& shown)
     needsSort = true;
 }
 
-void ImGuiLayerBondAngleList::drawContent()
-{
-    const std::vector<DocumentEntry> entries = documents_.structureEntries();
-    if (entries.empty()) {
-        noStructurePlaceholder();
-        needsRebuild = true;
-        return;
-    }
-    const std::weak_ptr<Structure> active = documents_.activeStructure();
-    const auto reset = [this] {
-        filter.clear();
-        appliedFilter = "##nothing";
-        rows.clear();
-        needsRebuild = true;
-    };
-    if (active.lock() != structure.lock() || active.expired()) {
-        reset();
-        structure = active;
-    }
-    const auto picked = structureSelector(entries, structure, ImGui::GetContentRegionAvail().x);
-    hoverTooltip("Structure selection");
-    if (const std::shared_ptr<Structure> chosen = picked.second.lock(); chosen && chosen != structure.lock()) {
-        reset();
-        structure = chosen;
-    }
-    const std::shared_ptr<Structure> shown = structure.lock();
-    if (!shown) {
-        noStructurePlaceholder();
-        needsRebuild = true;
-        return;
-    }
-
-    int modeIndex = static_cast<int>(mode);
-    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
-    if (ImGui::Combo("##BondAnglesModeIdx", &modeIndex, "Displayed Angles\0Selected Angles\0")) {
-        mode = static_cast<BondAngleListMode>(std::clamp(modeIndex, 0, 1));
-        saveSettings();
-        needsRebuild = true;
-    }
-    hoverTooltip("List of Bond Angles");
-
-    bool jobHasRows = false;
-    {
-        std::lock_guard hold(shown->bondAngleJob.mutex);
-        jobHasRows = !shown->bondAngleJob.rows.empty();
-    }
-    const float searchWidth = std::max(
-        40.0f, ImGui::GetContentRegionAvail().x - deleteButtonWidth() - copyButtonWidth() - settingsButtonWidth());
-    ImGui::SetNextItemWidth(searchWidth);
-    char buffer[256];
-    const std::size_t n = std::min(filter.size(), sizeof buffer - 1);
-    filter.copy(buffer, n);
-    buffer[n] = '\0';
-    if (ImGui::InputTextWithHint("##AngleFilter", "\uF002 Search Filter", buffer, sizeof buffer))
-        filter = buffer;
-    ImGui::SameLine(0, 0);
-    deleteButton([this] { filter.clear(); }, "clearBondAnglesFilter", !filter.empty(), "Clears the filter");
-    ImGui::SameLine(0, 0);
-    copyButton([] { ImGui::OpenPopup("##CopyAngleList"); }, "copyBondAngles", jobHasRows,
-               "Copies the bond angles as text to the clipboard.");
-    if (ImGui::BeginPopup("##CopyAngleList")) {
-        std::string text;
-        for (const CopyEntry& entry : kCopyMenu)
-            if (ImGui::MenuItem(entry.label))
-                text = copyText(entry.format);
-        if (!text.empty()) {
-            ImGui::SetClipboardText(text.c_str());
-            addNotification(Toast{"", "Bond angle list successfully copied to clipboard.", 2000, ToastType::Success, {}, 0, {}, true});
-        }
-        ImGui::EndPopup();
-    }
-    ImGui::SameLine(0, 0);
-    settingsButton([] { ImGui::OpenPopup("##AngleListSettings"); }, "settingsAnglesButton", "Shows the settings");
-    if (ImGui::BeginPopup("##AngleListSettings")) {
-        bool clicked = false;
-        if (ImGui::BeginMenu("Precision\u2026")) {
-            for (int p = 1; p <= 8; ++p) {
-                if (ImGui::MenuItem(fmt::format("0.{:0>{}}", "", p).c_str(), nullptr, precision == p)) {
-                    precision = p;
-                    clicked = true;
-                }
-            }
-            ImGui::EndMenu();
-        }
-        ImGui::Separator();
-        if (ImGui::MenuItem("Select Bond Angles", nullptr, select)) {
-            select = !select;
-            clicked = true;
-        }
-        hoverTooltip("Clicking on entries selects/deselects bond angles.");
-        ImGui::EndPopup();
-        if (clicked)
-            saveSettings();
-    }
-
-    refreshRows(*shown);
-    if (ImGui::BeginChild("##bondAnglesFrame", ImVec2(0, 0), false, ImGuiWindowFlags_NoScrollbar))
-        drawTable(*shown);
-    ImGui::EndChild();
-}
+// ---- table --------------------------------------------------------------------------------------
 
 void ImGuiLayerBondAngleList::drawTable(Structure& shown)
 {
-    const ImGuiTableFlags flags = ImGuiTableFlags_Resizable | ImGuiTableFlags_Sortable | ImGuiTableFlags_SortMulti
-                                  | ImGuiTableFlags_SortTristate | ImGuiTableFlags_NoSavedSettings | ImGuiTableFlags_RowBg
-                                  | ImGuiTableFlags_BordersOuterH | ImGuiTableFlags_BordersV
-                                  | ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_ScrollY;
-    if (!ImGui::BeginTable("##atomListTable", 2, flags, ImGui::GetContentRegionAvail()))
+    const bool narrow = useShortTitles(ImGui::GetContentRegionAvail().x, 2, kShortTitleThreshold);
+    if (!ImGui::BeginTable(kListTableId, 2, listTableFlags(), ImGui::GetContentRegionAvail()))
         return;
-    const bool narrow = ImGui::GetContentRegionAvail().x / (2.0f * ImGui::CalcTextSize("m").x) < 8.0f;
     const ImGuiTableColumnFlags columnFlags = ImGuiTableColumnFlags_WidthStretch | ImGuiTableColumnFlags_NoHide;
     ImGui::TableSetupColumn(narrow ? "#" : "Label", columnFlags, 1.0f, kBondAngleLabelColumn);
     ImGui::TableSetupColumn(narrow ? "Ang" : "Angle / deg##atx", columnFlags, 1.0f, kBondAngleValueColumn);
     ImGui::TableSetupScrollFreeze(0, 1);
-    rightAlignedTableHeaders(2, 20.0f);
+    rightAlignedTableHeaders(2, kHeaderSortMargin);
 
-    if (ImGuiTableSortSpecs* specs = ImGui::TableGetSortSpecs(); specs && (specs->SpecsDirty || needsSort)) {
-        sortSpec_.clear();
-        for (int i = 0; i < specs->SpecsCount; ++i)
-            sortSpec_.push_back({specs->Specs[i].ColumnUserID,
-                                 specs->Specs[i].SortDirection != ImGuiSortDirection_Descending});
+    if (takeSortSpec(needsSort, sortSpec_)) {
         sortBondAngleRows(rows, sortSpec_);
-        specs->SpecsDirty = false;
         needsSort = false;
     }
 
-    pushMonospaceFont();
-    ImGuiListClipper clipper;
-    clipper.Begin(static_cast<int>(rows.size()));
-    int drawn = 0;
-    while (clipper.Step()) {
-        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
-            const BondAngleRow& row = rows[static_cast<std::size_t>(i)];
+    drawTableRows(
+        rows.size(),
+        [this, &shown](const ImGuiExt::MultiSelectIO& io) {
+            if (select)
+                applySelectionRequests(shown, io);
+        },
+        [&](std::size_t i) {
+            const BondAngleRow& row = rows[i];
             ImGui::TableNextRow();
-            ImGui::PushID(++drawn);
             ImGui::TableSetColumnIndex(0);
-            const bool highlighted = select && isBondAngleSelected(shown, row);
-            if (ImGui::Selectable(row.label.c_str(), highlighted,
-                                  ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowItemOverlap)) {
+            const bool rowSelected = isBondAngleSelected(shown, row);
+            if (ImGui::Selectable(row.label.c_str(), select && rowSelected,
+                                  ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowItemOverlap))
                 shown.entityLists.raiseResortLevel(ResortLevel::RebuildLists);
-                if (select)
-                    toggleRow(shown, row);
+            ImGuiExt::MultiSelectItem(static_cast<std::int64_t>(i), rowSelected);
+            if (ImGui::IsItemClicked(ImGuiMouseButton_Middle)) {
+                const std::array<float, 3> p = AtomEntity(&shown, row.atomB).getCoordinateF();
+                focusActiveViewOn(p.data());
             }
             ImGui::TableSetColumnIndex(1);
-            const std::string angle = fmt::format("{:.{}f}", row.angle, precision);
-            ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, ImGui::GetContentRegionAvail().x
-                                                                            - ImGui::CalcTextSize(angle.c_str()).x));
-            ImGui::TextUnformatted(angle.c_str());
-            ImGui::PopID();
-        }
-    }
-    ImGui::PopFont();
+            rightAlignedText(fmt::format("{:.{}f}", row.angle, precision));
+        });
     ImGui::EndTable();
 }
 

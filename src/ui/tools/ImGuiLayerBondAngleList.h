@@ -7,14 +7,13 @@
 #include <string>    // the search line
 #include <vector>    // rows
 
-#include "scene/tables/BondAngleJob.h"   // BondAngleRow
-#include "ui/ImGuiLayerKind.h"           // ImGuiLayerKind
-#include "ui/LayerKindRegistry.h"        // RegisteredLayer
-#include "ui/tools/TableText.h"          // TableSortSpec
+#include "scene/tables/BondAngleJob.h"    // BondAngleRow
+#include "ui/ImGuiLayerKind.h"            // ImGuiLayerKind
+#include "ui/LayerKindRegistry.h"         // RegisteredLayer
+#include "ui/imgui_ext/MultiSelect.h"     // MultiSelectIO
+#include "ui/tools/TableWindowFrame.h"    // TableWindowFrame
 
-class DocumentList;
 class SettingsStore;
-class Structure;
 
 namespace Tolmerand::UI {
 
@@ -25,35 +24,37 @@ bool isBondAngleSelected(Structure& structure, const BondAngleRow& row);
 
 class ImGuiLayerBondAngleList
     : public RegisteredLayer<ImGuiLayerBondAngleList, kindNumber(ImGuiLayerKind::BondAngleList)>
+    , public TableWindowFrame
 {
 public:
     // Reads the group "AngleList" of `store` (clamped), or keeps the defaults without a store.
-    ImGuiLayerBondAngleList(ImGuiLayerStack* owner, DocumentList& documents, SettingsStore* store);
+    // Without an action context a middle click posts no focus request.
+    ImGuiLayerBondAngleList(ImGuiLayerStack* owner, DocumentList& documents, SettingsStore* store,
+                            ActionContext* actions = nullptr);
     void draw() override;
-    void saveSettings() const;
+    void saveSettings() const override;
 
     // The copy text of the rows as shown, for the format; empty when no row is included.
-    std::string copyText(TableCopyFormat format);
+    std::string copyText(TableCopyFormat format) override;
 
-    std::weak_ptr<Structure> structure;
     std::vector<BondAngleRow> rows;
-    std::string appliedFilter = "##nothing";
-    std::string filter;
     BondAngleListMode mode = BondAngleListMode::DisplayedAngles;
-    std::int32_t precision = 3;
     bool select = true;
     bool showType = true;
     bool showAtoms = true;
-    bool needsRebuild = true;
-    bool needsSort = true;
 
 private:
-    void drawContent();
-    void refreshRows(Structure& shown);
-    void drawTable(Structure& shown);
-    void toggleRow(Structure& shown, const BondAngleRow& row);
+    int modeIndex() const override { return static_cast<int>(mode); }
+    void setModeIndex(int value) override;
+    const char* modeItems() const override;
+    bool modeListEmpty(Structure& shown) override;
+    std::span<const TableCopyEntry> copyMenu() const override;
+    bool drawSettingsItems() override;
+    void clearRows() override { rows.clear(); }
+    void refreshRows(Structure& shown) override;
+    void drawTable(Structure& shown) override;
+    void applySelectionRequests(Structure& shown, const ImGuiExt::MultiSelectIO& io);
 
-    DocumentList& documents_;
     SettingsStore* store_ = nullptr;
     TableSortSpec sortSpec_;
     std::uint64_t seenGeneration_ = ~std::uint64_t{0};

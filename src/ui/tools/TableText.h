@@ -5,6 +5,7 @@
 #include <cstdint>       // format bytes, column ids
 #include <string>        // texts
 #include <string_view>   // fields
+#include <type_traits>   // std::is_floating_point_v
 #include <vector>        // sort specifications
 
 namespace Tolmerand::UI {
@@ -25,10 +26,17 @@ struct TableSortKey {
 };
 using TableSortSpec = std::vector<TableSortKey>;
 
-// −1, 0 or +1 as a sorts before, with or after b; values that do not compare (NaN) are equal.
+// −1, 0 or +1 as a sorts before, with or after b. A NaN goes after every number and ties with
+// another NaN, so that comparators built on this stay strict weak orders for std::sort.
 template <class T>
 int threeWay(const T& a, const T& b)
 {
+    if constexpr (std::is_floating_point_v<T>) {
+        const bool nanA = a != a;
+        const bool nanB = b != b;
+        if (nanA || nanB)
+            return nanA == nanB ? 0 : (nanA ? 1 : -1);
+    }
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 

@@ -12,6 +12,7 @@
 #include "common/TextLines.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,49 @@ TEST(AtomListRows, CopyTextsAndTheirOptionalColumns)
     EXPECT_EQ(text[4].substr(text[4].size() - 10), std::string(10, ' '));   // five spaces each
     for (const TableCopyFormat f : {TableCopyFormat::Text, TableCopyFormat::TSV, TableCopyFormat::XyzFile})
         EXPECT_EQ(formatAtomList({}, f, 3, {}), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The record sort gives the comparator's order: ties on the first key, labels sharing their first
+// eight bytes, NaN coordinates, both final keys and both directions.
+TEST(AtomListRows, SortingThroughRecordsKeepsTheComparatorsOrder)
+{
+    using namespace Tolmerand::UI;
+    std::vector<AtomListRow> rows;
+    const char* const labels[] = {"O1", "O10", "LongLabel2", "LongLabel10", "C", "LongLabel2", "", "O1"};
+    for (std::uint32_t i = 0; i < 64; ++i) {
+        AtomListRow r;
+        r.atom = static_cast<entt::entity>(1000 - i * 7);
+        r.atomId = (i * 37) % 64;
+        r.label = labels[i % 8];
+        r.wyckoff = i % 3 == 0 ? "" : (i % 3 == 1 ? "4e" : "2a");
+        r.sortKey = {double(i % 5), i % 11 == 0 ? std::numeric_limits<double>::quiet_NaN() : double(i % 4), 0.5};
+        r.occupancy = i % 2 ? 0.5f : 1.0f;
+        rows.push_back(r);
+    }
+    const TableSortSpec specs[] = {
+        {},
+        {{kAtomLabelColumn, true}},
+        {{kAtomLabelColumn, false}},
+        {{kAtomXColumn, true}},
+        {{kAtomXColumn + 1, false}},
+        {{kAtomWyckoffColumn, true}, {kAtomXColumn, false}},
+        {{kAtomSofColumn, false}, {kAtomLabelColumn, true}},
+    };
+    for (const TableSortSpec& spec : specs) {
+        for (const bool byAtomId : {false, true}) {
+            std::vector<AtomListRow> expected = rows;
+            std::sort(expected.begin(), expected.end(),
+                      [&](const AtomListRow& a, const AtomListRow& b) { return atomRowLess(spec, a, b, byAtomId); });
+            std::vector<entt::entity> order;
+            for (const AtomListRow& r : expected)
+                order.push_back(r.atom);
+            EXPECT_EQ(sortAtomRows(rows, spec, byAtomId), order) << spec.size() << " keys, by atom id " << byAtomId;
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "ui/tools/ImGuiLayerBondAngleList.h"
 
 #include "../GuiFrameFixture.h"
+#include "ListWindowFixture.h"
+#include "ui/imgui_ext/InputQueue.h"
 #include "analysis/BondAngleList.h"
 #include "app/documents/Document.h"
 #include "app/documents/DocumentList.h"
@@ -108,6 +110,57 @@ TEST_F(ImGuiLayerBondAngleListTest, RowsSortByBondWithoutKeysAndResetOnAStructur
     drawFrame();
     EXPECT_TRUE(window.filter.empty());
     EXPECT_TRUE(window.rows.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Rows select by multi-selection: a click selects the apex atom and both bonds of that angle only.
+struct BondAngleListSelection : ListWindowFixture {
+    void SetUp() override
+    {
+        ListWindowFixture::SetUp();
+        Structure& s = *structure;
+        const entt::entity o = s.atomManager.createAtom(8, {0, 0, 0}, "O1", AtomKind::SceneAtom).entity;
+        const entt::entity h1 = s.atomManager.createAtom(1, {0.96, 0, 0}, "H1", AtomKind::SceneAtom).entity;
+        const entt::entity h2 = s.atomManager.createAtom(1, {-0.24, 0.93, 0}, "H2", AtomKind::SceneAtom).entity;
+        const entt::entity c = s.atomManager.createAtom(6, {0, -1.4, 0}, "C1", AtomKind::SceneAtom).entity;
+        for (const entt::entity other : {h1, h2, c})
+            s.bondManager->createBond(o, other, 1, BondCreationMode::Create);
+        (void)sortPoolsIfRequested(s);
+        updateBondAngleList(s.bondAngleJob);
+    }
+    int selectedRows()
+    {
+        int n = 0;
+        for (const BondAngleRow& row : window.rows)
+            n += isBondAngleSelected(*structure, row) ? 1 : 0;
+        return n;
+    }
+    Tolmerand::UI::ImGuiLayerBondAngleList window{nullptr, documents, nullptr, &actions};
+};
+
+TEST_F(BondAngleListSelection, AClickSelectsTheApexAndBothBondsOfOneAngle)
+{
+    drawFrame(window);
+    drawFrame(window);
+    ASSERT_EQ(window.rows.size(), 3u);
+    clickRow(window, 0);
+    EXPECT_EQ(selectedRows(), 1);
+    EXPECT_TRUE(isBondAngleSelected(*structure, window.rows[0]));
+    clickRow(window, 2, {ImGuiExt::Key::ModShift});
+    EXPECT_EQ(selectedRows(), 3);
+    // Escape clears while the list has the focus.
+    ImGuiExt::AddKeyEvent(ImGuiExt::Key::Escape, true);
+    drawFrame(window);
+    ImGuiExt::AddKeyEvent(ImGuiExt::Key::Escape, false);
+    drawFrame(window);
+    EXPECT_EQ(selectedRows(), 0);
+    // With selection off, clicks change nothing.
+    window.select = false;
+    clickRow(window, 1);
+    EXPECT_EQ(selectedRows(), 0);
 }
 
 }  // namespace
