@@ -33,7 +33,7 @@ void postInspectEntity(ActionContext* actions, const std::weak_ptr<Structure>& s
 {
     if (actions == nullptr)
         return;
-    actions->enqueue<InspectEntityEvent>(InspectEntityEvent{InspectTarget{structure, entt::to_integral(entity), 0}});
+    actions->enqueue<InspectEntityEvent>(InspectEntityEvent{InspectTarget{structure, entt::to_integral(entity)}});
 }
 
 // ---- table helpers ------------------------------------------------------------------------------
