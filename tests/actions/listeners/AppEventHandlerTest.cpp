@@ -129,24 +129,20 @@ struct InspectedWindows
     ImGuiLayerCShM* cshm;
     ImGuiLayerVSA* vsa;
 
-    // The user interface lists one of each at start-up (the analysis windows among the pending
-    // ones until the first window pass); a list without an Inspector gets a new one.
+    // The Application lists one of each at start-up (among the pending windows until the first
+    // window pass).
     explicit InspectedWindows(ImGuiLayerStack& list)
         : inspector(ImGuiLayerInspector::firstIn(list))   // the Application always lists one
         , bvs(ImGuiLayerBVS::firstIn(list))
         , cshm(ImGuiLayerCShM::firstIn(list))
         , vsa(ImGuiLayerVSA::firstIn(list))
     {
-        if (inspector == nullptr) {
-            auto made = std::make_unique<ImGuiLayerInspector>(&list);
-            inspector = made.get();
-            list.addPendingLayer(std::move(made));
-        }
+        EXPECT_NE(inspector, nullptr);
         EXPECT_NE(bvs, nullptr);
         EXPECT_NE(cshm, nullptr);
         EXPECT_NE(vsa, nullptr);
     }
-    bool complete() const { return bvs != nullptr && cshm != nullptr && vsa != nullptr; }
+    bool complete() const { return inspector != nullptr && bvs != nullptr && cshm != nullptr && vsa != nullptr; }
 
     void mark()
     {

@@ -137,7 +137,7 @@ TEST(ObjectContextMenu, IronsOxidationStatesRunFromPlusSevenDownAndAChoiceUpdate
     EXPECT_FALSE(f.structure->registry.all_of<Scene::OxidationStateComponent>(fe));
     ASSERT_EQ(updates.received.size(), 2u);
     EXPECT_EQ(updates.received[0].target.index, static_cast<std::uint32_t>(fe));
-    EXPECT_EQ(updates.received[0].target.kind, 0u);
+    EXPECT_EQ(updates.received[0].target.kind, InspectKind::Entity);
 }
 
 TEST(ObjectContextMenu, EllipsoidStylesNeedDisplacementParameters)
