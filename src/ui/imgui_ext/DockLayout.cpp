@@ -293,10 +293,11 @@ void DockLayout::drawTabStrips()
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(4, 2));
         ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
         ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+        // Not kept at the back: Dear ImGui lists such windows behind every other, so the dock-space
+        // window's background would lie over the tabs. The strips never overlap a docked window.
         ImGui::Begin(title, nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove
-                         | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus
-                         | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav
-                         | ImGuiWindowFlags_NoScrollWithMouse);
+                         | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing
+                         | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse);
         ImGui::PopStyleVar(3);
         if (ImGui::BeginTabBar("##DockTabBar", ImGuiTabBarFlags_FittingPolicyScroll)) {
             const std::string shown = selectedTab(static_cast<int>(i));

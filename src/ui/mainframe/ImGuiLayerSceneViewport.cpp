@@ -271,6 +271,8 @@ void ImGuiLayerSceneViewport::draw()
             rectangle.originY = static_cast<std::uint32_t>(std::max(0.0f, std::round(imageOrigin.y * pixelScale.y)));
             if (requestPicking(*view, entry->hovered != 0, imageOrigin, tool))
                 entry->redrawRequested = 1;
+            penDuties(*structure, tool, entry->hovered != 0);
+            drawOnScreenDrawing(*structure, imageOrigin, geometry.size);
             view->viewSwitches[5] = rendererSettings().hasFeature(RendererFeature::Fxaa) ? 1 : 0;
             releaseGuiCaptureOverScene(entry->hovered != 0);
             ImGui::SetCursorPos(ImVec2(areaTopLeft.x, areaTopLeft.y + geometry.areaHeight));
@@ -321,6 +323,54 @@ std::uint32_t ImGuiLayerSceneViewport::currentTool() const
 bool ImGuiLayerSceneViewport::dragging(std::uint8_t button) const
 {
     return context_.input != nullptr && context_.input->pressedButtons.count(button) != 0;
+}
+
+void appendOsdPoint(Structure& structure, float x, float y)
+{
+    const entt::entity camera = getActiveCamera(structure);
+    std::unique_lock hold(structure.lock);
+    if (!structure.registry.valid(camera))
+        return;
+    if (auto* pen = structure.registry.try_get<Scene::CameraOSDDrawingComponent>(camera))
+        pen->strokes.push_back(Scene::CameraOSDPoint{x, y, pen->lineWidth, pen->lineColor});
+}
+
+void ImGuiLayerSceneViewport::penDuties(Structure& structure, std::uint32_t tool, bool imageHovered)
+{
+    const bool drawing = penStripShown == 0 && ImGui::IsMouseDown(ImGuiMouseButton_Left)
+                         && tool == static_cast<std::uint32_t>(MouseToolId::DrawOnScreen)
+                         && (strokeInProgress != 0 || imageHovered);
+    if (drawing) {
+        appendOsdPoint(structure, mousePosition.x, mousePosition.y);
+        strokeInProgress = 1;
+    } else if (strokeInProgress != 0) {
+        appendOsdPoint(structure, -1.0f, -1.0f);
+        strokeInProgress = 0;
+    }
+}
+
+void ImGuiLayerSceneViewport::drawOnScreenDrawing(Structure& structure, ImVec2 imageOrigin, ImVec2 imageSize)
+{
+    std::vector<Scene::CameraOSDPoint> points;
+    {
+        const entt::entity camera = getActiveCamera(structure);
+        std::shared_lock hold(structure.lock);
+        if ((getSceneContext(structure).visibility & static_cast<std::uint32_t>(Scene::VisibilityBit::OnScreenDrawings)) == 0
+            || !structure.registry.valid(camera))
+            return;
+        if (const auto* pen = structure.registry.try_get<Scene::CameraOSDDrawingComponent>(camera))
+            points = pen->strokes;
+    }
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const auto onScreen = [&](const Scene::CameraOSDPoint& p) {
+        return ImVec2(imageOrigin.x + p.x * imageSize.x, imageOrigin.y + p.y * imageSize.y);
+    };
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const Scene::CameraOSDPoint& a = points[i - 1];
+        const Scene::CameraOSDPoint& b = points[i];
+        if (a.x >= 0.0f && b.x >= 0.0f)
+            draw->AddLine(onScreen(a), onScreen(b), b.c, b.t);
+    }
 }
 
 void ImGuiLayerSceneViewport::hoverDuties(const std::shared_ptr<Structure>& structure, const Vulkan::RenderView& view,

@@ -61,6 +61,11 @@ private:
     // The picking read-back becomes the hovered entity; the Move tool's cursor, the tools a
     // structure without a cell cannot use, and the entity's tooltip after the hover delay.
     void hoverDuties(const std::shared_ptr<Structure>& structure, const Vulkan::RenderView& view, std::uint32_t tool);
+    // The pen: while the left button is held with the Draw On-Screen tool, a stroke that began
+    // over the image follows the pointer; its release (or another tool) ends it with (-1, -1).
+    void penDuties(Structure& structure, std::uint32_t tool, bool imageHovered);
+    // The active camera's strokes over the image at `imageOrigin` (screen) of `imageSize`.
+    void drawOnScreenDrawing(Structure& structure, ImVec2 imageOrigin, ImVec2 imageSize);
     // The pixel the view picks at (−1, −1: none) from the cursor over the image at `imageOrigin`
     // (screen coordinates); true when it changed.
     bool requestPicking(Vulkan::RenderView& view, bool hovered, ImVec2 imageOrigin, std::uint32_t tool);
@@ -73,6 +78,10 @@ private:
     double tooltipSince_ = 0;
     ImRect toolStripRect_{0, 0, 0, 0};   // screen area of the last drawn tool strip
 };
+
+// Appends {x, y, the pen's width and colour} to the on-screen drawing of the structure's active
+// camera; the points are normalised image coordinates and (-1, -1) separates strokes.
+void appendOsdPoint(Structure& structure, float x, float y);
 
 // The proxy the window list owns: the viewport itself is shared with its render-view entry,
 // which keeps a weak reference (FIXME-SHELL: the window list holds shared windows itself once

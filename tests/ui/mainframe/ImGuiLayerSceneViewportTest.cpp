@@ -240,3 +240,61 @@ TEST(ImGuiLayerSceneViewport, ListenersReachTheViewportThroughTheMainWindowServi
     // A structure without a viewport goes on to the services below.
     EXPECT_FALSE(services.setViewportMessage(other, "x", 1.0));
 }
+
+// The pen: a stroke begun over the image follows the pointer in normalised image coordinates,
+// its release ends it with (-1, -1), and a press begun elsewhere draws nothing.
+TEST(ImGuiLayerSceneViewport, ThePenTracesStrokesInImageCoordinatesAndSeparatesThem)
+{
+    Gui gui;
+    Frame f;
+    Viewport v = currentViewport(f);
+    const auto view = showView(v, true);   // the entry only refers to it
+    const std::shared_ptr<Structure> structure = v.entry->structure.lock();
+    InputController input;
+    MouseButtonBinding tools;
+    tools.currentTool = static_cast<std::uint32_t>(MouseToolId::DrawOnScreen);
+    f.context.input = &input;
+    f.context.toolBinding = &tools;
+    const entt::entity camera = getActiveCamera(*structure);
+    const auto strokes = [&] {
+        std::shared_lock hold(structure->lock);
+        return structure->registry.get<Scene::CameraOSDDrawingComponent>(camera).strokes;
+    };
+    ASSERT_TRUE(strokes().empty());
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(1000, 500);
+    gui.frame(f.layers);
+    gui.frame(f.layers);
+    ASSERT_EQ(v.entry->hovered, 1);
+    const ImVec2 before = v.window->mousePosition;
+    io.MouseDown[0] = true;
+    for (const float x : {1000.0f, 1050.0f, 1100.0f}) {
+        io.MousePos = ImVec2(x, 500);
+        gui.frame(f.layers);
+    }
+    io.MouseDown[0] = false;
+    gui.frame(f.layers);
+    std::vector<Scene::CameraOSDPoint> points = strokes();
+    ASSERT_EQ(points.size(), 4u);
+    EXPECT_FLOAT_EQ(points[0].x, before.x);
+    EXPECT_LT(points[0].x, points[2].x);
+    EXPECT_GT(points[2].x, 0.0f);
+    EXPECT_LT(points[2].x, 1.0f);
+    EXPECT_FLOAT_EQ(points[3].x, -1.0f) << "the release separates the stroke";
+    EXPECT_FLOAT_EQ(points[3].y, -1.0f);
+    EXPECT_FLOAT_EQ(points[1].t, 4.0f) << "the pen's width goes with each point";
+
+    // A press that begins outside the image, then moves over it, draws nothing.
+    io.MousePos = ImVec2(-50, -50);
+    gui.frame(f.layers);
+    io.MouseDown[0] = true;
+    gui.frame(f.layers);
+    io.MousePos = ImVec2(1000, 500);
+    gui.frame(f.layers);
+    io.MouseDown[0] = false;
+    gui.frame(f.layers);
+    EXPECT_EQ(strokes().size(), 4u);
+    f.context.input = nullptr;
+    f.context.toolBinding = nullptr;
+    dockLayout().clear();
+}
