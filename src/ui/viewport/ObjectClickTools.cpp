@@ -92,7 +92,8 @@ bool InspectTool::click(QMouseEvent* event)
         if (guiModifiers().shift) {
             SelectionState& selection = structure->selection;
             const bool wasSelected = selection.isSelected(e);
-            withAddMode(selection, [&] { selection.selectByMode(e, !wasSelected); });
+            const entt::entity picked = e;   // clang 14 cannot capture a structured binding
+            withAddMode(selection, [&] { selection.selectByMode(picked, !wasSelected); });
             postUndoStep(*host, weak, SnapshotKind::Selection);
             if (wasSelected)
                 return accept(event);   // deselected: the Inspector keeps what it shows
@@ -208,7 +209,8 @@ bool MeasureTool::click(QMouseEvent* event)
         if (pickedAtoms.size() < 4 && std::find(pickedAtoms.begin(), pickedAtoms.end(), id) == pickedAtoms.end()) {
             pickedAtoms.push_back(id);
             SelectionState& selection = target->selection;
-            withAddMode(selection, [&] { selection.selectByMode(e, true); });
+            const entt::entity picked = e;   // likewise
+            withAddMode(selection, [&] { selection.selectByMode(picked, true); });
             postUndoStep(*host, weak, SnapshotKind::Selection);
         }
     } else {
