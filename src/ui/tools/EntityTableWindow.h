@@ -37,7 +37,7 @@ public:
     std::size_t inlineSortRows = kInlineSortRows;   // lowered by tests to reach the worker
 
 protected:
-    // The sort of rows under the spec, as work on data copied from the structure: the window reads
+    // The sort of rows by the table's sort keys, as work on data copied from the structure: the window reads
     // what its comparator needs (under the shared lock) and answers a function that sorts that
     // copy and returns the entity ids in order. The function runs on the GUI thread or a worker.
     using SortWork = std::function<std::vector<entt::entity>()>;
