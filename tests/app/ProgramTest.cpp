@@ -62,6 +62,19 @@ double cpuSeconds(int pid)
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Waits until a second passes in which the process uses less than `share` of one core.
+bool waitUntilQuiet(int pid, double share, int timeoutSeconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const double before = cpuSeconds(pid);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (cpuSeconds(pid) - before < share)
+            return true;
+    }
+    return false;
+}
+
 // Copies of a small fixture under distinct names: each opens as its own document.
 std::vector<std::string> copiesOf(const std::string& fixture, int count)
 {
@@ -168,12 +181,7 @@ TEST(Program, IdleWithAStructureOpenUsesAlmostNoProcessorTime)
         runProgram(quorvinPath(), {"--software-GPU", file}, softwareGpu(), {}, 150, [&](int pid) {
             watcher = std::thread([pid, &used, &shown, &quiet] {
                 shown = waitForLog("First image of", 1, 60);
-                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-                while (shown && !quiet && std::chrono::steady_clock::now() < deadline) {
-                    const double before = cpuSeconds(pid);
-                    std::this_thread::sleep_for(std::chrono::seconds(1));
-                    quiet = cpuSeconds(pid) - before < kBound;
-                }
+                quiet = shown && waitUntilQuiet(pid, kBound, 60);
                 if (quiet) {
                     const double before = cpuSeconds(pid);
                     std::this_thread::sleep_for(std::chrono::seconds(4));
@@ -218,9 +226,11 @@ TEST(Program, LogNamesTheOpenedFileAndKeepsItsLinesThroughASignal)
 }
 
 // Closing is answered at once however many structures are open: hidden views draw nothing
-// and a quit comes before any further frame work. The bound runs from the moment
-// WM_DELETE_WINDOW is sent to the moment the window is gone; the teardown of the structures
-// behind the hidden window then ends the process, in a bound that allows for a loaded machine.
+// and a quit comes before any further frame work. The close is asked once all are read and the
+// frames of start-up have ended (while hidden views were drawn, that never happened); the bound
+// runs from the moment WM_DELETE_WINDOW is sent to the moment the window is gone, and the
+// teardown of the structures behind the hidden window then ends the process, in a bound that
+// allows for a loaded machine.
 TEST(Program, ClosesWithinTwoSecondsWithTwentyStructuresOpen)
 {
     if (!haveDisplay())
@@ -229,12 +239,12 @@ TEST(Program, ClosesWithinTwoSecondsWithTwentyStructuresOpen)
     args.insert(args.begin(), "--software-GPU");
     double hidden = -1.0;
     std::chrono::steady_clock::time_point asked{};
-    bool drawing = false;
+    bool settled = false;
     std::thread closer;
-    const app_test::ChildResult result = runProgram(quorvinPath(), args, softwareGpu(), {}, 120, [&](int pid) {
-        closer = std::thread([pid, &hidden, &asked, &drawing] {
-            // All read, and the frames of a shown structure under way.
-            drawing = waitForLog("Opened file", 20, 90) && waitForLog("First image of", 1, 60);
+    const app_test::ChildResult result = runProgram(quorvinPath(), args, softwareGpu(), {}, 180, [&](int pid) {
+        closer = std::thread([pid, &hidden, &asked, &settled] {
+            settled = waitForLog("Opened file", 20, 90) && waitForLog("First image of", 1, 60)
+                && waitUntilQuiet(pid, 0.25, 60);
             hidden = app_test::closeAndTimeUntilHidden(pid, 5, 30);
             asked = std::chrono::steady_clock::now() - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                           std::chrono::duration<double>(std::max(hidden, 0.0)));
@@ -243,7 +253,7 @@ TEST(Program, ClosesWithinTwoSecondsWithTwentyStructuresOpen)
     const auto ended = std::chrono::steady_clock::now();
     closer.join();
     ASSERT_FALSE(result.timedOut) << result.err;
-    ASSERT_TRUE(drawing) << app_test::readFile(logPath());
+    ASSERT_TRUE(settled) << "not all read and shown, or no quiet second within a minute\n" << app_test::readFile(logPath());
     EXPECT_EQ(result.code, 0) << result.err;
     ASSERT_GE(hidden, 0.0) << "the window was still shown 30 s after WM_DELETE_WINDOW";
     EXPECT_LT(hidden, 2.0) << "from WM_DELETE_WINDOW to the window gone";
