@@ -67,8 +67,10 @@ ChildResult runProgramAndClose(const std::string& program, const std::vector<std
 
 // The program's log file in the test's own user directory (XDG_CONFIG_HOME).
 std::filesystem::path programLogPath();
-// Waits until the log holds `count` lines with `part` (every line reaches the file at once).
+// Waits until the log holds `count` lines with `part` (every line reaches the file at once);
+// the log is programLogPath() unless another is named.
 bool waitForLog(const std::string& part, std::size_t count, int timeoutSeconds);
+bool waitForLog(const std::filesystem::path& log, const std::string& part, std::size_t count, int timeoutSeconds);
 
 // One QApplication for the process: on the test display when there is one, else on the
 // offscreen platform (chosen by argument, so that child programs do not inherit it).
