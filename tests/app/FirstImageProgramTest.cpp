@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -26,17 +25,6 @@ bool logHolds(const fs::path& log, const std::string& part)
     if (!fs::exists(log, error))
         return false;
     return app_test::readFile(log).find(part) != std::string::npos;
-}
-
-bool waitForLogLine(const fs::path& log, const std::string& part, int timeoutSeconds)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (logHolds(log, part))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
 }
 
 } // namespace
@@ -63,8 +51,8 @@ TEST(FirstImageProgram, EveryStartOnACifShowsItsFirstImageWithoutInput)
              {"XDG_CACHE_HOME", (home / "cache").string()}},
             {}, 2 * kFirstImageDeadlineSeconds + 60, [&](int pid) {
                 watcher = std::thread([&, pid] {
-                    opened = waitForLogLine(log, "Opened file", kFirstImageDeadlineSeconds);
-                    imageShown = opened && waitForLogLine(log, "First image of", kFirstImageDeadlineSeconds);
+                    opened = app_test::waitForLog(log, "Opened file", 1, kFirstImageDeadlineSeconds);
+                    imageShown = opened && app_test::waitForLog(log, "First image of", 1, kFirstImageDeadlineSeconds);
                     app_test::windowsOfProcess(pid, 5, true);
                 });
             });
