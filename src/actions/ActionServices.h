@@ -1,6 +1,6 @@
 // What the listeners need of the scene views, the viewport windows, the window list, the progress
 // popups and the message boxes, reached only through their ActionContext so that the layers above
-// serve it in their own terms (app/services/RendererActionServices; a stand-in keeps the rest).
+// serve it in their own terms (ui/mainframe/MainWindowServices, app/services/RendererActionServices).
 // Layering: actions/ may use app/documents/ and what those use (src/Layers.txt).
 #pragma once
 

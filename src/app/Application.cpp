@@ -19,12 +19,12 @@
 #include "settings/RendererSettings.h"       // saveRendererSettings
 #include "settings/SettingsStore.h"          // settings, getRequiredBool
 #include "settings/toml/TomlSection.h"            // installPresetFiles
-#include "ui/ProgressPopup.h"                 // addProgressPopups
-#include "ui/StartupWindows.h"               // replaceStartupWindows
+#include "ui/ProgressPopup.h"                 // makeProgressPopup, findProgressPopup
+#include "ui/StartupWindows.h"               // addStartupWindows
 #include "ui/TimedRedraw.h"                  // takeDueRedraw
 #include "ui/tools/AnalysisWindows.h"         // makeAnalysisWindow
 #include "ui/mainframe/ImGuiLayerSceneViewport.h"  // the measured atoms of a viewport
-#include "ui/mainframe/MainWindowSetup.h"        // installMainWindow
+#include "ui/mainframe/MainWindowSetup.h"        // installMainWindow, makeMainWindowLayer
 #include "ui/mainframe/dialogs/ImportFromCodDialog.h"  // openImportFromCodDialog
 #include "ui/viewport/ObjectClickTools.h"         // MeasureTool
 #include "ui/settings/ImGuiLayerRenderImage.h"   // ImGuiLayerRenderImage
@@ -39,7 +39,6 @@
 #include "ui/tools/ImGuiLayerDistances.h"        // ImGuiLayerDistances
 #include "ui/tools/ImGuiLayerAtomList.h"         // ImGuiLayerAtomList
 #include "ui/tools/ImGuiLayerBondList.h"         // ImGuiLayerBondList
-#include "ui/tools/ListWindows.h"                // installListWindows
 #include "io/document/DocumentReaders.h" // registerDocumentReaders
 #include "io/import/driver/PostImportSteps.h" // setUnitCellObjectsStep
 
@@ -104,7 +103,7 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     , window(this)
     , sceneRenderer(this)
     , sceneViews(&renderViews)
-    , rendererServices(sceneViews, &sceneRenderer, viewRecords, &quitRequested)
+    , rendererServices(sceneViews, &sceneRenderer, &quitRequested)
     , platformServices(*this, context)
     , actionContext(dispatcher, dispatcherMutex, context.documents)
     , mainFrame(actionContext, userInterface.layers, sceneViews)
@@ -225,35 +224,14 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
             acceptImportStructureFiles(fileEventTarget(*this), document, {path}, 0);
         });
     };
-    {
-        using Tolmerand::UI::ImGuiLayerKind;
-        Tolmerand::UI::replaceStartupWindows(userInterface.layers,
-            {ImGuiLayerKind::MainFrame, ImGuiLayerKind::MainMenu, ImGuiLayerKind::ToolBar, ImGuiLayerKind::Dockspace,
-             ImGuiLayerKind::StartupFocus, ImGuiLayerKind::Metadata, ImGuiLayerKind::BVS, ImGuiLayerKind::CShM,
-             ImGuiLayerKind::CHN, ImGuiLayerKind::VSA, ImGuiLayerKind::Navigator,
-             ImGuiLayerKind::Inspector, ImGuiLayerKind::Previews});
-        // The start-up's analysis windows, whose classes lie above the GUI's own layer.
-        for (const ImGuiLayerKind kind : {ImGuiLayerKind::BVS, ImGuiLayerKind::CShM, ImGuiLayerKind::CHN, ImGuiLayerKind::VSA})
-            userInterface.layers.addPendingLayer(mainFrame.makeAnalysisWindow(userInterface.layers, kind));
-        installMainWindow(mainFrame, userInterface.iniPath);   // the one layout file the GUI reads and writes
-        userInterface.layers.addPendingLayer(
-            std::make_unique<Tolmerand::UI::ImGuiLayerMetadata>(&userInterface.layers, actionContext));
-        userInterface.layers.addPendingLayer(
-            std::make_unique<Tolmerand::UI::ImGuiLayerNavigator>(&userInterface.layers, actionContext));
-        userInterface.layers.addPendingLayer(std::make_unique<Tolmerand::UI::ImGuiLayerInspector>(
-            &userInterface.layers, Tolmerand::UI::PropertyContext{&actionContext, &platformServices.clipboard(), {}}));
-        Tolmerand::UI::installListWindows(userInterface.layers, actionContext, &::settings());
-    }
+    Tolmerand::UI::installMainWindow(mainFrame);
+    addStartupWindows();
     actionContext.platform = &platformServices;
     actionContext.analysis = actionRoutines();
     initializeVulkanContext(*this, gpu, chosen, settings, &window, &sceneRenderer, &renderViews, &userInterface);
     hooks.createInputActions = [this] { createInputActions(); };
     hooks.beginUiFrame = [this] { Tolmerand::UI::clearViewportFocusAndHover(sceneViews); };
     hooks.timedRedrawDue = [] { return Tolmerand::UI::takeDueRedraw(); };
-    Tolmerand::UI::replaceStartupWindows(userInterface.layers,
-        {Tolmerand::UI::ImGuiLayerKind::ImportingFiles, Tolmerand::UI::ImGuiLayerKind::LoadingFiles,
-         Tolmerand::UI::ImGuiLayerKind::SavingFiles});
-    Tolmerand::UI::addProgressPopups(userInterface.layers);
     rendererServices.popupWindows = &userInterface.layers;
     sceneRenderer.deliverQueuedEvents = [this] { deliverQueuedEvents(); };
     sceneRenderer.forEachStructure = [&documents = context.documents](
@@ -337,7 +315,12 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
             if (dispatcher.size() > 0)
                 return true;
         }
-        return viewRecords.pendingJobs(WindowKind::ImportingPopup) > 0 || viewRecords.pendingJobs(WindowKind::LoadingPopup) > 0;
+        const auto jobsPending = [this](WindowKind popupKind) {
+            Tolmerand::UI::ProgressPopup* popup =
+                Tolmerand::UI::findProgressPopup(userInterface.layers, static_cast<std::uint32_t>(popupKind));
+            return popup != nullptr && popup->pending() > 0;
+        };
+        return jobsPending(WindowKind::ImportingPopup) || jobsPending(WindowKind::LoadingPopup);
     };
 }
 
@@ -350,6 +333,33 @@ Application::~Application()
     }
     // The detached worker threads use the context: stop them before any member goes.
     stopWorkerThreads(*this);
+}
+
+void Application::addStartupWindows()
+{
+    using Tolmerand::UI::ImGuiLayerKind;
+    Tolmerand::UI::ImGuiLayerStack& layers = userInterface.layers;
+    Tolmerand::UI::addStartupWindows(layers, [&](ImGuiLayerKind kind) -> std::unique_ptr<Tolmerand::UI::ImGuiLayer> {
+        switch (kind) {
+        case ImGuiLayerKind::ImportingFiles:
+        case ImGuiLayerKind::LoadingFiles:
+        case ImGuiLayerKind::SavingFiles: return Tolmerand::UI::makeProgressPopup(layers, kind);
+        case ImGuiLayerKind::Navigator: return mainFrame.makeNavigatorWindow(layers);
+        case ImGuiLayerKind::Inspector: return mainFrame.makeInspectorWindow(layers);
+        case ImGuiLayerKind::Metadata: return mainFrame.makeMetadataWindow(layers);
+        case ImGuiLayerKind::AtomList: return mainFrame.makeAtomListWindow(layers);
+        case ImGuiLayerKind::BondList: return mainFrame.makeBondListWindow(layers);
+        case ImGuiLayerKind::BondAngleList: return mainFrame.makeBondAngleListWindow(layers);
+        case ImGuiLayerKind::BVS:
+        case ImGuiLayerKind::CShM:
+        case ImGuiLayerKind::CHN:
+        case ImGuiLayerKind::VSA: return mainFrame.makeAnalysisWindow(layers, kind);
+        default:
+            // The main window's own; the dock space keeps its layout in the one file the GUI
+            // reads and writes.
+            return Tolmerand::UI::makeMainWindowLayer(mainFrame, kind, userInterface.iniPath);
+        }
+    });
 }
 
 QWindow* Application::mainWindow()

@@ -7,7 +7,6 @@
 #pragma once
 
 #include "actions/ActionContext.h"                     // ActionContext
-#include "actions/StandInActionServices.h"             // StandInActionServices
 #include "actions/listeners/AppEventHandler.h"         // AppEventHandler
 #include "actions/listeners/FileEventHandler.h"        // FileEventHandler
 #include "actions/listeners/IoEventHandler.h"          // IoEventHandler
@@ -75,6 +74,9 @@ struct Application : Tolmerand::Vulkan::VulkanContext
     void deliverQueuedEvents();
     // The input actions, built once by the renderer bring-up after the GUI exists.
     void createInputActions();
+    // Lists the start-up windows, each made once by its own class in the fixed order
+    // (ui/StartupWindows.h). Once, from the constructor, after the window constructors are set.
+    void addStartupWindows();
 
     // The render views of the open structures and the in-window user interface: the platform
     // drives them through its FrameViews and FrameUi interfaces. First, so that they outlive
@@ -93,9 +95,7 @@ struct Application : Tolmerand::Vulkan::VulkanContext
     Tolmerand::Vulkan::SceneRenderer sceneRenderer;
     // The opened structures' views; the context's render-view list finds its entries here.
     Tolmerand::Vulkan::SceneViewList sceneViews;
-    // FIXME-MAINFRAME: what no window serves yet (viewport windows, window list, popups).
-    StandInActionServices viewRecords;
-    // What the listeners ask of the renderer and the shell, served over sceneViews and viewRecords.
+    // What the listeners ask of the renderer and the shell, served over sceneViews.
     RendererActionServices rendererServices;
     // What the listeners ask of the main window, Qt, the renderer's requests and the GUI.
     ApplicationPlatformServices platformServices;

@@ -123,12 +123,6 @@ bool StructureLock::heldByThisThread() const
     return findHeld(this) >= 0;
 }
 
-bool StructureLock::heldExclusivelyByThisThread() const
-{
-    const int i = findHeld(this);
-    return i >= 0 && tHeld.entries[i].hold == Hold::Exclusive;
-}
-
 // The held-lock record of a structure mutex points at its structureLock_ member, through which
 // checkNotHoldingMutexOf finds the structure lock it belongs to.
 

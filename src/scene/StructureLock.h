@@ -28,7 +28,6 @@ public:
 
     // Whether the calling thread holds this lock (shared or exclusive); for assertions.
     bool heldByThisThread() const;
-    bool heldExclusivelyByThisThread() const;
 
 private:
     std::shared_mutex mutex_;

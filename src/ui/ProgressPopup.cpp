@@ -3,6 +3,7 @@
 #include <imgui.h>  // Dear ImGui
 
 #include <algorithm>  // std::find_if, std::erase
+#include <memory>     // std::make_unique
 #include <vector>     // std::vector
 #include "ui/imgui_ext/ExtraWidgets.h"  // ImGuiExt::ProgressBar (indeterminate)
 
@@ -129,15 +130,17 @@ ProgressPopup* findProgressPopup(ImGuiLayerStack& stack, std::uint32_t kind)
     return findLocked(stack, kind);
 }
 
-void addProgressPopups(ImGuiLayerStack& stack)
+std::unique_ptr<ProgressPopup> makeProgressPopup(ImGuiLayerStack& stack, ImGuiLayerKind kind)
 {
-    const auto add = [&](std::unique_ptr<ProgressPopup> popup) {
-        popup->visible = true;
-        stack.addPendingLayer(std::move(popup));
-    };
-    add(std::make_unique<ImportingFilesPopup>(&stack));
-    add(std::make_unique<LoadingFilesPopup>(&stack));
-    add(std::make_unique<SavingFilesPopup>(&stack));
+    std::unique_ptr<ProgressPopup> popup;
+    switch (kind) {
+    case ImGuiLayerKind::ImportingFiles: popup = std::make_unique<ImportingFilesPopup>(&stack); break;
+    case ImGuiLayerKind::LoadingFiles: popup = std::make_unique<LoadingFilesPopup>(&stack); break;
+    case ImGuiLayerKind::SavingFiles: popup = std::make_unique<SavingFilesPopup>(&stack); break;
+    default: return nullptr;
+    }
+    popup->visible = true;
+    return popup;
 }
 
 void changePendingJobs(ImGuiLayerStack& stack, std::uint32_t kind, int delta)

@@ -4,10 +4,12 @@
 // Layering: ui/ may use actions/, vulkan/ and what they use; never render/ or ui/viewport/.
 #pragma once
 #include <cstdint>  // uint32_t, int32_t
+#include <memory>   // std::unique_ptr
 #include <mutex>    // std::mutex
 #include <string>   // std::string
 
-#include "ui/ImGuiLayer.h"  // ImGuiLayer, ImGuiLayerStack
+#include "ui/ImGuiLayer.h"      // ImGuiLayer, ImGuiLayerStack
+#include "ui/ImGuiLayerKind.h"  // ImGuiLayerKind
 
 namespace Tolmerand::UI {
 
@@ -53,8 +55,9 @@ public:
 // The live popup of `kind` (5, 6 or 8) made for `stack`; null when there is none. Any thread;
 // the window list itself is not walked.
 ProgressPopup* findProgressPopup(ImGuiLayerStack& stack, std::uint32_t kind);
-// Creates the three popups, visible, and hands them to the window list.
-void addProgressPopups(ImGuiLayerStack& stack);
+// The popup of `kind` (importing, loading or saving files) for `stack`, visible; null for any
+// other kind.
+std::unique_ptr<ProgressPopup> makeProgressPopup(ImGuiLayerStack& stack, ImGuiLayerKind kind);
 // Adds `delta` to the count of the popup of `kind`; nothing without such a popup. Any thread.
 void changePendingJobs(ImGuiLayerStack& stack, std::uint32_t kind, int delta);
 

@@ -1,9 +1,5 @@
 #include "ui/StartupWindows.h"
 
-#include <imgui.h>                      // the main menu bar
-
-#include "ui/imgui_ext/DockspaceWindow.h" // the dock space's host window
-
 namespace Tolmerand::UI {
 
 namespace {
@@ -20,52 +16,15 @@ constexpr ImGuiLayerKind kStartupOrder[] = {
 
 } // namespace
 
-StandInLayer::StandInLayer(ImGuiLayerStack* owner, ImGuiLayerKind kind)
-    : ImGuiLayer(owner, kindNumber(kind), defaultDrawOrder(kind))
+void addStartupWindows(ImGuiLayerStack& list, const std::function<std::unique_ptr<ImGuiLayer>(ImGuiLayerKind)>& make)
 {
-}
-
-void StandInLayer::draw()
-{
-    ++framesDrawn;
-    if (kind == kindNumber(ImGuiLayerKind::Dockspace)) {
-        ImGuiExt::beginDockspaceWindow();
-        if (body)
-            body();
-        ImGuiExt::endDockspaceWindow();
-    } else if (kind == kindNumber(ImGuiLayerKind::MainMenu) && ImGui::BeginMainMenuBar()) {
-        ImGui::EndMainMenuBar();
+    for (const ImGuiLayerKind kind : kStartupOrder) {
+        std::unique_ptr<ImGuiLayer> window = make(kind);
+        if (!window)
+            continue;
+        window->visible = true;
+        list.addLayer(std::move(window));
     }
-}
-
-std::unique_ptr<ImGuiLayer> makeStartupWindow(ImGuiLayerStack& list, ImGuiLayerKind kind,
-                                              const std::function<void()>& dockspaceBody)
-{
-    std::unique_ptr<ImGuiLayer> window;
-    switch (kind) {
-    default: {
-        auto standIn = std::make_unique<StandInLayer>(&list, kind);
-        if (kind == ImGuiLayerKind::Dockspace)
-            standIn->body = dockspaceBody;
-        window = std::move(standIn);
-        break;
-    }
-    }
-    window->visible = true;
-    return window;
-}
-
-void addStartupWindows(ImGuiLayerStack& list, const std::function<void()>& dockspaceBody)
-{
-    for (ImGuiLayerKind kind : kStartupOrder)
-        list.addLayer(makeStartupWindow(list, kind, dockspaceBody));
-}
-
-void replaceStartupWindows(ImGuiLayerStack& list, std::initializer_list<ImGuiLayerKind> kinds)
-{
-    for (const ImGuiLayerKind kind : kinds)
-        if (ImGuiLayer* window = list.firstOfKind(kindNumber(kind)))
-            window->closeRequested = true;
 }
 
 } // namespace Tolmerand::UI

@@ -16,7 +16,6 @@
 #include "settings/RendererSettings.h" // the font size
 #include "settings/SettingsStore.h"    // the current theme
 #include "ui/ImGuiVulkanBackend.h"
-#include "ui/StartupWindows.h"         // addStartupWindows
 #include "ui/ThemeStyle.h"             // installThemeStyle
 #include "ui/UiPass.h"                 // recordUiPass
 #include "ui/Widgets.h"                // setUiFontLookup
@@ -185,7 +184,6 @@ UserInterface::UserInterface(Vulkan::VulkanContext* context_)
     , iniPath(layoutFilePath())
 {
     backend.context = context_;
-    addStartupWindows(layers, [this] { drawDockspaceLogo(); });
     notifications.loadSettings(settings());
     // The start-up toast: the first sign that the interface is up and drawing.
     Toast started;
@@ -193,19 +191,6 @@ UserInterface::UserInterface(Vulkan::VulkanContext* context_)
     started.durationMs = 3000;
     started.text = kStartupToastText;
     addNotification(std::move(started));
-}
-
-void UserInterface::drawDockspaceLogo()
-{
-    // The empty dock space shows the program's logo, centred at a third of the shorter side.
-    const VkDescriptorSet logo = findImage(UiImageId::AppLogo);
-    if (logo == VK_NULL_HANDLE)
-        return;
-    const ImVec2 area = ImGui::GetContentRegionAvail();
-    const float height = std::min(area.x / imageAspectRatio(UiImageId::AppLogo), area.y) / 3.0f;
-    const ImVec2 size(height * imageAspectRatio(UiImageId::AppLogo), height);
-    ImGui::SetCursorPos(ImVec2((area.x - size.x) * 0.5f, (area.y - size.y) * 0.5f));
-    ImGui::Image(reinterpret_cast<ImTextureID>(logo), size);
 }
 
 UserInterface::~UserInterface()

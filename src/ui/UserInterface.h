@@ -134,7 +134,6 @@ struct UserInterface final : Vulkan::FrameUi {
 private:
     void releaseTexturesLocked();
     void addImageTexturesLocked();
-    void drawDockspaceLogo();
 };
 
 // The font of `id` of the current interface, or null when absent.

@@ -80,8 +80,10 @@ TEST_F(Popups, SizeFollowsTheMessageAndTheScale)
 TEST_F(Popups, JobsFindTheirPopupByKind)
 {
     UI::ImGuiLayerStack stack;
-    UI::addProgressPopups(stack);
-    EXPECT_EQ(stack.size(), 3u);
+    for (const UI::ImGuiLayerKind kind : {UI::ImGuiLayerKind::ImportingFiles, UI::ImGuiLayerKind::LoadingFiles,
+                                          UI::ImGuiLayerKind::SavingFiles, UI::ImGuiLayerKind::Navigator})
+        stack.addPendingLayer(UI::makeProgressPopup(stack, kind));
+    EXPECT_EQ(stack.size(), 3u) << "no popup of another kind";
     UI::ProgressPopup* importing = UI::findProgressPopup(stack, 5);
     UI::ProgressPopup* loading = UI::findProgressPopup(stack, 6);
     UI::ProgressPopup* saving = UI::findProgressPopup(stack, 8);

@@ -1,5 +1,5 @@
-// The user interface: its cursor map, its start-up windows, and on lavapipe its fonts, its
-// pictures across a backend rebuild, the clipboard hooks and the UI worker's waits.
+// The user interface: its cursor map, and on lavapipe its fonts, its pictures across a backend
+// rebuild, the clipboard hooks and the UI worker's waits.
 #include "ui/UserInterface.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,6 @@
 #include "app/base/AppDirectories.h"
 #include "app/base/Notifications.h"
 #include "settings/RendererSettings.h"
-#include "ui/ImGuiLayerKind.h"
 #include "ui/Widgets.h"
 #include "vulkan/VulkanTestHost.h"
 
@@ -30,35 +29,6 @@ TEST(UserInterface, CursorTableMapsByName)
     EXPECT_EQ(UI::cursorShapeForUi(7), Qt::PointingHandCursor);
     EXPECT_EQ(UI::cursorShapeForUi(8), Qt::ForbiddenCursor); // NotAllowed in this Dear ImGui
     EXPECT_EQ(UI::cursorShapeForUi(99), Qt::ArrowCursor);
-}
-
-TEST(UserInterface, ListsTheNineteenStartUpWindowsWithTheirKindsAndDrawOrders)
-{
-    UserInterface ui;
-    EXPECT_EQ(ui.layers.size(), 19u);
-    struct Row {
-        ImGuiLayerKind kind;
-        int drawOrder;
-    };
-    const Row rows[] = {{ImGuiLayerKind::MainFrame, 5},        {ImGuiLayerKind::MainMenu, 10},
-                        {ImGuiLayerKind::ToolBar, 15},         {ImGuiLayerKind::ImportingFiles, 997},
-                        {ImGuiLayerKind::LoadingFiles, 998},   {ImGuiLayerKind::SavingFiles, 994},
-                        {ImGuiLayerKind::Dockspace, 20},       {ImGuiLayerKind::Navigator, 97},
-                        {ImGuiLayerKind::Previews, 145},       {ImGuiLayerKind::Inspector, 49},
-                        {ImGuiLayerKind::Metadata, 151},       {ImGuiLayerKind::AtomList, 96},
-                        {ImGuiLayerKind::BondList, 101},       {ImGuiLayerKind::BondAngleList, 104},
-                        {ImGuiLayerKind::BVS, 210},            {ImGuiLayerKind::CShM, 211},
-                        {ImGuiLayerKind::CHN, 212},            {ImGuiLayerKind::VSA, 213},
-                        {ImGuiLayerKind::StartupFocus, 31337}};
-    for (const Row& row : rows) {
-        const ImGuiLayer* window = ui.layers.firstOfKind(kindNumber(row.kind));
-        ASSERT_NE(window, nullptr) << kindNumber(row.kind);
-        EXPECT_EQ(window->drawOrder, row.drawOrder) << kindNumber(row.kind);
-        EXPECT_TRUE(window->visible) << kindNumber(row.kind);
-        EXPECT_TRUE(ui.layers.contains(window)) << "listed at once, not pending";
-    }
-    EXPECT_EQ(ui.layers.firstOfKind(kindNumber(ImGuiLayerKind::MainFrame))->serial, 1u);
-    EXPECT_EQ(ui.layers.firstOfKind(kindNumber(ImGuiLayerKind::StartupFocus))->serial, 19u);
 }
 
 TEST(UserInterface, PostsOneSuccessStartUpToastOfThreeSeconds)

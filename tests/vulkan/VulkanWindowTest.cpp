@@ -10,6 +10,9 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include <imgui.h>
+
+#include "ui/ImGuiLayer.h"
 #include "ui/viewport/InputController.h"
 
 #include "VulkanTestHost.h"
@@ -21,6 +24,19 @@ namespace Vk = Tolmerand::Vulkan;
 using QuorvinTest::VulkanTestHost;
 
 namespace {
+
+// The GUI drawn over the UI pass's black: a main menu bar with the program's name (the bare user
+// interface lists no window of its own).
+struct MenuBarWindow final : Tolmerand::UI::ImGuiLayer {
+    explicit MenuBarWindow(Tolmerand::UI::ImGuiLayerStack* owner) : ImGuiLayer(owner, 1) { visible = true; }
+    void draw() override
+    {
+        if (ImGui::BeginMainMenuBar()) {
+            ImGui::TextUnformatted("Quorvin");
+            ImGui::EndMainMenuBar();
+        }
+    }
+};
 
 // The X screen as an image, read back from the root window.
 QImage grabScreen()
@@ -36,6 +52,7 @@ TEST(VulkanWindow, RunsFramesThroughResizeMinimiseAndQuit)
     VulkanTestHost host;
     int frames = 0;
     host.renderer->deliverQueuedEvents = [&frames] { ++frames; };
+    host.userInterface.layers.addLayer(std::make_unique<MenuBarWindow>(&host.userInterface.layers));
     ASSERT_TRUE(host.bringUp());
     Vk::VulkanWindow& window = *host.window;
     Vk::VulkanContext& c = host.context;
@@ -43,7 +60,7 @@ TEST(VulkanWindow, RunsFramesThroughResizeMinimiseAndQuit)
     ASSERT_TRUE(QuorvinTest::processUntil([&] { return frames >= 300; }, 120000)) << frames;
     EXPECT_EQ(c.renderTargetSize.width, 1920u); // the initial extent until the first resize
 
-    // The UI pass clears to opaque black and draws the GUI (menu bar, the dock space's logo) over it.
+    // The UI pass clears to opaque black and draws the GUI (the menu bar) over it.
     QuorvinTest::processUntil([] { return false; }, 200);
     const QImage screen = grabScreen();
     ASSERT_FALSE(screen.isNull());

@@ -35,8 +35,8 @@ std::shared_ptr<Vk::SceneViewEntry> findAnyEntry(Vk::SceneViewList& list, const 
 } // namespace
 
 RendererActionServices::RendererActionServices(Vk::SceneViewList& views, Vk::SceneRenderer* renderer,
-                                               ActionServices& fallback, const std::atomic<std::int32_t>* quitFlag)
-    : views_(views), renderer_(renderer), fallback_(fallback), quitFlag_(quitFlag)
+                                               const std::atomic<std::int32_t>* quitFlag)
+    : views_(views), renderer_(renderer), quitFlag_(quitFlag)
 {
 }
 
@@ -72,7 +72,6 @@ void RendererActionServices::openSceneView(const std::weak_ptr<Document>& docume
 {
     if (structure.expired())
         return;
-    fallback_.openSceneView(document, structure);
     if (const auto entry = findAnyEntry(views_, structure)) {
         entry->document = document;
         entry->redrawRequested = 1;
@@ -83,7 +82,6 @@ void RendererActionServices::openSceneView(const std::weak_ptr<Document>& docume
 
 bool RendererActionServices::releaseRenderView(const std::weak_ptr<Structure>& structure)
 {
-    fallback_.releaseRenderView(structure);
     const auto entry = findAnyEntry(views_, structure);
     if (!entry)
         return false;
@@ -124,7 +122,6 @@ bool RendererActionServices::hasRenderView(const std::weak_ptr<Structure>& struc
 
 void RendererActionServices::refreshViewData(const std::weak_ptr<Structure>& structure)
 {
-    fallback_.refreshViewData(structure);
     const auto entry = findAnyEntry(views_, structure);
     if (!entry)
         return;
@@ -139,46 +136,41 @@ void RendererActionServices::refreshViewData(const std::weak_ptr<Structure>& str
 
 void RendererActionServices::resetTimeMarks()
 {
-    fallback_.resetTimeMarks();
     if (views_.owner != nullptr)
         Vk::forEachRenderView(*views_.renderViews, [](Vk::RenderView& view) { view.redrawUntil = 0.0; });
 }
 
 void RendererActionServices::pointRenderViewAt(const std::weak_ptr<Structure>& structure, std::uint32_t camera)
 {
-    fallback_.pointRenderViewAt(structure, camera);
     if (const auto entry = findAnyEntry(views_, structure)) {
         entry->camera = static_cast<std::int32_t>(camera);   // read by the frame on this thread
         entry->redrawRequested = 1;
     }
 }
 
-bool RendererActionServices::setViewportMessage(const std::weak_ptr<Structure>& structure, const std::string& text,
-                                                double expirySeconds)
+bool RendererActionServices::setViewportMessage(const std::weak_ptr<Structure>&, const std::string&, double)
 {
-    return fallback_.setViewportMessage(structure, text, expirySeconds);
+    return false;
 }
 
-bool RendererActionServices::requestViewportOpen(const std::weak_ptr<Structure>& structure)
+bool RendererActionServices::requestViewportOpen(const std::weak_ptr<Structure>&)
 {
-    return fallback_.requestViewportOpen(structure);
+    return false;
 }
 
-bool RendererActionServices::requestViewportClose(const std::weak_ptr<Structure>& structure)
+bool RendererActionServices::requestViewportClose(const std::weak_ptr<Structure>&)
 {
-    return fallback_.requestViewportClose(structure);
+    return false;
 }
 
 void RendererActionServices::changePendingJobs(WindowKind popupKind, int delta)
 {
-    fallback_.changePendingJobs(popupKind, delta);
     if (popupWindows != nullptr)
         Tolmerand::UI::changePendingJobs(*popupWindows, static_cast<std::uint32_t>(popupKind), delta);
 }
 
-void RendererActionServices::addWindow(WindowRequest request)
+void RendererActionServices::addWindow(WindowRequest)
 {
-    fallback_.addWindow(std::move(request));
 }
 
 // The question is never posted once quitting has begun, so a worker cannot hold up shutdown.

@@ -10,10 +10,11 @@
 #include "scene/Components.h"                  // ModelMatrixComponent, RadiusComponent, TagComponent, …
 #include "scene/EntityLists.h"                 // EntityLists::visibleAtoms, visibleBonds
 #include "scene/Structure.h"                   // Structure
-#include "scene/atoms/AtomComponents.h"        // Scene::AtomRadiusComponent
 #include "scene/atoms/AtomEntity.h"            // AtomEntity
+#include "scene/atoms/AtomVisibility.h"        // isAtomShown, hasDrawnRadius, isDrawnRadius
 #include "scene/bonds/BondComponents.h"        // Scene::RotationMatrixComponent
 #include "scene/bonds/BondEntity.h"            // BondEntity
+#include "scene/bonds/BondVisibility.h"        // isBondShown, drawnBondRadius, bondLineCount, isBondDrawn
 #include "scene/contexts/StructureContexts.h"  // getSceneContext
 
 const char* toString(Model3dStatus status)
@@ -161,12 +162,6 @@ void place(Model3dShape& shape, const float (&matrix)[16])
     shape.translation[2] = matrix[14];
 }
 
-bool isHydrogen(Structure& structure, entt::entity atom)
-{
-    return atom != entt::null && structure.registry.valid(atom) &&
-           (AtomEntity(&structure, atom).getElement() & 0x7fu) == 1;
-}
-
 std::string tagOf(const Structure& structure, entt::entity entity)
 {
     const auto* tag = entity != entt::null && structure.registry.valid(entity)
@@ -175,18 +170,13 @@ std::string tagOf(const Structure& structure, entt::entity entity)
     return tag ? tag->tag : std::string();
 }
 
-// Atoms as gatherAtoms draws them: not of the hidden style, not hydrogen while hydrogen atoms are
-// hidden, with a radius; placed by their model matrix, in their colour.
+// Atoms as the renderer draws them: shown by the shared rule (style, hidden hydrogen atoms) and
+// with a drawn radius; placed by their model matrix, in their colour.
 void collectAtoms(Structure& structure, bool hydrogenHidden, SceneBuilder& builder)
 {
     for (const entt::entity entity : structure.entityLists.visibleAtoms) {
         const AtomEntity atom(&structure, entity);
-        if (atom.getStyle() == static_cast<int>(AtomStyle::Hidden))
-            continue;
-        if (hydrogenHidden && (atom.getElement() & 0x7fu) == 1)
-            continue;
-        const auto* radius = structure.registry.try_get<Scene::AtomRadiusComponent>(entity);
-        if (!radius || std::fabs(static_cast<float>(radius->radius)) < 1e-8f)
+        if (!isAtomShown(atom, hydrogenHidden) || !hasDrawnRadius(structure, entity))
             continue;
         static const Scene::ModelMatrixComponent kIdentity;
         const auto* model = structure.registry.try_get<Scene::ModelMatrixComponent>(entity);
@@ -195,39 +185,45 @@ void collectAtoms(Structure& structure, bool hydrogenHidden, SceneBuilder& build
     }
 }
 
-// Bonds as gatherBonds draws them: not to hydrogen while hydrogen atoms are hidden, radius ×
-// bond scale not zero; one cylinder by the model matrix in one colour, or two halves of the
-// bond's rotation, radius and half length when its ends differ in colour. Dashes and the lines
-// of multiple bonds are written as the one bond they stand for.
+// Bonds as the renderer draws them (the shared rule: hidden hydrogen ends, the drawn radius, the
+// fragments and lines): one cylinder by the model matrix when both halves have one colour, else
+// two halves of the bond's rotation, radius and half length. Dashes and the lines of multiple
+// bonds are written as the one bond they stand for; a bond the renderer builds from its geometry
+// is left out without that geometry, as the renderer leaves it.
 void collectBonds(Structure& structure, bool hydrogenHidden, SceneBuilder& builder)
 {
     const entt::registry& registry = structure.registry;
-    const float bondScale = getSceneContext(structure).bondScale;
+    const Scene::SceneContext& context = getSceneContext(structure);
+    const bool multiple = Scene::isShown(context, Scene::VisibilityBit::MultipleBonds);
     for (const entt::entity entity : structure.entityLists.visibleBonds) {
         const BondEntity bond(&structure, entity);
-        const entt::entity a = bond.getAtomA();
-        const entt::entity b = bond.getAtomB();
-        if (hydrogenHidden && (isHydrogen(structure, a) || isHydrogen(structure, b)))
+        if (!isBondShown(bond, hydrogenHidden))
             continue;
-        const auto* radius = registry.try_get<Scene::RadiusComponent>(entity);
-        const float r = (radius ? radius->radius : 0.0f) * bondScale;
-        if (std::fabs(r) < 1e-8f)
+        const float r = drawnBondRadius(structure, entity, context.bondScale);
+        if (!isDrawnRadius(r))
             continue;
-        const std::string name = tagOf(structure, a) + "-" + tagOf(structure, b);
         const ColorRgba first = bond.getFirstColor();
         const ColorRgba second = bond.getSecondColor();
-        if (packColour(first) == packColour(second)) {
+        const bool alike = bondHalvesAlike(first, second);
+        const auto* type = registry.try_get<Scene::BondTypeComponent>(entity);
+        const unsigned fragments = type ? type->fragments : 1u;
+        const unsigned lines = bondLineCount(type ? type->type : std::uint8_t{1}, multiple);
+        if (!isBondDrawn(lines, fragments, alike))
+            continue;
+        const auto* length = registry.try_get<Scene::LengthComponent>(entity);
+        const auto* direction = registry.try_get<Scene::DirectionComponent>(entity);
+        const auto* rotation = registry.try_get<Scene::RotationMatrixComponent>(entity);
+        const auto* mid = registry.try_get<Scene::CoordinateComponent>(entity);
+        const bool geometry = length && direction && rotation && mid;
+        if (!geometry && !isDrawnByModelMatrix(lines, fragments, alike))
+            continue;
+        const std::string name = tagOf(structure, bond.getAtomA()) + "-" + tagOf(structure, bond.getAtomB());
+        if (alike) {
             static const Scene::ModelMatrixComponent kIdentity;
             const auto* model = registry.try_get<Scene::ModelMatrixComponent>(entity);
             place(builder.add(Model3dShapeKind::Cylinder, first, name), (model ? *model : kIdentity).m);
             continue;
         }
-        const auto* length = registry.try_get<Scene::LengthComponent>(entity);
-        const auto* direction = registry.try_get<Scene::DirectionComponent>(entity);
-        const auto* rotation = registry.try_get<Scene::RotationMatrixComponent>(entity);
-        const auto* mid = registry.try_get<Scene::CoordinateComponent>(entity);
-        if (!length || !direction || !rotation || !mid)
-            continue;
         const double centre[3] = {mid->x, mid->y, mid->z};
         const double d[3] = {direction->x, direction->y, direction->z};
         for (int half = 0; half < 2; ++half) {
@@ -260,10 +256,13 @@ Model3dStatus collectModel3dScene(Structure& structure, Model3dScene& scene, std
         return Model3dStatus::TooLarge;
     const Scene::SceneContext& context = getSceneContext(structure);
     scene.name = context.name;
-    const bool hydrogenHidden = (context.visibility & static_cast<std::uint32_t>(Scene::VisibilityBit::HydrogenAtoms)) == 0;
+    const bool hydrogenHidden = !Scene::isShown(context, Scene::VisibilityBit::HydrogenAtoms);
     scene.shapes.reserve(static_cast<std::size_t>(least));
     SceneBuilder builder(scene);
-    collectAtoms(structure, hydrogenHidden, builder);
-    collectBonds(structure, hydrogenHidden, builder);
+    // The view draws no atoms (no bonds) while their switch is off.
+    if (Scene::isShown(context, Scene::VisibilityBit::Atoms))
+        collectAtoms(structure, hydrogenHidden, builder);
+    if (Scene::isShown(context, Scene::VisibilityBit::Bonds))
+        collectBonds(structure, hydrogenHidden, builder);
     return Model3dStatus::Ok;
 }

@@ -45,9 +45,10 @@ enum class Model3dStatus : std::uint8_t {
 };
 [[nodiscard]] const char* toString(Model3dStatus status);
 
-// The visible atoms and bonds of the structure under one shared hold of its lock, with the
-// renderer's selection (hidden style, hidden hydrogen atoms, zero radius) and its per-atom and
-// per-bond values (model matrix, colour, bond radius × bond scale, two halves for two colours).
+// The visible atoms and bonds of the structure under one shared hold of its lock, chosen by the
+// renderer's rule (scene/atoms/AtomVisibility.h, scene/bonds/BondVisibility.h; the atoms and
+// bonds switches of the view) with its per-atom and per-bond values (model matrix, colour, bond
+// radius × bond scale, two halves for two colours).
 // Refuses with TooLarge before collecting when even the smallest encoding of that many shapes
 // (minimumBytesPerShape each) would pass `limit`. The caller holds no structure lock.
 [[nodiscard]] Model3dStatus collectModel3dScene(Structure& structure, Model3dScene& scene,

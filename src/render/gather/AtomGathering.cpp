@@ -8,6 +8,7 @@
 #include "render/FrameDataHelpers.h"    // entityRenderFlagsNoLock
 #include "render/gather/GatherBody.h"          // runGatherBody
 #include "scene/atoms/AtomEntity.h"     // AtomEntity (no-lock getters)
+#include "scene/atoms/AtomVisibility.h" // isAtomShown, hasDrawnRadius
 #include "scene/Components.h"           // Scene::ModelMatrixComponent, LineWidthComponent, LineColorComponent
 #include "scene/EntityLists.h"          // EntityLists::visibleAtoms
 #include "scene/Structure.h"            // Structure
@@ -26,9 +27,7 @@ std::vector<std::uint32_t> selectAtomInput(const std::weak_ptr<Structure>& weak,
     return runInputSelection(weak, opaque, &EntityLists::visibleAtoms, std::move(storage),
                              [&](Structure& structure, entt::entity entity, bool store, bool hydrogenHidden) {
                                  const AtomEntity atom(&structure, entity);
-                                 if (!keepStyle(atom.getStyle()))
-                                     return false;
-                                 if (hydrogenHidden && (atom.getElement() & 0x7fu) == 1)
+                                 if (!isAtomShown(atom, hydrogenHidden) || !keepStyle(atom.getStyle()))
                                      return false;
                                  return !store || (atom.getColor().a >= 1.0f) == opaque;
                              });
@@ -38,8 +37,7 @@ std::vector<std::uint32_t> selectAtomInput(const std::weak_ptr<Structure>& weak,
 
 std::vector<std::uint32_t> selectAtoms(const std::weak_ptr<Structure>& structure, bool opaque, std::vector<std::uint32_t> storage)
 {
-    return selectAtomInput(structure, opaque, std::move(storage),
-                           [](int style) { return style != static_cast<int>(AtomStyle::Hidden); });
+    return selectAtomInput(structure, opaque, std::move(storage), [](int) { return true; });
 }
 
 std::vector<std::uint32_t> selectDisplacementEllipsoids(const std::weak_ptr<Structure>& structure, bool opaque, std::vector<std::uint32_t> storage)
@@ -55,8 +53,7 @@ bool gatherAtomsInto(const std::weak_ptr<Structure>& weak, const std::vector<std
                      std::size_t begin, std::size_t end)
 {
     return runGatherBody(weak, input, output, begin, end, 1, [&output](Structure& structure, entt::entity entity, std::uint32_t id) {
-        const auto* radius = structure.registry.try_get<Scene::AtomRadiusComponent>(entity);
-        if (!radius || std::fabs(static_cast<float>(radius->radius)) < 1e-8f)
+        if (!hasDrawnRadius(structure, entity))
             return;
         const AtomEntity atom(&structure, entity);
         const auto* model = structure.registry.try_get<Scene::ModelMatrixComponent>(entity);

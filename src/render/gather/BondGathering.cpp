@@ -11,7 +11,9 @@
 #include "render/FrameDataHelpers.h"    // crossProduct, entityRenderFlagsNoLock
 #include "render/gather/GatherBody.h"          // runGatherBody
 #include "scene/atoms/AtomEntity.h"     // AtomEntity (hybridisation, element)
+#include "scene/atoms/AtomVisibility.h" // isDrawnRadius
 #include "scene/bonds/BondComponents.h" // BondTypeComponent, BondPlaneComponent, RotationMatrixComponent, ...
+#include "scene/bonds/BondVisibility.h" // isBondShown, drawnBondRadius, bondLineCount, isBondDrawn
 #include "scene/Components.h"           // RadiusComponent, LengthComponent, DirectionComponent, ...
 #include "scene/EntityLists.h"          // EntityLists::visibleBonds
 #include "scene/contexts/StructureContexts.h" // getSceneContext
@@ -31,12 +33,6 @@ Vec3f normalised(const Vec3f& a)
 {
     const float length = std::sqrt(dot(a, a));
     return length > 0.0f ? scale(a, 1.0f / length) : a;
-}
-
-bool isHydrogen(const Structure& structure, entt::entity atom)
-{
-    return atom != entt::null && structure.registry.valid(atom) &&
-           (AtomEntity(const_cast<Structure*>(&structure), atom).getElement() & 0x7fu) == 1;
 }
 
 // The bonds of every atom in the order of BondManager::bondsOfAtom, from one walk of the
@@ -158,7 +154,7 @@ std::vector<std::uint32_t> selectBonds(const std::weak_ptr<Structure>& weak, boo
     return runInputSelection(weak, opaque, &EntityLists::visibleBonds, std::move(storage),
                              [opaque](Structure& structure, entt::entity entity, bool store, bool hydrogenHidden) {
                                  const BondEntity bond(&structure, entity);
-                                 if (hydrogenHidden && (isHydrogen(structure, bond.getAtomA()) || isHydrogen(structure, bond.getAtomB())))
+                                 if (!isBondShown(bond, hydrogenHidden))
                                      return false;
                                  return !store || bond.isOpaque() == opaque;
                              });
@@ -179,35 +175,28 @@ bool gatherBondsInto(const std::weak_ptr<Structure>& weak, const std::vector<std
         if (!contextRead) {
             const Scene::SceneContext& context = getSceneContext(structure);
             bondScale = context.bondScale;
-            multiple = (context.visibility & static_cast<std::uint32_t>(Scene::VisibilityBit::MultipleBonds)) != 0;
+            multiple = Scene::isShown(context, Scene::VisibilityBit::MultipleBonds);
             contextRead = true;
         }
-        const auto* radius = registry.try_get<Scene::RadiusComponent>(entity);
-        const float r = (radius ? radius->radius : 0.0f) * bondScale;
-        if (std::fabs(r) < 1e-8f)
+        const float r = drawnBondRadius(structure, entity, bondScale);
+        if (!isDrawnRadius(r))
             return;
         const BondEntity bond(&structure, entity);
         const std::uint32_t flags = entityRenderFlagsNoLock(bond);
         const ColorRgba c1 = bond.getFirstColor();
         const ColorRgba c2 = bond.getSecondColor();
         const std::uint32_t k1 = packRgba8(c1);
-        const float dr = c1.r - c2.r, dg = c1.g - c2.g, db = c1.b - c2.b, da = c1.a - c2.a;
-        const bool same = dr * dr + dg * dg + db * db + da * da < 1e-8f;
+        const bool same = bondHalvesAlike(c1, c2);
         const auto* type = registry.try_get<Scene::BondTypeComponent>(entity);
-        const unsigned bondType = type ? type->type : 1u;
         const unsigned n = type ? type->fragments : 1u;
-        unsigned lines = 1;
-        float spacing = 0.0f;
-        if (multiple && (bondType == 2 || bondType == 3)) {
-            lines = bondType;
-            spacing = kLineSpacing;
-        }
-        if (lines == 1 && n < 2 && same) {
+        const unsigned lines = bondLineCount(type ? type->type : std::uint8_t{1}, multiple);
+        const float spacing = lines > 1 ? kLineSpacing : 0.0f;
+        if (isDrawnByModelMatrix(lines, n, same)) {
             const auto* model = registry.try_get<Scene::ModelMatrixComponent>(entity);
             appendMatrix(output, id, k1, model ? model->m : nullptr, flags);
             return;
         }
-        if (n == 0)
+        if (!isBondDrawn(lines, n, same))
             return;
         const auto* lengthComponent = registry.try_get<Scene::LengthComponent>(entity);
         const auto* direction = registry.try_get<Scene::DirectionComponent>(entity);

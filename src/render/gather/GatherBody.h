@@ -63,8 +63,7 @@ std::vector<std::uint32_t> runInputSelection(const std::weak_ptr<Structure>& wea
     // chunks on helper threads read under this hold too; the caller waits for all of them.
     std::shared_lock hold(structure->lock);
     const EntityLists::List& entities = structure->entityLists.*list;
-    const bool hydrogenHidden = (getSceneContext(*structure).visibility &
-                                 static_cast<std::uint32_t>(Scene::VisibilityBit::HydrogenAtoms)) == 0;
+    const bool hydrogenHidden = !Scene::isShown(getSceneContext(*structure), Scene::VisibilityBit::HydrogenAtoms);
     runInParallel<std::uint32_t>(entities.size(), storage, [&](std::size_t, std::size_t begin, std::size_t end, std::vector<std::uint32_t>& out) {
         out.clear();
         out.reserve(end - begin);

@@ -98,4 +98,10 @@ struct SceneContext {
     std::uint8_t bondAnglesStale = 0;
 };
 
+// Whether the structure shows the group of `bit` (its visibility switch is on).
+[[nodiscard]] inline bool isShown(const SceneContext& context, VisibilityBit bit)
+{
+    return (context.visibility & static_cast<std::uint32_t>(bit)) != 0;
+}
+
 }  // namespace Scene

@@ -1,5 +1,6 @@
-// The text of the scene viewport's hover tooltip for one entity: atoms and bonds name what they
-// join, other objects show their tag and note. Empty when there is nothing to show.
+// The text of the scene viewport's hover tooltip for an object that is neither an atom nor a
+// bond (those get the aligned information lines of ui/HoverInfo.h): its tag and note. Empty when
+// there is nothing to show.
 #pragma once
 
 #include <string>  // the text
@@ -10,8 +11,8 @@ class Structure;
 
 namespace Tolmerand::UI {
 
-// One line for an atom or bond (the viewport's tooltip shows their aligned information lines of
-// ui/HoverInfo.h instead), the tag and note of any other object. Takes the structure lock itself.
+// The tag, then the note on a line of its own; empty for the null entity or one not in the
+// structure.
 std::string entityHoverText(Structure& structure, entt::entity entity);
 
 } // namespace Tolmerand::UI

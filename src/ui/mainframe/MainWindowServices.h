@@ -1,6 +1,6 @@
 // What the listeners ask of the main window, served by its windows: the viewports' status
 // messages, open and close requests, and the confirmation popups; everything else goes on to
-// the services below (the renderer's and the stand-in's).
+// the services below (the renderer's).
 #pragma once
 
 #include <memory>   // std::weak_ptr

@@ -17,18 +17,27 @@
 
 namespace Tolmerand::UI {
 
-void installMainWindow(MainFrameContext& context, const std::string& layoutFile)
+std::unique_ptr<ImGuiLayer> makeMainWindowLayer(MainFrameContext& context, ImGuiLayerKind kind,
+                                                const std::string& layoutFile)
 {
     ImGuiLayerStack& layers = context.layers;
-    layers.addPendingLayer(std::make_unique<ImGuiLayerMainFrame>(&layers, context));
-    layers.addPendingLayer(std::make_unique<ImGuiLayerMainMenu>(&layers, context));
-    layers.addPendingLayer(std::make_unique<ImGuiLayerToolBar>(&layers, context));
-    auto dockspace = std::make_unique<ImGuiLayerDockspace>(&layers, context);
-    dockspace->layoutFile = layoutFile;
-    layers.addPendingLayer(std::move(dockspace));
-    layers.addPendingLayer(std::make_unique<ImGuiLayerPreviews>(&layers, context));
-    layers.addPendingLayer(std::make_unique<ImGuiLayerStartupFocus>(&layers));
+    switch (kind) {
+    case ImGuiLayerKind::MainFrame: return std::make_unique<ImGuiLayerMainFrame>(&layers, context);
+    case ImGuiLayerKind::MainMenu: return std::make_unique<ImGuiLayerMainMenu>(&layers, context);
+    case ImGuiLayerKind::ToolBar: return std::make_unique<ImGuiLayerToolBar>(&layers, context);
+    case ImGuiLayerKind::Dockspace: {
+        auto dockspace = std::make_unique<ImGuiLayerDockspace>(&layers, context);
+        dockspace->layoutFile = layoutFile;
+        return dockspace;
+    }
+    case ImGuiLayerKind::Previews: return std::make_unique<ImGuiLayerPreviews>(&layers, context);
+    case ImGuiLayerKind::StartupFocus: return std::make_unique<ImGuiLayerStartupFocus>(&layers);
+    default: return nullptr;
+    }
+}
 
+void installMainWindow(MainFrameContext& context)
+{
     Vulkan::SceneViewList& views = context.sceneViews;
     views.createViewport = [&context](const Vulkan::SceneViewEntry&) {
         static std::atomic<std::uint64_t> serial{0};

@@ -1,12 +1,12 @@
 // The listeners' renderer services over a scene-view list without a GPU: one view per structure,
 // its release from both lists, the refresh flags, camera, time marks and task restarts of live
-// views.
-#include "actions/StandInActionServices.h"
+// views, and the file jobs counted by the window list's progress popups.
 #include "app/documents/Document.h"
 #include "app/services/RendererActionServices.h"
 #include "render/RenderView.h"
 #include "render/RenderViewList.h"
 #include "render/SceneViewList.h"
+#include "ui/ProgressPopup.h"
 #include "scene/StructureList.h"
 #include "vulkan/VulkanContext.h"
 
@@ -23,8 +23,7 @@ struct ServicesFixture : ::testing::Test {
     Vk::VulkanContext context;
     Vk::RenderViewList renderViews{&context};
     Vk::SceneViewList views{&renderViews};
-    StandInActionServices fallback;
-    RendererActionServices services{views, nullptr, fallback};
+    RendererActionServices services{views, nullptr};
     std::atomic<std::int32_t> ids{1};
     std::shared_ptr<Document> document{createDocument(ids, {}, 0)};
 
@@ -46,8 +45,11 @@ TEST_F(ServicesFixture, OneViewPerStructureUntilReleased)
     EXPECT_EQ(views.pending.size(), 2u);
     EXPECT_EQ(renderViews.pending.size(), 2u);
     EXPECT_TRUE(services.hasRenderView(first));
-    // The viewport record of the stand-in follows, so viewport messages reach the structure.
-    EXPECT_TRUE(services.setViewportMessage(first, "Fill Unit Cell", 2.0));
+    // The viewport windows are the main window's: here none exists, so a listener that brings a
+    // structure's viewport forward learns that it must show the structure again.
+    EXPECT_FALSE(services.setViewportMessage(first, "Fill Unit Cell", 2.0));
+    EXPECT_FALSE(services.requestViewportOpen(first));
+    EXPECT_FALSE(services.requestViewportClose(first));
 
     Vk::activatePendingEntries(views);
     EXPECT_TRUE(services.hasRenderView(second));
@@ -57,7 +59,6 @@ TEST_F(ServicesFixture, OneViewPerStructureUntilReleased)
     EXPECT_FALSE(services.releaseRenderView(first));
     EXPECT_EQ(views.entries.size(), 1u);
     EXPECT_EQ(renderViews.pending.size(), 1u);   // the released view is gone from the list
-    EXPECT_FALSE(services.setViewportMessage(first, "x", 1.0));
 
     EXPECT_FALSE(services.hasRenderView(std::weak_ptr<Structure>{}));
     services.openSceneView(document, std::weak_ptr<Structure>{});   // expired: nothing
@@ -105,6 +106,21 @@ TEST_F(ServicesFixture, RefreshFlagsAndTimeMarksReachTheViews)
     services.restartFrameTasks(structure, ids);
     services.restartFrameTasks(newStructure(), ids);
     services.restartAllFrameTasks(ids);
+}
+
+TEST_F(ServicesFixture, FileJobsAreCountedByThePopupsOfTheWindowList)
+{
+    services.changePendingJobs(WindowKind::LoadingPopup, 1);   // no window list yet: nothing
+    Tolmerand::UI::ImGuiLayerStack layers;
+    layers.addPendingLayer(Tolmerand::UI::makeProgressPopup(layers, Tolmerand::UI::ImGuiLayerKind::LoadingFiles));
+    services.popupWindows = &layers;
+    services.changePendingJobs(WindowKind::LoadingPopup, 1);
+    services.changePendingJobs(WindowKind::ImportingPopup, 1);   // that popup is not listed
+    Tolmerand::UI::ProgressPopup* loading = Tolmerand::UI::findProgressPopup(layers, 6);
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->pending(), 1);
+    services.changePendingJobs(WindowKind::LoadingPopup, -1);
+    EXPECT_EQ(loading->pending(), 0);
 }
 
 } // namespace

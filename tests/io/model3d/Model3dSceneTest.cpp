@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <mutex>
 
 #include "io/model3d/Model3dFixture.h"
+#include "scene/bonds/BondComponents.h"
+#include "scene/contexts/StructureContexts.h"
 
 using namespace model3dtest;
 
@@ -71,6 +75,66 @@ TEST(Model3dScene, AtomPlacementAndBondHalves)
     EXPECT_EQ(lower.colour, scene.shapes[0].colour);
     EXPECT_EQ(upper.colour, scene.shapes[1].colour);
     EXPECT_NE(lower.colour, upper.colour);
+}
+
+// The export writes what the view draws: the atoms and bonds switches, hidden hydrogen atoms,
+// and the fragments of a bond as the renderer counts them.
+TEST(Model3dScene, WritesWhatTheViewDraws)
+{
+    using Bit = Scene::VisibilityBit;
+    const auto hide = [](Structure& s, Bit bit) { getSceneContext(s).visibility &= ~static_cast<std::uint32_t>(bit); };
+    const auto setBond = [](Structure& s, std::uint8_t type, std::uint8_t fragments) {
+        for (const entt::entity bond : s.entityLists.visibleBonds) {
+            auto& t = s.registry.get<Scene::BondTypeComponent>(bond);
+            t.type = type;
+            t.fragments = fragments;
+        }
+    };
+    struct Case {
+        const char* name;
+        Fixture fixture;
+        std::function<void(Structure&)> change;
+        std::size_t spheres, cylinders;
+    };
+    const Case cases[] = {
+        {"atoms switched off", Fixture::TwoColouredBond, [&](Structure& s) { hide(s, Bit::Atoms); }, 0, 2},
+        {"bonds switched off", Fixture::BondedPair, [&](Structure& s) { hide(s, Bit::Bonds); }, 2, 0},
+        {"no fragments, one colour", Fixture::BondedPair, [&](Structure& s) { setBond(s, 1, 0); }, 2, 1},
+        {"no fragments, two colours", Fixture::TwoColouredBond, [&](Structure& s) { setBond(s, 1, 0); }, 2, 0},
+        {"double bond without fragments", Fixture::BondedPair, [&](Structure& s) { setBond(s, 2, 0); }, 2, 0},
+        {"the same while multiple bonds are not shown", Fixture::BondedPair,
+         [&](Structure& s) { setBond(s, 2, 0); hide(s, Bit::MultipleBonds); }, 2, 1},
+        {"dashes of one colour as one bond", Fixture::BondedPair, [&](Structure& s) { setBond(s, 1, 3); }, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model model(c.fixture);
+        {
+            std::unique_lock hold(model.structure->lock);
+            c.change(*model.structure);
+        }
+        Model3dScene scene;
+        ASSERT_EQ(collectModel3dScene(*model.structure, scene, 1), Model3dStatus::Ok);
+        std::size_t spheres = 0, cylinders = 0;
+        for (const Model3dShape& shape : scene.shapes)
+            (shape.kind == Model3dShapeKind::Sphere ? spheres : cylinders) += 1;
+        EXPECT_EQ(spheres, c.spheres);
+        EXPECT_EQ(cylinders, c.cylinders);
+    }
+
+    // A hydrogen atom and its bond leave the file while hydrogen atoms are hidden.
+    Model model(Fixture::OneAtom);
+    model.bond(1, 6);
+    sortPoolsIfRequested(*model.structure);
+    {
+        std::unique_lock hold(model.structure->lock);
+        hide(*model.structure, Bit::HydrogenAtoms);
+    }
+    Model3dScene scene;
+    ASSERT_EQ(collectModel3dScene(*model.structure, scene, 1), Model3dStatus::Ok);
+    ASSERT_EQ(scene.shapes.size(), 2u);
+    EXPECT_EQ(scene.shapes[0].name, "C1");
+    EXPECT_EQ(scene.shapes[1].name, "A2");
 }
 
 TEST(Model3dScene, RefusesBeforeCollectingWhenTooLarge)

@@ -11,12 +11,18 @@
 #include "actions/events/ResultEvents.h"
 #include "dialogs/DialogFixture.h"
 #include "scene/lines/LineEntity.h"
-#include "ui/StartupWindows.h"
+#include "ui/ImGuiLayerKind.h"
 
 using namespace Tolmerand::UI;
 using dialog_test::DialogFrame;
 
 namespace {
+
+// A window of the kind asked for: the menu knows analysis windows only by kind and constructor.
+struct AnalysisWindowStandIn final : ImGuiLayer {
+    AnalysisWindowStandIn(ImGuiLayerStack* owner, ImGuiLayerKind kind) : ImGuiLayer(owner, kindNumber(kind)) {}
+    void draw() override {}
+};
 
 std::pair<std::array<float, 3>, std::array<float, 3>> endpoints(DialogFrame& f, entt::entity line)
 {
@@ -49,7 +55,7 @@ TEST(PropertiesMenu, AnalysisWindowsAreMadeAboveOnceThenFocused)
     std::vector<ImGuiLayerKind> made;
     f.context.makeAnalysisWindow = [&](ImGuiLayerStack& stack, ImGuiLayerKind kind) -> std::unique_ptr<ImGuiLayer> {
         made.push_back(kind);
-        return std::make_unique<StandInLayer>(&stack, kind);
+        return std::make_unique<AnalysisWindowStandIn>(&stack, kind);
     };
     for (const ImGuiLayerKind kind : {ImGuiLayerKind::PowderPattern, ImGuiLayerKind::CHN, ImGuiLayerKind::PowderPattern}) {
         openAnalysisWindow(f.context, kind);
