@@ -2,8 +2,10 @@
 
 #include <imgui_internal.h>  // MarkIniSettingsDirty
 
+#include "ui/UserInterface.h"               // the logo picture
 #include "ui/imgui_ext/DockLayout.h"        // DockLayout, dockLayout
 #include "ui/mainframe/MainFrameContext.h"  // MainFrameContext
+#include "ui/mainframe/MainFrameWidgets.h"  // effectiveUiScale
 
 namespace Tolmerand::UI {
 
@@ -86,11 +88,19 @@ void ImGuiLayerDockspace::draw()
 
 void ImGuiLayerDockspace::drawWatermark()
 {
-    // FIXME-SHELL: the logo (UI image 0) joins above the two lines once the shell holds images.
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     const ImVec2 remembered = ImGui::GetCursorPos();
     const ImVec2 windowPos = ImGui::GetWindowPos();
     const float y = viewport->Size.y / 2.0f - windowPos.y + viewport->Pos.y;
+    // The faint logo above the two lines, when the picture was loaded.
+    UserInterface* ui = context_.userInterface;
+    if (const VkDescriptorSet logo = ui != nullptr ? ui->findImage(UiImageId::AppLogo) : VK_NULL_HANDLE) {
+        const float width = 400.0f * effectiveUiScale();
+        const ImVec2 size(width, width / ui->imageAspectRatio(UiImageId::AppLogo));
+        ImGui::SetCursorPos(ImVec2((viewport->Size.x - size.x) / 2.0f - windowPos.x, y - size.y));
+        ImGui::Image(reinterpret_cast<ImTextureID>(logo), size, ImVec2(0, 0), ImVec2(1, 1), ImVec4(1, 1, 1, 0.175f),
+                     ImVec4(0, 0, 0, 0));
+    }
     ImGui::BeginDisabled();
     ImGui::SetCursorPos(ImVec2((viewport->Size.x - ImGui::CalcTextSize(kWatermarkTitle).x) / 2.0f - windowPos.x, y));
     ImGui::TextUnformatted(kWatermarkTitle);
