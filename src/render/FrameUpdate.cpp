@@ -14,6 +14,7 @@
 #include "render/SceneRenderer.h"      // SceneRenderer
 #include "scene/Components.h"          // DeletedComponent, UpdateRequestComponent
 #include "scene/KindComponents.h"      // LightDataComponent
+#include "scene/ObjectKind.h"          // kStructureRenderDataNodes
 #include "scene/Structure.h"           // Structure
 #include "vulkan/VulkanContext.h"      // VulkanContext
 
@@ -107,10 +108,18 @@ void updateFrameData(SceneRenderer& renderer, RenderView& view)
     const std::shared_ptr<Structure> structure = viewStructure(view);
     if (!structure)
         return;
-    // 1. Initial build.
+    // 1. Initial build. Afterwards, lists rebuilt since the last look (this frame's commands
+    // created, deleted or hid entities, and the settling step re-sorted and purged them) make
+    // every kind that reads them gather again: the tasks those commands started read the lists
+    // before the rebuild, without the new entities and with the deleted ones.
     bool changed = false;
+    const bool listsChanged = structure->entityLists.takeListsChanged();
     if (renderer.builtViews.insert(view.id).second) {
         for (const BufferSlotId id : kInitialBuildNodes)
+            view.taskGraph.start(id);
+        changed = true;
+    } else if (listsChanged) {
+        for (const BufferSlotId id : kStructureRenderDataNodes)
             view.taskGraph.start(id);
         changed = true;
     }

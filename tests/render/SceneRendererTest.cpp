@@ -259,6 +259,38 @@ TEST(FrameUpdate, LightBlockTakesTheFirst32Lights)
     EXPECT_FALSE(Vk::updateLightBlock(view, structure, false)); // no request, no rebuild
 }
 
+
+// A command restarts the frame-data tasks at once, before the end of the frame re-sorts the
+// lists and purges what it deleted: a deleted atom is no longer drawn, a created one is drawn.
+TEST(FrameUpdate, ChangesOfTheListsReachTheDrawnAtoms)
+{
+    SceneRendererHost f;
+    ASSERT_TRUE(f.bringUp());
+    f.renderer().forEachStructure = [&f](const std::function<void(const std::shared_ptr<Structure>&)>& visit) {
+        visit(f.structure);
+    };
+    f.atom = f.addAtom(8, {0.0, 0.0, 0.0});
+    ASSERT_TRUE(f.open());
+    const auto view = f.view();
+    ASSERT_TRUE(view);
+    const auto drawnAtoms = [&] { return view->slotElementCount(Vk::slotId(Vk::ObjectKind::Atoms, Vk::SlotRole::OpaqueInstances)); };
+    const auto restartAsTheListenersDo = [&] {
+        for (const Vk::BufferSlotId id : Vk::kStructureRenderDataNodes)
+            view->taskGraph.start(id);
+    };
+    ASSERT_TRUE(QuorvinTest::processUntil([&] { return drawnAtoms() == 1; }));
+
+    // Delete Selection: marked, restarted, purged at the end of the frame.
+    (void)f.structure->deletion.deleteEntitiesLocked({f.atom});
+    restartAsTheListenersDo();
+    EXPECT_TRUE(QuorvinTest::processUntil([&] { return drawnAtoms() == 0; }, 5000)) << drawnAtoms();
+
+    // Paste: created (the lists wait for the end of the frame), restarted.
+    (void)f.structure->atomManager.createAtom(9, {0.5, 0.0, 0.0}, "", AtomKind::SceneAtom);
+    restartAsTheListenersDo();
+    EXPECT_TRUE(QuorvinTest::processUntil([&] { return drawnAtoms() == 1; }, 5000)) << drawnAtoms();
+    EXPECT_EQ(QuorvinTest::validationMessages.load(), 0) << QuorvinTest::lastValidationMessage;
+}
 TEST(HighlightUniforms, SnapshotFollowsTheSettings)
 {
     rendererSettings(); // defines the highlight variables

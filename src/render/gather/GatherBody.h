@@ -12,6 +12,7 @@
 #include "ecs/Entity.h"             // entt::entity
 #include "render/gather/InstanceRecord.h"  // InstanceRecord
 #include "render/gather/ParallelGather.h"  // runInParallel
+#include "scene/Components.h"       // Scene::DeletedComponent
 #include "scene/EntityLists.h"      // EntityLists (derived lists)
 #include "scene/Structure.h"        // Structure
 #include "scene/contexts/StructureContexts.h" // getSceneContext (visibility switches)
@@ -64,11 +65,16 @@ std::vector<std::uint32_t> runInputSelection(const std::weak_ptr<Structure>& wea
     std::shared_lock hold(structure->lock);
     const EntityLists::List& entities = structure->entityLists.*list;
     const bool hydrogenHidden = !Scene::isShown(getSceneContext(*structure), Scene::VisibilityBit::HydrogenAtoms);
+    // Entities a command has just deleted stay listed until the end of the frame purges them;
+    // they are not drawn meanwhile.
+    const auto* deleted = structure->registry.find_storage<Scene::DeletedComponent>();
+    if (deleted != nullptr && deleted->empty())
+        deleted = nullptr;
     runInParallel<std::uint32_t>(entities.size(), storage, [&](std::size_t, std::size_t begin, std::size_t end, std::vector<std::uint32_t>& out) {
         out.clear();
         out.reserve(end - begin);
         for (std::size_t i = begin; i < end; ++i)
-            if (keep(*structure, entities[i], store, hydrogenHidden))
+            if ((deleted == nullptr || !deleted->contains(entities[i])) && keep(*structure, entities[i], store, hydrogenHidden))
                 out.push_back(static_cast<std::uint32_t>(entities[i]));
         return true;
     });
