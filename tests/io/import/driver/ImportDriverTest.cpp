@@ -276,6 +276,36 @@ TEST(ImportDriver, FileNamedByAFormatKeepsItsReadersReason)
     EXPECT_EQ(importPath(list, writeFile("myPOSCARx", poscar)).failure, ImportFailure::UnknownFormat);
 }
 
+// Symmetry multiplies a few sites of a small file into thousands of atoms: in a cell far too small
+// for them the periodic table is refused at once with a message naming the cell; atoms crowded
+// into clusters in a cell of plausible density are left without contacts one by one. Each file
+// took tens of seconds in the contact search (its per-atom sort grew with the square of the
+// contacts) and kept hundreds of contacts per atom in memory; the bound on time is a guard only.
+TEST(ImportDriver, SymmetryCrowdedCellsOpenQuicklyWithTheirMessage)
+{
+    struct Case { const char* file; const char* message; std::size_t atoms; };   // at least
+    const Case cases[] = {
+        {"cif/malformed_overcrowded_NaCl_cell.cif",
+         "Implausible structure: 1536 atoms in a unit cell of 179 \u00c5\u00b3, more than 2 per \u00c5\u00b3; no periodic "
+         "contacts or molecules are found for them.", 1536},
+        {"cif/malformed_clustered_sites.cif", "atoms have more than 24 neighbours within bond distance", 2000},
+    };
+    for (const Case& c : cases) {
+        StructureList list;
+        const auto started = std::chrono::steady_clock::now();
+        const ImportOutcome o = importPath(list, writeFile("crowded.cif", fixture(c.file)));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        ASSERT_EQ(o.failure, ImportFailure::None) << c.file << o.errorsReport;
+        EXPECT_LT(seconds, 30.0) << c.file;
+        EXPECT_NE(o.warningsReport.find(c.message), std::string::npos) << c.file << "\n" << o.warningsReport;
+        const std::shared_ptr<Structure> s = o.structures.at(0).lock();
+        ASSERT_TRUE(s);
+        sortPoolsIfRequested(*s);
+        EXPECT_GE(s->entityLists.copyOf(&EntityLists::allUnitCellAtoms).size(), c.atoms) << c.file;
+        EXPECT_EQ(s->periodicConnectivity.size(), 0u) << c.file;
+    }
+}
+
 // Atoms far closer than bond lengths, as a damaged or hostile file gives them: 2,000 atoms in a
 // 1 Å P1 cell and 100,000 atoms on a 0.3 Å grid. Each opens with its bonds bounded per atom and
 // one warning naming how many atoms were left without bonds, well within the bound below (the
