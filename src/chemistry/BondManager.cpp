@@ -8,6 +8,7 @@
 #include <shared_mutex>                   // std::shared_lock
 #include <span>                           // the new bonds
 #include <type_traits>                    // flag components
+#include <utility>                        // std::exchange
 
 #include "chemistry/BondDetermination.h"  // BondCandidate, the worker count
 #include "chemistry/ParallelRanges.h"     // parallelForRanges
@@ -146,6 +147,18 @@ void BondManager::noteImplausibleAtoms(std::size_t atoms)
 std::size_t BondManager::takeImplausibleAtoms()
 {
     return implausibleAtoms_.exchange(0, std::memory_order_relaxed);
+}
+
+void BondManager::noteOvercrowdedCell(std::size_t atoms, double volume)
+{
+    std::lock_guard hold(overcrowdedMutex_);
+    overcrowded_ = {atoms, volume};
+}
+
+BondManager::OvercrowdedCell BondManager::takeOvercrowdedCell()
+{
+    std::lock_guard hold(overcrowdedMutex_);
+    return std::exchange(overcrowded_, OvercrowdedCell{});
 }
 
 std::size_t BondManager::createBonds(std::span<const BondCandidate> pairs)

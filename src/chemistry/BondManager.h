@@ -7,6 +7,7 @@
 #include <atomic>                 // the implausible-atom count
 #include <cstddef>                // counts
 #include <cstdint>                // BondType bytes, BondCreationMode
+#include <mutex>                  // the overcrowded-cell note
 #include <span>                   // bulk creation
 #include <vector>                 // bond lists
 
@@ -72,11 +73,21 @@ public:
     // the last take: the import reports them once.
     void noteImplausibleAtoms(std::size_t atoms);
     [[nodiscard]] std::size_t takeImplausibleAtoms();
+    // A periodic connectivity build that found the cell too small for its atoms (more than
+    // kMaxAtomsPerCubicAngstrom) and searched nothing, since the last take; the last one noted.
+    struct OvercrowdedCell {
+        std::size_t atoms = 0;   // 0: none noted
+        double volume = 0.0;     // Å³
+    };
+    void noteOvercrowdedCell(std::size_t atoms, double volume);
+    [[nodiscard]] OvercrowdedCell takeOvercrowdedCell();
 
     Structure* const owner;
 
 private:
     std::atomic<std::size_t> implausibleAtoms_{0};
+    std::mutex overcrowdedMutex_;
+    OvercrowdedCell overcrowded_;
 
     // Both createBonds: the designs given per pair, or asked of the service when given is null.
     std::size_t createBondsWith(std::span<const BondCandidate> pairs, const BondDesign* given,

@@ -5,11 +5,12 @@
 
 #include <mutex>          // std::unique_lock
 #include <shared_mutex>   // std::shared_lock
+#include <unordered_set>  // resolved sites
 #include <vector>         // record lists
 
 #include "chemistry/HybridizationDetermination.h"  // determineHybridization
 #include "chemistry/MoleculeList.h"          // detectMolecules
-#include "chemistry/PeriodicConnectivity.h"  // buildPeriodicConnectivity, periodicBondsOfAtom
+#include "chemistry/PeriodicConnectivity.h"  // buildPeriodicConnectivity, periodicBondsByAtom
 #include "crystal/UnitCellExpansion.h"       // expandUnitCellAtoms
 #include "scene/Structure.h"                 // Structure
 #include "scene/atoms/AtomComponents.h"      // Scene::AttachedHydrogenComponent
@@ -52,23 +53,22 @@ bool clearResolvedAttachedHydrogens(Structure& structure)
     }
     if (!any)
         return true;
+    // One pass over the table for all atoms, and one over each atom list for all resolved sites:
+    // per atom, either grew with the structure's size.
     const EntityLists::List cellAtoms = structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms);
+    const auto recordsByAtom = periodicBondsByAtom(structure.periodicConnectivity);
+    std::unique_lock hold(structure.lock);
+    std::unordered_set<std::uint32_t> resolved;   // site ids
     for (const entt::entity c : cellAtoms) {
-        std::uint8_t count;
-        std::uint32_t site;
-        {
-            std::shared_lock hold(structure.lock);
-            const AtomEntity atom(&structure, c);
-            count = atom.getAttachedHydrogens();
-            site = atom.getSiteId();
-        }
-        if (count == 0)
+        const AtomEntity atom(&structure, c);
+        const std::uint8_t count = atom.getAttachedHydrogens();
+        const std::uint32_t site = atom.getSiteId();
+        const auto records = recordsByAtom.find(static_cast<std::uint32_t>(c));
+        if (count == 0 || resolved.contains(site) || records == recordsByAtom.end())
             continue;
-        const std::vector<PeriodicBondRecord> records = periodicBondsOfAtom(structure.periodicConnectivity, c);
         unsigned bonded = 0;
-        std::unique_lock hold(structure.lock);
         const std::uint32_t self = static_cast<std::uint32_t>(c);
-        for (const PeriodicBondRecord& r : records) {
+        for (const PeriodicBondRecord& r : records->second) {
             const BondType kind = bondType(r.type);
             if (kind != BondType::Custom && kind != BondType::Single && kind != BondType::Hydrogen)
                 continue;
@@ -76,21 +76,26 @@ bool clearResolvedAttachedHydrogens(Structure& structure)
             if (structure.registry.valid(partner) && AtomEntity(&structure, partner).getElement() == 1)
                 ++bonded;
         }
-        if (bonded < count)
-            continue;
-        const auto clearSite = [&](const EntityLists::List& list, bool firstOnly) {
-            for (const entt::entity e : list) {
-                AtomEntity atom(&structure, e);
-                if (atom.getSiteId() == site && atom.getAttachedHydrogens() > 0) {
-                    atom.clearAttachedHydrogens();
-                    if (firstOnly)
-                        return;
-                }
-            }
-        };
-        clearSite(structure.entityLists.allAsymmetricUnitAtoms, true);
-        clearSite(structure.entityLists.allUnitCellAtoms, false);
-        clearSite(structure.entityLists.allAtoms, false);
+        if (bonded >= count)
+            resolved.insert(site);
     }
+    if (resolved.empty())
+        return true;
+    // The first asymmetric-unit atom of each resolved site, and every copy of it.
+    std::unordered_set<std::uint32_t> clearedSites;
+    const auto clearSites = [&](const EntityLists::List& list, bool firstOnly) {
+        for (const entt::entity e : list) {
+            AtomEntity atom(&structure, e);
+            const std::uint32_t site = atom.getSiteId();
+            if (!resolved.contains(site) || atom.getAttachedHydrogens() == 0 || (firstOnly && clearedSites.contains(site)))
+                continue;
+            atom.clearAttachedHydrogens();
+            if (firstOnly)
+                clearedSites.insert(site);
+        }
+    };
+    clearSites(structure.entityLists.allAsymmetricUnitAtoms, true);
+    clearSites(structure.entityLists.allUnitCellAtoms, false);
+    clearSites(structure.entityLists.allAtoms, false);
     return true;
 }

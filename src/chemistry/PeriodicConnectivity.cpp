@@ -9,9 +9,11 @@
 #include <algorithm>      // std::sort, std::clamp
 #include <array>          // triples
 #include <atomic>         // the cation-pair flag
-#include <cmath>          // std::nearbyint, std::sqrt, std::acos, std::floor
+#include <cmath>          // std::nearbyint, std::sqrt, std::acos, std::floor, std::fabs
 #include <cstdint>        // grid indices
 #include <unordered_map>  // metal partners, donors
+
+#include <fmt/format.h>   // overcrowdedCellMessage
 
 #include "chemistry/BondDetermination.h"      // bondWorkerThreads
 #include "chemistry/BondCandidateFilter.h"    // the filter's metal and hydrogen rules
@@ -20,6 +22,7 @@
 #include "chemistry/CationMarks.h"            // CationMarks
 #include "chemistry/DisorderKeys.h"           // DisorderKeys, areDisorderAlternatives
 #include "chemistry/ParallelRanges.h"         // parallelForRanges
+#include "crystal/kernel/LinearAlgebra.h"     // determinant3d
 #include "scene/atoms/AtomEntity.h"           // elements, fractional positions
 #include "settings/BondDeterminationSettings.h"  // settings
 #include "scene/Structure.h"                  // Structure
@@ -66,6 +69,13 @@ std::unordered_map<std::uint32_t, std::vector<PeriodicBondRecord>> periodicBonds
         }
     }
     return byAtom;
+}
+
+std::string overcrowdedCellMessage(std::size_t atoms, double volume)
+{
+    return fmt::format("Implausible structure: {:d} atoms in a unit cell of {:.3g} \u00c5\u00b3, more than {:g} per "
+                       "\u00c5\u00b3; no periodic contacts or molecules are found for them.",
+                       atoms, volume, kMaxAtomsPerCubicAngstrom);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -262,9 +272,13 @@ std::vector<Translation> imageTranslations(const CellAtoms& cell)
 
 // One atom's records: its own images first, then its later partners in ascending order, each
 // with the translations in list order. Partners are found in bin order and their records put in
-// partner order afterwards: an atom has far fewer contacts than candidates.
+// partner order afterwards. A row over a bound (more than kMaxContactsPerAtom contacts, or more
+// than kMaxCandidatesPerAtom partners examined) keeps no record: its partners are counted in
+// `received` instead, one per record it had, so that they are judged as if the records stayed,
+// while its memory is given back at once.
 void contactsOfAtom(const CellAtoms& cell, const PartnerGrid& grid, const std::vector<Translation>& translations,
-                    std::uint32_t s, std::vector<PeriodicBondRecord>& out, std::uint8_t& overBound)
+                    std::uint32_t s, std::vector<PeriodicBondRecord>& out, std::uint8_t& overBound,
+                    std::vector<std::atomic<std::uint32_t>>& received)
 {
     const std::size_t rowStart = out.size();
     for (const Translation& t : translations) {
@@ -277,6 +291,7 @@ void contactsOfAtom(const CellAtoms& cell, const PartnerGrid& grid, const std::v
     const std::size_t partnersFrom = out.size();
     const Vec& fs = cell.fractional[s];
     bool over = false;
+    std::size_t examined = 0;
     grid.forEachLaterNeighbour(s, [&](std::uint32_t w) {
         Vec delta;
         float rounded[3];
@@ -305,18 +320,29 @@ void contactsOfAtom(const CellAtoms& cell, const PartnerGrid& grid, const std::v
                                 static_cast<std::int8_t>(shift[2])},
                                255});
         }
-        over = out.size() - rowStart > kMaxContactsPerAtom;
+        over = out.size() - rowStart > kMaxContactsPerAtom || ++examined > kMaxCandidatesPerAtom;
         return !over;
     });
-    // The records so far stay (one more than the bound), so that the partners count them; the
-    // rebuild drops them with the atom.
-    if (over)
+    if (over) {
         overBound = 1;
-    // Insertion sort: stable, in place, and the few records come in runs that are sorted already.
+        for (std::size_t i = partnersFrom; i < out.size(); ++i)
+            received[out[i].partner].fetch_add(1, std::memory_order_relaxed);
+        out.resize(rowStart);
+        return;
+    }
+    // Stable, so that the records of one partner stay in translation order. A real atom's few
+    // records come in runs that are sorted already: insertion sort, in place; a long row (up to
+    // kMaxContactsPerAtom in a crowded cell) would take it quadratic time.
+    const auto byPartner = [](const PeriodicBondRecord& a, const PeriodicBondRecord& b) { return a.partner < b.partner; };
+    constexpr std::size_t kInsertionSortRecords = 64;
+    if (out.size() - partnersFrom > kInsertionSortRecords) {
+        std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(partnersFrom), out.end(), byPartner);
+        return;
+    }
     for (std::size_t i = partnersFrom + 1; i < out.size(); ++i) {
         const PeriodicBondRecord r = out[i];
         std::size_t j = i;
-        for (; j > partnersFrom && out[j - 1].partner > r.partner; --j)
+        for (; j > partnersFrom && byPartner(r, out[j - 1]); --j)
             out[j] = out[j - 1];
         out[j] = r;
     }
@@ -329,12 +355,13 @@ void dropRecordsOf(const std::vector<std::uint8_t>& implausible, std::vector<Per
 }
 
 // Marks the atoms with more than `bound` of the records that `counts` accepts (an own image once)
-// in `implausible`; the answer is whether any was newly marked.
+// in `implausible`, on top of the counts in `seen` (one per atom, or empty for none); the answer
+// is whether any was newly marked.
 template<typename Counts>
 bool markAtomsOver(std::size_t bound, const std::vector<PeriodicBondRecord>& records, Counts&& counts,
-                   std::vector<std::uint8_t>& implausible)
+                   std::vector<std::uint8_t>& implausible, std::vector<std::uint32_t> seen = {})
 {
-    std::vector<std::uint32_t> seen(implausible.size(), 0);
+    seen.resize(implausible.size(), 0);
     for (const PeriodicBondRecord& r : records) {
         if (!counts(r))
             continue;
@@ -352,13 +379,15 @@ bool markAtomsOver(std::size_t bound, const std::vector<PeriodicBondRecord>& rec
 }
 
 // Every contact below 5 Å, untyped. The cell grid only narrows the partners examined: the records
-// and their order are those of the all-pairs loop. An atom with more than kMaxContactsPerAtom
-// contacts is marked in `implausible` and keeps none.
+// and their order are those of the all-pairs loop. An atom over the bounds of contactsOfAtom, or
+// with more than kMaxContactsPerAtom contacts before and after it, is marked in `implausible`
+// and keeps none.
 void findContacts(const CellAtoms& cell, std::vector<PeriodicBondRecord>& records, std::vector<std::uint8_t>& implausible)
 {
     const std::size_t n = cell.atoms.size();
     const std::vector<Translation> translations = imageTranslations(cell);
     const PartnerGrid grid(cell.fractional, cell.cell->cellMatrices.reciprocalBasis);
+    std::vector<std::atomic<std::uint32_t>> received(n);
     // Chunks of atoms taken in turn by the workers (a few microseconds of work per atom, so that
     // even a cell of some hundred atoms is shared out), their records joined in chunk order.
     constexpr std::size_t kAtomsPerChunk = 96;
@@ -368,7 +397,7 @@ void findContacts(const CellAtoms& cell, std::vector<PeriodicBondRecord>& record
         std::vector<PeriodicBondRecord>& out = parts[first / kAtomsPerChunk];
         out.reserve(12 * (end - first));
         for (auto s = static_cast<std::uint32_t>(first); s < end; ++s)
-            contactsOfAtom(cell, grid, translations, s, out, implausible[s]);
+            contactsOfAtom(cell, grid, translations, s, out, implausible[s], received);
     });
     std::size_t total = 0;
     for (const auto& part : parts)
@@ -378,8 +407,13 @@ void findContacts(const CellAtoms& cell, std::vector<PeriodicBondRecord>& record
         records.insert(records.end(), part.begin(), part.end());
         std::vector<PeriodicBondRecord>().swap(part);
     }
-    // A row counts only the contacts after its atom; those before it count here.
-    markAtomsOver(kMaxContactsPerAtom, records, [](const PeriodicBondRecord&) { return true; }, implausible);
+    // A row counts only the contacts after its atom; those before it count here, with those of
+    // the rows that were over a bound.
+    std::vector<std::uint32_t> seen(n);
+    for (std::size_t i = 0; i < n; ++i)
+        seen[i] = received[i].load(std::memory_order_relaxed);
+    markAtomsOver(kMaxContactsPerAtom, records, [](const PeriodicBondRecord&) { return true; }, implausible,
+                  std::move(seen));
     if (std::find(implausible.begin(), implausible.end(), std::uint8_t{1}) != implausible.end())
         dropRecordsOf(implausible, records);
 }
@@ -554,6 +588,13 @@ void buildPeriodicConnectivity(PeriodicConnectivity& table, const Scene::BondDet
     if (!gatherCellAtoms(structure, cell))
         return;
     std::vector<PeriodicBondRecord>& records = table.records;
+    // A cell far too small for its atoms: every atom would be over the contact bound.
+    const double volume = std::fabs(determinant3d(cell.cell->cellMatrices.orthogonalisation));
+    if (!(static_cast<double>(cell.atoms.size()) <= kMaxAtomsPerCubicAngstrom * volume)) {
+        structure.bondManager->noteOvercrowdedCell(cell.atoms.size(), volume);
+        structure.bondManager->noteImplausibleAtoms(cell.atoms.size());
+        return;
+    }
     std::vector<std::uint8_t> implausible(cell.atoms.size(), 0);
     findContacts(cell, records, implausible);
     if (typeContacts(cell, settings, records))

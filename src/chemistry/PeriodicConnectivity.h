@@ -7,6 +7,7 @@
 
 #include <cstddef>        // std::size_t
 #include <cstdint>        // atom ids
+#include <string>         // overcrowdedCellMessage
 #include <unordered_map>  // periodicBondsByAtom
 #include <vector>         // record lists
 
@@ -22,12 +23,21 @@ inline constexpr std::size_t kMaxPeriodicConnectivityAtoms = 100000;
 // (BondDetermination.h), keeps no record: atoms closer than bond lengths or a cell far too small
 // for its atoms would otherwise give records without bound.
 inline constexpr std::size_t kMaxContactsPerAtom = 512;
+// The most later partners the search examines for one atom, contacts or not: the neighbourhood it
+// searches holds a few hundred atoms in real structures. An atom with more keeps no record, so
+// that atoms crowded just beyond 5 Å of each other cannot make the search quadratic.
+inline constexpr std::size_t kMaxCandidatesPerAtom = 8192;
+// More unit-cell atoms per Å³ than this (over ten times diamond's 0.18, the densest real packing)
+// give the average atom twice kMaxContactsPerAtom contacts within 5 Å: the table of such a cell
+// stays empty without a search.
+inline constexpr double kMaxAtomsPerCubicAngstrom = 2.0;
 
 // Rebuilds the table from the owner's unit-cell atoms under the table's mutex, held throughout.
 // Empty when the structure has no valid periodic cell, no unit-cell atom or more than
 // kMaxPeriodicConnectivityAtoms. The atoms over the bounds above are noted in the owner's bond
-// manager (noteImplausibleAtoms). Reads atoms without the structure lock: the caller owns the
-// structure for the time.
+// manager (noteImplausibleAtoms); a cell denser than kMaxAtomsPerCubicAngstrom is noted there
+// too (noteOvercrowdedCell), with all its atoms. Reads atoms without the structure lock: the
+// caller owns the structure for the time.
 void buildPeriodicConnectivity(PeriodicConnectivity& table, const Scene::BondDeterminationSettings& settings);
 
 // Under the table's mutex: every record that contains the atom, in table order. A record in which
@@ -37,3 +47,6 @@ std::vector<PeriodicBondRecord> periodicBondsOfAtom(PeriodicConnectivity& table,
 // The same for every atom in one pass over the table (under its mutex), keyed by the atom's id:
 // for callers that visit many atoms.
 std::unordered_map<std::uint32_t, std::vector<PeriodicBondRecord>> periodicBondsByAtom(PeriodicConnectivity& table);
+
+// The message of an import whose cell was too small for its atoms: names both and the bound.
+std::string overcrowdedCellMessage(std::size_t atoms, double volume);

@@ -4,10 +4,13 @@
 //   expansion ............... expandUnitCellAtoms, relinking scene atoms
 #include "crystal/UnitCellExpansion.h"
 
-#include <algorithm>      // std::min, std::max
-#include <cmath>          // std::abs, std::round
+#include <algorithm>      // std::min, std::max, std::clamp, std::find
+#include <array>          // bin coordinates
+#include <cmath>          // std::abs, std::round, std::floor, std::sqrt
+#include <cstdint>        // bin keys
 #include <mutex>          // std::unique_lock
 #include <shared_mutex>   // std::shared_lock
+#include <unordered_map>  // the occupied bins
 #include <vector>         // the batch of copies
 
 #include "scene/PoolResortCommands.h"        // sortPoolsIfRequested
@@ -44,6 +47,94 @@ std::array<double, 3> toArray(const Vec3d& v)
 bool hasUnitCellAtoms(const Structure& structure)
 {
     return !structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms).empty();
+}
+
+// Positions binned by their fractional coordinates, so that a search for a coinciding position
+// looks at the positions of the 27 bins around it rather than at every one: a bin is at least
+// as wide as the search's reach along each axis. Periodic: positions in [0, 1), the bins (a
+// whole number per axis) counted around the cell. A coordinate that is not finite goes to bin 0
+// (the exact test the caller makes rejects it), a huge one to the outermost bin.
+class FractionalBins {
+public:
+    FractionalBins(const std::array<double, 3>& reach, bool periodic)
+        : periodic_(periodic)
+    {
+        constexpr double kMostBins = 1 << 20;
+        for (int k = 0; k < 3; ++k) {
+            // A margin over the reach for rounding at bin edges.
+            const double width = reach[k] * 1.01;
+            if (periodic_) {
+                const double bins = width > 0.0 ? std::floor(1.0 / width) : kMostBins;
+                bins_[k] = static_cast<std::int64_t>(std::clamp(std::isfinite(bins) ? bins : 1.0, 1.0, kMostBins));
+                width_[k] = 1.0 / static_cast<double>(bins_[k]);
+            } else {
+                width_[k] = width > 0.0 && std::isfinite(width) ? width : 1.0;
+            }
+        }
+    }
+
+    void insert(const Vec3d& p, std::uint32_t index) { bins_of_[keyOf(cellOf(p))].push_back(index); }
+
+    // visit(index) for every position inserted in the bins around p, each once.
+    template<typename Visit>
+    void forEachNear(const Vec3d& p, Visit&& visit) const
+    {
+        const std::array<std::int64_t, 3> c = cellOf(p);
+        std::array<std::int64_t, 3> around[3];
+        int count[3] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k)
+            for (std::int64_t d = -1; d <= 1; ++d) {
+                std::int64_t v = c[k] + d;
+                if (periodic_)
+                    v = (v % bins_[k] + bins_[k]) % bins_[k];
+                if (std::find(around[k].begin(), around[k].begin() + count[k], v) == around[k].begin() + count[k])
+                    around[k][count[k]++] = v;
+            }
+        for (int x = 0; x < count[0]; ++x)
+            for (int y = 0; y < count[1]; ++y)
+                for (int z = 0; z < count[2]; ++z)
+                    if (const auto it = bins_of_.find(keyOf({around[0][x], around[1][y], around[2][z]})); it != bins_of_.end())
+                        for (const std::uint32_t index : it->second)
+                            visit(index);
+    }
+
+private:
+    std::array<std::int64_t, 3> cellOf(const Vec3d& p) const
+    {
+        constexpr double kOutermost = static_cast<double>(std::int64_t{1} << 40);
+        const double f[3] = {p.x, p.y, p.z};
+        std::array<std::int64_t, 3> c{};
+        for (int k = 0; k < 3; ++k) {
+            const double v = std::floor(f[k] / width_[k]);
+            c[k] = std::isfinite(v) ? static_cast<std::int64_t>(std::clamp(v, -kOutermost, kOutermost)) : 0;
+            if (periodic_)
+                c[k] = std::clamp<std::int64_t>(c[k], 0, bins_[k] - 1);
+        }
+        return c;
+    }
+    static std::uint64_t keyOf(const std::array<std::int64_t, 3>& c)
+    {
+        // 21 bits per axis, folded: equal keys of different bins only share a list.
+        const auto part = [](std::int64_t v) { return static_cast<std::uint64_t>(v) & 0x1FFFFFu; };
+        return part(c[0]) | part(c[1]) << 21 | part(c[2]) << 42;
+    }
+
+    bool periodic_;
+    std::int64_t bins_[3] = {1, 1, 1};
+    double width_[3] = {1.0, 1.0, 1.0};
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> bins_of_;
+};
+
+// The reach in fractional units along each axis of a sphere of the given radius in Å: the
+// lengths of the rows of the fractionalisation matrix times the radius.
+std::array<double, 3> fractionalReach(const Mat3d& fractionalisation, double radius)
+{
+    std::array<double, 3> reach{};
+    for (int k = 0; k < 3; ++k) {
+        const double a = fractionalisation.at(k, 0), b = fractionalisation.at(k, 1), c = fractionalisation.at(k, 2);
+        reach[k] = radius * std::sqrt(a * a + b * b + c * c);
+    }
+    return reach;
 }
 
 }  // namespace
@@ -117,6 +208,12 @@ bool deriveAsymmetricUnit(Structure& structure)
         Vec3d wrapped;
     };
     std::vector<Site> sites;
+    // The sites by position: every atom is tested against the sites near its images only.
+    FractionalBins nearby(fractionalReach(fractionalisation, kSiteToleranceAngstrom), true);
+    const auto addSite = [&](const Site& site) {
+        nearby.insert(site.wrapped, static_cast<std::uint32_t>(sites.size()));
+        sites.push_back(site);
+    };
     std::uint32_t nextId = 1;
     {
         std::shared_lock hold(structure.lock);
@@ -124,7 +221,7 @@ bool deriveAsymmetricUnit(Structure& structure)
             if (structure.registry.all_of<Scene::DeletedComponent>(e))
                 continue;
             const AtomEntity u(&structure, e);
-            sites.push_back({e, u.getElement(), u.getOccupancy(), wrapToUnitCell(fractionalOf(structure, e))});
+            addSite({e, u.getElement(), u.getOccupancy(), wrapToUnitCell(fractionalOf(structure, e))});
         }
         for (const entt::entity e : structure.entityLists.allAsymmetricUnitAtoms)
             nextId = std::max(nextId, AtomEntity(&structure, e).getAtomId() + 1);
@@ -149,7 +246,7 @@ bool deriveAsymmetricUnit(Structure& structure)
         atom.setFractionalCoordinate(toArray(p));
         atom.setCoordinate(toArray(multiplyMatrix3(orthogonalisation, p)));
         atom.updateModelMatrix();
-        sites.push_back({atom.entity, atom.getElement(), atom.getOccupancy(), p});
+        addSite({atom.entity, atom.getElement(), atom.getOccupancy(), p});
     };
 
     std::size_t first = 0;
@@ -172,13 +269,11 @@ bool deriveAsymmetricUnit(Structure& structure)
         bool image = false;
         for (std::size_t k = 0; k < operations.size() && !image; ++k) {
             const Vec3d q = wrapToUnitCell(transformPoint(operations[k], p));
-            for (const Site& site : sites) {
-                if (site.element == element && std::abs(site.occupancy - occupancy) < 1e-8f &&
-                    sitesCoincide(orthogonalisation, q, site.wrapped)) {
-                    image = true;
-                    break;
-                }
-            }
+            nearby.forEachNear(q, [&](std::uint32_t index) {
+                const Site& site = sites[index];
+                image = image || (site.element == element && std::abs(site.occupancy - occupancy) < 1e-8f &&
+                                  sitesCoincide(orthogonalisation, q, site.wrapped));
+            });
         }
         if (!image)
             makeSite(s, p, nextId++);
@@ -213,11 +308,22 @@ void relinkSceneAtoms(Structure& structure)
         float occupancy;
         Vec3d position;
     };
-    // Per element byte, in list order, so that the first match per element is the first overall.
+    // Per element byte, in list order, so that the first match per element is the first overall;
+    // binned by position (a match lies within 1e-4 along each axis), so that each scene atom is
+    // compared with the few candidates at its place rather than with every one.
     std::vector<std::vector<Candidate>> byElement(256);
+    std::vector<FractionalBins> places;
+    std::vector<std::uint16_t> placeOf(256, 0);   // 1 + index into places, 0: no candidate
     for (const entt::entity e : cellAtoms) {
         const AtomEntity u(&structure, e);
-        byElement[u.getElement()].push_back({e, u.getOccupancy(), fractionalOf(structure, e)});
+        const std::uint8_t element = u.getElement();
+        if (placeOf[element] == 0) {
+            places.emplace_back(std::array<double, 3>{1e-4, 1e-4, 1e-4}, false);
+            placeOf[element] = static_cast<std::uint16_t>(places.size());
+        }
+        const Vec3d position = fractionalOf(structure, e);
+        places[placeOf[element] - 1].insert(position, static_cast<std::uint32_t>(byElement[element].size()));
+        byElement[element].push_back({e, u.getOccupancy(), position});
     }
     for (const entt::entity s : sceneAtoms) {
         AtomEntity atom(&structure, s);
@@ -225,9 +331,18 @@ void relinkSceneAtoms(Structure& structure)
         const std::array<std::int32_t, 3> t = atom.getCellTuple();
         const Vec3d r{f.x - t[0], f.y - t[1], f.z - t[2]};
         const float occupancy = atom.getOccupancy();
-        for (const Candidate& c : byElement[atom.getElement()]) {
-            if (std::abs(c.occupancy - occupancy) >= 1e-8f || squaredDistance(r, c.position) >= 1e-8)
-                continue;
+        const std::uint8_t element = atom.getElement();
+        if (placeOf[element] == 0)
+            continue;
+        const std::vector<Candidate>& candidates = byElement[element];
+        std::size_t first = candidates.size();
+        places[placeOf[element] - 1].forEachNear(r, [&](std::uint32_t index) {
+            const Candidate& c = candidates[index];
+            if (index < first && std::abs(c.occupancy - occupancy) < 1e-8f && squaredDistance(r, c.position) < 1e-8)
+                first = index;
+        });
+        if (first < candidates.size()) {
+            const Candidate& c = candidates[first];
             const AtomEntity u(&structure, c.entity);
             atom.setAtomId(u.getAtomId());
             atom.setSiteId(u.getSiteId());
@@ -235,7 +350,6 @@ void relinkSceneAtoms(Structure& structure)
             const auto* w = structure.registry.try_get<Scene::WyckoffPositionComponent>(c.entity);
             const std::uint8_t multiplicity = w != nullptr && w->multiplicity != 0 ? w->multiplicity : 1;
             atom.setWyckoffPosition(multiplicity, w != nullptr ? w->letter : 0, u.getWyckoffSiteSymmetry());
-            break;
         }
     }
 }

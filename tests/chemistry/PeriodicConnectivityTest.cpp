@@ -44,13 +44,14 @@ TEST_F(PeriodicConnectivityTest, OneAtomInASmallCubeSeesItsOwnImages)
 }
 
 // A cell far too small for its atoms: one carbon in a 1 Å cell has 26 bonded images, more than
-// any real atom, and 30 atoms in a 2 Å cell have some 800 contacts each even where none is a
-// bond; such atoms keep no record, and the rebuild notes how many there were. Ten atoms in the
-// 2 Å cell stay below both bounds.
+// any real atom, and 30 atoms in a 2 Å cell (3.75 per Å³) would have some 800 contacts each even
+// where none is a bond; such atoms keep no record, and the rebuild notes how many there were.
+// The denser cell is refused before any search, and noted with its volume. Ten atoms in the 2 Å
+// cell stay below every bound.
 TEST_F(PeriodicConnectivityTest, AtomsBeyondTheBoundsKeepNoRecords)
 {
-    struct Case { double edge; int atoms; float minDist; bool kept; };
-    for (const Case c : {Case{1, 1, 0.6f, false}, Case{2, 30, 4.9f, false}, Case{2, 10, 4.9f, true}}) {
+    struct Case { double edge; int atoms; float minDist; bool kept; bool refused; };
+    for (const Case c : {Case{1, 1, 0.6f, false, false}, Case{2, 30, 4.9f, false, true}, Case{2, 10, 4.9f, true, false}}) {
         scenetest::Document fresh;
         Structure& t = fresh.add();
         periodictest::setCell(t, 1, c.edge, c.edge, c.edge);
@@ -68,7 +69,31 @@ TEST_F(PeriodicConnectivityTest, AtomsBeyondTheBoundsKeepNoRecords)
             EXPECT_TRUE(t.periodicConnectivity.records.empty()) << c.atoms << " atoms";
             EXPECT_EQ(noted, static_cast<std::size_t>(c.atoms));
         }
+        const BondManager::OvercrowdedCell crowded = t.bondManager->takeOvercrowdedCell();
+        EXPECT_EQ(crowded.atoms, c.refused ? static_cast<std::size_t>(c.atoms) : 0u) << c.atoms << " atoms";
+        if (c.refused) {
+            EXPECT_NEAR(crowded.volume, c.edge * c.edge * c.edge, 1e-9);
+        }
+        EXPECT_EQ(t.bondManager->takeOvercrowdedCell().atoms, 0u) << "taken once";
     }
+    EXPECT_EQ(overcrowdedCellMessage(30, 8.0),
+              "Implausible structure: 30 atoms in a unit cell of 8 \u00c5\u00b3, more than 2 per \u00c5\u00b3; no periodic "
+              "contacts or molecules are found for them.");
+}
+
+// An atom beside a crowd it does not touch: 8,200 atoms stacked on one point 6 Å away, in a cell
+// of plausible density. Each atom of the stack is over the contact bound; the lone atom, first in
+// order, would examine the whole stack for nothing (atoms crowded just beyond 5 Å of each other
+// made the search quadratic), and stops at the bound on examined partners instead.
+TEST_F(PeriodicConnectivityTest, AnAtomBesideACrowdStopsItsSearch)
+{
+    periodictest::setCell(s, 1, 40, 40, 40);
+    unitCellAtom(s, 6, {0.65, 0.5, 0.5});
+    const int stack = static_cast<int>(kMaxCandidatesPerAtom) + 8;
+    for (int k = 0; k < stack; ++k)
+        unitCellAtom(s, 6, {0.5, 0.5, 0.5});
+    EXPECT_TRUE(build().empty());
+    EXPECT_EQ(s.bondManager->takeImplausibleAtoms(), static_cast<std::size_t>(stack) + 1);
 }
 
 TEST_F(PeriodicConnectivityTest, LongAxesGetNoImages)

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -37,6 +38,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     });
     gDirectory = std::filesystem::temp_directory_path() / ("quorvin-open-fuzz-" + std::to_string(getpid()));
     std::filesystem::create_directories(gDirectory);
+    // Fork mode starts a process per job: each takes its directory with it.
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(gDirectory, ignored);
+    });
     return 0;
 }
 

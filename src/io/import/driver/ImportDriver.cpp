@@ -9,7 +9,8 @@
 #include <sstream>     // std::istringstream over the file's bytes
 
 #include "chemistry/BondDetermination.h"  // implausibleStructureMessage
-#include "chemistry/BondManager.h"        // takeImplausibleAtoms
+#include "chemistry/BondManager.h"        // takeImplausibleAtoms, takeOvercrowdedCell
+#include "chemistry/PeriodicConnectivity.h"  // overcrowdedCellMessage
 #include "io/import/driver/PostImportSteps.h"  // runPostImportSteps
 #include "scene/Structure.h"            // Structure
 #include "scene/StructureList.h"        // StructureList
@@ -240,6 +241,11 @@ ImportOutcome importFile(FileImporter& importer, StructureList& target, const st
         std::shared_ptr<Structure> structure(raw, StructureDeleter{});
         runPostImportSteps(*structure, outcome.flags, importer.viewDefaults, file);
         // Bonding bounded the partners of atoms no real structure has: said once per structure.
+        if (const BondManager::OvercrowdedCell crowded = structure->bondManager->takeOvercrowdedCell();
+            crowded.atoms > 0) {
+            chosen->addWarning(overcrowdedCellMessage(crowded.atoms, crowded.volume));
+            outcome.warningsReport = formatWarningReport(*chosen);
+        }
         if (const std::size_t implausible = structure->bondManager->takeImplausibleAtoms(); implausible > 0) {
             chosen->addWarning(implausibleStructureMessage(implausible));
             outcome.warningsReport = formatWarningReport(*chosen);

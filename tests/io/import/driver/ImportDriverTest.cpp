@@ -8,11 +8,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <shared_mutex>
 
 #include <fmt/format.h>
 
 #include "chemistry/PeriodicConnectivity.h"
 #include "scene/PoolResortCommands.h"
+#include "scene/atoms/AtomEntity.h"
 #include "scene/Components.h"
 #include "scene/Structure.h"
 #include "scene/contexts/StructureContexts.h"
@@ -274,6 +276,69 @@ TEST(ImportDriver, FileNamedByAFormatKeepsItsReadersReason)
     }
     StructureList list;   // a name that merely contains the word is detected by content
     EXPECT_EQ(importPath(list, writeFile("myPOSCARx", poscar)).failure, ImportFailure::UnknownFormat);
+}
+
+// Symmetry multiplies a few sites of a small file into thousands of atoms: in a cell far too small
+// for them the periodic table is refused at once with a message naming the cell; atoms crowded
+// into clusters in a cell of plausible density are left without contacts one by one. Each file
+// took tens of seconds in the contact search (its per-atom sort grew with the square of the
+// contacts) and kept hundreds of contacts per atom in memory; the bound on time is a guard only.
+TEST(ImportDriver, SymmetryCrowdedCellsOpenQuicklyWithTheirMessage)
+{
+    struct Case { const char* file; const char* message; std::size_t atoms; };   // at least
+    const Case cases[] = {
+        {"cif/malformed_overcrowded_NaCl_cell.cif",
+         "Implausible structure: 1536 atoms in a unit cell of 179 \u00c5\u00b3, more than 2 per \u00c5\u00b3; no periodic "
+         "contacts or molecules are found for them.", 1536},
+        {"cif/malformed_clustered_sites.cif", "atoms have more than 24 neighbours within bond distance", 2000},
+    };
+    for (const Case& c : cases) {
+        StructureList list;
+        const auto started = std::chrono::steady_clock::now();
+        const ImportOutcome o = importPath(list, writeFile("crowded.cif", fixture(c.file)));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        ASSERT_EQ(o.failure, ImportFailure::None) << c.file << o.errorsReport;
+        EXPECT_LT(seconds, 30.0) << c.file;
+        EXPECT_NE(o.warningsReport.find(c.message), std::string::npos) << c.file << "\n" << o.warningsReport;
+        const std::shared_ptr<Structure> s = o.structures.at(0).lock();
+        ASSERT_TRUE(s);
+        sortPoolsIfRequested(*s);
+        EXPECT_GE(s->entityLists.copyOf(&EntityLists::allUnitCellAtoms).size(), c.atoms) << c.file;
+        EXPECT_EQ(s->periodicConnectivity.size(), 0u) << c.file;
+    }
+}
+
+// A POSCAR of 40,000 atoms (a cell and P1, no sites): the asymmetric unit is derived from the
+// atoms and the scene atoms are linked to their unit-cell copies, each by position. Both compared
+// every atom with every site or copy, which took 15 seconds here and grew with the square of
+// the atoms; the bound on time is a guard only.
+TEST(ImportDriver, AManyAtomPoscarFindsItsSitesByPosition)
+{
+    constexpr int kAtoms = 40000;
+    std::string poscar = "many atoms\n1.0\n80 0 0\n0 80 0\n0 0 80\nC O\n20000 20000\nDirect\n";
+    std::uint32_t seed = 45;
+    const auto fraction = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<double>(seed >> 8) / static_cast<double>(1u << 24);
+    };
+    for (int k = 0; k < kAtoms; ++k)
+        poscar += fmt::format("{:.6f} {:.6f} {:.6f}\n", fraction(), fraction(), fraction());
+    StructureList list;
+    const auto started = std::chrono::steady_clock::now();
+    const ImportOutcome o = importPath(list, writeFile("POSCAR", poscar));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_EQ(o.failure, ImportFailure::None) << o.errorsReport;
+    EXPECT_LT(seconds, 15.0);   // about ten times what it takes
+    const std::shared_ptr<Structure> s = o.structures.at(0).lock();
+    ASSERT_TRUE(s);
+    sortPoolsIfRequested(*s);
+    EXPECT_EQ(s->entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms).size(), static_cast<std::size_t>(kAtoms));
+    EXPECT_EQ(s->entityLists.copyOf(&EntityLists::allUnitCellAtoms).size(), static_cast<std::size_t>(kAtoms));
+    std::shared_lock hold(s->lock);
+    std::size_t linked = 0;
+    for (const entt::entity e : s->entityLists.allAtoms)
+        linked += AtomEntity(s.get(), e).getSiteId() != 0 ? 1 : 0;
+    EXPECT_EQ(linked, s->entityLists.allAtoms.size());
 }
 
 // Atoms far closer than bond lengths, as a damaged or hostile file gives them: 2,000 atoms in a
