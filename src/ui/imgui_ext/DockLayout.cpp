@@ -84,7 +84,9 @@ int DockLayout::split(int node, DockDirection direction, float ratio, int* remai
     const int first = static_cast<int>(nodes_.size());
     for (int k = 0; k < 2; ++k) {
         DockNode child;
-        child.id = nodes_[node].id + static_cast<std::uint32_t>(first + k) * 0x9E3779B9u;
+        // Unique per tree: the index times an odd constant is a bijection, and so is the XOR with
+        // the root's id (a sum over the parent's id, as before, gave two nodes one id).
+        child.id = nodes_[0].id ^ (static_cast<std::uint32_t>(first + k) * 0x9E3779B9u);
         child.parent = node;
         nodes_.push_back(std::move(child));
     }
@@ -286,8 +288,10 @@ void DockLayout::drawTabStrips()
         const bool any = std::any_of(node.tabs.begin(), node.tabs.end(), [&](const DockTab& t) { return isPresent(t); });
         if (!any)
             continue;
+        // Named by the node's index, not its id: layouts saved by earlier versions can hold two
+        // nodes with one id, whose strips would then be one window with both nodes' tabs.
         char title[32];
-        std::snprintf(title, sizeof title, "##DockTabs%08X", node.id);
+        std::snprintf(title, sizeof title, "##DockTabs%zu", i);
         ImGui::SetNextWindowPos(node.pos, ImGuiCond_Always);
         ImGui::SetNextWindowSize(ImVec2(node.size.x, strip), ImGuiCond_Always);
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(4, 2));

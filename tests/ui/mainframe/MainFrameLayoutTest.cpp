@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <algorithm>    // sort, adjacent_find
+#include <sstream>      // the saved layout's lines
+#include <string_view>  // strip names
+
 #include "MainFrameFixture.h"
 #include "ui/imgui_ext/DockLayout.h"
 
@@ -77,4 +81,61 @@ TEST(MainFrameLayout, DefaultLayoutSplitsAndTable)
     EXPECT_FLOAT_EQ(c.pos.x, 225);
     EXPECT_FLOAT_EQ(c.pos.x + c.size.x, ruPos.x);
     EXPECT_FLOAT_EQ(c.pos.y + c.size.y, bPos.y);
+}
+
+// Each leaf draws its own tab strip at its own place: two nodes of the default layout once had
+// one id, so the central node's viewport tabs were drawn in the strip of the analysis windows.
+// A layout saved by such a version, with the ids repeated, must draw its strips apart as well.
+TEST(MainFrameLayout, EveryNodeDrawsItsOwnTabStrip)
+{
+    DockLayout built;
+    buildDefaultDockLayout(built, 77, ImVec2(1000, 800));
+    std::vector<std::uint32_t> ids;
+    for (const DockNode& node : built.nodes())
+        ids.push_back(node.id);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "two nodes share an id";
+
+    DockLayout saved;
+    {
+        std::string text = built.settingsText();
+        // Give the central node the id of the analysis windows' node, as older layouts have it.
+        const std::uint32_t rdId = built.nodes()[built.nodeOfWindow("###BVS")].id;
+        const std::uint32_t centralId = built.nodes()[built.centralNode()].id;
+        const std::string from = "," + std::to_string(centralId) + ",";
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, from.size(), "," + std::to_string(rdId) + ",");
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            saved.readSettingsLine(line);
+        saved.finishSettingsRead();
+        ASSERT_TRUE(saved.loadedFromSettings());
+    }
+
+    for (DockLayout* layout : {&built, &saved}) {
+        Gui gui;
+        layout->layout(ImVec2(0, 0), ImVec2(1000, 800));
+        const std::vector<const char*> names = {"BVS###BVS", "Quartz###SceneViewport1"};
+        for (int i = 0; i < 3; ++i) {
+            ImGui::NewFrame();
+            layout->beginFrame();
+            layout->drawTabStrips();
+            for (const char* name : names) {
+                (void)layout->beginDockable(name, nullptr, 0);
+                layout->endDockable();
+            }
+            ImGui::Render();
+        }
+        std::vector<std::pair<float, float>> strips;
+        for (const ImGuiWindow* window : GImGui->Windows)
+            if (std::string_view(window->Name).starts_with("##DockTabs") && window->WasActive)
+                strips.emplace_back(window->Pos.x, window->Pos.y);
+        std::sort(strips.begin(), strips.end());
+        const DockNode& rd = layout->nodes()[layout->nodeOfWindow("###BVS")];
+        const DockNode& central = layout->nodes()[layout->centralNode()];
+        std::vector<std::pair<float, float>> expected = {{rd.pos.x, rd.pos.y}, {central.pos.x, central.pos.y}};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(strips, expected) << (layout == &built ? "built" : "saved");
+    }
 }
