@@ -81,7 +81,11 @@ measure() { # name wrapper file
             xdotool mousemove $((300 + waited % 40)) 300 2> /dev/null || true
         fi
         if ! kill -0 $pid 2> /dev/null || [ $waited -gt $limit ]; then
-            echo "$name: no image after $((limit / 2)) s; starting it again" >&2
+            if kill -0 $pid 2> /dev/null; then
+                echo "$name: no image after $((limit / 2)) s; starting it again" >&2
+            else
+                echo "$name: the program ended before its first image (see $work/$name.out); starting it again" >&2
+            fi
             find_program
             kill -KILL "$measured" $pid 2> /dev/null
             wait $pid 2> /dev/null || true
