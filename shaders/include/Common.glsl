@@ -44,6 +44,11 @@ mat4 instanceTransform(InstanceRecord r)
 
 float instanceHalfValue(InstanceRecord r) { return unpackHalf2x16(instanceFlags(r) & 0xFFFFu).x; }
 
+// A displacement-ellipsoid record is no plain transform: columns 0 to 2 hold the unit principal
+// axes in xyz and the semi-axis lengths in w (length 0 as the half of the flag word), column 3
+// the position and the line width. Read as a matrix its last row would turn it projective.
+vec3 ellipsoidLengths(InstanceRecord r) { return vec3(instanceHalfValue(r), r.column1.w, r.column2.w); }
+
 // The leading 752 bytes of the camera record: nine matrices, then position, the eye in
 // structure coordinates, lookAt, the view vector and the scalar tail read through tailValue.
 struct ViewData {

@@ -5,7 +5,8 @@
 // The frustum test and the level take the longest column of the transform, except in slots of
 // cylinders and cones (flag bit 4): their level takes the middle column, which is the ring
 // radius (two equal columns across, the length along), so a long thin bond gets the segments
-// its thickness needs. Spheres and displacement ellipsoids keep the longest column.
+// its thickness needs. Spheres keep the longest column, displacement ellipsoids (flag bit 1) the
+// longest semi-axis of their record.
 // Define CULL_LOD and CULL_PERSPECTIVE to choose the variant.
 #include "Common.glsl"
 layout(local_size_x = 64) in;
@@ -55,7 +56,9 @@ void main()
         return;
     ViewRef view = ViewRef(pc.viewBlock);
     const vec3 centre = r.column3.xyz;
-    const vec3 lengths = vec3(length(r.column0.xyz), length(r.column1.xyz), length(r.column2.xyz));
+    const vec3 lengths = (pc.flags & 2u) != 0u
+        ? abs(ellipsoidLengths(r))
+        : vec3(length(r.column0.xyz), length(r.column1.xyz), length(r.column2.xyz));
     float radius = max(max(lengths.x, lengths.y), lengths.z);
     if ((pc.flags & 2u) != 0u)
         radius *= 1.01; // the ellipsoid band mesh is 1.01 wide

@@ -13,6 +13,7 @@
 #include "scene/PoolResortCommands.h"        // sortPoolsIfRequested
 #include "scene/contexts/UnitCellContext.h"  // isDisplacementIsotropic
 #include "crystal/WyckoffAssignment.h"       // assignWyckoffPositions, updateFractionalCoordinates
+#include "crystal/kernel/DisplacementTensor.h"  // transformDisplacement
 #include "crystal/kernel/WyckoffMatcher.h"   // WyckoffMatcher, sitesCoincide
 #include "scene/atoms/AtomComponents.h"      // atom components
 #include "scene/atoms/AtomManager.h"         // AtomPlacement, cloneAtomsPlaced
@@ -43,29 +44,6 @@ std::array<double, 3> toArray(const Vec3d& v)
 bool hasUnitCellAtoms(const Structure& structure)
 {
     return !structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms).empty();
-}
-
-// U′ = R·U·Rᵀ of a symmetric tensor stored as U11, U22, U33, U12, U13, U23.
-void rotateDisplacement(const SymmetryOperation& op, const double* uij, double* out)
-{
-    const double r[3][3] = {{op.r00, op.r01, op.r02}, {op.r10, op.r11, op.r12}, {op.r20, op.r21, op.r22}};
-    const double u[3][3] = {{uij[0], uij[3], uij[4]}, {uij[3], uij[1], uij[5]}, {uij[4], uij[5], uij[2]}};
-    double ru[3][3] = {};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            for (int k = 0; k < 3; ++k)
-                ru[i][j] += r[i][k] * u[k][j];
-    double v[3][3] = {};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            for (int k = 0; k < 3; ++k)
-                v[i][j] += ru[i][k] * r[j][k];
-    out[0] = v[0][0];
-    out[1] = v[1][1];
-    out[2] = v[2][2];
-    out[3] = v[0][1];
-    out[4] = v[0][2];
-    out[5] = v[1][2];
 }
 
 }  // namespace
@@ -291,6 +269,7 @@ bool expandUnitCellAtoms(Structure& structure)
     const Scene::UnitCellContext& cell = *getUnitCellContext(structure);
     const std::vector<SymmetryOperation> operations = cell.spaceGroupData.operations;
     const Mat3d orthogonalisation = cell.cellMatrices.orthogonalisation;
+    const CellMatrices cellMatrices = cell.cellMatrices;
 
     const WyckoffMatcher matcher(cell.spaceGroupData.wyckoffPositions, orthogonalisation);
 
@@ -370,7 +349,7 @@ bool expandUnitCellAtoms(Structure& structure)
                     const Scene::AtomDisplacementComponent u = clone.getDisplacement();
                     if (!isDisplacementIsotropic(u)) {
                         double v[6];
-                        rotateDisplacement(operations[copy.image.operation], u.uij, v);
+                        transformDisplacement(operations[copy.image.operation], cellMatrices, u.uij, v);
                         clone.setAnisotropicDisplacement(v[0], v[1], v[2], v[3], v[4], v[5]);
                     }
                 }

@@ -71,6 +71,17 @@ std::shared_ptr<SceneViewEntry> findRenderViewByViewport(SceneViewList& list, co
     return {};
 }
 
+bool viewportEntryPending(SceneViewList& list, const UI::ImGuiLayerSceneViewport* viewport)
+{
+    if (viewport == nullptr)
+        return false;
+    std::lock_guard lock(list.pendingMutex);
+    for (const auto& entry : list.pending)
+        if (entry && entry->viewport.lock().get() == viewport)
+            return true;
+    return false;
+}
+
 void activatePendingEntries(SceneViewList& list)
 {
     std::scoped_lock lock(list.removalMutex, list.lookupMutex);
@@ -103,15 +114,21 @@ void openView(SceneViewList& list, const std::weak_ptr<Document>& document, cons
     // frame it draws, so a new window's view waits for its first draw (a docked tab behind
     // another, or another document's window, never shows it).
     made->shown = 0;
+    // The entry names its window before anyone sees it, and the window is queued last: the view
+    // is opened on the worker that loaded the file while the GUI thread runs frames, and a window
+    // drawn before its entry exists would close itself for good.
+    std::shared_ptr<UI::ImGuiLayerSceneViewport> window;
+    if (list.createViewport)
+        window = list.createViewport(*made);
+    if (window) {
+        made->viewport = window;
+        made->viewportNumber = list.viewportCounter.fetch_add(1);
+    }
     const std::shared_ptr<SceneViewEntry> entry = addSceneViewEntry(list, std::move(made)).lock();
     if (alive && newStructure)
         alive->taskGraph.setInput(structure);
-    if (!entry || !list.createViewport)
-        return;
-    if (const auto window = list.createViewport(entry)) {
-        entry->viewport = window;
-        entry->viewportNumber = list.viewportCounter++;
-    }
+    if (entry && window && list.queueViewport)
+        list.queueViewport(window);
 }
 
 std::int32_t activeCamera(const std::shared_ptr<Structure>& structure)
@@ -168,6 +185,11 @@ bool shownViewWantsDrawing(SceneViewList& list)
 {
     if (list.viewsWaiting.load(std::memory_order_relaxed))
         return true;
+    {
+        std::lock_guard lock(list.pendingMutex);
+        if (!list.pending.empty())
+            return true;
+    }
     for (std::size_t i = 0;; ++i) {
         std::shared_ptr<SceneViewEntry> entry;
         {

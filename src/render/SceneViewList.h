@@ -55,12 +55,15 @@ public:
     std::recursive_mutex lookupMutex;
     UI::ImGuiLayerSceneViewport* activeViewport = nullptr;
     UI::ImGuiLayerSceneViewport* hoveredViewport = nullptr;
-    std::int32_t viewportCounter = 0;
+    std::atomic<std::int32_t> viewportCounter{0};  // views are opened on workers too
 
     // FIXME-MAINFRAME: the scene viewport window belongs to the main window; until it exists the
-    // shell may give these. createViewport builds and queues the window of an entry (null: none);
-    // closeViewport sets a window's close request.
-    std::function<std::shared_ptr<UI::ImGuiLayerSceneViewport>(const std::shared_ptr<SceneViewEntry>&)> createViewport;
+    // shell may give these. createViewport builds the window of an entry (null: none) and
+    // queueViewport hands it to the window list: the window is queued only once its entry names
+    // it and waits in `pending`, so that its first draw finds the entry. closeViewport sets a
+    // window's close request.
+    std::function<std::shared_ptr<UI::ImGuiLayerSceneViewport>(const SceneViewEntry&)> createViewport;
+    std::function<void(const std::shared_ptr<UI::ImGuiLayerSceneViewport>&)> queueViewport;
     std::function<void(UI::ImGuiLayerSceneViewport&)> closeViewport;
     // FIXME-MAINFRAME: whether the entry's viewport window exists and its immediate-mode window
     // is active (or was in the last frame) and does not skip its items; empty: never.
@@ -85,6 +88,9 @@ std::shared_ptr<SceneViewEntry> findRenderView(SceneViewList& list, const std::w
 std::shared_ptr<SceneViewEntry> findRenderViewEntry(SceneViewList& list, const RenderView* view);
 // The first active entry whose viewport is `viewport`; empty for null.
 std::shared_ptr<SceneViewEntry> findRenderViewByViewport(SceneViewList& list, const UI::ImGuiLayerSceneViewport* viewport);
+// Whether the entry of `viewport` waits in `pending`: its view was opened (on a worker) after the
+// last frame's end, and the window may draw before the entry becomes active.
+[[nodiscard]] bool viewportEntryPending(SceneViewList& list, const UI::ImGuiLayerSceneViewport* viewport);
 // Moves the pending entries to the active ones (end of frame; removal and lookup mutexes, then
 // the pending mutex).
 void activatePendingEntries(SceneViewList& list);
@@ -101,7 +107,8 @@ void releaseRenderView(SceneViewList& list, SceneViewEntry& entry);
 // Whether a shown view asks to be drawn again: its camera has an update request (a camera
 // animation such as the scene rotation) or its structure's redraw flag is set. Hidden views do
 // not count, as they are never drawn.
-// Views left for later by a frame's budget count too.
+// Views left for later by a frame's budget count too, and so do entries that wait to become
+// active: their windows draw only after the frame that activates them.
 [[nodiscard]] bool shownViewWantsDrawing(SceneViewList& list);
 
 // How many views one frame records, from the last frame that recorded views: as many as fit

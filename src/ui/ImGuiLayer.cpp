@@ -3,6 +3,8 @@
 #include <algorithm>  // std::any_of, std::sort
 #include <imgui.h>    // the cursor, text measurement and drawing
 
+#include "ui/TimedRedraw.h"  // redrawAt
+
 namespace Tolmerand::UI {
 
 ImGuiLayer::ImGuiLayer(ImGuiLayerStack* owner_, std::uint32_t kind_, int drawOrder_)
@@ -60,6 +62,9 @@ std::shared_ptr<ImGuiLayer> ImGuiLayerStack::addPendingLayer(std::unique_ptr<ImG
     }
     std::shared_ptr<ImGuiLayer> queued(std::move(layer));
     pending_.push_back(queued);
+    // Frames run on demand: a window queued by a worker or by a listener at a frame's end must
+    // have a frame that draws it, also when the frames had stopped.
+    redrawAt(RedrawClock::now());
     return queued;
 }
 

@@ -89,6 +89,8 @@ struct X11
     decltype(&XSendEvent) sendEvent = nullptr;
     decltype(&XFlush) flush = nullptr;
     decltype(&XGetWindowProperty) getWindowProperty = nullptr;
+    decltype(&XGetWindowAttributes) getWindowAttributes = nullptr;
+    decltype(&XSetErrorHandler) setErrorHandler = nullptr;
 
     X11()
     {
@@ -104,6 +106,9 @@ struct X11
         flush = reinterpret_cast<decltype(flush)>(dlsym(library, "XFlush"));
         getWindowProperty =
             reinterpret_cast<decltype(getWindowProperty)>(dlsym(library, "XGetWindowProperty"));
+        getWindowAttributes =
+            reinterpret_cast<decltype(getWindowAttributes)>(dlsym(library, "XGetWindowAttributes"));
+        setErrorHandler = reinterpret_cast<decltype(setErrorHandler)>(dlsym(library, "XSetErrorHandler"));
     }
     ~X11()
     {
@@ -144,16 +149,15 @@ void findWindows(X11& x, Display* display, Window window, long pid, Atom pidAtom
     }
 }
 
-} // namespace
+// A window that went away between two requests is no fault of the test: X errors are ignored
+// (the default handler would end the test process).
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
-int windowsOfProcess(int pid, int timeoutSeconds, bool askToClose)
+// The process's windows (waiting up to the timeout for one to appear), asked to close when
+// `askToClose`; `askedAt` gets the moment the requests went out.
+std::vector<Window> findAndAsk(X11& x, Display* display, int pid, int timeoutSeconds, bool askToClose,
+                               std::chrono::steady_clock::time_point* askedAt)
 {
-    X11 x;
-    if (!x.ok())
-        return 0;
-    Display* display = x.openDisplay(nullptr);
-    if (!display)
-        return 0;
     const Atom pidAtom = x.internAtom(display, "_NET_WM_PID", False);
     std::vector<Window> windows;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
@@ -164,6 +168,8 @@ int windowsOfProcess(int pid, int timeoutSeconds, bool askToClose)
     }
     const Atom protocols = x.internAtom(display, "WM_PROTOCOLS", False);
     const Atom deleteWindow = x.internAtom(display, "WM_DELETE_WINDOW", False);
+    if (askedAt != nullptr)
+        *askedAt = std::chrono::steady_clock::now();
     for (Window window : askToClose ? windows : std::vector<Window>()) {
         XEvent event{};
         event.xclient.type = ClientMessage;
@@ -175,8 +181,67 @@ int windowsOfProcess(int pid, int timeoutSeconds, bool askToClose)
         x.sendEvent(display, window, False, NoEventMask, &event);
     }
     x.flush(display);
+    return windows;
+}
+
+bool shown(X11& x, Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    return x.getWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+} // namespace
+
+int windowsOfProcess(int pid, int timeoutSeconds, bool askToClose)
+{
+    X11 x;
+    if (!x.ok())
+        return 0;
+    Display* display = x.openDisplay(nullptr);
+    if (!display)
+        return 0;
+    const std::vector<Window> windows = findAndAsk(x, display, pid, timeoutSeconds, askToClose, nullptr);
     x.closeDisplay(display);
     return static_cast<int>(windows.size());
+}
+
+double closeAndTimeUntilHidden(int pid, int findTimeoutSeconds, double hideTimeoutSeconds)
+{
+    X11 x;
+    if (!x.ok() || x.getWindowAttributes == nullptr || x.setErrorHandler == nullptr)
+        return -1.0;
+    Display* display = x.openDisplay(nullptr);
+    if (!display)
+        return -1.0;
+    const auto previousHandler = x.setErrorHandler(ignoreXError);
+    std::vector<Window> windows;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(findTimeoutSeconds);
+    while (windows.empty() && std::chrono::steady_clock::now() < deadline) {
+        for (Window window : findAndAsk(x, display, pid, 1, false, nullptr))
+            if (shown(x, display, window))
+                windows.push_back(window);
+        if (windows.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    double seconds = -1.0;
+    std::chrono::steady_clock::time_point asked{};
+    if (!windows.empty() && !findAndAsk(x, display, pid, 1, true, &asked).empty()) {
+        const auto hideDeadline = asked + std::chrono::duration<double>(hideTimeoutSeconds);
+        while (std::chrono::steady_clock::now() < hideDeadline) {
+            bool anyShown = false;
+            for (Window window : windows)
+                anyShown = anyShown || shown(x, display, window);
+            const auto now = std::chrono::steady_clock::now();
+            if (!anyShown) {
+                seconds = std::chrono::duration<double>(now - asked).count();
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    x.setErrorHandler(previousHandler);
+    x.closeDisplay(display);
+    return seconds;
 }
 
 ChildResult runProgramAndClose(const std::string& program, const std::vector<std::string>& args,
@@ -266,6 +331,40 @@ ChildResult runProgram(const std::string& program, const std::vector<std::string
     result.out = readFile(outPath);
     result.err = readFile(errPath);
     return result;
+}
+
+fs::path programLogPath()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    return fs::path(config ? config : "") / "Quorvin" / "Logs" / "Quorvin.log";
+}
+
+namespace {
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+bool waitForLog(const fs::path& log, const std::string& part, std::size_t count, int timeoutSeconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (occurrences(readFile(log), part) >= count)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+bool waitForLog(const std::string& part, std::size_t count, int timeoutSeconds)
+{
+    return waitForLog(programLogPath(), part, count, timeoutSeconds);
 }
 
 void ensureQtApplication()

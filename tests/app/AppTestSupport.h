@@ -53,11 +53,24 @@ ChildResult runProgram(const std::string& program, const std::vector<std::string
 // processes' windows on a shared test display are never touched.
 int windowsOfProcess(int pid, int timeoutSeconds, bool askToClose);
 
+// Waits up to `findTimeoutSeconds` for a shown window of the process, asks its windows to close
+// (WM_DELETE_WINDOW) and waits until none of those shown is shown any more. Answers the seconds
+// from the request to that moment, measured from the moment the requests went out, or a negative
+// value when no window was found or one was still shown after `hideTimeoutSeconds`.
+double closeAndTimeUntilHidden(int pid, int findTimeoutSeconds, double hideTimeoutSeconds);
+
 // Runs the program like runProgram, and once it has a window asks its windows to close
 // after `delaySeconds`. The child's output is captured as by runProgram.
 ChildResult runProgramAndClose(const std::string& program, const std::vector<std::string>& args,
                                const std::map<std::string, std::string>& set, double delaySeconds,
                                int timeoutSeconds = 90);
+
+// The program's log file in the test's own user directory (XDG_CONFIG_HOME).
+std::filesystem::path programLogPath();
+// Waits until the log holds `count` lines with `part` (every line reaches the file at once);
+// the log is programLogPath() unless another is named.
+bool waitForLog(const std::string& part, std::size_t count, int timeoutSeconds);
+bool waitForLog(const std::filesystem::path& log, const std::string& part, std::size_t count, int timeoutSeconds);
 
 // One QApplication for the process: on the test display when there is one, else on the
 // offscreen platform (chosen by argument, so that child programs do not inherit it).

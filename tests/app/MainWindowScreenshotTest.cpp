@@ -25,27 +25,57 @@ bool isStructureGreen(QRgb pixel)
     return g > 80 && g > r + 40 && g > b + 40;
 }
 
+// The left column takes 22.5 % of the dock space: the structure is right of it. Its upper node
+// (45 % of the height) holds the Previews gallery, whose picture of the structure is not the
+// viewport's and counts neither way.
+bool inGallery(const QImage& image, int x, int y)
+{
+    return x < image.width() / 5 && y < image.height() * 45 / 100;
+}
+
+constexpr int kEnoughPixels = 500;
+
+// The screen shows the structure, and nothing else green: the start-up toast's green tick in the
+// left column is gone a few seconds after it came.
+bool structureAloneShown(const QImage& image)
+{
+    int right = 0, left = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (isStructureGreen(image.pixel(x, y)) && !inGallery(image, x, y))
+                ++(x < image.width() / 5 ? left : right);
+    return right > kEnoughPixels && left == 0;
+}
+
 } // namespace
 
 TEST(MainWindowScreenshot, AnOpenedCifIsDrawnInTheDockedViewport)
 {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs the test display";
-    if (std::system("command -v import > /dev/null 2>&1") != 0)
+    if (!app_test::haveTool("import"))
         GTEST_SKIP() << "needs ImageMagick's import";
     const fs::path shot = app_test::scratchDirectory("screenshot") / "screen.png";
     const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_inorganic/CaF2_fluorite.cif";
     std::thread photographer;
+    bool shown = false;
     const app_test::ChildResult result = app_test::runProgram(
         app_test::quorvinPath(), {"--software-GPU", cif},
-        {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}}, {}, 120, [&](int pid) {
-            photographer = std::thread([pid, shot] {
-                if (app_test::windowsOfProcess(pid, 60, false) == 0)
-                    return;
-                // Import, the first frame data and the first frames on lavapipe.
-                std::this_thread::sleep_for(std::chrono::seconds(10));
-                const std::string command = "import -window root '" + shot.string() + "'";
-                (void)std::system(command.c_str());
+        {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}}, {}, 150, [&](int pid) {
+            photographer = std::thread([pid, shot, &shown] {
+                // The program logs the frame in which the structure's first image is drawn; the
+                // screen shows it once that frame is presented, so the screen is looked at until
+                // the structure is on it alone (another test's window on the shared display may
+                // lie over it for a while).
+                if (app_test::waitForLog("First image of", 1, 90)) {
+                    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                    do {
+                        app_test::photograph(shot);
+                        shown = structureAloneShown(app_test::loadImage(shot));
+                        if (!shown)
+                            app_test::pause(0.5);
+                    } while (!shown && std::chrono::steady_clock::now() < deadline);
+                }
                 app_test::windowsOfProcess(pid, 5, true);
             });
         });
@@ -54,14 +84,12 @@ TEST(MainWindowScreenshot, AnOpenedCifIsDrawnInTheDockedViewport)
     ASSERT_FALSE(result.timedOut) << result.err;
     EXPECT_TRUE(result.exited) << result.err;
     EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_TRUE(shown) << "no screen with the structure alone within 30 s of its first image\n"
+                       << app_test::readFile(app_test::programLogPath());
 
     QImage image;
     ASSERT_TRUE(image.load(QString::fromStdString(shot.string()))) << shot;
-    // The left column takes 22.5 % of the dock space: the structure is right of it. Its upper
-    // node (45 % of the height) holds the Previews gallery, whose picture of the structure is
-    // not the viewport's and counts neither way.
     const int leftColumnEnd = image.width() / 5;
-    const int galleryEnd = image.height() * 45 / 100;
     int green = 0;
     int greenInLeftColumn = 0;
     const app_test::Box imageArea = app_test::viewImageArea(image);
@@ -71,14 +99,14 @@ TEST(MainWindowScreenshot, AnOpenedCifIsDrawnInTheDockedViewport)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = image.pixel(x, y);
-            if (!isStructureGreen(pixel) || (x < leftColumnEnd && y < galleryEnd))
+            if (!isStructureGreen(pixel) || inGallery(image, x, y))
                 continue;
             ++(x < leftColumnEnd ? greenInLeftColumn : green);
             structure.add(x, y);
             sumX += x;
             sumY += y;
         }
-    ASSERT_GT(green, 500) << "no structure pixels in the viewport";
+    ASSERT_GT(green, kEnoughPixels) << "no structure pixels in the viewport";
     EXPECT_EQ(greenInLeftColumn, 0);
 
     // Framed at first show: the structure's pixels centre on the view image and spread over

@@ -238,15 +238,25 @@ TEST_F(ViewTest, NewStructureInADocument)
 TEST_F(ViewTest, WorkPendingFollowsTasksUploadsAndShownViewsOnly)
 {
     fixture.structure->atomManager.createAtom(6, {0, 0, 0}, "", AtomKind::SceneAtom);
+    requestPoolResort(*fixture.structure);
     const std::shared_ptr<RenderView> view = open();
     ASSERT_TRUE(view);
     const auto entry = findRenderView(scenes, fixture.structure);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->shown, 0) << "no viewport window: hidden";
-
-    view->taskGraph.startAll();
-    EXPECT_TRUE(host.renderViews.workPending()) << "tasks queued or running";
     view->taskGraph.waitAll();
+    view->syncBuffers();
+    ASSERT_FALSE(host.renderViews.workPending()) << "the first frame's data are gathered and uploaded";
+
+    {
+        // The structure held exclusively keeps the started nodes from reading it: without the
+        // hold, nodes that finish at once would end the state before it is looked at.
+        std::unique_lock hold(fixture.structure->lock);
+        view->taskGraph.startAll();
+        EXPECT_TRUE(host.renderViews.workPending()) << "tasks queued or running";
+    }
+    view->taskGraph.waitAll();
+    EXPECT_TRUE(host.renderViews.workPending()) << "the gathered atom waits for its upload";
     view->syncBuffers();
     view->taskGraph.waitAll();
     view->syncBuffers();

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/TimedRedraw.h"
+
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -223,6 +226,22 @@ TEST(ImGuiLayerStack, AnEmptyPendingListDoesNotResort)
     // A window queued between passes joins (sorted in) at the start of the next one.
     list.addPendingLayer(std::make_unique<LoggingWindow>(&list, log, "late", 1));
     EXPECT_EQ(pass(list, log).front(), "late");
+}
+
+// Frames run on demand: a window queued while none runs (by a worker, or by a listener at a
+// frame's end) asks for the frame that draws it; a window already listed asks for nothing.
+TEST(ImGuiLayerStack, AQueuedWindowAsksForTheFrameThatDrawsIt)
+{
+    ImGuiLayerStack list;
+    std::vector<std::string> log;
+    (void)takeDueRedraw(RedrawClock::now() + std::chrono::hours(1));
+    auto owned = std::make_unique<LoggingWindow>(&list, log, "a", 100);
+    LoggingWindow* window = owned.get();
+    ASSERT_NE(list.addPendingLayer(std::move(owned)), nullptr);
+    EXPECT_TRUE(takeDueRedraw(RedrawClock::now()));
+    EXPECT_EQ(pass(list, log), std::vector<std::string>{"a"});
+    EXPECT_EQ(list.addPendingLayer(std::unique_ptr<ImGuiLayer>(window)), nullptr);
+    EXPECT_FALSE(takeDueRedraw(RedrawClock::now() + std::chrono::hours(1)));
 }
 
 TEST(ImGuiLayerStack, AddingAListedObjectAgainListsAndDeletesNothing)

@@ -14,6 +14,7 @@
 #include <mutex>      // std::unique_lock
 
 #include "crystal/kernel/CellParameters.h"      // cellVolumeWithUncertainty
+#include "crystal/kernel/DisplacementTensor.h"  // equivalentIsotropicDisplacement
 #include "crystal/kernel/LinearAlgebra.h"       // multiplyMatrix3
 #include "scene/PoolResortCommands.h"    // sortPoolsIfRequested
 #include "crystal/kernel/SpaceGroupData.h"      // setSpaceGroup
@@ -289,9 +290,13 @@ bool ShelxReader::parseAtom(Structure& structure, ShelxParseState& state, std::s
         for (std::size_t k = 0; k < 6; ++k)
             if (!parseNumber(f[6 + k], u[k]))
                 return fail();
-        const double ca = std::cos(state.cell[3] * kPi / 180.0), cb = std::cos(state.cell[4] * kPi / 180.0),
-                     cg = std::cos(state.cell[5] * kPi / 180.0);
-        lastUeq_ = (u[0] + u[1] + u[2] + 2 * u[3] * ca + 2 * u[4] * cb + 2 * u[5] * cg) / 3.0;
+        // Riding atoms take a multiple of SHELXL's Ueq, a third of the trace of the Cartesian
+        // tensor; the sum of the Uij with cosines alone misses 1/sin² factors in an oblique cell.
+        Scene::UnitCellContext cell;
+        setUnitCellFromParameters(cell, state.cell[0], state.cell[1], state.cell[2], state.cell[3], state.cell[4],
+                                  state.cell[5]);
+        const double packed[6] = {u[0], u[1], u[2], u[5], u[4], u[3]};   // the file's order is 11 22 33 23 13 12
+        lastUeq_ = equivalentIsotropicDisplacement(cell.cellMatrices, packed);
         anisotropic = true;
     } else if (n >= 7) {
         if (!parseNumber(f[6], uiso))

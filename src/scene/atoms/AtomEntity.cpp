@@ -16,6 +16,7 @@
 #include <limits>
 #include <cstring>
 
+#include "crystal/kernel/DisplacementTensor.h"  // displacementToCartesian
 #include "crystal/kernel/JacobiSolver3.h"
 #include "scene/Components.h"
 #include "scene/Structure.h"
@@ -519,22 +520,11 @@ void AtomEntity::updateDisplacementAxes()
     auto* d = structure->registry.try_get<Scene::AtomDisplacementComponent>(entity);
     if (d == nullptr || !isValidPeriodicCell(*structure))
         return;
-    const Mat3d& directions = getUnitCellContext(*structure)->cellMatrices.latticeDirections;
-    // E: row i is the unit vector along cell axis i (column i of the lattice directions).
-    double e[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            e[i][j] = directions.at(j, i);
-    const double u[3][3] = {{d->uij[0], d->uij[3], d->uij[4]},
-                            {d->uij[3], d->uij[1], d->uij[5]},
-                            {d->uij[4], d->uij[5], d->uij[2]}};
-    double cart[3][3] = {};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j)
-                    cart[r][c] += e[i][r] * u[i][j] * e[j][c];   // (Eᵀ·U·E)[r][c]
-    const double packed[6] = {cart[0][0], cart[1][1], cart[2][2], cart[0][1], cart[0][2], cart[1][2]};
+    // The tensor is given on the reciprocal-scaled lattice axes: taken on the unit lattice
+    // vectors it comes out too small in an oblique cell (by sin²β in the a and c terms of a
+    // monoclinic one), and Ueq with it.
+    double packed[6];
+    displacementToCartesian(getUnitCellContext(*structure)->cellMatrices, d->uij, packed);
     double axes[9];
     double amplitudes[3];
     if (!principalAxes(packed, axes, amplitudes))

@@ -233,12 +233,22 @@ bool DockLayout::beginDockable(const char* name, bool* open, ImGuiWindowFlags fl
         nodes_[n].selected = tab->id;
         nodes_[n].forceSelect = tab->id;
     }
-    if (selectedTab(n) != id) {
+    // A node draws at most two tabs a frame: the selected one and one that takes the selection
+    // by asking for focus. Windows that ask for focus one after another in a frame (twenty files
+    // opened at once) would otherwise each draw, and their views be recorded, under the one
+    // selected last; that one is drawn from the next frame on.
+    DockNode& drawing = nodes_[n];
+    if (drawing.drawnFrame != g.FrameCount) {
+        drawing.drawnFrame = g.FrameCount;
+        drawing.drawnInFrame = 0;
+    }
+    if (selectedTab(n) != id || drawing.drawnInFrame >= 2) {
         // Not drawn this frame: what the caller set for the next window must not reach another.
         g.NextWindowData.ClearFlags();
         begun_.push_back(false);
         return false;
     }
+    ++drawing.drawnInFrame;
     // A docked window takes its node's rectangle; size constraints do not apply to it.
     g.NextWindowData.Flags &= ~ImGuiNextWindowDataFlags_HasSizeConstraint;
     const DockNode& node = nodes_[n];

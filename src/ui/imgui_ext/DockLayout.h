@@ -37,6 +37,8 @@ struct DockNode {
     std::string forceSelect;        // selected programmatically: the tab strip must follow
     ImVec2 pos{0, 0};               // screen rectangle, from layout()
     ImVec2 size{0, 0};
+    int drawnFrame = -1;            // Dear ImGui frame of the last tab drawn in it
+    int drawnInFrame = 0;           // tabs drawn in that frame
 
     bool isLeaf() const { return children[0] < 0; }
 };

@@ -25,6 +25,8 @@ struct InputEvent {
 struct Queue {
     std::vector<InputEvent> events;
     bool accepting = true;
+    int keyboardCapture = -1;           // SetNextFrameWantCaptureKeyboard: -1 none, else 0 or 1
+    bool navigationCaptureOff = false;  // this layer set ImGuiConfigFlags_NavNoCaptureKeyboard
 };
 
 struct Queues {
@@ -134,15 +136,52 @@ void AddInputCharactersUTF8(const char* text)
     }
 }
 
-void SetAppAcceptingEvents(bool accepting)
+namespace {
+
+// Changes the current context's queue under the lock; nothing without a context.
+template <class Change>
+void changeCurrentQueue(Change change)
 {
     ImGuiContext* context = ImGui::GetCurrentContext();
     if (context == nullptr)
         return;
     Queues& all = queues();
     std::lock_guard lock(all.mutex);
-    all.byContext[context].accepting = accepting;
+    change(all.byContext[context]);
 }
+
+} // namespace
+
+void SetAppAcceptingEvents(bool accepting)
+{
+    changeCurrentQueue([accepting](Queue& queue) { queue.accepting = accepting; });
+}
+
+void SetNextFrameWantCaptureKeyboard(bool want)
+{
+    changeCurrentQueue([want](Queue& queue) { queue.keyboardCapture = want ? 1 : 0; });
+}
+
+namespace {
+
+// Read by NewFrame: the request before it, and navigation kept from overriding a release.
+void applyKeyboardCapture(ImGuiIO& io, Queue& queue)
+{
+    const int capture = queue.keyboardCapture;
+    queue.keyboardCapture = -1;
+    if (queue.navigationCaptureOff && capture != 0) {
+        io.ConfigFlags &= ~ImGuiConfigFlags_NavNoCaptureKeyboard;
+        queue.navigationCaptureOff = false;
+    }
+    if (capture == 0 && (io.ConfigFlags & ImGuiConfigFlags_NavNoCaptureKeyboard) == 0) {
+        io.ConfigFlags |= ImGuiConfigFlags_NavNoCaptureKeyboard;
+        queue.navigationCaptureOff = true;
+    }
+    if (capture != -1)
+        ImGui::CaptureKeyboardFromApp(capture != 0);
+}
+
+} // namespace
 
 void ApplyInputEvents()
 {
@@ -156,6 +195,7 @@ void ApplyInputEvents()
     const auto found = all.byContext.find(context);
     if (found == all.byContext.end())
         return;
+    applyKeyboardCapture(io, found->second);
     std::vector<InputEvent>& events = found->second.events;
     unsigned buttonsChanged = 0;
     bool moved = false;

@@ -42,11 +42,16 @@ void AddKeyEvent(Key key, bool down);
 void AddInputCharactersUTF8(const char* text);
 // False: every Add… call drops its event (io.AppAcceptingEvents of the later release). Default true.
 void SetAppAcceptingEvents(bool accepting);
+// The later release's SetNextFrameWantCaptureKeyboard: the next frame's io.WantCaptureKeyboard is
+// `want`, also while keyboard navigation of a focused window would capture the keyboard (1.86's
+// CaptureKeyboardFromApp gives way to navigation). Takes effect at the next ApplyInputEvents.
+void SetNextFrameWantCaptureKeyboard(bool want);
 
 // Applies the queued events to io before ImGui::NewFrame, in order, up to the first one that
 // would be a second change of the same button or key within this frame (or would mix a button
 // change with a wheel turn, a move after a button change, or text after a key or mouse change);
-// the rest wait for the next frame. Also keeps io.KeyMap pointing at this layer's indices.
+// the rest wait for the next frame. Also keeps io.KeyMap pointing at this layer's indices and
+// hands NewFrame the keyboard capture asked for with SetNextFrameWantCaptureKeyboard.
 void ApplyInputEvents();
 // Forgets the queue of `context` (when the context is destroyed).
 void DiscardInputEvents(ImGuiContext* context);

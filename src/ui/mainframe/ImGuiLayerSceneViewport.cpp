@@ -19,7 +19,7 @@
 #include "app/base/ProcessClock.h"             // secondsSinceStart
 #include "app/documents/DocumentList.h"        // DocumentList
 #include "render/RenderView.h"                 // RenderView
-#include "render/SceneViewList.h"              // SceneViewEntry, findRenderViewByViewport
+#include "render/SceneViewList.h"              // SceneViewEntry, findRenderViewByViewport, viewportEntryPending
 #include "scene/ObjectKind.h"                  // slotId, the atoms' instance slots
 #include "scene/Structure.h"                   // Structure, its atom manager
 #include "scene/atoms/AtomEntity.h"            // AtomEntity::getCoordinate
@@ -141,6 +141,12 @@ void ImGuiLayerSceneViewport::draw()
 {
     const std::shared_ptr<Vulkan::SceneViewEntry> entry = Vulkan::findRenderViewByViewport(context_.sceneViews, this);
     if (!entry) {
+        // A view opened after the last frame's end is active from this frame's end on: the window
+        // waits for it, and asks for the frame after this one, which draws it.
+        if (Vulkan::viewportEntryPending(context_.sceneViews, this)) {
+            redrawAt(RedrawClock::now());
+            return;
+        }
         closeRequested = true;
         return;
     }

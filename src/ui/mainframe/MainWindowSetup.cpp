@@ -30,11 +30,12 @@ void installMainWindow(MainFrameContext& context, const std::string& layoutFile)
     layers.addPendingLayer(std::make_unique<ImGuiLayerStartupFocus>(&layers));
 
     Vulkan::SceneViewList& views = context.sceneViews;
-    views.createViewport = [&context](const std::shared_ptr<Vulkan::SceneViewEntry>&) {
+    views.createViewport = [&context](const Vulkan::SceneViewEntry&) {
         static std::atomic<std::uint64_t> serial{0};
-        auto viewport = std::make_shared<ImGuiLayerSceneViewport>(&context.layers, context, ++serial);
+        return std::make_shared<ImGuiLayerSceneViewport>(&context.layers, context, ++serial);
+    };
+    views.queueViewport = [&context](const std::shared_ptr<ImGuiLayerSceneViewport>& viewport) {
         context.layers.addPendingLayer(std::make_unique<SceneViewportSlot>(&context.layers, viewport));
-        return viewport;
     };
     views.closeViewport = [](ImGuiLayerSceneViewport& viewport) { viewport.closeRequested = true; };
     views.viewportWindowActive = [](const Vulkan::SceneViewEntry& entry) {

@@ -13,7 +13,7 @@
 #include "settings/RendererSettings.h"      // rendererSettings
 #include "ui/StructureSelector.h"           // activateStructure
 #include "ui/UserInterface.h"               // UserInterface::imgui
-#include "ui/imgui_ext/InputQueue.h"        // ImGuiExt::AddMousePosEvent, AddMouseButtonEvent
+#include "ui/imgui_ext/InputQueue.h"        // ImGuiExt::AddMousePosEvent, AddMouseButtonEvent, SetNextFrameWantCaptureKeyboard
 #include "ui/viewport/InputController.h"    // InputController, its bindings
 #include "vulkan/VulkanContext.h"           // VulkanContext::surface
 #include "vulkan/VulkanWindow.h"            // VulkanWindow: pixel ratio, window state
@@ -192,7 +192,9 @@ void releaseGuiCaptureOverScene(bool imageHovered)
     if (!imageHovered || ImGui::GetCurrentContext() == nullptr)
         return;
     ImGui::CaptureMouseFromApp(false);
-    ImGui::CaptureKeyboardFromApp(false);
+    // Through the input layer: this Dear ImGui lets keyboard navigation of another focused window
+    // override CaptureKeyboardFromApp, which kept the tool keys from a pointer over the image.
+    ImGuiExt::SetNextFrameWantCaptureKeyboard(false);
 }
 
 } // namespace Tolmerand::UI

@@ -121,7 +121,8 @@ Loaded loadedFrom(DocumentReader& reader, ImportResult result)
         refreshLists(*structure);
         out.atoms.push_back(structure->entityLists.copyOf(&EntityLists::allAtoms).size());
         out.bonds.push_back(structure->entityLists.copyOf(&EntityLists::allBonds).size());
-        out.written.push_back(dumpJson(writeObject(*structure)));
+        // No case gives a creation time: each read stamps its own.
+        out.written.push_back(dumpJson(writeObjectForComparison(*structure)));
     }
     return out;
 }
@@ -290,14 +291,8 @@ TEST(DocumentReaders, FixtureOpensInBothEncodings)
     for (std::size_t i = 0; i < 2; ++i) {
         refreshLists(*fromText.structures()[i]);
         refreshLists(*fromBinary.structures()[i]);
-        // A structure without a creation time is stamped as it is read: the two reads may fall
-        // in different seconds, so only stamps that came from the files are compared.
-        nlohmann::json a = writeObject(*fromText.structures()[i]);
-        nlohmann::json b = writeObject(*fromBinary.structures()[i]);
-        for (nlohmann::json* object : {&a, &b})
-            if (object->contains("scene") && (*object)["scene"].value("created", "").rfind("2026-12-01", 0) != 0)
-                (*object)["scene"].erase("created");
-        EXPECT_EQ(dumpJson(a), dumpJson(b));
+        EXPECT_EQ(dumpJson(writeObjectForComparison(*fromText.structures()[i], "2026-12-01")),
+                  dumpJson(writeObjectForComparison(*fromBinary.structures()[i], "2026-12-01")));
     }
 }
 

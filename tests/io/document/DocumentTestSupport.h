@@ -55,3 +55,17 @@ inline nlohmann::json writeObject(Structure& structure)
     (void)StructureJsonWriter(&object).execute(structure);
     return object;
 }
+
+// The structure as written, for comparing two reads. A structure without a creation time is
+// stamped as it is read, and two reads may fall in different seconds: a stamp that did not come
+// from the file (one not beginning with `fileStamp`; every stamp when it is empty) is left out.
+inline nlohmann::json writeObjectForComparison(Structure& structure, const std::string& fileStamp = {})
+{
+    nlohmann::json object = writeObject(structure);
+    if (object.contains("scene") && object["scene"].is_object()) {
+        const std::string created = object["scene"].value("created", "");
+        if (fileStamp.empty() || created.rfind(fileStamp, 0) != 0)
+            object["scene"].erase("created");
+    }
+    return object;
+}

@@ -1,21 +1,27 @@
 // Real CIF and SHELX files written by others (tests/data/real/README.md), imported as the program
 // imports them: the number of unit-cell atoms, the element content of the cell and the Wyckoff
-// position of every site, against the values of independent programs.
+// position of every site, against the values of independent programs; the displacement tensor
+// of every atom against the file's Ueq and principal axes worked out independently.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "crystal/kernel/SymmetryOperation.h"
 #include "scene/PoolResortCommands.h"
 #include "io/import/driver/FileImporter.h"
 #include "io/import/driver/ImportDriver.h"
+#include "scene/atoms/AtomComponents.h"
 #include "scene/atoms/AtomEntity.h"
+#include "scene/Components.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 #include "settings/atomic/ElementTable.h"
@@ -220,6 +226,208 @@ TEST(RealFiles, CellAtomsContentAndWyckoffPositions)
     for (const RealFile& file : realFiles()) {
         SCOPED_TRACE(file.path);
         checkRealFile(file, reference);
+    }
+}
+
+// ---- Displacement tensors --------------------------------------------------------------------
+
+// `_atom_site_U_iso_or_equiv` of every Uani site of a CIF, by label, with its uncertainty: the
+// first loop holding "_atom_site_label", its rows up to the next blank line, loop or tag (the
+// rows of these files have no quoted values).
+std::map<std::string, std::pair<double, double>> fileEquivalentDisplacements(const std::string& relative)
+{
+    std::ifstream in(realPath(relative));
+    std::vector<std::string> tags;
+    std::map<std::string, std::pair<double, double>> out;
+    std::string line;
+    bool inLoop = false, rows = false;
+    while (std::getline(in, line)) {
+        std::stringstream words(line);
+        std::vector<std::string> t;
+        for (std::string w; words >> w;)
+            t.push_back(w);
+        if (!inLoop) {
+            inLoop = !t.empty() && t[0] == "loop_";
+            tags.clear();
+            continue;
+        }
+        if (!rows && !t.empty() && t[0][0] == '_') {
+            tags.push_back(t[0]);
+            continue;
+        }
+        const auto column = [&](const char* tag) {
+            return static_cast<std::size_t>(std::find(tags.begin(), tags.end(), tag) - tags.begin());
+        };
+        const std::size_t label = column("_atom_site_label"), ueq = column("_atom_site_U_iso_or_equiv"),
+                          type = column("_atom_site_adp_type");
+        if (label == tags.size()) {
+            inLoop = !t.empty() && t[0] == "loop_";
+            tags.clear();
+            continue;
+        }
+        rows = true;
+        if (t.empty() || t[0] == "loop_" || t[0][0] == '_')
+            break;
+        if (t.size() != tags.size() || ueq == tags.size() || type == tags.size() || t[type] != "Uani")
+            continue;
+        // "0.01761(3)": the uncertainty in units of the last digit.
+        const std::string& v = t[ueq];
+        const std::size_t open = v.find('('), point = v.find('.');
+        const double value = std::stod(v.substr(0, open));
+        const double esd = std::stod(v.substr(open + 1)) * std::pow(10.0, -static_cast<double>(open - point - 1));
+        out[t[label]] = {value, esd};
+    }
+    return out;
+}
+
+double equivalentOf(const Scene::AtomDisplacementComponent& d)
+{
+    return (d.cartesianU[0] + d.cartesianU[1] + d.cartesianU[2]) / 3.0;
+}
+
+// Every atom with a displacement, of every kind, has a positive definite Cartesian tensor whose
+// Ueq is its site's (Ueq does not change under the symmetry operations), and an ellipsoid atom's
+// model matrix has the principal axes scaled by the probability's factor times the amplitudes.
+// A CIF's Uani sites give their file's Ueq within its uncertainty.
+TEST(RealFiles, DisplacementTensorsOfEveryAtom)
+{
+    const char* files[] = {"cif/cod_molecular/1004001_C2c_disorder.cif", "cif/cod_molecular/paracetamol.cif",
+                           "cif/cod_molecular/2000380_R3H.cif", "shelx/thpp.ins", "shelx/p21c.res", "shelx/2240189.res"};
+    for (const char* path : files) {
+        SCOPED_TRACE(path);
+        StructureList list;
+        const Imported imported = importReal(list, path);
+        ASSERT_TRUE(imported.structure) << imported.report;
+        Structure& s = *imported.structure;
+        sortPoolsIfRequested(s);
+        const std::string name = fileName(path);
+        const auto fileUeq = name.ends_with(".cif") ? fileEquivalentDisplacements(path)
+                                                    : std::map<std::string, std::pair<double, double>>{};
+        std::map<std::uint32_t, double> siteUeq;
+        std::size_t checked = 0, compared = 0;
+        for (const auto which : {&EntityLists::allAsymmetricUnitAtoms, &EntityLists::allUnitCellAtoms,
+                                 &EntityLists::allAtoms}) {
+            for (const entt::entity e : s.entityLists.copyOf(which)) {
+                const AtomEntity atom(&s, e);
+                const std::string label = atom.getTag();
+                std::shared_lock hold(s.lock);
+                const auto* d = s.registry.try_get<Scene::AtomDisplacementComponent>(e);
+                if (d == nullptr)
+                    continue;
+                ++checked;
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_TRUE(d->rmsAmplitudes[k] > 0.0 && d->rmsAmplitudes[k] < 1.0)
+                        << label << ": amplitude " << k << " " << d->rmsAmplitudes[k];
+                const double ueq = equivalentOf(*d);
+                if (which == &EntityLists::allAsymmetricUnitAtoms) {
+                    siteUeq[atom.getSiteId()] = ueq;
+                    if (const auto f = fileUeq.find(label); f != fileUeq.end()) {
+                        ++compared;
+                        EXPECT_LE(std::abs(ueq - f->second.first), f->second.second)
+                            << label << ": Ueq " << ueq << ", file " << f->second.first << "(" << f->second.second << ")";
+                    }
+                } else {
+                    EXPECT_NEAR(ueq, siteUeq.at(atom.getSiteId()), 1e-12)
+                        << label << ", operation " << int(atom.getSymmetryOperationIndex());
+                }
+                const int style = atom.getStyle();
+                if (style == 1 || style == 2) {
+                    const float scale = ellipsoidScaleForProbability(atom.getProbability());
+                    const float* m = s.registry.get<Scene::ModelMatrixComponent>(e).m;
+                    for (int k = 0; k < 3; ++k)
+                        EXPECT_NEAR(std::hypot(m[4 * k], m[4 * k + 1], m[4 * k + 2]), scale * d->rmsAmplitudes[k], 1e-5)
+                            << label << ": column " << k;
+                }
+            }
+        }
+        EXPECT_GT(checked, 0u);
+        EXPECT_EQ(compared, fileUeq.size()) << "Uani sites of the file";
+    }
+}
+
+// Cartesian principal axes of a few sites and images (a along x, b in the xy plane), from the
+// files' Uij by a short script of our own: U* = N·U·N turned by the fractional rotation, then
+// (A·N)·U·(A·N)ᵀ and its eigenvectors; the axes in ascending amplitude, each up to its sign.
+TEST(RealFiles, PrincipalAxesOfSitesAndImages)
+{
+    struct Axis {
+        double rms;
+        double v[3];
+    };
+    struct Row {
+        const char* file;
+        const char* label;
+        const char* operation;
+        Axis axes[3];
+    };
+    const Row rows[] = {
+        {"cif/cod_molecular/1004001_C2c_disorder.cif", "W1", "x, y, z",
+         {{0.12126, {0.52392, 0.81562, -0.24549}}, {0.12670, {-0.55465, 0.54543, 0.62838}},
+          {0.14862, {0.64642, -0.19306, 0.73815}}}},
+        {"cif/cod_molecular/1004001_C2c_disorder.cif", "C204", "x, y, z",
+         {{0.17580, {-0.37459, 0.18753, 0.90803}}, {0.25230, {-0.64775, 0.64779, -0.40099}},
+          {0.65401, {0.66341, 0.73838, 0.12118}}}},
+        {"cif/cod_molecular/1004001_C2c_disorder.cif", "C204", "x, -y, z-1/2",
+         {{0.17580, {-0.37459, -0.18753, 0.90803}}, {0.25230, {0.64775, 0.64779, 0.40099}},
+          {0.65401, {-0.66341, 0.73838, -0.12118}}}},
+        {"cif/cod_molecular/1004001_C2c_disorder.cif", "C11'", "-x, y, -z+1/2",
+         {{0.15805, {0.92999, -0.36705, 0.01997}}, {0.20006, {0.36668, 0.93014, 0.01975}},
+          {0.22364, {-0.02583, -0.01105, 0.99961}}}},
+        {"shelx/2240189.res", "O1", "-y, x-y, z",
+         {{0.12221, {0.98923, -0.11376, 0.09215}}, {0.15407, {0.06221, 0.89642, 0.43882}},
+          {0.19184, {-0.13252, -0.42836, 0.89384}}}},
+        {"shelx/thpp.ins", "F1", "x, y, z",
+         {{0.12103, {0.13168, 0.45352, 0.88146}}, {0.18124, {-0.37788, 0.84503, -0.37833}},
+          {0.19240, {0.91644, 0.28327, -0.28265}}}},
+        {"shelx/p21c.res", "AL1", "-x, y+1/2, -z+1/2",
+         {{0.10763, {0.55716, 0.08019, 0.82653}}, {0.13428, {0.69157, 0.50616, -0.51530}},
+          {0.14294, {-0.45968, 0.85870, 0.22655}}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.file) + ", " + row.label + ", " + row.operation);
+        StructureList list;
+        const Imported imported = importReal(list, row.file);
+        ASSERT_TRUE(imported.structure) << imported.report;
+        Structure& s = *imported.structure;
+        sortPoolsIfRequested(s);
+        // The site, then its unit-cell image at the operation's position.
+        std::optional<std::array<double, 3>> site;
+        std::uint32_t siteId = 0;
+        for (const entt::entity e : s.entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms)) {
+            const AtomEntity atom(&s, e);
+            if (atom.getTag() != row.label)
+                continue;
+            std::shared_lock hold(s.lock);
+            site = atom.getFractionalCoordinate();
+            siteId = atom.getSiteId();
+        }
+        ASSERT_TRUE(site);
+        const Vec3d want = wrapToUnitCell(transformPoint(parseSymmetryOperation(row.operation), {(*site)[0], (*site)[1], (*site)[2]}));
+        std::optional<Scene::AtomDisplacementComponent> found;
+        for (const entt::entity e : s.entityLists.copyOf(&EntityLists::allUnitCellAtoms)) {
+            const AtomEntity atom(&s, e);
+            std::shared_lock hold(s.lock);
+            if (atom.getSiteId() != siteId)
+                continue;
+            const std::array<double, 3> f = atom.getFractionalCoordinate();
+            const Vec3d at = wrapToUnitCell({f[0], f[1], f[2]});
+            double distance = 0.0;
+            for (const double d : {at.x - want.x, at.y - want.y, at.z - want.z})
+                distance += (d - std::round(d)) * (d - std::round(d));
+            if (distance < 1e-8)
+                found = atom.getDisplacement();
+        }
+        ASSERT_TRUE(found) << "no unit-cell atom at the image";
+        int order[3] = {0, 1, 2};
+        std::sort(order, order + 3, [&](int a, int b) { return found->rmsAmplitudes[a] < found->rmsAmplitudes[b]; });
+        for (int k = 0; k < 3; ++k) {
+            const int j = order[k];
+            EXPECT_NEAR(found->rmsAmplitudes[j], row.axes[k].rms, 2e-5) << "axis " << k;
+            double dot = 0.0;
+            for (int i = 0; i < 3; ++i)
+                dot += found->principalAxes[3 * i + j] * row.axes[k].v[i];
+            EXPECT_NEAR(std::abs(dot), 1.0, 1e-4) << "axis " << k;
+        }
     }
 }
 

@@ -206,6 +206,23 @@ TEST(ShelxReader, AtomLinesDisplacementsAndTexts)
         << getUnitCellContext(run.at())->cellParametersText;
 }
 
+// A riding atom's Uiso is its factor times SHELXL's Ueq of the atom before it, a third of the
+// trace of the Cartesian tensor: in a cell with β = 120° the tensor U11 0.02, U22 0.03, U33 0.04,
+// U23 0.001, U13 0.005, U12 0.003 has Ueq = ((U11 + U33 + 2·U13·cos β) / sin²β + U22) / 3
+// = 0.034444 (the Uij with cosines alone give 0.028333). Its Cartesian tensor keeps that trace.
+TEST(ShelxReader, RidingAtomTakesTheEquivalentIsotropicDisplacement)
+{
+    ShelxRun run("TITL m\nCELL 0.71073 10 11 12 90 120 90\nSFAC C H\n"
+                 "C1 1 0.1 0.2 0.3 11.0 0.02 0.03 0.04 0.001 0.005 0.003\nH1 2 0.15 0.2 0.3 11.0 -1.2\nEND\n");
+    ASSERT_TRUE(run.ok()) << run.firstError();
+    auto sites = run.sites();
+    ASSERT_EQ(sites.size(), 2u);
+    const double ueq = ((0.02 + 0.04 + 2 * 0.005 * -0.5) / 0.75 + 0.03) / 3.0;
+    const auto carbon = sites[0].getDisplacement();
+    EXPECT_NEAR((carbon.cartesianU[0] + carbon.cartesianU[1] + carbon.cartesianU[2]) / 3.0, ueq, 1e-9);
+    EXPECT_NEAR(sites[1].getDisplacement().uij[0], 1.2 * ueq, 1e-9);
+}
+
 // PART n puts the atoms up to the next PART into disorder group n (no assembly); PART 0 or PART
 // alone ends the part, and an unreadable number is a warning that leaves the atoms outside any.
 TEST(ShelxReader, PartsAreDisorderGroups)

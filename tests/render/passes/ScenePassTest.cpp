@@ -4,7 +4,9 @@
 // 64-bit atomics and half floats, and the store's usage taken only from frames that drew.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <QImage>
 
@@ -16,6 +18,7 @@
 #include "render/passes/ScenePass.h"
 #include "render/passes/ViewPassInfo.h"
 #include "chemistry/BondManager.h"
+#include "scene/atoms/AtomComponents.h"
 #include "scene/atoms/AtomEntity.h"
 #include "scene/polyhedra/ConvexHull.h"
 #include "scene/labels/LabelEntity.h"
@@ -272,6 +275,83 @@ void addLabel(SceneRendererHost& f)
     LabelEntity label(f.structure.get(), made.entity);
     label.setText("All kinds");
     label.setPosition(0.0f, -1.5f, 0.0f);
+}
+
+// A white atom drawn as its displacement ellipsoid, turned out of the cell axes, with semi-axes
+// of 0.23, 0.46 and 0.69 Å (rms amplitudes 0.15, 0.3, 0.45 at the probability 0.5), alone or
+// with its principal ellipses as red lines 0.08 Å wide, on the black background.
+QImage exportEllipsoid(AtomStyle style)
+{
+    SceneRendererHost f;
+    if (!f.bringUp())
+        return {};
+    const entt::entity atom = f.addAtom(6, {0.0, 0.0, 0.0});
+    {
+        std::unique_lock hold(f.structure->lock);
+        Scene::AtomDisplacementComponent d;
+        const double c1 = std::cos(0.5), s1 = std::sin(0.5), c2 = std::cos(0.7), s2 = std::sin(0.7);
+        // R = Rx(0.7)·Rz(0.5), row-major; its column k is principal axis k.
+        const double r[9] = {c1, -s1, 0.0, c2 * s1, c2 * c1, -s2, s2 * s1, s2 * c1, c2};
+        std::copy(r, r + 9, d.principalAxes);
+        d.rmsAmplitudes[0] = 0.15;
+        d.rmsAmplitudes[1] = 0.3;
+        d.rmsAmplitudes[2] = 0.45;
+        f.structure->registry.emplace_or_replace<Scene::AtomDisplacementComponent>(atom, d);
+        f.structure->registry.emplace_or_replace<Scene::LineWidthComponent>(atom, 0.08f);
+        f.structure->registry.emplace_or_replace<Scene::LineColorComponent>(atom, ColorRgba{1.0f, 0.0f, 0.0f, 1.0f});
+        AtomEntity handle(f.structure.get(), atom);
+        handle.setColor({1.0f, 1.0f, 1.0f, 1.0f});
+        handle.setStyle(style);
+    }
+    sortPoolsIfRequested(*f.structure);
+    if (!f.open() || !f.frames(2))
+        return {};
+    const Vk::ExportImageResult out = exportView(f);
+    EXPECT_EQ(QuorvinTest::validationMessages.load(), 0) << QuorvinTest::lastValidationMessage;
+    return out.status == Vk::ExportImageStatus::Success ? out.image : QImage{};
+}
+
+// The lines of a displacement ellipsoid lie on its surface: every pixel they colour is a pixel
+// of the ellipsoid drawn alone (give or take the band's rim), they show on it, and the
+// ellipsoid stays visible between them. Read as a plain transform, the record's semi-axis
+// lengths made the bands projective: cones out to infinity that hid the ellipsoid.
+TEST(ScenePass, EllipsoidLinesStayOnTheEllipsoid)
+{
+    const QImage plain = exportEllipsoid(AtomStyle::Ellipsoid);
+    const QImage lined = exportEllipsoid(AtomStyle::EllipsoidWithLines);
+    ASSERT_FALSE(plain.isNull());
+    ASSERT_EQ(plain.size(), lined.size());
+    auto lit = [](Rgb c) { return c.r + c.g + c.b > 60; };
+    auto nearEllipsoid = [&](int x, int y) {
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) {
+                const int u = x + dx, v = y + dy;
+                if (u >= 0 && v >= 0 && u < plain.width() && v < plain.height() && lit(pixel(plain, u, v)))
+                    return true;
+            }
+        return false;
+    };
+    int ellipsoidPixels = 0, keptPixels = 0, linePixels = 0, strayPixels = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) {
+            const Rgb a = pixel(plain, x, y), b = pixel(lined, x, y);
+            if (lit(a)) {
+                ++ellipsoidPixels;
+                keptPixels += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 30 ? 1 : 0;
+            }
+            if (!lit(b))
+                continue;
+            if (!nearEllipsoid(x, y))
+                ++strayPixels;
+            else if (b.r > 2 * (b.g + 20) && b.r > 2 * (b.b + 20))
+                ++linePixels;
+        }
+    // Seen along the view the ellipsoid covers at most π · 0.46 · 0.69 · 64² ≈ 4100 pixels.
+    EXPECT_GT(ellipsoidPixels, 1000);
+    EXPECT_LT(ellipsoidPixels, 4500);
+    EXPECT_EQ(strayPixels, 0);
+    EXPECT_GT(linePixels, 100);
+    EXPECT_GT(keptPixels, ellipsoidPixels / 2);
 }
 
 // Every kind of object: atoms (one transparent, one an ellipsoid with lines), single, double and

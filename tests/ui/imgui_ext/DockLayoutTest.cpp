@@ -71,6 +71,30 @@ TEST(DockLayout, OnlyTheSelectedTabOfANodeIsDrawnAndFocusSelects)
     EXPECT_FLOAT_EQ(view->Pos.y, central.pos.y + layout.tabStripHeight());
 }
 
+// Twenty files opened at once give twenty windows that each ask for focus in one frame: the node
+// draws the selected tab and the first that takes the selection, and the last one from the next
+// frame on, instead of every one of them over each other.
+TEST(DockLayout, WindowsAskingForFocusInOneFrameDrawOnceTheSelectionSettles)
+{
+    Gui gui;
+    DockLayout layout = twoColumns();
+    const std::vector<std::string> names = {"View###V", "One###1", "Two###2", "Three###3"};
+    EXPECT_EQ(frame(layout, names), (std::vector<std::string>{"View###V"}));
+    ImGui::NewFrame();
+    layout.beginFrame();
+    std::vector<std::string> drawn;
+    for (const std::string& name : names) {
+        if (name != "View###V")
+            ImGui::SetNextWindowFocus();
+        if (layout.beginDockable(name.c_str(), nullptr, 0))
+            drawn.push_back(name);
+        layout.endDockable();
+    }
+    ImGui::Render();
+    EXPECT_EQ(drawn, (std::vector<std::string>{"View###V", "One###1"}));
+    EXPECT_EQ(frame(layout, names), (std::vector<std::string>{"Three###3"}));
+}
+
 TEST(DockLayout, AWindowThatIsNoLongerDrawnLeavesItsNode)
 {
     Gui gui;

@@ -11,6 +11,7 @@
 #include "app/documents/Document.h"
 #include "render/RenderView.h"
 #include "settings/RendererSettings.h"
+#include "ui/TimedRedraw.h"
 #include "ui/imgui_ext/DockLayout.h"
 #include "ui/mainframe/MainWindowServices.h"
 #include "ui/viewport/InputController.h"
@@ -18,6 +19,7 @@
 #include "scene/Structure.h"
 #include "scene/contexts/StructureContexts.h"
 
+#include <chrono>
 #include <shared_mutex>
 
 using namespace Tolmerand::UI;
@@ -83,6 +85,28 @@ TEST(ImGuiLayerSceneViewport, ClosesItselfWhenItsSceneViewIsGone)
     EXPECT_TRUE(v.window->closeRequested);
     gui.frame(f.layers);
     EXPECT_EQ(f.layers.size(), 0u);
+}
+
+// A view opened on the worker that loaded a file after the last frame's end: its entry waits
+// for the end of the next frame, whose window pass may already draw the window. The window waits
+// for it, open, and asks for the frame after, which draws it.
+TEST(ImGuiLayerSceneViewport, WaitsForItsEntryOpenedSinceTheLastFrame)
+{
+    Gui gui;
+    Frame f;
+    Viewport v = currentViewport(f);
+    f.sceneViews.entries.clear();
+    f.sceneViews.pending.push_back(v.entry);
+    (void)takeDueRedraw(RedrawClock::now() + std::chrono::hours(1));
+    gui.frame(f.layers);
+    EXPECT_FALSE(v.window->closeRequested);
+    EXPECT_TRUE(v.window->windowName.empty()) << "drawn before its entry exists";
+    EXPECT_TRUE(takeDueRedraw(RedrawClock::now()));
+    Tolmerand::Vulkan::activatePendingEntries(f.sceneViews);
+    gui.frame(f.layers);
+    EXPECT_FALSE(v.window->closeRequested);
+    EXPECT_EQ(v.window->windowName, "Structure 1###SceneViewport1");
+    EXPECT_NE(ImGui::FindWindowByName(v.window->windowName.c_str()), nullptr);
 }
 
 TEST(ImGuiLayerSceneViewport, OnlyTheCurrentDocumentsViewportsAreDrawn)

@@ -3,9 +3,15 @@
 #include "ui/viewport/Shortcuts.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 
 #include "MouseHostFixture.h"
+#include "../mainframe/ViewportFixture.h"
 #include "actions/events/UndoEvents.h"
+#include "ui/UserInterface.h"
+#include "ui/viewport/InputController.h"
+#include "vulkan/VulkanContext.h"
+#include "vulkan/VulkanWindow.h"
 
 using namespace Tolmerand::UI;
 
@@ -158,4 +164,114 @@ TEST_F(ShortcutsTest, Bookmarks)
     ASSERT_TRUE(closed.expired());
     EXPECT_FALSE(editRelease(Qt::Key_3, Qt::ControlModifier));
     EXPECT_TRUE(host.activated.empty());
+}
+
+namespace {
+
+// A window beside the viewport that takes keyboard navigation when clicked, as the inspector does.
+class SideWindow final : public Tolmerand::UI::ImGuiLayer {
+public:
+    explicit SideWindow(Tolmerand::UI::ImGuiLayerStack* owner) : ImGuiLayer(owner, 9002, 200) { visible = true; }
+    void draw() override
+    {
+        ImGui::SetNextWindowPos(ImVec2(1050, 100), ImGuiCond_Always);
+        ImGui::SetNextWindowSize(ImVec2(200, 150), ImGuiCond_Always);
+        ImGui::Begin("Side");
+        ImGui::Button("Some button");
+        ImGui::End();
+    }
+};
+
+}  // namespace
+
+// The tool keys through the whole key routing of the program (the edit keys, the GUI's key
+// action with its input queue, then the shortcuts) while the scene viewport is drawn and the
+// pointer is over its image: each key's release chooses its tool, after a click on the tool strip
+// and after a click on another window, whose keyboard navigation used to take every key.
+TEST(ToolKeys, ChooseTheirToolsThroughTheKeyRoutingBesideTheViewport)
+{
+    viewport_test::ViewportFrame f(1000.0f);   // the side window stands right of it
+    f.setFm3m();   // Expand Atoms and Delete Objects need a cell
+    auto owned = std::make_unique<viewporttest::FakeHost>();
+    viewporttest::FakeHost& host = *owned;
+    Tolmerand::Vulkan::VulkanContext vulkan;
+    UserInterface ui;
+    ui.imgui = ImGui::GetCurrentContext();
+    Tolmerand::Vulkan::VulkanWindow window(&vulkan);
+    InputController controller;
+    createInputActions(controller, vulkan, ui, window, std::move(owned));
+    MouseButtonBinding& left = controller.bindings[0];
+    host.chosenTools = &left;
+    f.context.input = &controller;
+    f.context.toolBinding = &left;
+    const auto frame = [&] {
+        ui.beginFrame(1280, 800, 0);
+        f.layers.drawLayers();
+        ImGui::Render();
+    };
+    const auto tap = [&](int key, Qt::KeyboardModifiers modifiers) {
+        const QString text = key >= Qt::Key_A && key <= Qt::Key_Z ? QString(QChar(key)).toLower() : QString();
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        (void)routeInputEvent(controller, &press);
+        frame();
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        (void)routeInputEvent(controller, &release);
+        frame();
+        host.clock += 1.0;   // never a double press
+    };
+    const auto click = [&](ImVec2 at) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = at;
+        frame();
+        io.MouseDown[0] = true;
+        frame();
+        io.MouseDown[0] = false;
+        frame();
+    };
+
+    struct Case { int key; Qt::KeyboardModifiers modifiers; MouseToolId tool; };
+    const Case cases[] = {
+        {Qt::Key_Q, Qt::NoModifier, MouseToolId::SelectObjects},
+        {Qt::Key_R, Qt::NoModifier, MouseToolId::RotateCamera},
+        {Qt::Key_R, Qt::ShiftModifier, MouseToolId::RollCamera},
+        {Qt::Key_T, Qt::NoModifier, MouseToolId::PanCamera},
+        {Qt::Key_Z, Qt::NoModifier, MouseToolId::ZoomCamera},
+        {Qt::Key_M, Qt::NoModifier, MouseToolId::MoveObjects},
+        {Qt::Key_P, Qt::NoModifier, MouseToolId::DrawOnScreen},
+        {Qt::Key_I, Qt::NoModifier, MouseToolId::Measure},
+        {Qt::Key_E, Qt::NoModifier, MouseToolId::ExpandAtoms},
+        {Qt::Key_Delete, Qt::ShiftModifier, MouseToolId::DeleteObjects},
+    };
+    f.layers.addPendingLayer(std::make_unique<SideWindow>(&f.layers));
+    frame();
+    ImGuiWindow* shown = f.imguiWindow();
+    ASSERT_NE(shown, nullptr);
+    const ImVec2 strip(shown->ContentRegionRect.Min.x + 20, shown->ContentRegionRect.Min.y + 20);
+    struct Click { const char* where; ImVec2 at; };
+    for (const Click& first : {Click{"after a click on the tool strip", strip}, Click{"after a click on another window", ImVec2(1150, 200)}}) {
+        const char* where = first.where;
+        click(first.at);
+        ImGui::GetIO().MousePos = ImVec2(700, 400);   // over the image
+        frame();
+        frame();
+        ASSERT_EQ(f.entry->hovered, 1);
+        for (const Case& c : cases) {
+            setMouseTool(left, static_cast<std::uint32_t>(MouseToolId::Inspect));
+            tap(c.key, c.modifiers);
+            EXPECT_EQ(left.currentTool, static_cast<std::uint32_t>(c.tool))
+                << where << ": " << QKeySequence(c.key | c.modifiers.toInt()).toString().toStdString()
+                << " (GUI capture " << ImGui::GetIO().WantCaptureKeyboard << ", active id " << GImGui->ActiveId
+                << ", nav window " << (GImGui->NavWindow ? GImGui->NavWindow->Name : "none") << ")";
+        }
+    }
+    // Off the image the focused window's keyboard navigation keeps its keys.
+    ImGui::GetIO().MousePos = ImVec2(1150, 200);
+    frame();
+    frame();
+    setMouseTool(left, static_cast<std::uint32_t>(MouseToolId::Inspect));
+    tap(Qt::Key_Q, Qt::NoModifier);
+    EXPECT_EQ(left.currentTool, static_cast<std::uint32_t>(MouseToolId::Inspect));
+    f.context.input = nullptr;
+    f.context.toolBinding = nullptr;
+    ui.imgui = nullptr;
 }

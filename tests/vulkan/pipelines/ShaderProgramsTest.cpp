@@ -14,6 +14,7 @@
 #include "vulkan/resources/GpuBufferClasses.h"
 #include "vulkan/pipelines/GraphicsPipeline.h"
 #include "render/SceneRenderer.h"
+#include "render/gather/InstanceRecord.h"
 #include "vulkan/resources/MarchingCubesTable.h"
 #include "vulkan/pipelines/ShaderCode.h"
 
@@ -288,18 +289,31 @@ TEST_F(ShaderProgramsTest, CullingFillsTheLevelOfEachVisibleInstance)
 
 // The level of a long thin instance (columns 0.1, 0.1 and 1 long at 100 pixels per unit): in a
 // slot of cylinders or cones (flag bit 4) it follows the 10-pixel ring radius, elsewhere (a
-// prolate ellipsoid drawn with sphere meshes, an ellipsoid band) the 100-pixel longest column.
+// prolate ellipsoid drawn with sphere meshes) the 100-pixel longest column. A displacement-
+// ellipsoid band (flag bit 1) keeps unit axes in its columns and its semi-axes in their last
+// row (the first as the half of the flag word): semi-axes 0.1, 0.1 and 1 give the 100 pixels of
+// the longest, and semi-axes of 0.1 the 10 pixels of level 2, however long the unit axes are.
 TEST_F(ShaderProgramsTest, CullingLevelFollowsTheRingRadiusOfCylinders)
 {
     std::vector<uint32_t> thin = instance(5, 0, 0, 0.5f, 0.1f, true);
     const float length = 1.0f;
     std::memcpy(&thin[12], &length, 4); // column 2, the axis
+    auto band = [](float l0, float l1, float l2) {
+        std::vector<uint32_t> r = instance(6, 0, 0, 0.5f, 1.0f, true);
+        r[5] = Vk::makeFlagWord(1u, l0); // visible
+        std::memcpy(&r[9], &l1, 4);
+        std::memcpy(&r[13], &l2, 4);
+        return r;
+    };
     struct Case {
+        std::vector<uint32_t> record;
         uint32_t flags, level;
     };
-    for (const Case k : {Case{1u | 16u, 2u}, Case{1u, 0u}, Case{1u | 2u, 0u}, Case{16u, 0u}}) {
-        SCOPED_TRACE(::testing::Message() << "flags " << k.flags);
-        const CullResult r = runCull(39, k.flags, 100.0f, {thin});
+    const Case cases[] = {{thin, 1u | 16u, 2u}, {thin, 1u, 0u}, {thin, 16u, 0u},
+                          {band(0.1f, 0.1f, 1.0f), 1u | 2u, 0u}, {band(0.1f, 0.1f, 0.1f), 1u | 2u, 2u}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << "flags " << k.flags << " entity " << k.record[0]);
+        const CullResult r = runCull(39, k.flags, 100.0f, {k.record});
         ASSERT_EQ(r.commands.size(), 20u);
         for (uint32_t j = 0; j < 4; ++j)
             EXPECT_EQ(r.commands[5 * j + 1], j == k.level ? 1u : 0u) << "level " << j;

@@ -7,12 +7,13 @@
 #include "io/import/diamond/DiamondSceneBuilder.h"
 
 #include <algorithm>      // std::clamp
-#include <cmath>          // std::llround, std::cos
+#include <cmath>          // std::llround
 #include <mutex>          // std::unique_lock
 #include <shared_mutex>   // std::shared_lock
 #include <unordered_map>  // look-up maps
 
 #include "crystal/kernel/CellParameters.h"           // cellVolumeWithUncertainty
+#include "crystal/kernel/DisplacementTensor.h"       // equivalentIsotropicDisplacement
 #include "scene/tables/CellTupleIndex.h"      // rebuildCellTupleIndex
 #include "scene/PoolResortCommands.h"         // sortPoolsIfRequested
 #include "crystal/kernel/SpaceGroupData.h"           // setSpaceGroup
@@ -282,7 +283,6 @@ void applyDesign(const DiamondBuild& b, AtomEntity atom, const DiamondAtomDesign
 }
 
 constexpr double kBToU = 0.012665147;   // 1 / (8 pi^2)
-constexpr double kDegree = 3.141592653589793 / 180.0;
 
 // The charge rounded half away from zero, kept to its low 8 bits as a signed number; a value
 // that is no finite number of integer range sets nothing.
@@ -303,8 +303,6 @@ void buildAsymmetricUnit(DiamondBuild& b, const Scene::UnitCellContext& cell)
         [&](std::size_t j) { return diamondField<std::uint32_t>(d.anisotropic[j], 0); });
     const auto noteOf = firstReachableItems(d.atomNotes.size(), [&](std::size_t j) { return d.atomNotes[j].atomIndex; });
     const Mat3d& toCartesian = cell.cellMatrices.orthogonalisation;
-    const double cosA = std::cos(d.cell[3] * kDegree), cosB = std::cos(d.cell[4] * kDegree),
-                 cosG = std::cos(d.cell[5] * kDegree);
     double carried = 0.0;   // L: the displacement handed to the next atom
     d.atomEntities.clear();
     d.atomEntities.reserve(d.atoms.size());
@@ -351,7 +349,8 @@ void buildAsymmetricUnit(DiamondBuild& b, const Scene::UnitCellContext& cell)
                     for (int k = 0; k < 6; ++k)
                         u[k] = diamondField<float>(a, 4 + 4 * static_cast<std::size_t>(k)) * (kind == 2 ? kBToU : 1.0);
                     atom.setAnisotropicDisplacement(u[0], u[1], u[2], u[3], u[4], u[5]);
-                    carried = (u[0] + u[1] + u[2] + 2 * u[3] * cosG + 2 * u[4] * cosB + 2 * u[5] * cosA) / 3.0;
+                    // Riding atoms take a multiple of Ueq, a third of the Cartesian tensor's trace.
+                    carried = equivalentIsotropicDisplacement(cell.cellMatrices, u);
                 }
             }
         }

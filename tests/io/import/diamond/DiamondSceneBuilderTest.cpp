@@ -131,6 +131,29 @@ TEST(DiamondSceneBuilder, AsymmetricUnitAtomFields)
     EXPECT_EQ(run.reader.flags()[8], 1);
 }
 
+// An atom after an anisotropic one rides on its Ueq, a third of the trace of the Cartesian
+// tensor: in a cell with β = 120° the tensor U11 0.02, U22 0.03, U33 0.04, U12 0.003, U13 0.005,
+// U23 0.001 has Ueq = ((U11 + U33 + 2·U13·cos β) / sin²β + U22) / 3 = 0.034444.
+TEST(DiamondSceneBuilder, RidingDisplacementFollowsTheEquivalentIsotropicOne)
+{
+    AtomItem carbon = at(6, "C1", 0.1f, 0.2f, 0.3f);
+    carbon.displacementKind = 1;
+    AtomItem hydrogen = at(1, "H1", 0.15f, 0.2f, 0.3f);
+    hydrogen.displacementKind = 4;
+    hydrogen.displacement = -1.2f;
+    Bytes aniso;
+    aniso.u32(0).u32(1);
+    aniso.u32(0).f32s({0.02f, 0.03f, 0.04f, 0.003f, 0.005f, 0.001f}).zeros(24);
+    Dsf2Run run(cellRecord(10, 11, 12, 90, 120, 90) + spaceGroupRecord(100) + kIdentityOp
+        + atomsRecord({carbon, hydrogen}) + record(289, aniso));
+    ASSERT_TRUE(run.ok()) << run.error();
+    const auto sites = run.atoms(&EntityLists::allAsymmetricUnitAtoms);
+    ASSERT_EQ(sites.size(), 2u);
+    std::shared_lock hold(run.s().lock);
+    const double ueq = ((0.02 + 0.04 + 2 * 0.005 * -0.5) / 0.75 + 0.03) / 3.0;
+    EXPECT_NEAR(sites[1].getDisplacement().uij[0], 1.2 * ueq, 1e-6);   // the tensor was stored as floats
+}
+
 TEST(DiamondSceneBuilder, SceneAtomsCopyTheirUnitCellAtomsIntoTheirCells)
 {
     // P -1: the site at (0.1, 0.2, 0.3) and its inverse; scene atoms of operation 1 shifted by
