@@ -23,6 +23,12 @@ layout(buffer_reference, scalar, buffer_reference_align = 4) buffer InstanceList
     InstanceRecord records[];
 };
 
+// A visible list: the indices into the slot's instance array of the instances that the culling
+// pass let through, level j from element j × count on.
+layout(buffer_reference, scalar, buffer_reference_align = 4) buffer VisibleList {
+    uint indices[];
+};
+
 const uint kFlagVisible = 1u << 16;
 const uint kFlagSelected = 1u << 17;
 const uint kFlagLighting = 1u << 18;

@@ -1,6 +1,6 @@
-// Culling and level of detail: one invocation per instance of a slot. A visible instance is
-// appended to the visible list of its level j (elements from j × count on) and counted in the
-// instance count of draw command j. Levels by the projected radius in pixels: 0 above 48,
+// Culling and level of detail: one invocation per instance of a slot. The index of a visible
+// instance is appended to the visible list of its level j (elements from j × count on) and
+// counted in the instance count of draw command j. Levels by the projected radius in pixels: 0 above 48,
 // 1 above 16, 2 above 6, else 3 (only with CULL_LOD; without it every instance takes level 0).
 // The frustum test and the level take the longest column of the transform, except in slots of
 // cylinders and cones (flag bit 4): their level takes the middle column, which is the ring
@@ -81,6 +81,8 @@ void main()
     Commands commands = Commands(pc.commands);
     const uint slot = atomicAdd(counters.counters[level].x, 1u);
     atomicAdd(commands.commands[level * 5u + 1u], 1u);
-    InstanceList visible = InstanceList(pc.visible);
-    visible.records[level * pc.count + slot] = r;
+    // An index rather than a copy of the record: the list needs four entries per instance (one
+    // per level), and 108-byte copies made it four times the size of the instance array.
+    VisibleList visible = VisibleList(pc.visible);
+    visible.indices[level * pc.count + slot] = i;
 }

@@ -8,9 +8,10 @@ layout(push_constant, scalar) uniform ObjectPush {
     uint eight;
     uint subPass;         // ellipsoid sub-pass 0, 1 or 2
     uint cylinderSegments; // segment counts of the four cylinder meshes, level 0 in bits 24-31
-    uint64_t visibleList; // InstanceList of the current draw
+    uint64_t visibleList; // VisibleList of the current draw (the surfaces' parameter block)
     mat4 surfaceTransform;
-    uint reserved[6];
+    uint64_t instanceList; // InstanceList the visible list indexes
+    uint reserved[4];
 } pc;
 
 layout(set = 0, binding = 1, scalar) uniform ViewBlock { ViewData view; };

@@ -1,6 +1,6 @@
 // The instanced object vertex shaders: the visible list of the draw (filled by the culling
-// pass, one copy of the instance record per visible instance) is indexed by the instance index,
-// which includes the command's first instance (level j starts at j × count).
+// pass, the index of each visible instance in the instance array) is indexed by the instance
+// index, which includes the command's first instance (level j starts at j × count).
 #define OBJECT_VERTEX
 #include "Common.glsl"
 #include "ObjectPush.glsl"
@@ -10,8 +10,8 @@
 // reads a whole-record copy member by member for every vertex.
 InstanceRecord visibleInstance()
 {
-    InstanceList list = InstanceList(pc.visibleList);
-    const uint i = uint(gl_InstanceIndex);
+    InstanceList list = InstanceList(pc.instanceList);
+    const uint i = VisibleList(pc.visibleList).indices[uint(gl_InstanceIndex)];
     InstanceRecord r;
     r.entity = list.records[i].entity;
     r.colour = list.records[i].colour;

@@ -9,7 +9,8 @@ namespace {
 
 constexpr VkBufferUsageFlags kInitialUsage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_VERTEX_BUFFER_BIT; // 0x81
 
-bool isInstanceRole(int role) { return role == 0 || role == 1 || role == 6 || role == 7; }
+bool isInstanceRole(int role) { return role == 0 || role == 1; }
+bool isVisibleRole(int role) { return role == 6 || role == 7; }
 
 } // namespace
 
@@ -26,6 +27,8 @@ BufferSlotMap::BufferSlotMap(VulkanContext* owner) : context(owner)
                     continue;
                 if (isInstanceRole(role))
                     buffers[id].reset(new (std::nothrow) InstanceSlot(context, kInitialUsage));
+                else if (isVisibleRole(role))
+                    buffers[id].reset(new (std::nothrow) VisibleSlot(context));
                 else if (role < 4)
                     buffers[id].reset(new (std::nothrow) CounterSlot(context, kInitialUsage));
                 else
@@ -54,11 +57,18 @@ CommandSlot* BufferSlotMap::commands(BufferSlotId id) const
     return isSlotId(id) && (slotRole(id) == 4 || slotRole(id) == 5) ? static_cast<CommandSlot*>(buffers[id].get()) : nullptr;
 }
 
+VisibleSlot* BufferSlotMap::visibleList(BufferSlotId id) const
+{
+    return isSlotId(id) && isVisibleRole(slotRole(id)) ? static_cast<VisibleSlot*>(buffers[id].get()) : nullptr;
+}
+
 std::size_t BufferSlotMap::recordSize(BufferSlotId id)
 {
     if (!isSlotId(id))
         return 0;
     const int role = slotRole(id);
+    if (isVisibleRole(role))
+        return sizeof(VisibleIndex);
     return isInstanceRole(role) ? sizeof(InstanceRecord) : (role < 4 ? sizeof(CullingCounter) : sizeof(VkDrawIndexedIndirectCommand));
 }
 

@@ -1,6 +1,6 @@
 // The 96 per-kind GPU buffer slots of a render view: for each ObjectKind the opaque and
-// transparent instance arrays, culling counters, indirect draw commands and visible lists.
-// The map owns its buffers; like every GPU object they are released by destroy(), never by
+// transparent instance arrays, culling counters, indirect draw commands and visible lists
+// (indices into the instance arrays, on the GPU only). The map owns its buffers; like every GPU object they are released by destroy(), never by
 // the map's destructor.
 #pragma once
 
@@ -28,12 +28,16 @@ static_assert(sizeof(VkDrawIndexedIndirectCommand) == 20);
 using InstanceSlot = ViewInstanceBuffer<InstanceRecord>;
 using CounterSlot = ViewCounterBuffer<CullingCounter>;
 using CommandSlot = ViewIndirectBuffer<VkDrawIndexedIndirectCommand>;
+using VisibleSlot = ViewVisibleBuffer;
+// One visible-list entry: the index of a visible instance in its instance array.
+using VisibleIndex = std::uint32_t;
 
 class BufferSlotMap {
 public:
-    // Constructs the 96 buffers (instance slots, then counters, commands and visible lists),
-    // each with an empty CPU vector and usage transfer source plus vertex buffer. A buffer
-    // that cannot be allocated leaves its slot empty. No GPU object is created.
+    // Constructs the 96 buffers (instance slots, then counters, commands and visible lists):
+    // the first three with an empty CPU vector and usage transfer source plus vertex buffer, the
+    // visible lists without a CPU side. A buffer that cannot be allocated leaves its slot empty.
+    // No GPU object is created.
     explicit BufferSlotMap(VulkanContext* context);
     BufferSlotMap(const BufferSlotMap&) = delete;
     BufferSlotMap& operator=(const BufferSlotMap&) = delete;
@@ -41,13 +45,15 @@ public:
     // The slot's buffer; null for ids outside the 96 and for empty slots.
     GpuBuffer* find(BufferSlotId id) const;
     // Typed views by role: null when the id has another role or the slot is empty.
-    InstanceSlot* instances(BufferSlotId id) const; // roles 0, 1, 6, 7
+    InstanceSlot* instances(BufferSlotId id) const; // roles 0, 1
     CounterSlot* counters(BufferSlotId id) const;   // roles 2, 3
     CommandSlot* commands(BufferSlotId id) const;   // roles 4, 5
+    VisibleSlot* visibleList(BufferSlotId id) const; // roles 6, 7
 
-    // Byte size of the slot's CPU vector (0 for ids outside the 96).
+    // Byte size of the slot's CPU vector (0 for the visible lists, which have none, and for ids
+    // outside the 96).
     std::size_t cpuByteSize(BufferSlotId id) const;
-    // 108 for instance and visible slots, 12 for counters, 20 for commands; 0 outside.
+    // 108 for instance slots, 12 for counters, 20 for commands, 4 for visible lists; 0 outside.
     static std::size_t recordSize(BufferSlotId id);
 
     VulkanContext* context;

@@ -146,21 +146,21 @@ void RenderView::syncBuffers()
                             qWarning("Cannot create/upload Vulkan buffer!");
                     }
                 }
-        // Visible lists: four times the created size of their instance array; never shrink.
+        // Visible lists: one index per instance of their array for each of the four levels of
+        // detail; never shrink. They live on the GPU only.
         for (int k = 0; k < kObjectKindCount; ++k)
             for (int half = 0; half < 2; ++half) {
                 const BufferSlotId id = static_cast<BufferSlotId>(8 * k + 6 + half);
-                InstanceSlot* visible = slots.instances(id);
+                VisibleSlot* visible = slots.visibleList(id);
                 const GpuBuffer* instances = slots.find(static_cast<BufferSlotId>(8 * k + half));
                 if (visible == nullptr || instances == nullptr)
                     continue;
                 visible->createInfo.usage = slotUsage(6);
-                const VkDeviceSize wanted = 4 * instances->createInfo.size;
+                const VkDeviceSize wanted = 4 * (instances->createInfo.size / sizeof(InstanceRecord)) * sizeof(VisibleIndex);
                 if (wanted == 0 || (visible->buffer != VK_NULL_HANDLE && visible->createInfo.size >= wanted))
                     continue;
                 visible->destroy();
                 visible->createInfo.size = wanted;
-                visible->data.resize(wanted / sizeof(InstanceRecord));
                 if (!visible->create())
                     qWarning("Cannot create Vulkan buffer!");
             }

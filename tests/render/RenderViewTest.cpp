@@ -76,10 +76,18 @@ TEST_F(ViewTest, FirstFrameCreatesSyncsAndStartsTheNodes)
     ASSERT_NE(slot->buffer, VK_NULL_HANDLE);
     const auto bytes = readBack(*slot);
     EXPECT_EQ(std::memcmp(bytes.data(), view->slots.instances(0)->data.data(), 3 * sizeof(InstanceRecord)), 0);
-    // Counters and commands exist with their zeroed records; the visible list is 4× the array.
+    // Counters and commands exist with their zeroed records; the visible list holds one index per
+    // instance and level, on the GPU only: no CPU copy and no request for host access.
     EXPECT_NE(view->slots.find(2)->buffer, VK_NULL_HANDLE);
     EXPECT_EQ(view->slots.find(4)->createInfo.size, 80u);
-    EXPECT_EQ(view->slots.find(6)->createInfo.size, 4 * 3 * sizeof(InstanceRecord));
+    const GpuBuffer* visible = view->slots.find(6);
+    EXPECT_NE(visible->buffer, VK_NULL_HANDLE);
+    EXPECT_NE(visible->deviceAddress, 0u);
+    EXPECT_EQ(visible->createInfo.size, 4 * 3 * sizeof(VisibleIndex));
+    EXPECT_EQ(view->slots.cpuByteSize(6), 0u);
+    EXPECT_EQ(visible->allocationCreateInfo.flags
+                  & (VMA_ALLOCATION_CREATE_HOST_ACCESS_SEQUENTIAL_WRITE_BIT | VMA_ALLOCATION_CREATE_HOST_ACCESS_RANDOM_BIT),
+              0u);
     EXPECT_TRUE(view->bufferSlotState(9).inSync); // never created, empty vector
     EXPECT_FALSE(view->bufferSlotState(96).inSync);
     EXPECT_EQ(view->slotElementCount(96), 0u);
@@ -103,7 +111,7 @@ TEST_F(ViewTest, EmptyOutputsAndShrinkingArraysKeepTheirBuffers)
     view->syncBuffers();
     const VkBuffer before = view->slots.find(0)->buffer;
     const VkDeviceSize visibleSize = view->slots.find(6)->createInfo.size;
-    ASSERT_EQ(visibleSize, 4 * 4 * sizeof(InstanceRecord));
+    ASSERT_EQ(visibleSize, 4 * 4 * sizeof(VisibleIndex));
 
     // Fewer atoms: the instance array is re-created smaller, the visible list keeps its size.
     fixture.edit([&](entt::registry& r, Scene::SceneContext&) { r.remove<Scene::VisibleComponent>(atoms[0].entity); });

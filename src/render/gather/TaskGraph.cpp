@@ -413,7 +413,8 @@ bool buildFrameTaskGraph(TaskGraph& graph)
     if (graph.slots == nullptr)
         return true;
     for (BufferSlotId id = 0; id < kBufferSlotCount; ++id)
-        if (GpuBuffer* buffer = graph.slots->find(id)) {
+        if (GpuBuffer* buffer = graph.slots->find(id); buffer != nullptr && graph.slots->visibleList(id) == nullptr) {
+            // (The visible lists keep their device-only request: the processor never writes them.)
             buffer->allocationCreateInfo.flags = VMA_ALLOCATION_CREATE_HOST_ACCESS_SEQUENTIAL_WRITE_BIT
                 | VMA_ALLOCATION_CREATE_HOST_ACCESS_ALLOW_TRANSFER_INSTEAD_BIT;
             buffer->allocationCreateInfo.usage = VMA_MEMORY_USAGE_AUTO_PREFER_DEVICE;

@@ -1,5 +1,6 @@
 // The culling pass's compute pipeline (shaders 9, 39 and 6: plain, orthographic and perspective
-// level of detail), which copies the visible instance records into the visible lists; its push block.
+// level of detail), which writes the indices of the visible instances into the visible lists;
+// its push block.
 #pragma once
 #include <cstdint>  // fixed-width fields
 #include "vulkan/pipelines/ComputePipeline.h"  // ComputePipeline

@@ -108,8 +108,10 @@ void drawInstancedMeshes(VkCommandBuffer cb, const ViewPassInfo& info, GraphicsP
         return;
     const GpuBuffer* commands = info.slots->find(r.commands);
     const GpuBuffer* visible = info.slots->find(r.visibleList);
+    const GpuBuffer* instances = info.slots->find(r.instances);
     const MeshRange mesh = primitiveMeshSet().find(r.meshId);
-    if (commands == nullptr || visible == nullptr || commands->buffer == VK_NULL_HANDLE || mesh.indexBuffer == VK_NULL_HANDLE)
+    if (commands == nullptr || visible == nullptr || instances == nullptr || commands->buffer == VK_NULL_HANDLE
+        || mesh.indexBuffer == VK_NULL_HANDLE)
         return;
     QVulkanDeviceFunctions& f = *pipeline.context->functions;
     f.vkCmdBindIndexBuffer(cb, mesh.indexBuffer, 0, VK_INDEX_TYPE_UINT16);
@@ -119,6 +121,7 @@ void drawInstancedMeshes(VkCommandBuffer cb, const ViewPassInfo& info, GraphicsP
     }
     const std::uint64_t address = visible->deviceAddress;
     pipeline.pushConstants(cb, kAllGraphics, &address, 8, 32);
+    pipeline.pushConstants(cb, kAllGraphics, &instances->deviceAddress, 8, offsetof(ObjectPushBlock, instanceList));
     pipeline.indirectBuffer = commands->buffer;
     pipeline.indirectOffset = 0;
     pipeline.drawCount = 4;

@@ -6,6 +6,7 @@
 // the renderer's text layer (LabelLayer).
 #pragma once
 
+#include <cstddef>               // offsetof
 #include <cstdint>               // fixed-width fields
 #include <memory>                // std::unique_ptr
 #include <vulkan/vulkan_core.h>  // VkCommandBuffer
@@ -64,9 +65,11 @@ struct ObjectPushBlock {
     std::uint32_t cylinderSegments = 0;
     std::uint64_t visibleList = 0;
     float surfaceTransform[16] = {};
-    std::uint32_t reserved[6] = {};
+    std::uint64_t instanceList = 0; // the instance array whose indices the visible list holds
+    std::uint32_t reserved[4] = {};
 };
 static_assert(sizeof(ObjectPushBlock) == 128);
+static_assert(offsetof(ObjectPushBlock, instanceList) == 104, "the shaders read it there");
 
 // Sets up the nine members for the polygon mode (fill or line); creates nothing.
 void createObjectPipelineSet(ObjectPipelineSet& set, VulkanContext* context, VkPolygonMode polygonMode);

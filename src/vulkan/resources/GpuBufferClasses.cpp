@@ -421,6 +421,11 @@ SurfaceVertexBuffer::SurfaceVertexBuffer(VulkanContext* context) : SurfaceBuffer
     allocationCreateInfo.usage = VMA_MEMORY_USAGE_AUTO_PREFER_DEVICE;
 }
 
+ViewVisibleBuffer::ViewVisibleBuffer(VulkanContext* context) : SurfaceBuffer(context, SDA | VTX | STO, false, false)
+{
+    allocationCreateInfo.usage = VMA_MEMORY_USAGE_AUTO_PREFER_DEVICE;
+}
+
 // ---------------------------------------------------------------------------------------
 // Transparency store arrays
 // ---------------------------------------------------------------------------------------

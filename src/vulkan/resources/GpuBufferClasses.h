@@ -252,7 +252,7 @@ public:
 };
 
 // ---------------------------------------------------------------------------------------
-// GPU-only buffers of the surfaces
+// GPU-only buffers: the surfaces' and the views' visible lists
 // ---------------------------------------------------------------------------------------
 
 class SurfaceBuffer : public GpuBuffer {
@@ -277,6 +277,12 @@ public:
 class SurfaceVertexBuffer : public SurfaceBuffer { // vertices generated on the GPU
 public:
     explicit SurfaceVertexBuffer(VulkanContext* context);
+};
+// A view's visible list: 32-bit instance indices the culling pass writes and the vertex shaders
+// read, size set by the owner. Neither side on the processor, so no CPU copy and no host access.
+class ViewVisibleBuffer : public SurfaceBuffer {
+public:
+    explicit ViewVisibleBuffer(VulkanContext* context);
 };
 
 // ---------------------------------------------------------------------------------------

@@ -135,6 +135,40 @@ TEST(ScenePass, HalfTransparentAtomBlendsOverAnOpaqueOne)
     EXPECT_EQ(QuorvinTest::validationMessages.load(), 0) << QuorvinTest::lastValidationMessage;
 }
 
+// The visible list names instances by their place in the instance array: with the first of
+// three atoms hidden (the culling pass leaves it out), the other two are drawn in their own
+// colours at their own places, and nothing is drawn where the hidden one is.
+TEST(ScenePass, VisibleListDrawsTheInstancesItNames)
+{
+    SceneRendererHost f;
+    ASSERT_TRUE(f.bringUp());
+    const float colours[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    entt::entity atoms[3];
+    for (int i = 0; i < 3; ++i)
+        atoms[i] = f.addAtom(8, {2.5 * (i - 1), 0.0, 0.0});
+    {
+        std::unique_lock hold(f.structure->lock);
+        for (int i = 0; i < 3; ++i)
+            AtomEntity(f.structure.get(), atoms[i]).setColor({colours[i][0], colours[i][1], colours[i][2], 1.0f});
+        f.structure->registry.remove<Scene::VisibleComponent>(atoms[0]);
+    }
+    sortPoolsIfRequested(*f.structure);
+    ASSERT_TRUE(f.open(256, 256, 4.0f));
+    ASSERT_TRUE(f.frames(2));
+    const Vk::ExportImageResult out = exportView(f);
+    ASSERT_EQ(out.status, Vk::ExportImageStatus::Success);
+    const Rgb background = pixel(out.image, 0, 0);
+    const Rgb hidden = pixel(out.image, 48, 128);
+    const Rgb green = pixel(out.image, 128, 128);
+    const Rgb blue = pixel(out.image, 208, 128);
+    EXPECT_EQ(hidden.r, background.r);
+    EXPECT_EQ(hidden.g, background.g);
+    EXPECT_EQ(hidden.b, background.b);
+    EXPECT_GT(green.g, 2 * std::max(green.r, green.b)) << green.r << " " << green.g << " " << green.b;
+    EXPECT_GT(blue.b, 2 * std::max(blue.r, blue.g)) << blue.r << " " << blue.g << " " << blue.b;
+    EXPECT_EQ(QuorvinTest::validationMessages.load(), 0) << QuorvinTest::lastValidationMessage;
+}
+
 // A transparent atom hidden behind an opaque one stores no fragment: the depth test comes
 // before the store, so nothing of it is blended over the opaque atom.
 TEST(ScenePass, HiddenTransparentAtomLeavesTheOpaqueOneAlone)

@@ -25,6 +25,8 @@ namespace {
 
 constexpr VkBufferUsageFlags kAddressed =
     VK_BUFFER_USAGE_SHADER_DEVICE_ADDRESS_BIT | VK_BUFFER_USAGE_STORAGE_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
+// A visible-list entry the culling pass did not write.
+constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
 
 void putAddress(std::vector<uint8_t>& block, size_t offset, VkDeviceAddress address) { std::memcpy(block.data() + offset, &address, 8); }
 
@@ -112,7 +114,7 @@ struct ShaderProgramsTest : ::testing::Test {
         for (int j = 0; j < 4; ++j)
             counters.data[3 * j + 1] = counters.data[3 * j + 2] = 1;
         commands.data.assign(20, 0);
-        visible.data.assign(4 * count * 27, 0);
+        visible.data.assign(4 * count, kNoIndex); // one instance index per instance and level
         const std::vector<Vk::GpuBuffer*> buffers{&instances, &counters, &commands, &visible, &view};
         bool ready = true;
         for (Vk::GpuBuffer* b : buffers)
@@ -263,8 +265,9 @@ TEST_F(ShaderProgramsTest, EveryProgramCreatesItsPipeline)
     EXPECT_EQ(shipped.size(), 42u); // 46 indices, of which 20, 26, 29 and 36 belong to no pipeline
 }
 
-// Culling: an invisible instance and one outside the view are dropped; the visible one is copied
-// into the visible list of its level and counted in that level's draw command.
+// Culling: an invisible instance and one outside the view are dropped; the index of the visible
+// one (the first of three) goes into the visible list of its level, and nothing else into any
+// list, and it is counted in that level's draw command.
 TEST_F(ShaderProgramsTest, CullingFillsTheLevelOfEachVisibleInstance)
 {
     for (int32_t shader : {9, 39}) {
@@ -277,8 +280,9 @@ TEST_F(ShaderProgramsTest, CullingFillsTheLevelOfEachVisibleInstance)
         const uint32_t level = shader == 39 ? 2u : 0u;
         for (uint32_t j = 0; j < 4; ++j)
             EXPECT_EQ(r.commands[5 * j + 1], j == level ? 1u : 0u) << "level " << j;
-        EXPECT_EQ(r.lists[level * 3 * 27], 7u);             // entity of the visible record
-        EXPECT_EQ(r.lists[level * 3 * 27 + 1], 0xFF0000FFu); // its colour travels with it
+        ASSERT_EQ(r.lists.size(), 12u);
+        for (uint32_t k = 0; k < 12; ++k)
+            EXPECT_EQ(r.lists[k], k == level * 3 ? 0u : kNoIndex) << "entry " << k;
         EXPECT_EQ(r.counters[3 * level], 1u);
     }
 }
