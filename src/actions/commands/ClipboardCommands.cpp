@@ -221,8 +221,8 @@ void onPasteSpecialApply(ActionContext& context, PasteSpecialApplyEvent& e)
     runAndPostStructureUpdate(context, e);
 }
 
-// FIXME-MAINFRAME: the "Paste Objects" dialog itself is drawn by the main window's dialogs; the
-// request carries the structure, and its apply button enqueues PasteSpecialApplyEvent.
+// The "Paste Objects" dialog itself is drawn by the main window's dialogs; the request carries
+// the structure, and its apply button enqueues PasteSpecialApplyEvent.
 void onShowPasteObjectsDialog(ActionContext& context, ShowPasteObjectsDialogEvent& e)
 {
     WindowRequest request;

@@ -64,8 +64,7 @@ void AppEventHandler::onShowSaveFileDialog(ShowSaveFileDialogEvent& event)
 }
 
 // Find-or-create: a window of the kind already listed comes to the front, else one is made.
-// FIXME-MAINFRAME: the Settings, exit and About windows do not exist yet; until they do, the
-// request goes to the window list through the action services.
+// The request goes to the window list through the action services, whose main window makes it.
 void AppEventHandler::requestWindow(WindowKind kind, std::int32_t drawOrder)
 {
     WindowRequest request;
