@@ -167,6 +167,6 @@ void centeredMessage(std::string_view message)
     centeredText(message, offset);
 }
 
-void noStructurePlaceholder() { centeredMessage("No structure active"); }
+void noStructureActiveMessage() { centeredMessage("No structure active"); }
 
 } // namespace Tolmerand::UI

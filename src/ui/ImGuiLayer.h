@@ -124,6 +124,6 @@ void centeredText(std::string_view text, float yOffset);
 // The warning icon centred, with the message below it; an empty message centres the icon alone.
 void centeredMessage(std::string_view message);
 // "No structure active", for windows that need an active structure.
-void noStructurePlaceholder();
+void noStructureActiveMessage();
 
 } // namespace Tolmerand::UI

@@ -16,7 +16,7 @@
 #include "scene/Structure.h"                   // Structure, the kind managers
 #include "scene/contexts/StructureContexts.h"  // getUnitCellContext, isValidPeriodicCell
 #include "scene/contexts/UnitCellContext.h"    // Scene::UnitCellContext
-#include "ui/ImGuiLayer.h"                     // centeredText, noStructurePlaceholder
+#include "ui/ImGuiLayer.h"                     // centeredText, noStructureActiveMessage
 #include "ui/imgui_ext/DockLayout.h"           // beginDockable, endDockable
 #include "ui/imgui_ext/TextHeadings.h"         // drawText
 
@@ -24,7 +24,7 @@ namespace Tolmerand::UI {
 
 namespace {
 
-constexpr const char* kNotImplementedIcon = "\xEF\x81\x97";   // U+F057
+constexpr const char* kUnknownTargetIcon = "\xEF\x81\x97";   // U+F057
 
 entt::entity asEntity(std::uint32_t index) { return static_cast<entt::entity>(index); }
 
@@ -117,10 +117,10 @@ void ImGuiLayerInspector::showHeading(const std::string& text)
     shownHeading = text;
 }
 
-void ImGuiLayerInspector::notImplemented(const char* text)
+void ImGuiLayerInspector::unknownTargetMessage(const char* text)
 {
     const float offset = 0.75f * ImGui::GetFontSize();
-    centeredText(kNotImplementedIcon, -offset);
+    centeredText(kUnknownTargetIcon, -offset);
     centeredText(text, offset);
     shownHeading = text;
 }
@@ -152,7 +152,7 @@ void ImGuiLayerInspector::draw()
     shownHeading.clear();
     if (beginDockable("Inspector###Inspector", &open, ImGuiWindowFlags_AlwaysVerticalScrollbar)) {
         if (!structure) {
-            noStructurePlaceholder();
+            noStructureActiveMessage();
             shownHeading = "No structure active";
         } else
             drawTarget(*structure);
@@ -188,7 +188,7 @@ void ImGuiLayerInspector::drawTarget(Structure& structure)
         drawPanel(structure, atomTypeTab, atomTypeTab.title, false);
         return;
     }
-    notImplemented("Inspector type not implemented yet");
+    unknownTargetMessage("Inspector type not implemented yet");
 }
 
 void ImGuiLayerInspector::drawPanel(Structure& structure, EntityTab& tab, const std::string& title, bool refresh)
@@ -236,7 +236,7 @@ void ImGuiLayerInspector::drawEntity(Structure& structure)
     case EntitySection::Label: drawEntitySection(structure, labelTab, &EntityLists::allLabels, &kLabel); return;
     case EntitySection::Unknown: break;
     }
-    notImplemented("Object type not implemented yet");
+    unknownTargetMessage("Object type not implemented yet");
 }
 
 void ImGuiLayerInspector::drawEntitySection(Structure& structure, EntityTab& tab,

@@ -79,7 +79,8 @@ public:
 
 private:
     void showHeading(const std::string& text);
-    void notImplemented(const char* text);
+    // The icon and the text shown for a target kind or object kind the Inspector does not know.
+    void unknownTargetMessage(const char* text);
     std::shared_ptr<Structure> followActiveStructure();
     void drawTarget(Structure& structure);
     void drawEntity(Structure& structure);

@@ -7,7 +7,7 @@
 #include "actions/ActionContext.h"          // ActionContext
 #include "actions/events/AppEvents.h"       // InspectEntityEvent, ShowStructureEvent
 #include "app/documents/DocumentList.h"     // structureEntries, activeStructure
-#include "ui/ImGuiLayer.h"                  // centeredMessage, noStructurePlaceholder
+#include "ui/ImGuiLayer.h"                  // centeredMessage, noStructureActiveMessage
 #include "ui/StructureSelector.h"           // selectActiveStructure
 #include "ui/Widgets.h"                     // deleteButton, settingsButton, hoverTooltip, visibilityButtonWidth
 #include "ui/imgui_ext/DockLayout.h"        // beginDockable, endDockable
@@ -111,7 +111,7 @@ void ImGuiLayerNavigator::draw()
             if (const std::shared_ptr<Structure> shown = structure.lock())
                 drawTable(*shown);
             else
-                noStructurePlaceholder();
+                noStructureActiveMessage();
         }
     }
     endDockable();

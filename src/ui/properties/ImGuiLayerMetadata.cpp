@@ -192,7 +192,7 @@ void ImGuiLayerMetadata::draw()
     if (shownWindow) {
         const std::vector<DocumentEntry> documents = actions.documents.structureEntries();
         if (documents.empty()) {
-            noStructurePlaceholder();
+            noStructureActiveMessage();
             rebuildFilter = true;
         } else {
             const std::weak_ptr<Structure> active = actions.documents.activeStructure();
@@ -210,7 +210,7 @@ void ImGuiLayerMetadata::draw()
             verticalSpacing();
             const std::shared_ptr<Structure> shown = structure.lock();
             if (!shown) {
-                noStructurePlaceholder();
+                noStructureActiveMessage();
                 rebuildFilter = true;
             } else {
                 Scene::MetadataContext& metadata = getMetadataContext(*shown);

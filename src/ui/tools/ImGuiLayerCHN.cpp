@@ -17,7 +17,7 @@
 #include "scene/atoms/AtomEntity.h"            // AtomEntity
 #include "scene/contexts/StructureContexts.h"  // isValidPeriodicCell
 #include "settings/atomic/ElementTable.h"      // elementSymbol
-#include "ui/ImGuiLayer.h"                     // noStructurePlaceholder
+#include "ui/ImGuiLayer.h"                     // noStructureActiveMessage
 #include "ui/imgui_ext/DockLayout.h"           // beginDockable, endDockable
 #include "ui/Widgets.h"                        // copyButton, hoverTooltip, pushMonospaceFont, verticalSpacing
 #include "ui/tools/AnalysisWidgets.h"          // rightAlignedCellText
@@ -146,7 +146,7 @@ void ImGuiLayerCHN::drawContent()
 {
     followActiveStructure();
     if (!documents_.hasStructures()) {
-        noStructurePlaceholder();
+        noStructureActiveMessage();
         return;
     }
     needsUpdate |= choiceCombo("##CHNModeIdx", kSetLabels, atomSet, "Selected Mode");

@@ -56,7 +56,7 @@ void ImGuiLayerDistances::drawContent()
     verticalSpacing();
     const std::shared_ptr<Structure> shown = structure.lock();
     if (!shown) {
-        noStructurePlaceholder();
+        noStructureActiveMessage();
         return;
     }
     std::vector<DistanceTableEntry> table;

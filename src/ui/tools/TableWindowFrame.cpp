@@ -7,7 +7,7 @@
 #include "actions/events/CameraEvents.h"    // FocusObjectEvent
 #include "app/base/Notifications.h"         // addNotification
 #include "app/documents/DocumentList.h"     // DocumentList
-#include "ui/ImGuiLayer.h"                  // noStructurePlaceholder
+#include "ui/ImGuiLayer.h"                  // noStructureActiveMessage
 #include "ui/StructureSelector.h"           // structureSelector, activateStructure
 #include "ui/Widgets.h"                     // the buttons, hoverTooltip, pushMonospaceFont
 #include "ui/imgui_ext/DockLayout.h"        // beginDockable, endDockable
@@ -159,7 +159,7 @@ void TableWindowFrame::drawContent()
         return;
     const std::shared_ptr<Structure> shown = structure.lock();
     if (!shown) {
-        noStructurePlaceholder();
+        noStructureActiveMessage();
         needsRebuild = true;
         return;
     }
@@ -186,7 +186,7 @@ bool TableWindowFrame::followStructure()
 {
     const std::vector<DocumentEntry> entries = documents_.structureEntries();
     if (entries.empty()) {
-        noStructurePlaceholder();
+        noStructureActiveMessage();
         needsRebuild = true;
         return false;
     }
