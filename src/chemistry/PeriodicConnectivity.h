@@ -19,9 +19,9 @@ namespace Scene { struct BondDeterminationSettings; }
 // The most unit-cell atoms for which the table is built.
 inline constexpr std::size_t kMaxPeriodicConnectivityAtoms = 100000;
 // The most contacts below 5 Å an atom keeps: real structures give up to about a hundred (diamond,
-// the densest, about 90). An atom with more, or with more than kMaxBondPartners bonded images
-// (BondDetermination.h), keeps no record: atoms closer than bond lengths or a cell far too small
-// for its atoms would otherwise give records without bound.
+// the densest, about 90), mixed sites a few times that. An atom with more, or judged implausible
+// by the bound on bonded partners (BondPartnerBound.h), keeps no record: atoms closer than bond
+// lengths or a cell far too small for its atoms would otherwise give records without bound.
 inline constexpr std::size_t kMaxContactsPerAtom = 512;
 // The most later partners the search examines for one atom, contacts or not: the neighbourhood it
 // searches holds a few hundred atoms in real structures. An atom with more keeps no record, so

@@ -290,7 +290,7 @@ TEST(ImportDriver, SymmetryCrowdedCellsOpenQuicklyWithTheirMessage)
         {"cif/malformed_overcrowded_NaCl_cell.cif",
          "Implausible structure: 1536 atoms in a unit cell of 179 \u00c5\u00b3, more than 2 per \u00c5\u00b3; no periodic "
          "contacts or molecules are found for them.", 1536},
-        {"cif/malformed_clustered_sites.cif", "atoms have more than 24 neighbours within bond distance", 2000},
+        {"cif/malformed_clustered_sites.cif", "atoms have more than 256 partners within bond distance", 2000},
     };
     for (const Case& c : cases) {
         StructureList list;
@@ -374,7 +374,7 @@ TEST(ImportDriver, ImplausiblyDenseAtomsOpenWithBoundedBondsAndAWarning)
         ASSERT_EQ(o.structures.size(), 1u) << c.name;
         EXPECT_LT(seconds, 120.0) << c.name;
         EXPECT_NE(o.warningsReport.find("Implausible structure: "), std::string::npos) << c.name << o.warningsReport;
-        EXPECT_NE(o.warningsReport.find("more than 24 neighbours"), std::string::npos) << c.name;
+        EXPECT_NE(o.warningsReport.find("their bonds are left out"), std::string::npos) << c.name;
         const std::shared_ptr<Structure> s = o.structures[0].lock();
         ASSERT_TRUE(s);
         sortPoolsIfRequested(*s);
