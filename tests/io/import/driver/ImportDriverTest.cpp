@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <shared_mutex>
 
 #include <fmt/format.h>
@@ -15,6 +16,7 @@
 #include "chemistry/PeriodicConnectivity.h"
 #include "scene/PoolResortCommands.h"
 #include "scene/atoms/AtomEntity.h"
+#include "scene/bonds/BondComponents.h"
 #include "scene/Components.h"
 #include "scene/Structure.h"
 #include "scene/contexts/StructureContexts.h"
@@ -306,6 +308,63 @@ TEST(ImportDriver, SymmetryCrowdedCellsOpenQuicklyWithTheirMessage)
         EXPECT_GE(s->entityLists.copyOf(&EntityLists::allUnitCellAtoms).size(), c.atoms) << c.file;
         EXPECT_EQ(s->periodicConnectivity.size(), 0u) << c.file;
     }
+}
+
+// COD 2104374, a published intermetallic: its Ta atoms have 16 neighbours whose sites are shared by
+// Al and Cu or split, 25 to 28 atoms in their bond windows on some 16 places. Every Ta atom keeps
+// its bonds, in the scene and across the cell, and nothing is called implausible (132 of the 134
+// displayed atoms lost every bond before, and the molecules were single atoms).
+TEST(ImportDriver, AnIntermetallicWithMixedSitesKeepsEveryBond)
+{
+    StructureList list;
+    const ImportOutcome o = importPath(list, writeFile("2104374.cif", fixture("cif/2104374_AlCuTa_F-43m.cif")));
+    ASSERT_EQ(o.failure, ImportFailure::None) << o.errorsReport;
+    EXPECT_EQ(o.warningsReport.find("Implausible"), std::string::npos) << o.warningsReport;
+    EXPECT_EQ(o.warningsReport.find("places"), std::string::npos) << o.warningsReport;
+    const std::shared_ptr<Structure> s = o.structures.at(0).lock();
+    ASSERT_TRUE(s);
+    sortPoolsIfRequested(*s);
+    std::map<std::uint32_t, std::size_t> bondsOf;
+    std::size_t scene = 0, sceneTa = 0, bondedTa = 0;
+    {
+        std::shared_lock hold(s->lock);
+        for (const entt::entity b : s->entityLists.allBonds) {
+            const auto& link = s->registry.get<Scene::BondConnectivityComponent>(b);
+            ++bondsOf[entt::to_integral(link.atomA)];
+            ++bondsOf[entt::to_integral(link.atomB)];
+        }
+        for (const entt::entity e : s->entityLists.allAtoms) {
+            ++scene;
+            if (AtomEntity(s.get(), e).getElement() != 73)
+                continue;
+            ++sceneTa;
+            bondedTa += bondsOf[entt::to_integral(e)] > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(scene, 0u);
+    ASSERT_GT(sceneTa, 0u);
+    EXPECT_EQ(bondedTa, sceneTa);
+    const EntityLists::List cellAtoms = s->entityLists.copyOf(&EntityLists::allUnitCellAtoms);
+    const auto records = periodicBondsByAtom(s->periodicConnectivity);
+    std::size_t cellTa = 0, linkedTa = 0;
+    for (const entt::entity e : cellAtoms) {
+        std::uint8_t element = 0;
+        {
+            std::shared_lock hold(s->lock);
+            element = AtomEntity(s.get(), e).getElement();
+        }
+        if (element != 73)
+            continue;
+        ++cellTa;
+        const auto it = records.find(entt::to_integral(e));
+        bool bonded = false;
+        if (it != records.end())
+            for (const PeriodicBondRecord& r : it->second)
+                bonded = bonded || r.type != 255;
+        linkedTa += bonded ? 1 : 0;
+    }
+    EXPECT_GT(cellTa, 0u);
+    EXPECT_EQ(linkedTa, cellTa);
 }
 
 // A POSCAR of 40,000 atoms (a cell and P1, no sites): the asymmetric unit is derived from the
