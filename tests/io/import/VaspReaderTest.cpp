@@ -293,8 +293,11 @@ TEST(VaspReader, Vasp4RealFilesKeepTheirGroups)
     struct Case
     {
         const char* file;
-        std::vector<std::size_t> groupSizes;
-    } cases[] = {{"vasp/spglib_cubic_POSCAR-225", {8, 4, 24}}, {"vasp/spglib_triclinic_POSCAR-002", {16, 28}}};
+        std::vector<std::size_t> groupSizes;       // of unnamed groups, by label
+        std::map<uint8_t, std::size_t> elements;   // of named species: sites per element
+    } cases[] = {{"vasp/spglib_cubic_POSCAR-225", {8, 4, 24}, {}}, {"vasp/spglib_triclinic_POSCAR-002", {16, 28}, {}},
+        {"vasp/spglib_monoclinic_POSCAR-015", {}, {{3, 4}, {26, 4}, {5, 4}, {8, 12}}},
+        {"vasp/chemfiles_BN.selective.dynamics.poscar", {}, {{5, 1}, {7, 1}}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         StructureList list;
@@ -303,38 +306,25 @@ TEST(VaspReader, Vasp4RealFilesKeepTheirGroups)
         const ImportOutcome outcome =
             importFile(importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/" + c.file, {}, 16, ImportKind::Structure);
         ASSERT_EQ(outcome.failure, ImportFailure::None) << outcome.errorsReport;
-        EXPECT_NE(outcome.warningsReport.find("The file names no species"), std::string::npos);
+        const bool named = c.groupSizes.empty();
+        EXPECT_EQ(outcome.warningsReport.find("The file names no species") == std::string::npos, named)
+            << outcome.warningsReport;
         std::shared_ptr<Structure> s = outcome.structures.at(0).lock();
         sortPoolsIfRequested(*s);
         std::vector<std::size_t> sizes(c.groupSizes.size(), 0);
+        std::map<uint8_t, std::size_t> elements;
         for (entt::entity e : s->entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms)) {
-            const std::string label = AtomEntity(s.get(), e).getTag();
+            const AtomEntity atom(s.get(), e);
+            if (named) {
+                ++elements[atom.getElement()];
+                continue;
+            }
+            const std::string label = atom.getTag();
             const std::size_t group = static_cast<std::size_t>(std::stoul(label.substr(1))) - 1;
             ASSERT_LT(group, sizes.size()) << label;
             ++sizes[group];
         }
         EXPECT_EQ(sizes, c.groupSizes);
-    }
-    struct Named
-    {
-        const char* file;
-        std::map<uint8_t, std::size_t> elements;   // scene atoms per element
-    } named[] = {{"vasp/spglib_monoclinic_POSCAR-015", {{3, 4}, {26, 4}, {5, 4}, {8, 12}}},
-        {"vasp/chemfiles_BN.selective.dynamics.poscar", {{5, 1}, {7, 1}}}};
-    for (const Named& c : named) {
-        SCOPED_TRACE(c.file);
-        StructureList list;
-        FileImporter importer;
-        createFileImporter(importer, false);
-        const ImportOutcome outcome =
-            importFile(importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/" + c.file, {}, 16, ImportKind::Structure);
-        ASSERT_EQ(outcome.failure, ImportFailure::None) << outcome.errorsReport;
-        EXPECT_EQ(outcome.warningsReport.find("The file names no species"), std::string::npos) << outcome.warningsReport;
-        std::shared_ptr<Structure> s = outcome.structures.at(0).lock();
-        sortPoolsIfRequested(*s);
-        std::map<uint8_t, std::size_t> elements;
-        for (entt::entity e : s->entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms))
-            ++elements[AtomEntity(s.get(), e).getElement()];
         EXPECT_EQ(elements, c.elements);
     }
 }
