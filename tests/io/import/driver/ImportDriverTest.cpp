@@ -6,6 +6,7 @@
 #include <sys/stat.h>  // mkfifo
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -365,6 +366,41 @@ TEST(ImportDriver, AnIntermetallicWithMixedSitesKeepsEveryBond)
     }
     EXPECT_GT(cellTa, 0u);
     EXPECT_EQ(linkedTa, cellTa);
+}
+
+// A carbon amid 60 carbons on 60 places within its bond window (no atom closer than any bond):
+// more places than the bound, so it keeps its bonds to the 48 nearest, and the import names it
+// without calling the structure implausible.
+TEST(ImportDriver, AnAtomOnTooManyPlacesKeepsItsNearestBondsAndIsNamed)
+{
+    std::string xyz = "61\nball\nC 0 0 0\n";
+    for (int k = 0; k < 60; ++k) {
+        const double y = 1.0 - 2.0 * (k + 0.5) / 60.0;
+        const double r = std::sqrt(1.0 - y * y);
+        const double phi = k * 3.141592653589793 * (3.0 - std::sqrt(5.0));
+        const double radius = 1.2 + 0.008 * k;
+        xyz += fmt::format("C {:.6f} {:.6f} {:.6f}\n", radius * r * std::cos(phi), radius * y, radius * r * std::sin(phi));
+    }
+    StructureList list;
+    const ImportOutcome o = importPath(list, writeFile("ball.xyz", xyz));
+    ASSERT_EQ(o.failure, ImportFailure::None) << o.errorsReport;
+    EXPECT_NE(o.warningsReport.find("1 atom has bond partners on more than 48 places; each keeps its bonds to the 48 "
+                                    "nearest."),
+              std::string::npos)
+        << o.warningsReport;
+    EXPECT_EQ(o.warningsReport.find("Implausible"), std::string::npos) << o.warningsReport;
+    const std::shared_ptr<Structure> s = o.structures.at(0).lock();
+    ASSERT_TRUE(s);
+    sortPoolsIfRequested(*s);
+    const EntityLists::List atoms = s->entityLists.copyOf(&EntityLists::allAtoms);
+    ASSERT_EQ(atoms.size(), 61u);
+    std::size_t centreBonds = 0;
+    std::shared_lock hold(s->lock);
+    for (const entt::entity b : s->entityLists.allBonds) {
+        const auto& link = s->registry.get<Scene::BondConnectivityComponent>(b);
+        centreBonds += link.atomA == atoms[0] || link.atomB == atoms[0] ? 1 : 0;
+    }
+    EXPECT_EQ(centreBonds, 48u);
 }
 
 // A POSCAR of 40,000 atoms (a cell and P1, no sites): the asymmetric unit is derived from the
