@@ -34,10 +34,11 @@ inline constexpr double kMaxAtomsPerCubicAngstrom = 2.0;
 
 // Rebuilds the table from the owner's unit-cell atoms under the table's mutex, held throughout.
 // Empty when the structure has no valid periodic cell, no unit-cell atom or more than
-// kMaxPeriodicConnectivityAtoms. The atoms over the bounds above are noted in the owner's bond
-// manager (noteImplausibleAtoms); a cell denser than kMaxAtomsPerCubicAngstrom is noted there
-// too (noteOvercrowdedCell), with all its atoms. Reads atoms without the structure lock: the
-// caller owns the structure for the time.
+// kMaxPeriodicConnectivityAtoms. The atoms over the bounds above, or judged implausible by the bound
+// on bonded partners, are noted in the owner's bond manager (noteImplausibleAtoms), and so are the
+// atoms that keep only their nearest bonds (noteNearestOnlyAtoms); a cell denser than
+// kMaxAtomsPerCubicAngstrom is noted there too (noteOvercrowdedCell), with all its atoms. Reads
+// atoms without the structure lock: the caller owns the structure for the time.
 void buildPeriodicConnectivity(PeriodicConnectivity& table, const Scene::BondDeterminationSettings& settings);
 
 // Under the table's mutex: every record that contains the atom, in table order. A record in which
