@@ -22,8 +22,9 @@ namespace Tolmerand::UI {
 bool ActiveStructureFollower::follow(DocumentList& documents, std::weak_ptr<Structure>& shown)
 {
     const std::shared_ptr<Structure> active = documents.activeStructure().lock();
-    const bool activeChanged = active != lastActive_.lock();
+    const bool activeChanged = active != lastActive_.lock() && started_;
     lastActive_ = active;
+    started_ = true;
     const std::shared_ptr<Structure> current = shown.lock();
     if ((!activeChanged && current) || current == active)
         return false;

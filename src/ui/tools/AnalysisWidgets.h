@@ -29,6 +29,7 @@ public:
 
 private:
     std::weak_ptr<Structure> lastActive_;
+    bool started_ = false;   // the first call only notes the active structure when one is shown
 };
 
 // Whether the atoms or bonds of a structure changed since the last call (the edit count that
