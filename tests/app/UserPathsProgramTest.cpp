@@ -100,9 +100,10 @@ int brightest(const QImage& image, const QRect& area)
     return most;
 }
 
-// The program on `file` under the test's own display, its window set to 1280 × 900, driven by
+// The program on `file` under the test's own display, its window at 1280 × 900, driven by
 // `drive` once the file is drawn, then asked to close. Answers whether the window was found.
-bool runDriven(const std::string& file, const std::function<void()>& drive, app_test::ChildResult& result)
+bool runDriven(const std::string& file, const std::function<void()>& drive, app_test::ChildResult& result,
+               bool hasAtoms = true)
 {
     // The window opens at that size: the first fit of the view is made for it (a resize after
     // it would make an undo to the opening state fit again, to another picture).
@@ -118,7 +119,7 @@ bool runDriven(const std::string& file, const std::function<void()>& drive, app_
     result = app_test::runProgram(
         app_test::quorvinPath(), {"--software-GPU", file},
         {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}}, {}, 240, [&](int pid) {
-            driver = std::thread([pid, &found, &drive] {
+            driver = std::thread([pid, &found, &drive, hasAtoms] {
                 if (app_test::windowsOfProcess(pid, 60, false) == 0)
                     return;
                 const std::string window = firstWindowOf(pid);
@@ -126,7 +127,9 @@ bool runDriven(const std::string& file, const std::function<void()>& drive, app_
                 if (found) {
                     // The test display has no window manager to place the window or give it the keys.
                     xdotool({"windowmove", QString::fromStdString(window), "0", "0"});
-                    (void)app_test::waitForLog("First image of", 1, 90);
+                    // A structure without atoms draws no first image to wait for.
+                    if (hasAtoms)
+                        (void)app_test::waitForLog("First image of", 1, 90);
                     pause(8);
                     xdotool({"windowfocus", "--sync", QString::fromStdString(window)});
                     drive();
@@ -219,7 +222,7 @@ TEST_F(UserPathsProgram, CtrlSSavesADocumentToItsOwnFile)
         pause(3);
         ctrlKey("s");
         pause(4);
-    }, result);
+    }, result, false);   // the document's active structure is its empty one
     // Saved: the close did not stop at the question about unsaved changes.
     expectCleanRun(result);
     ASSERT_TRUE(found) << "no window";
