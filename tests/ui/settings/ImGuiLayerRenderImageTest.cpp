@@ -53,6 +53,18 @@ struct Harness
     }
 };
 
+// The services of a window that opens with `start` and keeps its render requests in `renders`.
+RenderImageServices recordingServices(const ImageExportSettings& start, std::vector<RenderImageEvent>& renders)
+{
+    RenderImageServices services;
+    services.initialSettings = [start](ImageExportSettings& s) {
+        s = start;
+        return true;
+    };
+    services.render = [&renders](const RenderImageEvent& e) { renders.push_back(e); };
+    return services;
+}
+
 class RenderImageWindowTest : public SettingsGuiTest
 {
 };
@@ -159,14 +171,11 @@ TEST(RenderImageWindowGpuTest, WritesAPngOfTheChosenSizeAndClosesOnSuccess)
     std::filesystem::create_directories(path.parent_path());
 
     std::vector<RenderImageEvent> renders;
-    RenderImageServices services;
-    services.initialSettings = [&](ImageExportSettings& s) {
-        s.filePath = path.string();
-        s.width = 320;
-        s.height = 200;
-        return true;
-    };
-    services.render = [&](const RenderImageEvent& e) { renders.push_back(e); };
+    ImageExportSettings start;
+    start.filePath = path.string();
+    start.width = 320;
+    start.height = 200;
+    RenderImageServices services = recordingServices(start, renders);
     auto owned = std::make_unique<ImGuiLayerRenderImage>(&host.windows, host.scene.structure, std::string(), 4096,
                                                         4096, std::move(services));
     ImGuiLayerRenderImage* window = owned.get();
@@ -209,15 +218,12 @@ TEST(RenderImageWindowGpuTest, APngWithItsDocumentOpensAsThatDocument)
     for (const std::int32_t embedChoice : {0, 1}) {
         const std::filesystem::path path = dir / (embedChoice == 0 ? "with.PNG" : "without.png");
         std::vector<RenderImageEvent> renders;
-        RenderImageServices services;
-        services.initialSettings = [&](ImageExportSettings& s) {
-            s.filePath = path.string();
-            s.width = 160;
-            s.height = 120;
-            s.embedChoice = embedChoice;
-            return true;
-        };
-        services.render = [&](const RenderImageEvent& e) { renders.push_back(e); };
+        ImageExportSettings start;
+        start.filePath = path.string();
+        start.width = 160;
+        start.height = 120;
+        start.embedChoice = embedChoice;
+        RenderImageServices services = recordingServices(start, renders);
         ImGuiLayerRenderImage window(&host.windows, host.scene.structure, std::string(), 4096, 4096, std::move(services));
         host.frame([&] { window.draw(); });
         window.exportSettings.renderPending = true;
