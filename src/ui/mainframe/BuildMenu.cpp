@@ -193,7 +193,7 @@ void chooseBuildItem(MainFrameContext& context, BuildItem item, const BuildMenuS
     case BuildItem::CompleteFragments: postCompleteFragments(context, CompleteFragmentsEvent{structure, {}, adjust}); return;
     case BuildItem::FillAsymmetricUnit: postFillAsymmetricUnit(context, structure, true, false); return;
     case BuildItem::FillUnitCell:
-        context.enqueue<FillCellRangeEvent>(FillCellRangeEvent{structure, {0, 0, 0, 1, 1, 1}, 1, 0});
+        postCellRangeFill(context, structure, {0, 0, 0, 1, 1, 1}, true, false);
         return;
     case BuildItem::FillCellRange: (void)openFillCellRangeDialog(context); return;
     case BuildItem::PolyhedraMetalCenters: postCreatePolyhedra(context, CreatePolyhedraEvent{structure, 0, 0}); return;
