@@ -2,6 +2,10 @@
 
 #include <imgui_internal.h>  // MarkIniSettingsDirty
 
+#include <QLoggingCategory>  // qCWarning
+
+#include "app/base/Logging.h"               // logCategoryUi
+
 #include "ui/UserInterface.h"               // the logo picture
 #include "ui/imgui_ext/DockLayout.h"        // DockLayout, dockLayout
 #include "ui/mainframe/MainFrameContext.h"  // MainFrameContext
@@ -52,6 +56,9 @@ void ImGuiLayerDockspace::draw()
         file = layoutFile;
         ImGui::LoadIniSettingsFromDisk(file.c_str());
         ImGui::GetIO().IniFilename = file.c_str();
+        // A damaged file from the user gets the default layout, built below, and a note.
+        if (!layout.readError().empty())
+            qCWarning(logCategoryUi(), "%s", layout.readError().c_str());
     }
     layout.beginFrame();
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
@@ -80,6 +87,9 @@ void ImGuiLayerDockspace::draw()
     ImGui::PopStyleVar(3);
     drawWatermark();
     layout.layout(pos, size);
+    // Inside this window: the splitters lie in the gaps between the docked windows.
+    layout.drawSplitters();
+    layout.updateDrag();
     ImGui::End();
     // The central node draws no background: the watermark shows wherever no window covers it.
     layout.drawTabStrips();

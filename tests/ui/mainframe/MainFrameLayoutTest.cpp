@@ -60,14 +60,16 @@ TEST(MainFrameLayout, DefaultLayoutSplitsAndTable)
     const auto [ruPos, ruSize] = rect("###Atoms");
     const auto [rdPos, rdSize] = rect("###BVS");
     const auto [bPos, bSize] = rect("###Console");
-    EXPECT_FLOAT_EQ(luSize.x, 225);                       // 22.5 % of the width
-    EXPECT_NEAR(ldSize.y, 0.55f * 800, 1.0f);             // 55 % of the column below
-    EXPECT_FLOAT_EQ(ldPos.y, luSize.y);
-    EXPECT_NEAR(ruSize.x, 0.30f * 775, 1.0f);             // 30 % of the rest
+    // Each split leaves the splitter's width between its two parts.
+    const float gap = DockLayout::kSplitterWidth;
+    EXPECT_NEAR(luSize.x, 0.225f * 1000, gap);            // 22.5 % of the width
+    EXPECT_NEAR(ldSize.y, 0.55f * 800, gap);              // 55 % of the column below
+    EXPECT_FLOAT_EQ(ldPos.y, luSize.y + gap);
+    EXPECT_NEAR(ruSize.x, 0.30f * 775, gap);              // 30 % of the rest
     EXPECT_FLOAT_EQ(ruPos.x + ruSize.x, 1000);
-    EXPECT_NEAR(rdSize.y, 0.40f * 800, 1.0f);
-    EXPECT_NEAR(bSize.y, 0.333f * 800, 1.0f);
-    EXPECT_FLOAT_EQ(bPos.x, 225);
+    EXPECT_NEAR(rdSize.y, 0.40f * 800, gap);
+    EXPECT_NEAR(bSize.y, 0.333f * 800, gap);
+    EXPECT_FLOAT_EQ(bPos.x, luSize.x + gap);
     EXPECT_EQ(layout.nodeOfWindow("###Previews"), layout.nodeOfWindow("###Navigator"));
     EXPECT_EQ(layout.nodeOfWindow("###Metadata"), layout.nodeOfWindow("###Inspector"));
     for (const char* id : {"###Bonds", "###BondAngles"})
@@ -78,9 +80,9 @@ TEST(MainFrameLayout, DefaultLayoutSplitsAndTable)
     const int central = layout.centralNode();
     EXPECT_EQ(layout.nodeOfWindow("###SceneViewport1"), central);
     const DockNode& c = layout.nodes()[central];
-    EXPECT_FLOAT_EQ(c.pos.x, 225);
-    EXPECT_FLOAT_EQ(c.pos.x + c.size.x, ruPos.x);
-    EXPECT_FLOAT_EQ(c.pos.y + c.size.y, bPos.y);
+    EXPECT_FLOAT_EQ(c.pos.x, bPos.x);
+    EXPECT_FLOAT_EQ(c.pos.x + c.size.x + gap, ruPos.x);
+    EXPECT_FLOAT_EQ(c.pos.y + c.size.y + gap, bPos.y);
 }
 
 // Each leaf draws its own tab strip at its own place: two nodes of the default layout once had
