@@ -593,7 +593,11 @@ bool DockLayout::beginDockable(const char* name, bool* open, ImGuiWindowFlags fl
     flags |= ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove
         | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
     begun_.push_back(true);
+    // The node's rectangle holds even below the style's minimum window size (a small node, the
+    // strips): a larger window would lie over its neighbours.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1, 1));
     const bool shown = ImGui::Begin(name, nullptr, flags);
+    ImGui::PopStyleVar();
     placeBehindFloating(ImGui::GetCurrentWindow());
     return shown;
 }
@@ -755,11 +759,12 @@ void DockLayout::drawTabStrips()
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(4, 2));
         ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
         ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1, 1));
         ImGui::Begin(title, nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove
                          | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing
                          | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse
                          | ImGuiWindowFlags_NoBringToFrontOnFocus);
-        ImGui::PopStyleVar(3);
+        ImGui::PopStyleVar(4);
         placeBehindFloating(ImGui::GetCurrentWindow());
         const ImRect stripRect(node.pos, ImVec2(node.pos.x + node.size.x, node.pos.y + strip));
         std::string pulled;

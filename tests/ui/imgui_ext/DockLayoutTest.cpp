@@ -511,10 +511,13 @@ TEST(DockLayout, PointerDragsMoveSplittersTabsAndFloatingWindows)
 }
 
 // A click on a docked window must not lift it over a floating one: the floating tool window
-// stays in front, and the dock space stays behind every docked window and strip.
+// stays in front, and the dock space stays behind every docked window and strip. Strips and
+// docked windows keep their rectangles under the style's minimum window size, which would
+// otherwise lay a strip over the top of its node's window.
 TEST(DockLayout, FloatingWindowsStayInFrontOfDockedOnes)
 {
     Gui gui;
+    ImGui::GetStyle().WindowMinSize = ImVec2(100, 100);
     DockLayout layout = twoColumns();
     Host host{layout, {"Alpha###A", "View###V"}, true};
     for (int i = 0; i < 3; ++i)
@@ -538,6 +541,7 @@ TEST(DockLayout, FloatingWindowsStayInFrontOfDockedOnes)
     EXPECT_GT(order("Tool"), order("##DockTabs1"));
     EXPECT_EQ(order("DockspaceWindow"), 0);
     EXPECT_EQ(GImGui->NavWindow, ImGui::FindWindowByName("Alpha###A")) << "the click still focuses";
+    EXPECT_FLOAT_EQ(ImGui::FindWindowByName("##DockTabs1")->Size.y, layout.tabStripHeight());
 }
 
 // ---------------------------------------------------------------------------------------------
