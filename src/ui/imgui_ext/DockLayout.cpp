@@ -99,6 +99,7 @@ void DockLayout::clear()
     nodes_.clear();
     floating_.clear();
     drag_ = Drag{};
+    frame_ = 0;   // a new tree: its windows have not had a frame yet
     loaded_ = false;
 }
 
@@ -514,10 +515,34 @@ void DockLayout::placeBehindFloating(ImGuiWindow* window)
             ImGui::BringWindowToDisplayBack(back);
 }
 
+void DockLayout::setNextWindowNode(std::uint32_t nodeId, ImGuiCond cond)
+{
+    nextNode_ = nodeId;
+    nextNodeCond_ = cond;
+}
+
 bool DockLayout::beginDockable(const char* name, bool* open, ImGuiWindowFlags flags)
 {
     const std::string_view id = windowIdOf(name);
     ImGuiContext& g = *GImGui;
+    if (nextNode_ != 0) {
+        int node = nodeIndex(nextNode_);
+        if (node == 0 && !nodes_[0].isLeaf())
+            node = centralNode();   // the dock space's id stands for its central node
+        const bool placed = floatingWindow(id) != nullptr
+            || std::any_of(nodes_.begin(), nodes_.end(), [&](const DockNode& n) {
+                   return std::any_of(n.tabs.begin(), n.tabs.end(), [&](const DockTab& t) { return t.id == id; });
+               });
+        if (node >= 0 && (nextNodeCond_ == ImGuiCond_Always || !placed) && dropWindow(id, {node, DockDrop::Centre})) {
+            // Placed by the program's own rule: the central node is where unlisted windows go
+            // anyway, so that placement is not kept in the layout file (one line per structure).
+            const int at = nodeOfWindow(id);
+            if (at >= 0 && nodes_[at].central)
+                findTab(at, id)->persistent = false;
+        }
+        nextNode_ = 0;
+        nextNodeCond_ = 0;
+    }
     if (DockFloating* f = findFloating(id)) {
         f->tab.name = name;
         f->tab.lastFrame = frame_;
@@ -1034,3 +1059,88 @@ void endDockable()
 }
 
 } // namespace Tolmerand::UI
+
+// ---------------------------------------------------------------------------------------------
+// The library's docking names
+// ---------------------------------------------------------------------------------------------
+
+namespace ImGui {
+
+using Tolmerand::UI::DockDirection;
+using Tolmerand::UI::dockLayout;
+
+ImGuiID DockSpace(ImGuiID id, const ImVec2& size, ImGuiDockNodeFlags)
+{
+    Tolmerand::UI::DockLayout& layout = dockLayout();
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    const ImVec2 extent(size.x > 0.0f ? size.x : avail.x, size.y > 0.0f ? size.y : avail.y);
+    if (!layout.hasLayout(id))
+        layout.addRoot(id, extent);
+    layout.layout(ImGui::GetCursorScreenPos(), extent);
+    // Inside the host window: the splitters lie in the gaps between the docked windows.
+    layout.drawSplitters();
+    layout.updateDrag();
+    layout.drawTabStrips();
+    return id;
+}
+
+ImGuiDockNode* DockBuilderGetNode(ImGuiID nodeId)
+{
+    Tolmerand::UI::DockLayout& layout = dockLayout();
+    const int node = layout.nodeIndex(nodeId);
+    return node < 0 ? nullptr : const_cast<ImGuiDockNode*>(&layout.nodes()[node]);
+}
+
+ImGuiID DockBuilderAddNode(ImGuiID nodeId, ImGuiDockNodeFlags)
+{
+    dockLayout().addRoot(nodeId, ImVec2(0, 0));
+    return nodeId;
+}
+
+void DockBuilderSetNodeSize(ImGuiID nodeId, ImVec2 size)
+{
+    Tolmerand::UI::DockLayout& layout = dockLayout();
+    if (layout.nodeIndex(nodeId) == 0)
+        layout.layout(layout.nodes()[0].pos, size);
+}
+
+ImGuiID DockBuilderSplitNode(ImGuiID nodeId, ImGuiDir splitDir, float sizeRatioForNodeAtDir, ImGuiID* outIdAtDir,
+                             ImGuiID* outIdAtOppositeDir)
+{
+    Tolmerand::UI::DockLayout& layout = dockLayout();
+    const DockDirection direction = splitDir == ImGuiDir_Left ? DockDirection::Left
+        : splitDir == ImGuiDir_Right                          ? DockDirection::Right
+        : splitDir == ImGuiDir_Up                             ? DockDirection::Up
+                                                              : DockDirection::Down;
+    int rest = -1;
+    const int atDir = layout.split(layout.nodeIndex(nodeId), direction, sizeRatioForNodeAtDir, &rest);
+    const ImGuiID id = atDir < 0 ? 0 : layout.nodes()[atDir].id;
+    if (outIdAtDir != nullptr)
+        *outIdAtDir = id;
+    if (outIdAtOppositeDir != nullptr)
+        *outIdAtOppositeDir = atDir < 0 ? 0 : layout.nodes()[rest].id;
+    return id;
+}
+
+void DockBuilderDockWindow(const char* windowName, ImGuiID nodeId)
+{
+    Tolmerand::UI::DockLayout& layout = dockLayout();
+    layout.dockWindow(Tolmerand::UI::windowIdOf(windowName), layout.nodeIndex(nodeId));
+}
+
+void DockBuilderFinish(ImGuiID nodeId)
+{
+    Tolmerand::UI::DockLayout& layout = dockLayout();
+    if (layout.nodeIndex(nodeId) < 0 || layout.nodes().empty())
+        return;
+    layout.layout(layout.nodes()[0].pos, layout.nodes()[0].size);
+    if (ImGui::GetCurrentContext() != nullptr)
+        ImGui::MarkIniSettingsDirty();
+}
+
+void SetNextWindowDockID(ImGuiID dockId, ImGuiCond cond)
+{
+    dockLayout().setNextWindowNode(dockId, cond);
+}
+
+} // namespace ImGui

@@ -139,6 +139,9 @@ public:
     void drawTabStrips();
     float tabStripHeight() const;
     bool dragging() const { return drag_.active; }
+    // The node the next dockable window goes to (the dock space's id: its central node), for
+    // every begin (ImGuiCond_Always) or only while the window has no place yet (other conditions).
+    void setNextWindowNode(std::uint32_t nodeId, ImGuiCond cond);
     // Keeps the tree, the selected tabs and the floating windows in "UI.ini" under
     // [QuorvinDock][Dockspace]; register with the current context before reading the file.
     void registerSettingsHandler();
@@ -175,6 +178,8 @@ private:
     std::vector<bool> begun_;   // per endDockable: whether ImGui::Begin was called
     Drag drag_;
     float splitGrab_ = 0.0f;        // pointer offset on the splitter being dragged
+    std::uint32_t nextNode_ = 0;    // from setNextWindowNode, for the next beginDockable
+    ImGuiCond nextNodeCond_ = 0;
     std::uint32_t backWindow_ = 0;  // the dock-space window, kept behind the docked ones
     int frame_ = 0;
     bool loaded_ = false;
@@ -192,3 +197,36 @@ bool beginDockable(const char* name, bool* open, ImGuiWindowFlags flags = 0);
 void endDockable();
 
 } // namespace Tolmerand::UI
+
+// The docking names of later Dear ImGui over the process's dock layer, so that the library can
+// take the layer's place. Differences: dockable windows are begun with beginDockable (the
+// installed Begin knows no docking), and the central node is always pass-through.
+typedef int ImGuiDockNodeFlags;
+enum ImGuiDockNodeFlags_ {
+    ImGuiDockNodeFlags_None = 0,
+    ImGuiDockNodeFlags_PassthruCentralNode = 1 << 3,  // the central node draws no background
+    ImGuiDockNodeFlags_DockSpace = 1 << 10,           // a node made by DockBuilderAddNode for a dock space
+};
+using ImGuiDockNode = Tolmerand::UI::DockNode;
+
+namespace ImGui {
+// Inside the host window: the tree laid out over `size` from the cursor (0: the rest of the
+// window; a new tree of one central node when none has the id), its splitters, the drags of tabs
+// and floating windows with their drop targets, and the tab strips. Answers the id.
+ImGuiID DockSpace(ImGuiID id, const ImVec2& size = ImVec2(0, 0), ImGuiDockNodeFlags flags = 0);
+// The node of the id; null when there is none. Valid until the tree changes.
+ImGuiDockNode* DockBuilderGetNode(ImGuiID nodeId);
+// A new tree whose root, the dock space, has the id; answers the id.
+ImGuiID DockBuilderAddNode(ImGuiID nodeId, ImGuiDockNodeFlags flags = 0);
+void DockBuilderSetNodeSize(ImGuiID nodeId, ImVec2 size);
+// Splits a leaf: answers the new node on `splitDir`'s side with the ratio of the extent; the ids
+// of both parts go to the out pointers (either may be null). 0 for an unknown or inner node.
+ImGuiID DockBuilderSplitNode(ImGuiID nodeId, ImGuiDir splitDir, float sizeRatioForNodeAtDir, ImGuiID* outIdAtDir,
+                             ImGuiID* outIdAtOppositeDir);
+// Puts the window (its full name or its "###" part) into the node's table.
+void DockBuilderDockWindow(const char* windowName, ImGuiID nodeId);
+// The built tree takes effect: laid out and marked for saving.
+void DockBuilderFinish(ImGuiID nodeId);
+// The node the next dockable window goes to; see DockLayout::setNextWindowNode.
+void SetNextWindowDockID(ImGuiID dockId, ImGuiCond cond = 0);
+} // namespace ImGui

@@ -592,3 +592,63 @@ TEST(DockLayout, TheLayoutFileKeepsSplitsRatiosTablesSelectionAndFloatingWindows
     EXPECT_TRUE(layout.nodes().empty());
     layout.clear();
 }
+
+// The docking names of later Dear ImGui over the process's layer: the builder, the dock space
+// inside its host window, and the next window's node by condition.
+TEST(DockLayout, TheLibraryNamesBuildTheTreeAndPlaceWindows)
+{
+    Gui gui;
+    DockLayout& layout = dockLayout();
+    layout.clear();
+    ImGui::DockBuilderAddNode(9, ImGuiDockNodeFlags_DockSpace);
+    ImGui::DockBuilderSetNodeSize(9, ImVec2(1000, 800));
+    ImGuiID rest = 0, atDir = 0;
+    const ImGuiID left = ImGui::DockBuilderSplitNode(9, ImGuiDir_Left, 0.3f, &atDir, &rest);
+    EXPECT_EQ(atDir, left);
+    ASSERT_NE(ImGui::DockBuilderGetNode(left), nullptr);
+    ASSERT_NE(ImGui::DockBuilderGetNode(rest), nullptr);
+    EXPECT_TRUE(ImGui::DockBuilderGetNode(rest)->central);
+    EXPECT_EQ(ImGui::DockBuilderGetNode(12345), nullptr);
+    ImGuiID none = 7;
+    EXPECT_EQ(ImGui::DockBuilderSplitNode(9, ImGuiDir_Up, 0.5f, nullptr, &none), 0u) << "the root is split already";
+    EXPECT_EQ(none, 0u);
+    ImGui::DockBuilderDockWindow("Alpha###A", left);
+    ImGui::DockBuilderFinish(9);
+
+    const auto frame = [&](const char* dockTo, ImGuiCond cond) {
+        ImGui::NewFrame();
+        layout.beginFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(1000, 800));
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+        ImGui::Begin("Host", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+        ImGui::PopStyleVar();
+        ImGui::DockSpace(9, ImVec2(0, 0), ImGuiDockNodeFlags_PassthruCentralNode);
+        ImGui::End();
+        for (const char* name : {"Alpha###A", "Tool###T"}) {
+            if (std::string_view(name) == dockTo)
+                ImGui::SetNextWindowDockID(left, cond);
+            (void)beginDockable(name, nullptr, 0);
+            endDockable();
+        }
+        ImGui::Render();
+    };
+    frame("Tool###T", ImGuiCond_FirstUseEver);
+    EXPECT_EQ(layout.nodeOfWindow("###T"), layout.nodeIndex(left)) << "first use: the node asked for";
+    EXPECT_FLOAT_EQ(ImGui::DockBuilderGetNode(left)->size.x, std::floor((1000 - DockLayout::kSplitterWidth) * 0.3f));
+    ASSERT_TRUE(layout.dropWindow("###T", {layout.centralNode(), DockDrop::Centre}));
+    frame("Tool###T", ImGuiCond_FirstUseEver);
+    EXPECT_EQ(layout.nodeOfWindow("###T"), layout.centralNode()) << "the user's place holds";
+    frame("Tool###T", ImGuiCond_Always);
+    EXPECT_EQ(layout.nodeOfWindow("###T"), layout.nodeIndex(left));
+    // The dock space's own id stands for its central node, where unlisted windows go anyway: that
+    // placement is not written to the layout file.
+    ImGui::NewFrame();
+    ImGui::SetNextWindowDockID(9, ImGuiCond_FirstUseEver);
+    (void)beginDockable("View###V", nullptr, 0);
+    endDockable();
+    ImGui::Render();
+    EXPECT_EQ(layout.nodeOfWindow("###V"), layout.centralNode());
+    EXPECT_EQ(layout.settingsText().find("Window=" + std::to_string(layout.centralNode()) + ",###V"), std::string::npos);
+    layout.clear();
+}

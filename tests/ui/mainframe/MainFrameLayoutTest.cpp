@@ -48,8 +48,9 @@ TEST(MainFrameLayout, DockSpaceStartsRightOfTheSidebarAndBelowTheTabStrip)
 
 TEST(MainFrameLayout, DefaultLayoutSplitsAndTable)
 {
-    DockLayout layout;
-    buildDefaultDockLayout(layout, 77, ImVec2(1000, 800));
+    buildDefaultDockLayout(77, ImVec2(1000, 800));
+    DockLayout layout = dockLayout();
+    dockLayout().clear();
     layout.layout(ImVec2(0, 0), ImVec2(1000, 800));
     const auto rect = [&](const char* id) {
         const DockNode& node = layout.nodes()[layout.nodeOfWindow(id)];
@@ -90,8 +91,9 @@ TEST(MainFrameLayout, DefaultLayoutSplitsAndTable)
 // A layout saved by such a version, with the ids repeated, must draw its strips apart as well.
 TEST(MainFrameLayout, EveryNodeDrawsItsOwnTabStrip)
 {
-    DockLayout built;
-    buildDefaultDockLayout(built, 77, ImVec2(1000, 800));
+    buildDefaultDockLayout(77, ImVec2(1000, 800));
+    DockLayout built = dockLayout();
+    dockLayout().clear();
     std::vector<std::uint32_t> ids;
     for (const DockNode& node : built.nodes())
         ids.push_back(node.id);
