@@ -741,15 +741,15 @@ void DockLayout::updateDrag()
     const float title = ImGui::GetFrameHeight();
     const ImVec2 floatAt(io.MousePos.x - 24.0f, io.MousePos.y - title * 0.5f);
     if (io.MouseDown[ImGuiMouseButton_Left]) {
-        drawDropTargets(target);
         if (!drag_.floating && target.where == DockDrop::None) {
-            // The outline of the window the tab would become.
+            // The outline of the window the tab would become, under the targets.
             ImDrawList* draw = ImGui::GetForegroundDrawList();
             const ImVec2 size(std::clamp(drag_.size.x, 200.0f, 900.0f), std::clamp(drag_.size.y, 150.0f, 700.0f));
             draw->AddRectFilled(floatAt, ImVec2(floatAt.x + size.x, floatAt.y + size.y),
                                 ImGui::GetColorU32(ImGuiCol_WindowBg, 0.4f));
             draw->AddRect(floatAt, ImVec2(floatAt.x + size.x, floatAt.y + size.y), ImGui::GetColorU32(ImGuiCol_Border));
         }
+        drawDropTargets(target);
         return;
     }
     const Drag drag = drag_;
