@@ -101,6 +101,7 @@ void DockLayout::clear()
     drag_ = Drag{};
     frame_ = 0;   // a new tree: its windows have not had a frame yet
     loaded_ = false;
+    readError_.clear();
 }
 
 bool DockLayout::hasLayout(std::uint32_t dockSpaceId) const
@@ -768,6 +769,7 @@ void DockLayout::drawTabStrips()
 {
     const float strip = tabStripHeight();
     const ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 remembered = ImGui::GetCursorPos();
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
         DockNode& node = nodes_[i];
         if (!node.isLeaf())
@@ -776,24 +778,19 @@ void DockLayout::drawTabStrips()
         if (!any)
             continue;
         // Named by the node's index, not its id: layouts saved by earlier versions can hold two
-        // nodes with one id, whose strips would then be one window with both nodes' tabs.
-        char title[32];
-        std::snprintf(title, sizeof title, "##DockTabs%zu", i);
-        ImGui::SetNextWindowPos(node.pos, ImGuiCond_Always);
-        ImGui::SetNextWindowSize(ImVec2(node.size.x, strip), ImGuiCond_Always);
-        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(4, 2));
-        ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
-        ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-        ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1, 1));
-        ImGui::Begin(title, nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove
-                         | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing
-                         | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse
-                         | ImGuiWindowFlags_NoBringToFrontOnFocus);
-        ImGui::PopStyleVar(4);
-        placeBehindFloating(ImGui::GetCurrentWindow());
+        // nodes with one id, whose strips would then be one tab bar with both nodes' tabs.
+        ImGui::PushID(static_cast<int>(i));
+        const ImGuiID barId = ImGui::GetID("##DockTabBar");
+        ImGuiTabBar* bar = GImGui->TabBars.GetOrAddByKey(barId);
+        bar->ID = barId;
         const ImRect stripRect(node.pos, ImVec2(node.pos.x + node.size.x, node.pos.y + strip));
+        const ImRect barRect(ImVec2(node.pos.x + 4.0f, node.pos.y + 2.0f),
+                             ImVec2(node.pos.x + node.size.x - 4.0f, node.pos.y + 2.0f + ImGui::GetFrameHeight()));
+        ImGui::SetCursorScreenPos(barRect.Min);
         std::string pulled;
-        if (ImGui::BeginTabBar("##DockTabBar", ImGuiTabBarFlags_FittingPolicyScroll)) {
+        // In the calling window (the dock space's host): no window of its own per strip. Nothing
+        // covers a strip but floating windows, which are in front of it.
+        if (ImGui::BeginTabBarEx(bar, barRect, static_cast<ImGuiTabBarFlags>(ImGuiTabBarFlags_FittingPolicyScroll) | ImGuiTabBarFlags_IsFocused)) {
             const std::string shown = selectedTab(static_cast<int>(i));
             for (DockTab& tab : node.tabs) {
                 if (!isPresent(tab))
@@ -820,7 +817,7 @@ void DockLayout::drawTabStrips()
             ImGui::EndTabBar();
         }
         node.forceSelect.clear();
-        ImGui::End();
+        ImGui::PopID();
         if (!pulled.empty()) {
             drag_.active = true;
             drag_.floating = false;
@@ -828,6 +825,7 @@ void DockLayout::drawTabStrips()
             drag_.size = node.size;
         }
     }
+    ImGui::SetCursorPos(remembered);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -946,7 +944,7 @@ void DockLayout::readSettingsLine(std::string_view line)
 void DockLayout::beginSettingsRead()
 {
     clear();
-    readFailed_ = false;
+    readFailed_ = false;   // a section begins afresh
     reading_ = true;
 }
 

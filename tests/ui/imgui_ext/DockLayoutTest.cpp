@@ -376,7 +376,7 @@ TEST(DockLayout, ANodeWithoutAPresentWindowCollapsesUntilAWindowIsDroppedThere)
 
 namespace {
 
-// One frame as the program draws it: the dock-space window with the splitters and the drag, the
+// One frame as the program draws it: the dock-space window with the splitters, the drag and the
 // tab strips, then the windows, and a floating window of its own ("Tool") when asked.
 struct Host {
     DockLayout& layout;
@@ -395,8 +395,8 @@ struct Host {
         layout.layout(ImVec2(0, 0), ImVec2(1000, 800));
         layout.drawSplitters();
         layout.updateDrag();
-        ImGui::End();
         layout.drawTabStrips();
+        ImGui::End();
         for (const std::string& name : names) {
             (void)layout.beginDockable(name.c_str(), nullptr, 0);
             layout.endDockable();
@@ -511,9 +511,8 @@ TEST(DockLayout, PointerDragsMoveSplittersTabsAndFloatingWindows)
 }
 
 // A click on a docked window must not lift it over a floating one: the floating tool window
-// stays in front, and the dock space stays behind every docked window and strip. Strips and
-// docked windows keep their rectangles under the style's minimum window size, which would
-// otherwise lay a strip over the top of its node's window.
+// stays in front, and the dock space, which draws the tab strips, stays behind every docked
+// window.
 TEST(DockLayout, FloatingWindowsStayInFrontOfDockedOnes)
 {
     Gui gui;
@@ -538,10 +537,10 @@ TEST(DockLayout, FloatingWindowsStayInFrontOfDockedOnes)
     ASSERT_GE(order("Tool"), 0);
     EXPECT_GT(order("Tool"), order("View###V"));
     EXPECT_GT(order("Tool"), order("Alpha###A"));
-    EXPECT_GT(order("Tool"), order("##DockTabs1"));
     EXPECT_EQ(order("DockspaceWindow"), 0);
     EXPECT_EQ(GImGui->NavWindow, ImGui::FindWindowByName("Alpha###A")) << "the click still focuses";
-    EXPECT_FLOAT_EQ(ImGui::FindWindowByName("##DockTabs1")->Size.y, layout.tabStripHeight());
+    const DockNode& left = layout.nodes()[layout.nodeOfWindow("###A")];
+    EXPECT_FLOAT_EQ(ImGui::FindWindowByName("Alpha###A")->Pos.y, left.pos.y + layout.tabStripHeight());
 }
 
 // ---------------------------------------------------------------------------------------------

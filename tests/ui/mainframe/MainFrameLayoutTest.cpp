@@ -144,7 +144,7 @@ TEST(MainFrameLayout, TheLayoutFileGivesTheSavedLayoutOrTheDefaultOne)
             const float ratio = layout.nodes()[0].ratio;
             EXPECT_EQ(std::abs(ratio - 0.225f) > 0.01f, c.keptSaved) << c.what << ": ratio " << ratio;
         }
-        EXPECT_EQ(!warnings.empty(), c.warned) << c.what;
+        EXPECT_EQ(!warnings.empty(), c.warned) << c.what << ": " << (warnings.empty() ? "" : warnings.front());
         // The GUI writes the layout back as its context ends: a sound section from now on.
         EXPECT_NE(readText(file).find("[QuorvinDock][Dockspace]\nNode=0,"), std::string::npos) << c.what;
     }
@@ -238,10 +238,11 @@ TEST(MainFrameLayout, EveryNodeDrawsItsOwnTabStrip)
             }
             ImGui::Render();
         }
+        // The tab bars drawn in the last frame, by their top left corners.
         std::vector<std::pair<float, float>> strips;
-        for (const ImGuiWindow* window : GImGui->Windows)
-            if (std::string_view(window->Name).starts_with("##DockTabs") && window->WasActive)
-                strips.emplace_back(window->Pos.x, window->Pos.y);
+        for (int k = 0; k < GImGui->TabBars.GetMapSize(); ++k)
+            if (const ImGuiTabBar* bar = GImGui->TabBars.TryGetMapData(k); bar != nullptr && bar->CurrFrameVisible == GImGui->FrameCount)
+                strips.emplace_back(bar->BarRect.Min.x - 4, bar->BarRect.Min.y - 2);
         std::sort(strips.begin(), strips.end());
         const DockNode& rd = layout->nodes()[layout->nodeOfWindow("###BVS")];
         const DockNode& central = layout->nodes()[layout->centralNode()];
