@@ -216,14 +216,15 @@ TEST_F(ViewportInputProgram, RectangleSelectsUndoDeselectsAndHoverDescribesTheAt
     QPoint hoverAt, nearCorner;
     const app_test::ChildResult result = runDriven(s, [&](const Geometry& g) {
         shootAtRest(g, s.before, 2);
-        // A rectangle over the middle of the viewport, where the structure is framed.
+        // A rectangle over the middle of the viewport, where the structure is framed (the view
+        // reaches down to the collapsed bottom strip).
         nearCorner = inWindow(g, 45, 35);
-        dragWith("3", inWindow(g, 35, 14), inWindow(g, 92, 52));
+        dragWith("3", inWindow(g, 35, 14), inWindow(g, 92, 65));
         shootAtRest(g, s.dragged, 3);
         xdotool({"keydown", "ctrl", "key", "z", "keyup", "ctrl"});
         shootAtRest(g, s.undone, 4);
         // Over the structure's middle, still, past the hover delay.
-        hoverAt = inWindow(g, 63, 33);
+        hoverAt = inWindow(g, 40, 55);
         moveTo(hoverAt + QPoint(1, 0));
         pause(0.3);
         moveTo(hoverAt);

@@ -167,6 +167,7 @@ void ImGuiLayerSceneViewport::draw()
     }
     windowName = shown.title + windowId;
 
+    ImGui::SetNextWindowDockID(context_.dockSpaceId, ImGuiCond_FirstUseEver);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     if (openRequested) {
         ImGui::SetNextWindowFocus();
