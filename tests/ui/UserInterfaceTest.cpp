@@ -47,6 +47,17 @@ TEST(UserInterface, PostsOneSuccessStartUpToastOfThreeSeconds)
     clearNotifications();
 }
 
+// The GUI's step is the time between frames, however seldom they come, and never 0.
+TEST(UserInterface, TheGuiStepIsTheTimeSinceThePreviousFrame)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point now = Clock::now();
+    EXPECT_FLOAT_EQ(UI::guiFrameSeconds({}, now), 1.0f / 60.0f) << "the first frame";
+    EXPECT_NEAR(UI::guiFrameSeconds(now - std::chrono::milliseconds(250), now), 0.25f, 1e-6f);
+    EXPECT_NEAR(UI::guiFrameSeconds(now - std::chrono::seconds(11), now), 11.0f, 1e-4f);
+    EXPECT_GT(UI::guiFrameSeconds(now, now), 0.0f);
+}
+
 TEST(UserInterface, TheLayoutFileLivesInTheUserDirectory)
 {
     const UserInterface ui;
