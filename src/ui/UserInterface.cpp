@@ -193,6 +193,10 @@ UserInterface::UserInterface(Vulkan::VulkanContext* context_)
     started.durationMs = 3000;
     started.text = kStartupToastText;
     addNotification(std::move(started));
+    withNotifications([this](std::vector<Toast>& toasts) {
+        if (!toasts.empty() && toasts.back().text == kStartupToastText)
+            startupToastId_ = toasts.back().windowId;
+    });
 }
 
 UserInterface::~UserInterface()
@@ -572,6 +576,16 @@ void UserInterface::beginFrame(float width, float height, float minTabWidth)
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(width, height);
     const auto now = std::chrono::steady_clock::now();
+    if (previousFrame_ == std::chrono::steady_clock::time_point{} && !startupToastId_.empty()) {
+        // The device, the fonts and the files named on the command line may take longer than the
+        // toast's three seconds: they count from the first frame, which shows it.
+        withNotifications([&](std::vector<Toast>& toasts) {
+            for (Toast& toast : toasts)
+                if (toast.windowId == startupToastId_)
+                    toast.created = now;
+        });
+        startupToastId_.clear();
+    }
     io.DeltaTime = guiFrameSeconds(previousFrame_, now);
     previousFrame_ = now;
     // Every size the windows scale follows the window's scale from this frame on.

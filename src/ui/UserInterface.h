@@ -139,6 +139,7 @@ private:
     void addImageTexturesLocked();
 
     std::chrono::steady_clock::time_point previousFrame_{}; // the start of the last frame; none before the first
+    std::string startupToastId_;   // the start-up toast's window id: its time starts with the first frame
 };
 
 // The GUI's time step: the seconds from the previous frame's start to `now`, so that delays and
