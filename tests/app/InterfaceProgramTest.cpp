@@ -1,7 +1,8 @@
 // The real program's interface against the clock and the scale, on the test's own display with the
 // software GPU: a pointer resting on a sidebar button gets the button's tooltip within about a
 // second (the GUI's delays run on the clock, and the frame that shows the tooltip is asked for
-// although no input comes), and the sidebar is 36 × the interface scale wide: 54 pixels for a
+// although no input comes); Build › Fill Unit Cell redraws the view with the new atoms although
+// the pointer stays off it (their data reach the GPU after the frame of the fill); and the sidebar is 36 × the interface scale wide: 54 pixels for a
 // stored scale of 1.5, and 63 in the frames after Window › UI Scaling… › 175% (no restart).
 #include "AppTestSupport.h"
 #include "ScreenTestSupport.h"
@@ -25,9 +26,12 @@ namespace {
 
 // Where things are in the window, as the program lays them out with its own fonts: the sidebar
 // starts under the 40 pixels of the menu bar at scale 1 (4 pixels of space, then one 36-pixel
-// button after the other, 4 apart); at scale 1.5 the Window menu, its "UI Scaling…" item and that
-// submenu's "175%" item lie at these points.
+// button after the other, 4 apart), and the Build menu with its "Fill Unit Cell" item lie at
+// these points; at scale 1.5 the Window menu, its "UI Scaling…" item and that submenu's "175%"
+// item lie at the points after them.
 constexpr int kMenuBarHeight = 40;
+constexpr QPoint kBuildMenu(279, 20);
+constexpr QPoint kFillUnitCell(300, 252);
 constexpr QPoint kWindowMenu(768, 24);
 constexpr QPoint kScalingItem(790, 489);
 constexpr QPoint kScalingSubmenu(1033, 489);
@@ -92,10 +96,10 @@ private:
 
 } // namespace
 
-TEST_F(InterfaceProgram, ARestingPointerGetsItsTooltipWithinASecond)
+TEST_F(InterfaceProgram, ARestingPointerGetsItsTooltipAndAFillRedrawsTheView)
 {
     const fs::path shots = app_test::scratchDirectory("tooltip");
-    const fs::path before = shots / "before.png", after = shots / "after.png";
+    const fs::path before = shots / "before.png", after = shots / "after.png", filled = shots / "filled.png";
     QRect beside;
     bool found = false;
     const app_test::ChildResult result = app_test::runDrivenProgram({fluorite()}, 12, [&](const Geometry& g) {
@@ -109,12 +113,27 @@ TEST_F(InterfaceProgram, ARestingPointerGetsItsTooltipWithinASecond)
         pause(1.0);
         photograph(after);
         beside = QRect(g.x + 40, y - 10, 220, 70);
+        // The fill, chosen with the pointer, which then rests on the sidebar again.
+        clickAt(g, kBuildMenu);
+        pause(1.5);
+        clickAt(g, kFillUnitCell);
+        pause(0.5);
+        moveTo(g.x + 18, g.y + g.height / 2);
+        pause(6);
+        photograph(filled);
+        // Undone, the fill leaves nothing unsaved: the window closes without asking.
+        xdotool({"keydown", "ctrl", "key", "z", "keyup", "ctrl"});
+        pause(3);
     }, found);
     expectCleanRun(result);
     ASSERT_TRUE(found) << "no window geometry";
-    const QImage a = app_test::loadImage(before), b = app_test::loadImage(after);
-    ASSERT_FALSE(a.isNull() || b.isNull());
+    const QImage a = app_test::loadImage(before), b = app_test::loadImage(after), c = app_test::loadImage(filled);
+    ASSERT_FALSE(a.isNull() || b.isNull() || c.isNull());
     EXPECT_GT(app_test::differingPixels(a, b, beside), 300) << "no tooltip beside the pointer after a second";
+    const app_test::Box view = app_test::viewImageArea(a);
+    ASSERT_GT(view.width(), 100) << "no view image";
+    const QRect area(view.left, view.top, view.width(), view.height());
+    EXPECT_GT(app_test::differingPixels(a, c, area), 5000) << "the view kept its picture of the unfilled cell";
 }
 
 TEST_F(InterfaceProgram, TheSidebarFollowsTheInterfaceScale)

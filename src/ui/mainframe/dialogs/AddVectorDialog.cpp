@@ -98,7 +98,7 @@ void AddVectorDialog::drawBody()
     rowLabel(kDirectionLabels[coordinateType]);
     rowInput(columns);
     // The three components with their own tooltips; the field id stays hidden.
-    (void)inputVector3d("vecDirection", vectorDirection, "%.3f", 0, ImGui::GetContentRegionAvail().x,
+    (void)inputVector3d("vecDirection", vectorDirection, "%.3f", 0, columns.inputWidth(),
                         "The 1st component of the direction vector.", "The 2nd component of the direction vector.",
                         "The 3rd component of the direction vector.");
     hoverTooltip("Defines the direction vector relative to the object's position.");
