@@ -14,6 +14,7 @@
 #include "app/base/AppDirectories.h"
 #include "app/base/Notifications.h"
 #include "settings/RendererSettings.h"
+#include "ui/ImGuiLayer.h"
 #include "ui/Widgets.h"
 #include "vulkan/VulkanTestHost.h"
 
@@ -130,6 +131,30 @@ TEST(UserInterface, BuildsItsFourFontsAtTheScaledSize)
         ImGui::SetCurrentContext(previous);
     }
     host.window->uiScale = 0.0f;
+}
+
+// The first frame is the first the user can see: the start-up toast's seconds count from it, and
+// every frame hands the windows the main window's interface scale.
+TEST(UserInterface, TheFirstFrameStartsTheToastAndReadsTheWindowScale)
+{
+    clearNotifications();
+    VulkanTestHost host;  // its interface posts the start-up toast here
+    const auto posted = std::chrono::steady_clock::now();
+    host.window->uiScale = 1.5f;
+    ASSERT_TRUE(host.bringUp());
+    UserInterface& ui = host.userInterface;
+    waitForUiWorker(ui);
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ui.beginFrame(64.0f, 64.0f, 0.0f);
+    ImGui::EndFrame();
+    ImGui::SetCurrentContext(previous);
+    EXPECT_FLOAT_EQ(UI::uiScale().effective(), 1.5f);
+    const std::vector<Toast> toasts = notifications();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_GT(toasts[0].created, posted) << "its time starts with the first frame, not with the interface";
+    host.window->uiScale = 0.0f;
+    UI::uiScale() = UI::UiScale{};
+    clearNotifications();
 }
 
 TEST(UserInterface, AMissingFontFileLeavesOnlyItsIdAbsent)
