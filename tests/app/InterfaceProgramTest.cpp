@@ -3,7 +3,8 @@
 // second (the GUI's delays run on the clock, and the frame that shows the tooltip is asked for
 // although no input comes); Build › Fill Unit Cell redraws the view with the new atoms although
 // the pointer stays off it (their data reach the GPU after the frame of the fill); and the sidebar is 36 × the interface scale wide: 54 pixels for a
-// stored scale of 1.5, and 63 in the frames after Window › UI Scaling… › 175% (no restart).
+// stored scale of 1.5, and 63 in the frames after Window › UI Scaling… › 175%, with the fonts
+// built again at the larger size (no restart).
 #include "AppTestSupport.h"
 #include "ScreenTestSupport.h"
 
@@ -58,6 +59,17 @@ int sidebarWidth(const QImage& image, const Geometry& g)
     while (x < image.width() && image.pixel(x, y) == background)
         ++x;
     return x - g.x;
+}
+
+// The menu bar's height: where the sidebar's background starts below the window's top edge. It
+// follows the size the fonts were built at.
+int menuBarHeight(const QImage& image, const Geometry& g)
+{
+    const QRgb background = image.pixel(g.x + 1, g.y + g.height * 3 / 5);
+    int y = g.y;
+    while (y < image.height() && image.pixel(g.x + 1, y) != background)
+        ++y;
+    return y - g.y;
 }
 
 fs::path settingsPath()
@@ -168,4 +180,5 @@ TEST_F(InterfaceProgram, TheSidebarFollowsTheInterfaceScale)
     ASSERT_FALSE(a.isNull() || b.isNull());
     EXPECT_EQ(sidebarWidth(a, window), 54);
     EXPECT_EQ(sidebarWidth(b, window), 63) << "36 × 1.75";
+    EXPECT_GT(menuBarHeight(b, window), menuBarHeight(a, window)) << "the fonts were not built again";
 }
