@@ -45,7 +45,10 @@ bool IsItemHoveredDelayed(ImGuiHoveredFlags flags, float delay)
     if (item == 0 && g.CurrentWindow != nullptr)
         item = ImHashData(&g.LastItemData.Rect, sizeof(ImRect), g.CurrentWindow->ID);
     HoverRecord& record = hoverRecord();
-    const bool continued = record.context == context && record.item == item && record.lastFrame >= g.FrameCount - 1;
+    // Hovered in this frame or the one before; a frame count ahead is another context's at the
+    // same address, whose record does not carry over.
+    const bool continued = record.context == context && record.item == item
+                           && (record.lastFrame == g.FrameCount - 1 || record.lastFrame == g.FrameCount);
     if (!continued) {
         record.context = context;
         record.item = item;
