@@ -6,6 +6,7 @@
 // stored scale of 1.5, and 63 in the frames after Window › UI Scaling… › 175%, with the fonts
 // built again at the larger size (no restart).
 #include "AppTestSupport.h"
+#include "DrivenProgramFixture.h"
 #include "ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -77,33 +78,12 @@ fs::path settingsPath()
     return fs::path(std::getenv("XDG_CONFIG_HOME")) / "Quorvin" / "Config" / "Quorvin.ini";
 }
 
-void expectCleanRun(const app_test::ChildResult& result)
-{
-    EXPECT_FALSE(result.timedOut) << result.err;
-    EXPECT_TRUE(result.exited) << result.err;
-    EXPECT_EQ(result.code, 0) << result.err;
-}
-
-class InterfaceProgram : public ::testing::Test {
+class InterfaceProgram : public app_test::DrivenProgramTest {
 protected:
-    void SetUp() override
-    {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs the test display";
-        if (!app_test::haveTool("import") || !app_test::haveTool("xdotool") || !app_test::haveTool("Xvfb"))
-            GTEST_SKIP() << "needs ImageMagick's import, xdotool and Xvfb";
-        display_ = std::make_unique<app_test::OwnDisplay>();
-        ASSERT_TRUE(display_->ready()) << "Xvfb did not start";
-    }
-    void TearDown() override { display_.reset(); }
-
     std::string fluorite() const
     {
         return std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_inorganic/CaF2_fluorite.cif";
     }
-
-private:
-    std::unique_ptr<app_test::OwnDisplay> display_;
 };
 
 } // namespace
@@ -137,7 +117,7 @@ TEST_F(InterfaceProgram, ARestingPointerGetsItsTooltipAndAFillRedrawsTheView)
         xdotool({"keydown", "ctrl", "key", "z", "keyup", "ctrl"});
         pause(3);
     }, found);
-    expectCleanRun(result);
+    app_test::expectCleanRun(result);
     ASSERT_TRUE(found) << "no window geometry";
     const QImage a = app_test::loadImage(before), b = app_test::loadImage(after), c = app_test::loadImage(filled);
     ASSERT_FALSE(a.isNull() || b.isNull() || c.isNull());
@@ -174,7 +154,7 @@ TEST_F(InterfaceProgram, TheSidebarFollowsTheInterfaceScale)
         pause(1);
         photograph(reset);
     }, found);
-    expectCleanRun(result);
+    app_test::expectCleanRun(result);
     ASSERT_TRUE(found) << "no window geometry";
     const QImage a = app_test::loadImage(scaled), b = app_test::loadImage(reset);
     ASSERT_FALSE(a.isNull() || b.isNull());

@@ -3,6 +3,7 @@
 // back pixel for pixel, and F3 switches the projection. (The status text F3 shows lasts 1.5 s,
 // less than a few software frames of a large view: the listener's tests check its words.)
 #include "AppTestSupport.h"
+#include "DrivenProgramFixture.h"
 #include "ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -83,30 +84,8 @@ void dragWith(const char* button, QPoint from, QPoint to)
     pause(1);
 }
 
-void expectCleanRun(const app_test::ChildResult& result)
-{
-    EXPECT_FALSE(result.timedOut) << result.err;
-    EXPECT_TRUE(result.exited) << result.err;
-    EXPECT_EQ(result.code, 0) << result.err;
-}
-
 // Each check on a display of its own, with the tools it drives.
-class ViewportInputProgram : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs the test display";
-        if (!haveTool("import") || !haveTool("xdotool") || !haveTool("Xvfb"))
-            GTEST_SKIP() << "needs ImageMagick's import, xdotool and Xvfb";
-        display_ = std::make_unique<OwnDisplay>();
-        ASSERT_TRUE(display_->ready()) << "Xvfb did not start";
-    }
-    void TearDown() override { display_.reset(); }
-
-private:
-    std::unique_ptr<OwnDisplay> display_;
-};
+using ViewportInputProgram = app_test::DrivenProgramTest;
 
 } // namespace
 
@@ -135,7 +114,7 @@ TEST_F(ViewportInputProgram, DragTurnsTheViewUndoRestoresItAndF3SwitchesTheProje
         xdotool({"keydown", "ctrl", "key", "z", "keyup", "ctrl"});
         pause(3);
     });
-    expectCleanRun(result);
+    app_test::expectCleanRun(result);
     ASSERT_TRUE(s.found) << "no window geometry";
 
     const QImage before = app_test::loadImage(s.before), dragged = app_test::loadImage(s.dragged), undone = app_test::loadImage(s.undone),
@@ -178,7 +157,7 @@ TEST_F(ViewportInputProgram, RectangleSelectsUndoDeselectsAndHoverDescribesTheAt
         photograph(s.perspective);
         shootAtRest(g, shots / "after.png", 1);
     });
-    expectCleanRun(result);
+    app_test::expectCleanRun(result);
     ASSERT_TRUE(s.found) << "no window geometry";
 
     const QImage before = app_test::loadImage(s.before), selected = app_test::loadImage(s.dragged), deselected = app_test::loadImage(s.undone),
