@@ -16,13 +16,14 @@
 #include "app/base/FileTaskPool.h"           // checkPipelineCacheFile
 #include "app/dialogs/ReleaseNotesDialog.h"  // openReleaseNotesDialog
 #include "io/import/driver/FileImporter.h"          // readViewDefaults
+#include "render/text/FontCache.h"           // FontCache, the discovered label fonts
 #include "render/text/TextLayer.h"           // attachTextLayer
 #include "settings/RendererSettings.h"       // saveRendererSettings
 #include "settings/SettingsStore.h"          // settings, getRequiredBool
 #include "settings/toml/TomlSection.h"            // installPresetFiles
 #include "ui/ProgressPopup.h"                 // makeProgressPopup, findProgressPopup
 #include "ui/StartupWindows.h"               // addStartupWindows
-#include "ui/TimedRedraw.h"                  // takeDueRedraw
+#include "ui/TimedRedraw.h"                  // takeDueRedraw, redrawAt
 #include "ui/tools/AnalysisWindows.h"         // makeAnalysisWindow
 #include "ui/mainframe/ImGuiLayerSceneViewport.h"  // the measured atoms of a viewport
 #include "ui/mainframe/MainWindowSetup.h"        // installMainWindow, makeMainWindowLayer
@@ -192,8 +193,16 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     mainFrame.userInterface = &userInterface;
     // The Window menu's constructors of the windows above the main frame's layer.
     mainFrame.makeInspectorWindow = [this](Tolmerand::UI::ImGuiLayerStack& layers) -> std::unique_ptr<Tolmerand::UI::ImGuiLayer> {
+        // The label tab offers the faces the text renderer found, by the names it loads them by.
+        const auto labelFonts = [this] {
+            std::vector<std::string> names;
+            if (const std::shared_ptr<Tolmerand::Vulkan::FontCache> cache = sceneRenderer.fontCache)
+                for (const Tolmerand::Vulkan::FontRecord& record : cache->records)
+                    names.push_back(record.name);
+            return names;
+        };
         return std::make_unique<Tolmerand::UI::ImGuiLayerInspector>(
-            &layers, Tolmerand::UI::PropertyContext{&actionContext, &platformServices.clipboard(), {}});
+            &layers, Tolmerand::UI::PropertyContext{&actionContext, &platformServices.clipboard(), labelFonts});
     };
     mainFrame.makeNavigatorWindow = [this](Tolmerand::UI::ImGuiLayerStack& layers) -> std::unique_ptr<Tolmerand::UI::ImGuiLayer> {
         return std::make_unique<Tolmerand::UI::ImGuiLayerNavigator>(&layers, actionContext);
@@ -393,7 +402,13 @@ QWindow* Application::mainWindow()
 void Application::deliverQueuedEvents()
 {
     std::lock_guard lock(dispatcherMutex);
+    if (dispatcher.size() == 0)
+        return;
     dispatcher.update();
+    // A listener changes what the windows show, and may run longer than the frames its input
+    // brought (a fill, an image written to a file): the frames that show its result are asked
+    // for from its end.
+    Tolmerand::UI::redrawAt(Tolmerand::UI::RedrawClock::now());
 }
 
 void Application::createInputActions()

@@ -54,7 +54,10 @@ void FillCellRangeDialog::drawBody()
         rowLabel(label);
         ImGui::SameLine();
         ImGui::SetCursorPosX(c + s);
+        // Wrapped at the window's edge: the dialog is narrower than the longest message.
+        ImGui::PushTextWrapPos(0.0f);
         ImGui::TextUnformatted(text.c_str());
+        ImGui::PopTextWrapPos();
     };
     switch (estimate.status) {
     case FillEstimateStatus::InvalidRange:
