@@ -7,7 +7,7 @@
 #include <QMimeData>        // the clipboard's formats
 #include <QUrl>             // the file's address
 
-#include "app/base/AtomicFile.h"     // writeFileAtomically, reportWriteFailure
+#include "app/base/AtomicFile.h"     // writeFileAtomically, logWriteFailure
 #include "app/base/Notifications.h"  // addNotification
 #include "scene/Structure.h"         // Structure
 
@@ -78,7 +78,7 @@ Model3dStatus copyModel3dToClipboard(const std::weak_ptr<Structure>& structure, 
         if (written)
             file = path;
         else
-            reportWriteFailure(written, "", false, 0);   // the bytes still go to the clipboard
+            logWriteFailure(written);   // the bytes still go to the clipboard
     }
     QClipboard* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
                                                                                          : nullptr;

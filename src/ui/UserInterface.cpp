@@ -593,7 +593,7 @@ void UserInterface::saveLayout()
     ImGui::GetIO().WantSaveIniSettings = false;   // asked again after the next change
     const FileWriteResult written = writeFileAtomically(iniPath, std::string_view(text, size));
     if (!written)
-        reportWriteFailure(written, "", false, 0);   // the layout is written again at its next change
+        logWriteFailure(written);   // the layout is written again at its next change
 }
 
 void UserInterface::drawFrame(float width, float height, float minTabWidth)

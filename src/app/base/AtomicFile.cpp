@@ -150,6 +150,10 @@ FileWriteResult writeFileAtomically(const std::string& path, std::string_view by
         return failure(path, EISDIR);
     if (exists && !S_ISREG(old.st_mode))
         return failure(path, EINVAL);   // a device or pipe is never replaced by a file
+    // A file its owner made read-only is not replaced behind their back, although the folder
+    // would allow the rename.
+    if (exists && ::access(target.c_str(), W_OK) != 0)
+        return failure(path, errno);
 
     std::string name = targetPath.filename().string();
     if (name.size() > kMaxNameInTemporary)
@@ -203,14 +207,18 @@ void ignoreFileSizeSignal()
     ::sigaction(SIGXFSZ, &action, nullptr);
 }
 
+void logWriteFailure(const FileWriteResult& result)
+{
+    qCWarning(logCategoryApp()).noquote() << "Failed to write file:" << QString::fromStdString(result.message());
+}
+
 void reportWriteFailure(const FileWriteResult& result, const char* headline, bool notify, std::uint32_t durationMs)
 {
-    const std::string line = result.message();
-    qCWarning(logCategoryApp()).noquote() << "Failed to write file:" << QString::fromStdString(line);
+    logWriteFailure(result);
     if (!notify)
         return;
     Toast toast;
-    toast.text = std::string(headline) + "\n" + line;
+    toast.text = std::string(headline) + "\n" + result.message();
     toast.type = ToastType::Error;
     toast.durationMs = durationMs;
     if (durationMs == 0)

@@ -28,8 +28,8 @@ struct FileWriteOptions
 // links): the file it names is replaced and the link stays; an existing file keeps its
 // permission bits (and owner, where the process may set it), a new one gets 0666 less the umask.
 // The temporary has a unique name beside the target, the data and the folder are synced, and a
-// target that exists but is no regular file (a folder, a device) is refused. Any thread; two
-// writers of one path at once leave one of the two contents, never a mix.
+// target that exists but is no regular file (a folder, a device) or may not be written is
+// refused. Any thread; two writers of one path at once leave one of the two contents, never a mix.
 // With SIGXFSZ ignored (ignoreFileSizeSignal) a file-size limit is a failure with EFBIG.
 [[nodiscard]] FileWriteResult writeFileAtomically(const std::string& path, std::string_view bytes,
                                                   const FileWriteOptions& options = {});
@@ -38,9 +38,12 @@ struct FileWriteOptions
 // EFBIG, which the writer reports, instead of ending the process. Called once at start-up.
 void ignoreFileSizeSignal();
 
-// The report of a failed write: the warning "Failed to write file: PATH: REASON" in the log and,
-// with `notify`, an Error toast of `headline` with that line under it, shown for `durationMs`
-// (0: until the user closes it). Any thread.
+// The warning "Failed to write file: PATH: REASON" in the log: the whole report of a write the
+// user did not ask for (a cache, the layout). Any thread.
+void logWriteFailure(const FileWriteResult& result);
+// The report of a failed write the user asked for: logWriteFailure and, with `notify`, an Error
+// toast of `headline` with "PATH: REASON" under it, shown for `durationMs` (0: until the user
+// closes it). Any thread.
 void reportWriteFailure(const FileWriteResult& result, const char* headline, bool notify, std::uint32_t durationMs);
 // The same for a save: "File could not be saved." for 5000 ms.
 void reportSaveFailure(const FileWriteResult& result, bool notify);

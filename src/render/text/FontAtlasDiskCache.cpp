@@ -204,7 +204,7 @@ bool saveCachedFontAtlas(const std::string& path, const std::uint8_t* rgb, std::
     const FileWriteResult written =
         writeFileAtomically(path, std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())));
     if (!written)
-        reportWriteFailure(written, "", false, 0);   // a cache: the log is enough
+        logWriteFailure(written);   // a cache: the log is enough
     return written.ok;
 }
 

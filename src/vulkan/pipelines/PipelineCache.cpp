@@ -5,7 +5,7 @@
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
 #include <vector>                  // std::vector
 
-#include "app/base/AtomicFile.h"  // writeFileAtomically, reportWriteFailure
+#include "app/base/AtomicFile.h"  // writeFileAtomically, logWriteFailure
 #include "vulkan/VulkanContext.h"
 #include "vulkan/VulkanLog.h"
 #include "vulkan/VulkanResult.h"
@@ -72,7 +72,7 @@ void savePipelineCache(PipelineCacheRecord& record)
     // A failed write never leaves a truncated cache; the cache is only rebuilt next time, so the
     // failure goes to the log alone.
     if (const FileWriteResult written = writeFileAtomically(path, std::string_view(data.data(), size)); !written)
-        reportWriteFailure(written, "", false, 0);
+        logWriteFailure(written);
     destroy();
 }
 
