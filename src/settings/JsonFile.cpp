@@ -64,8 +64,11 @@ bool JsonFileGuard::write(const std::string& path, const std::string& text)
     std::error_code ec;
     if (unreadable_ && fs::exists(path, ec))
         backupFile(path);
-    if (!writeTextFileAtomically(path, text))
+    if (const FileWriteResult written = writeTextFileAtomically(path, text); !written) {
+        // The user changed what this file keeps; they are told that it is not on disk.
+        reportWriteFailure(written, "A settings file could not be saved.", true, 0);
         return false;
+    }
     unreadable_ = false;
     snapshot_ = text;
     hasSnapshot_ = true;

@@ -42,7 +42,8 @@ public:
     void loaded(const std::string& serialised, bool fileWasUnreadable);
     // True when `serialised` should be written to `path` at shutdown.
     bool needsWrite(const std::string& path, const std::string& serialised) const;
-    // Writes through `writeTextFileAtomically`, backing up an unreadable original first.
+    // Writes through `writeTextFileAtomically`, backing up an unreadable original first; a
+    // failure is reported to the user (reportWriteFailure) and answers false.
     bool write(const std::string& path, const std::string& text);
 
 private:
