@@ -11,6 +11,7 @@
 #include "app/dialogs/FileDialogs.h"           // showLoadFileDialog, showSaveFileDialog
 #include "app/dialogs/OpenImportFrontEnd.h"    // the structure file dialogs
 #include "app/dialogs/RestartPrompt.h"         // showRestartPrompt
+#include "io/import/PngReader.h"               // withEmbeddedDocument
 #include "render/HighlightUniforms.h"          // syncHighlightBlock
 #include "render/ImageExport.h"                // exportImage
 #include "render/RenderView.h"                 // RenderView
@@ -25,13 +26,13 @@
 #include "ui/tools/ImGuiLayerVSA.h"             // ImGuiLayerVSA
 #include "vulkan/FrameRequests.h"              // requestRedraw, requestQuit, …
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMetaObject>
-#include <QBuffer>
 #include <QSettings>
 #include <QString>
 #include <QThread>
@@ -208,9 +209,9 @@ void ApplicationPlatformServices::showRestartPrompt()
     app->runOnGuiThread([app] { ::showRestartPrompt(*app); });
 }
 
-void ApplicationPlatformServices::showDesktopEntryPrompt(std::function<void()> onAccept)
+void ApplicationPlatformServices::showDesktopEntryPrompt(bool welcome, std::function<void()> onAccept)
 {
-    app_.runOnGuiThread([onAccept = std::move(onAccept)] { ::showDesktopEntryPrompt(onAccept); });
+    app_.runOnGuiThread([welcome, onAccept = std::move(onAccept)] { ::showDesktopEntryPrompt(welcome, onAccept); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -353,15 +354,22 @@ ImageExportStatus writeImageFile(Vk::ImageExporter& exporter, const ImageRenderR
     const Vk::ExportImageResult result = render(exporter, request);
     if (result.status != Vk::ExportImageStatus::Success)
         return statusOf(result.status);
-    // Encoded in memory, then written beside the target and renamed into place: a failed write
-    // leaves no half file, keeps an earlier image of that name and is reported with its reason.
+    // Encoded in memory (a PNG with the document chunk before its end), then written beside the
+    // target and renamed into place: a failed write leaves no half file, keeps an earlier image of
+    // that name and is reported with its reason. An image that cannot carry the document is not
+    // written, rather than written without it.
     const QByteArray format = QFileInfo(QString::fromStdString(path)).suffix().toLower().toLatin1();
     QByteArray encoded;
     QBuffer buffer(&encoded);
     if (format.isEmpty() || !buffer.open(QIODevice::WriteOnly) || !result.image.save(&buffer, format.constData()))
         return ImageExportStatus::NotWritten;
-    const FileWriteResult written =
-        writeFileAtomically(path, std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())));
+    std::string bytes(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+    if (format == "png" && !request.embeddedDocument.empty()) {
+        bytes = withEmbeddedDocument(bytes, request.embeddedDocument);
+        if (bytes.empty())
+            return ImageExportStatus::NotWritten;
+    }
+    const FileWriteResult written = writeFileAtomically(path, bytes);
     if (!written) {
         reportWriteFailure(written, "The image file could not be written.", true, 0);
         return ImageExportStatus::WriteFailed;

@@ -12,6 +12,7 @@
 #include "scene/Structure.h"                   // Structure
 #include "scene/StructureList.h"               // StructureList
 #include "scene/contexts/StructureContexts.h"  // setStructureModified
+#include "settings/RendererSettings.h"         // rendererSettings().recentFiles
 #include "ui/mainframe/MainFrameContext.h"     // MainFrameContext
 
 namespace Tolmerand::UI {
@@ -28,6 +29,12 @@ const char* toString(SaveStatus status)
 }
 
 namespace {
+
+// A saved document is a recent file as much as an opened one.
+void noteRecentFile(const std::filesystem::path& path)
+{
+    rendererSettings().recentFiles.add(path.string());
+}
 
 void clearModified(Document& document)
 {
@@ -114,6 +121,7 @@ void adoptSavedFile(Document& document, const std::string& path)
     if (extension == ".qvn" || extension == ".jqvn")
         document.format = extension == ".qvn" ? kFormatQvn : kFormatJqvn;
     clearModified(document);
+    noteRecentFile(document.path);
 }
 
 SaveStatus saveDocumentAs(MainFrameContext& context, const std::weak_ptr<Document>& target)
@@ -139,6 +147,7 @@ SaveStatus saveDocument(MainFrameContext& context, const std::weak_ptr<Document>
         return SaveStatus::WriteFailed;
     }
     clearModified(*document);
+    noteRecentFile(document->path);
     return SaveStatus::Saved;
 }
 
