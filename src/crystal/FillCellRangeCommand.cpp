@@ -1,11 +1,12 @@
 #include "crystal/FillCellRangeCommand.h"
 
-#include <algorithm>      // std::clamp
+#include <algorithm>      // std::clamp, std::max
 #include <cmath>          // std::floor, std::ceil
 #include <mutex>          // std::unique_lock
 #include <shared_mutex>   // std::shared_lock
 #include <vector>         // candidates
 
+#include "app/base/MemoryHeadroom.h"     // memoryFits
 #include "scene/tables/CellTupleIndex.h" // insertCellTuple, findCellTupleBucket
 #include "scene/PoolResortCommands.h"    // sortPoolsIfRequested
 #include "scene/atoms/AtomManager.h"     // cloneAtomsPlaced
@@ -34,6 +35,10 @@ std::int32_t toCellIndex(double value)
 // atom and the bulk clone can spread a batch over its threads, small enough that other threads
 // wait only briefly (tens of milliseconds) and the pending batch stays a few megabytes.
 constexpr std::size_t kFillBatch = 131072;
+
+// What one more atom costs the running program: the model with its bonds and undo snapshot and
+// the frame data (bench/README.md measures 4.9 KB).
+constexpr double kBytesPerFilledAtom = 5000.0;
 
 struct Source {
     entt::entity entity;
@@ -73,6 +78,21 @@ bool FillCellRangeCommand::execute(Structure& structure)
     for (int axis = 0; axis < 3; ++axis)
         if (rangeMin[axis] > rangeMax[axis])
             return false;
+    // Built without exceptions, the program cannot catch a failed allocation: a fill that would
+    // not fit is refused before it starts.
+    double cells = 1.0;
+    for (int axis = 0; axis < 3; ++axis)
+        cells *= std::max(1.0, static_cast<double>(rangeMax[axis]) - static_cast<double>(rangeMin[axis]));
+    sortPoolsIfRequested(structure);
+    std::size_t cellAtoms = 0;
+    {
+        std::shared_lock hold(structure.lock);
+        cellAtoms = structure.entityLists.allUnitCellAtoms.size();
+    }
+    const double atoms = static_cast<double>(cellAtoms) * cells;
+    outOfMemory = !memoryFits(atoms * kBytesPerFilledAtom);
+    if (outOfMemory)
+        return false;
     return fillCellRange(*this, structure);
 }
 

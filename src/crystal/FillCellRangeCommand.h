@@ -36,9 +36,12 @@ struct FillEstimate {
 
 class FillCellRangeCommand final : public StructureCommand {
 public:
-    // False without a valid periodic cell or when rangeMin exceeds rangeMax on an axis (nothing is
-    // created then); otherwise fillCellRange.
+    // False without a valid periodic cell, when rangeMin exceeds rangeMax on an axis, or when the
+    // atoms the range makes (about the unit-cell atoms times the range's volume in cells) would
+    // not fit in the memory the process may still take (`outOfMemory` set; nothing is created
+    // then); otherwise fillCellRange.
     bool execute(Structure& structure) override;
+    bool outOfMemory = false;   // set by execute when it refused the fill for want of memory
 
     float rangeMin[3] = {0.0f, 0.0f, 0.0f};
     float rangeMax[3] = {1.0f, 1.0f, 1.0f};

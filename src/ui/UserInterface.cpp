@@ -11,6 +11,7 @@
 #include <QVulkanInstance>         // getInstanceProcAddr
 
 #include "app/base/AppDirectories.h"   // the font directory, the user directory
+#include "app/base/AtomicFile.h"       // writeFileAtomically
 #include "app/base/Logging.h"          // logCategoryApp
 #include "app/base/Notifications.h"    // addNotification, the start-up toast
 #include "settings/RendererSettings.h" // the font size
@@ -266,7 +267,12 @@ bool UserInterface::initialize(Vulkan::VulkanContext& vulkan)
     // Keyboard navigation is switched on with the first frame that has a key map (beginFrame);
     // this Dear ImGui has no docking flag.
     io.ConfigWindowsMoveFromTitleBarOnly = true;
-    io.IniFilename = iniPath.c_str();
+    // The layout is read here and written by saveLayout, through the program's checked atomic
+    // write: the GUI's own writer truncates the file first and looks at no write error. A file
+    // the GUI cannot read is kept aside first, as the settings file is.
+    io.IniFilename = nullptr;
+    (void)keepUnreadableFileAndTell(iniPath, "layout file", "Quorvin starts with the default window layout.");
+    ImGui::LoadIniSettingsFromDisk(iniPath.c_str());
     ImGuiExt::ImGuiPlatformIO* platform = ImGuiExt::getPlatformIO();
     platform->Platform_GetClipboardTextFn = getClipboardText;
     platform->Platform_SetClipboardTextFn = setClipboardText;
@@ -327,7 +333,8 @@ void UserInterface::shutdown()
     ImGui::SetCurrentContext(imgui);
     releaseTextures();
     imguiVkShutdown();
-    // The GUI writes the layout to "UI.ini" as its context ends.
+    // The layout's last state, before the context that holds it ends.
+    saveLayout();
     ImGuiExt::clearTextures();
     ImGuiExt::destroyPlatformIO(imgui);
     ImGuiExt::DiscardInputEvents(imgui);
@@ -602,6 +609,22 @@ void UserInterface::beginFrame(float width, float height, float minTabWidth)
     ImGuiExt::ApplyInputEvents();
     ImGuiExt::newFrameTextures();
     ImGui::NewFrame();
+    // The GUI asks for the write a few seconds after a change of the layout, not at every move.
+    if (io.WantSaveIniSettings)
+        saveLayout();
+}
+
+void UserInterface::saveLayout()
+{
+    if (imgui == nullptr || iniPath.empty())
+        return;
+    ImGui::SetCurrentContext(imgui);
+    std::size_t size = 0;
+    const char* text = ImGui::SaveIniSettingsToMemory(&size);
+    ImGui::GetIO().WantSaveIniSettings = false;   // asked again after the next change
+    const FileWriteResult written = writeFileAtomically(iniPath, std::string_view(text, size));
+    if (!written)
+        logWriteFailure(written);   // the layout is written again at its next change
 }
 
 void UserInterface::drawFrame(float width, float height, float minTabWidth)

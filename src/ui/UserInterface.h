@@ -91,10 +91,11 @@ struct UserInterface final : Vulkan::FrameUi {
     std::function<void(const std::string&)> openUrl;
 
     // Creates the descriptor pool, the pictures, the Dear ImGui context and its Vulkan backend,
-    // the fonts and the style; false on the first failure. Needs the device of `context`.
+    // the fonts and the style, and reads "UI.ini" (an unreadable one is kept aside first); false
+    // on the first failure. Needs the device of `context`.
     [[nodiscard]] bool initialize(Vulkan::VulkanContext& context) override;
-    // Frees the textures, shuts the backend down, destroys the Dear ImGui context (which writes
-    // "UI.ini"), the pictures and the pool.
+    // Writes "UI.ini" (saveLayout), frees the textures, shuts the backend down, destroys the Dear
+    // ImGui context, the pictures and the pool.
     void shutdown() override;
 
     // Builds every UI font at the current scale and size and fills `fonts` afresh.
@@ -116,6 +117,9 @@ struct UserInterface final : Vulkan::FrameUi {
     // Display size, the time since the previous frame, the interface scale of the window,
     // capture flags of the previous frame, ImGui::NewFrame.
     void beginFrame(float width, float height, float minTabWidth);
+    // Writes the GUI's window and dock layout to `iniPath` (atomically; a failure is logged).
+    // Called when the GUI asks for it and before the context ends. GUI thread.
+    void saveLayout();
     // beginFrame, the window list in draw order, the notifications; then asks for the frame of
     // the next change by time alone and for the frames that deliver input still queued.
     void drawFrame(float width, float height, float minTabWidth) override;

@@ -9,6 +9,7 @@
 #include "chemistry/BondDetermination.h"             // determineBondsOfStructure
 #include "chemistry/FragmentCompletion.h"            // CompleteFragmentsCommand, completeFragments
 #include "chemistry/BondNameCommand.h"       // BondNamesCommand
+#include "app/base/Notifications.h"                  // addNotification
 #include "crystal/FillCellRangeCommand.h"            // FillCellRangeCommand
 #include "crystal/FitCameraCommand.h"                // FitCameraCommand
 #include "chemistry/GrowStructureCommand.h"  // GrowStructureCommand
@@ -85,6 +86,21 @@ void finishFill(ActionContext& context, const std::weak_ptr<Structure>& weak, St
     postUndoStep(context.dispatcher, weak, SnapshotKind::WholeStructure);
 }
 
+// A fill the memory cannot hold is refused before it starts; the user is told so.
+void reportFillRefused(const FillCellRangeCommand& command, const char* what)
+{
+    if (!command.outOfMemory) {
+        logWarning(LogCategory::App, what);
+        return;
+    }
+    logWarning(LogCategory::App, "Fill: refused, there is not enough memory.");
+    Toast toast;
+    toast.type = ToastType::Error;
+    toast.text = "There is not enough memory for the atoms of this fill: the structure was left as it was.";
+    toast.flags = kToastSticky;
+    addNotification(std::move(toast));
+}
+
 void runRangeFill(ActionContext& context, const std::weak_ptr<Structure>& weak, Structure& structure,
                   const std::array<float, 6>& range, FillMode mode, bool addBonds, bool adjustView)
 {
@@ -95,7 +111,7 @@ void runRangeFill(ActionContext& context, const std::weak_ptr<Structure>& weak, 
         command.mode = static_cast<std::int32_t>(mode);
         // A refused fill (no cell) still gets its bonds, view and step.
         if (!command.execute(structure))
-            logWarning(LogCategory::App, "Fill: the cell range was refused.");
+            reportFillRefused(command, "Fill: the cell range was refused.");
     }
     if (addBonds)
         addBondsAfterFill(structure);
@@ -180,7 +196,7 @@ void fillSphere(ActionContext& context, const FillSphereEvent& event, Structure&
             return innerSq <= d && d <= outerSq;
         };
         if (!command.execute(structure))
-            logWarning(LogCategory::App, "Fill: the spherical range was refused.");
+            reportFillRefused(command, "Fill: the spherical range was refused.");
     }
     if (event.addBonds != 0)
         addBondsAfterFill(structure);

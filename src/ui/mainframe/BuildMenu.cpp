@@ -17,6 +17,7 @@
 #include "ui/mainframe/dialogs/DetermineBondsDialog.h"  // openDetermineBondsDialog
 #include "ui/mainframe/dialogs/DialogSupport.h"         // activeMenuStructure, listEmpty, listSize, periodicCell
 #include "ui/mainframe/dialogs/FillCellRangeDialog.h"   // openFillCellRangeDialog
+#include "settings/SettingsSaving.h"  // saveSettingsNow
 
 namespace Tolmerand::UI {
 
@@ -71,6 +72,7 @@ void toggleAdjustView()
 {
     RendererSettings& settings = rendererSettings();
     settings.setFeature(RendererFeature::AdjustCameraOnGrow, !settings.hasFeature(RendererFeature::AdjustCameraOnGrow));
+    saveSettingsNow();
 }
 
 const char* tooltipOf(BuildItem item, const BuildMenuState& state, bool enabled)

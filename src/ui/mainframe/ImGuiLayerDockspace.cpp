@@ -52,13 +52,10 @@ void ImGuiLayerDockspace::draw()
 {
     DockLayout& layout = dockLayout();
     if (firstDraw && !layoutFile.empty()) {
-        // The GUI reads its layout file in its first frame, before this window could register
-        // the dock layout's entry: the file is read again now and written by the GUI from here on.
+        // The interface reads the layout file before this window could register the dock
+        // layout's entry: the file is read again now (the interface writes it).
         layout.registerSettingsHandler();
-        static std::string file;   // the GUI keeps a pointer to it until its context goes
-        file = layoutFile;
-        ImGui::LoadIniSettingsFromDisk(file.c_str());
-        ImGui::GetIO().IniFilename = file.c_str();
+        ImGui::LoadIniSettingsFromDisk(layoutFile.c_str());
         // A damaged file from the user gets the default layout, built below, and a note.
         if (!layout.readError().empty())
             qCWarning(logCategoryUi(), "%s", layout.readError().c_str());

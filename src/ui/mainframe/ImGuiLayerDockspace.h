@@ -28,7 +28,7 @@ public:
     void draw() override;
 
     std::uint32_t dockSpaceId = 0;
-    // Where the layout is read on the first draw and written by the GUI (empty: nowhere).
+    // Where the layout is read again on the first draw (empty: nowhere); the interface writes it.
     std::string layoutFile;
 
 private:

@@ -18,6 +18,7 @@
 #include "scene/contexts/StructureContexts.h"  // isValidPeriodicCell
 #include "scene/Structure.h"            // Structure
 #include "scene/StructureList.h"        // StructureList
+#include "app/base/MemoryHeadroom.h"     // memoryFits
 
 namespace fs = std::filesystem;
 
@@ -42,6 +43,8 @@ std::string& appendImportFailureReason(std::string& message, ImportFailure failu
         return message += " because the format seems to be invalid.";
     case ImportFailure::UnknownFormat:
         return message += " because the format is unknown.";
+    case ImportFailure::OutOfMemory:
+        return message += " because there is not enough memory to read it.";
     case ImportFailure::None:
         break;
     }
@@ -162,6 +165,10 @@ ImportOutcome importFile(FileImporter& importer, StructureList& target, const st
         const std::uintmax_t size = fs::file_size(file, ec);
         if (ec)
             return failed(ImportFailure::Unreadable, format);
+        // The program has no exceptions to catch a failed allocation with: a file that cannot
+        // even be held (twice: the bytes and the reader's stream) is refused before it is read.
+        if (!memoryFits(2.0 * static_cast<double>(size)))
+            return failed(ImportFailure::OutOfMemory, format);
         bytes.resize(static_cast<std::size_t>(size));
         in.read(bytes.data(), static_cast<std::streamsize>(size));
         if (static_cast<std::uintmax_t>(in.gcount()) != size)

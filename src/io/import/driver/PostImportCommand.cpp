@@ -5,6 +5,7 @@
 #include <utility>   // std::move
 #include <vector>    // the starting atoms
 
+#include "app/base/Notifications.h"        // addNotification
 #include "chemistry/FragmentCompletion.h"  // CompleteFragmentsCommand
 #include "scene/tables/CellTupleIndex.h" // rebuildCellTupleIndex
 #include "crystal/FillCellRangeCommand.h"  // FillCellRangeCommand, estimateFill
@@ -69,6 +70,17 @@ bool PostImportCommand::execute(Structure& structure)
     fill.mode = static_cast<int32_t>(asymmetricUnit ? FillMode::AsymmetricUnit : FillMode::CellRange);
     // A cell that is not periodic gets no atoms; the fragments below start from none then.
     [[maybe_unused]] const bool filled = fill.execute(structure);
+    if (fill.outOfMemory) {
+        // Refused before it began (no exceptions to catch a failed allocation with): the structure
+        // opens with its cell and sites, and the user learns why nothing is shown.
+        Toast toast;
+        toast.type = ToastType::Warning;
+        toast.text = "There is not enough memory for the atoms of the first view: the structure was opened "
+                     "without them.";
+        toast.flags = kToastSticky;
+        addNotification(std::move(toast));
+        return true;
+    }
     if (mode == AsymmetricUnitCompleteFragments || mode == UnitCellCompleteFragments
         || mode == SupercellCompleteFragments) {
         // Starting from the atoms the fill made, so that nothing is selected or framed.

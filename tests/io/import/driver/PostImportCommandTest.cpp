@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/base/Notifications.h"
 #include "chemistry/MoleculeList.h"
+#include "common/AddressSpaceLimit.h"
 #include "chemistry/PeriodicConnectivity.h"
 #include "scene/PoolResortCommands.h"
 #include "chemistry/ExpandAsymmetricUnitCommand.h"
@@ -87,6 +89,35 @@ std::size_t displayedAtomsAfter(int32_t mode)
     EXPECT_TRUE(PostImportCommand(mode).execute(s));
     sortPoolsIfRequested(s);
     return s.entityLists.copyOf(&EntityLists::allAtoms).size();
+}
+
+// A first view whose atoms would not fit in memory is not filled (before, the fill ended the
+// program by SIGABRT); the structure keeps its sites and the user is told.
+TEST(PostImportCommand, AFirstViewBeyondTheMemoryOpensWithoutItsAtomsAndSaysSo)
+{
+    std::string text = "CELL 40 40 40 90 90 90\n";
+    for (int i = 0; i < 1200; ++i)
+        text += "Na" + std::to_string(i + 1) + " 11 " + std::to_string((i % 10) / 10.0) + " "
+                + std::to_string((i / 10 % 10) / 10.0) + " " + std::to_string((i / 100) / 12.0) + "\n";
+    ReaderRun<PowderCellReader> run(text + "RGNR 1\n");
+    ASSERT_TRUE(run.ok()) << run.firstError();
+    Structure& s = run.at();
+    ASSERT_TRUE(ExpandAsymmetricUnitCommand().execute(s));
+    clearNotifications();
+    bool answered = false;
+    {
+        const test_support::AddressSpaceLimit limit(std::uint64_t{32} << 20);   // 2×2×2 cells need ~48 MB
+        ASSERT_TRUE(limit.active());
+        answered = PostImportCommand(5).execute(s);
+    }
+    EXPECT_TRUE(answered);
+    sortPoolsIfRequested(s);
+    EXPECT_TRUE(s.entityLists.copyOf(&EntityLists::allAtoms).empty());
+    EXPECT_EQ(s.entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms).size(), 1200u);
+    const std::vector<Toast> toasts = notifications();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].type, ToastType::Warning);
+    clearNotifications();
 }
 
 TEST(PostImportCommand, FillsTheRangeOfItsMode)
