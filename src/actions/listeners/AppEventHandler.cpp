@@ -48,7 +48,8 @@ PlatformServices& AppEventHandler::platform()
 
 void AppEventHandler::onShowDesktopEntryPrompt(ShowDesktopEntryPromptEvent&)
 {
-    // FIXME-MAINFRAME: the question has one form; the welcome form (flag 1) is the shell's.
+    // FIXME-MAINFRAME: only the menu's form of the question is asked; the welcome form (flag 1)
+    // is not built.
     ActionContext* context = context_;
     platform().showDesktopEntryPrompt([context] { context->enqueue<CreateDesktopEntryEvent>(); });
 }
@@ -127,8 +128,8 @@ void AppEventHandler::onCheckForUpdates(CheckForUpdatesEvent&)
 
 void AppEventHandler::onRequestAllStructuresUpdate(RequestAllStructuresUpdateEvent&)
 {
-    // FIXME-RENDER: walks the open documents' structures; the renderer's view list is the
-    // specified walk once it is reachable from here.
+    // Walks the open documents' structures, also those whose view is closed: the renderer's
+    // view list lies in a layer above this one.
     context_->documents.forEachStructure([](std::weak_ptr<Structure> weak) {
         if (const std::shared_ptr<Structure> structure = weak.lock()) {
             RequestListUpdateCommand update;

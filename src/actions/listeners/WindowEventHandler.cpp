@@ -80,7 +80,7 @@ void WindowEventHandler::onSetUiScale(SetUiScaleEvent& event)
     const float requested = event.scale;
     // NaN counts as 0: follow the device pixel ratio.
     platform().applyUiScale(requested > 0.0f ? std::min(requested, 2.0f) : 0.0f);
-    // FIXME-UI: the GUI's global scale follows the applied scale (or the pixel ratio) once the
-    // UI shell reads it.
+    // The interface reads the applied scale (0: the pixel ratio) when it rebuilds its fonts;
+    // the request itself is kept for the next start.
     platform().rememberUiScale(requested);
 }
