@@ -20,7 +20,6 @@
 
 namespace fs = std::filesystem;
 using app_test::differingPixels;
-using app_test::haveTool;
 using app_test::OwnDisplay;
 using app_test::pause;
 using app_test::photograph;
@@ -148,10 +147,8 @@ class ViewportInputProgram : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs the test display";
-        if (!haveTool("import") || !haveTool("xdotool") || !haveTool("Xvfb"))
-            GTEST_SKIP() << "needs ImageMagick's import, xdotool and Xvfb";
+        if (const std::string missing = app_test::drivenDisplayMissing(); !missing.empty())
+            GTEST_SKIP() << missing;
         display_ = std::make_unique<OwnDisplay>();
         ASSERT_TRUE(display_->ready()) << "Xvfb did not start";
     }
