@@ -7,7 +7,7 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "the install failed: ${status}")
 endif()
 set(program ${PREFIX}/${DIR})
-foreach(file quorvin Quorvin.sh Quorvin.svg Config/Renderer.toml Fonts/Roboto-Regular.ttf Fonts/ForkAwesome.ttf
+foreach(file quorvin Quorvin.sh Quorvin.svg Quorvin.png Config/Renderer.toml Fonts/Roboto-Regular.ttf Fonts/ForkAwesome.ttf
              Documentation/Quorvin_Manual.pdf Licenses/Examples.md Examples/CaF2_fluorite.cif
              Examples/caffeine_density.cube)
   if(NOT EXISTS ${program}/${file})

@@ -5,7 +5,7 @@
 #   Licenses/ the notices of data compiled into the program and of the examples
 #   Documentation/ the manual, made from docs/manual by tools/manual
 #   Examples/ the example structures of File › Examples… (data/examples)
-#   Quorvin.sh and the icon
+#   Quorvin.sh and the icon (SVG, and the PNG the desktop entry names)
 set(QT_PLUGIN_DIR "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}")
 if(NOT IS_DIRECTORY "${QT_PLUGIN_DIR}")
   message(FATAL_ERROR "Qt plugin directory not found at ${QT_PLUGIN_DIR}")
@@ -32,6 +32,9 @@ add_custom_target(program_directory ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QUORVIN_FONT_SOURCES} ${QUORVIN_PROGRAM_DIR}/Fonts
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${FORKAWESOME_SOURCE} ${QUORVIN_PROGRAM_DIR}/Fonts/ForkAwesome.ttf
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/data/icons/Quorvin.svg ${QUORVIN_PROGRAM_DIR}/Quorvin.svg
+  # The desktop entry's Icon line names the PNG: the 256-pixel rendering of the SVG
+  # (tools/icons/render_icons.py).
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/data/resources/appicon.png ${QUORVIN_PROGRAM_DIR}/Quorvin.png
   COMMAND ${CMAKE_COMMAND} -E make_directory ${QUORVIN_PROGRAM_DIR}/Licenses
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/data/coordination/LICENSE-cosymlib.txt ${QUORVIN_PROGRAM_DIR}/Licenses/
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/data/examples/README.md ${QUORVIN_PROGRAM_DIR}/Licenses/Examples.md
@@ -61,7 +64,7 @@ add_dependencies(quorvin manual)
 set(QUORVIN_INSTALL_DIR "lib/quorvin" CACHE STRING "The program directory, relative to the install prefix")
 install(TARGETS quorvin RUNTIME DESTINATION ${QUORVIN_INSTALL_DIR})
 install(PROGRAMS ${QUORVIN_PROGRAM_DIR}/Quorvin.sh DESTINATION ${QUORVIN_INSTALL_DIR})
-install(FILES ${QUORVIN_PROGRAM_DIR}/Quorvin.svg DESTINATION ${QUORVIN_INSTALL_DIR})
+install(FILES ${QUORVIN_PROGRAM_DIR}/Quorvin.svg ${QUORVIN_PROGRAM_DIR}/Quorvin.png DESTINATION ${QUORVIN_INSTALL_DIR})
 install(DIRECTORY ${QUORVIN_PROGRAM_DIR}/Config ${QUORVIN_PROGRAM_DIR}/Fonts ${QUORVIN_PROGRAM_DIR}/Licenses
                   ${QUORVIN_PROGRAM_DIR}/Documentation ${QUORVIN_PROGRAM_DIR}/Examples
         DESTINATION ${QUORVIN_INSTALL_DIR})

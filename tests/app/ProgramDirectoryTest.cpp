@@ -1,5 +1,10 @@
 // The build lays out the program directory that start-up expects beside the executable.
+#include "app/base/DesktopEntry.h"   // desktopEntryContent
+
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
 
 #include <algorithm>
 #include <filesystem>
@@ -36,4 +41,20 @@ TEST(ProgramDirectory, HoldsTheManualAndOnlyStructureFilesAsExamples)
     EXPECT_EQ(examples, (std::vector<std::string>{"2240189.res", "CaF2_fluorite.cif", "POSCAR_BN", "caffeine.cif",
                                                   "caffeine_density.cube"}));
     EXPECT_TRUE(fs::is_regular_file(dir / "Licenses" / "Examples.md"));
+}
+
+// The desktop entry's Icon line names a PNG beside the program: it is shipped and is an image.
+TEST(ProgramDirectory, ShipsTheIconTheDesktopEntryNames)
+{
+    const fs::path dir(QUORVIN_PROGRAM_DIR);
+    const std::string entry = desktopEntryContent(dir.string());
+    const std::size_t at = entry.find("\nIcon=");
+    ASSERT_NE(at, std::string::npos) << entry;
+    const std::size_t start = at + 6, end = entry.find('\n', start);
+    const fs::path icon(entry.substr(start, end - start));
+    ASSERT_TRUE(fs::is_regular_file(icon)) << icon;
+    const QImage image(QString::fromStdString(icon.string()));
+    EXPECT_FALSE(image.isNull()) << "not an image: " << icon;
+    EXPECT_EQ(image.width(), image.height());
+    EXPECT_GE(image.width(), 48);
 }

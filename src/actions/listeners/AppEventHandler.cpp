@@ -46,12 +46,10 @@ PlatformServices& AppEventHandler::platform()
     return *context_->platform;
 }
 
-void AppEventHandler::onShowDesktopEntryPrompt(ShowDesktopEntryPromptEvent&)
+void AppEventHandler::onShowDesktopEntryPrompt(ShowDesktopEntryPromptEvent& event)
 {
-    // FIXME-MAINFRAME: only the menu's form of the question is asked; the welcome form (flag 1)
-    // is not built.
     ActionContext* context = context_;
-    platform().showDesktopEntryPrompt([context] { context->enqueue<CreateDesktopEntryEvent>(); });
+    platform().showDesktopEntryPrompt(event.welcome != 0, [context] { context->enqueue<CreateDesktopEntryEvent>(); });
 }
 
 void AppEventHandler::onShowLoadFileDialog(ShowLoadFileDialogEvent& event)
