@@ -324,7 +324,7 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     };
     hooks.openFile = [this](const std::string& path) { dispatcher.trigger(OpenFileEvent{path, 0}); };
     // Frames stop when nothing changes; these keep them going: events queued by any thread
-    // (they are delivered at the end of a frame) and the popups of running file jobs.
+    // (they are delivered at the end of a frame) and the popups of running file and calculation jobs.
     hooks.frameWorkPending = [this] {
         {
             std::lock_guard lock(dispatcherMutex);
@@ -336,7 +336,8 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
                 Tolmerand::UI::findProgressPopup(userInterface.layers, static_cast<std::uint32_t>(popupKind));
             return popup != nullptr && popup->pending() > 0;
         };
-        return jobsPending(WindowKind::ImportingPopup) || jobsPending(WindowKind::LoadingPopup);
+        return jobsPending(WindowKind::ImportingPopup) || jobsPending(WindowKind::LoadingPopup)
+               || jobsPending(WindowKind::CalculatingPopup);
     };
 }
 
@@ -361,6 +362,11 @@ void Application::addStartupWindows()
         case ImGuiLayerKind::ImportingFiles:
         case ImGuiLayerKind::LoadingFiles:
         case ImGuiLayerKind::SavingFiles: return Tolmerand::UI::makeProgressPopup(layers, kind);
+        case ImGuiLayerKind::Calculating: {
+            std::unique_ptr<Tolmerand::UI::ProgressPopup> popup = Tolmerand::UI::makeProgressPopup(layers, kind);
+            popup->cancel = [this] { actionContext.jobs.cancelAll(); };
+            return popup;
+        }
         case ImGuiLayerKind::Navigator: return mainFrame.makeNavigatorWindow(layers);
         case ImGuiLayerKind::Inspector: return mainFrame.makeInspectorWindow(layers);
         case ImGuiLayerKind::Metadata: return mainFrame.makeMetadataWindow(layers);

@@ -43,6 +43,29 @@ struct Source {
 
 }  // namespace
 
+FillEstimate estimateFill(std::size_t cellAtoms, const float rangeMin[3], const float rangeMax[3])
+{
+    FillEstimate result;
+    double cells = 1.0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double extent = static_cast<double>(rangeMax[axis]) - static_cast<double>(rangeMin[axis]);
+        // A NaN extent fails this test too.
+        if (!(extent > 0.0))
+            return result;
+        cells *= extent;
+    }
+    const double atoms = static_cast<double>(cellAtoms) * cells;
+    if (!std::isfinite(atoms) || atoms > static_cast<double>(kMaximumFillAtoms)) {
+        // Shown as a count while it converts exactly enough; beyond that only as "too many".
+        result.atoms = std::isfinite(atoms) && atoms < 1e18 ? static_cast<std::uint64_t>(atoms) : 0;
+        result.status = FillEstimateStatus::TooLarge;
+        return result;
+    }
+    result.atoms = static_cast<std::uint64_t>(atoms);
+    result.status = result.atoms > kSlowFillAtoms ? FillEstimateStatus::Slow : FillEstimateStatus::Fine;
+    return result;
+}
+
 bool FillCellRangeCommand::execute(Structure& structure)
 {
     if (!isValidPeriodicCell(structure))

@@ -2,6 +2,7 @@
 #include "actions/commands/BuildCommands.h"
 
 #include "actions/ActionContext.h"                   // ActionContext, the centroid routine
+#include "actions/ActionServices.h"                  // postWarning
 #include "actions/CommandFrame.h"                    // runOnStructure, postNotification, postUndoStep
 #include "actions/commands/ObjectCreationResults.h"  // requestResetZoom, setSceneDirty
 #include "app/base/Logging.h"  // logWarning
@@ -111,6 +112,20 @@ void runRangeFill(ActionContext& context, const std::weak_ptr<Structure>& weak, 
 
 void fillCellRangeOf(ActionContext& context, const FillCellRangeEvent& event, Structure& structure)
 {
+    // The menus and the dialog hold to the maximum already; an event from any other road that
+    // passes it makes nothing rather than more atoms than the program can show.
+    std::size_t cellAtoms = 0;
+    {
+        std::lock_guard guard(structure.entityLists.structureMutex);
+        cellAtoms = structure.entityLists.allUnitCellAtoms.size();
+    }
+    const FillEstimate estimate = estimateFill(cellAtoms, event.range.data(), event.range.data() + 3);
+    if (estimate.status == FillEstimateStatus::TooLarge) {
+        if (context.services != nullptr)
+            context.services->postWarning(fmt::format(
+                "The cell range was not filled: it would create more than the maximum of {} atoms.", kMaximumFillAtoms));
+        return;
+    }
     runRangeFill(context, event.structure, structure, event.range, FillMode::CellRange, event.addBonds != 0,
                  event.adjustView != 0);
 }

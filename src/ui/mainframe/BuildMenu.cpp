@@ -194,7 +194,7 @@ void chooseBuildItem(MainFrameContext& context, BuildItem item, const BuildMenuS
     // The fills follow "Adjust View" as growing does: ticked, the view is fitted to the result.
     case BuildItem::FillAsymmetricUnit: postFillAsymmetricUnit(context, structure, true, adjust != 0); return;
     case BuildItem::FillUnitCell:
-        context.enqueue<FillCellRangeEvent>(FillCellRangeEvent{structure, {0, 0, 0, 1, 1, 1}, 1, adjust});
+        postCellRangeFill(context, structure, {0, 0, 0, 1, 1, 1}, true, adjust != 0);
         return;
     case BuildItem::FillCellRange: (void)openFillCellRangeDialog(context); return;
     case BuildItem::PolyhedraMetalCenters: postCreatePolyhedra(context, CreatePolyhedraEvent{structure, 0, 0}); return;

@@ -6,12 +6,16 @@
 #include <cctype>      // std::tolower
 #include <filesystem>  // status checks
 #include <fstream>     // std::ifstream
+#include <mutex>       // the list mutex
 #include <sstream>     // std::istringstream over the file's bytes
 
-#include "chemistry/BondDetermination.h"  // implausibleStructureMessage
+#include "chemistry/BondPartnerBound.h"   // implausibleBondPartnersMessage, crowdedBondPartnersMessage
 #include "chemistry/BondManager.h"        // takeImplausibleAtoms, takeOvercrowdedCell
 #include "chemistry/PeriodicConnectivity.h"  // overcrowdedCellMessage
+#include "crystal/FillCellRangeCommand.h"  // kMaximumFillAtoms
+#include "io/import/driver/PostImportCommand.h"  // initialSupercellTooLarge
 #include "io/import/driver/PostImportSteps.h"  // runPostImportSteps
+#include "scene/contexts/StructureContexts.h"  // isValidPeriodicCell
 #include "scene/Structure.h"            // Structure
 #include "scene/StructureList.h"        // StructureList
 
@@ -45,6 +49,12 @@ std::string& appendImportFailureReason(std::string& message, ImportFailure failu
 }
 
 namespace {
+
+std::size_t unitCellAtomCount(Structure& structure)
+{
+    std::lock_guard guard(structure.entityLists.structureMutex);
+    return structure.entityLists.allUnitCellAtoms.size();
+}
 
 std::string formatReport(const std::vector<std::string>& messages, std::string_view word)
 {
@@ -240,6 +250,12 @@ ImportOutcome importFile(FileImporter& importer, StructureList& target, const st
         Structure* raw = owned.release();
         std::shared_ptr<Structure> structure(raw, StructureDeleter{});
         runPostImportSteps(*structure, outcome.flags, importer.viewDefaults, file);
+        if (!hasImportFlag(outcome.flags, ImportFlag::DisplayedAtomsChosen) && isValidPeriodicCell(*structure)
+            && initialSupercellTooLarge(importer.viewDefaults.initialStructure, unitCellAtomCount(*structure))) {
+            chosen->addWarning(fmt::format("The 2×2×2 supercell would have more than {} atoms: the unit cell is shown "
+                                           "instead.", kMaximumFillAtoms));
+            outcome.warningsReport = formatWarningReport(*chosen);
+        }
         // Bonding bounded the partners of atoms no real structure has: said once per structure.
         if (const BondManager::OvercrowdedCell crowded = structure->bondManager->takeOvercrowdedCell();
             crowded.atoms > 0) {
@@ -247,7 +263,11 @@ ImportOutcome importFile(FileImporter& importer, StructureList& target, const st
             outcome.warningsReport = formatWarningReport(*chosen);
         }
         if (const std::size_t implausible = structure->bondManager->takeImplausibleAtoms(); implausible > 0) {
-            chosen->addWarning(implausibleStructureMessage(implausible));
+            chosen->addWarning(implausibleBondPartnersMessage(implausible));
+            outcome.warningsReport = formatWarningReport(*chosen);
+        }
+        if (const std::size_t nearest = structure->bondManager->takeNearestOnlyAtoms(); nearest > 0) {
+            chosen->addWarning(crowdedBondPartnersMessage(nearest));
             outcome.warningsReport = formatWarningReport(*chosen);
         }
         target.appendStructure(structure);

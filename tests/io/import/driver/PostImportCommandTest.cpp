@@ -4,6 +4,7 @@
 #include "chemistry/PeriodicConnectivity.h"
 #include "scene/PoolResortCommands.h"
 #include "chemistry/ExpandAsymmetricUnitCommand.h"
+#include "crystal/PeriodicFixture.h"
 #include "io/import/FormatReader.h"
 #include "io/import/PowderCellReader.h"
 #include "io/import/ReaderTestSupport.h"
@@ -94,6 +95,30 @@ TEST(PostImportCommand, FillsTheRangeOfItsMode)
     EXPECT_EQ(displayedAtomsAfter(1), 1u);  // the site once, no copies on the far faces
     EXPECT_EQ(displayedAtomsAfter(3), 8u);  // all eight corners
     EXPECT_EQ(displayedAtomsAfter(5), 27u); // 2×2×2 cells, far faces at 2 included
+}
+
+// A supercell first view obeys the fill's maximum: past 12,500 cell atoms the 2 × 2 × 2 cells would
+// pass 100,000 atoms, and the unit cell is shown instead.
+TEST(PostImportCommand, ASupercellPastTheFillMaximumShowsTheUnitCell)
+{
+    struct Case { int32_t mode; std::size_t cellAtoms; bool tooLarge; };
+    for (const Case c : {Case{5, 12500, false}, Case{5, 12501, true}, Case{6, 200000, true}, Case{3, 200000, false},
+                         Case{4, 200000, false}, Case{5, 0, false}})
+        EXPECT_EQ(initialSupercellTooLarge(c.mode, c.cellAtoms), c.tooLarge) << c.mode << " " << c.cellAtoms;
+
+    // 24 × 24 × 24 sites of a 48 Å P 1 cell: 13,824 cell atoms, none on the far faces.
+    Fixture f;
+    Structure& s = *f.structure;
+    periodictest::setCell(s, 1, 48, 48, 48);
+    for (int i = 0; i < 24; ++i)
+        for (int j = 0; j < 24; ++j)
+            for (int k = 0; k < 24; ++k)
+                periodictest::addAtom(s, 6, {(i + 0.5) / 24, (j + 0.5) / 24, (k + 0.5) / 24});
+    periodictest::list(s, &EntityLists::allAsymmetricUnitAtoms);
+    ASSERT_TRUE(ExpandAsymmetricUnitCommand().execute(s));
+    EXPECT_TRUE(PostImportCommand(5).execute(s));
+    sortPoolsIfRequested(s);
+    EXPECT_EQ(s.entityLists.copyOf(&EntityLists::allAtoms).size(), 13824u);
 }
 
 // A C–O pair (1.1 Å) cut by the cell face x = 0 in a 10 Å P 1 cell.
