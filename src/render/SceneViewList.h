@@ -57,16 +57,16 @@ public:
     UI::ImGuiLayerSceneViewport* hoveredViewport = nullptr;
     std::atomic<std::int32_t> viewportCounter{0};  // views are opened on workers too
 
-    // FIXME-MAINFRAME: the scene viewport window belongs to the main window; until it exists the
-    // shell may give these. createViewport builds the window of an entry (null: none) and
+    // The scene viewport windows belong to the main window, a layer above this one, which binds
+    // these (installMainWindow). createViewport builds the window of an entry (null: none) and
     // queueViewport hands it to the window list: the window is queued only once its entry names
     // it and waits in `pending`, so that its first draw finds the entry. closeViewport sets a
     // window's close request.
     std::function<std::shared_ptr<UI::ImGuiLayerSceneViewport>(const SceneViewEntry&)> createViewport;
     std::function<void(const std::shared_ptr<UI::ImGuiLayerSceneViewport>&)> queueViewport;
     std::function<void(UI::ImGuiLayerSceneViewport&)> closeViewport;
-    // FIXME-MAINFRAME: whether the entry's viewport window exists and its immediate-mode window
-    // is active (or was in the last frame) and does not skip its items; empty: never.
+    // Whether the entry's viewport window exists and was shown in the last frame (bound by the
+    // main window, like the three above); empty: never.
     std::function<bool(const SceneViewEntry&)> viewportWindowActive;
     // Makes the unit-cell box and axes of a new empty structure with the view defaults (the
     // Application binds UnitCellAxesCommand: render/ does not see the analysis layer).

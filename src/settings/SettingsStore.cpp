@@ -340,22 +340,22 @@ void warnCouldNotDefineCVar(std::string_view name)
     logWarning(LogCategory::App, fmt::format("Could not define CVar '{:s}'.", name));
 }
 
-bool getRequiredBool(std::string_view name)
+bool getRequiredBool(std::string_view name, const SettingsStore& store)
 {
-    const CVarGet<bool> answer = settings().getCVarBool(name);
+    const CVarGet<bool> answer = store.getCVarBool(name);
     if (!answer.ok())
         std::abort();  // every such variable is defined at start-up; a miss is a programming error
     return answer.value;
 }
 
-bool getSelectionsShow() { return getRequiredBool("Selections.Show"); }
+bool getSelectionsShow(const SettingsStore& store) { return getRequiredBool("Selections.Show", store); }
 bool getEnableAtomic64() { return getRequiredBool("Vulkan.EnableAtomic64"); }
 bool getEnableFloat16() { return getRequiredBool("Vulkan.EnableFloat16"); }
 bool getFixIntelMesaAtomic64() { return getRequiredBool("Vulkan.FixIntelMesaAtomic64"); }
 
-int getFixIntelFloat16()
+int getFixIntelFloat16(const SettingsStore& store)
 {
-    const CVarGet<std::int32_t> answer = settings().getCVarInt("Vulkan.FixIntelFloat16");
+    const CVarGet<std::int32_t> answer = store.getCVarInt("Vulkan.FixIntelFloat16");
     if (!answer.ok())
         return 1;
     return std::clamp(answer.value, 0, 2);
@@ -363,14 +363,14 @@ int getFixIntelFloat16()
 
 namespace {
 
-void setBool(std::string_view name, bool on)
+void setBool(std::string_view name, bool on, SettingsStore& store = settings())
 {
-    if (settings().setCVar(name, CVarValue(on)) != CVarResult::Ok)
+    if (store.setCVar(name, CVarValue(on)) != CVarResult::Ok)
         warnCouldNotSetCVar(name);
 }
 
 } // namespace
 
-void setSelectionsShow(bool on) { setBool("Selections.Show", on); }
+void setSelectionsShow(bool on, SettingsStore& store) { setBool("Selections.Show", on, store); }
 void setShowHoverEffect(bool on) { setBool("Renderer.ShowHoverEffect", on); }
 void setShowCrosshair(bool on) { setBool("Renderer.ShowCrosshair", on); }

@@ -113,18 +113,19 @@ std::string keepUnreadableFileAndTell(const std::string& path, std::string_view 
 void warnCouldNotSetCVar(std::string_view name);
 void warnCouldNotDefineCVar(std::string_view name);
 
-// Checked getters: they end the process at once, without a message, when the variable
-// is missing or of another kind (only a programming error can cause that).
-bool getSelectionsShow();        // "Selections.Show"
+// Checked getters of the process's store (or the one given): they end the process at once,
+// without a message, when the variable is missing or of another kind (only a programming error
+// can cause that).
+bool getSelectionsShow(const SettingsStore& store = settings());  // "Selections.Show"
 bool getEnableAtomic64();        // "Vulkan.EnableAtomic64"
 bool getEnableFloat16();         // "Vulkan.EnableFloat16"
 bool getFixIntelMesaAtomic64();  // "Vulkan.FixIntelMesaAtomic64"
 // "Vulkan.FixIntelFloat16" clamped to 0 … 2; 1 when missing or not Int32 (no termination).
-int getFixIntelFloat16();
+int getFixIntelFloat16(const SettingsStore& store = settings());
 // The same rule for any Bool variable the start-up steps cannot do without.
-bool getRequiredBool(std::string_view name);
+bool getRequiredBool(std::string_view name, const SettingsStore& store = settings());
 
 // Bool setters; each logs "Could not set CVar '…'." when the set fails.
-void setSelectionsShow(bool on);   // "Selections.Show"
+void setSelectionsShow(bool on, SettingsStore& store = settings());   // "Selections.Show"
 void setShowHoverEffect(bool on);  // "Renderer.ShowHoverEffect"
 void setShowCrosshair(bool on);    // "Renderer.ShowCrosshair"

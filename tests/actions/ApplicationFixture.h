@@ -6,6 +6,7 @@
 #include "app/AppContext.h"
 #include "app/Application.h"
 #include "app/EventWiring.h"
+#include "common/ScopedEnvironment.h"  // ScopedEnvironment
 #include "app/base/AppDirectories.h"
 #include "settings/SettingDefinitions.h"
 #include "settings/SettingsStore.h"
@@ -23,12 +24,15 @@ class ApplicationFixture : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
         static int argc = 1;
         static char name[] = "quorvin";
         static char* argv[] = {name, nullptr};
-        // Never destroyed: at static destruction what it needs may already be gone.
-        static QApplication* qt = new QApplication(argc, argv);
+        // Never destroyed: at static destruction what it needs may already be gone. The platform
+        // is chosen for its construction only; later tests and their child programs keep theirs.
+        static QApplication* qt = [] {
+            const testenv::ScopedEnvironment platform("QT_QPA_PLATFORM", "offscreen");
+            return new QApplication(argc, argv);
+        }();
         (void)qt;
         // The settings file goes to the test's own HOME.
         const std::filesystem::path program = std::filesystem::path(std::getenv("TMPDIR")) / "program";

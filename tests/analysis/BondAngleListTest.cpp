@@ -46,7 +46,7 @@ TEST_F(BondAngleListTest, StarsOfBondsGiveOneRowPerPairAtTheCentre)
     const std::array<std::array<double, 3>, 4> ends = {{{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}}};
     std::vector<entt::entity> h;
     for (std::size_t i = 0; i < ends.size(); ++i)
-        h.push_back(atom("H" + std::to_string(i + 1), ends[i], 1));
+        h.push_back(atom(std::string("H").append(std::to_string(i + 1)), ends[i], 1));
     for (std::size_t i = 0; i < 3; ++i)
         bond(c, h[i]);
     EXPECT_EQ(update().size(), 3u);

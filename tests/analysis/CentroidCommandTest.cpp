@@ -67,7 +67,7 @@ TEST_F(CentroidCommandTest, NumberCountsExistingCentroidsAndElevenAtomsGetNoNote
     atom(6, "Centroid 7", 3);    // another element
     std::vector<entt::entity> many;
     for (int i = 0; i < 11; ++i)
-        many.push_back(atom(6, "C" + std::to_string(i), 10.0 + i));
+        many.push_back(atom(6, std::string("C").append(std::to_string(i)), 10.0 + i));
     select(many);
     const EntityLists::List before = periodictest::list(s, &EntityLists::allAtoms);
     CentroidCommand command(0);

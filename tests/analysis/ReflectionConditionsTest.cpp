@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <string>
 
 namespace {
@@ -58,7 +60,7 @@ std::string reflectionsWhere(Wrong wrong)
                 if (h == 0 && k == 0 && l == 0)
                     continue;
                 if (wrong(MillerIndex{h, k, l}) && out.size() < 200)
-                    out += "(" + std::to_string(h) + " " + std::to_string(k) + " " + std::to_string(l) + ") ";
+                    out += fmt::format("({:d} {:d} {:d}) ", h, k, l);
             }
     return out;
 }

@@ -6,8 +6,11 @@
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -20,6 +23,24 @@ TEST(ProgramDirectory, HoldsPluginsConfigFontsAndLauncher)
     for (const char* font : {"Roboto-Regular.ttf", "Roboto-Bold.ttf", "ForkAwesome.ttf", "MaterialIcons-Regular.ttf"})
         EXPECT_TRUE(fs::is_regular_file(dir / "Fonts" / font)) << font;
     EXPECT_TRUE(fs::is_regular_file(dir / "Quorvin.sh"));
+}
+
+// Help › Open Manual… resolves the manual in Documentation; File › Examples… lists every regular
+// file of Examples, so the folder holds the structure files alone (their sources are in Licenses).
+TEST(ProgramDirectory, HoldsTheManualAndOnlyStructureFilesAsExamples)
+{
+    const fs::path dir(QUORVIN_PROGRAM_DIR);
+    std::ifstream manual(dir / "Documentation" / "Quorvin_Manual.pdf", std::ios::binary);
+    char head[5] = {};
+    manual.read(head, sizeof head);
+    EXPECT_EQ(std::string(head, sizeof head), "%PDF-");
+    std::vector<std::string> examples;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir / "Examples"))
+        examples.push_back(entry.path().filename().string());
+    std::sort(examples.begin(), examples.end());
+    EXPECT_EQ(examples, (std::vector<std::string>{"2240189.res", "CaF2_fluorite.cif", "POSCAR_BN", "caffeine.cif",
+                                                  "caffeine_density.cube"}));
+    EXPECT_TRUE(fs::is_regular_file(dir / "Licenses" / "Examples.md"));
 }
 
 // The desktop entry's Icon line names a PNG beside the program: it is shipped and is an image.

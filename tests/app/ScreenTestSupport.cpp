@@ -15,6 +15,15 @@ bool haveTool(const char* name)
     return std::system((std::string("command -v ") + name + " > /dev/null 2>&1").c_str()) == 0;
 }
 
+const char* drivenDisplayMissing()
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        return "needs the test display";
+    if (!haveTool("import") || !haveTool("xdotool") || !haveTool("Xvfb"))
+        return "needs ImageMagick's import, xdotool and Xvfb";
+    return "";
+}
+
 void xdotool(const QStringList& args) { (void)QProcess::execute(QStringLiteral("xdotool"), args); }
 
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }

@@ -19,6 +19,9 @@ namespace app_test {
 
 // Whether a program is on the PATH.
 bool haveTool(const char* name);
+// Why a test that drives the program on a display of its own cannot run here (no test display;
+// xdotool, ImageMagick's import or Xvfb missing), for its skip message; empty when it can.
+const char* drivenDisplayMissing();
 // Runs xdotool with the arguments and waits for it.
 void xdotool(const QStringList& args);
 void pause(double seconds);

@@ -51,10 +51,8 @@ struct Session {
 
 TEST(ViewportContextMenuProgram, TheStripFadesARightClickOnAnAtomOpensThatAtomsMenuAndTheBarOpensItsPopup)
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs the test display";
-    if (!haveTool("import") || !haveTool("xdotool") || !haveTool("Xvfb"))
-        GTEST_SKIP() << "needs ImageMagick's import, xdotool and Xvfb";
+    if (const std::string missing = drivenDisplayMissing(); !missing.empty())
+        GTEST_SKIP() << missing;
     const OwnDisplay display;
     ASSERT_TRUE(display.ready()) << "Xvfb did not start";
     const fs::path shots = scratchDirectory("viewport-menu");

@@ -21,8 +21,6 @@
 
 namespace fs = std::filesystem;
 using app_test::differingPixels;
-using app_test::haveTool;
-using app_test::OwnDisplay;
 using app_test::pause;
 using app_test::photograph;
 using app_test::xdotool;

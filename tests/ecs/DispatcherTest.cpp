@@ -22,7 +22,7 @@ struct Recorder {
     bool clearInside = false;  // NumberEvent 1: clear<NumberEvent>() inside the delivery
 
     void onNumber(NumberEvent& e) {
-        log.push_back("n" + std::to_string(e.value));
+        log.push_back(std::string("n").append(std::to_string(e.value)));
         if (reenqueue > 0) {
             --reenqueue;
             const NumberEvent* held = &e;

@@ -156,22 +156,32 @@ TEST(SettingsStore, ValueChangesKindOnlyThroughAssignAndSetString)
     EXPECT_EQ(value.asInt32(), nullptr);
 }
 
+// Both read a store of their own: the process's store holds whatever the binary's earlier tests
+// defined, so "missing" there depends on the order the tests run in.
 TEST(SettingsStore, FixIntelFloat16IsClampedAndDefaultsToOne)
 {
-    EXPECT_EQ(getFixIntelFloat16(), 1);  // missing: no termination
-    settings().defineIntCVar("Vulkan.FixIntelFloat16", 7, "", 0);
-    EXPECT_EQ(getFixIntelFloat16(), 2);
-    ASSERT_EQ(settings().setCVar("Vulkan.FixIntelFloat16", CVarValue(std::int32_t{-1})), CVarResult::Ok);
-    EXPECT_EQ(getFixIntelFloat16(), 0);
+    SettingsStore store;
+    EXPECT_EQ(getFixIntelFloat16(store), 1);  // missing: no termination
+    store.defineIntCVar("Vulkan.FixIntelFloat16", 7, "", 0);
+    EXPECT_EQ(getFixIntelFloat16(store), 2);
+    ASSERT_EQ(store.setCVar("Vulkan.FixIntelFloat16", CVarValue(std::int32_t{-1})), CVarResult::Ok);
+    EXPECT_EQ(getFixIntelFloat16(store), 0);
+    SettingsStore wrongKind;
+    wrongKind.defineBoolCVar("Vulkan.FixIntelFloat16", true, "");
+    EXPECT_EQ(getFixIntelFloat16(wrongKind), 1);
 }
 
 TEST(SettingsStore, CheckedGetterEndsTheProcessWhenItsVariableIsMissing)
 {
-    EXPECT_DEATH(getSelectionsShow(), "");
-    settings().defineBoolCVar("Selections.Show", true, "");
-    EXPECT_TRUE(getSelectionsShow());
-    setSelectionsShow(false);
-    EXPECT_FALSE(getSelectionsShow());
+    SettingsStore store;
+    EXPECT_DEATH(getSelectionsShow(store), "");
+    store.defineIntCVar("Selections.Show", 1, "", 0);
+    EXPECT_DEATH(getSelectionsShow(store), "") << "of another kind";
+    SettingsStore defined;
+    defined.defineBoolCVar("Selections.Show", true, "");
+    EXPECT_TRUE(getSelectionsShow(defined));
+    setSelectionsShow(false, defined);
+    EXPECT_FALSE(getSelectionsShow(defined));
 }
 
 TEST(SettingsStore, ReadersAndAWriterMayRunAtOnce)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/base/AppDirectories.h"
+#include "common/ScopedEnvironment.h"  // ScopedEnvironment
 
 #include <QGuiApplication>
 #include <QString>
@@ -25,7 +26,7 @@ inline QGuiApplication& qtApp()
     static char name[] = "tests_settings";
     static char* argv[] = {name, nullptr};
     static QGuiApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        const testenv::ScopedEnvironment platform("QT_QPA_PLATFORM", "offscreen");
         return new QGuiApplication(argc, argv);  // lives to process exit
     }();
     return *app;

@@ -14,7 +14,7 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 DATA = ROOT / "data" / "coordination" / "reference-polyhedra.tsv"
-OUTPUT = ROOT / "src" / "chemistry" / "coordination" / "ReferenceShapeTable.cpp"
+OUTPUT = ROOT / "src" / "chemistry" / "coordination" / "shapes" / "ReferenceShapeTable.cpp"
 SHAPE_COUNT = 88
 
 

@@ -107,8 +107,8 @@ void toast(ToastType type, std::string text, std::uint32_t durationMs = 0, std::
     addNotification(std::move(t));
 }
 
-// FIXME-RENDER: the viewport's size in pixels; the active camera's record carries the size the
-// viewport last gave it until the render view's viewport is reachable from here.
+// The viewport's size in pixels, as the viewport last gave it to the active camera's record:
+// the render view lies in a layer above this one.
 bool viewportSize(Structure& structure, std::uint32_t& width, std::uint32_t& height)
 {
     const entt::entity camera = getActiveCamera(structure);

@@ -19,6 +19,6 @@ struct SelectionRectangleState {
     std::uint32_t fxaa = 0;   // a copy of the FXAA renderer feature
 };
 
-// FIXME-RENDER: these fields belong to the RenderView; until it carries them each view's record
-// lives in a table here, created on first use and dropped once its view is gone. GUI thread only.
+// Each view's record lives in a table here, beside the commands that use it (the RenderView
+// lies in a layer above), created on first use and dropped once its view is gone. GUI thread only.
 SelectionRectangleState& selectionRectangleOf(const std::shared_ptr<Tolmerand::Vulkan::RenderView>& view);

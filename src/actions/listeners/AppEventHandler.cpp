@@ -126,8 +126,8 @@ void AppEventHandler::onCheckForUpdates(CheckForUpdatesEvent&)
 
 void AppEventHandler::onRequestAllStructuresUpdate(RequestAllStructuresUpdateEvent&)
 {
-    // FIXME-RENDER: walks the open documents' structures; the renderer's view list is the
-    // specified walk once it is reachable from here.
+    // Walks the open documents' structures, also those whose view is closed: the renderer's
+    // view list lies in a layer above this one.
     context_->documents.forEachStructure([](std::weak_ptr<Structure> weak) {
         if (const std::shared_ptr<Structure> structure = weak.lock()) {
             RequestListUpdateCommand update;

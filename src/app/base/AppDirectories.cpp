@@ -119,9 +119,8 @@ void AppDirectories::registerDirectory(DirectorySide side, DirectoryKind kind, c
     map[kind] = makeDirectoryEntry(path);
 }
 
-bool registerAppDirectories(const std::string& programDirectory)
+bool registerAppDirectories(const std::string& programDirectory, AppDirectories& dirs)
 {
-    AppDirectories& dirs = appDirectories();
     if (dirs.initialised())
         return true;
 

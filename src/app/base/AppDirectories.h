@@ -73,10 +73,11 @@ private:
 AppDirectories& appDirectories();
 
 // Creates and checks the directory table below the program directory and the user
-// directory (Qt's generic configuration location + "/Quorvin/") and registers it.
-// Once per process: a second call answers true and changes nothing. On failure the
-// reason has been shown with showFatalError and the answer is false.
-bool registerAppDirectories(const std::string& programDirectory);
+// directory (Qt's generic configuration location + "/Quorvin/") and registers it in the
+// process's registry (or the one given). Once per registry: a second call answers true and
+// changes nothing. On failure the reason has been shown with showFatalError and the answer is
+// false.
+bool registerAppDirectories(const std::string& programDirectory, AppDirectories& dirs = appDirectories());
 
 DirectoryEntry makeDirectoryEntry(const std::filesystem::path& path);
 // True when the path names a regular file; every file-system error answers false.

@@ -79,7 +79,8 @@ std::string execArgument(const std::string& path)
             quoted += '%';
         quoted += c;
     }
-    return "\"" + escapeString(quoted) + "\"";
+    // Formatted, not joined with "+": GCC 12 at -O3 warns of an overlap in literal + temporary.
+    return fmt::format("\"{:s}\"", escapeString(quoted));
 }
 
 } // namespace

@@ -228,11 +228,12 @@ struct LineRange {
 template<typename Index>
 void appendIndices(std::vector<std::uint8_t>& bytes, const std::vector<std::uint32_t>& indices)
 {
-    const std::size_t at = bytes.size();
-    bytes.resize(at + indices.size() * sizeof(Index));
-    for (std::size_t i = 0; i < indices.size(); ++i) {
-        const Index value = static_cast<Index>(indices[i]); // the restart value keeps all its low bits set
-        std::memcpy(bytes.data() + at + i * sizeof(Index), &value, sizeof(Index));
+    // Appended, not resized and filled: GCC 12 at -O3 cannot bound the size of a resize here.
+    bytes.reserve(bytes.size() + indices.size() * sizeof(Index));
+    for (const std::uint32_t index : indices) {
+        const Index value = static_cast<Index>(index); // the restart value keeps all its low bits set
+        const auto* raw = reinterpret_cast<const std::uint8_t*>(&value);
+        bytes.insert(bytes.end(), raw, raw + sizeof(Index));
     }
 }
 

@@ -131,7 +131,7 @@ void drawStructuresMenu(MainFrameContext& context)
         ImGui::MenuItem("Empty Structure List", nullptr, false, false);
     for (const StructureMenuEntry& entry : entries)
         if (ImGui::MenuItem(entry.text.c_str(), nullptr, entry.checked))
-            // FIXME-CAMERA: activateStructure of the shared menus; the listener does the same.
+            // Its listener activates and shows the structure at the end of the frame.
             context.enqueue<SetActiveDocumentEvent>(SetActiveDocumentEvent{entry.document, entry.structure, 0, 1});
     ImGui::EndMenu();
 }

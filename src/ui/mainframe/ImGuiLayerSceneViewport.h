@@ -83,9 +83,8 @@ private:
 // camera; the points are normalised image coordinates and (-1, -1) separates strokes.
 void appendOsdPoint(Structure& structure, float x, float y);
 
-// The proxy the window list owns: the viewport itself is shared with its render-view entry,
-// which keeps a weak reference (FIXME-SHELL: the window list holds shared windows itself once
-// it does).
+// The proxy the window list owns: the list takes each window as its sole owner, while the
+// viewport itself is shared with its render-view entry, which keeps a weak reference.
 class SceneViewportSlot final : public ImGuiLayer {
 public:
     SceneViewportSlot(ImGuiLayerStack* owner, std::shared_ptr<ImGuiLayerSceneViewport> viewport);

@@ -1,6 +1,6 @@
-// Import progress bookkeeping: the pending-job count of the "Importing…" popup that file
-// imports on pool workers count down, reached through a link set at UI start (never by walking
-// the window list from a worker); and the cross product of two double 3-vectors.
+// Import progress bookkeeping: a pending-job count that pool workers count down through a link
+// set on the GUI thread (never by walking the window list from a worker); and the cross product
+// of two double 3-vectors.
 #pragma once
 
 #include <array>    // vectors
@@ -10,7 +10,8 @@
 
 namespace Tolmerand::UI {
 
-// The popup's count (FIXME-SHELL: the progress popup of kind 5 holds it once it lands).
+// A pending-job count under its own mutex. FIXME-SHELL: the "Importing…" popup
+// (ImportingFilesPopup) counts its jobs itself; only tests use this counter and its link.
 struct ImportJobCounter {
     std::mutex mutex;
     std::int32_t pending = 0;

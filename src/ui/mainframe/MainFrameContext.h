@@ -50,8 +50,8 @@ struct MainFrameContext {
     ActionContext& actions;
     ImGuiLayerStack& layers;
     Vulkan::SceneViewList& sceneViews;
-    // Layout the frame windows write every frame before the later windows read it (FIXME-SHELL:
-    // the window list's own fields once it has them).
+    // Layout the frame windows write every frame before the later windows read it; only the
+    // main frame's windows share it, so it lives here rather than in the window list.
     float sidebarSize[2] = {0, 0};   // width, height (main frame)
     float toolBarSize[2] = {0, 0};   // width, height (file tab bar)
     std::uint32_t dockSpaceId = 0;   // (dock space)

@@ -283,7 +283,7 @@ std::vector<MenuItem> viewPopupItems(MainFrameContext& context, const Vulkan::Sc
         event.reverse = 0;
         context.enqueue<CycleAlignmentEvent>(std::move(event));
     });
-    cycle.shortcut = "V";
+    cycle.shortcut.assign(1, 'V');   // not = "V": GCC 12 at -O3 warns of an overlap there
     items.push_back(std::move(cycle));
     items.push_back(menuItem("Set View Direction…", [&context] { (void)openSetViewDirectionDialog(context); }));
     items.push_back(menuSeparator());

@@ -59,7 +59,7 @@ void UpdatesSettingsPage::draw()
     ImGui::Spacing();
     ImGui::TextUnformatted("Version Information");
     ImGui::Separator();
-    const std::string version = "v" + std::string(kVersionString);
+    const std::string version = std::string("v").append(kVersionString);
     const std::string checked = lastCheckedText();
     ImGui::TextUnformatted("Update Channel");
     ImGui::SameLine(200.0f);

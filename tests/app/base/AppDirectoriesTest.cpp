@@ -12,19 +12,22 @@ using app_test::writeFile;
 
 namespace {
 
-// Registered once per process: Config, Fonts and Documentation, but no Examples.
-const fs::path& programDirectory()
+// A program directory with Config, Fonts and Documentation, but no Examples, registered in a
+// registry of the test's own: the process's registry may hold what an earlier test of the same
+// binary registered.
+struct Registered {
+    fs::path program;
+    AppDirectories dirs;
+};
+
+void registerScratchProgram(Registered& r)
 {
-    static const fs::path dir = [] {
-        const fs::path d = app_test::scratchDirectory("program");
-        fs::create_directories(d / "Config");
-        fs::create_directories(d / "Fonts");
-        fs::create_directories(d / "Documentation");
-        return fs::canonical(d);
-    }();
-    static const bool registered = registerAppDirectories(dir.string());
-    EXPECT_TRUE(registered);
-    return dir;
+    const fs::path d = app_test::scratchDirectory("program");
+    fs::create_directories(d / "Config");
+    fs::create_directories(d / "Fonts");
+    fs::create_directories(d / "Documentation");
+    r.program = fs::canonical(d);
+    ASSERT_TRUE(registerAppDirectories(r.program.string(), r.dirs));
 }
 
 fs::path userRoot()
@@ -45,11 +48,13 @@ TEST(AppDirectories, FormatsByteSizesIn1024Steps)
 
 TEST(AppDirectories, RegistrationCreatesTheUserTreeAndEndsEveryTextWithOneSlash)
 {
-    const fs::path program = programDirectory();
+    Registered r;
+    ASSERT_NO_FATAL_FAILURE(registerScratchProgram(r));
+    const fs::path& program = r.program;
     for (const char* sub : {"Config", "Cache", "Logs"})
         EXPECT_TRUE(fs::is_directory(userRoot() / sub)) << sub;
 
-    const AppDirectories& dirs = appDirectories();
+    const AppDirectories& dirs = r.dirs;
     EXPECT_EQ(dirs.userDirectory(DirectoryKind::Config), fs::canonical(userRoot() / "Config").string() + "/");
     EXPECT_EQ(dirs.userDirectory(DirectoryKind::Base), fs::canonical(userRoot()).string() + "/");
     std::string text;
@@ -69,20 +74,22 @@ TEST(AppDirectories, RegistrationCreatesTheUserTreeAndEndsEveryTextWithOneSlash)
 
     // A second registration in the same process changes nothing.
     const fs::path other = app_test::scratchDirectory("other");
-    EXPECT_TRUE(registerAppDirectories(other.string()));
+    EXPECT_TRUE(registerAppDirectories(other.string(), r.dirs));
     ASSERT_EQ(dirs.pathString(DirectoryKind::Root, LookupMode::ProgramOnly, text), 0);
     EXPECT_EQ(text, program.string() + "/");
 }
 
 TEST(AppDirectories, ResolvePrefersTheUserSideAndAnswersTwoOrThree)
 {
-    const fs::path program = programDirectory();
+    Registered r;
+    ASSERT_NO_FATAL_FAILURE(registerScratchProgram(r));
+    const fs::path& program = r.program;
     writeFile(program / "Config" / "Only.toml", "a");
     writeFile(program / "Config" / "Both.toml", "program");
     writeFile(userRoot() / "Config" / "Both.toml", "user");
     fs::create_directories(program / "Config" / "Folder.toml");
 
-    const AppDirectories& dirs = appDirectories();
+    const AppDirectories& dirs = r.dirs;
     std::string name = "Only.toml";
     EXPECT_EQ(dirs.resolve(name, DirectoryKind::Config, LookupMode::UserThenProgram), 0);
     EXPECT_EQ(name, (program / "Config" / "Only.toml").string());
@@ -118,7 +125,8 @@ TEST(AppDirectoriesDeathTest, MissingRequiredDirectoryIsShownThroughZenity)
         {
             setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
             unsetenv("XDG_CURRENT_DESKTOP");
-            std::exit(registerAppDirectories(program.string()) ? 0 : 1);
+            AppDirectories fresh;   // the process's registry may be filled already
+            std::exit(registerAppDirectories(program.string(), fresh) ? 0 : 1);
         },
         ::testing::ExitedWithCode(1), "The required directory '.*/Fonts' was not found");
 

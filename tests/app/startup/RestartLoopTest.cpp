@@ -16,10 +16,12 @@
 
 #include <QTimer>
 
-TEST(RestartLoop, RestartRebuildsTheApplicationWithTheOldGeometry)
+#include <cstdlib>
+
+namespace {
+
+void restartThenQuit()
 {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "needs the test display";
     setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json", 1);
     AppContext context;
     gAppContext = &context;
@@ -77,4 +79,21 @@ TEST(RestartLoop, RestartRebuildsTheApplicationWithTheOldGeometry)
     EXPECT_EQ(secondPassGeometry, moved);
     EXPECT_EQ(gApplication, nullptr);
     gAppContext = nullptr;
+}
+
+} // namespace
+
+TEST(RestartLoop, RestartRebuildsTheApplicationWithTheOldGeometry)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs the test display";
+    // Start-up fills process-wide state once (the directory registry, the log, the start-up
+    // options): the loop runs in a fresh run of this binary, whatever earlier tests left there.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            restartThenQuit();
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -174,7 +174,8 @@ TEST(AtomManager, CloneAtomsPlacedInOneBatchMatchesOnePerBatch)
         std::vector<entt::entity> sources;
         for (int k = 0; k < 5; ++k) {
             AtomEntity a = s[d]->atomManager.createAtom(static_cast<std::uint8_t>(6 + k), {0.1 * k, 0, 0},
-                                                        "S" + std::to_string(k), AtomKind::UnitCellAtom);
+                                                        std::string("S").append(std::to_string(k)),
+                                                        AtomKind::UnitCellAtom);
             std::unique_lock hold(s[d]->lock);
             if (k % 2 == 1) {
                 a.setAnisotropicDisplacement(0.02, 0.03, 0.04, 0.001, 0.0, 0.002);

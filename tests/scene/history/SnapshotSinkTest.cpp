@@ -26,7 +26,7 @@ struct Chain {
         for (int i = 0; i < count; ++i) {
             const entt::entity atom =
                 s.atomManager.createAtom(static_cast<std::uint8_t>(6 + i % 3), {1.0 * i, 0.0, 0.0},
-                                         "C" + std::to_string(i), AtomKind::SceneAtom)
+                                         std::string("C").append(std::to_string(i)), AtomKind::SceneAtom)
                     .entity;
             if (previous != entt::null)
                 s.bondManager->createBond(previous, atom, 1, BondCreationMode::Raw);

@@ -31,6 +31,15 @@ bool popupOpen(const char* id)
     return open;
 }
 
+// A document just added is alive; the check also tells the compiler so, which otherwise warns
+// of a store through a possibly null pointer.
+void markModified(const std::weak_ptr<Document>& added)
+{
+    const std::shared_ptr<Document> document = added.lock();
+    ASSERT_NE(document, nullptr);
+    document->modified = true;
+}
+
 } // namespace
 
 TEST(ConfirmationPopup, ExitWithoutUnsavedChangesQuitsAtOnce)
@@ -52,7 +61,7 @@ TEST(ConfirmationPopup, ExitWithAModifiedDocumentAsksAndEscapeKeepsTheProgram)
     Gui gui;
     Frame f;
     f.recorder.bind<QuitEvent>(f.dispatcher);
-    f.documents.addDocument().lock()->modified = true;
+    markModified(f.documents.addDocument());
     f.layers.addPendingLayer(std::make_unique<ImGuiLayerExitConfirmation>(&f.layers, f.context));
     gui.frame(f.layers);
     gui.frame(f.layers);
@@ -74,7 +83,7 @@ TEST(ConfirmationPopup, SaveCancelLeavesTheDocumentOpenAndASecondRequestIsRefuse
     Frame f;
     f.recorder.bind<CloseFileEvent>(f.dispatcher);
     const std::weak_ptr<Document> document = f.documents.addDocument();
-    document.lock()->modified = true;
+    markModified(document);
     StandInActionServices standIn;
     MainWindowServices services(f.context, standIn);
     WindowRequest request{WindowKind::SaveFileConfirmation, 99, {}, document};
@@ -100,7 +109,7 @@ TEST(ConfirmationPopup, OnlyYesOfTheExitQuestionQuits)
         Gui gui;
         Frame f;
         f.recorder.bind<QuitEvent>(f.dispatcher);
-        f.documents.addDocument().lock()->modified = true;
+        markModified(f.documents.addDocument());
         auto made = std::make_unique<ImGuiLayerExitConfirmation>(&f.layers, f.context);
         ImGuiLayerExitConfirmation* popup = made.get();
         f.layers.addPendingLayer(std::move(made));

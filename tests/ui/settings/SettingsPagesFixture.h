@@ -5,6 +5,7 @@
 
 #include "app/base/AppDirectories.h"
 #include "settings/SettingDefinitions.h"
+#include "common/ScopedEnvironment.h"  // ScopedEnvironment
 
 #include <QGuiApplication>
 #include <QString>
@@ -29,8 +30,7 @@ inline void setUpSettings()
     static const bool once = [] {
         // Other suites of this binary may have made the application already.
         if (QGuiApplication::instance() == nullptr) {
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-                qputenv("QT_QPA_PLATFORM", "offscreen");
+            const testenv::ScopedEnvironment platform("QT_QPA_PLATFORM", "offscreen", true);
             static int argc = 1;
             static char name[] = "settings-pages-test";
             static char* argv[] = {name, nullptr};

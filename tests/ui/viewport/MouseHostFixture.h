@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "common/ScopedEnvironment.h"  // ScopedEnvironment
 
 #include "actions/events/CameraEvents.h"
 #include "actions/events/ResultEvents.h"
@@ -38,8 +39,7 @@ public:
     FakeHost()
     {
         if (QGuiApplication::instance() == nullptr) {
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-                qputenv("QT_QPA_PLATFORM", "offscreen");
+            const testenv::ScopedEnvironment platform("QT_QPA_PLATFORM", "offscreen", true);
             static int argc = 1;
             static char name[] = "viewport-test";
             static char* argv[] = {name, nullptr};

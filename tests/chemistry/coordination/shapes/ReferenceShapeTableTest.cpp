@@ -106,7 +106,7 @@ TEST(ReferenceShapeTable, EveryRowKeepsItsInvariants)
         int number = 2;
         while (static_cast<int>(shape) >= firstOfNumber[number + 1]) ++number;
         EXPECT_EQ(record.ligandCount, number);
-        const std::string suffix = "-" + std::to_string(number);
+        const std::string suffix = std::string("-").append(std::to_string(number));
         EXPECT_TRUE(record.name.size() > suffix.size() && record.name.ends_with(suffix));
         EXPECT_EQ(record.firstPoint, expectedFirst);
         expectedFirst += record.ligandCount + 1u;

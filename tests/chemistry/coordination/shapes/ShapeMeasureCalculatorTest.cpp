@@ -405,8 +405,8 @@ TEST(ShapeMeasureCalculator, ExhaustiveSearchIsTheLeastOverEveryPairing)
                     p2 += point_algebra::dot(c.referencePoints[i], c.referencePoints[i]);
                     q2 += point_algebra::dot(c.measuredPoints[i], c.measuredPoints[i]);
                 }
-                ShapeAssignment assignment(cn);
-                for (std::uint8_t k = 0; k < cn; ++k) assignment[k] = static_cast<std::uint8_t>(k + 1);
+                ShapeAssignment assignment;   // 1 … cn, the identity pairing
+                for (std::uint8_t k = 1; k <= cn; ++k) assignment.push_back(k);
                 double least = 100.0;
                 do {
                     least = std::min(least, shapeMeasureForPermutation(c, assignment, 1.0 / std::sqrt(p2 * q2)));

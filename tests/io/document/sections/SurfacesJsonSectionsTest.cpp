@@ -32,12 +32,10 @@ TestStructure loadSurfaces(StructureList& list, const std::string& elements)
 TEST(SurfacesJson, GridSizeAndValues)
 {
     StructureList list;
-    const std::string values24 = "[" + [] {
-        std::string s = "0";
-        for (int i = 1; i < 24; ++i)
-            s += ", " + std::to_string(i);
-        return s;
-    }() + "]";
+    std::string values24 = "[0";
+    for (int i = 1; i < 24; ++i)
+        values24.append(", ").append(std::to_string(i));
+    values24 += "]";
     TestStructure structure = loadSurfaces(list, R"({"size": [2.9, 3, 4], "data": )" + values24 + "}");
     ASSERT_NE(structure, nullptr);
     SurfaceEntity surface(structure.get(), entitiesOf(*structure, &EntityLists::allSurfaces)[0]);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/services/ApplicationPlatformServices.h"
+#include "common/ScopedEnvironment.h"  // ScopedEnvironment
 #include "crystal/kernel/CellParameters.h"
 #include "crystal/kernel/SpaceGroupData.h"
 #include "scene/contexts/StructureContexts.h"
@@ -26,7 +27,7 @@ protected:
     {
         PropertyHost::SetUp();
         if (QGuiApplication::instance() == nullptr) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+            const testenv::ScopedEnvironment platform("QT_QPA_PLATFORM", "offscreen");
             static int argc = 1;
             static char name[] = "inspector-tabs-test";
             static char* argv[] = {name, nullptr};

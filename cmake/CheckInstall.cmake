@@ -1,0 +1,33 @@
+# Installs the build below a scratch prefix and checks that the program directory there holds
+# what start-up, Help › Open Manual… and File › Examples… look for, and that it starts.
+# Usage: cmake -DBUILD=<build dir> -DPREFIX=<scratch prefix> -DDIR=<program dir below it> -P CheckInstall.cmake
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the install failed: ${status}")
+endif()
+set(program ${PREFIX}/${DIR})
+foreach(file quorvin Quorvin.sh Quorvin.svg Quorvin.png Config/Renderer.toml Fonts/Roboto-Regular.ttf Fonts/ForkAwesome.ttf
+             Documentation/Quorvin_Manual.pdf Licenses/Examples.md Examples/CaF2_fluorite.cif
+             Examples/caffeine_density.cube)
+  if(NOT EXISTS ${program}/${file})
+    message(FATAL_ERROR "the installed program directory lacks ${file}")
+  endif()
+endforeach()
+if(NOT IS_DIRECTORY ${program}/Plugins/platforms)
+  message(FATAL_ERROR "the installed program directory does not reach Qt's platform plugins")
+endif()
+file(READ ${program}/Documentation/Quorvin_Manual.pdf head LIMIT 5)
+if(NOT head MATCHES "^%PDF-")
+  message(FATAL_ERROR "the installed manual is no PDF")
+endif()
+file(GLOB examples RELATIVE ${program}/Examples ${program}/Examples/*)
+list(LENGTH examples count)
+if(NOT count EQUAL 5)
+  message(FATAL_ERROR "the installed Examples folder holds ${count} files, not the 5 examples: ${examples}")
+endif()
+execute_process(COMMAND ${program}/Quorvin.sh --version RESULT_VARIABLE status OUTPUT_VARIABLE out)
+if(NOT status EQUAL 0 OR NOT out MATCHES "Quorvin v")
+  message(FATAL_ERROR "the installed program did not start: ${status} ${out}")
+endif()
+file(REMOVE_RECURSE ${PREFIX})

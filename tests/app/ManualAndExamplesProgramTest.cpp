@@ -1,0 +1,158 @@
+// The real program under its own test display with the software GPU: F1, Help › Open Manual… and
+// the sidebar's manual button hand the shipped manual of the program directory to the desktop's
+// opener (a recording stand-in for xdg-open on the PATH, so no viewer starts) without the
+// "could not be found" box, and File › Examples… lists the shipped examples in name order, each
+// of which opens.
+#include "AppTestSupport.h"
+#include "ScreenTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QPoint>
+
+#include <chrono>
+#include <functional>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace app_test;
+
+namespace {
+
+// The shipped examples in the order the submenu lists them (byte order of the names).
+const std::vector<std::string> kExamples = {"2240189.res", "CaF2_fluorite.cif", "POSCAR_BN", "caffeine.cif",
+                                            "caffeine_density.cube"};
+
+// Where the menus stand in the window at the default interface scale (Roboto at 16 px): the
+// "File" and "Help" titles of the menu bar, the "Examples…" item of the File menu and the first
+// item of its submenu, one item height apart; the manual button of the sidebar.
+constexpr QPoint kFileMenu(23, 20);
+constexpr QPoint kExamplesItem(60, 132);
+constexpr QPoint kFirstExample(250, 131);
+constexpr int kItemHeight = 24;
+constexpr QPoint kHelpMenu(645, 20);
+constexpr QPoint kOpenManualItem(690, 60);
+constexpr QPoint kManualButton(17, 221);
+
+struct Roads {
+    std::vector<std::string> f1, menu, sidebar;   // what the opener got for each road
+};
+
+void click(QPoint at)
+{
+    xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+    pause(0.6);
+    xdotool({"click", "1"});
+}
+
+// Runs `act`, then waits for the opener's record of a target (the probe "--help" is recorded
+// first and replaced); answers the recorded arguments, or none after 15 s.
+std::vector<std::string> openerCall(const fs::path& record, const std::function<void()>& act)
+{
+    fs::remove(record);
+    act();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < end) {
+        if (fs::exists(record)) {
+            const std::vector<std::string> args = recordedArguments(record);
+            if (!args.empty() && args.front() != "--help")
+                return args;
+        }
+        pause(0.2);
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(ManualAndExamplesProgram, EveryManualRoadOpensTheShippedManualAndTheExamplesMenuOpensEachExample)
+{
+    if (const std::string missing = drivenDisplayMissing(); !missing.empty())
+        GTEST_SKIP() << missing;
+    const OwnDisplay display;
+    ASSERT_TRUE(display.ready()) << "Xvfb did not start";
+    const fs::path dir = scratchDirectory("manual-examples");
+    const fs::path bin = dir / "bin";
+    fs::create_directories(bin);
+    const fs::path record = dir / "opened";
+    writeRecordingProgram(bin, "xdg-open", record);
+    const std::string path = bin.string() + ":" + std::getenv("PATH");
+
+    Roads roads;
+    bool windowFound = false;
+    std::thread driver;
+    const ChildResult result = runProgram(
+        quorvinPath(), {"--software-GPU"},
+        {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}, {"PATH", path}}, {}, 240, [&](int pid) {
+            driver = std::thread([&, pid] {
+                if (windowsOfProcess(pid, 60, false) == 0)
+                    return;
+                windowFound = true;
+                pause(8);   // the first frames on lavapipe
+                // The test display has no window manager to give the window the keyboard.
+                xdotool({"search", "--pid", QString::number(pid), "windowfocus", "--sync"});
+                xdotool({"mousemove", "700", "400"});
+                roads.f1 = openerCall(record, [] { xdotool({"key", "F1"}); });
+                roads.menu = openerCall(record, [] {
+                    click(kHelpMenu);
+                    pause(1);
+                    click(kOpenManualItem);
+                });
+                roads.sidebar = openerCall(record, [] { click(kManualButton); });
+                for (std::size_t i = 0; i < kExamples.size(); ++i) {
+                    // A click that a busy frame missed is tried again; the log tells whether the
+                    // item opened its file.
+                    for (int attempt = 0; attempt < 3 && !waitForLog("Opened file '", i + 1, 1); ++attempt) {
+                        click(kFileMenu);
+                        pause(1);
+                        click(kExamplesItem);
+                        pause(1);
+                        // Along the item's row into the submenu, then down to the example.
+                        xdotool({"mousemove", QString::number(kFirstExample.x()), QString::number(kExamplesItem.y())});
+                        pause(0.4);
+                        click(kFirstExample + QPoint(0, kItemHeight * static_cast<int>(i)));
+                        waitForLog("Opened file '", i + 1, 10);
+                    }
+                    pause(2);
+                }
+                photograph(dir / "last.png");
+                windowsOfProcess(pid, 5, true);
+                // The density's surface counts as a change: the exit question's focus rests on
+                // "No", one step left is "Yes".
+                pause(3);
+                photograph(dir / "question.png");
+                xdotool({"key", "Left"});
+                pause(0.5);
+                xdotool({"key", "space"});
+            });
+        });
+    if (driver.joinable())
+        driver.join();
+    ASSERT_TRUE(windowFound) << result.err;
+    EXPECT_FALSE(result.timedOut) << result.err;
+    EXPECT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.code, 0) << result.err;
+
+    const std::string manual = fs::canonical(fs::path(QUORVIN_PROGRAM_DIR) / "Documentation" / "Quorvin_Manual.pdf").string();
+    for (const auto& [road, args] : {std::pair{"F1", roads.f1}, std::pair{"Help menu", roads.menu},
+                                     std::pair{"sidebar", roads.sidebar}}) {
+        ASSERT_EQ(args.size(), 1u) << road << ": the opener was not called";
+        EXPECT_EQ(args.front(), manual) << road;
+    }
+    EXPECT_EQ(result.err.find("could not be found"), std::string::npos) << result.err;
+
+    // Each item opened its own file, in the listed order.
+    const std::string log = readFile(programLogPath());
+    std::vector<std::string> opened;
+    const std::regex line("Opened file '([^']*)'");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+        opened.push_back((*it)[1].str());
+    const fs::path examples = fs::canonical(fs::path(QUORVIN_PROGRAM_DIR) / "Examples");
+    ASSERT_EQ(opened.size(), kExamples.size()) << log;
+    for (std::size_t i = 0; i < kExamples.size(); ++i)
+        EXPECT_EQ(fs::path(opened[i]), examples / kExamples[i]) << "item " << i;
+}
