@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace app_test {
 
@@ -16,10 +16,8 @@ class DrivenProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs the test display";
-        if (!haveTool("import") || !haveTool("xdotool") || !haveTool("Xvfb"))
-            GTEST_SKIP() << "needs ImageMagick's import, xdotool and Xvfb";
+        if (const std::string missing = drivenDisplayMissing(); !missing.empty())
+            GTEST_SKIP() << missing;
         display_ = std::make_unique<OwnDisplay>();
         ASSERT_TRUE(display_->ready()) << "Xvfb did not start";
     }

@@ -14,7 +14,10 @@
 #include <QImage>
 #include <QPoint>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -161,4 +164,38 @@ TEST_F(InterfaceProgram, TheSidebarFollowsTheInterfaceScale)
     EXPECT_EQ(sidebarWidth(a, window), 54);
     EXPECT_EQ(sidebarWidth(b, window), 63) << "36 × 1.75";
     EXPECT_GT(menuBarHeight(b, window), menuBarHeight(a, window)) << "the fonts were not built again";
+}
+
+// A structure's tab colour tints the tab of its viewport: a document whose structure carries a
+// red tab colour shows its viewport's selected tab in that very colour.
+TEST_F(InterfaceProgram, AStructuresTabColourTintsItsViewportTab)
+{
+    const fs::path shots = app_test::scratchDirectory("tint");
+    nlohmann::json document;
+    std::ifstream(std::string(QUORVIN_TEST_DATA_DIR) + "/document/nacl-fragment.jqvn") >> document;
+    ASSERT_TRUE(document.contains("structures"));
+    for (nlohmann::json& structure : document["structures"])
+        structure["scene"]["color"] = nlohmann::json::array({230, 20, 20});
+    const fs::path file = shots / "tinted.jqvn", shot = shots / "tinted.png";
+    app_test::writeFile(file, document.dump());
+    Geometry window;
+    bool found = false;
+    const app_test::ChildResult result = app_test::runDrivenProgram({file.string()}, 12, [&](const Geometry& g) {
+        window = g;
+        moveTo(g.x + 18, g.y + g.height / 2);
+        pause(1);
+        photograph(shot);
+    }, found);
+    app_test::expectCleanRun(result);
+    ASSERT_TRUE(found) << "no window geometry";
+    const QImage image = app_test::loadImage(shot);
+    ASSERT_FALSE(image.isNull());
+    // The selected tab takes the tint itself; nothing else of the window is that red.
+    int tinted = 0;
+    for (int y = window.y; y < window.y + window.height / 3 && y < image.height(); ++y)
+        for (int x = window.x; x < window.x + window.width && x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            tinted += std::abs(qRed(p) - 230) <= 6 && std::abs(qGreen(p) - 20) <= 6 && std::abs(qBlue(p) - 20) <= 6;
+        }
+    EXPECT_GT(tinted, 300) << "the viewport's tab is not drawn in the structure's tab colour";
 }

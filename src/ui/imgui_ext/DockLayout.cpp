@@ -14,6 +14,11 @@ namespace Tolmerand::UI {
 
 namespace {
 
+// The style colours a tab is drawn with, in the order of DockTab::colours.
+constexpr int kTabColourCount = 5;
+constexpr ImGuiCol kTabColours[kTabColourCount] = {ImGuiCol_Tab, ImGuiCol_TabHovered, ImGuiCol_TabActive,
+                                                   ImGuiCol_TabUnfocused, ImGuiCol_TabUnfocusedActive};
+
 constexpr std::size_t kMaxNodes = 64;        // a read tree beyond this is refused
 constexpr std::size_t kMaxFloating = 64;
 constexpr std::size_t kMaxIdLength = 256;
@@ -585,6 +590,9 @@ bool DockLayout::beginDockable(const char* name, bool* open, ImGuiWindowFlags fl
     tab->name = name;
     tab->lastFrame = frame_;
     tab->closable = open != nullptr;
+    for (int k = 0; k < kTabColourCount; ++k)
+        tab->colours[k] = g.Style.Colors[kTabColours[k]];
+    tab->hasColours = true;
     if (tab->closeRequested) {
         tab->closeRequested = false;
         if (open != nullptr)
@@ -799,7 +807,12 @@ void DockLayout::drawTabStrips()
                 if (tab.id == node.forceSelect)
                     flags |= ImGuiTabItemFlags_SetSelected;
                 bool keep = true;
+                if (tab.hasColours)
+                    for (int k = 0; k < kTabColourCount; ++k)
+                        ImGui::PushStyleColor(kTabColours[k], tab.colours[k]);
                 const bool selected = ImGui::BeginTabItem(tab.name.c_str(), tab.closable ? &keep : nullptr, flags);
+                if (tab.hasColours)
+                    ImGui::PopStyleColor(kTabColourCount);
                 // A tab pulled out of its strip starts a drag with the node's drop targets.
                 if (ImGui::IsItemActive() && !drag_.active && ImGui::IsMouseDragging(ImGuiMouseButton_Left)
                     && !stripRect.Contains(io.MousePos))

@@ -35,6 +35,10 @@ struct DockTab {
     bool persistent = false;        // docked by the layout table or the user (saved), not by first use
     bool closable = false;          // begun with an open flag: its tab has a close button
     bool closeRequested = false;    // its tab's close button was pressed
+    // The tab colours in force when its window last began (a window that tints its tab pushes
+    // them around its begin, as with the library's docking); drawn by the node's strip.
+    ImVec4 colours[5] = {};
+    bool hasColours = false;
 };
 
 // A window the user pulled out of the tree: an ordinary movable, resizable window.

@@ -5,6 +5,7 @@
 #include <algorithm>     // std::find
 #include <cmath>         // std::floor, std::round
 #include <mutex>         // the scene views' lookup mutex
+#include <optional>      // the tab tint
 #include <shared_mutex>  // the structure lock, shared
 
 #include <QLoggingCategory>   // qCInfo
@@ -55,6 +56,7 @@ constexpr ImGuiMouseCursor kOpenHandCursor = 12;
 // What the frame reads of the structure, copied under its shared lock.
 struct StructureView {
     std::string title = "No Structure";
+    std::optional<ImVec4> tabTint;   // the structure's tab colour, at full opacity, when one is set
     std::uint32_t visibility = 0xffffffffu;
     bool fixedAspect = false;
     float aspect = 0;
@@ -63,6 +65,37 @@ struct StructureView {
 };
 
 float luminance(float r, float g, float b) { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
+
+// The window's tab and title colours blended towards the structure's tab colour, pushed for the
+// window's begin (the dock layer keeps a tab's colours from there) and popped when the frame's
+// drawing of the window ends, on every road out of it.
+class TabTint {
+public:
+    explicit TabTint(const std::optional<ImVec4>& tint)
+    {
+        if (!tint)
+            return;
+        // Each colour moves the given share of the way from the style's towards the tint.
+        static constexpr std::pair<ImGuiCol, float> kShares[] = {
+            {ImGuiCol_Tab, 0.6f},          {ImGuiCol_TabActive, 1.0f},         {ImGuiCol_TabHovered, 0.5f},
+            {ImGuiCol_TabUnfocused, 0.4f}, {ImGuiCol_TabUnfocusedActive, 0.4f}, {ImGuiCol_TitleBgActive, 1.0f},
+            {ImGuiCol_TitleBg, 0.7f},      {ImGuiCol_TitleBgCollapsed, 0.7f},
+        };
+        const ImVec4* style = ImGui::GetStyle().Colors;
+        for (const auto& [colour, t] : kShares) {
+            const ImVec4& c = style[colour];
+            ImGui::PushStyleColor(colour, ImVec4(c.x + t * (tint->x - c.x), c.y + t * (tint->y - c.y),
+                                                 c.z + t * (tint->z - c.z), c.w + t * (tint->w - c.w)));
+            ++pushed_;
+        }
+    }
+    ~TabTint() { ImGui::PopStyleColor(pushed_); }
+    TabTint(const TabTint&) = delete;
+    TabTint& operator=(const TabTint&) = delete;
+
+private:
+    int pushed_ = 0;
+};
 
 StructureView readStructure(Structure& structure)
 {
@@ -78,6 +111,8 @@ StructureView readStructure(Structure& structure)
         std::shared_lock hold(structure.lock);
         const Scene::SceneContext& scene = getSceneContext(structure);
         out.title = scene.name.empty() ? std::string("Unnamed Structure") : scene.name;
+        if (scene.hasTabColor != 0)
+            out.tabTint = ImVec4(scene.tabColor[0] / 255.0f, scene.tabColor[1] / 255.0f, scene.tabColor[2] / 255.0f, 1.0f);
         out.visibility = scene.visibility;
         const ColorRgba& a = scene.backgroundFirstColor;
         const ColorRgba& b = scene.backgroundSecondColor;
@@ -177,6 +212,7 @@ void ImGuiLayerSceneViewport::draw()
         ++framesDrawn;
     }
     bool open = true;
+    const TabTint tint(shown.tabTint);
     const bool visibleNow = beginDockable(windowName.c_str(), &open,
                                           ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse
                                               | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings

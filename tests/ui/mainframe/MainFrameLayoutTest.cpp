@@ -27,14 +27,6 @@ using namespace Tolmerand::UI;
 using mainframe_test::Frame;
 using mainframe_test::Gui;
 
-namespace {
-std::string readText(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-} // namespace
-
 TEST(MainFrameLayout, SidebarAndTabStripSizes)
 {
     EXPECT_FLOAT_EQ(sidebarGeometry(1.5f).width, 54.0f);
@@ -143,10 +135,12 @@ TEST(MainFrameLayout, TheLayoutFileGivesTheSavedLayoutOrTheDefaultOne)
             EXPECT_EQ(layout.nodeOfWindow("###BVS"), layout.nodeOfWindow("###CShM")) << c.what;
             const float ratio = layout.nodes()[0].ratio;
             EXPECT_EQ(std::abs(ratio - 0.225f) > 0.01f, c.keptSaved) << c.what << ": ratio " << ratio;
+            // What the interface writes back (it saves the GUI's settings text): a sound section
+            // from now on.
+            const std::string written = ImGui::SaveIniSettingsToMemory();
+            EXPECT_NE(written.find("[QuorvinDock][Dockspace]\nNode=0,"), std::string::npos) << c.what;
         }
         EXPECT_EQ(!warnings.empty(), c.warned) << c.what << ": " << (warnings.empty() ? "" : warnings.front());
-        // The GUI writes the layout back as its context ends: a sound section from now on.
-        EXPECT_NE(readText(file).find("[QuorvinDock][Dockspace]\nNode=0,"), std::string::npos) << c.what;
     }
     qInstallMessageHandler(previous);
     dockLayout().clear();
