@@ -1,14 +1,15 @@
 // The real program under its own test display with the software GPU, on a cell with one marker atom
 // along each of +x (O, red), +y (Cl, green) and +z (N, blue) and a hydrogen labelled "L" off the
 // axes: a label made from the atom's context menu reads upright and left to right, and the
-// reference-axes glyph's arrows point as the markers lie; an on-screen label added from the
-// background menu stands where it was asked for; the selection rectangle shows while it is
-// dragged.
+// reference-axes glyph's arrows point as the markers lie, in each of the six axis directions that
+// V steps through; an on-screen label added from the background menu stands where it was asked
+// for; the selection rectangle shows while it is dragged.
 #include "AppTestSupport.h"
 #include "ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -41,37 +42,61 @@ int colourOf(QRgb p)
     return -1;
 }
 
-// The label's grey glyph over the white hydrogen, and black text over the background.
-bool isInk(QRgb p)
-{
-    const int r = qRed(p), g = qGreen(p), b = qBlue(p);
-    return r < 140 && std::abs(r - g) < 14 && std::abs(g - b) < 14;
-}
+// The labels' black glyphs (unlit: no shading of the atoms beneath comes this dark).
+bool isInk(QRgb p) { return qRed(p) < 50 && qGreen(p) < 50 && qBlue(p) < 50; }
 bool isWhite(QRgb p) { return qRed(p) > 225 && qGreen(p) > 225 && qBlue(p) > 225; }
 
 struct ViewShot {
     Centroid scene[3], glyph[3];
     QRect ink;                      // the label's black ink, outside the glyph's corner
-    int inkLeft = 0, inkRight = 0, inkTop = 0, inkBottom = 0;
+    int quadrant[2][2] = {{0, 0}, {0, 0}};   // ink per [bottom][right] quarter of its box
 };
 
 // The glyph stands in the view's bottom-right corner; everything else is the scene.
-QRect glyphCorner(const Box& view) { return QRect(view.right - 180, view.bottom - 180, 181, 181); }
+QRect glyphCorner(const Box& view) { return QRect(view.right - 200, view.bottom - 200, 201, 201); }
 
 ViewShot analyse(const QImage& image, const Box& view)
 {
     ViewShot s;
     const QRect corner = glyphCorner(view);
+    const QRect area(view.left, view.top, view.width(), view.height());
+    // Each patch of one marker colour belongs to the glyph when it lies wholly in the corner, else
+    // to the scene (an atom may reach into the corner).
+    std::vector<int> colour(static_cast<std::size_t>(area.width()) * area.height(), -1);
+    const auto at = [&](int x, int y) -> int& {
+        return colour[static_cast<std::size_t>(y - area.top()) * area.width() + (x - area.left())];
+    };
     Centroid white;
-    for (int y = view.top; y <= view.bottom; ++y)
-        for (int x = view.left; x <= view.right; ++x) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
             const QRgb p = image.pixel(x, y);
-            const bool inCorner = corner.contains(x, y);
-            const int c = colourOf(p);
-            if (c >= 0)
-                (inCorner ? s.glyph[c] : s.scene[c]).add(x, y);
-            else if (!inCorner && isWhite(p))
+            at(x, y) = colourOf(p);
+            if (at(x, y) < 0 && !corner.contains(x, y) && isWhite(p))
                 white.add(x, y);
+        }
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const int c = at(x, y);
+            if (c < 0)
+                continue;
+            std::vector<QPoint> patch, stack{QPoint(x, y)};
+            at(x, y) = -2;
+            bool inside = true;
+            while (!stack.empty()) {
+                const QPoint q = stack.back();
+                stack.pop_back();
+                patch.push_back(q);
+                inside = inside && corner.contains(q);
+                for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint n = q + d;
+                    if (area.contains(n) && at(n.x(), n.y()) == c) {
+                        at(n.x(), n.y()) = -2;
+                        stack.push_back(n);
+                    }
+                }
+            }
+            for (const QPoint& q : patch)
+                (inside ? s.glyph[c] : s.scene[c]).add(q.x(), q.y());
         }
     // The label stands on the hydrogen, the white atom.
     const QRect onAtom(static_cast<int>(white.cx()) - 45, static_cast<int>(white.cy()) - 45, 91, 91);
@@ -84,10 +109,8 @@ ViewShot analyse(const QImage& image, const Box& view)
         const QPoint c = s.ink.center();
         for (int y = s.ink.top(); y <= s.ink.bottom(); ++y)
             for (int x = s.ink.left(); x <= s.ink.right(); ++x)
-                if (isInk(image.pixel(x, y))) {
-                    (x < c.x() ? s.inkLeft : s.inkRight) += (x == c.x() ? 0 : 1);
-                    (y < c.y() ? s.inkTop : s.inkBottom) += (y == c.y() ? 0 : 1);
-                }
+                if (x != c.x() && y != c.y() && isInk(image.pixel(x, y)))
+                    ++s.quadrant[y > c.y() ? 1 : 0][x > c.x() ? 1 : 0];
     }
     return s;
 }
@@ -130,7 +153,7 @@ struct Session {
 
 } // namespace
 
-TEST(SceneOrientationProgram, LabelsReadUprightTheAxesGlyphPointsAsTheSceneAndTheRectangleShows)
+TEST(SceneOrientationProgram, LabelsReadUprightAndTheAxesGlyphPointsAsTheSceneInEveryAxisView)
 {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs the test display";
@@ -183,6 +206,23 @@ TEST(SceneOrientationProgram, LabelsReadUprightTheAxesGlyphPointsAsTheSceneAndTh
                 xdotool({"mousemove", "5", "5"});
                 pause(2);
                 photograph(s.labelled);
+                // A click on empty space gives the view the keyboard; V then steps through the
+                // six axis directions.
+                clickAt(s.view.left + s.view.width() / 10, s.view.top + s.view.height() / 3, "1");
+                for (int i = 0; i < 6; ++i) {
+                    // The view's keys act while the pointer is over it.
+                    xdotool({"mousemove", QString::number(s.view.left + s.view.width() / 10),
+                             QString::number(s.view.top + s.view.height() / 3)});
+                    pause(0.8);
+                    xdotool({"keydown", "v"});
+                    pause(0.3);
+                    xdotool({"keyup", "v"});
+                    pause(2.5);
+                    xdotool({"mousemove", "6", "5"});
+                    pause(3.2);   // the tool strip has faded
+                    s.views.push_back(shots / ("view-" + std::to_string(i) + ".png"));
+                    photograph(s.views.back());
+                }
                 // An on-screen label from the background menu, a quarter in from the top left.
                 s.onScreenAt = QPoint(s.view.left + s.view.width() / 5, s.view.top + s.view.height() / 4);
                 clickAt(s.onScreenAt.x(), s.onScreenAt.y(), "3");
@@ -226,17 +266,21 @@ TEST(SceneOrientationProgram, LabelsReadUprightTheAxesGlyphPointsAsTheSceneAndTh
     ASSERT_FALSE(result.timedOut) << result.err;
     ASSERT_GT(s.view.width(), 200) << "no view image on the screen";
     ASSERT_TRUE(s.labelMade) << "no hydrogen atom or no context menu on the screen";
-    s.views.push_back(s.labelled);
+    ASSERT_EQ(s.views.size(), 6u);
 
     for (std::size_t i = 0; i < s.views.size(); ++i) {
         const QImage image = loadImage(s.views[i]);
         ASSERT_FALSE(image.isNull());
         const ViewShot v = analyse(image, s.view);
         const std::string where = s.views[i].string();
-        // The label "L": stem on the left, foot at the bottom.
+        // The label "L" leaves its top-right quarter empty: turned by 180° the empty one is the
+        // bottom-left, mirrored the top-left or the bottom-right.
         ASSERT_TRUE(v.ink.width() > 6 && v.ink.height() > 6) << "no label in " << where;
-        EXPECT_GT(v.inkLeft, v.inkRight + v.inkRight / 2) << "the label's stem is not on the left in " << where;
-        EXPECT_GT(v.inkBottom, v.inkTop + v.inkTop / 2) << "the label's foot is not at the bottom in " << where;
+        const int topRight = v.quadrant[0][1];
+        const int others = std::min({v.quadrant[0][0], v.quadrant[1][0], v.quadrant[1][1]});
+        EXPECT_LT(topRight * 5, others * 3) << "the label does not read upright in " << where << " (quarters "
+                                            << v.quadrant[0][0] << " " << topRight << " / " << v.quadrant[1][0] << " "
+                                            << v.quadrant[1][1] << ")";
         // The two arrows that lie across the view (the longest two) and the two markers of the
         // same axes: the arrows' centroids lie the same way round as the markers'.
         int a = 0, b = 1, along = 2;
@@ -263,7 +307,7 @@ TEST(SceneOrientationProgram, LabelsReadUprightTheAxesGlyphPointsAsTheSceneAndTh
     const QRect near(s.onScreenAt - QPoint(120, 60), QSize(240, 120));
     for (int y = near.top(); y <= near.bottom(); ++y)
         for (int x = near.left(); x <= near.right(); ++x)
-            if (qRed(onScreen.pixel(x, y)) < 60 && isInk(onScreen.pixel(x, y)))
+            if (isInk(onScreen.pixel(x, y)))
                 ink |= QRect(x, y, 1, 1);
     ASSERT_TRUE(ink.isValid()) << "no on-screen label near " << s.onScreenAt.x() << "," << s.onScreenAt.y();
     EXPECT_LT(std::abs(ink.center().y() - s.onScreenAt.y()), 20) << "the on-screen label stands off its point";
