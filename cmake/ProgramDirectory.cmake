@@ -3,7 +3,7 @@
 #   Config/   the shipped TOML and JSON configuration
 #   Fonts/    the interface and label fonts
 #   Licenses/ the notices of data compiled into the program
-#   Quorvin.sh and the icon
+#   Quorvin.sh and the icon (SVG, and the PNG the desktop entry names)
 set(QT_PLUGIN_DIR "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}")
 if(NOT IS_DIRECTORY "${QT_PLUGIN_DIR}")
   message(FATAL_ERROR "Qt plugin directory not found at ${QT_PLUGIN_DIR}")
@@ -23,6 +23,9 @@ add_custom_target(program_directory ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QUORVIN_FONT_SOURCES} ${QUORVIN_PROGRAM_DIR}/Fonts
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${FORKAWESOME_SOURCE} ${QUORVIN_PROGRAM_DIR}/Fonts/ForkAwesome.ttf
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/data/icons/Quorvin.svg ${QUORVIN_PROGRAM_DIR}/Quorvin.svg
+  # The desktop entry's Icon line names the PNG: the 256-pixel rendering of the SVG
+  # (tools/icons/render_icons.py).
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/data/resources/appicon.png ${QUORVIN_PROGRAM_DIR}/Quorvin.png
   COMMAND ${CMAKE_COMMAND} -E make_directory ${QUORVIN_PROGRAM_DIR}/Licenses
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/data/coordination/LICENSE-cosymlib.txt ${QUORVIN_PROGRAM_DIR}/Licenses/
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/scripts/Quorvin.sh ${QUORVIN_PROGRAM_DIR}/Quorvin.sh

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "DataFile.h"   // readTestDataFile
+#include "GridCif.h"    // gridCif
 
 #include "chemistry/BondDetermination.h"   // setBondSearchHardwareThreads
 #include "scene/PoolResortCommands.h"
@@ -18,10 +19,9 @@
 
 namespace {
 
-// The file read into a structure and, when `expand`, its unit cell built; the unit-cell atoms.
-void readAndExpand(benchmark::State& state, const char* file, bool expand)
+// The text read into a structure and, when `expand`, its unit cell built; the unit-cell atoms.
+void readAndExpandText(benchmark::State& state, const std::string& text, const char* file, bool expand)
 {
-    const std::string text = readTestDataFile(std::string("cif/") + file);
     std::size_t atoms = 0;
     for (auto _ : state) {
         StructureList list;
@@ -43,6 +43,11 @@ void readAndExpand(benchmark::State& state, const char* file, bool expand)
     state.counters["file_bytes"] = static_cast<double>(text.size());
 }
 
+void readAndExpand(benchmark::State& state, const char* file, bool expand)
+{
+    readAndExpandText(state, readTestDataFile(std::string("cif/") + file), file, expand);
+}
+
 // On 1 and on 8 threads for the parallel parts (connectivity, hybridization).
 void BM_ReadAndExpand(benchmark::State& state, const char* file)
 {
@@ -60,6 +65,16 @@ BENCHMARK_CAPTURE(BM_ReadAndExpand, biachellaite, "9014915_biachellaite_P3.cif")
     ->Arg(8)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// 10,648 sites in P 1 (a 22³ grid of carbon at 1.5 Å): the expansion adds nothing but every site's
+// own connectivity and hybridization, which is what a large model or a snapshot costs.
+void BM_ReadAndExpandGrid(benchmark::State& state)
+{
+    setBondSearchHardwareThreads(static_cast<unsigned>(state.range(0)));
+    readAndExpandText(state, gridCif(22, 1.5), "grid.cif", true);
+    setBondSearchHardwareThreads(0);
+}
+BENCHMARK(BM_ReadAndExpandGrid)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The reading alone, the part of the above before the expansion.
 void BM_Read(benchmark::State& state, const char* file)

@@ -12,12 +12,12 @@
 #include <string>
 
 #include "../io/DataFile.h"   // readTestDataFile
+#include "../io/GridCif.h"    // gridCif
 
 namespace {
 
-void BM_GemmiReadAndExpand(benchmark::State& state, const char* file)
+void gemmiReadAndExpand(benchmark::State& state, const std::string& text, const char* file)
 {
-    const std::string text = readTestDataFile(std::string("cif/") + file);
     std::size_t atoms = 0;
     for (auto _ : state) {
         try {
@@ -34,6 +34,17 @@ void BM_GemmiReadAndExpand(benchmark::State& state, const char* file)
     state.counters["atoms"] = static_cast<double>(atoms);
     state.counters["file_bytes"] = static_cast<double>(text.size());
 }
+
+void BM_GemmiReadAndExpand(benchmark::State& state, const char* file)
+{
+    gemmiReadAndExpand(state, readTestDataFile(std::string("cif/") + file), file);
+}
+
+void BM_GemmiReadAndExpandGrid(benchmark::State& state)
+{
+    gemmiReadAndExpand(state, gridCif(22, 1.5), "grid.cif");
+}
+BENCHMARK(BM_GemmiReadAndExpandGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_GemmiReadAndExpand, AlCuTa, "2104374_AlCuTa_F-43m.cif")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_GemmiReadAndExpand, biachellaite, "9014915_biachellaite_P3.cif")
     ->Unit(benchmark::kMillisecond)

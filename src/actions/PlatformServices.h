@@ -35,6 +35,8 @@ struct ImageRenderRequest {
     std::int32_t imageIndex = 0;       // of an image sequence
     std::int32_t imageCount = 1;
     bool rememberSettings = false;     // the view keeps the export's settings
+    std::int32_t embedChoice = 0;      // kept with those settings: 0 embeds the document, 1 not
+    std::string embeddedDocument;      // ".qvn" bytes for a PNG file's document chunk; empty: none
 };
 
 enum class ImageExportStatus : std::uint8_t {
@@ -86,8 +88,9 @@ public:
     virtual void showOutputFolderDialog(ShowOutputFolderDialogEvent request) = 0;
     // The restart question; its yes posts RestartEvent.
     virtual void showRestartPrompt() = 0;
-    // The desktop-entry question; `onAccept` runs on the GUI thread when it is answered OK.
-    virtual void showDesktopEntryPrompt(std::function<void()> onAccept) = 0;
+    // The desktop-entry question, in its welcome form when asked; `onAccept` runs on the GUI
+    // thread when it is answered OK.
+    virtual void showDesktopEntryPrompt(bool welcome, std::function<void()> onAccept) = 0;
 
     // Clipboard and desktop.
     virtual ClipboardAccess& clipboard() = 0;

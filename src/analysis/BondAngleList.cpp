@@ -168,6 +168,18 @@ void computeBondAngles(BondAngleWork& work, std::vector<BondAngleRow>& out)
         const auto* tag = s.registry.valid(e) ? s.registry.try_get<Scene::TagComponent>(e) : nullptr;
         return tag ? std::string_view(tag->tag) : std::string_view();
     };
+    // An update off the GUI thread may meet an edit between taking the bonds and this point:
+    // rows of atoms or bonds deleted meanwhile go (the edit marked the list out of date again).
+    const auto gone = [&](const BondAngleRow& row) {
+        for (const entt::entity e : {row.atomA, row.atomB, row.atomC})
+            if (!s.registry.valid(e))
+                return true;
+        for (const entt::entity e : {row.bondAB, row.bondBC})
+            if (!s.registry.valid(e) || !s.registry.all_of<Scene::BondTypeComponent>(e))
+                return true;
+        return false;
+    };
+    out.erase(std::remove_if(out.begin(), out.end(), gone), out.end());
     for (BondAngleRow& row : out) {
         row.angle = angleAt(AtomEntity(&s, row.atomA).getCoordinate(), AtomEntity(&s, row.atomB).getCoordinate(),
                             AtomEntity(&s, row.atomC).getCoordinate());

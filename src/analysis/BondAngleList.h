@@ -10,8 +10,10 @@
 inline constexpr std::uint64_t kMaxBondAngleBonds = 20000;
 
 // Rebuilds job.rows and job.state from the bonds as they are now and clears the dirty flag.
-// Runs on the caller's thread, which must not hold the structure lock; the structure's atoms and
-// bonds must not be edited by another thread meanwhile (both callers run on the GUI thread).
+// Runs on the caller's thread, which must not hold the structure lock. It reads under the shared
+// structure lock, so edits made meanwhile under the exclusive lock (the end-of-frame step runs
+// large lists off the GUI thread) never tear a read; rows of entities deleted meanwhile are left
+// out, and the edit marks the list out of date again.
 void updateBondAngleList(BondAngleJob& job);
 
 // Ascending by atomA, then atomB, then atomC, as raw unsigned entity values.

@@ -2,7 +2,8 @@
 
 #include "actions/CommandFrame.h"            // postStructureUpdateOf, postInitialUndoStep
 #include "actions/events/AppEvents.h"        // RecreateUiBackendEvent
-#include "actions/events/DocumentEvents.h"   // OpenUrlEvent
+#include "actions/events/DocumentEvents.h"   // OpenUrlEvent, ResetRenderViewTimeMarksEvent
+#include "actions/events/RenderDataEvents.h" // AllRenderDataChangedEvent
 #include "actions/events/FileEvents.h"       // ShowLoadFileDialogEvent, ShowSaveFileDialogEvent
 #include "analysis/ActionRoutines.h"         // actionRoutines
 #include "analysis/UnitCellAxesCommand.h"    // UnitCellAxesCommand
@@ -236,6 +237,14 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     actionContext.analysis = actionRoutines();
     initializeVulkanContext(*this, gpu, chosen, settings, &window, &sceneRenderer, &renderViews, &userInterface);
     hooks.createInputActions = [this] { createInputActions(); };
+    // The renderer is new: every structure's render data are built again (at once, not queued).
+    hooks.allRenderDataChanged = [this] {
+        std::lock_guard lock(dispatcherMutex);
+        dispatcher.trigger(AllRenderDataChangedEvent{});
+    };
+    // A window-state change (minimised, maximised, full screen) puts every view's time mark in
+    // the past, so that a view smaller than its new area is drawn at once.
+    hooks.resetDocuments = [this] { enqueue<ResetRenderViewTimeMarksEvent>(); };
     hooks.beginUiFrame = [this] { Tolmerand::UI::clearViewportFocusAndHover(sceneViews); };
     hooks.timedRedrawDue = [] { return Tolmerand::UI::takeDueRedraw(); };
     rendererServices.popupWindows = &userInterface.layers;
@@ -247,6 +256,11 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
                 fn(structure);
         });
     };
+    sceneRenderer.updateBondAngles = [this](const std::shared_ptr<Structure>& structure) {
+        bondAngleUpdates.update(structure);
+    };
+    // Any event to the window wakes its frames; an empty call is enough.
+    bondAngleUpdates.wake = [this] { runOnGuiThread([] {}); };
     sceneViews.createUnitCellObjects = [](Structure& structure) {
         ImportViewDefaults defaults;
         readViewDefaults(defaults);
@@ -285,7 +299,9 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
         dispatcher.enqueue(RecreateUiBackendEvent{});
     };
     updateChecker.onUpdateAvailable = [this](const ReleaseNotes& notes) {
-        openReleaseNotesDialog(userInterface.layers, notes);
+        openReleaseNotesDialog(userInterface.layers, notes, [this] {
+            return Tolmerand::UI::findUiFont(userInterface, Tolmerand::UI::UiFontId::Bold);
+        });
     };
     hooks.saveRendererSettings = [] { saveRendererSettings(); };
     hooks.saveUpdateSettings = [] { saveUpdateSettings(); };
@@ -339,6 +355,7 @@ Application::~Application()
     }
     // The detached worker threads use the context: stop them before any member goes.
     stopWorkerThreads(*this);
+    bondAngleUpdates.waitAll();
 }
 
 void Application::addStartupWindows()
@@ -381,7 +398,12 @@ void Application::deliverQueuedEvents()
 
 void Application::createInputActions()
 {
-    Tolmerand::UI::createProgramInputActions({inputController, *this, userInterface, actionContext, sceneViews});
+    // Ctrl+S does what File › Save File does.
+    const auto saveCurrent = [this] {
+        if (mainFrame.saveDocument)
+            (void)mainFrame.saveDocument(actionContext.documents.currentDocument());
+    };
+    Tolmerand::UI::createProgramInputActions({inputController, *this, userInterface, actionContext, sceneViews, saveCurrent});
     // The viewports hover and pick for binding 0's current tool, and leave a tool's drag alone.
     mainFrame.input = &inputController;
     mainFrame.toolBinding = &inputController.bindings[0];

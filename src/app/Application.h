@@ -16,6 +16,7 @@
 #include "actions/listeners/TaskEventHandler.h"        // TaskEventHandler
 #include "actions/listeners/ViewEventHandler.h"        // ViewEventHandler
 #include "actions/listeners/WindowEventHandler.h"      // WindowEventHandler
+#include "analysis/BondAngleUpdates.h"                 // BondAngleUpdates
 #include "app/UpdateChecker.h"                         // UpdateChecker
 #include "app/dialogs/FileDialogs.h"                   // OpenFileGate
 #include "app/services/ApplicationPlatformServices.h"  // ApplicationPlatformServices
@@ -121,6 +122,9 @@ struct Application : Tolmerand::Vulkan::VulkanContext
     SelectionEventHandler selectionEvents;
     WindowEventHandler windowEvents;
     UpdateChecker updateChecker;
+    // The bond-angle lists of the end of each frame; after the window, which its finished
+    // updates wake, so that it is gone (its updates awaited) first.
+    BondAngleUpdates bondAngleUpdates;
     // Closed first by the destructor: command-line file runnables stop touching the
     // application.
     std::shared_ptr<OpenFileGate> openFileGate = std::make_shared<OpenFileGate>();

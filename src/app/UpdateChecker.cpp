@@ -259,12 +259,16 @@ void UpdateChecker::handleUpdateReply(QNetworkReply* reply)
     reply->deleteLater();
 }
 
-bool drawReleaseNotesContent(const ReleaseNotes& notes, float buttonRowHeight)
+bool drawReleaseNotesContent(const ReleaseNotes& notes, float buttonRowHeight, ImFont* boldFont)
 {
-    const auto versionRow = [](const char* label, const std::string& value, const char* note) {
+    const auto versionRow = [boldFont](const char* label, const std::string& value, const char* note) {
         ImGui::TextUnformatted(label);
         ImGui::SameLine();
+        if (boldFont != nullptr)
+            ImGui::PushFont(boldFont);
         ImGui::TextUnformatted(value.c_str());
+        if (boldFont != nullptr)
+            ImGui::PopFont();
         ImGui::SameLine();
         ImGui::TextDisabled("%s", note);
     };

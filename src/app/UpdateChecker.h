@@ -19,6 +19,8 @@
 #include <optional>
 #include <string>
 
+struct ImFont;
+
 class QNetworkReply;
 
 // The release-notes dialog's fixed texts: title, window id and the OK button (the
@@ -95,6 +97,7 @@ private:
     QString serviceHost_;
 };
 
-// The dialog's content, drawn each frame inside the release-notes dialog; answers true
-// when Escape or Enter was pressed while the window has focus (the dialog then closes).
-bool drawReleaseNotesContent(const ReleaseNotes& notes, float buttonRowHeight);
+// The dialog's content, drawn each frame inside the release-notes dialog, the two version
+// values in `boldFont` (the current font when null); answers true when Escape or Enter was
+// pressed while the window has focus (the dialog then closes).
+bool drawReleaseNotesContent(const ReleaseNotes& notes, float buttonRowHeight, ImFont* boldFont = nullptr);

@@ -11,13 +11,13 @@
 #include <atomic>         // the thread-count override, std::atomic_ref
 #include <cmath>          // std::sqrt, std::ceil, std::fma, std::isfinite
 #include <future>         // std::async
+#include <limits>         // unbounded cutoffs
 #include <memory>         // std::make_unique_for_overwrite
 #include <thread>         // hardware_concurrency
 #include <unordered_set>  // bonded pairs, drops
 
-#include <fmt/format.h>   // implausibleStructureMessage
-
 #include "chemistry/BondCandidateFilter.h"   // filterBondCandidates
+#include "chemistry/BondPartnerBound.h"      // judgeBondPartners, shareBondPlace
 #include "chemistry/BondRule.h"              // bondTypeForPair, dependsOnCations
 #include "chemistry/CationMarks.h"           // CationMarks
 #include "chemistry/DisorderKeys.h"          // DisorderKeys, areDisorderAlternatives
@@ -217,6 +217,7 @@ void searchRows(const SearchRun& run, std::uint64_t first, std::uint64_t end, st
         return;
     end = std::min(end, in.count);
     bool cationPairs = false;
+    std::vector<std::uint32_t> partnerRows;   // of the current row's pairs, while bounded
     for (std::uint64_t i = std::max<std::uint64_t>(first, 1); i < end; ++i) {
         const std::uint8_t zi = in.elements[i];
         if (zi == 0 || grid.cellOf[i] < 0)
@@ -224,6 +225,8 @@ void searchRows(const SearchRun& run, std::uint64_t first, std::uint64_t end, st
         const float* pi = in.positions + 4 * i;
         std::size_t partners = 0;
         bool over = false;
+        const std::size_t rowStart = out.size();
+        partnerRows.clear();
         // One pair (i, j < i): false once the row has more partners than the bound allows.
         const auto pair = [&](std::uint32_t j) {
             const float* pj = in.positions + 4 * j;
@@ -231,8 +234,15 @@ void searchRows(const SearchRun& run, std::uint64_t first, std::uint64_t end, st
             const float dy = pi[1] - pj[1];
             const float dz = pi[2] - pj[2];
             const float d2 = dx * dx + dy * dy + dz * dz;
-            if (!(lo <= d2 && d2 < hi))
+            if (!(lo <= d2 && d2 < hi)) {
+                if (d2 < lo && in.tooClose != nullptr &&
+                    !shareBondPlace(d2, in.disorder != nullptr ? in.disorder[i] : 0,
+                                    in.disorder != nullptr ? in.disorder[j] : 0, s.minDist)) {
+                    in.tooClose[i].store(true, std::memory_order_relaxed);
+                    in.tooClose[j].store(true, std::memory_order_relaxed);
+                }
                 return true;
+            }
             const float d = std::sqrt(d2);
             const std::uint8_t zj = in.elements[j];
             BondPairContext context;
@@ -253,7 +263,9 @@ void searchRows(const SearchRun& run, std::uint64_t first, std::uint64_t end, st
                 c.atomA = idJ, c.atomB = idI, c.elementA = zj, c.elementB = zi;
             }
             out.push_back(c);
-            over = in.overBound != nullptr && ++partners > kMaxBondPartners;
+            if (in.overBound != nullptr)
+                partnerRows.push_back(j);
+            over = in.overBound != nullptr && ++partners > kMaxBondPartnerAtoms;
             return !over;
         };
         // The atom's own cell first, nearest rows first: in a structure far too dense that is
@@ -283,10 +295,14 @@ void searchRows(const SearchRun& run, std::uint64_t first, std::uint64_t end, st
                         pair(j);
                     }
                 }
-        // The row's pairs so far stay (at most one more than the bound), so that its partners
-        // count it; the merge then drops them with the atom.
-        if (over)
+        // The row's pairs go at once (the atom keeps none); its partners count them in
+        // `received`, so that they are judged as if the pairs stayed.
+        if (over) {
             in.overBound[i] = 1;
+            for (const std::uint32_t j : partnerRows)
+                in.received[j].fetch_add(1, std::memory_order_relaxed);
+            out.resize(rowStart);
+        }
     }
     if (cationPairs && in.cationPairs != nullptr)
         in.cationPairs->store(true, std::memory_order_relaxed);
@@ -477,44 +493,105 @@ void redecideCationPairs(BondCandidateList& candidates, const Scene::BondDetermi
         std::erase_if(candidates, [](const BondCandidate& c) { return c.type == 255; });
 }
 
-// The atoms over the bound: those whose row stopped, and those with more than kMaxBondPartners
-// partners in all (pairs before and after them). Every candidate of theirs goes; the answer is
-// their number. The candidates are fixed by then, so the same atoms go in every run.
-std::size_t dropImplausibleAtoms(std::span<const std::uint32_t> atoms, const std::vector<std::uint8_t>& overBound,
-                                 BondCandidateList& candidates)
+// Bounds the partners of every atom (judgeBondPartners): an atom whose row stopped, or with more
+// partners in all than kMaxBondPartnerAtoms, keeps none; an atom with more partners than
+// kMaxBondPlaces has its places counted and keeps the pairs up to its cutoff. A pair stays when
+// it lies within both its atoms' cutoffs. The candidates are fixed by then, so the same pairs go
+// in every run.
+BondBoundCounts boundBondPartners(std::span<const std::uint32_t> atoms, std::span<const float> positions,
+                                  std::span<const std::uint64_t> disorder, const std::vector<std::uint8_t>& overBound,
+                                  const std::vector<std::atomic<std::uint32_t>>& received,
+                                  const std::vector<std::atomic<bool>>& tooClose, float shareDistance,
+                                  BondCandidateList& candidates)
 {
-    std::vector<std::uint32_t> ids(atoms.begin(), atoms.end());
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    const auto slot = [&](std::uint32_t id) {
-        return static_cast<std::size_t>(std::lower_bound(ids.begin(), ids.end(), id) - ids.begin());
-    };
-    std::vector<std::uint32_t> partners(ids.size(), 0);
+    BondBoundCounts counts;
+    // Atom ids to slots; the row of each slot for its position and disorder.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> rowOf(atoms.size());
     for (std::size_t i = 0; i < atoms.size(); ++i)
-        if (overBound[i] != 0)
-            partners[slot(atoms[i])] = static_cast<std::uint32_t>(kMaxBondPartners + 1);
-    for (const BondCandidate& c : candidates) {
-        for (const std::uint32_t id : {c.atomA, c.atomB}) {
-            std::uint32_t& count = partners[slot(id)];
-            count = std::min<std::uint32_t>(count + 1, kMaxBondPartners + 1);
-        }
+        rowOf[i] = {atoms[i], static_cast<std::uint32_t>(i)};
+    std::sort(rowOf.begin(), rowOf.end());
+    rowOf.erase(std::unique(rowOf.begin(), rowOf.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                rowOf.end());
+    const auto slot = [&](std::uint32_t id) {
+        return static_cast<std::size_t>(
+            std::lower_bound(rowOf.begin(), rowOf.end(), std::pair<std::uint32_t, std::uint32_t>{id, 0}) -
+            rowOf.begin());
+    };
+    const std::size_t slots = rowOf.size();
+    std::vector<std::uint32_t> partnerCount(slots, 0);
+    std::vector<std::uint8_t> stopped(slots, 0), close(slots, 0);
+    for (std::size_t i = 0; i < atoms.size(); ++i) {
+        const std::size_t k = slot(atoms[i]);
+        stopped[k] = stopped[k] | overBound[i];
+        close[k] = close[k] | (tooClose[i].load(std::memory_order_relaxed) ? 1 : 0);
+        partnerCount[k] += received[i].load(std::memory_order_relaxed);
     }
-    const auto implausible = [&](std::uint32_t id) { return partners[slot(id)] > kMaxBondPartners; };
-    const std::size_t count = static_cast<std::size_t>(
-        std::count_if(partners.begin(), partners.end(), [](std::uint32_t p) { return p > kMaxBondPartners; }));
-    if (count > 0)
-        std::erase_if(candidates, [&](const BondCandidate& c) { return implausible(c.atomA) || implausible(c.atomB); });
-    return count;
+    std::vector<std::uint32_t> slotA(candidates.size()), slotB(candidates.size());
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+        slotA[c] = static_cast<std::uint32_t>(slot(candidates[c].atomA));
+        slotB[c] = static_cast<std::uint32_t>(slot(candidates[c].atomB));
+        ++partnerCount[slotA[c]];
+        ++partnerCount[slotB[c]];
+    }
+    // Only atoms with more partners than places allowed need their places counted: their pairs
+    // are gathered into one list per atom (offsets by slot).
+    std::vector<float> cutoff(slots, std::numeric_limits<float>::infinity());
+    std::vector<BondPartnerVerdict> verdict(slots, BondPartnerVerdict::All);
+    std::vector<std::size_t> offset(slots + 1, 0);
+    for (std::size_t k = 0; k < slots; ++k) {
+        if (stopped[k] != 0 || partnerCount[k] > kMaxBondPartnerAtoms) {
+            verdict[k] = BondPartnerVerdict::Implausible;
+            cutoff[k] = -1.0f;
+        }
+        const bool judged = verdict[k] == BondPartnerVerdict::All && partnerCount[k] > kMaxBondPlaces;
+        offset[k + 1] = offset[k] + (judged ? partnerCount[k] : 0);
+    }
+    if (offset[slots] > 0) {
+        std::vector<BondPartner> gathered(offset[slots]);
+        std::vector<std::size_t> fill(offset.begin(), offset.end() - 1);
+        const auto partnerOf = [&](std::size_t other, float distance) {
+            const std::uint32_t row = rowOf[other].second;
+            return BondPartner{distance,
+                               {positions[4 * row], positions[4 * row + 1], positions[4 * row + 2]},
+                               disorder.empty() ? 0 : disorder[row]};
+        };
+        for (std::size_t c = 0; c < candidates.size(); ++c) {
+            const std::size_t a = slotA[c], b = slotB[c];
+            if (offset[a + 1] > offset[a])
+                gathered[fill[a]++] = partnerOf(b, candidates[c].distance);
+            if (offset[b + 1] > offset[b])
+                gathered[fill[b]++] = partnerOf(a, candidates[c].distance);
+        }
+        parallelForRanges(slots, bondWorkerThreads(), 4096, [&](std::size_t, std::size_t first, std::size_t end) {
+            std::vector<BondPartner> partners;
+            for (std::size_t k = first; k < end; ++k) {
+                if (offset[k + 1] == offset[k])
+                    continue;
+                partners.assign(gathered.begin() + static_cast<std::ptrdiff_t>(offset[k]),
+                                gathered.begin() + static_cast<std::ptrdiff_t>(offset[k + 1]));
+                const BondPartnerJudgement judgement = judgeBondPartners(partners, close[k] != 0, shareDistance);
+                verdict[k] = judgement.verdict;
+                cutoff[k] = judgement.cutoff;
+            }
+        });
+    }
+    for (const BondPartnerVerdict v : verdict) {
+        counts.implausible += v == BondPartnerVerdict::Implausible ? 1 : 0;
+        counts.nearest += v == BondPartnerVerdict::Nearest ? 1 : 0;
+    }
+    if (counts.implausible + counts.nearest > 0) {
+        std::size_t kept = 0;
+        for (std::size_t c = 0; c < candidates.size(); ++c) {
+            const float d = candidates[c].distance;
+            if (d <= cutoff[slotA[c]] && d <= cutoff[slotB[c]])
+                candidates[kept++] = candidates[c];
+        }
+        candidates.resize(kept);
+    }
+    return counts;
 }
 
 }  // namespace
-
-std::string implausibleStructureMessage(std::size_t atoms)
-{
-    return fmt::format("Implausible structure: {:d} atom{:s} more than {:d} neighbours within bond distance; "
-                       "their bonds are left out.",
-                       atoms, atoms == 1 ? " has" : "s have", kMaxBondPartners);
-}
 
 BondCandidateList searchBondCandidates(std::span<const std::uint32_t> atoms,
                                                std::span<const float> positions,
@@ -522,7 +599,7 @@ BondCandidateList searchBondCandidates(std::span<const std::uint32_t> atoms,
                                                const Scene::BondDeterminationSettings& settings,
                                                std::span<const std::uint64_t> disorder,
                                                const std::function<std::uint32_t(std::uint32_t)>& siteOf,
-                                               std::size_t* implausibleAtoms)
+                                               BondBoundCounts* bounded)
 {
     const std::uint64_t n = atoms.size();
     const BondSearchPlan plan = planBondSearch(n, bondSearchHardwareThreads());
@@ -533,8 +610,12 @@ BondCandidateList searchBondCandidates(std::span<const std::uint32_t> atoms,
     std::mutex stackMutex;
     std::atomic<bool> cationPairs{false};
     std::vector<std::uint8_t> overBound(n, 0);
+    std::vector<std::atomic<std::uint32_t>> received(n);
+    std::vector<std::atomic<bool>> tooClose(n);
+    const bool disordered = disorder.size() == n && n != 0;
     BondSearchInput input{&settings, atoms.data(), positions.data(), elements.data(), n, &stackMutex, &stack,
-                          disorder.size() == n && n != 0 ? disorder.data() : nullptr, &cationPairs, overBound.data()};
+                          disordered ? disorder.data() : nullptr, &cationPairs, overBound.data(), received.data(),
+                          tooClose.data()};
     const CellGrid grid = buildGrid(positions.data(), elements.data(), n, std::min(settings.maxDist, 5.0f));
     const SearchRun run{input, &grid};
 
@@ -552,9 +633,11 @@ BondCandidateList searchBondCandidates(std::span<const std::uint32_t> atoms,
     for (std::future<void>& task : tasks)
         task.wait();
     BondCandidateList merged = bucketSortCandidates(outputs, bondWorkerThreads());
-    const std::size_t implausible = dropImplausibleAtoms(atoms, overBound, merged);
-    if (implausibleAtoms != nullptr)
-        *implausibleAtoms = implausible;
+    const BondBoundCounts counts =
+        boundBondPartners(atoms, positions, disordered ? disorder : std::span<const std::uint64_t>(), overBound, received,
+                          tooClose, settings.minDist, merged);
+    if (bounded != nullptr)
+        *bounded = counts;
     if (cationPairs.load())
         redecideCationPairs(merged, settings, siteOf);
     return merged;
@@ -602,12 +685,13 @@ bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atom
         const entt::entity e{id};
         return structure.registry.valid(e) ? AtomEntity(&structure, e).getSiteId() : 0u;
     };
-    std::size_t implausible = 0;
+    BondBoundCounts bounded;
     BondCandidateList candidates = searchBondCandidates(
         atoms, std::span<const float>(positions.get(), 4 * n), std::span<const std::uint8_t>(elements.get(), n), settings,
         disorder.empty() ? std::span<const std::uint64_t>() : std::span<const std::uint64_t>(disorder.data(), n), siteOf,
-        &implausible);
-    structure.bondManager->noteImplausibleAtoms(implausible);
+        &bounded);
+    structure.bondManager->noteImplausibleAtoms(bounded.implausible);
+    structure.bondManager->noteNearestOnlyAtoms(bounded.nearest);
 
     if (!candidates.empty()) {
         std::unordered_set<std::uint64_t, PairHash> bonded;

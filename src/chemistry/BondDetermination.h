@@ -10,7 +10,6 @@
 #include <memory>      // std::allocator
 #include <mutex>       // the chunk-stack mutex
 #include <span>        // the search input
-#include <string>      // the implausible-structure message
 #include <type_traits> // the unset elements
 #include <utility>     // std::forward
 #include <vector>      // atom ids, candidates, chunks
@@ -51,11 +50,6 @@ unsigned bondSearchHardwareThreads();
 // the same count, at most 16.
 unsigned bondWorkerThreads();
 
-// More partners within the bond windows than any real structure gives an atom: the search leaves
-// every pair of such an atom out (the structure is implausible: atoms closer than bond lengths,
-// a cell too small for its atoms), so that the work and the bonds stay proportional to the atoms.
-inline constexpr std::size_t kMaxBondPartners = 24;
-
 // The read-only input and shared chunk stack of one search run.
 struct BondSearchInput {
     const Scene::BondDeterminationSettings* settings = nullptr;
@@ -67,16 +61,21 @@ struct BondSearchInput {
     std::vector<BondSearchChunk>* stack = nullptr;
     const std::uint64_t* disorder = nullptr;     // DisorderKeys per atom; null when none is disordered
     std::atomic<bool>* cationPairs = nullptr;    // set when a kept pair dependsOnCations; may be null
-    // Per row, may be null (no bound): set to 1 for a row with more than kMaxBondPartners
-    // partners before it, which stops at its (kMaxBondPartners + 1)-th. Each row is written by
-    // its own task.
+    // Per row, may be null (no bound): set to 1 for a row with more than kMaxBondPartnerAtoms
+    // partners before it (BondPartnerBound.h), which stops at its (kMaxBondPartnerAtoms + 1)-th.
+    // Each row is written by its own task. Such a row keeps no pair: each of its partners counts
+    // it in `received` instead (by any task), which must be given with overBound.
     std::uint8_t* overBound = nullptr;
+    std::atomic<std::uint32_t>* received = nullptr;
+    // Per row, may be null: set (by any task) for an atom with another at a different place
+    // closer than minDist.
+    std::atomic<bool>* tooClose = nullptr;
 };
 
 // The body of one search task: pops chunks until the stack is empty and appends the pairs inside
 // the window minDist ≤ d < min(maxDist, 5) that the rule bonds to out. The rule is asked without
 // cations (searchBondCandidates asks again for the pairs that depend on them). With overBound
-// given, a row stops at its (kMaxBondPartners + 1)-th partner.
+// given, a row stops at its (kMaxBondPartnerAtoms + 1)-th partner.
 void findBondCandidates(const BondSearchInput& input, std::vector<BondCandidate>& out);
 
 // Allocates like std::allocator, but an element of a trivially copyable type made without a value
@@ -107,18 +106,20 @@ using BondCandidateList = std::vector<BondCandidate, UnsetOnResizeAllocator<Bond
 // atomB} without duplicates. The task outputs are sorted together by buckets of key ranges, in
 // parallel. Pairs whose type depends on cations are asked again once the cations among the
 // candidates are known; siteOf (atom id to site id, 0 for none) spreads a cation over its site,
-// and without it every atom counts as a site of its own. An atom with more than kMaxBondPartners
-// partners gets none; their number goes to implausibleAtoms when given.
+// and without it every atom counts as a site of its own. The partners of each atom are bounded
+// (judgeBondPartners, BondPartnerBound.h): an implausible atom keeps none, an atom on more places
+// than the bound its nearest; their numbers go to `bounded` when given.
+struct BondBoundCounts {
+    std::size_t implausible = 0;   // atoms left without bonds
+    std::size_t nearest = 0;       // atoms that kept the bonds to their nearest places
+};
 BondCandidateList searchBondCandidates(std::span<const std::uint32_t> atoms,
                                                std::span<const float> positions,
                                                std::span<const std::uint8_t> elements,
                                                const Scene::BondDeterminationSettings& settings,
                                                std::span<const std::uint64_t> disorder = {},
                                                const std::function<std::uint32_t(std::uint32_t)>& siteOf = {},
-                                               std::size_t* implausibleAtoms = nullptr);
-
-// The message of an import that met implausible atoms: names their number and the bound.
-std::string implausibleStructureMessage(std::size_t atoms);
+                                               BondBoundCounts* bounded = nullptr);
 
 // What determineBonds does with the bonds already there.
 enum class ExistingBonds : std::uint8_t {
@@ -134,8 +135,8 @@ enum class PeriodicTables : std::uint8_t {
 };
 
 // True when at least one bond was created. The caller holds no structure lock and owns the
-// structure's atoms for the time. Atoms with more than kMaxBondPartners partners get no bond;
-// their number is noted in the structure's bond manager (noteImplausibleAtoms).
+// structure's atoms for the time. The atoms over the partner bound are noted in the structure's
+// bond manager (noteImplausibleAtoms, noteNearestOnlyAtoms).
 bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atoms,
                     const Scene::BondDeterminationSettings& settings, ExistingBonds existing, PeriodicTables tables);
 

@@ -137,16 +137,35 @@ private:
 
 }  // namespace
 
+namespace {
+
+void noteMost(std::atomic<std::size_t>& most, std::size_t atoms)
+{
+    std::size_t seen = most.load(std::memory_order_relaxed);
+    while (atoms > seen && !most.compare_exchange_weak(seen, atoms, std::memory_order_relaxed)) {
+    }
+}
+
+}  // namespace
+
 void BondManager::noteImplausibleAtoms(std::size_t atoms)
 {
-    std::size_t seen = implausibleAtoms_.load(std::memory_order_relaxed);
-    while (atoms > seen && !implausibleAtoms_.compare_exchange_weak(seen, atoms, std::memory_order_relaxed)) {
-    }
+    noteMost(implausibleAtoms_, atoms);
 }
 
 std::size_t BondManager::takeImplausibleAtoms()
 {
     return implausibleAtoms_.exchange(0, std::memory_order_relaxed);
+}
+
+void BondManager::noteNearestOnlyAtoms(std::size_t atoms)
+{
+    noteMost(nearestOnlyAtoms_, atoms);
+}
+
+std::size_t BondManager::takeNearestOnlyAtoms()
+{
+    return nearestOnlyAtoms_.exchange(0, std::memory_order_relaxed);
 }
 
 void BondManager::noteOvercrowdedCell(std::size_t atoms, double volume)

@@ -69,10 +69,12 @@ public:
     void setColor(entt::entity bond, const ColorRgba& color);
 
     // The most atoms that a bond search or a periodic connectivity build of this structure left
-    // without bonds for having more partners than any real structure (kMaxBondPartners), since
-    // the last take: the import reports them once.
+    // without bonds as implausible, and the most that kept only the bonds to their nearest places
+    // (BondPartnerBound.h), since the last take: the import reports them once.
     void noteImplausibleAtoms(std::size_t atoms);
     [[nodiscard]] std::size_t takeImplausibleAtoms();
+    void noteNearestOnlyAtoms(std::size_t atoms);
+    [[nodiscard]] std::size_t takeNearestOnlyAtoms();
     // A periodic connectivity build that found the cell too small for its atoms (more than
     // kMaxAtomsPerCubicAngstrom) and searched nothing, since the last take; the last one noted.
     struct OvercrowdedCell {
@@ -86,6 +88,7 @@ public:
 
 private:
     std::atomic<std::size_t> implausibleAtoms_{0};
+    std::atomic<std::size_t> nearestOnlyAtoms_{0};
     std::mutex overcrowdedMutex_;
     OvercrowdedCell overcrowded_;
 

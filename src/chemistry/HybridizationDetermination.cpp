@@ -7,7 +7,8 @@
 //                         DetermineHybridizationCommand::execute, hybridizationOfEachAtom
 #include "chemistry/HybridizationDetermination.h"
 
-#include <algorithm>      // std::stable_sort
+#include <algorithm>      // std::stable_sort, std::min
+#include <array>          // singular values
 #include <cmath>          // std::exp, std::abs
 #include <memory>         // std::unique_ptr
 #include <mutex>          // std::unique_lock, std::lock_guard
@@ -263,8 +264,30 @@ void gatherBondEnvironment(Structure& structure, const BondsOfAtomIndex& index, 
     }
 }
 
+// The singular values of each reference polyhedron, computed once: the lower bounds need them for
+// every judged site.
+const std::array<double, 3>& referenceSingularValues(ReferenceShape shape)
+{
+    static const std::vector<std::array<double, 3>> table = [] {
+        std::vector<std::array<double, 3>> values(256);
+        for (int k = 1; k < 256; ++k) {
+            const auto s = static_cast<ReferenceShape>(k);
+            if (referenceShapeCoordinates(s).size() < 2)
+                continue;
+            ShapeMeasureCalculator c;
+            loadReferenceShape(c, s);
+            values[static_cast<std::size_t>(k)] = pointSetSingularValues(c.referencePoints);
+        }
+        return values;
+    }();
+    return table[static_cast<std::uint8_t>(shape)];
+}
+
 // The best-fitting reference polyhedron of CN 2 to 7 and the code it gives; Other when no shape
-// fits within S = 5.
+// fits within S = 5. The least S wins, ties to the first shape of the list. A shape whose lower
+// bound on S (shapeMeasureLowerBound, less its margin) is already above the S to beat cannot win
+// nor tie, so it is not searched; shapes are searched in the order of their bounds so that the
+// first S found is usually the winner's. The answer is the one that searching every shape gives.
 Hybridization hybridizationByShape(const Environment& env, std::uint8_t element, bool transitionMetal)
 {
     const std::size_t cn = env.coordinationNumber();
@@ -274,31 +297,60 @@ Hybridization hybridizationByShape(const Environment& env, std::uint8_t element,
     ShapeMeasureCalculator prepared;
     prepared.shapeMeasure = 100.0;
     prepared.measuredPoints = env.points;
-    prepared.idealizedPoints = env.points;   // kept uncentred
     centerOnCentroid(prepared.measuredPoints, prepared.centroid);
+    const std::array<double, 3> measuredSigma = pointSetSingularValues(prepared.measuredPoints);
 
-    std::vector<HybridizationCandidate> candidates;
-    candidates.reserve(shapes.size());
-    for (const ReferenceShape shape : shapes) {
-        HybridizationCandidate& candidate = candidates.emplace_back();
-        candidate.calculator = copyShapeMeasureCalculator(prepared);
-        candidate.calculator.shape = shape;
-        candidate.shape = static_cast<std::uint8_t>(shape);
-        loadReferenceShape(candidate.calculator, shape);
+    struct Bounded {
+        std::size_t index;   // in the list of shapes
+        double bound;
+    };
+    std::vector<Bounded> order;
+    order.reserve(shapes.size());
+    for (std::size_t k = 0; k < shapes.size(); ++k)
+        order.push_back({k, shapeMeasureLowerBound(measuredSigma, referenceSingularValues(shapes[k])) -
+                                kShapeMeasureBoundMargin});
+    std::stable_sort(order.begin(), order.end(), [](const Bounded& x, const Bounded& y) { return x.bound < y.bound; });
+
+    constexpr double kFitLimit = 5.0;   // above it no shape fits
+    double bestMeasure = 100.0;
+    std::size_t best = shapes.size();
+    for (std::size_t position = 0; position < order.size(); ++position) {
+        const Bounded& candidate = order[position];
+        // Past the limit the answer is Other whichever shape is nearest.
+        if (candidate.bound > std::min(bestMeasure, kFitLimit))
+            break;
+        HybridizationCandidate searched;
+        searched.calculator = copyShapeMeasureCalculator(prepared);
+        searched.calculator.shape = shapes[candidate.index];
+        searched.shape = static_cast<std::uint8_t>(shapes[candidate.index]);
+        loadReferenceShape(searched.calculator, searched.calculator.shape);
+        // The first shape searched wins outright when its S comes out below the limit and below
+        // every other shape's bound: the others then measure strictly more, whatever their
+        // searches find, and a finer search of this one could only lower its S further. So its
+        // search may stop at the seeds once they reach that S (a near-perfect polyhedron from a
+        // file's rounded coordinates would otherwise run the whole rotation grid).
+        const double decisive =
+            position == 0 ? std::min(kFitLimit, order.size() > 1 ? order[1].bound : kFitLimit) : 0.0;
         // The exhaustive search grows with N!: only up to five ligands.
         if (env.points.size() <= 6)
-            computeShapeMeasureExhaustive(candidate.calculator);
+            computeShapeMeasureExhaustive(searched.calculator);
         else
-            computeShapeMeasure(candidate.calculator);
+            computeShapeMeasure(searched.calculator, decisive);
+        const double s = searched.calculator.shapeMeasure;
+        if (position == 0 && s <= decisive) {
+            best = candidate.index;
+            bestMeasure = s;
+            break;
+        }
+        if (s < bestMeasure || (s == bestMeasure && candidate.index < best)) {
+            bestMeasure = s;
+            best = candidate.index;
+        }
     }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const HybridizationCandidate& x, const HybridizationCandidate& y) {
-                         return x.calculator.shapeMeasure < y.calculator.shapeMeasure;
-                     });
-    const HybridizationCandidate& best = candidates.front();
-    if (!(best.calculator.shapeMeasure <= 5.0))
+    if (best == shapes.size() || !(bestMeasure <= kFitLimit))
         return Hybridization::Other;
-    return hybridizationForShape(best.shape, elementPeriod(element), elementGroup(element), transitionMetal);
+    return hybridizationForShape(static_cast<std::uint8_t>(shapes[best]), elementPeriod(element), elementGroup(element),
+                                 transitionMetal);
 }
 
 // Fixed by the element alone, or Unspecified when the geometry decides.

@@ -11,6 +11,7 @@
 #include <atomic>         // the cation-pair flag
 #include <cmath>          // std::nearbyint, std::sqrt, std::acos, std::floor, std::fabs
 #include <cstdint>        // grid indices
+#include <limits>         // unbounded cutoffs
 #include <unordered_map>  // metal partners, donors
 
 #include <fmt/format.h>   // overcrowdedCellMessage
@@ -18,6 +19,7 @@
 #include "chemistry/BondDetermination.h"      // bondWorkerThreads
 #include "chemistry/BondCandidateFilter.h"    // the filter's metal and hydrogen rules
 #include "chemistry/BondManager.h"            // noteImplausibleAtoms
+#include "chemistry/BondPartnerBound.h"       // judgeBondPartners
 #include "chemistry/BondRule.h"               // bondTypeForPair, tables
 #include "chemistry/CationMarks.h"            // CationMarks
 #include "chemistry/DisorderKeys.h"           // DisorderKeys, areDisorderAlternatives
@@ -569,6 +571,68 @@ void filterHydrogenBonds(const CellAtoms& cell, const Scene::BondDeterminationSe
     }
 }
 
+// The bound of the bond search (judgeBondPartners) on the typed records: an implausible atom is
+// marked in `implausible` (its records go with the contact bound's), an atom on more places than
+// the bound keeps bonds only up to its cutoff (its farther records become contacts of type 255).
+// The answer is the number of atoms of that second kind.
+std::size_t boundBondedPartners(const CellAtoms& cell, const Scene::BondDeterminationSettings& settings,
+                                std::vector<PeriodicBondRecord>& records, std::vector<std::uint8_t>& implausible)
+{
+    const std::size_t n = cell.atoms.size();
+    std::vector<std::uint32_t> bonded(n, 0);
+    std::vector<std::uint8_t> tooClose(n, 0);
+    for (const PeriodicBondRecord& r : records) {
+        if (r.type != 255) {
+            ++bonded[r.atom];
+            if (r.partner != r.atom)
+                ++bonded[r.partner];
+        } else if (r.distance < settings.minDist &&
+                   !shareBondPlace(r.distance * r.distance, cell.disorder[r.atom], cell.disorder[r.partner],
+                                   settings.minDist)) {
+            tooClose[r.atom] = 1;
+            tooClose[r.partner] = 1;
+        }
+    }
+    std::vector<std::size_t> offset(n + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (bonded[i] > kMaxBondPartnerAtoms)
+            implausible[i] = 1;
+        const bool judged = implausible[i] == 0 && bonded[i] > kMaxBondPlaces;
+        offset[i + 1] = offset[i] + (judged ? bonded[i] : 0);
+    }
+    std::vector<float> cutoff(n, std::numeric_limits<float>::infinity());
+    std::size_t nearest = 0;
+    if (offset[n] > 0) {
+        std::vector<BondPartner> gathered(offset[n]);
+        std::vector<std::size_t> fill(offset.begin(), offset.end() - 1);
+        for (const PeriodicBondRecord& r : records) {
+            if (r.type == 255)
+                continue;
+            if (offset[r.atom + 1] > offset[r.atom])
+                gathered[fill[r.atom]++] = {r.distance, cell.imageOf(r, true), cell.disorder[r.partner]};
+            if (r.partner != r.atom && offset[r.partner + 1] > offset[r.partner])
+                gathered[fill[r.partner]++] = {r.distance, cell.imageOf(r, false), cell.disorder[r.atom]};
+        }
+        std::vector<BondPartner> partners;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (offset[i + 1] == offset[i])
+                continue;
+            partners.assign(gathered.begin() + static_cast<std::ptrdiff_t>(offset[i]),
+                            gathered.begin() + static_cast<std::ptrdiff_t>(offset[i + 1]));
+            const BondPartnerJudgement judgement = judgeBondPartners(partners, tooClose[i] != 0, settings.minDist);
+            if (judgement.verdict == BondPartnerVerdict::Implausible)
+                implausible[i] = 1;
+            nearest += judgement.verdict == BondPartnerVerdict::Nearest ? 1 : 0;
+            cutoff[i] = judgement.cutoff;
+        }
+    }
+    if (nearest > 0)
+        for (PeriodicBondRecord& r : records)
+            if (r.type != 255 && !(r.distance <= cutoff[r.atom] && r.distance <= cutoff[r.partner]))
+                r.type = 255;
+    return nearest;
+}
+
 void recordEntityIds(const CellAtoms& cell, std::vector<PeriodicBondRecord>& records)
 {
     for (PeriodicBondRecord& r : records) {
@@ -599,9 +663,10 @@ void buildPeriodicConnectivity(PeriodicConnectivity& table, const Scene::BondDet
     findContacts(cell, records, implausible);
     if (typeContacts(cell, settings, records))
         redecideCationPairs(structure, cell, settings, records);
-    // The bound of the bond search, on the typed records: an atom with more bonded images than
-    // any real structure keeps no record.
-    if (markAtomsOver(kMaxBondPartners, records, [](const PeriodicBondRecord& r) { return r.type != 255; }, implausible))
+    // The bound of the bond search, on the typed records.
+    const std::vector<std::uint8_t> overContacts = implausible;
+    structure.bondManager->noteNearestOnlyAtoms(boundBondedPartners(cell, settings, records, implausible));
+    if (implausible != overContacts)
         dropRecordsOf(implausible, records);
     structure.bondManager->noteImplausibleAtoms(
             static_cast<std::size_t>(std::count(implausible.begin(), implausible.end(), std::uint8_t{1})));

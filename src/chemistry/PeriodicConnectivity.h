@@ -19,9 +19,9 @@ namespace Scene { struct BondDeterminationSettings; }
 // The most unit-cell atoms for which the table is built.
 inline constexpr std::size_t kMaxPeriodicConnectivityAtoms = 100000;
 // The most contacts below 5 Å an atom keeps: real structures give up to about a hundred (diamond,
-// the densest, about 90). An atom with more, or with more than kMaxBondPartners bonded images
-// (BondDetermination.h), keeps no record: atoms closer than bond lengths or a cell far too small
-// for its atoms would otherwise give records without bound.
+// the densest, about 90), mixed sites a few times that. An atom with more, or judged implausible
+// by the bound on bonded partners (BondPartnerBound.h), keeps no record: atoms closer than bond
+// lengths or a cell far too small for its atoms would otherwise give records without bound.
 inline constexpr std::size_t kMaxContactsPerAtom = 512;
 // The most later partners the search examines for one atom, contacts or not: the neighbourhood it
 // searches holds a few hundred atoms in real structures. An atom with more keeps no record, so
@@ -34,10 +34,11 @@ inline constexpr double kMaxAtomsPerCubicAngstrom = 2.0;
 
 // Rebuilds the table from the owner's unit-cell atoms under the table's mutex, held throughout.
 // Empty when the structure has no valid periodic cell, no unit-cell atom or more than
-// kMaxPeriodicConnectivityAtoms. The atoms over the bounds above are noted in the owner's bond
-// manager (noteImplausibleAtoms); a cell denser than kMaxAtomsPerCubicAngstrom is noted there
-// too (noteOvercrowdedCell), with all its atoms. Reads atoms without the structure lock: the
-// caller owns the structure for the time.
+// kMaxPeriodicConnectivityAtoms. The atoms over the bounds above, or judged implausible by the bound
+// on bonded partners, are noted in the owner's bond manager (noteImplausibleAtoms), and so are the
+// atoms that keep only their nearest bonds (noteNearestOnlyAtoms); a cell denser than
+// kMaxAtomsPerCubicAngstrom is noted there too (noteOvercrowdedCell), with all its atoms. Reads
+// atoms without the structure lock: the caller owns the structure for the time.
 void buildPeriodicConnectivity(PeriodicConnectivity& table, const Scene::BondDeterminationSettings& settings);
 
 // Under the table's mutex: every record that contains the atom, in table order. A record in which

@@ -294,8 +294,10 @@ bool deriveAsymmetricUnit(Structure& structure)
 
 namespace {
 
-// Gives each scene atom the ids of the first unit-cell atom (list order) of the same element and
-// occupancy at its position within the cell.
+// Gives each scene atom the ids of a unit-cell atom of the same element and occupancy at its
+// position within the cell: where images of several sites coincide there, the one of the site and
+// operation the atom already names (a loaded document's atoms keep what they were saved with),
+// else of its site, else the first in list order.
 void relinkSceneAtoms(Structure& structure)
 {
     std::unique_lock hold(structure.lock);
@@ -307,6 +309,8 @@ void relinkSceneAtoms(Structure& structure)
         entt::entity entity;
         float occupancy;
         Vec3d position;
+        std::uint32_t siteId;
+        std::uint32_t operation;
     };
     // Per element byte, in list order, so that the first match per element is the first overall;
     // binned by position (a match lies within 1e-4 along each axis), so that each scene atom is
@@ -323,7 +327,7 @@ void relinkSceneAtoms(Structure& structure)
         }
         const Vec3d position = fractionalOf(structure, e);
         places[placeOf[element] - 1].insert(position, static_cast<std::uint32_t>(byElement[element].size()));
-        byElement[element].push_back({e, u.getOccupancy(), position});
+        byElement[element].push_back({e, u.getOccupancy(), position, u.getSiteId(), u.getSymmetryOperationIndex()});
     }
     for (const entt::entity s : sceneAtoms) {
         AtomEntity atom(&structure, s);
@@ -335,11 +339,21 @@ void relinkSceneAtoms(Structure& structure)
         if (placeOf[element] == 0)
             continue;
         const std::vector<Candidate>& candidates = byElement[element];
+        const std::uint32_t siteId = atom.getSiteId();
+        const std::uint32_t operation = atom.getSymmetryOperationIndex();
+        // Rank 0: the atom's own site and operation; 1: its site; 2: any other. The lowest rank,
+        // then the lowest list position, wins.
         std::size_t first = candidates.size();
+        int firstRank = 3;
         places[placeOf[element] - 1].forEachNear(r, [&](std::uint32_t index) {
             const Candidate& c = candidates[index];
-            if (index < first && std::abs(c.occupancy - occupancy) < 1e-8f && squaredDistance(r, c.position) < 1e-8)
+            if (!(std::abs(c.occupancy - occupancy) < 1e-8f && squaredDistance(r, c.position) < 1e-8))
+                return;
+            const int rank = siteId != 0 && c.siteId == siteId ? (c.operation == operation ? 0 : 1) : 2;
+            if (rank < firstRank || (rank == firstRank && index < first)) {
                 first = index;
+                firstRank = rank;
+            }
         });
         if (first < candidates.size()) {
             const Candidate& c = candidates[first];

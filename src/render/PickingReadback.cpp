@@ -99,7 +99,7 @@ void SceneRenderer::finishFrame()
     });
     // 3. Settling of deferred work.
     if (forEachStructure)
-        forEachStructure([](const std::shared_ptr<Structure>& structure) {
+        forEachStructure([this](const std::shared_ptr<Structure>& structure) {
             if (!structure)
                 return;
             sortPoolsIfRequested(*structure);
@@ -108,6 +108,8 @@ void SceneRenderer::finishFrame()
                 sortPoolsIfRequested(*structure);
                 rebuildCellTupleIndex(*structure);
             }
+            if (updateBondAngles)
+                updateBondAngles(structure);
         });
     // 4.
     forEachRenderView(viewList, [this](RenderView& view) { updateFrameData(*this, view); });

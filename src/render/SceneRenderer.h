@@ -94,6 +94,9 @@ public:
     std::function<void()> deliverQueuedEvents;
     // Every structure of every document (DocumentList::forEachStructure); the shell binds it.
     std::function<void(const std::function<void(const std::shared_ptr<Structure>&)>&)> forEachStructure;
+    // The structure's bond-angle list, computed again when it is out of date (the analysis layer's
+    // job; the shell binds it). Called for every structure after its deferred work is settled.
+    std::function<void(const std::shared_ptr<Structure>&)> updateBondAngles;
     // The render views it draws (the Application's list; null until the shell sets it).
     RenderViewList* renderViews = nullptr;
 

@@ -1,7 +1,13 @@
 // The build lays out the program directory that start-up expects beside the executable.
+#include "app/base/DesktopEntry.h"   // desktopEntryContent
+
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QString>
+
 #include <filesystem>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -14,4 +20,20 @@ TEST(ProgramDirectory, HoldsPluginsConfigFontsAndLauncher)
     for (const char* font : {"Roboto-Regular.ttf", "Roboto-Bold.ttf", "ForkAwesome.ttf", "MaterialIcons-Regular.ttf"})
         EXPECT_TRUE(fs::is_regular_file(dir / "Fonts" / font)) << font;
     EXPECT_TRUE(fs::is_regular_file(dir / "Quorvin.sh"));
+}
+
+// The desktop entry's Icon line names a PNG beside the program: it is shipped and is an image.
+TEST(ProgramDirectory, ShipsTheIconTheDesktopEntryNames)
+{
+    const fs::path dir(QUORVIN_PROGRAM_DIR);
+    const std::string entry = desktopEntryContent(dir.string());
+    const std::size_t at = entry.find("\nIcon=");
+    ASSERT_NE(at, std::string::npos) << entry;
+    const std::size_t start = at + 6, end = entry.find('\n', start);
+    const fs::path icon(entry.substr(start, end - start));
+    ASSERT_TRUE(fs::is_regular_file(icon)) << icon;
+    const QImage image(QString::fromStdString(icon.string()));
+    EXPECT_FALSE(image.isNull()) << "not an image: " << icon;
+    EXPECT_EQ(image.width(), image.height());
+    EXPECT_GE(image.width(), 48);
 }

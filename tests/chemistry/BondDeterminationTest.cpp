@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <set>
 
 #include "BondingFixture.h"
 #include "chemistry/BondCandidateFilter.h"
 #include "chemistry/BondDetermination.h"
+#include "chemistry/BondPartnerBound.h"
 #include "crystal/FillCellRangeCommand.h"
 #include "io/import/driver/FileImporter.h"
 #include "io/import/driver/ImportDriver.h"
@@ -175,28 +178,96 @@ TEST_F(BondDeterminationTest, RepeatedIdsElementZeroAndTooFewAtoms)
     EXPECT_EQ(bondTriples(s), (std::vector<std::array<std::uint32_t, 3>>{{id(c1), id(c2), 1}}));
 }
 
-// Iodine atoms on a 0.7 Å grid are all within one another's bond window: 25 of them have 24
-// partners each and keep every bond; 26 have 25 each, more than any real atom, and keep none,
-// while a real pair elsewhere keeps its bond. The search says how many atoms it left out.
-TEST_F(BondDeterminationTest, AtomsWithMorePartnersThanTheBoundGetNoBonds)
+// The bound on bond partners counts places. A carbon amid 30 places, each held by two atoms (a
+// mixed C/N site, or two alternatives of one disorder assembly 0.28 Å apart), keeps all 60 bonds
+// (an atom with more than 24 partners lost every bond before). Amid 60 single places it keeps the
+// bonds to the 48 nearest and is named once; with an atom closer to it than any bond, or with far
+// more partners than places can hold (iodine on a 0.62 Å grid), it is implausible and keeps none.
+TEST_F(BondDeterminationTest, ThePartnerBoundCountsPlacesAndKeepsTheNearest)
 {
-    struct Case { int cluster; std::size_t bonds; std::size_t implausible; };
-    for (const Case c : {Case{25, 25 * 24 / 2 + 1, 0}, Case{26, 1, 26}}) {
+    const auto sphere = [](int n, int k, double radius) {
+        const double y = 1.0 - 2.0 * (k + 0.5) / n;
+        const double r = std::sqrt(1.0 - y * y);
+        const double phi = k * 3.141592653589793 * (3.0 - std::sqrt(5.0));
+        return std::array<double, 3>{radius * r * std::cos(phi), radius * y, radius * r * std::sin(phi)};
+    };
+    enum class Layout { MixedPlaces, AlternativePlaces, SinglePlaces, SinglePlacesAndACloseAtom, Grid };
+    struct Case {
+        const char* name;
+        Layout layout;
+        std::size_t centreBonds;
+        std::size_t implausible;   // at least, for the grid
+        std::size_t nearest;       // the grid's edges keep their nearest: not counted
+    };
+    const Case cases[] = {
+        {"mixed places", Layout::MixedPlaces, 60, 0, 0},
+        {"alternative places", Layout::AlternativePlaces, 60, 0, 0},
+        {"single places", Layout::SinglePlaces, kMaxBondPlaces, 0, 1},
+        {"single places and a close atom", Layout::SinglePlacesAndACloseAtom, 0, 2, 0},
+        {"grid", Layout::Grid, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         scenetest::Document fresh;
         Structure& t = fresh.add();
         std::vector<AtomEntity> atoms;
-        for (int k = 0; k < c.cluster; ++k)
-            atoms.push_back(sceneAtom(t, 53, {0.7 * (k % 3), 0.7 * (k / 3 % 3), 0.7 * (k / 9)}));
-        atoms.push_back(sceneAtom(t, 6, {20, 0, 0}));
-        atoms.push_back(sceneAtom(t, 6, {21.5, 0, 0}));
-        EXPECT_TRUE(determineBonds(t, ids(atoms), settings, ExistingBonds::Replace, PeriodicTables::Keep));
-        EXPECT_EQ(bondTriples(t).size(), c.bonds) << c.cluster << " atoms";
-        EXPECT_EQ(t.bondManager->takeImplausibleAtoms(), c.implausible) << c.cluster << " atoms";
-        EXPECT_EQ(t.bondManager->takeImplausibleAtoms(), 0u) << "taken once";
+        AtomEntity centre = sceneAtom(t, c.layout == Layout::Grid ? 53 : 6, {0, 0, 0});
+        atoms.push_back(centre);
+        std::vector<double> distances;   // of the centre's partners
+        switch (c.layout) {
+        case Layout::MixedPlaces:
+        case Layout::AlternativePlaces:
+            for (int k = 0; k < 30; ++k) {
+                const std::array<double, 3> p = sphere(30, k, c.layout == Layout::MixedPlaces ? 1.5 : 1.4);
+                if (c.layout == Layout::MixedPlaces) {
+                    atoms.push_back(sceneAtom(t, 6, {p[0], p[1], p[2]}));
+                    atoms.push_back(sceneAtom(t, 7, {p[0], p[1], p[2]}));
+                } else {
+                    atoms.push_back(sceneAtom(t, 6, {p[0], p[1], p[2]}));
+                    atoms.back().setDisorder("A", "1");
+                    atoms.push_back(sceneAtom(t, 6, {p[0] * 1.2, p[1] * 1.2, p[2] * 1.2}));   // 0.28 Å out
+                    atoms.back().setDisorder("A", "2");
+                }
+            }
+            break;
+        case Layout::SinglePlaces:
+        case Layout::SinglePlacesAndACloseAtom:
+            for (int k = 0; k < 60; ++k) {
+                const std::array<double, 3> p = sphere(60, k, 1.2 + 0.008 * k);
+                atoms.push_back(sceneAtom(t, 6, {p[0], p[1], p[2]}));
+            }
+            if (c.layout == Layout::SinglePlacesAndACloseAtom)
+                atoms.push_back(sceneAtom(t, 6, {0.3, 0, 0}));
+            break;
+        case Layout::Grid:
+            for (int x = -4; x <= 4; ++x)
+                for (int y = -4; y <= 4; ++y)
+                    for (int z = -4; z <= 4; ++z)
+                        if (x != 0 || y != 0 || z != 0)
+                            atoms.push_back(sceneAtom(t, 53, {0.62 * x, 0.62 * y, 0.62 * z}));
+            break;
+        }
+        determineBonds(t, ids(atoms), settings, ExistingBonds::Replace, PeriodicTables::Keep);
+        std::size_t centreBonds = 0;
+        for (const auto& bond : bondTriples(t))
+            centreBonds += bond[0] == id(centre) || bond[1] == id(centre) ? 1 : 0;
+        EXPECT_EQ(centreBonds, c.centreBonds);
+        const std::size_t implausible = t.bondManager->takeImplausibleAtoms();
+        const std::size_t nearest = t.bondManager->takeNearestOnlyAtoms();
+        if (c.layout == Layout::Grid) {
+            EXPECT_GE(implausible, c.implausible);
+        } else {
+            EXPECT_EQ(implausible, c.implausible);
+            EXPECT_EQ(nearest, c.nearest);
+        }
+        EXPECT_EQ(t.bondManager->takeNearestOnlyAtoms(), 0u) << "taken once";
     }
-    EXPECT_EQ(implausibleStructureMessage(26),
-              "Implausible structure: 26 atoms have more than 24 neighbours within bond distance; their bonds are "
-              "left out.");
+    // The centre of the single places keeps its nearest: those on the 48 smallest radii.
+    EXPECT_EQ(crowdedBondPartnersMessage(1), "1 atom has bond partners on more than 48 places; each keeps its bonds "
+                                              "to the 48 nearest.");
+    EXPECT_EQ(implausibleBondPartnersMessage(26),
+              "Implausible structure: 26 atoms have more than 256 partners within bond distance, or more than 48 "
+              "places with atoms closer than any bond; their bonds are left out.");
 }
 
 TEST_F(BondDeterminationTest, WaterKeepsItsBestHydrogenBonds)

@@ -43,15 +43,17 @@ TEST_F(PeriodicConnectivityTest, OneAtomInASmallCubeSeesItsOwnImages)
     EXPECT_EQ(at424, 12);
 }
 
-// A cell far too small for its atoms: one carbon in a 1 Å cell has 26 bonded images, more than
-// any real atom, and 30 atoms in a 2 Å cell (3.75 per Å³) would have some 800 contacts each even
-// where none is a bond; such atoms keep no record, and the rebuild notes how many there were.
-// The denser cell is refused before any search, and noted with its volume. Ten atoms in the 2 Å
-// cell stay below every bound.
+// A cell far too small for its atoms: two carbons 0.09 Å apart in a 1 Å cell have some 50 bonded
+// images on as many places, more than any real atom, with an atom closer than any bond; 30 atoms
+// in a 2 Å cell (3.75 per Å³) would have some 800 contacts each even where none is a bond; such
+// atoms keep no record, and the rebuild notes how many there were. The denser cell is refused
+// before any search, and noted with its volume. Ten atoms in the 2 Å cell stay below every bound,
+// and so does one carbon in the 1 Å cell with its 26 bonded images.
 TEST_F(PeriodicConnectivityTest, AtomsBeyondTheBoundsKeepNoRecords)
 {
     struct Case { double edge; int atoms; float minDist; bool kept; bool refused; };
-    for (const Case c : {Case{1, 1, 0.6f, false, false}, Case{2, 30, 4.9f, false, true}, Case{2, 10, 4.9f, true, false}}) {
+    for (const Case c : {Case{1, 2, 0.6f, false, false}, Case{2, 30, 4.9f, false, true}, Case{2, 10, 4.9f, true, false},
+                         Case{1, 1, 0.6f, true, false}}) {
         scenetest::Document fresh;
         Structure& t = fresh.add();
         periodictest::setCell(t, 1, c.edge, c.edge, c.edge);

@@ -125,6 +125,54 @@ TEST(UnitCellExpansion, RepeatedExpansionReplacesTheCellAndRelinksSceneAtoms)
     EXPECT_TRUE(entry->atoms.contains(2u));
 }
 
+// Two listed sites that are images of each other (a SHELX file may list both): their images
+// coincide on each place. A scene atom keeps the site and operation it names where one of the
+// coinciding images is of them, as a saved document's atoms come back (every one was relinked to
+// the first site before); an atom that names neither takes the first.
+TEST(UnitCellExpansion, SceneAtomsWhereImagesOfTwoSitesCoincideKeepTheirSite)
+{
+    scenetest::Document doc;
+    Structure& s = doc.add();
+    setCell(s, 200, 5, 5, 5);
+    addAtom(s, 6, {0.1, 0.2, 0.3});
+    addAtom(s, 6, {0.9, 0.8, 0.7});
+    const EntityLists::List sites = list(s, &EntityLists::allAsymmetricUnitAtoms);
+    ASSERT_EQ(sites.size(), 2u);
+    std::uint32_t second = 0;
+    {
+        std::shared_lock hold(s.lock);
+        second = AtomEntity(&s, sites[1]).getSiteId();
+    }
+    struct Case {
+        std::array<double, 3> f;
+        std::uint32_t site;   // 0: the first site's
+        std::uint8_t operation;
+        std::uint32_t wantSite;
+        std::uint8_t wantOperation;
+    };
+    const std::uint32_t first = second - 1;
+    const Case cases[] = {
+        {{0.9, 0.8, 0.7}, second, 0, second, 0},
+        {{0.1, 0.2, 0.3}, second, 1, second, 1},
+        {{0.9, 0.8, 0.7}, 0, 0, first, 1},
+    };
+    std::vector<AtomEntity> scene;
+    for (const Case& c : cases) {
+        scene.push_back(addAtom(s, 6, c.f, AtomKind::SceneAtom));
+        std::unique_lock hold(s.lock);
+        scene.back().setSiteId(c.site);
+        scene.back().setSymmetryOperationIndex(c.operation);
+    }
+    ASSERT_TRUE(expandAsymmetricUnit(s));
+    EXPECT_EQ(list(s, &EntityLists::allUnitCellAtoms).size(), 4u);   // different sites never merge
+    std::shared_lock hold(s.lock);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(scene[i].getSiteId(), cases[i].wantSite);
+        EXPECT_EQ(scene[i].getSymmetryOperationIndex(), cases[i].wantOperation);
+    }
+}
+
 // Each site's images carry its occupancy once on each of its places: where images coincide the
 // survivor carries their sum, and the two elements of a mixed site both stay.
 TEST(UnitCellExpansion, OccupanciesAddUpAndMixedSitesStay)

@@ -6,7 +6,9 @@
 #include "actions/PlatformServices.h"       // image export, the export windows and dialogs
 #include "actions/events/DocumentEvents.h"  // CloseFileEvent
 #include "app/base/Notifications.h"         // addNotification
+#include "app/documents/Document.h"         // Document, its structures
 #include "app/documents/DocumentList.h"     // DocumentList::findDocumentOf
+#include "io/document/DocumentReaders.h"    // documentToJson, encodeQvn
 #include "scene/Structure.h"                // Structure, getActiveCamera
 #include "scene/contexts/StructureContexts.h" // getSceneContext
 #include "scene/camera/CameraMath.h"        // updateViewVector
@@ -16,7 +18,9 @@
 
 #include <mutex>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <shared_mutex>
 
 ImageSize clipboardImageSize(std::uint32_t width, std::uint32_t height)
@@ -133,6 +137,29 @@ ImageRenderRequest renderRequest(const std::weak_ptr<Structure>& structure, std:
     return request;
 }
 
+// Only PNG files carry a document chunk; the extension decides the format, as for the writer.
+bool isPngPath(const std::string& path)
+{
+    const std::string extension = std::filesystem::path(path).extension().string();
+    return extension.size() == 4 && extension[0] == '.' && std::tolower(static_cast<unsigned char>(extension[1])) == 'p'
+           && std::tolower(static_cast<unsigned char>(extension[2])) == 'n'
+           && std::tolower(static_cast<unsigned char>(extension[3])) == 'g';
+}
+
+} // namespace
+
+ImageRenderRequest imageFileRequest(const RenderImageEvent& e, std::uint32_t width, std::uint32_t height,
+                                    StructureList* document)
+{
+    ImageRenderRequest request = renderRequest(e.structure, width, height, e.colorDepth, e.backgroundMode, e.axesMode, 0, 1, true);
+    request.embedChoice = e.skipEmbedding != 0 ? 1 : 0;
+    if (e.skipEmbedding == 0 && document != nullptr && isPngPath(e.path))
+        request.embeddedDocument = encodeQvn(documentToJson(*document));
+    return request;
+}
+
+namespace {
+
 void onCopyImageToClipboard(ActionContext& context, CopyImageToClipboardEvent& e)
 {
     const std::shared_ptr<Structure> structure = e.structure.lock();
@@ -171,8 +198,9 @@ void onRenderImage(ActionContext& context, RenderImageEvent& e)
         w = viewW;
         h = viewH;
     }
-    const ImageExportStatus status = context.platform->writeImageFile(
-        renderRequest(e.structure, w, h, e.colorDepth, e.backgroundMode, e.axesMode, 0, 1, true), e.path);
+    const std::shared_ptr<Document> owner = document.lock();
+    const ImageExportStatus status =
+        context.platform->writeImageFile(imageFileRequest(e, w, h, owner ? owner->structures.get() : nullptr), e.path);
     if (status == ImageExportStatus::Failed) {
         toast(ToastType::Error, "The image file could not be written: Vulkan error.");
         return;

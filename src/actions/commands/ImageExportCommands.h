@@ -37,6 +37,14 @@ bool placeSequenceCamera(Structure& structure, const RenderImageSequenceSettings
 ImageRenderRequest sequenceFrameRequest(const std::weak_ptr<Structure>& structure,
                                         const RenderImageSequenceSettings& settings);
 
+class StructureList;
+
+// What Render Image to File writes for the event at the given size: the export settings the view
+// keeps and, for a PNG file whose event does not skip it, the ".qvn" bytes of the structures of
+// `document` (null: none) for the image's document chunk, so that the image opens as the document.
+ImageRenderRequest imageFileRequest(const RenderImageEvent& event, std::uint32_t width, std::uint32_t height,
+                                    StructureList* document);
+
 struct ActionContext;
 // Connects the listeners of CopyImageToClipboardEvent, RenderImageEvent and
 // RenderImageSequenceEvent, bound to the context (dispatcher.disconnect(&context) removes them).

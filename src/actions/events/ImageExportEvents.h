@@ -41,6 +41,7 @@ struct RenderImageEvent {
     std::uint32_t width = 0;          // 0: the viewport's size
     std::uint32_t height = 0;
     std::int32_t aspect = 0;          // stored into the structure's image settings
+    std::int32_t skipEmbedding = 0;   // 0: a PNG file carries the document ("Yes (PNG only)")
     std::uint8_t closeDocument = 0;
     std::uint8_t closeWindow = 0;
 };

@@ -46,11 +46,10 @@ PlatformServices& AppEventHandler::platform()
     return *context_->platform;
 }
 
-void AppEventHandler::onShowDesktopEntryPrompt(ShowDesktopEntryPromptEvent&)
+void AppEventHandler::onShowDesktopEntryPrompt(ShowDesktopEntryPromptEvent& event)
 {
-    // FIXME-MAINFRAME: the question has one form; the welcome form (flag 1) is the shell's.
     ActionContext* context = context_;
-    platform().showDesktopEntryPrompt([context] { context->enqueue<CreateDesktopEntryEvent>(); });
+    platform().showDesktopEntryPrompt(event.welcome != 0, [context] { context->enqueue<CreateDesktopEntryEvent>(); });
 }
 
 void AppEventHandler::onShowLoadFileDialog(ShowLoadFileDialogEvent& event)

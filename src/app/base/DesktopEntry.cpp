@@ -196,11 +196,19 @@ std::optional<std::string> removeDesktopEntry()
     return std::nullopt;
 }
 
-void showDesktopEntryPrompt(const std::function<void()>& onAccept)
+std::string desktopEntryPromptText(bool welcome)
+{
+    std::string text = "You can create a desktop entry for better desktop integration and easier starting Quorvin "
+                       "from the system menu.";
+    if (welcome)
+        text = "Welcome to Quorvin!\n\n" + text;
+    return text;
+}
+
+void showDesktopEntryPrompt(bool welcome, const std::function<void()>& onAccept)
 {
     auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Create Desktop Entry"),
-                                QStringLiteral("You can create a desktop entry for better desktop integration and "
-                                               "easier starting Quorvin from the system menu."),
+                                QString::fromStdString(desktopEntryPromptText(welcome)),
                                 QMessageBox::Ok | QMessageBox::Cancel);
     box->setDefaultButton(QMessageBox::Ok);
     if (box->exec() == QMessageBox::Ok && onAccept)

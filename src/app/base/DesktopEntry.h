@@ -20,8 +20,10 @@ std::string desktopEntryContent(const std::string& programDirectory);
 // The MIME package's XML.
 std::string mimePackageContent();
 
+// The question of the box; the welcome form greets a new user first.
+std::string desktopEntryPromptText(bool welcome);
 // The question box "Create Desktop Entry" (GUI thread); runs `onAccept` when answered OK.
-void showDesktopEntryPrompt(const std::function<void()>& onAccept);
+void showDesktopEntryPrompt(bool welcome, const std::function<void()>& onAccept);
 
 // What CreateDesktopEntryEvent asks for: installs the entry and adds a toast that stays
 // until dismissed: Success, or Error with the error text.

@@ -18,14 +18,16 @@ ReleaseNotesDialog::ReleaseNotesDialog(Tolmerand::UI::ImGuiLayerStack* owner_, R
     minSize = size;
     maxSize = size;
     onContent = [this] {
-        if (drawReleaseNotesContent(notes, Tolmerand::UI::toolDialogButtonRowHeight()))
+        if (drawReleaseNotesContent(notes, Tolmerand::UI::toolDialogButtonRowHeight(), boldFont ? boldFont() : nullptr))
             done = true;
     };
 }
 
-ReleaseNotesDialog* openReleaseNotesDialog(Tolmerand::UI::ImGuiLayerStack& layers, const ReleaseNotes& notes)
+ReleaseNotesDialog* openReleaseNotesDialog(Tolmerand::UI::ImGuiLayerStack& layers, const ReleaseNotes& notes,
+                                           std::function<ImFont*()> boldFont)
 {
     auto dialog = std::make_unique<ReleaseNotesDialog>(&layers, notes);
+    dialog->boldFont = std::move(boldFont);
     ReleaseNotesDialog* shown = dialog.get();
     layers.addPendingLayer(std::move(dialog));
     return shown;

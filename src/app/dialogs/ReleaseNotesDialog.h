@@ -5,6 +5,7 @@
 #include "app/UpdateChecker.h"  // ReleaseNotes
 #include "ui/ToolDialog.h"
 
+#include <functional>
 #include <memory>
 
 class ReleaseNotesDialog : public Tolmerand::UI::ToolDialog
@@ -13,8 +14,12 @@ public:
     ReleaseNotesDialog(Tolmerand::UI::ImGuiLayerStack* owner, ReleaseNotes notes);
 
     ReleaseNotes notes;
+    // The interface's bold font, asked each frame (a new UI scale builds the fonts again);
+    // empty or null: the current font.
+    std::function<ImFont*()> boldFont;
 };
 
 // Builds the dialog as the update check asks and lists it from the next frame on; every
 // call opens a dialog of its own.
-ReleaseNotesDialog* openReleaseNotesDialog(Tolmerand::UI::ImGuiLayerStack& layers, const ReleaseNotes& notes);
+ReleaseNotesDialog* openReleaseNotesDialog(Tolmerand::UI::ImGuiLayerStack& layers, const ReleaseNotes& notes,
+                                           std::function<ImFont*()> boldFont = {});

@@ -10,6 +10,7 @@
 #include "app/dialogs/FileDialogs.h"           // showLoadFileDialog, showSaveFileDialog
 #include "app/dialogs/OpenImportFrontEnd.h"    // the structure file dialogs
 #include "app/dialogs/RestartPrompt.h"         // showRestartPrompt
+#include "io/import/PngReader.h"               // withEmbeddedDocument
 #include "render/HighlightUniforms.h"          // syncHighlightBlock
 #include "render/ImageExport.h"                // exportImage
 #include "render/RenderView.h"                 // RenderView
@@ -24,6 +25,7 @@
 #include "ui/tools/ImGuiLayerVSA.h"             // ImGuiLayerVSA
 #include "vulkan/FrameRequests.h"              // requestRedraw, requestQuit, …
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -207,9 +209,9 @@ void ApplicationPlatformServices::showRestartPrompt()
     app->runOnGuiThread([app] { ::showRestartPrompt(*app); });
 }
 
-void ApplicationPlatformServices::showDesktopEntryPrompt(std::function<void()> onAccept)
+void ApplicationPlatformServices::showDesktopEntryPrompt(bool welcome, std::function<void()> onAccept)
 {
-    app_.runOnGuiThread([onAccept = std::move(onAccept)] { ::showDesktopEntryPrompt(onAccept); });
+    app_.runOnGuiThread([welcome, onAccept = std::move(onAccept)] { ::showDesktopEntryPrompt(welcome, onAccept); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -359,7 +361,22 @@ ImageExportStatus writeImageFile(Vk::ImageExporter& exporter, const ImageRenderR
     QSaveFile file(target);
     if (format.isEmpty() || !file.open(QIODevice::WriteOnly))
         return ImageExportStatus::NotWritten;
-    if (!result.image.save(&file, format.constData())) {
+    if (format == "png" && !request.embeddedDocument.empty()) {
+        // The encoded image gets the document chunk before its end; an image that cannot carry
+        // the document is not written, rather than written without it.
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
+        if (!buffer.open(QIODevice::WriteOnly) || !result.image.save(&buffer, "png")) {
+            file.cancelWriting();
+            return ImageExportStatus::NotWritten;
+        }
+        const std::string bytes = withEmbeddedDocument(std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())),
+                                                       request.embeddedDocument);
+        if (bytes.empty() || file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+            file.cancelWriting();
+            return ImageExportStatus::NotWritten;
+        }
+    } else if (!result.image.save(&file, format.constData())) {
         file.cancelWriting();
         return ImageExportStatus::NotWritten;
     }

@@ -44,7 +44,7 @@ public:
     void showSaveRenderedImageDialog(ShowSaveRenderedImageDialogEvent request) override;
     void showOutputFolderDialog(ShowOutputFolderDialogEvent request) override;
     void showRestartPrompt() override;
-    void showDesktopEntryPrompt(std::function<void()> onAccept) override;
+    void showDesktopEntryPrompt(bool welcome, std::function<void()> onAccept) override;
 
     ClipboardAccess& clipboard() override { return clipboard_; }
     void openWithDesktop(const std::string& target) override;

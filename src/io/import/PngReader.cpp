@@ -51,6 +51,30 @@ std::uint32_t pngCrc32(std::string_view bytes, std::uint32_t crc)
     return ~c;
 }
 
+std::string withEmbeddedDocument(std::string_view png, std::string_view qvn)
+{
+    // IEND is the last chunk: length 0, its type, its CRC.
+    static constexpr std::string_view kEnd("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+    // PNG bounds every chunk length by 2³¹ − 1.
+    if (png.size() < kSignature.size() + kEnd.size() || png.substr(png.size() - kEnd.size()) != kEnd
+        || qvn.size() > 0x7fffffffu)
+        return {};
+    const auto put32 = [](std::string& out, std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out += static_cast<char>((v >> shift) & 0xFFu);
+    };
+    std::string out;
+    out.reserve(png.size() + qvn.size() + 12);
+    out.append(png.substr(0, png.size() - kEnd.size()));
+    put32(out, static_cast<std::uint32_t>(qvn.size()));
+    const std::size_t typeAt = out.size();
+    out.append("bqVn");
+    out.append(qvn);
+    put32(out, pngCrc32(std::string_view(out).substr(typeAt)));
+    out.append(kEnd);
+    return out;
+}
+
 ImportResult PngReader::parse(std::istream& in, StructureList& target, const std::filesystem::path& path,
     const void*)
 {

@@ -177,19 +177,74 @@ bool setCell(VaspParse& p)
 // Atoms
 // ---------------------------------------------------------------------------------------------
 
-// The comment line names the species when its words are element symbols as chemists write them
-// ("Si O", not "so"), one per count: the convention of files written before VASP 5.
-bool commentNamesSpecies(std::string_view comment, std::size_t groups, std::vector<std::string_view>& names)
+// One word of a formula as chemists write it ("Li4Fe4B4O12", "BN", "Mn12", "Si"): element
+// symbols, each with an optional count (−1 when none is written). False for any other word
+// ("Cubic", "#", "cassiterite", "so").
+bool readFormulaWord(std::string_view word, std::vector<std::string_view>& symbols, std::vector<int64_t>& counts)
 {
-    const std::vector<std::string_view> words = splitWords(comment);
-    if (words.size() != groups || groups == 0)
+    const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto isSymbol = [](std::string_view s) {
+        const uint8_t element = elementFromSymbol(s);
+        return element != 0 && elementSymbol(element) == s;
+    };
+    std::size_t at = 0;
+    while (at < word.size()) {
+        if (!upper(word[at]))
+            return false;
+        std::size_t length = at + 1 < word.size() && lower(word[at + 1]) ? 2 : 1;
+        if (!isSymbol(word.substr(at, length)))
+            return false;
+        symbols.push_back(word.substr(at, length));
+        at += length;
+        int64_t count = -1;
+        for (std::size_t digits = 0; at < word.size() && digit(word[at]); ++at, ++digits) {
+            if (digits == 9)
+                return false;   // no count of a real file
+            count = 10 * std::max<int64_t>(count, 0) + (word[at] - '0');
+        }
+        counts.push_back(count);
+    }
+    return !word.empty();
+}
+
+// The comment line names the species when one run of its words is a formula whose element
+// symbols, in order, are one per count group, with the counts where it gives them, for the cell
+// or for one formula unit of it ("SiO2" over 3 and 6 atoms): the convention of files written
+// before VASP 5 ("Si O", "Li4Fe4B4O12", "# Mn12 O12", "# Cubic BN"). Words around the run are
+// ignored; two runs name nothing, as does a formula whose counts differ.
+bool commentNamesSpecies(std::string_view comment, const std::vector<int32_t>& groups,
+                         std::vector<std::string_view>& names)
+{
+    std::vector<std::string_view> symbols;
+    std::vector<int64_t> counts;
+    bool inRun = false;
+    std::size_t runs = 0;
+    for (const std::string_view word : splitWords(comment)) {
+        std::vector<std::string_view> wordSymbols;
+        std::vector<int64_t> wordCounts;
+        const bool formula = readFormulaWord(word, wordSymbols, wordCounts);
+        if (formula && !inRun)
+            ++runs;
+        inRun = formula;
+        if (formula) {
+            symbols.insert(symbols.end(), wordSymbols.begin(), wordSymbols.end());
+            counts.insert(counts.end(), wordCounts.begin(), wordCounts.end());
+        }
+    }
+    if (runs != 1 || symbols.size() != groups.size())
         return false;
-    for (const std::string_view word : words) {
-        const uint8_t element = elementFromSymbol(word);
-        if (element == 0 || elementSymbol(element) != word)
+    int64_t units = 0;   // formula units in the cell, from the first count given
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        if (counts[k] < 0)
+            continue;
+        if (units == 0 && counts[k] > 0 && groups[k] % counts[k] == 0)
+            units = groups[k] / counts[k];
+        if (counts[k] * std::max<int64_t>(units, 1) != groups[k])
             return false;
     }
-    names = words;
+    names = std::move(symbols);
     return true;
 }
 
@@ -201,27 +256,32 @@ bool readSpeciesAndCounts(VaspParse& p)
     if (!p.readLine(line))
         return p.fail("Missing species/counts line.");
     std::vector<std::string_view> countFields;
-    if (!line.empty() && line[0] >= '0' && line[0] <= '9') {
-        countFields = splitWords(line);
-        p.unnamedGroups = !commentNamesSpecies(p.comment, countFields.size(), p.names);
-        if (p.unnamedGroups)
-            p.names.assign(countFields.size(), std::string_view());
-    } else {
+    const bool named = line.empty() || line[0] < '0' || line[0] > '9';
+    if (named) {
         p.names = splitWords(line);
         if (!p.readLine(line))
             return p.fail("Missing counts line.");
         countFields = splitWords(line);
         if (countFields.size() != p.names.size())
             return p.fail("Ion counts mismatch species count.");
+    } else {
+        countFields = splitWords(line);
     }
+    std::vector<int32_t> counts;
     int64_t total = 0;
     for (const std::string_view field : countFields) {
         int32_t count = 0;
         // A negative count is refused too: it cannot describe atoms and would corrupt the sums.
         if (!parseInt32(field, count) || count < 0)
             return p.fail("Invalid ion count.");
+        counts.push_back(count);
         total += count;
         p.ends.push_back(total);
+    }
+    if (!named) {
+        p.unnamedGroups = !commentNamesSpecies(p.comment, counts, p.names);
+        if (p.unnamedGroups)
+            p.names.assign(counts.size(), std::string_view());
     }
     return true;
 }

@@ -436,6 +436,12 @@ bool UndoHistory::canRedo() const
     return !steps.empty() && static_cast<std::int64_t>(current) + 1 < static_cast<std::int64_t>(steps.size());
 }
 
+bool UndoHistory::hasInitialCamera() const
+{
+    std::lock_guard lock(historyMutex);
+    return initialCamera.kind == SnapshotKind::Cameras && !initialCamera.data.empty();
+}
+
 bool UndoHistory::replayTo(std::int64_t target)
 {
     std::int64_t base = -1;

@@ -79,6 +79,8 @@ public:
     // Whether undo or redo can start; take historyMutex.
     bool canUndo() const;
     bool canRedo() const;
+    // Whether an initial camera is stored (the first fitted view); takes historyMutex.
+    bool hasInitialCamera() const;
 
     // The commands. Each answers the notification text to show, empty when nothing is shown;
     // undo, redo and reset run refreshAfterRestore themselves.

@@ -191,9 +191,10 @@ void chooseBuildItem(MainFrameContext& context, BuildItem item, const BuildMenuS
     case BuildItem::ReduceStructure: postReduceStructure(context, structure); return;
     case BuildItem::AdjustView: toggleAdjustView(); return;
     case BuildItem::CompleteFragments: postCompleteFragments(context, CompleteFragmentsEvent{structure, {}, adjust}); return;
-    case BuildItem::FillAsymmetricUnit: postFillAsymmetricUnit(context, structure, true, false); return;
+    // The fills follow "Adjust View" as growing does: ticked, the view is fitted to the result.
+    case BuildItem::FillAsymmetricUnit: postFillAsymmetricUnit(context, structure, true, adjust != 0); return;
     case BuildItem::FillUnitCell:
-        context.enqueue<FillCellRangeEvent>(FillCellRangeEvent{structure, {0, 0, 0, 1, 1, 1}, 1, 0});
+        context.enqueue<FillCellRangeEvent>(FillCellRangeEvent{structure, {0, 0, 0, 1, 1, 1}, 1, adjust});
         return;
     case BuildItem::FillCellRange: (void)openFillCellRangeDialog(context); return;
     case BuildItem::PolyhedraMetalCenters: postCreatePolyhedra(context, CreatePolyhedraEvent{structure, 0, 0}); return;

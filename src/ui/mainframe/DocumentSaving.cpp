@@ -9,6 +9,7 @@
 #include "scene/StructureList.h"               // StructureList
 #include "scene/contexts/StructureContexts.h"  // setStructureModified
 #include "settings/JsonFile.h"                 // writeTextFileAtomically
+#include "settings/RendererSettings.h"         // rendererSettings().recentFiles
 #include "ui/mainframe/MainFrameContext.h"     // MainFrameContext
 
 namespace Tolmerand::UI {
@@ -25,6 +26,12 @@ const char* toString(SaveStatus status)
 }
 
 namespace {
+
+// A saved document is a recent file as much as an opened one.
+void noteRecentFile(const std::filesystem::path& path)
+{
+    rendererSettings().recentFiles.add(path.string());
+}
 
 void clearModified(Document& document)
 {
@@ -65,6 +72,7 @@ void adoptSavedFile(Document& document, const std::string& path)
     document.pathText = document.path.string();
     document.fileName = document.path.filename().string();
     clearModified(document);
+    noteRecentFile(document.path);
 }
 
 SaveStatus saveDocumentAs(MainFrameContext& context, const std::weak_ptr<Document>& target)
@@ -89,6 +97,7 @@ SaveStatus saveDocument(MainFrameContext& context, const std::weak_ptr<Document>
     if (!writeTextFileAtomically(document->path.string(), binary ? encodeQvn(value) : encodeJqvn(value)))
         return SaveStatus::WriteFailed;
     clearModified(*document);
+    noteRecentFile(document->path);
     return SaveStatus::Saved;
 }
 

@@ -37,7 +37,7 @@
 #include "ui/imgui_ext/DockLayout.h"           // beginDockable, endDockable
 #include "ui/mainframe/MainFrameContext.h"     // MainFrameContext
 #include "ui/mainframe/MainFrameWidgets.h"     // effectiveUiScale
-#include "ui/mainframe/MenuPosters.h"          // postResetZoom
+#include "ui/mainframe/MenuPosters.h"          // postFirstViewReset
 #include "ui/mainframe/ObjectContextMenu.h"    // drawObjectContextMenu
 #include "ui/mainframe/ToolStrip.h"            // drawToolStrip
 #include "ui/mainframe/ViewportBar.h"          // drawViewportContextMenus
@@ -285,7 +285,7 @@ void ImGuiLayerSceneViewport::draw()
             releaseGuiCaptureOverScene(entry->hovered != 0);
             ImGui::SetCursorPos(ImVec2(areaTopLeft.x, areaTopLeft.y + geometry.areaHeight));
             if (shown.fitPending)
-                postResetZoom(context_, structure, 0);
+                postFirstViewReset(context_, structure);
             // Releasing the right button after a right-button drag never opens the menu.
             const auto right = static_cast<std::uint8_t>(MouseButtonIndex::Right);
             const bool rightDragEnded = context_.input != nullptr && context_.input->dragEndedButtons.count(right) != 0;

@@ -5,7 +5,7 @@
 
 #include "actions/events/AppEvents.h"          // SetMsaaSamplesEvent, ShowSettingsEvent, …
 #include "actions/events/BuildCommandsEvents.h" // GrowStructureEvent, CompleteFragmentsEvent, …
-#include "actions/events/CameraEvents.h"       // ResetZoomEvent
+#include "actions/events/CameraEvents.h"       // ViewAlongAxisEvent, SetProjectionEvent
 #include "actions/events/FileEvents.h"         // NewFileEvent, OpenFileEvent, …
 #include "actions/events/ImageExportEvents.h"  // CopyImageToClipboardEvent, ShowExportImageDialogEvent
 #include "actions/events/ObjectCreationEvents.h" // CreatePolyhedraEvent
@@ -13,6 +13,8 @@
 #include "actions/events/SelectionEvents.h"    // DeleteSelectionEvent
 #include "actions/events/UndoEvents.h"         // ResetViewEvent
 #include "app/documents/DocumentList.h"        // activeStructure
+#include "scene/Structure.h"                   // Structure
+#include "scene/history/UndoHistory.h"         // hasInitialCamera
 #include "ui/ImGuiLayer.h"                     // ImGuiLayerStack::findOrCreate
 #include "ui/ImGuiLayerKind.h"                 // ImGuiLayerKind::RenderImage
 #include "ui/mainframe/MainFrameContext.h"     // MainFrameContext
@@ -57,14 +59,17 @@ void openRenderImageSequenceDialog(MainFrameContext& context, const std::weak_pt
                                       [&](ImGuiLayerStack& stack) { return context.makeRenderImageSequenceDialog(stack, structure); });
 }
 
-void postResetZoom(MainFrameContext& context, std::weak_ptr<Structure> structure, std::uint32_t camera)
+void postFirstViewReset(MainFrameContext& context, const std::shared_ptr<Structure>& structure)
 {
-    ResetZoomEvent event;
-    event.structure = std::move(structure);
-    event.camera = camera;
-    event.fitMode = 1;
+    if (!structure)
+        return;
+    ResetViewEvent event;
+    event.structure = structure;
+    event.camera = kActiveCameraEntity;
     event.notify = 0;
-    context.enqueue<ResetZoomEvent>(std::move(event));
+    event.clearModified = 1;
+    event.storeAsInitial = structure->undoHistory->hasInitialCamera() ? 0 : 1;
+    context.enqueue<ResetViewEvent>(std::move(event));
 }
 
 void postStructureChanged(MainFrameContext& context, std::weak_ptr<Structure> structure)

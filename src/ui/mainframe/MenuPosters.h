@@ -34,8 +34,11 @@ void postExportImageToFile(MainFrameContext& context, std::weak_ptr<Structure> s
 void openRenderImageWindow(MainFrameContext& context, const std::weak_ptr<Structure>& structure);
 // Shows the Render Image Sequence dialog for the structure (the one listed, or a new one).
 void openRenderImageSequenceDialog(MainFrameContext& context, const std::weak_ptr<Structure>& structure);
-// ResetZoomEvent {structure, camera, fitMode 1, notify 0} as the importer's fit request asks.
-void postResetZoom(MainFrameContext& context, std::weak_ptr<Structure> structure, std::uint32_t camera);
+// The fit a new view asks for (the importer's request, also when an undo brings it back):
+// ResetViewEvent {structure, its active camera, notify 0, clearModified 1, storeAsInitial while
+// the history holds no initial camera}. It records no undo step, so the redo steps stay; the
+// first fitted view becomes the initial camera of the structure's reset.
+void postFirstViewReset(MainFrameContext& context, const std::shared_ptr<Structure>& structure);
 
 // The build, edit and view posters: each takes its record over unchanged.
 void postStructureChanged(MainFrameContext& context, std::weak_ptr<Structure> structure);

@@ -122,6 +122,7 @@ RenderImageEvent renderImageEventFor(const std::weak_ptr<Structure>& structure, 
     e.width = static_cast<std::uint32_t>(std::max(s.width, 0));
     e.height = static_cast<std::uint32_t>(std::max(s.height, 0));
     e.aspect = s.fixAspect ? 1 : 0;
+    e.skipEmbedding = s.embedChoice != 0 ? 1 : 0;
     e.closeWindow = 1;
     return e;
 }
@@ -134,7 +135,7 @@ Tolmerand::Vulkan::ImageExportRequest imageExportRequest(const ImageRenderReques
     request.colourMode = r.colourMode;
     request.backgroundMode = r.backgroundMode;
     request.axesMode = r.axesMode;
-    request.option = 0;
+    request.option = r.embedChoice;
     request.structure = r.structure;
     request.imageIndex = r.imageIndex;
     request.imageCount = r.imageCount;

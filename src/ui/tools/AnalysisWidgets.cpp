@@ -8,6 +8,7 @@
 
 #include "actions/ActionContext.h"         // ActionContext
 #include "actions/events/FileEvents.h"    // ShowSaveFileDialogEvent
+#include "app/documents/DocumentList.h"   // activeStructure
 #include "app/base/Notifications.h"       // addNotification
 #include "scene/EntityHandle.h"           // getTag
 #include "scene/Structure.h"              // atoms list, atomManager
@@ -17,6 +18,29 @@
 #include "ui/mainframe/Icons.h"           // the copy and save glyphs
 
 namespace Tolmerand::UI {
+
+bool ActiveStructureFollower::follow(DocumentList& documents, std::weak_ptr<Structure>& shown)
+{
+    const std::shared_ptr<Structure> active = documents.activeStructure().lock();
+    const bool activeChanged = active != lastActive_.lock() && started_;
+    lastActive_ = active;
+    started_ = true;
+    const std::shared_ptr<Structure> current = shown.lock();
+    if ((!activeChanged && current) || current == active)
+        return false;
+    shown = active;
+    return true;
+}
+
+bool StructureEditWatch::changed(const Structure& structure)
+{
+    const std::uint64_t edits = structure.bondAngleJob.editCount();
+    if (structure_ == &structure && edits_ == edits)
+        return false;
+    structure_ = &structure;
+    edits_ = edits;
+    return true;
+}
 
 void drawStructureWindow(ImGuiLayer& window, const char* name, Structure* shown,
                          const std::function<void(Structure&)>& body)

@@ -7,12 +7,41 @@
 #include <string>        // the preview
 #include <string_view>   // cell texts
 
+#include <cstdint>       // edit counts
+#include <memory>        // std::weak_ptr
+
 #include "ecs/Entity.h"   // entt::entity
 
 struct ActionContext;
+class DocumentList;
 class Structure;
 
 namespace Tolmerand::UI {
+
+// The structure an analysis window shows follows the active structure of the current document:
+// when another structure becomes active (the user switched tabs), or the shown one is gone, the
+// window shows the active one. An inspect or atom-update event may point the window at another
+// structure meanwhile; that holds until the active structure changes again.
+class ActiveStructureFollower {
+public:
+    // Answers whether `shown` was replaced (the window then drops its atom and results).
+    bool follow(DocumentList& documents, std::weak_ptr<Structure>& shown);
+
+private:
+    std::weak_ptr<Structure> lastActive_;
+    bool started_ = false;   // the first call only notes the active structure when one is shown
+};
+
+// Whether the atoms or bonds of a structure changed since the last call (the edit count that
+// every atom and bond edit raises); the first call for a structure answers true.
+class StructureEditWatch {
+public:
+    bool changed(const Structure& structure);
+
+private:
+    const Structure* structure_ = nullptr;
+    std::uint64_t edits_ = 0;
+};
 
 class ImGuiLayer;
 

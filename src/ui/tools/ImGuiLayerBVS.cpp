@@ -143,11 +143,15 @@ void ImGuiLayerBVS::checkInputs(Structure& shown)
 
 void ImGuiLayerBVS::draw()
 {
-    if (structure.expired())
-        structure = documents_.activeStructure();
+    if (follower_.follow(documents_, structure))
+        retarget(structure, entt::null);
     const std::shared_ptr<Structure> shown = structure.lock();
-    if (shown)
+    if (shown) {
+        // New bonds of the atom (a fill, an expanded sphere) change its sum.
+        if (edits_.changed(*shown))
+            invalidate();
         checkInputs(*shown);
+    }
     drawStructureWindow(*this, "BVS###BVS", shown.get(), [this](Structure& s) { drawContent(s); });
 }
 

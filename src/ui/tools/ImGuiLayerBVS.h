@@ -8,6 +8,7 @@
 #include <vector>    // bonds, rows
 
 #include "ecs/Entity.h"              // entt::entity
+#include "ui/tools/AnalysisWidgets.h"   // ActiveStructureFollower, StructureEditWatch
 #include "ui/ImGuiLayerKind.h"       // ImGuiLayerKind
 #include "ui/LayerKindRegistry.h"    // RegisteredLayer
 
@@ -77,6 +78,8 @@ private:
 
     DocumentList& documents_;
     SettingsStore* store_ = nullptr;
+    ActiveStructureFollower follower_;
+    StructureEditWatch edits_;
 };
 
 }  // namespace Tolmerand::UI

@@ -179,12 +179,13 @@ void ImGuiLayerCShM::retarget(const std::weak_ptr<Structure>& target, entt::enti
 
 void ImGuiLayerCShM::draw()
 {
-    if (environment.structure.expired())
-        environment.structure = actions_.documents.activeStructure();
+    if (follower_.follow(actions_.documents, environment.structure))
+        retarget(environment.structure, entt::null);
     // Held for the frame: the environment reads the registry through this pointer.
     const std::shared_ptr<Structure> shown = environment.structure.lock();
     if (shown) {
-        if (environment.resultsStructure.lock() != shown)
+        // Other bonds make another coordination environment.
+        if (environment.resultsStructure.lock() != shown || edits_.changed(*shown))
             reset();
         environment.updateDonorSet(*shown);
     }

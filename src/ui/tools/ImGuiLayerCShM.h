@@ -11,6 +11,7 @@
 #include "chemistry/coordination/shapes/ReferenceShape.h"    // ReferenceShape
 #include "ui/ImGuiLayerKind.h"       // ImGuiLayerKind
 #include "ui/LayerKindRegistry.h"    // RegisteredLayer
+#include "ui/tools/AnalysisWidgets.h"   // ActiveStructureFollower, StructureEditWatch
 
 struct ActionContext;
 class SettingsStore;
@@ -58,6 +59,8 @@ private:
 
     ActionContext& actions_;
     SettingsStore* store_ = nullptr;
+    ActiveStructureFollower follower_;
+    StructureEditWatch edits_;
     int hoveredRow_ = 0;   // the data row under the mouse in this frame, 0 for none
 };
 

@@ -81,8 +81,8 @@ void ImGuiLayerVSA::retarget(const std::weak_ptr<Structure>& target, entt::entit
 
 void ImGuiLayerVSA::draw()
 {
-    if (vsa.structure.expired())
-        vsa.structure = actions_.documents.activeStructure();
+    if (follower_.follow(actions_.documents, vsa.structure))
+        retarget(vsa.structure, entt::null);
     // Held for the frame: the computation reads the registry through this pointer.
     const std::shared_ptr<Structure> shown = vsa.structure.lock();
     if (shown) {
@@ -90,6 +90,10 @@ void ImGuiLayerVSA::draw()
             vsa.computedAtom = entt::null;
             vsa.neighbourAtoms.clear();
             atomLabel = kNoAtomSelectedText;
+        } else if (edits_.changed(*shown)) {
+            // Moved or new atoms block other rays.
+            vsa.computedAtom = entt::null;
+            vsa.neighbourAtoms.clear();
         }
         if (vsa.atom != entt::null) {
             if (shown->polyhedronManager.isPolyhedron(vsa.atom)) {

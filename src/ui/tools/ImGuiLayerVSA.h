@@ -9,6 +9,7 @@
 #include "settings/Color.h"          // ColorRgba
 #include "ui/ImGuiLayerKind.h"       // ImGuiLayerKind
 #include "ui/LayerKindRegistry.h"    // RegisteredLayer
+#include "ui/tools/AnalysisWidgets.h"   // ActiveStructureFollower, StructureEditWatch
 
 struct ActionContext;
 class SettingsStore;
@@ -47,6 +48,8 @@ private:
 
     ActionContext& actions_;
     SettingsStore* store_ = nullptr;
+    ActiveStructureFollower follower_;
+    StructureEditWatch edits_;
 };
 
 }  // namespace Tolmerand::UI

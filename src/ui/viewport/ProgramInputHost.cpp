@@ -145,6 +145,12 @@ double ProgramInputHost::now() const { return secondsSinceStart(); }
 
 MouseButtonBinding& ProgramInputHost::toolBinding() { return parts_.controller.bindings[0]; }
 
+void ProgramInputHost::saveCurrentDocument()
+{
+    if (parts_.saveCurrentDocument)
+        parts_.saveCurrentDocument();
+}
+
 bool ProgramInputHost::activateStructure(const std::shared_ptr<Structure>& structure)
 {
     DocumentList& documents = parts_.actions.documents;

@@ -3,7 +3,8 @@
 // dispatcher, and the focus and hover that the scene viewport windows publish every frame.
 #pragma once
 
-#include <memory>  // std::shared_ptr
+#include <functional>  // the save of the current document
+#include <memory>      // std::shared_ptr
 
 #include "ui/viewport/Shortcuts.h"  // ShortcutHost
 
@@ -26,6 +27,7 @@ struct ProgramInputParts {
     UserInterface& ui;                // the GUI whose input queue and cursor the tools use
     ActionContext& actions;           // dispatcher with its mutex, the documents, the viewports' open requests
     Vulkan::SceneViewList& sceneViews;   // the focused and hovered scene viewports
+    std::function<void()> saveCurrentDocument;   // what File › Save File does
 };
 
 class ProgramInputHost final : public ShortcutHost {
@@ -58,6 +60,7 @@ public:
     double now() const override;
     MouseButtonBinding& toolBinding() override;
     bool activateStructure(const std::shared_ptr<Structure>& structure) override;
+    void saveCurrentDocument() override;
 
     // The render view of the scene viewport that had keyboard focus in the last frame; null when
     // none had (the routing's focusedRenderView).

@@ -242,6 +242,21 @@ bool handleApplicationShortcuts(EditKeyAction& action, QKeyEvent* event)
             return false;
         host.enqueue(ShowOpenStructureDialogEvent{});
         return accept();
+    case Qt::Key_S:
+        if (!exactly(event, Qt::ControlModifier))
+            return false;
+        host.saveCurrentDocument();
+        return accept();
+    case Qt::Key_F4:
+        // File › Exit; a window manager usually takes the key itself and closes the window.
+        if (exactly(event, Qt::AltModifier)) {
+            host.enqueue(ShowExitDialogEvent{});
+            return accept();
+        }
+        if (!none && !shift)
+            return false;
+        host.enqueue(ApplyBackgroundEvent{structure, static_cast<std::uint8_t>(shift ? 0 : 1)});
+        return accept();
     case Qt::Key_Z:
         if (!ctrl)
             return false;
@@ -267,11 +282,6 @@ bool handleApplicationShortcuts(EditKeyAction& action, QKeyEvent* event)
         if (!none)
             return false;
         host.enqueue(ToggleProjectionEvent{structure, kNullCameraEntity});
-        return accept();
-    case Qt::Key_F4:
-        if (!none && !shift)
-            return false;
-        host.enqueue(ApplyBackgroundEvent{structure, static_cast<std::uint8_t>(shift ? 0 : 1)});
         return accept();
     case Qt::Key_F11:
         if (none)

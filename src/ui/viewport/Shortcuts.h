@@ -28,6 +28,8 @@ public:
     virtual MouseButtonBinding& toolBinding() = 0;   // binding 0
     // Finds the document holding the structure and activates it with the show flag set.
     virtual bool activateStructure(const std::shared_ptr<Structure>& structure) = 0;
+    // File › Save File on the current document; hosts without documents do nothing.
+    virtual void saveCurrentDocument() {}
 };
 
 // Priority 10: edit keys on press; on release two selection commands, else the application shortcuts.

@@ -269,17 +269,20 @@ TEST_F(AppEventHandlerTest, DesktopEntryQuestionRunsAfterTheFrameAndOkAsksForThe
     app->dispatcher.sink<CreateDesktopEntryEvent>().connect<&DesktopEntryRequests::onCreate>(requests);
     struct Case {
         QMessageBox::StandardButton answer;
+        std::uint8_t welcome;   // the first-start form greets before it asks
         int requested;
     };
-    for (const Case c : {Case{QMessageBox::Cancel, 0}, Case{QMessageBox::Ok, 1}}) {
+    for (const Case c : {Case{QMessageBox::Cancel, 1, 0}, Case{QMessageBox::Ok, 1, 1}, Case{QMessageBox::Ok, 0, 1}}) {
         QTimer::singleShot(50, [c] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
             EXPECT_EQ(box->windowTitle(), QStringLiteral("Create Desktop Entry"));
+            EXPECT_EQ(box->text().startsWith(QStringLiteral("Welcome to Quorvin!")), c.welcome != 0) << box->text().toStdString();
+            EXPECT_TRUE(box->text().contains(QStringLiteral("You can create a desktop entry")));
             box->button(c.answer)->click();
         });
         requests.count = 0;
-        app->enqueue<ShowDesktopEntryPromptEvent>(ShowDesktopEntryPromptEvent{1});
+        app->enqueue<ShowDesktopEntryPromptEvent>(ShowDesktopEntryPromptEvent{c.welcome});
         app->deliverQueuedEvents();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no box inside the delivery";
         QApplication::processEvents();   // the queued question runs its own loop until answered

@@ -119,3 +119,20 @@ TEST(PngReader, CrcOfKnownBytes)
     EXPECT_EQ(pngCrc32("123456789"), 0xCBF43926u);
     EXPECT_EQ(pngCrc32("6789", pngCrc32("12345")), 0xCBF43926u);
 }
+
+// The writer's half: a document put into an image is what the reader opens, and an image that
+// does not end with IEND (or is no PNG) takes none.
+TEST(PngReader, AnImageWithItsDocumentPutInOpensAsThatDocument)
+{
+    const std::string image = PngTestBytes().header().pixels().end().bytes();
+    const std::string carried = withEmbeddedDocument(image, qvnWithAtoms(3));
+    ASSERT_FALSE(carried.empty());
+    EXPECT_EQ(carried.substr(carried.size() - 12), image.substr(image.size() - 12)) << "IEND stays last";
+    ReaderRun<PngReader> run(carried);
+    ASSERT_TRUE(run.ok()) << run.firstError();
+    EXPECT_EQ(atomsOf(run.at()), 3u);
+
+    for (const std::string& refused : {std::string(), image.substr(0, image.size() - 1),
+                                       PngTestBytes().header().pixels().bytes(), std::string("IEND")})
+        EXPECT_TRUE(withEmbeddedDocument(refused, qvnWithAtoms(1)).empty()) << refused.size();
+}

@@ -125,18 +125,33 @@ std::map<std::string, std::vector<ReferenceSite>> wyckoffReference()
 struct Imported {
     std::shared_ptr<Structure> structure;
     std::string report;
+    std::string warnings;
 };
 
-Imported importReal(StructureList& list, const std::string& relative)
+Imported importPath(StructureList& list, const std::string& path)
 {
     FileImporter importer;
     createFileImporter(importer, false);
-    const ImportOutcome outcome = importFile(importer, list, realPath(relative), {}, 0, ImportKind::Structure);
+    const ImportOutcome outcome = importFile(importer, list, path, {}, 0, ImportKind::Structure);
     Imported out;
     out.report = outcome.errorsReport;
-    if (outcome.failure == ImportFailure::None && outcome.structures.size() == 1)
-        out.structure = outcome.structures[0].lock();
+    out.warnings = outcome.warningsReport;
+    if (outcome.failure == ImportFailure::None && !outcome.structures.empty())
+        out.structure = outcome.structures[0].lock();   // the first frame of a trajectory
     return out;
+}
+
+Imported importReal(StructureList& list, const std::string& relative)
+{
+    return importPath(list, realPath(relative));
+}
+
+// No published structure meets the bound on bond partners: neither an implausible structure nor
+// an atom left with only its nearest bonds.
+void expectNoBoundOnBondPartners(const std::string& name, const Imported& imported)
+{
+    EXPECT_EQ(imported.warnings.find("Implausible"), std::string::npos) << name << "\n" << imported.warnings;
+    EXPECT_EQ(imported.warnings.find("places"), std::string::npos) << name << "\n" << imported.warnings;
 }
 
 // What the test reads of an atom (the tag takes the structure lock itself).
@@ -172,6 +187,7 @@ void checkRealFile(const RealFile& file, const std::map<std::string, std::vector
         return;
     }
     ASSERT_TRUE(imported.structure) << name << ": import failed: " << imported.report;
+    expectNoBoundOnBondPartners(name, imported);
     Structure& s = *imported.structure;
     sortPoolsIfRequested(s);
     const EntityLists::List sites = s.entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms);
@@ -219,6 +235,7 @@ void checkRealFile(const RealFile& file, const std::map<std::string, std::vector
 }
 
 // Every CIF and SHELX file of the shared collection; the mmCIF file is refused with its message.
+// Each opens without a bound on its bonds, and its cell holds what its listed sites give.
 TEST(RealFiles, CellAtomsContentAndWyckoffPositions)
 {
     const auto reference = wyckoffReference();
@@ -226,6 +243,43 @@ TEST(RealFiles, CellAtomsContentAndWyckoffPositions)
     for (const RealFile& file : realFiles()) {
         SCOPED_TRACE(file.path);
         checkRealFile(file, reference);
+    }
+}
+
+// The collection's other files, below tests/data: VASP cells in P 1 (every listed atom a site of
+// its own) and molecules. Each opens without a bound on its bonds and keeps every listed atom:
+// its cell content, or its displayed atoms without a cell, are the file's atoms.
+TEST(RealFiles, OtherFormatsKeepTheirAtomsWithoutABoundOnBonds)
+{
+    struct Case {
+        const char* path;   // below tests/data
+        std::size_t atoms;  // of the first frame
+        bool periodic;
+        bool bonded;        // false: the species are unnamed, their elements unknown
+    };
+    const Case cases[] = {
+        {"real/vasp/chemfiles_BN.selective.dynamics.poscar", 2, true, true},
+        {"real/vasp/spglib_cubic_POSCAR-225", 36, true, false},
+        {"real/vasp/spglib_monoclinic_POSCAR-015", 24, true, true},
+        {"real/vasp/spglib_triclinic_POSCAR-002", 44, true, false},
+        {"turbomole/cclib_dvb_gopt.coord", 20, false, true},
+        {"turbomole/cclib_dvb_sp_symm.coord", 20, false, true},
+        {"xyz/chemfiles_extended.xyz", 192, false, true},   // its lattice is kept as a cell of scene atoms
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        StructureList list;
+        const Imported imported = importPath(list, std::string(QUORVIN_TEST_DATA_DIR) + "/" + c.path);
+        ASSERT_TRUE(imported.structure) << imported.report;
+        expectNoBoundOnBondPartners(c.path, imported);
+        Structure& s = *imported.structure;
+        sortPoolsIfRequested(s);
+        double content = 0.0;
+        for (const entt::entity e : s.entityLists.copyOf(c.periodic ? &EntityLists::allUnitCellAtoms
+                                                                     : &EntityLists::allAtoms))
+            content += readAtom(s, e).occupancy;
+        EXPECT_NEAR(content, static_cast<double>(c.atoms), 1e-9);
+        EXPECT_EQ(s.entityLists.copyOf(&EntityLists::allBonds).empty(), !c.bonded);
     }
 }
 

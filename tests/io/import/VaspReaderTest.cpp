@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <map>
+
 #include "io/import/driver/FileImporter.h"
 #include "io/import/driver/ImportDriver.h"
 #include "io/import/VaspReader.h"
@@ -221,6 +223,38 @@ TEST(VaspReader, Vasp4SpeciesFromTheCommentLine)
     ASSERT_EQ(atoms.size(), 8u);
     for (std::size_t i = 0; i < 8; ++i)
         EXPECT_EQ(atoms[i].getElement(), i < 4 ? 11 : 17) << i;
+
+    // A formula in the title names them too, when its symbols in order are one per group and its
+    // counts, where it gives them, are the groups' (or those of one formula unit); other words
+    // around it are left aside.
+    struct Case
+    {
+        std::string comment;
+        std::vector<int> counts;
+        std::vector<uint8_t> elements;   // per group
+    } cases[] = {{"Li4Fe4B4O12", {4, 4, 4, 12}, {3, 26, 5, 8}}, {"# Mn12 O12", {12, 12}, {25, 8}},
+        {"# Cubic BN", {1, 1}, {5, 7}}, {"SiO2 quartz", {3, 6}, {14, 8}}, {"Co CO", {1, 1, 1}, {27, 6, 8}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comment);
+        std::string text = c.comment + "\n1.0\n5 0 0\n0 5 0\n0 0 5\n";
+        int total = 0;
+        for (const int n : c.counts) {
+            text += fmt::format("{:d} ", n);
+            total += n;
+        }
+        text += "\nDirect\n";
+        for (int k = 0; k < total; ++k)
+            text += fmt::format("{:.3f} 0 0\n", 0.02 * k);
+        VaspRun named(text);
+        ASSERT_TRUE(named.ok()) << named.firstError();
+        EXPECT_TRUE(named.reader.warnings().empty());
+        const auto made = named.atoms();
+        ASSERT_EQ(made.size(), static_cast<std::size_t>(total));
+        std::size_t at = 0;
+        for (std::size_t g = 0; g < c.counts.size(); ++g)
+            for (int k = 0; k < c.counts[g]; ++k, ++at)
+                EXPECT_EQ(made[at].getElement(), c.elements[g]) << at;
+    }
 }
 
 TEST(VaspReader, Vasp4SpeciesGroupsKeptApart)
@@ -231,7 +265,9 @@ TEST(VaspReader, Vasp4SpeciesGroupsKeptApart)
     {
         std::string comment;
         std::string counts;
-    } cases[] = {{"Si O", "1 2 1"}, {"si o", "2 2"}, {"NaCl rock salt", "1 3"}, {"Si", "1 1"}, {"", "2 1"}, {"Q", "2"}};
+    } cases[] = {{"Si O", "1 2 1"}, {"si o", "2 2"}, {"NaCl rock salt", "1 2 1"}, {"Si", "1 1"}, {"", "2 1"},
+        {"Q", "2"}, {"cassiterite", "2 2"}, {"Li4Fe4B4O12", "1 1 1 1"}, {"SiO2", "1 3"}, {"Fe2O3 or Fe3O4", "1 1 1 1"},
+        {"Cubic", "1 1"}, {"$cell vectors", "1 3"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comment + " / " + c.counts);
         VaspRun run(c.comment + "\n1.0\n5 0 0\n0 5 0\n0 0 5\n" + c.counts + "\nD\n0 0 0\n0.5 0 0\n0 0.5 0\n0 0 0.5\n");
@@ -251,14 +287,17 @@ TEST(VaspReader, Vasp4SpeciesGroupsKeptApart)
 
 TEST(VaspReader, Vasp4RealFilesKeepTheirGroups)
 {
-    // spglib's VASP 4 files name no species ("$cell vectors", a formula as one word); their
-    // groups survive the whole import as labels.
+    // Two of spglib's VASP 4 files name no species ("$cell vectors"); their groups survive the
+    // whole import as labels. The third's title is its formula, and chemfiles' BN names its two
+    // species after a word that is none.
     struct Case
     {
         const char* file;
-        std::vector<std::size_t> groupSizes;
-    } cases[] = {{"vasp/spglib_cubic_POSCAR-225", {8, 4, 24}}, {"vasp/spglib_monoclinic_POSCAR-015", {4, 4, 4, 12}},
-        {"vasp/spglib_triclinic_POSCAR-002", {16, 28}}};
+        std::vector<std::size_t> groupSizes;       // of unnamed groups, by label
+        std::map<uint8_t, std::size_t> elements;   // of named species: sites per element
+    } cases[] = {{"vasp/spglib_cubic_POSCAR-225", {8, 4, 24}, {}}, {"vasp/spglib_triclinic_POSCAR-002", {16, 28}, {}},
+        {"vasp/spglib_monoclinic_POSCAR-015", {}, {{3, 4}, {26, 4}, {5, 4}, {8, 12}}},
+        {"vasp/chemfiles_BN.selective.dynamics.poscar", {}, {{5, 1}, {7, 1}}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         StructureList list;
@@ -267,17 +306,26 @@ TEST(VaspReader, Vasp4RealFilesKeepTheirGroups)
         const ImportOutcome outcome =
             importFile(importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/" + c.file, {}, 16, ImportKind::Structure);
         ASSERT_EQ(outcome.failure, ImportFailure::None) << outcome.errorsReport;
-        EXPECT_NE(outcome.warningsReport.find("The file names no species"), std::string::npos);
+        const bool named = c.groupSizes.empty();
+        EXPECT_EQ(outcome.warningsReport.find("The file names no species") == std::string::npos, named)
+            << outcome.warningsReport;
         std::shared_ptr<Structure> s = outcome.structures.at(0).lock();
         sortPoolsIfRequested(*s);
         std::vector<std::size_t> sizes(c.groupSizes.size(), 0);
+        std::map<uint8_t, std::size_t> elements;
         for (entt::entity e : s->entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms)) {
-            const std::string label = AtomEntity(s.get(), e).getTag();
+            const AtomEntity atom(s.get(), e);
+            if (named) {
+                ++elements[atom.getElement()];
+                continue;
+            }
+            const std::string label = atom.getTag();
             const std::size_t group = static_cast<std::size_t>(std::stoul(label.substr(1))) - 1;
             ASSERT_LT(group, sizes.size()) << label;
             ++sizes[group];
         }
         EXPECT_EQ(sizes, c.groupSizes);
+        EXPECT_EQ(elements, c.elements);
     }
 }
 

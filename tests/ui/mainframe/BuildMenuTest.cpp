@@ -93,13 +93,15 @@ TEST(BuildMenu, ItemsQueueTheirEventsAndOpenOneDialogEach)
     fills.bind(f.dispatcher);
     grows.bind(f.dispatcher);
     const BuildMenuState state = buildMenuState(f.documents);
+    RendererSettings& settings = rendererSettings();
+    const bool before = settings.hasFeature(RendererFeature::AdjustCameraOnGrow);
     chooseBuildItem(f.context, BuildItem::FillUnitCell, state);
     chooseBuildItem(f.context, BuildItem::GrowStructure, state);
     f.deliver();
     ASSERT_EQ(fills.received.size(), 1u);
     EXPECT_EQ(fills.received[0].range, (std::array<float, 6>{0, 0, 0, 1, 1, 1}));
     EXPECT_EQ(fills.received[0].addBonds, 1);
-    EXPECT_EQ(fills.received[0].adjustView, 0);
+    EXPECT_EQ(fills.received[0].adjustView, before ? 1 : 0) << "the fill refits the view as \"Adjust View\" says";
     ASSERT_EQ(grows.received.size(), 1u);
     EXPECT_EQ(grows.received[0].name, "Grow Structure");
     EXPECT_EQ(grows.received[0].adjustView, 1);
@@ -114,10 +116,13 @@ TEST(BuildMenu, ItemsQueueTheirEventsAndOpenOneDialogEach)
     EXPECT_EQ(f.layers.size(), 3u);
     ASSERT_NE(f.layers.firstOfKind(kindNumber(ImGuiLayerKind::CreateBox)), nullptr);
 
-    RendererSettings& settings = rendererSettings();
-    const bool before = settings.hasFeature(RendererFeature::AdjustCameraOnGrow);
     chooseBuildItem(f.context, BuildItem::AdjustView, state);
     EXPECT_NE(settings.hasFeature(RendererFeature::AdjustCameraOnGrow), before);
+    // Toggled, the fill follows.
+    chooseBuildItem(f.context, BuildItem::FillUnitCell, state);
+    f.deliver();
+    ASSERT_EQ(fills.received.size(), 2u);
+    EXPECT_EQ(fills.received[1].adjustView, before ? 0 : 1);
     chooseBuildItem(f.context, BuildItem::AdjustView, state);
     EXPECT_EQ(settings.hasFeature(RendererFeature::AdjustCameraOnGrow), before);
 }

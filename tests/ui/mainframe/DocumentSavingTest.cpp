@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <string>
 
 #include "MainFrameFixture.h"
 #include "actions/events/FileEvents.h"
 #include "app/documents/Document.h"
 #include "app/documents/DocumentList.h"
+#include "settings/RendererSettings.h"
 
 namespace fs = std::filesystem;
 using namespace Tolmerand::UI;
@@ -92,6 +95,13 @@ TEST(DocumentSaving, TheDialogsFileBecomesTheDocumentsOwn)
     EXPECT_EQ(document->path, chosen);
     EXPECT_EQ(document->fileName, "quartz.qvn");
     EXPECT_FALSE(document->isModified());
+    // A saved document is a recent file, as an opened one is.
+    const auto recentFirst = [] {
+        RecentFileList& recent = rendererSettings().recentFiles;
+        std::lock_guard hold(recent.mutex);
+        return recent.paths.empty() ? std::string() : recent.paths.front();
+    };
+    EXPECT_EQ(recentFirst(), fs::absolute(chosen).string());
 
     document->modified = true;
     keep.last = {};

@@ -8,11 +8,19 @@
 
 #include "app/services/ApplicationPlatformServices.h"  // writeImageFile, closeRenderImageWindow
 
+#include "actions/commands/ImageExportCommands.h"  // imageFileRequest
+#include "io/document/DocumentReaders.h"  // registerDocumentReaders
+#include "io/import/PngReader.h"          // PngReader
+#include "scene/PoolResortCommands.h"     // sortPoolsIfRequested
 #include "scene/Structure.h"      // createStructure
 #include "scene/StructureList.h"  // StructureList
+#include "scene/atoms/AtomEntity.h"       // getElement
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <vector>
 
 using namespace settings_pages_test;
@@ -44,6 +52,18 @@ struct Harness
                                                        std::move(s));
     }
 };
+
+// The services of a window that opens with `start` and keeps its render requests in `renders`.
+RenderImageServices recordingServices(const ImageExportSettings& start, std::vector<RenderImageEvent>& renders)
+{
+    RenderImageServices services;
+    services.initialSettings = [start](ImageExportSettings& s) {
+        s = start;
+        return true;
+    };
+    services.render = [&renders](const RenderImageEvent& e) { renders.push_back(e); };
+    return services;
+}
 
 class RenderImageWindowTest : public SettingsGuiTest
 {
@@ -151,14 +171,11 @@ TEST(RenderImageWindowGpuTest, WritesAPngOfTheChosenSizeAndClosesOnSuccess)
     std::filesystem::create_directories(path.parent_path());
 
     std::vector<RenderImageEvent> renders;
-    RenderImageServices services;
-    services.initialSettings = [&](ImageExportSettings& s) {
-        s.filePath = path.string();
-        s.width = 320;
-        s.height = 200;
-        return true;
-    };
-    services.render = [&](const RenderImageEvent& e) { renders.push_back(e); };
+    ImageExportSettings start;
+    start.filePath = path.string();
+    start.width = 320;
+    start.height = 200;
+    RenderImageServices services = recordingServices(start, renders);
     auto owned = std::make_unique<ImGuiLayerRenderImage>(&host.windows, host.scene.structure, std::string(), 4096,
                                                         4096, std::move(services));
     ImGuiLayerRenderImage* window = owned.get();
@@ -186,6 +203,63 @@ TEST(RenderImageWindowGpuTest, WritesAPngOfTheChosenSizeAndClosesOnSuccess)
     // Written through a temporary file: nothing else is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()),
                             std::filesystem::directory_iterator()), 1);
+}
+
+// Written as the listener writes it with the window's default "Embed Structural Data: Yes (PNG
+// only)": the PNG carries the document and the PNG reader opens it as those structures; with
+// "No" the same image carries none.
+TEST(RenderImageWindowGpuTest, APngWithItsDocumentOpensAsThatDocument)
+{
+    ExportGpuHost host;
+    ASSERT_TRUE(host.open());
+    registerDocumentReaders();
+    const std::filesystem::path dir = std::filesystem::path(std::getenv("TMPDIR")) / "render-image-embedded";
+    std::filesystem::create_directories(dir);
+    for (const std::int32_t embedChoice : {0, 1}) {
+        const std::filesystem::path path = dir / (embedChoice == 0 ? "with.PNG" : "without.png");
+        std::vector<RenderImageEvent> renders;
+        ImageExportSettings start;
+        start.filePath = path.string();
+        start.width = 160;
+        start.height = 120;
+        start.embedChoice = embedChoice;
+        RenderImageServices services = recordingServices(start, renders);
+        ImGuiLayerRenderImage window(&host.windows, host.scene.structure, std::string(), 4096, 4096, std::move(services));
+        host.frame([&] { window.draw(); });
+        window.exportSettings.renderPending = true;
+        for (int i = 0; i < 5 && renders.empty(); ++i)
+            host.frame([&] { window.draw(); });
+        ASSERT_EQ(renders.size(), 1u);
+        const RenderImageEvent& e = renders.front();
+        ASSERT_EQ(writeImageFile(host.scene.renderer().exporter, imageFileRequest(e, e.width, e.height, &host.scene.document.list),
+                                 e.path),
+                  ImageExportStatus::Success);
+        expectPicture(path, 160, 120);
+
+        std::ifstream file(path, std::ios::binary);
+        std::istringstream bytes(std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
+        StructureList opened;
+        PngReader reader;
+        const ImportResult result = reader.read(bytes, opened, path, {});
+        if (embedChoice != 0) {
+            EXPECT_FALSE(result.present());
+            ASSERT_FALSE(reader.errors().empty());
+            EXPECT_EQ(reader.errors().front(), kPngNoDocumentError);
+            continue;
+        }
+        ASSERT_TRUE(result.present()) << (reader.errors().empty() ? std::string() : reader.errors().front());
+        ASSERT_EQ(result.structures().size(), 1u);
+        Structure& copy = *result.structures().front();
+        sortPoolsIfRequested(copy);
+        const auto elements = [](Structure& s) {
+            std::vector<int> out;
+            for (const entt::entity atom : s.entityLists.copyOf(&EntityLists::allAtoms))
+                out.push_back(AtomEntity(&s, atom).getElement());
+            return out;
+        };
+        EXPECT_EQ(elements(copy), elements(*host.scene.structure));
+        EXPECT_EQ(elements(copy), (std::vector<int>{8, 26, 1}));
+    }
 }
 
 } // namespace

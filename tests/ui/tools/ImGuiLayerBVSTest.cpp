@@ -177,3 +177,36 @@ TEST(ImGuiLayerBVSSettings, MethodAndBAreClampedOnReadingAndBIsStoredRounded)
 }
 
 }  // namespace
+
+// The window follows the user: a new bond of the centre (a fill, an expanded sphere) is in the
+// sum at the next frame without another click, and another active structure (the user switched
+// tabs) replaces the shown one and its atom.
+TEST_F(ImGuiLayerBVSTest, NewBondsRecomputeAndAnotherActiveStructureReplacesTheShownOne)
+{
+    const entt::entity fe = atom(kFe, {0, 0, 0}, "Fe1", 3);
+    const entt::entity o1 = atom(kO, {2.0, 0, 0}, "O1", -2);
+    const entt::entity o2 = atom(kO, {0, 2.0, 0}, "O2", -2);
+    bond(fe, o1);
+    sortPoolsIfRequested(*structure);
+    window.retarget(structure, fe);
+    drawFrame();
+    ASSERT_EQ(window.rows.size(), 2u);   // one bond and the sum
+    const float one = window.rows.back().s;
+    bond(fe, o2);
+    sortPoolsIfRequested(*structure);
+    drawFrame();
+    ASSERT_EQ(window.rows.size(), 3u);
+    EXPECT_NEAR(window.rows.back().s, 2.0f * one, 1e-5f);
+
+    const std::shared_ptr<Document> other = documents.addDocument().lock();
+    const std::shared_ptr<Structure> second = other->structures->addNewStructure(StructureCreationFlags::NoDefaults).lock();
+    ASSERT_TRUE(documents.setCurrent(other, second));
+    drawFrame();
+    EXPECT_EQ(window.structure.lock(), second);
+    EXPECT_EQ(window.atom, entt::entity{entt::null});
+    EXPECT_TRUE(window.rows.empty());
+    // Back on the first tab, the window shows the first structure again, with no atom chosen.
+    ASSERT_TRUE(documents.setCurrent(document, structure));
+    drawFrame();
+    EXPECT_EQ(window.structure.lock(), structure);
+}

@@ -355,7 +355,7 @@ ShapeCandidate rotationGridSearch(const ShapeMeasureCalculator& calculator, cons
 // Refinement
 // ---------------------------------------------------------------------------------------------
 
-void computeShapeMeasure(ShapeMeasureCalculator& calculator)
+void computeShapeMeasure(ShapeMeasureCalculator& calculator, double sufficientMeasure)
 {
     calculator.shapeMeasure = 100.0;
     SearchNorms norms;
@@ -368,6 +368,14 @@ void computeShapeMeasure(ShapeMeasureCalculator& calculator)
     // The grid is tried whenever the best seed can still improve. Skipping it for seeds below
     // S 6.5 (and N·rmsd below 0.85) leaves the search in a seed's local minimum: ideal shapes in
     // some orientations then measured S 2 to 6 against themselves.
+    if (candidates.front().shapeMeasure <= sufficientMeasure) {
+        // Enough for the caller: neither the grid nor the refinement is needed to show it.
+        Mat3d w;
+        const ShapeAssignment& seed = candidates.front().assignment;
+        const double s = shapeMeasureWithRotation(calculator, seed, norms.inverseProduct, w);
+        finishShapeMeasure(calculator, seed, transposeMatrix3(w), s, norms.measuredSquared, norms.referenceSquared);
+        return;
+    }
     if (rotationGridWanted(candidates.front())) {
         ShapeCandidate gridBest = rotationGridSearch(calculator, candidates.front());
         if (gridBest.shapeMeasure < candidates.front().shapeMeasure) {

@@ -345,6 +345,71 @@ PrincipalAxes principalAxes(const InertiaTensor4d& tensor)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Lower bound from singular values
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Eigenvalues of a symmetric 3×3 matrix in closed form (the trigonometric solution of the
+// characteristic cubic), descending. Deterministic and free of iteration limits, which matters
+// for a bound: its absolute error stays near rounding of the largest entry.
+std::array<double, 3> symmetricEigenvaluesDescending(const double a[3][3])
+{
+    const double offDiagonal = a[0][1] * a[0][1] + a[0][2] * a[0][2] + a[1][2] * a[1][2];
+    std::array<double, 3> e{a[0][0], a[1][1], a[2][2]};
+    if (offDiagonal > 0.0) {
+        const double q = (a[0][0] + a[1][1] + a[2][2]) / 3.0;
+        const double d0 = a[0][0] - q, d1 = a[1][1] - q, d2 = a[2][2] - q;
+        const double p = std::sqrt((d0 * d0 + d1 * d1 + d2 * d2 + 2.0 * offDiagonal) / 6.0);
+        if (p > 0.0) {
+            const double b00 = d0 / p, b11 = d1 / p, b22 = d2 / p;
+            const double b01 = a[0][1] / p, b02 = a[0][2] / p, b12 = a[1][2] / p;
+            const double det = b00 * (b11 * b22 - b12 * b12) - b01 * (b01 * b22 - b12 * b02) +
+                               b02 * (b01 * b12 - b11 * b02);
+            const double r = std::min(1.0, std::max(-1.0, det / 2.0));
+            const double phi = std::acos(r) / 3.0;
+            constexpr double kThird = 2.0943951023931957;   // 2π/3
+            e[0] = q + 2.0 * p * std::cos(phi);
+            e[2] = q + 2.0 * p * std::cos(phi + kThird);
+            e[1] = 3.0 * q - e[0] - e[2];
+        }
+    }
+    std::sort(e.begin(), e.end(), [](double x, double y) { return x > y; });
+    return e;
+}
+
+}  // namespace
+
+std::array<double, 3> pointSetSingularValues(const std::vector<Vec3d>& centred)
+{
+    double m[3][3] = {};
+    for (const Vec3d& p : centred) {
+        const double v[3] = {p.x, p.y, p.z};
+        for (int r = 0; r < 3; ++r)
+            for (int c = r; c < 3; ++c) m[r][c] += v[r] * v[c];
+    }
+    m[1][0] = m[0][1];
+    m[2][0] = m[0][2];
+    m[2][1] = m[1][2];
+    std::array<double, 3> sigma = symmetricEigenvaluesDescending(m);
+    for (double& s : sigma) s = std::sqrt(std::max(s, 0.0));
+    return sigma;
+}
+
+double shapeMeasureLowerBound(const std::array<double, 3>& measured, const std::array<double, 3>& reference)
+{
+    double cross = 0, qq = 0, pp = 0;
+    for (int k = 0; k < 3; ++k) {
+        cross += measured[k] * reference[k];
+        qq += measured[k] * measured[k];
+        pp += reference[k] * reference[k];
+    }
+    if (!(qq > 0.0) || !(pp > 0.0)) return 0.0;
+    const double overlap = std::min(1.0, cross / std::sqrt(qq * pp));
+    return std::max(0.0, 100.0 * (1.0 - overlap * overlap));
+}
+
+// ---------------------------------------------------------------------------------------------
 // Rotation between vectors
 // ---------------------------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 // those use (src/Layers.txt).
 #pragma once
 
+#include <array>    // singular values
 #include <cstddef>  // std::size_t
 #include <cstdint>  // std::uint8_t
 #include <vector>   // std::vector
@@ -71,8 +72,11 @@ void loadReferenceShape(ShapeMeasureCalculator& calculator, ReferenceShape shape
 void computeShapeMeasureExhaustive(ShapeMeasureCalculator& calculator);
 
 // Heuristic search for larger environments (HeuristicShapeSearch.cpp); same contract, and it also
-// stops early (S 100, nothing else changed) when either point set has zero norm.
-void computeShapeMeasure(ShapeMeasureCalculator& calculator);
+// stops early (S 100, nothing else changed) when either point set has zero norm. With
+// `sufficientMeasure` the search ends at the seeds when the best of them already reaches that S:
+// the result is then at most `sufficientMeasure` but may lie above what the grid and the
+// refinement would have found, for a caller that only needs to know that S is that small.
+void computeShapeMeasure(ShapeMeasureCalculator& calculator, double sufficientMeasure = 0.0);
 
 // S of one pairing with its best rotation and scale; inverseNormProduct = 1 / sqrt(|P|²·|Q|²).
 // 100 when the lists differ in length, hold fewer than 2 points, or the assignment does not fit.
@@ -109,6 +113,21 @@ Mat3d rotationBetweenVectors(const Vec3d& from, const Vec3d& to);
 
 // M = U·Σ·Vᵀ through the eigenvectors of MᵀM and a Givens QR of M·V; no failure outcome.
 SingularValueDecomposition3d singularValueDecomposition3d(const Mat3d& m);
+
+// Singular values of a centred point set seen as a 3 × n matrix (square roots of the eigenvalues
+// of its second-moment tensor Σ p·pᵀ), descending; zeros for an empty list.
+std::array<double, 3> pointSetSingularValues(const std::vector<Vec3d>& centred);
+
+// A lower bound on S over every rotation, scale and pairing of two centred point sets of equal
+// count, from their singular values alone (von Neumann's trace inequality: the overlap is at most
+// Σσ_i(Q)σ_i(P) / (|Q|·|P|)). It separates planar, linear and three-dimensional sets without a
+// search. Rounding moves it by far less than kShapeMeasureBoundMargin, which callers that prune
+// with it subtract first. 0 when either set has zero norm.
+double shapeMeasureLowerBound(const std::array<double, 3>& measured, const std::array<double, 3>& reference);
+
+// How far a computed bound may be trusted to stay below the true S: callers skip a search only
+// when the bound minus this margin is still above the S it would have to beat.
+inline constexpr double kShapeMeasureBoundMargin = 1e-3;
 
 // Orders one centre's results by ascending S (plain a.S < b.S; equal S in no defined order).
 void sortShapeMeasureResults(std::vector<ShapeMeasureCalculator>& results);

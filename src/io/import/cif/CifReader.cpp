@@ -739,30 +739,44 @@ void CifParseSession::removeEquivalentSites(const std::vector<SymmetryOperation>
     const Mat3d& orthogonalisation)
 {
     // A later site is dropped when an image of an earlier kept site of the same element lies on
-    // it (within 0.01 Å, modulo lattice translations). Images of kept sites are hashed on a
-    // periodic grid so that each site meets only its neighbours.
+    // it (within 0.01 Å, modulo lattice translations); the kept site takes its occupancy on top of
+    // its own, so that the content the file lists stays (three methyl hydrogens listed at 1/3
+    // each that a threefold axis maps onto one another are one full site). Where the sum would
+    // exceed a full site, the file lists one atom twice (a molecule on a special position written
+    // out whole) and the kept site stays as it is. Images of kept sites are hashed on a periodic
+    // grid so that each site meets only its neighbours.
     constexpr int64_t kCells = 64;  // cell width 1/64, far wider than the 0.01 Å match distance
     struct Image
     {
         Vec3d position;  // unwrapped R·p + t
         uint8_t element;
+        uint32_t site;   // index of the kept site in sites_
     };
     std::vector<Image> images;
     SiteGrid grid;
     const auto cellOf = [](double v) { return static_cast<int64_t>(std::floor(v * kCells)); };
 
-    for (CifSite& site : sites_) {
+    for (std::size_t s = 0; s < sites_.size(); ++s) {
+        CifSite& site = sites_[s];
         const Vec3d p{site.fractional[0], site.fractional[1], site.fractional[2]};
         const Vec3d w = wrapToUnitCell(p);
         const int64_t ci = cellOf(w.x), cj = cellOf(w.y), ck = cellOf(w.z);
         const auto periodicKey = [](int64_t i, int64_t j, int64_t k) { return gridKey(i, j, k, kCells); };
+        uint32_t keptSite = 0;
         const bool equivalent = anyInNeighbourCells(grid, ci, cj, ck, periodicKey, [&](uint32_t index) {
             const Image& image = images[index];
-            if (image.element != site.element)
+            if (image.element != site.element || !sitesCoincide(orthogonalisation, p, image.position))
                 return false;
-            return sitesCoincide(orthogonalisation, p, image.position);
+            keptSite = image.site;
+            return true;
         });
         if (equivalent) {
+            CifSite& kept = sites_[keptSite];
+            constexpr float kRounding = 0.01f;   // 3 × 0.3333, or 0.334, make a full site
+            if (kept.occupancy + site.occupancy <= 1.0f + kRounding) {
+                kept.occupancy += site.occupancy;
+                kept.hasOccupancy = kept.occupancy != 1.0f;
+            }
             site.removed = true;
             continue;
         }
@@ -773,7 +787,7 @@ void CifParseSession::removeEquivalentSites(const std::vector<SymmetryOperation>
             const Vec3d wi = wrapToUnitCell(image);
             grid[gridKey(cellOf(wi.x), cellOf(wi.y), cellOf(wi.z), kCells)].push_back(
                 static_cast<uint32_t>(images.size()));
-            images.push_back({image, site.element});
+            images.push_back({image, site.element, static_cast<uint32_t>(s)});
         }
     }
 }

@@ -8,7 +8,7 @@
 #include <fstream>     // std::ifstream
 #include <sstream>     // std::istringstream over the file's bytes
 
-#include "chemistry/BondDetermination.h"  // implausibleStructureMessage
+#include "chemistry/BondPartnerBound.h"   // implausibleBondPartnersMessage, crowdedBondPartnersMessage
 #include "chemistry/BondManager.h"        // takeImplausibleAtoms, takeOvercrowdedCell
 #include "chemistry/PeriodicConnectivity.h"  // overcrowdedCellMessage
 #include "io/import/driver/PostImportSteps.h"  // runPostImportSteps
@@ -247,7 +247,11 @@ ImportOutcome importFile(FileImporter& importer, StructureList& target, const st
             outcome.warningsReport = formatWarningReport(*chosen);
         }
         if (const std::size_t implausible = structure->bondManager->takeImplausibleAtoms(); implausible > 0) {
-            chosen->addWarning(implausibleStructureMessage(implausible));
+            chosen->addWarning(implausibleBondPartnersMessage(implausible));
+            outcome.warningsReport = formatWarningReport(*chosen);
+        }
+        if (const std::size_t nearest = structure->bondManager->takeNearestOnlyAtoms(); nearest > 0) {
+            chosen->addWarning(crowdedBondPartnersMessage(nearest));
             outcome.warningsReport = formatWarningReport(*chosen);
         }
         target.appendStructure(structure);

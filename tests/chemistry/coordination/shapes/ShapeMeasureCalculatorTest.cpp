@@ -416,3 +416,49 @@ TEST(ShapeMeasureCalculator, ExhaustiveSearchIsTheLeastOverEveryPairing)
         }
     }
 }
+
+// The lower bound from singular values never exceeds S, which the exhaustive search finds
+// exactly: random environments and distorted ideal ones of every coordination number it can
+// afford (2 to 5 ligands), against every shape of that number. It is 0 for a shape against
+// itself and large between a planar and a three-dimensional set.
+TEST(ShapeMeasureCalculator, SingularValueBoundStaysBelowTheMeasure)
+{
+    std::mt19937 random(41);
+    std::uniform_real_distribution<double> coordinate(-3.0, 3.0), jitter(-0.25, 0.25);
+    for (std::uint8_t cn = 2; cn <= 5; ++cn) {
+        const std::vector<ReferenceShape> shapes = referenceShapesForCoordination(cn);
+        for (int trial = 0; trial < 30; ++trial) {
+            std::vector<Vec3d> atoms;
+            if (trial % 2 == 0) {
+                atoms.resize(cn + 1u);
+                for (auto& a : atoms) a = {coordinate(random), coordinate(random), coordinate(random)};
+            } else {
+                atoms = placedShape(shapes[trial % shapes.size()], randomRotation(random), 1.9, {1.0, 2.0, 3.0});
+                for (auto& a : atoms) a = {a.x + jitter(random), a.y + jitter(random), a.z + jitter(random)};
+            }
+            const ShapeMeasureCalculator prepared = prepare(atoms);
+            const auto measured = pointSetSingularValues(prepared.measuredPoints);
+            for (const ReferenceShape shape : shapes) {
+                ShapeMeasureCalculator reference;
+                loadReferenceShape(reference, shape);
+                const double bound = shapeMeasureLowerBound(measured, pointSetSingularValues(reference.referencePoints));
+                const double s = measure(atoms, shape, Search::Exhaustive).shapeMeasure;
+                EXPECT_LE(bound, s + 1e-9) << referenceShapeName(shape) << " trial " << trial;
+            }
+        }
+    }
+
+    const auto sigmaOf = [](ReferenceShape shape) {
+        ShapeMeasureCalculator c;
+        loadReferenceShape(c, shape);
+        return pointSetSingularValues(c.referencePoints);
+    };
+    EXPECT_NEAR(shapeMeasureLowerBound(sigmaOf(ReferenceShape::OC6), sigmaOf(ReferenceShape::OC6)), 0.0, 1e-9);
+    // Singular values are invariant under rotation: a turned octahedron has the octahedron's.
+    const auto turned = prepare(placedShape(ReferenceShape::OC6, randomRotation(random), 2.0, {4, 5, 6}));
+    const auto sigma = pointSetSingularValues(turned.measuredPoints);
+    const auto ideal = sigmaOf(ReferenceShape::OC6);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(sigma[k] / sigma[0], ideal[k] / ideal[0], 1e-9);
+    // A planar hexagon against the octahedron: bound well above any fit.
+    EXPECT_GT(shapeMeasureLowerBound(sigmaOf(ReferenceShape::HP6), ideal), 5.0);
+}

@@ -289,6 +289,37 @@ TEST(CifReader, BuildChecks)
     }
 }
 
+// Listed sites that the space group maps onto one another are one site: the hydrogens of a
+// methyl group on a threefold axis, listed at a third each, make one full site that the cell holds
+// three times (they kept a third of their hydrogen before); an oxygen listed twice in full stays
+// one full oxygen.
+TEST(CifReader, SitesThatAreImagesOfOneAnotherAddTheirOccupancies)
+{
+    ImportedFixture f("cif/methyl_on_threefold_axis.cif");
+    ASSERT_TRUE(f.structure) << f.outcome.errorsReport;
+    Structure& s = *f.structure;
+    sortPoolsIfRequested(s);
+    std::map<std::string, float> sites;
+    std::map<uint8_t, double> content;
+    for (entt::entity e : s.entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms)) {
+        const std::string tag = AtomEntity(&s, e).getTag();
+        std::shared_lock hold(s.lock);
+        sites[tag] = AtomEntity(&s, e).getOccupancy();
+    }
+    {
+        std::shared_lock hold(s.lock);
+        for (entt::entity e : s.entityLists.allUnitCellAtoms)
+            content[AtomEntity(&s, e).getElement()] += AtomEntity(&s, e).getOccupancy();
+    }
+    EXPECT_EQ(sites.size(), 3u);
+    EXPECT_NEAR(sites["H1A"], 0.9999f, 1e-6f);
+    EXPECT_FLOAT_EQ(sites["O1"], 1.0f);
+    EXPECT_NEAR(content[6], 1.0, 1e-6);
+    EXPECT_NEAR(content[1], 3 * 0.9999, 1e-5);   // the three listed sites, three places each
+    EXPECT_NEAR(content[8], 3.0, 1e-6);
+    EXPECT_EQ(f.outcome.warningsReport.find("SOF"), std::string::npos) << f.outcome.warningsReport;
+}
+
 TEST(CifReader, AtomSiteColumns)
 {
     {

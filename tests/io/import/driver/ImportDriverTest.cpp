@@ -6,8 +6,10 @@
 #include <sys/stat.h>  // mkfifo
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <shared_mutex>
 
 #include <fmt/format.h>
@@ -15,6 +17,7 @@
 #include "chemistry/PeriodicConnectivity.h"
 #include "scene/PoolResortCommands.h"
 #include "scene/atoms/AtomEntity.h"
+#include "scene/bonds/BondComponents.h"
 #include "scene/Components.h"
 #include "scene/Structure.h"
 #include "scene/contexts/StructureContexts.h"
@@ -290,7 +293,7 @@ TEST(ImportDriver, SymmetryCrowdedCellsOpenQuicklyWithTheirMessage)
         {"cif/malformed_overcrowded_NaCl_cell.cif",
          "Implausible structure: 1536 atoms in a unit cell of 179 \u00c5\u00b3, more than 2 per \u00c5\u00b3; no periodic "
          "contacts or molecules are found for them.", 1536},
-        {"cif/malformed_clustered_sites.cif", "atoms have more than 24 neighbours within bond distance", 2000},
+        {"cif/malformed_clustered_sites.cif", "atoms have more than 256 partners within bond distance", 2000},
     };
     for (const Case& c : cases) {
         StructureList list;
@@ -306,6 +309,98 @@ TEST(ImportDriver, SymmetryCrowdedCellsOpenQuicklyWithTheirMessage)
         EXPECT_GE(s->entityLists.copyOf(&EntityLists::allUnitCellAtoms).size(), c.atoms) << c.file;
         EXPECT_EQ(s->periodicConnectivity.size(), 0u) << c.file;
     }
+}
+
+// COD 2104374, a published intermetallic: its Ta atoms have 16 neighbours whose sites are shared by
+// Al and Cu or split, 25 to 28 atoms in their bond windows on some 16 places. Every Ta atom keeps
+// its bonds, in the scene and across the cell, and nothing is called implausible (132 of the 134
+// displayed atoms lost every bond before, and the molecules were single atoms).
+TEST(ImportDriver, AnIntermetallicWithMixedSitesKeepsEveryBond)
+{
+    StructureList list;
+    const ImportOutcome o = importPath(list, writeFile("2104374.cif", fixture("cif/2104374_AlCuTa_F-43m.cif")));
+    ASSERT_EQ(o.failure, ImportFailure::None) << o.errorsReport;
+    EXPECT_EQ(o.warningsReport.find("Implausible"), std::string::npos) << o.warningsReport;
+    EXPECT_EQ(o.warningsReport.find("places"), std::string::npos) << o.warningsReport;
+    const std::shared_ptr<Structure> s = o.structures.at(0).lock();
+    ASSERT_TRUE(s);
+    sortPoolsIfRequested(*s);
+    std::map<std::uint32_t, std::size_t> bondsOf;
+    std::size_t scene = 0, sceneTa = 0, bondedTa = 0;
+    {
+        std::shared_lock hold(s->lock);
+        for (const entt::entity b : s->entityLists.allBonds) {
+            const auto& link = s->registry.get<Scene::BondConnectivityComponent>(b);
+            ++bondsOf[entt::to_integral(link.atomA)];
+            ++bondsOf[entt::to_integral(link.atomB)];
+        }
+        for (const entt::entity e : s->entityLists.allAtoms) {
+            ++scene;
+            if (AtomEntity(s.get(), e).getElement() != 73)
+                continue;
+            ++sceneTa;
+            bondedTa += bondsOf[entt::to_integral(e)] > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(scene, 0u);
+    ASSERT_GT(sceneTa, 0u);
+    EXPECT_EQ(bondedTa, sceneTa);
+    const EntityLists::List cellAtoms = s->entityLists.copyOf(&EntityLists::allUnitCellAtoms);
+    const auto records = periodicBondsByAtom(s->periodicConnectivity);
+    std::size_t cellTa = 0, linkedTa = 0;
+    for (const entt::entity e : cellAtoms) {
+        std::uint8_t element = 0;
+        {
+            std::shared_lock hold(s->lock);
+            element = AtomEntity(s.get(), e).getElement();
+        }
+        if (element != 73)
+            continue;
+        ++cellTa;
+        const auto it = records.find(entt::to_integral(e));
+        bool bonded = false;
+        if (it != records.end())
+            for (const PeriodicBondRecord& r : it->second)
+                bonded = bonded || r.type != 255;
+        linkedTa += bonded ? 1 : 0;
+    }
+    EXPECT_GT(cellTa, 0u);
+    EXPECT_EQ(linkedTa, cellTa);
+}
+
+// A carbon amid 60 carbons on 60 places within its bond window (no atom closer than any bond):
+// more places than the bound, so it keeps its bonds to the 48 nearest, and the import names it
+// without calling the structure implausible.
+TEST(ImportDriver, AnAtomOnTooManyPlacesKeepsItsNearestBondsAndIsNamed)
+{
+    std::string xyz = "61\nball\nC 0 0 0\n";
+    for (int k = 0; k < 60; ++k) {
+        const double y = 1.0 - 2.0 * (k + 0.5) / 60.0;
+        const double r = std::sqrt(1.0 - y * y);
+        const double phi = k * 3.141592653589793 * (3.0 - std::sqrt(5.0));
+        const double radius = 1.2 + 0.008 * k;
+        xyz += fmt::format("C {:.6f} {:.6f} {:.6f}\n", radius * r * std::cos(phi), radius * y, radius * r * std::sin(phi));
+    }
+    StructureList list;
+    const ImportOutcome o = importPath(list, writeFile("ball.xyz", xyz));
+    ASSERT_EQ(o.failure, ImportFailure::None) << o.errorsReport;
+    EXPECT_NE(o.warningsReport.find("1 atom has bond partners on more than 48 places; each keeps its bonds to the 48 "
+                                    "nearest."),
+              std::string::npos)
+        << o.warningsReport;
+    EXPECT_EQ(o.warningsReport.find("Implausible"), std::string::npos) << o.warningsReport;
+    const std::shared_ptr<Structure> s = o.structures.at(0).lock();
+    ASSERT_TRUE(s);
+    sortPoolsIfRequested(*s);
+    const EntityLists::List atoms = s->entityLists.copyOf(&EntityLists::allAtoms);
+    ASSERT_EQ(atoms.size(), 61u);
+    std::size_t centreBonds = 0;
+    std::shared_lock hold(s->lock);
+    for (const entt::entity b : s->entityLists.allBonds) {
+        const auto& link = s->registry.get<Scene::BondConnectivityComponent>(b);
+        centreBonds += link.atomA == atoms[0] || link.atomB == atoms[0] ? 1 : 0;
+    }
+    EXPECT_EQ(centreBonds, 48u);
 }
 
 // A POSCAR of 40,000 atoms (a cell and P1, no sites): the asymmetric unit is derived from the
@@ -374,7 +469,7 @@ TEST(ImportDriver, ImplausiblyDenseAtomsOpenWithBoundedBondsAndAWarning)
         ASSERT_EQ(o.structures.size(), 1u) << c.name;
         EXPECT_LT(seconds, 120.0) << c.name;
         EXPECT_NE(o.warningsReport.find("Implausible structure: "), std::string::npos) << c.name << o.warningsReport;
-        EXPECT_NE(o.warningsReport.find("more than 24 neighbours"), std::string::npos) << c.name;
+        EXPECT_NE(o.warningsReport.find("their bonds are left out"), std::string::npos) << c.name;
         const std::shared_ptr<Structure> s = o.structures[0].lock();
         ASSERT_TRUE(s);
         sortPoolsIfRequested(*s);

@@ -1,0 +1,267 @@
+// The real program under a test display of its own with the software GPU, driven through the X
+// server as a user drives it: an opened CIF lists its bond angles in the Bond Angles tab; hiding
+// the bonds, undoing back to the opening state and redoing gives the hidden bonds back; Ctrl+S
+// saves a document to its own file; "Fill Unit Cell" with "Adjust View" ticked refits the view.
+//
+// The window opens at 1280 × 900 at the screen's corner, so the places clicked below are those
+// of the default layout at that size (the menu bar's items, the right column's tabs).
+#include "AppTestSupport.h"
+#include "ScreenTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QSettings>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+using app_test::differingPixels;
+using app_test::pause;
+using app_test::photograph;
+using app_test::xdotool;
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 900;
+
+std::string firstWindowOf(int pid)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), {"search", "--pid", QString::number(pid)});
+    process.waitForFinished(10000);
+    std::istringstream ids(process.readAllStandardOutput().toStdString());
+    std::string id;
+    ids >> id;
+    return id;
+}
+
+void clickAt(int x, int y)
+{
+    xdotool({"mousemove", QString::number(x), QString::number(y)});
+    pause(0.4);
+    xdotool({"click", "1"});
+}
+
+// Ctrl with a key, released before Ctrl: the shortcuts act on the release of their key.
+void ctrlKey(const char* key, bool shift = false)
+{
+    if (shift)
+        xdotool({"keydown", "ctrl", "keydown", "shift", "key", key, "keyup", "shift", "keyup", "ctrl"});
+    else
+        xdotool({"keydown", "ctrl", "key", key, "keyup", "ctrl"});
+}
+
+// The pointer rests below the viewport, over nothing that reacts to it, for every photograph.
+void shootAtRest(const fs::path& file, double settle)
+{
+    xdotool({"mousemove", "641", "880"});
+    pause(0.3);
+    xdotool({"mousemove", "640", "880"});
+    pause(settle);
+    photograph(file);
+}
+
+// Places of the default layout at 1280 × 900.
+const QPoint kDisplayMenu(216, 20), kShowBondsItem(227, 492);
+const QPoint kBuildMenu(278, 20), kFillUnitCellItem(294, 252);
+const QPoint kBondAnglesTab(1179, 86);
+const QRect kRightListRows(1000, 240, 255, 300);      // the list table's body
+const QRect kRightCopyButton(1203, 178, 22, 22), kRightSettingsButton(1226, 178, 22, 22);
+const QRect kViewport(320, 100, 660, 480);
+
+// Pixel rows of the area that hold light text on the dark table.
+int textRows(const QImage& image, const QRect& area)
+{
+    int rows = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        int light = 0;
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) > 170)
+                ++light;
+        rows += light >= 3 ? 1 : 0;
+    }
+    return rows;
+}
+
+int brightest(const QImage& image, const QRect& area)
+{
+    int most = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            most = std::max(most, qGray(image.pixel(x, y)));
+    return most;
+}
+
+// The program on `file` under the test's own display, its window at 1280 × 900, driven by
+// `drive` once the file is drawn, then asked to close. Answers whether the window was found.
+bool runDriven(const std::string& file, const std::function<void()>& drive, app_test::ChildResult& result,
+               bool hasAtoms = true)
+{
+    // The window opens at that size: the first fit of the view is made for it (a resize after
+    // it would make an undo to the opening state fit again, to another picture).
+    {
+        QSettings file(QString::fromStdString((fs::path(std::getenv("XDG_CONFIG_HOME")) / "Quorvin" / "Config" / "Quorvin.ini").string()),
+                       QSettings::IniFormat);
+        file.setValue(QStringLiteral("MainWindow/Geometry"), QRect(0, 0, kWidth, kHeight));
+        file.setValue(QStringLiteral("MainWindow/Maximized"), false);
+        file.sync();
+    }
+    bool found = false;
+    std::thread driver;
+    result = app_test::runProgram(
+        app_test::quorvinPath(), {"--software-GPU", file},
+        {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}}, {}, 240, [&](int pid) {
+            driver = std::thread([pid, &found, &drive, hasAtoms] {
+                if (app_test::windowsOfProcess(pid, 60, false) == 0)
+                    return;
+                const std::string window = firstWindowOf(pid);
+                found = !window.empty();
+                if (found) {
+                    // The test display has no window manager to place the window or give it the keys.
+                    xdotool({"windowmove", QString::fromStdString(window), "0", "0"});
+                    // A structure without atoms draws no first image to wait for.
+                    if (hasAtoms)
+                        (void)app_test::waitForLog("First image of", 1, 90);
+                    pause(8);
+                    xdotool({"windowfocus", "--sync", QString::fromStdString(window)});
+                    drive();
+                }
+                app_test::windowsOfProcess(pid, 5, true);
+            });
+        });
+    if (driver.joinable())
+        driver.join();
+    return found;
+}
+
+void expectCleanRun(const app_test::ChildResult& result)
+{
+    EXPECT_FALSE(result.timedOut) << result.err;
+    EXPECT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.code, 0) << result.err;
+}
+
+class UserPathsProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs the test display";
+        if (!app_test::haveTool("import") || !app_test::haveTool("xdotool") || !app_test::haveTool("Xvfb"))
+            GTEST_SKIP() << "needs ImageMagick's import, xdotool and Xvfb";
+        display_ = std::make_unique<app_test::OwnDisplay>();
+        ASSERT_TRUE(display_->ready()) << "Xvfb did not start";
+    }
+    void TearDown() override { display_.reset(); }
+
+private:
+    std::unique_ptr<app_test::OwnDisplay> display_;
+};
+
+} // namespace
+
+TEST_F(UserPathsProgram, CaffeineListsItsBondAnglesAndRedoSurvivesAnUndoToTheOpeningState)
+{
+    const fs::path shots = app_test::scratchDirectory("user-paths-angles");
+    const fs::path atoms = shots / "atoms.png", angles = shots / "angles.png", hidden = shots / "hidden.png",
+                   undone = shots / "undone.png", redone = shots / "redone.png";
+    app_test::ChildResult result;
+    const bool found = runDriven(std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_molecular/caffeine.cif", [&] {
+        shootAtRest(atoms, 2);
+        clickAt(kBondAnglesTab.x(), kBondAnglesTab.y());
+        shootAtRest(angles, 3);
+        clickAt(kDisplayMenu.x(), kDisplayMenu.y());
+        pause(2);
+        clickAt(kShowBondsItem.x(), kShowBondsItem.y());
+        shootAtRest(hidden, 4);
+        ctrlKey("z");
+        shootAtRest(undone, 4);
+        ctrlKey("z", true);
+        shootAtRest(redone, 4);
+        // Back at the opening state, the window closes without asking.
+        ctrlKey("z");
+        pause(3);
+    }, result);
+    expectCleanRun(result);
+    ASSERT_TRUE(found) << "no window";
+
+    const QImage a = app_test::loadImage(angles), h = app_test::loadImage(hidden), u = app_test::loadImage(undone),
+                 r = app_test::loadImage(redone);
+    ASSERT_FALSE(a.isNull() || h.isNull() || u.isNull() || r.isNull());
+    // The tab lists rows: one text line every row of the table, and the copy button is lit as
+    // brightly as the settings button beside it (disabled, it is dimmed).
+    EXPECT_GT(textRows(a, kRightListRows), 100) << "the Bond Angles tab lists nothing: " << angles;
+    EXPECT_GE(brightest(a, kRightCopyButton), brightest(a, kRightSettingsButton) - 20) << "copy button dimmed: " << angles;
+
+    EXPECT_GT(differingPixels(a, h, kViewport), 2000) << "Show Bonds did not hide the bonds";
+    // A few pixels may differ where the viewport's message faded out.
+    EXPECT_LT(differingPixels(a, u, kViewport), 100) << "Ctrl+Z did not bring the bonds back: " << undone;
+    EXPECT_LT(differingPixels(h, r, kViewport), 100) << "Ctrl+Shift+Z did not hide them again: " << redone;
+}
+
+TEST_F(UserPathsProgram, CtrlSSavesADocumentToItsOwnFile)
+{
+    const fs::path dir = app_test::scratchDirectory("user-paths-save");
+    const fs::path document = dir / "nacl-fragment.jqvn";
+    fs::copy_file(fs::path(QUORVIN_TEST_DATA_DIR) / "document" / "nacl-fragment.jqvn", document);
+    const std::string before = app_test::readFile(document);
+    app_test::ChildResult result;
+    const bool found = runDriven(document.string(), [&] {
+        // F2 hides the hydrogen atoms: an unsaved change of the document.
+        xdotool({"mousemove", "640", "300"});
+        pause(0.5);
+        xdotool({"key", "F2"});
+        pause(3);
+        ctrlKey("s");
+        pause(4);
+    }, result, false);   // the document's active structure is its empty one
+    // Saved: the close did not stop at the question about unsaved changes.
+    expectCleanRun(result);
+    ASSERT_TRUE(found) << "no window";
+    const std::string after = app_test::readFile(document);
+    EXPECT_NE(after, before) << "Ctrl+S wrote nothing";
+    EXPECT_EQ(after.find_first_not_of(" \t\r\n"), after.find('{')) << "not the JSON text of a .jqvn document";
+}
+
+TEST_F(UserPathsProgram, FillUnitCellWithAdjustViewTickedFitsTheViewToTheFilledCell)
+{
+    const fs::path shots = app_test::scratchDirectory("user-paths-fill");
+    const fs::path opened = shots / "opened.png", filled = shots / "filled.png";
+    app_test::ChildResult result;
+    const bool found = runDriven(std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_molecular/caffeine.cif", [&] {
+        shootAtRest(opened, 2);
+        // "Adjust View" is ticked in a fresh installation.
+        clickAt(kBuildMenu.x(), kBuildMenu.y());
+        pause(2);
+        clickAt(kFillUnitCellItem.x(), kFillUnitCellItem.y());
+        shootAtRest(filled, 8);
+        ctrlKey("z");
+        pause(4);
+    }, result);
+    expectCleanRun(result);
+    ASSERT_TRUE(found) << "no window";
+
+    const QImage before = app_test::loadImage(opened), after = app_test::loadImage(filled);
+    ASSERT_FALSE(before.isNull() || after.isNull());
+    const app_test::Box view = app_test::viewImageArea(after);
+    ASSERT_GT(view.width(), 300) << "no view image: " << filled;
+    EXPECT_GT(differingPixels(before, after, kViewport), 5000) << "nothing was filled";
+    // Fitted: the view's left, top and right edges show background only (the reference axes
+    // stand in the bottom right corner); the filled cell would reach past them otherwise.
+    int structureAtEdges = 0;
+    for (int y = view.top; y <= view.bottom; ++y)
+        for (int x = view.left; x <= view.right; ++x) {
+            const bool edge = x < view.left + 8 || x > view.right - 8 || y < view.top + 8;
+            if (edge && !app_test::isViewBackground(after.pixel(x, y)))
+                ++structureAtEdges;
+        }
+    EXPECT_LT(structureAtEdges, 20) << "the filled cell runs out of the view: " << filled;
+}
