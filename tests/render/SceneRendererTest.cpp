@@ -93,6 +93,22 @@ TEST(ImageExport, RedAtomToPng)
     const Rgb narrowCentre = pixel(narrow.image, 50, 33);
     EXPECT_GT(narrowCentre.r, 2 * std::max(narrowCentre.g, narrowCentre.b));
 
+    // The camera's colour filter acts on the picture: "Negative Colors" turns the white background
+    // black and the red atom cyan; gamma 2 lifts a dark channel.
+    const CameraEntity camera(f.structure.get(), getActiveCamera(*f.structure));
+    camera.setColorFilter(16);
+    const Vk::ExportImageResult negative = Vk::exportImage(f.renderer().exporter, request(f.structure, 256, 256, 3, 0));
+    ASSERT_EQ(negative.status, Vk::ExportImageStatus::Success);
+    EXPECT_LT(pixel(negative.image, 0, 0).r, 5);
+    const Rgb inverted = pixel(negative.image, 128, 128);
+    EXPECT_GT(std::min(inverted.g, inverted.b), 2 * inverted.r) << inverted.r << " " << inverted.g << " " << inverted.b;
+    camera.setColorFilter(0);
+    camera.setGamma(2.0f);
+    const Vk::ExportImageResult lifted = Vk::exportImage(f.renderer().exporter, request(f.structure, 256, 256, 3, 0));
+    ASSERT_EQ(lifted.status, Vk::ExportImageStatus::Success);
+    EXPECT_GT(pixel(lifted.image, 128, 128).g, centre.g + 20);
+    camera.setGamma(1.0f);
+
     const Vk::ExportImageResult clear = Vk::exportImage(f.renderer().exporter, request(f.structure, 256, 256, 2, 1));
     ASSERT_EQ(clear.status, Vk::ExportImageStatus::Success);
     EXPECT_EQ(clear.image.format(), QImage::Format_RGBA64);
