@@ -6,9 +6,10 @@
 # Starts build/bin/quorvin (software GPU, under xvfb-run when there is no display, in a
 # temporary HOME) with each case below, waits until its log says every file is open and a few
 # seconds more, measures the process's user+system CPU time over 10 s of doing nothing, then asks
-# its window to close (WM_DELETE_WINDOW) and times the end of the process. Cases: one
-# 10,000-atom structure, 20 ordinary structures, 1,000 one-atom structures and one
-# 1,000,000-atom structure (about 6 GB of memory; skipped with QUORVIN_BENCH_SMALL=1).
+# its window to close (WM_DELETE_WINDOW) and times both the moment its window is no longer shown
+# and the end of the process. Cases: one 10,000-atom structure, 20 ordinary structures, 1,000
+# one-atom structures, 20,000 atoms at one point, and the large ones, skipped with
+# QUORVIN_BENCH_SMALL=1: 195,000 atoms and 1,000,000 atoms (about 6 GB of memory).
 set -euo pipefail
 
 build=$(cd "${1:-build}" && pwd)
@@ -78,7 +79,10 @@ def grid(path, n):
     with open(path, "w") as out:
         out.write(f"{n}\ngrid\n" + "\n".join(lines) + "\n")
 grid(os.path.join(work, "atoms10k.xyz"), 10000)
+grid(os.path.join(work, "atoms195k.xyz"), 195000)
 grid(os.path.join(work, "atoms1m.xyz"), 1000000)
+with open(os.path.join(work, "coincident20k.xyz"), "w") as out:
+    out.write("20000\nsame point\n" + "C 0 0 0\n" * 20000)
 os.makedirs(os.path.join(work, "one"))
 for i in range(1000):
     with open(os.path.join(work, "one", f"{i}.xyz"), "w") as out:
@@ -109,19 +113,25 @@ run() {
     sleep 5
     local t0 t1
     t0=$(cpu_ticks $pid); sleep 10; t1=$(cpu_ticks $pid)
-    local start end
+    local start end hidden=""
     start=$(date +%s.%N)
     "$closer" $pid > /dev/null || true
-    while kill -0 $pid 2> /dev/null; do sleep 0.02; done
+    while kill -0 $pid 2> /dev/null; do
+        if [ -z "$hidden" ] && ! xdotool search --onlyvisible --pid $pid > /dev/null 2>&1; then hidden=$(date +%s.%N); fi
+        sleep 0.02
+    done
     end=$(date +%s.%N)
+    hidden=${hidden:-$end}
     wait $pid || true
-    awk -v n="$name" -v t0=$t0 -v t1=$t1 -v hz=$ticks -v s=$start -v e=$end \
-        'BEGIN { printf "%-22s idle CPU %5.1f %% of one core over 10 s; closed in %.2f s\n", n, 100 * (t1 - t0) / hz / 10, e - s }'
+    awk -v n="$name" -v t0=$t0 -v t1=$t1 -v hz=$ticks -v s=$start -v h=$hidden -v e=$end \
+        'BEGIN { printf "%-22s idle CPU %5.1f %% of one core over 10 s; window gone in %.2f s, process ended in %.2f s\n", n, 100 * (t1 - t0) / hz / 10, h - s, e - s }'
 }
 
 run "10,000 atoms" 1 "$work/atoms10k.xyz"
 run "20 structures" 20 "$work"/twenty/*.cif
 run "1,000 structures" 1000 "$work"/one/*.xyz
+run "20,000 at one point" 1 "$work/coincident20k.xyz"
 if [ "${QUORVIN_BENCH_SMALL:-0}" != 1 ]; then
+    run "195,000 atoms" 1 "$work/atoms195k.xyz"
     run "1,000,000 atoms" 1 "$work/atoms1m.xyz"
 fi

@@ -7,6 +7,7 @@
 #include <utility>  // std::forward
 
 #include "actions/AnalysisRoutines.h"  // AnalysisRoutines
+#include "actions/BackgroundJobs.h"    // BackgroundJobs
 #include "ecs/Dispatcher.h"            // entt::dispatcher
 
 class ActionServices;
@@ -36,4 +37,7 @@ struct ActionContext {
     ActionServices* services = nullptr;     // scene views, window list, popups, message boxes
     PlatformServices* platform = nullptr;   // GUI thread, main window, dialogs, renderer requests
     AnalysisRoutines analysis;
+    // Long calculations off the GUI thread; declared last, so that its jobs have ended before
+    // anything above goes.
+    BackgroundJobs jobs;
 };

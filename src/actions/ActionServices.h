@@ -18,6 +18,7 @@ enum class WindowKind : std::uint8_t {
     About = 1,
     ImportingPopup = 5,
     LoadingPopup = 6,
+    CalculatingPopup = 101,
     ExitConfirmation = 29,
     PasteObjectsDialog = 45,
     ResetStructure = 51,

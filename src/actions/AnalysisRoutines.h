@@ -13,6 +13,7 @@ class Structure;
 struct ImportViewDefaults;
 struct CalculateElectronDensityEvent;
 struct CalculateSurfaceEvent;
+struct ActionContext;
 namespace Scene { struct CameraData; }
 namespace entt { class dispatcher; }
 
@@ -36,6 +37,8 @@ struct AnalysisRoutines {
     // surface, its undo step.
     void (*calculateElectronDensity)(entt::dispatcher& dispatcher, const CalculateElectronDensityEvent& event,
                                      Structure& structure) = nullptr;
-    void (*calculateSurface)(entt::dispatcher& dispatcher, const CalculateSurfaceEvent& event,
+    // The surface is computed off the GUI thread (ActionContext::jobs) with the calculation
+    // popup counted up; its end adds the surface, reports and counts the popup down.
+    void (*calculateSurface)(ActionContext& context, const CalculateSurfaceEvent& event,
                              Structure& structure) = nullptr;
 };

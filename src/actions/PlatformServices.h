@@ -46,6 +46,8 @@ enum class ImageExportStatus : std::uint8_t {
     Failed = 3,                   // a Vulkan error
     TransparencyStoreFailed = 4,  // the alpha buffer could not be made
     NotWritten = 5,               // rendered, but the file or the clipboard did not take it
+    WriteFailed = 6,              // rendered, but the file could not be written: already reported
+                                  // to the user with its path and the system's reason
 };
 
 // What a rectangle selection in a render view works on.

@@ -1,7 +1,10 @@
 // Index: density and surfaces · the commands' own routines · the table.
 #include "analysis/ActionRoutines.h"
 
-#include "actions/CommandFrame.h"                    // postNotification, postUndoStep
+#include "actions/ActionContext.h"                   // ActionContext, its jobs
+#include "actions/ActionServices.h"                  // changePendingJobs
+#include "actions/CommandFrame.h"                    // runOnStructure, postNotification, postUndoStep
+#include "actions/events/ResultEvents.h"             // JobFinishedEvent
 #include "actions/commands/ObjectCreationResults.h"  // setSceneDirty
 #include "actions/events/AnalysisEvents.h"           // CalculateElectronDensityEvent, CalculateSurfaceEvent
 #include "analysis/CentroidCommand.h"                // CentroidCommand
@@ -16,6 +19,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <string>
 
 namespace {
@@ -59,7 +64,9 @@ void calculateElectronDensity(entt::dispatcher& dispatcher, const CalculateElect
     }
 }
 
-void calculateSurface(entt::dispatcher& dispatcher, const CalculateSurfaceEvent& event, Structure& structure)
+// The grid is computed on a job of its own while the window goes on drawing, with the
+// calculation popup shown; its Cancel stops the job and nothing is added.
+void calculateSurface(ActionContext& context, const CalculateSurfaceEvent& event, Structure& structure)
 {
     SurfaceCommand command;
     command.kind = event.surfaceKind;
@@ -67,14 +74,36 @@ void calculateSurface(entt::dispatcher& dispatcher, const CalculateSurfaceEvent&
     command.probeRadius = event.probeRadius;
     std::copy(event.originShift, event.originShift + 3, command.originShift);
     command.atomFilter = static_cast<std::int32_t>(event.filterMode);
-    const GridResult result = computeSurfaceGrid(command, structure);
-    const bool made = result == GridResult::Created;
-    postNotification(dispatcher, event.structure,
-                     made ? std::string("Surface Calculated") : gridFailureText("Calculate Surface", result));
-    if (made) {
-        setSceneDirty(structure);
-        postUndoStep(dispatcher, event.structure, SnapshotKind::WholeStructure);
+    SurfaceGridWorkPtr prepared;
+    if (const GridResult result = prepareSurfaceGrid(command, structure, prepared); result != GridResult::Created) {
+        postNotification(context.dispatcher, event.structure, gridFailureText("Calculate Surface", result));
+        return;
     }
+    if (context.services != nullptr)
+        context.services->changePendingJobs(WindowKind::CalculatingPopup, 1);
+    std::shared_ptr<SurfaceGridWork> work(prepared.release(), SurfaceGridWorkDeleter{});
+    const std::weak_ptr<Structure> weak = event.structure;
+    context.jobs.start([&context, work, weak](const std::atomic<bool>& cancelled) {
+        const bool complete = computeSurfaceValues(*work, &cancelled);
+        context.enqueue<JobFinishedEvent>(JobFinishedEvent{[&context, work, weak, complete] {
+            if (context.services != nullptr)
+                context.services->changePendingJobs(WindowKind::CalculatingPopup, -1);
+            if (!complete) {
+                postNotification(context.dispatcher, weak, "Calculate Surface: Cancelled");
+                return;
+            }
+            runOnStructure(weak, [&](Structure& s) {
+                const GridResult result = addSurfaceGrid(*work, s);
+                const bool made = result == GridResult::Created;
+                postNotification(context.dispatcher, weak,
+                                 made ? std::string("Surface Calculated") : gridFailureText("Calculate Surface", result));
+                if (made) {
+                    setSceneDirty(s);
+                    postUndoStep(context.dispatcher, weak, SnapshotKind::WholeStructure);
+                }
+            });
+        }});
+    });
 }
 
 

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <shared_mutex>
@@ -75,7 +76,13 @@ struct SurfaceInputs {
     // The 26 lattice translations around the origin (Cartesian), filled only for an oblique cell:
     // there the rounded fractional offset is not always the shortest, so its neighbours are tried.
     std::vector<Vec3f> neighbourTranslations;
+    const std::atomic<bool>* cancelled = nullptr;   // read once per row; null: never stopped
 };
+
+bool stopRequested(const std::atomic<bool>* cancelled)
+{
+    return cancelled != nullptr && cancelled->load(std::memory_order_relaxed);
+}
 
 // Empty for a cell with orthogonal axes, where the rounded offset is the nearest image.
 std::vector<Vec3f> obliqueNeighbourTranslations(const Mat3f& m)
@@ -145,14 +152,14 @@ void distanceFieldSliceTask(std::size_t task, const std::vector<GridSlice>& slic
     const std::uint64_t na = grid.n[0], nb = grid.n[1], nc = grid.n[2];
     for (std::uint64_t i = slices[task].begin; i < slices[task].end; ++i) {
         if (in.mirrored) {
-            for (std::uint64_t j = 0; j < nb; ++j)
+            for (std::uint64_t j = 0; j < nb && !stopRequested(in.cancelled); ++j)
                 for (std::uint64_t k = 0; k < nc; ++k) {
                     const double v = distanceAt(in, i, j, k);
                     values[grid.index(i, j, k)] = v;
                     values[grid.index(na - 1 - i, nb - 1 - j, nc - 1 - k)] = v;
                 }
         } else {
-            for (std::uint64_t j = 0; j + 1 < nb; ++j)
+            for (std::uint64_t j = 0; j + 1 < nb && !stopRequested(in.cancelled); ++j)
                 for (std::uint64_t k = 0; k + 1 < nc; ++k)
                     values[grid.index(i, j, k)] = distanceAt(in, i, j, k);
         }
@@ -241,6 +248,7 @@ struct ContactInputs {
     const std::vector<double>* field = nullptr;
     const std::vector<ContactStencilEntry>* stencil = nullptr;
     float probe = 0.0f;
+    const std::atomic<bool>* cancelled = nullptr;
 };
 
 // A point is reachable when a probe centre that fits (field above 0) lies within the probe radius
@@ -253,7 +261,7 @@ void contactSurfaceSliceTask(std::size_t task, const std::vector<GridSlice>& sli
     const float p = in.probe;
     const std::uint64_t pa = grid.n[0] - 1, pb = grid.n[1] - 1, pc = grid.n[2] - 1;
     for (std::uint64_t i = slices[task].begin; i < slices[task].end; ++i)
-        for (std::uint64_t j = 0; j < pb; ++j)
+        for (std::uint64_t j = 0; j < pb && !stopRequested(in.cancelled); ++j)
             for (std::uint64_t k = 0; k < pc; ++k) {
                 const float h = static_cast<float>(field[grid.index(i, j, k)]);
                 float result = kUnreachable;
@@ -278,10 +286,10 @@ void contactSurfaceSliceTask(std::size_t task, const std::vector<GridSlice>& sli
 }
 
 void computeContactValues(const CellGrid& grid, const std::vector<ContactStencilEntry>& stencil, float probe,
-                          std::vector<double>& values)
+                          const std::atomic<bool>* cancelled, std::vector<double>& values)
 {
     std::vector<double> contact(values.size(), 0.0);
-    ContactInputs in{&grid, &values, &stencil, probe};
+    ContactInputs in{&grid, &values, &stencil, probe, cancelled};
     const std::uint64_t planes = grid.n[0] - 1;
     const std::vector<GridSlice> slices = surfaceSlices(planes, planes * (grid.n[1] - 1) * (grid.n[2] - 1));
     runGridSlices(slices, [&](std::size_t t) { contactSurfaceSliceTask(t, slices, in, contact); });
@@ -300,8 +308,26 @@ bool SurfaceCommand::execute(Structure& structure)
     return computeSurfaceGrid(*this, structure) == GridResult::Created;
 }
 
-GridResult computeSurfaceGrid(const SurfaceCommand& command, Structure& structure)
+// Everything the calculation needs, copied from the structure, and what it produces.
+struct SurfaceGridWork {
+    SurfaceKind kind = SurfaceKind::VoidSpace;
+    float originShift[3] = {0, 0, 0};
+    CellGrid grid;
+    SurfaceInputs inputs;
+    std::vector<ContactStencilEntry> stencil;
+    float probe = 0.0f;
+    double volume = 0.0;
+    std::vector<double> values;
+};
+
+void SurfaceGridWorkDeleter::operator()(SurfaceGridWork* work) const
 {
+    delete work;
+}
+
+GridResult prepareSurfaceGrid(const SurfaceCommand& command, Structure& structure, SurfaceGridWorkPtr& out)
+{
+    out.reset();
     const SurfaceKind kind = kindOf(command.kind);
     const float probe = kind == SurfaceKind::VdwSurface ? 0.0f : command.probeRadius;
     if (!isValidPeriodicCell(structure) || !(command.resolution > 0.0f) || !std::isfinite(probe) ||
@@ -312,24 +338,25 @@ GridResult computeSurfaceGrid(const SurfaceCommand& command, Structure& structur
         return GridResult::Empty;
 
     double (*vdwRadius)(std::uint8_t) = structure.document != nullptr ? structure.document->services.vdwRadius : nullptr;
-    CellGrid grid;
-    SurfaceInputs inputs;
-    std::vector<ContactStencilEntry> stencil;
-    double volume = 0.0;
+    SurfaceGridWorkPtr work(new SurfaceGridWork);
+    work->kind = kind;
+    work->probe = probe;
+    std::copy(std::begin(command.originShift), std::end(command.originShift), work->originShift);
+    SurfaceInputs& inputs = work->inputs;
     {
         std::shared_lock hold(structure.lock);
         const Scene::UnitCellContext* cell = getUnitCellContext(structure);
-        const GridResult sized = makeCellGrid(cell, command.resolution, grid);
+        const GridResult sized = makeCellGrid(cell, command.resolution, work->grid);
         if (sized != GridResult::Created)
             return sized;
-        if (kind == SurfaceKind::ContactSurface && !contactStencil(*cell, grid, probe, stencil))
+        if (kind == SurfaceKind::ContactSurface && !contactStencil(*cell, work->grid, probe, work->stencil))
             return GridResult::ProbeTooLarge;
-        inputs.grid = &grid;
+        inputs.grid = &work->grid;
         std::copy(std::begin(command.originShift), std::end(command.originShift), inputs.shift);
         inputs.orthogonalisation = cell->cellMatrices.orthogonalisationF;
         inputs.mirrored = canMirror(*cell, command);
         inputs.neighbourTranslations = obliqueNeighbourTranslations(inputs.orthogonalisation);
-        volume = cell->cellVolume.volume;
+        work->volume = cell->cellVolume.volume;
         inputs.positions.reserve(atomList.size());
         inputs.radii.reserve(atomList.size());
         for (const entt::entity e : atomList) {
@@ -342,28 +369,50 @@ GridResult computeSurfaceGrid(const SurfaceCommand& command, Structure& structur
             inputs.radii.push_back(static_cast<float>(vdw + static_cast<double>(probe)));
         }
     }
+    out = std::move(work);
+    return GridResult::Created;
+}
 
-    std::vector<double> values(static_cast<std::size_t>(grid.pointCount()), 0.0);
-    computeDistanceField(inputs, values);
-    if (kind == SurfaceKind::ContactSurface)
-        computeContactValues(grid, stencil, probe, values);
+bool computeSurfaceValues(SurfaceGridWork& work, const std::atomic<bool>* cancelled)
+{
+    work.inputs.cancelled = cancelled;
+    work.values.assign(static_cast<std::size_t>(work.grid.pointCount()), 0.0);
+    computeDistanceField(work.inputs, work.values);
+    if (stopRequested(cancelled))
+        return false;
+    if (work.kind == SurfaceKind::ContactSurface)
+        computeContactValues(work.grid, work.stencil, work.probe, cancelled, work.values);
+    return !stopRequested(cancelled);
+}
 
+GridResult addSurfaceGrid(SurfaceGridWork& work, Structure& structure)
+{
+    const CellGrid& grid = work.grid;
     std::uint64_t count = 0;
     for (std::uint64_t i = 0; i + 1 < grid.n[0]; ++i)
         for (std::uint64_t j = 0; j + 1 < grid.n[1]; ++j)
             for (std::uint64_t k = 0; k + 1 < grid.n[2]; ++k)
-                count += isCounted(kind, values[grid.index(i, j, k)]) ? 1 : 0;
+                count += isCounted(work.kind, work.values[grid.index(i, j, k)]) ? 1 : 0;
     if (count == 0)
         return GridResult::Empty;
     const double cellPoints = static_cast<double>(grid.n[0] - 1) * (grid.n[1] - 1) * (grid.n[2] - 1);
     const double fraction = static_cast<double>(count) / cellPoints;
 
-    SurfaceEntity surface = addCellGridSurface(structure, grid, std::move(values), command.originShift, tagOf(kind),
-                                               noteOf(kind, fraction * volume, 100.0 * fraction));
+    SurfaceEntity surface = addCellGridSurface(structure, grid, std::move(work.values), work.originShift, tagOf(work.kind),
+                                               noteOf(work.kind, fraction * work.volume, 100.0 * fraction));
     {
         std::unique_lock hold(structure.lock);
         surface.setMode(1);   // "Inverse": inverted normals
         surface.setColors(kPositiveColor, kNegativeColor);
     }
     return GridResult::Created;
+}
+
+GridResult computeSurfaceGrid(const SurfaceCommand& command, Structure& structure)
+{
+    SurfaceGridWorkPtr work;
+    if (const GridResult prepared = prepareSurfaceGrid(command, structure, work); prepared != GridResult::Created)
+        return prepared;
+    (void)computeSurfaceValues(*work, nullptr);
+    return addSurfaceGrid(*work, structure);
 }

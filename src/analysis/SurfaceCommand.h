@@ -3,7 +3,9 @@
 // the whole probe, each added as a surface entity with its enclosed volume in the note.
 #pragma once
 
+#include <atomic>                       // the stop flag
 #include <cstdint>                      // settings
+#include <memory>                       // the work's owner
 
 #include "analysis/UnitCellGrid.h"      // GridResult, AtomFilterMode
 #include "scene/StructureCommand.h"     // StructureCommand
@@ -40,3 +42,17 @@ public:
 // radius that is not a finite number (kinds 1 and 2) or when no point is counted; GridTooLarge or
 // ProbeTooLarge past the limits. The caller holds no structure lock.
 GridResult computeSurfaceGrid(const SurfaceCommand& command, Structure& structure);
+
+// The same in three steps, so that the long middle one can run off the GUI thread: prepare copies
+// what the grid is computed from (it answers what computeSurfaceGrid would for a grid that cannot
+// be made, and Created with `out` set otherwise); compute touches nothing but the work and stops
+// early, answering false, once `cancelled` turns true; add makes the surface from the values
+// (Created, or Empty when no point is counted). Prepare and add hold the structure lock briefly.
+struct SurfaceGridWork;
+struct SurfaceGridWorkDeleter {
+    void operator()(SurfaceGridWork* work) const;
+};
+using SurfaceGridWorkPtr = std::unique_ptr<SurfaceGridWork, SurfaceGridWorkDeleter>;
+GridResult prepareSurfaceGrid(const SurfaceCommand& command, Structure& structure, SurfaceGridWorkPtr& out);
+bool computeSurfaceValues(SurfaceGridWork& work, const std::atomic<bool>* cancelled);
+GridResult addSurfaceGrid(SurfaceGridWork& work, Structure& structure);

@@ -16,13 +16,14 @@
 #include "app/base/FileTaskPool.h"           // checkPipelineCacheFile
 #include "app/dialogs/ReleaseNotesDialog.h"  // openReleaseNotesDialog
 #include "io/import/driver/FileImporter.h"          // readViewDefaults
+#include "render/text/FontCache.h"           // FontCache, the discovered label fonts
 #include "render/text/TextLayer.h"           // attachTextLayer
 #include "settings/RendererSettings.h"       // saveRendererSettings
 #include "settings/SettingsStore.h"          // settings, getRequiredBool
 #include "settings/toml/TomlSection.h"            // installPresetFiles
 #include "ui/ProgressPopup.h"                 // makeProgressPopup, findProgressPopup
 #include "ui/StartupWindows.h"               // addStartupWindows
-#include "ui/TimedRedraw.h"                  // takeDueRedraw
+#include "ui/TimedRedraw.h"                  // takeDueRedraw, redrawAt
 #include "ui/tools/AnalysisWindows.h"         // makeAnalysisWindow
 #include "ui/mainframe/ImGuiLayerSceneViewport.h"  // the measured atoms of a viewport
 #include "ui/mainframe/MainWindowSetup.h"        // installMainWindow, makeMainWindowLayer
@@ -198,8 +199,16 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     mainFrame.userInterface = &userInterface;
     // The Window menu's constructors of the windows above the main frame's layer.
     mainFrame.makeInspectorWindow = [this](Tolmerand::UI::ImGuiLayerStack& layers) -> std::unique_ptr<Tolmerand::UI::ImGuiLayer> {
+        // The label tab offers the faces the text renderer found, by the names it loads them by.
+        const auto labelFonts = [this] {
+            std::vector<std::string> names;
+            if (const std::shared_ptr<Tolmerand::Vulkan::FontCache> cache = sceneRenderer.fontCache)
+                for (const Tolmerand::Vulkan::FontRecord& record : cache->records)
+                    names.push_back(record.name);
+            return names;
+        };
         return std::make_unique<Tolmerand::UI::ImGuiLayerInspector>(
-            &layers, Tolmerand::UI::PropertyContext{&actionContext, &platformServices.clipboard(), {}});
+            &layers, Tolmerand::UI::PropertyContext{&actionContext, &platformServices.clipboard(), labelFonts});
     };
     mainFrame.makeNavigatorWindow = [this](Tolmerand::UI::ImGuiLayerStack& layers) -> std::unique_ptr<Tolmerand::UI::ImGuiLayer> {
         return std::make_unique<Tolmerand::UI::ImGuiLayerNavigator>(&layers, actionContext);
@@ -330,7 +339,7 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     };
     hooks.openFile = [this](const std::string& path) { dispatcher.trigger(OpenFileEvent{path, 0}); };
     // Frames stop when nothing changes; these keep them going: events queued by any thread
-    // (they are delivered at the end of a frame) and the popups of running file jobs.
+    // (they are delivered at the end of a frame) and the popups of running file and calculation jobs.
     hooks.frameWorkPending = [this] {
         {
             std::lock_guard lock(dispatcherMutex);
@@ -342,7 +351,8 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
                 Tolmerand::UI::findProgressPopup(userInterface.layers, static_cast<std::uint32_t>(popupKind));
             return popup != nullptr && popup->pending() > 0;
         };
-        return jobsPending(WindowKind::ImportingPopup) || jobsPending(WindowKind::LoadingPopup);
+        return jobsPending(WindowKind::ImportingPopup) || jobsPending(WindowKind::LoadingPopup)
+               || jobsPending(WindowKind::CalculatingPopup);
     };
 }
 
@@ -367,6 +377,11 @@ void Application::addStartupWindows()
         case ImGuiLayerKind::ImportingFiles:
         case ImGuiLayerKind::LoadingFiles:
         case ImGuiLayerKind::SavingFiles: return Tolmerand::UI::makeProgressPopup(layers, kind);
+        case ImGuiLayerKind::Calculating: {
+            std::unique_ptr<Tolmerand::UI::ProgressPopup> popup = Tolmerand::UI::makeProgressPopup(layers, kind);
+            popup->cancel = [this] { actionContext.jobs.cancelAll(); };
+            return popup;
+        }
         case ImGuiLayerKind::Navigator: return mainFrame.makeNavigatorWindow(layers);
         case ImGuiLayerKind::Inspector: return mainFrame.makeInspectorWindow(layers);
         case ImGuiLayerKind::Metadata: return mainFrame.makeMetadataWindow(layers);
@@ -393,7 +408,13 @@ QWindow* Application::mainWindow()
 void Application::deliverQueuedEvents()
 {
     std::lock_guard lock(dispatcherMutex);
+    if (dispatcher.size() == 0)
+        return;
     dispatcher.update();
+    // A listener changes what the windows show, and may run longer than the frames its input
+    // brought (a fill, an image written to a file): the frames that show its result are asked
+    // for from its end.
+    Tolmerand::UI::redrawAt(Tolmerand::UI::RedrawClock::now());
 }
 
 void Application::createInputActions()

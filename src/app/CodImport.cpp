@@ -2,6 +2,7 @@
 
 #include "app/UpdateChecker.h"           // isAllowedUpdateEndpoint
 #include "app/base/AppDirectories.h"     // appDirectories
+#include "app/base/AtomicFile.h"         // writeFileAtomically
 #include "app/base/FatalError.h"         // showWarning
 #include "settings/SettingsAccessors.h"  // getSettingString
 #include "ui/mainframe/dialogs/ImportFromCodDialog.h"  // isCodIdentifier
@@ -11,7 +12,6 @@
 #include <QLoggingCategory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 
 #include <fmt/format.h>
 
@@ -107,9 +107,10 @@ void CodDownload::finish(QNetworkReply* reply)
         return;
     }
     const QString path = QDir(directory_).filePath(id_ + QStringLiteral(".cif"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
-        fail(QStringLiteral("the file '%1' cannot be written").arg(path));
+    const FileWriteResult written = writeFileAtomically(
+        path.toStdString(), std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
+    if (!written) {
+        fail(QStringLiteral("the file cannot be written (%1)").arg(QString::fromStdString(written.message())));
         return;
     }
     qCInfo(lcCod).noquote() << "Saved structure" << id_ << "as" << path;

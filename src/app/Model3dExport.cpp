@@ -5,9 +5,9 @@
 #include <QDir>             // the clipboard file's folder
 #include <QGuiApplication>  // QGuiApplication::clipboard
 #include <QMimeData>        // the clipboard's formats
-#include <QSaveFile>        // the clipboard file, whole or not at all
 #include <QUrl>             // the file's address
 
+#include "app/base/AtomicFile.h"     // writeFileAtomically, logWriteFailure
 #include "app/base/Notifications.h"  // addNotification
 #include "scene/Structure.h"         // Structure
 
@@ -70,12 +70,15 @@ Model3dStatus copyModel3dToClipboard(const std::weak_ptr<Structure>& structure, 
     std::string file;
     if (!cacheDirectory.empty()) {
         const QDir folder(QDir(QString::fromStdString(cacheDirectory)).filePath(QStringLiteral("Clipboard")));
-        const QString path = folder.filePath(QStringLiteral("Model") + QString::fromLatin1(model3dExtension(format)));
-        QSaveFile out(path);
-        if (folder.mkpath(QStringLiteral(".")) && out.open(QIODevice::WriteOnly) &&
-            out.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
-            out.commit())
-            file = path.toStdString();
+        const std::string path =
+            folder.filePath(QStringLiteral("Model") + QString::fromLatin1(model3dExtension(format))).toStdString();
+        FileWriteOptions options;
+        options.createFolders = true;
+        const FileWriteResult written = writeFileAtomically(path, std::string_view(bytes.data(), bytes.size()), options);
+        if (written)
+            file = path;
+        else
+            logWriteFailure(written);   // the bytes still go to the clipboard
     }
     QClipboard* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
                                                                                          : nullptr;

@@ -324,8 +324,14 @@ std::size_t BondManager::createBondsWith(std::span<const BondCandidate> pairs, c
         fills.add<Scene::BondTypeComponent>(r, bonds, [&](std::size_t k) {
             return Scene::BondTypeComponent{pairs[accepted[k]].type, design(k).fragments};
         });
+        // A given design's first colour belongs to the pair's atomA; the bond stores the lower
+        // entity first, so the colours follow the atoms when the pair comes reversed.
         fills.add<Scene::BondColorComponent>(r, bonds, [&](std::size_t k) {
-            return Scene::BondColorComponent{design(k).firstColor, design(k).secondColor};
+            const BondDesign& d = design(k);
+            const BondCandidate& c = pairs[accepted[k]];
+            if (given != nullptr && c.atomA > c.atomB)
+                return Scene::BondColorComponent{d.secondColor, d.firstColor};
+            return Scene::BondColorComponent{d.firstColor, d.secondColor};
         });
         fills.add<Scene::UnionStyleComponent>(
             r, bonds, [&](std::size_t k) { return Scene::UnionStyleComponent{design(k).bondStyle}; });

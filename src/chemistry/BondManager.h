@@ -53,7 +53,7 @@ public:
     // The same with the design of each pair given (designs[i] for pairs[i], spans of one length)
     // instead of asked of the service: what createBond(atomA, atomB, type, Raw) followed by setting
     // the design's fragments, radius, style and colours and updateGeometry leaves, per pair in
-    // order. out (cleared first) receives the bonds made, in pair order. Readers of stored bonds
+    // order; the design's first colour is atomA's, also when the bond stores atomB first. out (cleared first) receives the bonds made, in pair order. Readers of stored bonds
     // use it.
     std::size_t createBonds(std::span<const BondCandidate> pairs, std::span<const BondDesign> designs,
                             std::vector<entt::entity>& out);

@@ -1,11 +1,12 @@
 #include "crystal/FillCellRangeCommand.h"
 
-#include <algorithm>      // std::clamp
+#include <algorithm>      // std::clamp, std::max
 #include <cmath>          // std::floor, std::ceil
 #include <mutex>          // std::unique_lock
 #include <shared_mutex>   // std::shared_lock
 #include <vector>         // candidates
 
+#include "app/base/MemoryHeadroom.h"     // memoryFits
 #include "scene/tables/CellTupleIndex.h" // insertCellTuple, findCellTupleBucket
 #include "scene/PoolResortCommands.h"    // sortPoolsIfRequested
 #include "scene/atoms/AtomManager.h"     // cloneAtomsPlaced
@@ -35,6 +36,10 @@ std::int32_t toCellIndex(double value)
 // wait only briefly (tens of milliseconds) and the pending batch stays a few megabytes.
 constexpr std::size_t kFillBatch = 131072;
 
+// What one more atom costs the running program: the model with its bonds and undo snapshot and
+// the frame data (bench/README.md measures 4.9 KB).
+constexpr double kBytesPerFilledAtom = 5000.0;
+
 struct Source {
     entt::entity entity;
     std::uint32_t atomId;
@@ -43,6 +48,29 @@ struct Source {
 
 }  // namespace
 
+FillEstimate estimateFill(std::size_t cellAtoms, const float rangeMin[3], const float rangeMax[3])
+{
+    FillEstimate result;
+    double cells = 1.0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double extent = static_cast<double>(rangeMax[axis]) - static_cast<double>(rangeMin[axis]);
+        // A NaN extent fails this test too.
+        if (!(extent > 0.0))
+            return result;
+        cells *= extent;
+    }
+    const double atoms = static_cast<double>(cellAtoms) * cells;
+    if (!std::isfinite(atoms) || atoms > static_cast<double>(kMaximumFillAtoms)) {
+        // Shown as a count while it converts exactly enough; beyond that only as "too many".
+        result.atoms = std::isfinite(atoms) && atoms < 1e18 ? static_cast<std::uint64_t>(atoms) : 0;
+        result.status = FillEstimateStatus::TooLarge;
+        return result;
+    }
+    result.atoms = static_cast<std::uint64_t>(atoms);
+    result.status = result.atoms > kSlowFillAtoms ? FillEstimateStatus::Slow : FillEstimateStatus::Fine;
+    return result;
+}
+
 bool FillCellRangeCommand::execute(Structure& structure)
 {
     if (!isValidPeriodicCell(structure))
@@ -50,6 +78,21 @@ bool FillCellRangeCommand::execute(Structure& structure)
     for (int axis = 0; axis < 3; ++axis)
         if (rangeMin[axis] > rangeMax[axis])
             return false;
+    // Built without exceptions, the program cannot catch a failed allocation: a fill that would
+    // not fit is refused before it starts.
+    double cells = 1.0;
+    for (int axis = 0; axis < 3; ++axis)
+        cells *= std::max(1.0, static_cast<double>(rangeMax[axis]) - static_cast<double>(rangeMin[axis]));
+    sortPoolsIfRequested(structure);
+    std::size_t cellAtoms = 0;
+    {
+        std::shared_lock hold(structure.lock);
+        cellAtoms = structure.entityLists.allUnitCellAtoms.size();
+    }
+    const double atoms = static_cast<double>(cellAtoms) * cells;
+    outOfMemory = !memoryFits(atoms * kBytesPerFilledAtom);
+    if (outOfMemory)
+        return false;
     return fillCellRange(*this, structure);
 }
 

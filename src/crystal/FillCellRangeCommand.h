@@ -3,7 +3,8 @@
 // its cell is never made twice; the fill extends the index as it creates atoms.
 #pragma once
 
-#include <cstdint>                     // FillMode
+#include <cstddef>                     // atom counts
+#include <cstdint>                     // FillMode, the estimate
 #include <functional>                  // the filters
 
 #include "scene/StructureCommand.h"    // StructureCommand
@@ -15,11 +16,32 @@ enum class FillMode : std::int32_t {
     AsymmetricUnit = 1,   // one copy per site, shifted by its cell shift into the cell ⌊rangeMin⌋
 };
 
+// The most atoms one fill may create, whichever road asks for it.
+inline constexpr std::uint64_t kMaximumFillAtoms = 100000;
+// From this many atoms on the fill is marked as slow.
+inline constexpr std::uint64_t kSlowFillAtoms = 20000;
+
+enum class FillEstimateStatus : std::uint8_t { InvalidRange, TooLarge, Slow, Fine };
+
+struct FillEstimate {
+    std::uint64_t atoms = 0;   // 0 for an invalid range, and for a count too large to show
+    FillEstimateStatus status = FillEstimateStatus::InvalidRange;
+    bool accepted() const { return status == FillEstimateStatus::Slow || status == FillEstimateStatus::Fine; }
+};
+
+// The cell atoms times the number of cells in the range, worked out in double and compared
+// with the maximum before it is converted, so that a huge or non-finite range never passes as
+// a small count.
+[[nodiscard]] FillEstimate estimateFill(std::size_t cellAtoms, const float rangeMin[3], const float rangeMax[3]);
+
 class FillCellRangeCommand final : public StructureCommand {
 public:
-    // False without a valid periodic cell or when rangeMin exceeds rangeMax on an axis (nothing is
-    // created then); otherwise fillCellRange.
+    // False without a valid periodic cell, when rangeMin exceeds rangeMax on an axis, or when the
+    // atoms the range makes (about the unit-cell atoms times the range's volume in cells) would
+    // not fit in the memory the process may still take (`outOfMemory` set; nothing is created
+    // then); otherwise fillCellRange.
     bool execute(Structure& structure) override;
+    bool outOfMemory = false;   // set by execute when it refused the fill for want of memory
 
     float rangeMin[3] = {0.0f, 0.0f, 0.0f};
     float rangeMax[3] = {1.0f, 1.0f, 1.0f};

@@ -114,6 +114,9 @@ void RenderView::syncBuffers()
             if (node->outputWritten && node->outputSize().bytes != 0 && slot != nullptr) {
                 // (An empty output leaves the slot's GPU data as they were.)
                 node->outputWritten = 0;
+                // New data reach the GPU after the frame that asked for them has been drawn
+                // (a fill, a deletion): the picture is drawn again with them.
+                redrawUntil = 0.0;
                 if (!inSync && slot->buffer != VK_NULL_HANDLE)
                     slot->destroy();
                 slot->createInfo.usage |= slotUsage(slotRole(node->id));

@@ -22,36 +22,11 @@ JsonReadStatus readJsonFile(const std::string& path, nlohmann::json& out)
     return JsonReadStatus::Ok;
 }
 
-bool writeTextFileAtomically(const std::string& path, const std::string& text)
+FileWriteResult writeTextFileAtomically(const std::string& path, const std::string& text)
 {
-    const fs::path target(path);
-    std::error_code ec;
-    if (target.has_parent_path()) {
-        fs::create_directories(target.parent_path(), ec);
-        if (ec)
-            return false;
-    }
-    fs::path temporary = target;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out.is_open())
-            return false;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out.good()) {
-            out.close();
-            fs::remove(temporary, ec);
-            return false;
-        }
-    }
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return false;
-    }
-    return true;
+    FileWriteOptions options;
+    options.createFolders = true;
+    return writeFileAtomically(path, text, options);
 }
 
 bool backupFile(const std::string& path)
@@ -89,8 +64,11 @@ bool JsonFileGuard::write(const std::string& path, const std::string& text)
     std::error_code ec;
     if (unreadable_ && fs::exists(path, ec))
         backupFile(path);
-    if (!writeTextFileAtomically(path, text))
+    if (const FileWriteResult written = writeTextFileAtomically(path, text); !written) {
+        // The user changed what this file keeps; they are told that it is not on disk.
+        reportWriteFailure(written, "A settings file could not be saved.", true, 0);
         return false;
+    }
     unreadable_ = false;
     snapshot_ = text;
     hasSnapshot_ = true;

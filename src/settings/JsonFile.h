@@ -4,6 +4,8 @@
 // unreadable original is copied aside before it is first overwritten.
 #pragma once
 
+#include "app/base/AtomicFile.h"  // FileWriteResult
+
 #include <nlohmann/json.hpp>  // nlohmann::json
 
 #include <string>
@@ -18,9 +20,9 @@ enum class JsonReadStatus : unsigned char
 // Parses the whole file without exceptions.
 [[nodiscard]] JsonReadStatus readJsonFile(const std::string& path, nlohmann::json& out);
 
-// Creates the parent directories and replaces the file by `text` through a temporary
-// file in the same directory. False on any failure (the old file is then unchanged).
-[[nodiscard]] bool writeTextFileAtomically(const std::string& path, const std::string& text);
+// Creates the parent directories and replaces the file by `text` (writeFileAtomically). On
+// any failure the old file is unchanged and the result says why.
+[[nodiscard]] FileWriteResult writeTextFileAtomically(const std::string& path, const std::string& text);
 
 // Copies the file to "<path>.bak" unless that backup exists already. False when the
 // copy failed.
@@ -40,7 +42,8 @@ public:
     void loaded(const std::string& serialised, bool fileWasUnreadable);
     // True when `serialised` should be written to `path` at shutdown.
     bool needsWrite(const std::string& path, const std::string& serialised) const;
-    // Writes through `writeTextFileAtomically`, backing up an unreadable original first.
+    // Writes through `writeTextFileAtomically`, backing up an unreadable original first; a
+    // failure is reported to the user (reportWriteFailure) and answers false.
     bool write(const std::string& path, const std::string& text);
 
 private:

@@ -10,13 +10,17 @@
 #include "settings/SettingDefinitions.h" // define*CVars, saveBondSettings
 #include "settings/SettingsAccessors.h"  // get/setSetting*
 #include "app/base/Logging.h"        // logWarning
+#include "settings/SettingsSaving.h"     // saveSettingsNow
 #include "settings/SettingsStore.h"      // settings
+
+#include <QSettings>                     // the flush of the settings file
 #include "settings/ViewDefaults.h"       // loadViewDefaults, saveViewDefaults, highlight settings
 
 #include <fmt/format.h>
 #include "settings/toml/Toml.h"       // toml::parse, toml::table
 
 #include <algorithm>
+#include <mutex>
 #include <cmath>
 
 namespace {
@@ -272,4 +276,16 @@ void saveRendererSettings()
     if (store.hasCVar("Bonds.Threshold"))
         saveBondSettings();
     saveBvsParametersAtShutdown(bvsParameterRegistry());
+}
+
+void saveSettingsNow()
+{
+    saveRendererSettings();
+    SettingsStore& store = settings();
+    std::lock_guard lock(store.syncMutex());
+    QSettings& file = store.settingsFile();
+    file.sync();
+    if (file.status() != QSettings::NoError)
+        logWarning(LogCategory::App, fmt::format("The settings file \"{:s}\" could not be written.",
+                                                 file.fileName().toStdString()));
 }

@@ -25,20 +25,7 @@ std::string settingsFilePath()
 QString checkedSettingsFilePath()
 {
     const std::string path = settingsFilePath();
-    const std::string backup = keepUnreadableSettingsFile(path);
-    if (!backup.empty()) {
-        const std::string text = fmt::format(
-            "The settings file \"{:s}\" could not be read and was kept as \"{:s}\". Quorvin starts with the "
-            "default settings.",
-            path, backup);
-        logWarning(LogCategory::App, text);
-        Toast toast;
-        toast.type = ToastType::Warning;
-        toast.title = "Settings";
-        toast.text = text;
-        toast.flags = kToastSticky;
-        addNotification(std::move(toast));
-    }
+    (void)keepUnreadableFileAndTell(path, "settings file", "Quorvin starts with the default settings.");
     return QString::fromStdString(path);
 }
 
@@ -130,6 +117,23 @@ std::string keepUnreadableSettingsFile(const std::string& path)
         return ec ? std::string() : backup;
     }
     return {};
+}
+
+std::string keepUnreadableFileAndTell(const std::string& path, std::string_view kind, std::string_view consequence)
+{
+    const std::string backup = keepUnreadableSettingsFile(path);
+    if (backup.empty())
+        return backup;
+    const std::string text = fmt::format("The {:s} \"{:s}\" could not be read and was kept as \"{:s}\". {:s}", kind,
+                                         path, backup, consequence);
+    logWarning(LogCategory::App, text);
+    Toast toast;
+    toast.type = ToastType::Warning;
+    toast.title = "Settings";
+    toast.text = text;
+    toast.flags = kToastSticky;
+    addNotification(std::move(toast));
+    return backup;
 }
 
 SettingsStore::SettingsStore()

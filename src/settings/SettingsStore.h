@@ -104,6 +104,10 @@ bool isReadableSettingsText(std::string_view text);
 // backup name beside it ("Quorvin.ini.bak", then ".bak.2", ...) and answers that name; the
 // store then starts from the defaults. Empty when the file is fine, missing or not movable.
 std::string keepUnreadableSettingsFile(const std::string& path);
+// keepUnreadableSettingsFile, and when it moved the file the user is told: the warning "The KIND
+// "PATH" could not be read and was kept as "BACKUP". CONSEQUENCE" in the log and as a sticky toast
+// titled "Settings". Answers the backup's name (empty: nothing was moved).
+std::string keepUnreadableFileAndTell(const std::string& path, std::string_view kind, std::string_view consequence);
 
 // Warnings in "Quorvin.APP" after a nonzero result.
 void warnCouldNotSetCVar(std::string_view name);

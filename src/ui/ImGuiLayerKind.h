@@ -51,6 +51,7 @@ enum class ImGuiLayerKind : std::uint8_t {
     VSA = 61,
     // Not among the fixed kinds above: the number is the program's own.
     ImportFromCod = 100,
+    Calculating = 101,
 };
 
 // The kind as the windows store it.
@@ -65,6 +66,7 @@ constexpr int defaultDrawOrder(ImGuiLayerKind kind)
     case ImGuiLayerKind::ImportingFiles: return 997;
     case ImGuiLayerKind::LoadingFiles: return 998;
     case ImGuiLayerKind::SavingFiles: return 994;
+    case ImGuiLayerKind::Calculating: return 995;
     case ImGuiLayerKind::BondAngleList: return 104;
     case ImGuiLayerKind::BondList: return 101;
     case ImGuiLayerKind::BVS: return 210;

@@ -14,6 +14,7 @@ namespace {
 constexpr std::uint32_t kImportingKind = 5;
 constexpr std::uint32_t kLoadingKind = 6;
 constexpr std::uint32_t kSavingKind = 8;
+constexpr std::uint32_t kCalculatingKind = 101;
 
 // The live popups. Jobs on pool threads find theirs here rather than in the window list, which
 // the GUI thread re-sorts while it draws.
@@ -72,7 +73,7 @@ bool ProgressPopup::isShown()
 
 void ProgressPopup::draw()
 {
-    std::lock_guard lock(mutex);
+    std::unique_lock lock(mutex);
     if (pendingCount <= 0 && !shown)
         return;
     if (pendingCount > 0 && !shown) {
@@ -81,7 +82,8 @@ void ProgressPopup::draw()
     }
     const ImVec2 text = ImGui::CalcTextSize(message.c_str());
     const float s = uiScale().effective();
-    const ImVec2 size(text.x + 160.0f * s, text.y + 50.0f * s);
+    const float buttonRow = cancel ? ImGui::GetFrameHeightWithSpacing() : 0.0f;
+    const ImVec2 size(text.x + 160.0f * s, text.y + 50.0f * s + buttonRow);
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     if (viewport == nullptr)
         return;
@@ -94,13 +96,26 @@ void ProgressPopup::draw()
                                    | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;
     if (ImGui::BeginPopupModal(popupId.c_str(), nullptr, flags)) {
         const float avail = ImGui::GetContentRegionAvail().x;
-        ImGui::SetCursorPosY((size.y - text.y) * 0.5f);
+        ImGui::SetCursorPosY((size.y - buttonRow - text.y) * 0.5f);
         const float bar = 0.75f * avail;
         ImGui::SetCursorPosX((size.x - bar) * 0.5f);
         ImGuiExt::ProgressBar(-static_cast<float>(ImGui::GetTime()), ImVec2(bar, 0.0f), message.c_str());
+        bool cancelPressed = false;
+        if (cancel) {
+            const float width = ImGui::CalcTextSize("Cancel").x + 2.0f * ImGui::GetStyle().FramePadding.x;
+            ImGui::SetCursorPosX((size.x - width) * 0.5f);
+            cancelPressed = ImGui::Button("Cancel");
+        }
         if (pendingCount < 1)
             ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
+        if (cancelPressed) {
+            // The jobs count the popup down as they end, which takes this mutex.
+            const std::function<void()> action = cancel;
+            lock.unlock();
+            action();
+            lock.lock();
+        }
     }
     shown = ImGui::IsPopupOpen(popupId.c_str());
     ImGui::PopStyleVar();
@@ -124,6 +139,12 @@ SavingFilesPopup::SavingFilesPopup(ImGuiLayerStack* owner)
 }
 SavingFilesPopup::~SavingFilesPopup() = default;
 
+CalculatingPopup::CalculatingPopup(ImGuiLayerStack* owner)
+    : ProgressPopup(owner, kCalculatingKind, 995, "Calculating\u2026###Calculating", "Calculating\u2026")
+{
+}
+CalculatingPopup::~CalculatingPopup() = default;
+
 ProgressPopup* findProgressPopup(ImGuiLayerStack& stack, std::uint32_t kind)
 {
     std::lock_guard lock(registry().mutex);
@@ -137,6 +158,7 @@ std::unique_ptr<ProgressPopup> makeProgressPopup(ImGuiLayerStack& stack, ImGuiLa
     case ImGuiLayerKind::ImportingFiles: popup = std::make_unique<ImportingFilesPopup>(&stack); break;
     case ImGuiLayerKind::LoadingFiles: popup = std::make_unique<LoadingFilesPopup>(&stack); break;
     case ImGuiLayerKind::SavingFiles: popup = std::make_unique<SavingFilesPopup>(&stack); break;
+    case ImGuiLayerKind::Calculating: popup = std::make_unique<CalculatingPopup>(&stack); break;
     default: return nullptr;
     }
     popup->visible = true;

@@ -1,10 +1,12 @@
 // The progress popups: windows of the window list that show a centred modal with an
 // indeterminate progress bar while their count of file jobs in flight is positive. Import jobs
-// drive kind 5, file-opening jobs kind 6; the saving popup is listed but no job drives it.
+// drive kind 5, file-opening jobs kind 6, background calculations kind 101, whose popup has a
+// Cancel button; the saving popup is listed but no job drives it.
 // Layering: ui/ may use actions/, vulkan/ and what they use; never render/ or ui/viewport/.
 #pragma once
 #include <cstdint>  // uint32_t, int32_t
 #include <memory>   // std::unique_ptr
+#include <functional>  // the cancel action
 #include <mutex>    // std::mutex
 #include <string>   // std::string
 
@@ -32,6 +34,8 @@ public:
     std::string message;  // shown on the bar
     std::int32_t pendingCount = 0;
     bool shown = false;
+    // When set, a Cancel button under the bar calls it (GUI thread, the popup's mutex not held).
+    std::function<void()> cancel;
 };
 
 class ImportingFilesPopup final : public ProgressPopup {
@@ -52,10 +56,16 @@ public:
     ~SavingFilesPopup() override;
 };
 
-// The live popup of `kind` (5, 6 or 8) made for `stack`; null when there is none. Any thread;
+class CalculatingPopup final : public ProgressPopup {
+public:
+    explicit CalculatingPopup(ImGuiLayerStack* owner);
+    ~CalculatingPopup() override;
+};
+
+// The live popup of `kind` (5, 6, 8 or 101) made for `stack`; null when there is none. Any thread;
 // the window list itself is not walked.
 ProgressPopup* findProgressPopup(ImGuiLayerStack& stack, std::uint32_t kind);
-// The popup of `kind` (importing, loading or saving files) for `stack`, visible; null for any
+// The popup of `kind` (importing, loading or saving files, calculating) for `stack`, visible; null for any
 // other kind.
 std::unique_ptr<ProgressPopup> makeProgressPopup(ImGuiLayerStack& stack, ImGuiLayerKind kind);
 // Adds `delta` to the count of the popup of `kind`; nothing without such a popup. Any thread.

@@ -7,6 +7,7 @@ namespace {
 constexpr ImGuiLayerKind kStartupOrder[] = {
     ImGuiLayerKind::MainFrame,     ImGuiLayerKind::MainMenu,     ImGuiLayerKind::ToolBar,
     ImGuiLayerKind::ImportingFiles, ImGuiLayerKind::LoadingFiles, ImGuiLayerKind::SavingFiles,
+    ImGuiLayerKind::Calculating,
     ImGuiLayerKind::Dockspace,     ImGuiLayerKind::Navigator,    ImGuiLayerKind::Previews,
     ImGuiLayerKind::Inspector,     ImGuiLayerKind::Metadata,     ImGuiLayerKind::AtomList,
     ImGuiLayerKind::BondList,      ImGuiLayerKind::BondAngleList, ImGuiLayerKind::BVS,

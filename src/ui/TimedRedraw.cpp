@@ -23,6 +23,12 @@ void redrawAt(RedrawClock::time_point when)
     }
 }
 
+void redrawIn(double seconds)
+{
+    const auto wait = std::chrono::duration_cast<RedrawClock::duration>(std::chrono::duration<double>(seconds > 0.0 ? seconds : 0.0));
+    redrawAt(RedrawClock::now() + wait);
+}
+
 bool takeDueRedraw(RedrawClock::time_point now)
 {
     std::int64_t current = earliest.load();

@@ -11,12 +11,14 @@
 #include <QVulkanInstance>         // getInstanceProcAddr
 
 #include "app/base/AppDirectories.h"   // the font directory, the user directory
+#include "app/base/AtomicFile.h"       // writeFileAtomically
 #include "app/base/Logging.h"          // logCategoryApp
 #include "app/base/Notifications.h"    // addNotification, the start-up toast
 #include "settings/RendererSettings.h" // the font size
 #include "settings/SettingsStore.h"    // the current theme
 #include "ui/ImGuiVulkanBackend.h"
 #include "ui/ThemeStyle.h"             // installThemeStyle
+#include "ui/TimedRedraw.h"            // redrawAt, redrawIn
 #include "ui/UiPass.h"                 // recordUiPass
 #include "ui/Widgets.h"                // setUiFontLookup
 #include "ui/imgui_ext/PlatformIO.h"   // clipboard and open-in-shell hooks
@@ -24,7 +26,8 @@
 #include "ui/implot/ImPlot.h"          // the plots' context
 #include "vulkan/FrameViews.h"         // FrameViews, the render views' textures
 #include "vulkan/GpuInstance.h"        // the Vulkan error list
-#include "ui/imgui_ext/InputQueue.h"   // ImGuiExt::ApplyInputEvents, DiscardInputEvents
+#include "ui/imgui_ext/ExtraWidgets.h" // ImGuiExt::TakeFrameWait, RequestCaretBlinkFrame
+#include "ui/imgui_ext/InputQueue.h"   // ImGuiExt::ApplyInputEvents, DiscardInputEvents, PendingInputEvents
 #include "vulkan/VulkanContext.h"
 #include "vulkan/VulkanLog.h"
 #include "vulkan/VulkanResult.h"       // vkResultName
@@ -191,6 +194,10 @@ UserInterface::UserInterface(Vulkan::VulkanContext* context_)
     started.durationMs = 3000;
     started.text = kStartupToastText;
     addNotification(std::move(started));
+    withNotifications([this](std::vector<Toast>& toasts) {
+        if (!toasts.empty() && toasts.back().text == kStartupToastText)
+            startupToastId_ = toasts.back().windowId;
+    });
 }
 
 UserInterface::~UserInterface()
@@ -260,7 +267,12 @@ bool UserInterface::initialize(Vulkan::VulkanContext& vulkan)
     // Keyboard navigation is switched on with the first frame that has a key map (beginFrame);
     // this Dear ImGui has no docking flag.
     io.ConfigWindowsMoveFromTitleBarOnly = true;
-    io.IniFilename = iniPath.c_str();
+    // The layout is read here and written by saveLayout, through the program's checked atomic
+    // write: the GUI's own writer truncates the file first and looks at no write error. A file
+    // the GUI cannot read is kept aside first, as the settings file is.
+    io.IniFilename = nullptr;
+    (void)keepUnreadableFileAndTell(iniPath, "layout file", "Quorvin starts with the default window layout.");
+    ImGui::LoadIniSettingsFromDisk(iniPath.c_str());
     ImGuiExt::ImGuiPlatformIO* platform = ImGuiExt::getPlatformIO();
     platform->Platform_GetClipboardTextFn = getClipboardText;
     platform->Platform_SetClipboardTextFn = setClipboardText;
@@ -321,7 +333,8 @@ void UserInterface::shutdown()
     ImGui::SetCurrentContext(imgui);
     releaseTextures();
     imguiVkShutdown();
-    // The GUI writes the layout to "UI.ini" as its context ends.
+    // The layout's last state, before the context that holds it ends.
+    saveLayout();
     ImGuiExt::clearTextures();
     ImGuiExt::destroyPlatformIO(imgui);
     ImGuiExt::DiscardInputEvents(imgui);
@@ -554,6 +567,14 @@ Qt::CursorShape cursorShapeForUi(int cursor)
     }
 }
 
+float guiFrameSeconds(std::chrono::steady_clock::time_point previous, std::chrono::steady_clock::time_point now)
+{
+    if (previous == std::chrono::steady_clock::time_point{})
+        return 1.0f / 60.0f;
+    const float seconds = std::chrono::duration<float>(now - previous).count();
+    return seconds > 1.0e-6f ? seconds : 1.0e-6f;
+}
+
 void UserInterface::beginFrame(float width, float height, float minTabWidth)
 {
     if (imgui == nullptr)
@@ -561,7 +582,24 @@ void UserInterface::beginFrame(float width, float height, float minTabWidth)
     ImGui::SetCurrentContext(imgui);
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(width, height);
-    io.DeltaTime = 1.0f / 60.0f;
+    const auto now = std::chrono::steady_clock::now();
+    if (previousFrame_ == std::chrono::steady_clock::time_point{} && !startupToastId_.empty()) {
+        // The device, the fonts and the files named on the command line may take longer than the
+        // toast's three seconds: they count from the first frame, which shows it.
+        withNotifications([&](std::vector<Toast>& toasts) {
+            for (Toast& toast : toasts)
+                if (toast.windowId == startupToastId_)
+                    toast.created = now;
+        });
+        startupToastId_.clear();
+    }
+    io.DeltaTime = guiFrameSeconds(previousFrame_, now);
+    previousFrame_ = now;
+    // Every size the windows scale follows the window's scale from this frame on.
+    if (const Vulkan::VulkanWindow* window = context != nullptr ? context->window : nullptr) {
+        uiScale().user = window->uiScale;
+        uiScale().automatic = window->pixelRatioTracker.devicePixelRatio > 0.0f ? window->pixelRatioTracker.devicePixelRatio : 1.0f;
+    }
     guiWantsMouse = io.WantCaptureMouse;
     guiWantsKeyboard = io.WantCaptureKeyboard;
     // This Dear ImGui refuses keyboard navigation without a key map; the input layer sets it.
@@ -571,6 +609,22 @@ void UserInterface::beginFrame(float width, float height, float minTabWidth)
     ImGuiExt::ApplyInputEvents();
     ImGuiExt::newFrameTextures();
     ImGui::NewFrame();
+    // The GUI asks for the write a few seconds after a change of the layout, not at every move.
+    if (io.WantSaveIniSettings)
+        saveLayout();
+}
+
+void UserInterface::saveLayout()
+{
+    if (imgui == nullptr || iniPath.empty())
+        return;
+    ImGui::SetCurrentContext(imgui);
+    std::size_t size = 0;
+    const char* text = ImGui::SaveIniSettingsToMemory(&size);
+    ImGui::GetIO().WantSaveIniSettings = false;   // asked again after the next change
+    const FileWriteResult written = writeFileAtomically(iniPath, std::string_view(text, size));
+    if (!written)
+        logWriteFailure(written);   // the layout is written again at its next change
 }
 
 void UserInterface::drawFrame(float width, float height, float minTabWidth)
@@ -580,6 +634,12 @@ void UserInterface::drawFrame(float width, float height, float minTabWidth)
         return;
     layers.drawLayers();
     drawNotifications(*this);
+    ImGuiExt::RequestCaretBlinkFrame();
+    if (const double wait = ImGuiExt::TakeFrameWait(); wait >= 0.0)
+        redrawIn(wait);
+    // The queue hands a press and its release to separate frames: the later ones must come.
+    if (ImGuiExt::PendingInputEvents() > 0)
+        redrawAt(RedrawClock::now());
 }
 
 void UserInterface::applyCursor(Vulkan::VulkanWindow& window)

@@ -4,6 +4,7 @@
 // driver copies. Layering: ui/ may use actions/, vulkan/ and what they use; never render/ or
 // ui/viewport/.
 #pragma once
+#include <chrono>                // the GUI clock
 #include <cstdint>               // font and image ids
 #include <functional>            // the open-url hook
 #include <map>                   // fonts by id
@@ -90,10 +91,11 @@ struct UserInterface final : Vulkan::FrameUi {
     std::function<void(const std::string&)> openUrl;
 
     // Creates the descriptor pool, the pictures, the Dear ImGui context and its Vulkan backend,
-    // the fonts and the style; false on the first failure. Needs the device of `context`.
+    // the fonts and the style, and reads "UI.ini" (an unreadable one is kept aside first); false
+    // on the first failure. Needs the device of `context`.
     [[nodiscard]] bool initialize(Vulkan::VulkanContext& context) override;
-    // Frees the textures, shuts the backend down, destroys the Dear ImGui context (which writes
-    // "UI.ini"), the pictures and the pool.
+    // Writes "UI.ini" (saveLayout), frees the textures, shuts the backend down, destroys the Dear
+    // ImGui context, the pictures and the pool.
     void shutdown() override;
 
     // Builds every UI font at the current scale and size and fills `fonts` afresh.
@@ -112,9 +114,14 @@ struct UserInterface final : Vulkan::FrameUi {
     // Frees and makes again the GUI textures of the pictures and of the render views.
     void recreateImageDescriptors();
 
-    // Display size, capture flags of the previous frame, ImGui::NewFrame.
+    // Display size, the time since the previous frame, the interface scale of the window,
+    // capture flags of the previous frame, ImGui::NewFrame.
     void beginFrame(float width, float height, float minTabWidth);
-    // beginFrame, the window list in draw order, the notifications.
+    // Writes the GUI's window and dock layout to `iniPath` (atomically; a failure is logged).
+    // Called when the GUI asks for it and before the context ends. GUI thread.
+    void saveLayout();
+    // beginFrame, the window list in draw order, the notifications; then asks for the frame of
+    // the next change by time alone and for the frames that deliver input still queued.
     void drawFrame(float width, float height, float minTabWidth) override;
     // Dear ImGui's cursor on the window, unless the configuration forbids cursor changes.
     void applyCursor(Vulkan::VulkanWindow& window) override;
@@ -134,7 +141,15 @@ struct UserInterface final : Vulkan::FrameUi {
 private:
     void releaseTexturesLocked();
     void addImageTexturesLocked();
+
+    std::chrono::steady_clock::time_point previousFrame_{}; // the start of the last frame; none before the first
+    std::string startupToastId_;   // the start-up toast's window id: its time starts with the first frame
 };
+
+// The GUI's time step: the seconds from the previous frame's start to `now`, so that delays and
+// fades follow the clock however seldom frames run; 1/60 s for the first frame (no previous),
+// and never 0 (the GUI asks for a positive step).
+float guiFrameSeconds(std::chrono::steady_clock::time_point previous, std::chrono::steady_clock::time_point now);
 
 // The font of `id` of the current interface, or null when absent.
 ImFont* findUiFont(const UserInterface& ui, UiFontId id);

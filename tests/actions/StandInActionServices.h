@@ -68,7 +68,8 @@ private:
     std::mutex mutex_;
     std::vector<StandInSceneView> views_;
     std::vector<WindowRequest> windows_;
-    std::map<WindowKind, int> pendingJobs_{{WindowKind::ImportingPopup, 0}, {WindowKind::LoadingPopup, 0}};
+    std::map<WindowKind, int> pendingJobs_{
+        {WindowKind::ImportingPopup, 0}, {WindowKind::LoadingPopup, 0}, {WindowKind::CalculatingPopup, 0}};
 };
 
 

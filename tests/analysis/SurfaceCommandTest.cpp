@@ -291,3 +291,44 @@ TEST_F(SurfaceCommandTest, ObliqueCellTakesTheNearestOfAllImages)
     });
     EXPECT_LT(worst, 1e-4);
 }
+
+// The steps a background job runs: the work is copied first, so that a structure changed while it
+// runs changes nothing of the result, which equals the one-step command's; a stop request ends the
+// computation early and nothing is added.
+TEST_F(SurfaceCommandTest, StepwiseComputationMatchesTheCommandAndStopsWhenCancelled)
+{
+    periodictest::setCell(s, 100, 10, 10, 10);
+    cellAtom(s, 6, {0.25, 0.5, 0.5});
+    cellAtom(s, 8, {0.6, 0.5, 0.5});
+    s.entityLists.sortPools();
+    ASSERT_EQ(run(s, 2, 0.5f, 1.2f), GridResult::Created);
+    const gridtest::GridSurface whole = lastSurface(s);
+
+    SurfaceCommand command;
+    command.kind = 2;
+    command.resolution = 0.5f;
+    command.probeRadius = 1.2f;
+    SurfaceGridWorkPtr work;
+    ASSERT_EQ(prepareSurfaceGrid(command, s, work), GridResult::Created);
+    ASSERT_NE(work, nullptr);
+    cellAtom(s, 8, {0.9, 0.9, 0.9});   // after the copy: not part of this result
+    s.entityLists.sortPools();
+    ASSERT_TRUE(computeSurfaceValues(*work, nullptr));
+    ASSERT_EQ(addSurfaceGrid(*work, s), GridResult::Created);
+    const gridtest::GridSurface stepwise = lastSurface(s);
+    EXPECT_EQ(surfaceCount(s), 2u);
+    ASSERT_EQ(stepwise.n, whole.n);
+    EXPECT_EQ(stepwise.note, whole.note);
+    for (std::size_t i = 0; i < whole.n[0]; ++i)
+        EXPECT_EQ(stepwise.at(i, i % whole.n[1], 3), whole.at(i, i % whole.n[1], 3)) << i;
+
+    const std::atomic<bool> cancelled{true};
+    ASSERT_EQ(prepareSurfaceGrid(command, s, work), GridResult::Created);
+    EXPECT_FALSE(computeSurfaceValues(*work, &cancelled));
+    EXPECT_EQ(surfaceCount(s), 2u) << "a stopped job adds nothing";
+
+    SurfaceCommand refused = command;
+    refused.resolution = 0.0f;
+    EXPECT_EQ(prepareSurfaceGrid(refused, s, work), GridResult::Empty);
+    EXPECT_EQ(work, nullptr);
+}

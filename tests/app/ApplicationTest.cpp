@@ -1,4 +1,4 @@
-// The Application's start-up windows: each of the 19 made once by its own class, listed at once
+// The Application's start-up windows: each of the 20 made once by its own class, listed at once
 // in the fixed order with its kind and draw order, before the first window pass.
 #include "app/Application.h"
 
@@ -18,10 +18,10 @@ class ApplicationWindows : public ApplicationFixture {};
 
 } // namespace
 
-TEST_F(ApplicationWindows, ListsTheNineteenStartUpWindowsOnceInTheirOrder)
+TEST_F(ApplicationWindows, ListsTheTwentyStartUpWindowsOnceInTheirOrder)
 {
     ImGuiLayerStack& layers = app->userInterface.layers;
-    EXPECT_EQ(layers.size(), 19u) << "one window per start-up kind, none made twice";
+    EXPECT_EQ(layers.size(), 20u) << "one window per start-up kind, none made twice";
     struct Row {
         ImGuiLayerKind kind;
         int drawOrder;
@@ -29,6 +29,7 @@ TEST_F(ApplicationWindows, ListsTheNineteenStartUpWindowsOnceInTheirOrder)
     const Row rows[] = {{ImGuiLayerKind::MainFrame, 5},        {ImGuiLayerKind::MainMenu, 10},
                         {ImGuiLayerKind::ToolBar, 15},         {ImGuiLayerKind::ImportingFiles, 997},
                         {ImGuiLayerKind::LoadingFiles, 998},   {ImGuiLayerKind::SavingFiles, 994},
+                        {ImGuiLayerKind::Calculating, 995},
                         {ImGuiLayerKind::Dockspace, 20},       {ImGuiLayerKind::Navigator, 97},
                         {ImGuiLayerKind::Previews, 145},       {ImGuiLayerKind::Inspector, 49},
                         {ImGuiLayerKind::Metadata, 151},       {ImGuiLayerKind::AtomList, 96},
@@ -49,8 +50,9 @@ TEST_F(ApplicationWindows, ListsTheNineteenStartUpWindowsOnceInTheirOrder)
     }
     // The real windows, not placeholders: the popups count jobs, the Inspector is found by its
     // class, and the dock space keeps its layout in the interface's layout file.
-    for (const std::uint32_t popup : {5u, 6u, 8u})
+    for (const std::uint32_t popup : {5u, 6u, 8u, 101u})
         EXPECT_NE(findProgressPopup(layers, popup), nullptr) << popup;
+    EXPECT_TRUE(findProgressPopup(layers, 101u)->cancel) << "the calculation popup stops its jobs";
     EXPECT_NE(ImGuiLayerInspector::firstIn(layers), nullptr);
     auto* dockspace = static_cast<ImGuiLayerDockspace*>(layers.firstOfKind(kindNumber(ImGuiLayerKind::Dockspace)));
     EXPECT_EQ(dockspace->layoutFile, app->userInterface.iniPath);

@@ -325,6 +325,25 @@ TEST(Program, DamagedSettingsNeverStopTheStartAndAreKept)
     EXPECT_NE(app_test::readFile(logPath()).find("could not be read and was kept as"), std::string::npos);
 }
 
+// A layout file the GUI cannot read is kept beside the new one, as the settings file is, and the
+// user is told; before, it was replaced without a copy.
+TEST(Program, ADamagedLayoutFileIsKept)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs the test display";
+    const char raw[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR not a layout";
+    const std::string garbage(raw, sizeof raw - 1);
+    app_test::writeFile(userRoot() / "UI.ini", garbage);
+    fs::remove(userRoot() / "UI.ini.bak");
+    const app_test::ChildResult result = app_test::runProgramAndClose(quorvinPath(), {"--software-GPU"}, softwareGpu(), 0.5);
+    ASSERT_FALSE(result.timedOut) << result.err;
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(app_test::readFile(userRoot() / "UI.ini.bak"), garbage);
+    EXPECT_EQ(app_test::readFile(userRoot() / "UI.ini").rfind("[", 0), 0u) << "a fresh layout, written at quit";
+    EXPECT_NE(app_test::readFile(logPath()).find("The layout file"), std::string::npos);
+    fs::remove(userRoot() / "UI.ini.bak");
+}
+
 namespace {
 
 // Pixels of a screenshot that are not black (the root window and the cleared frame are black).

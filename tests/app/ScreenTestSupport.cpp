@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,6 +71,71 @@ Box viewImageArea(const QImage& image)
             if (rows[static_cast<std::size_t>(y)] >= 50 && columns[static_cast<std::size_t>(x)] >= 50)
                 area.add(x, y);
     return area;
+}
+
+namespace {
+
+std::string output(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(10000);
+    return process.readAllStandardOutput().toStdString();
+}
+
+} // namespace
+
+bool windowGeometry(int pid, Geometry& g)
+{
+    std::istringstream ids(output(QStringLiteral("xdotool"), {"search", "--pid", QString::number(pid)}));
+    std::string id;
+    if (!(ids >> id))
+        return false;
+    std::istringstream shell(output(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", QString::fromStdString(id)}));
+    for (std::string line; std::getline(shell, line);) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, eq);
+        const int value = std::atoi(line.c_str() + eq + 1);
+        if (key == "X")
+            g.x = value;
+        else if (key == "Y")
+            g.y = value;
+        else if (key == "WIDTH")
+            g.width = value;
+        else if (key == "HEIGHT")
+            g.height = value;
+    }
+    return g.width > 0 && g.height > 0;
+}
+
+ChildResult runDrivenProgram(const std::vector<std::string>& args, double settleSeconds,
+                             const std::function<void(const Geometry&)>& drive, bool& found)
+{
+    found = false;
+    std::thread driver;
+    std::vector<std::string> all = {"--software-GPU"};
+    all.insert(all.end(), args.begin(), args.end());
+    const ChildResult result = runProgram(
+        quorvinPath(), all, {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}}, {}, 180,
+        [&](int pid) {
+            driver = std::thread([pid, settleSeconds, &drive, &found] {
+                if (windowsOfProcess(pid, 60, false) == 0)
+                    return;
+                pause(settleSeconds);
+                Geometry window;
+                found = windowGeometry(pid, window);
+                if (found) {
+                    xdotool({"search", "--pid", QString::number(pid), "windowfocus", "--sync"});
+                    drive(window);
+                }
+                windowsOfProcess(pid, 5, true);
+            });
+        });
+    if (driver.joinable())
+        driver.join();
+    return result;
 }
 
 OwnDisplay::OwnDisplay()

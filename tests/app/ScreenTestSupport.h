@@ -9,6 +9,11 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"  // ChildResult
 
 namespace app_test {
 
@@ -36,6 +41,20 @@ struct Box {
 // The view image: the rows and columns holding many background pixels (antialiased interface
 // text has a few of that grey, never a long line of them).
 Box viewImageArea(const QImage& image);
+
+// Where a window is on the screen.
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+// The first window of the process and its geometry; false while it has none.
+bool windowGeometry(int pid, Geometry& g);
+
+// Runs the program with `args` on the software GPU. Once its window is up and `settleSeconds`
+// have passed (import, first frame data and first frames on lavapipe), gives the window the
+// keyboard (the test display has no window manager), runs `drive` with its geometry and asks it
+// to close; `found` tells whether the geometry was found and `drive` ran.
+ChildResult runDrivenProgram(const std::vector<std::string>& args, double settleSeconds,
+                             const std::function<void(const Geometry&)>& drive, bool& found);
 
 // A display of the test's own, so that no other test's pointer, keys or windows meet this one's;
 // $DISPLAY names it while the object lives.

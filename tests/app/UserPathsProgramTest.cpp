@@ -6,6 +6,7 @@
 // The window opens at 1280 × 900 at the screen's corner, so the places clicked below are those
 // of the default layout at that size (the menu bar's items, the right column's tabs).
 #include "AppTestSupport.h"
+#include "DrivenProgramFixture.h"
 #include "ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -142,29 +143,7 @@ bool runDriven(const std::string& file, const std::function<void()>& drive, app_
     return found;
 }
 
-void expectCleanRun(const app_test::ChildResult& result)
-{
-    EXPECT_FALSE(result.timedOut) << result.err;
-    EXPECT_TRUE(result.exited) << result.err;
-    EXPECT_EQ(result.code, 0) << result.err;
-}
-
-class UserPathsProgram : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs the test display";
-        if (!app_test::haveTool("import") || !app_test::haveTool("xdotool") || !app_test::haveTool("Xvfb"))
-            GTEST_SKIP() << "needs ImageMagick's import, xdotool and Xvfb";
-        display_ = std::make_unique<app_test::OwnDisplay>();
-        ASSERT_TRUE(display_->ready()) << "Xvfb did not start";
-    }
-    void TearDown() override { display_.reset(); }
-
-private:
-    std::unique_ptr<app_test::OwnDisplay> display_;
-};
+using UserPathsProgram = app_test::DrivenProgramTest;
 
 } // namespace
 
@@ -190,7 +169,7 @@ TEST_F(UserPathsProgram, CaffeineListsItsBondAnglesAndRedoSurvivesAnUndoToTheOpe
         ctrlKey("z");
         pause(3);
     }, result);
-    expectCleanRun(result);
+    app_test::expectCleanRun(result);
     ASSERT_TRUE(found) << "no window";
 
     const QImage a = app_test::loadImage(angles), h = app_test::loadImage(hidden), u = app_test::loadImage(undone),
@@ -224,7 +203,7 @@ TEST_F(UserPathsProgram, CtrlSSavesADocumentToItsOwnFile)
         pause(4);
     }, result, false);   // the document's active structure is its empty one
     // Saved: the close did not stop at the question about unsaved changes.
-    expectCleanRun(result);
+    app_test::expectCleanRun(result);
     ASSERT_TRUE(found) << "no window";
     const std::string after = app_test::readFile(document);
     EXPECT_NE(after, before) << "Ctrl+S wrote nothing";
@@ -246,7 +225,7 @@ TEST_F(UserPathsProgram, FillUnitCellWithAdjustViewTickedFitsTheViewToTheFilledC
         ctrlKey("z");
         pause(4);
     }, result);
-    expectCleanRun(result);
+    app_test::expectCleanRun(result);
     ASSERT_TRUE(found) << "no window";
 
     const QImage before = app_test::loadImage(opened), after = app_test::loadImage(filled);

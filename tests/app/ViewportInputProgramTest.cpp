@@ -3,6 +3,7 @@
 // back pixel for pixel, and F3 switches the projection. (The status text F3 shows lasts 1.5 s,
 // less than a few software frames of a large view: the listener's tests check its words.)
 #include "AppTestSupport.h"
+#include "DrivenProgramFixture.h"
 #include "ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,43 +29,7 @@ using app_test::xdotool;
 
 namespace {
 
-std::string output(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(10000);
-    return process.readAllStandardOutput().toStdString();
-}
-
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// The first window of the process and where it is on the screen.
-bool windowGeometry(int pid, Geometry& g)
-{
-    std::istringstream ids(output(QStringLiteral("xdotool"), {"search", "--pid", QString::number(pid)}));
-    std::string id;
-    if (!(ids >> id))
-        return false;
-    std::istringstream shell(output(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", QString::fromStdString(id)}));
-    for (std::string line; std::getline(shell, line);) {
-        const auto eq = line.find('=');
-        if (eq == std::string::npos)
-            continue;
-        const std::string key = line.substr(0, eq);
-        const int value = std::atoi(line.c_str() + eq + 1);
-        if (key == "X")
-            g.x = value;
-        else if (key == "Y")
-            g.y = value;
-        else if (key == "WIDTH")
-            g.width = value;
-        else if (key == "HEIGHT")
-            g.height = value;
-    }
-    return g.width > 0 && g.height > 0;
-}
+using app_test::Geometry;
 
 // What happened, for the checks after the program has ended.
 struct Session {
@@ -78,27 +43,10 @@ struct Session {
 app_test::ChildResult runDriven(Session& s, const std::function<void(const Geometry&)>& drive)
 {
     const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_inorganic/CaF2_fluorite.cif";
-    std::thread driver;
-    const app_test::ChildResult result = app_test::runProgram(
-        app_test::quorvinPath(), {"--software-GPU", cif},
-        {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}}, {}, 180, [&](int pid) {
-            driver = std::thread([pid, &s, &drive] {
-                if (app_test::windowsOfProcess(pid, 60, false) == 0)
-                    return;
-                // Import, the first frame data and the first frames on lavapipe.
-                pause(12);
-                s.found = windowGeometry(pid, s.window);
-                if (s.found) {
-                    // The test display has no window manager to give the window the keyboard.
-                    xdotool({"search", "--pid", QString::number(pid), "windowfocus", "--sync"});
-                    drive(s.window);
-                }
-                app_test::windowsOfProcess(pid, 5, true);
-            });
-        });
-    if (driver.joinable())
-        driver.join();
-    return result;
+    return app_test::runDrivenProgram({cif}, 12, [&](const Geometry& g) {
+        s.window = g;
+        drive(g);
+    }, s.found);
 }
 
 void moveTo(QPoint p) { xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())}); }
@@ -136,30 +84,8 @@ void dragWith(const char* button, QPoint from, QPoint to)
     pause(1);
 }
 
-void expectCleanRun(const app_test::ChildResult& result)
-{
-    EXPECT_FALSE(result.timedOut) << result.err;
-    EXPECT_TRUE(result.exited) << result.err;
-    EXPECT_EQ(result.code, 0) << result.err;
-}
-
 // Each check on a display of its own, with the tools it drives.
-class ViewportInputProgram : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs the test display";
-        if (!haveTool("import") || !haveTool("xdotool") || !haveTool("Xvfb"))
-            GTEST_SKIP() << "needs ImageMagick's import, xdotool and Xvfb";
-        display_ = std::make_unique<OwnDisplay>();
-        ASSERT_TRUE(display_->ready()) << "Xvfb did not start";
-    }
-    void TearDown() override { display_.reset(); }
-
-private:
-    std::unique_ptr<OwnDisplay> display_;
-};
+using ViewportInputProgram = app_test::DrivenProgramTest;
 
 } // namespace
 
@@ -188,7 +114,7 @@ TEST_F(ViewportInputProgram, DragTurnsTheViewUndoRestoresItAndF3SwitchesTheProje
         xdotool({"keydown", "ctrl", "key", "z", "keyup", "ctrl"});
         pause(3);
     });
-    expectCleanRun(result);
+    app_test::expectCleanRun(result);
     ASSERT_TRUE(s.found) << "no window geometry";
 
     const QImage before = app_test::loadImage(s.before), dragged = app_test::loadImage(s.dragged), undone = app_test::loadImage(s.undone),
@@ -216,14 +142,15 @@ TEST_F(ViewportInputProgram, RectangleSelectsUndoDeselectsAndHoverDescribesTheAt
     QPoint hoverAt, nearCorner;
     const app_test::ChildResult result = runDriven(s, [&](const Geometry& g) {
         shootAtRest(g, s.before, 2);
-        // A rectangle over the middle of the viewport, where the structure is framed.
+        // A rectangle over the middle of the viewport, where the structure is framed (the view
+        // reaches down to the collapsed bottom strip).
         nearCorner = inWindow(g, 45, 35);
-        dragWith("3", inWindow(g, 35, 14), inWindow(g, 92, 52));
+        dragWith("3", inWindow(g, 35, 14), inWindow(g, 92, 65));
         shootAtRest(g, s.dragged, 3);
         xdotool({"keydown", "ctrl", "key", "z", "keyup", "ctrl"});
         shootAtRest(g, s.undone, 4);
         // Over the structure's middle, still, past the hover delay.
-        hoverAt = inWindow(g, 63, 33);
+        hoverAt = inWindow(g, 40, 55);
         moveTo(hoverAt + QPoint(1, 0));
         pause(0.3);
         moveTo(hoverAt);
@@ -231,7 +158,7 @@ TEST_F(ViewportInputProgram, RectangleSelectsUndoDeselectsAndHoverDescribesTheAt
         photograph(s.perspective);
         shootAtRest(g, shots / "after.png", 1);
     });
-    expectCleanRun(result);
+    app_test::expectCleanRun(result);
     ASSERT_TRUE(s.found) << "no window geometry";
 
     const QImage before = app_test::loadImage(s.before), selected = app_test::loadImage(s.dragged), deselected = app_test::loadImage(s.undone),

@@ -6,6 +6,7 @@
 #include "PeriodicFixture.h"
 #include "scene/tables/CellTupleIndex.h"
 #include "chemistry/ExpandAsymmetricUnitCommand.h"
+#include "common/AddressSpaceLimit.h"
 
 namespace {
 
@@ -139,6 +140,30 @@ TEST(FillCellRangeCommand, RefusalsAndFilters)
 
     Structure& flat = doc.add();
     EXPECT_FALSE(range(0.0f, 1.0f).execute(flat));
+}
+
+// The program has no exceptions to catch a failed allocation with, so a fill whose atoms would
+// not fit is refused before it starts (before, it ended the program by SIGABRT): nothing is made
+// and the command says why; the same fill within the memory runs.
+TEST(FillCellRangeCommand, AFillBeyondTheMemoryIsRefusedBeforeItStarts)
+{
+    scenetest::Document doc;
+    Structure& s = expanded(doc, {{0.1, 0.2, 0.3}, {0.6, 0.7, 0.8}});
+    FillCellRangeCommand huge = range(0.0f, 400.0f);   // 1.3e8 atoms, hundreds of GB
+    bool refused = false;
+    {
+        const test_support::AddressSpaceLimit limit(std::uint64_t{256} << 20);
+        ASSERT_TRUE(limit.active());
+        refused = !huge.execute(s);
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(huge.outOfMemory);
+    EXPECT_TRUE(list(s, &EntityLists::allAtoms).empty());
+
+    FillCellRangeCommand small = range(0.0f, 2.0f);
+    EXPECT_TRUE(small.execute(s));
+    EXPECT_FALSE(small.outOfMemory);
+    EXPECT_FALSE(list(s, &EntityLists::allAtoms).empty());
 }
 
 TEST(FillCellRangeCommand, LargeFillsKeepTheIndexExact)

@@ -14,6 +14,7 @@
 #include "app/base/AppDirectories.h"
 #include "app/base/Notifications.h"
 #include "settings/RendererSettings.h"
+#include "ui/ImGuiLayer.h"
 #include "ui/Widgets.h"
 #include "vulkan/VulkanTestHost.h"
 
@@ -45,6 +46,17 @@ TEST(UserInterface, PostsOneSuccessStartUpToastOfThreeSeconds)
     EXPECT_EQ(posted[0].text.size(), 15u);
     EXPECT_EQ(posted[0].flags, 0u) << "it counts down and goes";
     clearNotifications();
+}
+
+// The GUI's step is the time between frames, however seldom they come, and never 0.
+TEST(UserInterface, TheGuiStepIsTheTimeSinceThePreviousFrame)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point now = Clock::now();
+    EXPECT_FLOAT_EQ(UI::guiFrameSeconds({}, now), 1.0f / 60.0f) << "the first frame";
+    EXPECT_NEAR(UI::guiFrameSeconds(now - std::chrono::milliseconds(250), now), 0.25f, 1e-6f);
+    EXPECT_NEAR(UI::guiFrameSeconds(now - std::chrono::seconds(11), now), 11.0f, 1e-4f);
+    EXPECT_GT(UI::guiFrameSeconds(now, now), 0.0f);
 }
 
 TEST(UserInterface, TheLayoutFileLivesInTheUserDirectory)
@@ -119,6 +131,30 @@ TEST(UserInterface, BuildsItsFourFontsAtTheScaledSize)
         ImGui::SetCurrentContext(previous);
     }
     host.window->uiScale = 0.0f;
+}
+
+// The first frame is the first the user can see: the start-up toast's seconds count from it, and
+// every frame hands the windows the main window's interface scale.
+TEST(UserInterface, TheFirstFrameStartsTheToastAndReadsTheWindowScale)
+{
+    clearNotifications();
+    VulkanTestHost host;  // its interface posts the start-up toast here
+    const auto posted = std::chrono::steady_clock::now();
+    host.window->uiScale = 1.5f;
+    ASSERT_TRUE(host.bringUp());
+    UserInterface& ui = host.userInterface;
+    waitForUiWorker(ui);
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ui.beginFrame(64.0f, 64.0f, 0.0f);
+    ImGui::EndFrame();
+    ImGui::SetCurrentContext(previous);
+    EXPECT_FLOAT_EQ(UI::uiScale().effective(), 1.5f);
+    const std::vector<Toast> toasts = notifications();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_GT(toasts[0].created, posted) << "its time starts with the first frame, not with the interface";
+    host.window->uiScale = 0.0f;
+    UI::uiScale() = UI::UiScale{};
+    clearNotifications();
 }
 
 TEST(UserInterface, AMissingFontFileLeavesOnlyItsIdAbsent)

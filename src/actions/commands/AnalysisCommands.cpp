@@ -219,7 +219,13 @@ void onCalculateSurface(ActionContext& context, CalculateSurfaceEvent& e)
 {
     if (context.analysis.calculateSurface == nullptr)
         return;
-    runOnStructure(e.structure, [&](Structure& s) { context.analysis.calculateSurface(context.dispatcher, e, s); });
+    runOnStructure(e.structure, [&](Structure& s) { context.analysis.calculateSurface(context, e, s); });
+}
+
+void onJobFinished(JobFinishedEvent& e)
+{
+    if (e.finish)
+        e.finish();
 }
 
 void onDetermineHybridization(ActionContext& context, DetermineHybridizationEvent& e)
@@ -251,6 +257,7 @@ void connectAnalysisListeners(ActionContext& context)
     d.sink<ApplyBondDesignRulesEvent>().connect<&onApplyBondDesignRules>(context);
     d.sink<CalculateElectronDensityEvent>().connect<&onCalculateElectronDensity>(context);
     d.sink<CalculateSurfaceEvent>().connect<&onCalculateSurface>(context);
+    d.sink<JobFinishedEvent>().connect<&onJobFinished>();
     d.sink<DetermineHybridizationEvent>().connect<&onDetermineHybridization>(context);
     d.sink<CreateTestSurfaceEvent>().connect<&onCreateTestSurface>(context);
 }

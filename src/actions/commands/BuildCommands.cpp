@@ -2,12 +2,14 @@
 #include "actions/commands/BuildCommands.h"
 
 #include "actions/ActionContext.h"                   // ActionContext, the centroid routine
+#include "actions/ActionServices.h"                  // postWarning
 #include "actions/CommandFrame.h"                    // runOnStructure, postNotification, postUndoStep
 #include "actions/commands/ObjectCreationResults.h"  // requestResetZoom, setSceneDirty
 #include "app/base/Logging.h"  // logWarning
 #include "chemistry/BondDetermination.h"             // determineBondsOfStructure
 #include "chemistry/FragmentCompletion.h"            // CompleteFragmentsCommand, completeFragments
 #include "chemistry/BondNameCommand.h"       // BondNamesCommand
+#include "app/base/Notifications.h"                  // addNotification
 #include "crystal/FillCellRangeCommand.h"            // FillCellRangeCommand
 #include "crystal/FitCameraCommand.h"                // FitCameraCommand
 #include "chemistry/GrowStructureCommand.h"  // GrowStructureCommand
@@ -84,6 +86,21 @@ void finishFill(ActionContext& context, const std::weak_ptr<Structure>& weak, St
     postUndoStep(context.dispatcher, weak, SnapshotKind::WholeStructure);
 }
 
+// A fill the memory cannot hold is refused before it starts; the user is told so.
+void reportFillRefused(const FillCellRangeCommand& command, const char* what)
+{
+    if (!command.outOfMemory) {
+        logWarning(LogCategory::App, what);
+        return;
+    }
+    logWarning(LogCategory::App, "Fill: refused, there is not enough memory.");
+    Toast toast;
+    toast.type = ToastType::Error;
+    toast.text = "There is not enough memory for the atoms of this fill: the structure was left as it was.";
+    toast.flags = kToastSticky;
+    addNotification(std::move(toast));
+}
+
 void runRangeFill(ActionContext& context, const std::weak_ptr<Structure>& weak, Structure& structure,
                   const std::array<float, 6>& range, FillMode mode, bool addBonds, bool adjustView)
 {
@@ -94,7 +111,7 @@ void runRangeFill(ActionContext& context, const std::weak_ptr<Structure>& weak, 
         command.mode = static_cast<std::int32_t>(mode);
         // A refused fill (no cell) still gets its bonds, view and step.
         if (!command.execute(structure))
-            logWarning(LogCategory::App, "Fill: the cell range was refused.");
+            reportFillRefused(command, "Fill: the cell range was refused.");
     }
     if (addBonds)
         addBondsAfterFill(structure);
@@ -111,6 +128,20 @@ void runRangeFill(ActionContext& context, const std::weak_ptr<Structure>& weak, 
 
 void fillCellRangeOf(ActionContext& context, const FillCellRangeEvent& event, Structure& structure)
 {
+    // The menus and the dialog hold to the maximum already; an event from any other road that
+    // passes it makes nothing rather than more atoms than the program can show.
+    std::size_t cellAtoms = 0;
+    {
+        std::lock_guard guard(structure.entityLists.structureMutex);
+        cellAtoms = structure.entityLists.allUnitCellAtoms.size();
+    }
+    const FillEstimate estimate = estimateFill(cellAtoms, event.range.data(), event.range.data() + 3);
+    if (estimate.status == FillEstimateStatus::TooLarge) {
+        if (context.services != nullptr)
+            context.services->postWarning(fmt::format(
+                "The cell range was not filled: it would create more than the maximum of {} atoms.", kMaximumFillAtoms));
+        return;
+    }
     runRangeFill(context, event.structure, structure, event.range, FillMode::CellRange, event.addBonds != 0,
                  event.adjustView != 0);
 }
@@ -165,7 +196,7 @@ void fillSphere(ActionContext& context, const FillSphereEvent& event, Structure&
             return innerSq <= d && d <= outerSq;
         };
         if (!command.execute(structure))
-            logWarning(LogCategory::App, "Fill: the spherical range was refused.");
+            reportFillRefused(command, "Fill: the spherical range was refused.");
     }
     if (event.addBonds != 0)
         addBondsAfterFill(structure);

@@ -209,7 +209,8 @@ void onRenderImage(ActionContext& context, RenderImageEvent& e)
         toast(ToastType::Error, "The image file could not be written: alpha buffer error.");
         return;
     }
-    if (status != ImageExportStatus::Success && status != ImageExportStatus::NotWritten) {
+    const bool notWritten = status == ImageExportStatus::NotWritten || status == ImageExportStatus::WriteFailed;
+    if (status != ImageExportStatus::Success && !notWritten) {
         toast(ToastType::Error, "The image file could not be written.");
         return;
     }
@@ -218,8 +219,9 @@ void onRenderImage(ActionContext& context, RenderImageEvent& e)
         std::unique_lock hold(structure->lock);
         getSceneContext(*structure).imageAspect = e.aspect;
     }
-    if (status == ImageExportStatus::NotWritten) {
-        toast(ToastType::Error, "The image file could not be written.");
+    if (notWritten) {
+        if (status == ImageExportStatus::NotWritten)   // a write failure was reported with its reason
+            toast(ToastType::Error, "The image file could not be written.");
         return;
     }
     toast(ToastType::Success, "Image was successfully written to file.", 2000);
@@ -230,11 +232,13 @@ void onRenderImage(ActionContext& context, RenderImageEvent& e)
         context.enqueue<CloseFileEvent>(CloseFileEvent{document, 0});
 }
 
-// The Export Image Sequence window puts the view back and closes, then the toast.
-void failSequence(ActionContext& context)
+// The Export Image Sequence window puts the view back and closes, then the toast (unless the
+// failed write was reported with its reason already).
+void failSequence(ActionContext& context, bool reported = false)
 {
     context.platform->abortImageSequence();
-    toast(ToastType::Error, "The image file could not be written.", 0, "Export Image Sequence");
+    if (!reported)
+        toast(ToastType::Error, "The image file could not be written.", 0, "Export Image Sequence");
 }
 
 Vec3f normalisedOrZero(Vec3f v)
@@ -375,9 +379,9 @@ void onRenderImageSequence(ActionContext& context, RenderImageSequenceEvent& e)
     }
     if (e.sequenceMode != SequenceMode::Render)
         return;
-    if (context.platform->writeImageFile(sequenceFrameRequest(e.structure, s), sequenceFileName(s)) !=
-        ImageExportStatus::Success)
-        failSequence(context);
+    const ImageExportStatus status = context.platform->writeImageFile(sequenceFrameRequest(e.structure, s), sequenceFileName(s));
+    if (status != ImageExportStatus::Success)
+        failSequence(context, status == ImageExportStatus::WriteFailed);
 }
 
 // The three dialogs open later on the GUI thread, from its event loop (listeners run inside a

@@ -1,8 +1,10 @@
 // The three result events of every structure command: a status text over the scene viewport, an
-// undo step and a request to rebuild the structure's render data. Commands trigger them.
+// undo step and a request to rebuild the structure's render data. Commands trigger them. Also
+// the end of a background job.
 #pragma once
 
-#include <cstdint>   // fixed-width fields
+#include <cstdint>     // fixed-width fields
+#include <functional>  // the job's last step
 #include <memory>    // std::weak_ptr
 #include <string>    // the status text
 
@@ -29,4 +31,10 @@ struct RecordUndoStepEvent {
 // Restarts the structure's frame-data tasks of every kind but the surface bounding boxes.
 struct StructureChangedEvent {
     std::weak_ptr<Structure> structure;
+};
+
+// The end of a background job (BackgroundJobs): `finish` runs on the GUI thread when the queue
+// is delivered, to add the job's result and report it.
+struct JobFinishedEvent {
+    std::function<void()> finish;
 };

@@ -80,7 +80,8 @@ void WindowEventHandler::onSetUiScale(SetUiScaleEvent& event)
     const float requested = event.scale;
     // NaN counts as 0: follow the device pixel ratio.
     platform().applyUiScale(requested > 0.0f ? std::min(requested, 2.0f) : 0.0f);
-    // FIXME-UI: the GUI's global scale follows the applied scale (or the pixel ratio) once the
-    // UI shell reads it.
+    // The fonts are baked at the scaled size: they are built again for the new scale; every
+    // other scaled size reads the window's scale from the next frame on.
+    platform().reloadUiFonts();
     platform().rememberUiScale(requested);
 }

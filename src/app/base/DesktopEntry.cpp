@@ -1,6 +1,7 @@
 // Desktop entry and MIME package.
 #include "app/base/DesktopEntry.h"
 
+#include "app/base/AtomicFile.h"     // writeFileAtomically
 #include "app/base/Notifications.h"  // addNotification, Toast
 
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -141,26 +141,14 @@ std::optional<std::string> installDesktopEntry(const std::string& programDir)
     fs::create_directories(mimeFile.parent_path(), ec);
     if (ec)
         return fmt::format("Error creating mime-type directories: \"{:s}\".", ec.message());
-    {
-        std::ofstream out(mimeFile, std::ios::binary | std::ios::trunc);
-        if (!out.is_open())
-            return std::string("Error creating a mime-type file: file could not be opened for writing.");
-        out << mimePackageContent();
-        if (out.fail())
-            return std::string("Error creating a mime-type entry file: the content could not be written.");
-    }
+    if (const FileWriteResult written = writeFileAtomically(mimeFile.string(), mimePackageContent()); !written)
+        return fmt::format("Error creating a mime-type file: {:s}.", written.message());
     fs::create_directories(desktopFile.parent_path(), ec);
     if (ec)
         return fmt::format("Error creating directory '{:s}'. Error message: \"{:s}\".",
                            desktopFile.parent_path().string(), ec.message());
-    std::ofstream out(desktopFile, std::ios::binary | std::ios::trunc);
-    if (!out.is_open())
-        return fmt::format("Error creating a desktop entry file: file '{:s}' could not be opened for writing.",
-                           desktopFile.string());
-    out << desktopEntryContent(programDir);
-    out.close();
-    if (out.fail() || out.bad())
-        return std::string("Error writing desktop entry file: the contents could not be written.");
+    if (const FileWriteResult written = writeFileAtomically(desktopFile.string(), desktopEntryContent(programDir)); !written)
+        return fmt::format("Error writing desktop entry file: {:s}.", written.message());
     return std::nullopt;
 }
 

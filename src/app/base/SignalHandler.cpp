@@ -1,5 +1,7 @@
 #include "app/base/SignalHandler.h"
 
+#include "app/base/AtomicFile.h"  // ignoreFileSizeSignal
+
 #include <csignal>
 #include <cstdlib>  // std::abort
 #include <initializer_list>
@@ -100,4 +102,5 @@ void installSignalHandlers()
     backtrace(warmUp, 1);
     for (int signal : {SIGINT, SIGILL, SIGABRT, SIGFPE, SIGSEGV, SIGTERM})
         std::signal(signal, signalHandler);
+    ignoreFileSizeSignal();
 }

@@ -5,5 +5,6 @@
 // Does not return. Uses only what is safe inside a signal handler.
 [[noreturn]] void signalHandler(int signal);
 
-// Installs signalHandler for SIGINT, SIGILL, SIGABRT, SIGFPE, SIGSEGV and SIGTERM.
+// Installs signalHandler for SIGINT, SIGILL, SIGABRT, SIGFPE, SIGSEGV and SIGTERM, and ignores
+// SIGXFSZ: a write over the file-size limit then fails with EFBIG and is reported as a failed write.
 void installSignalHandlers();

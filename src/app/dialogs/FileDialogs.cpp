@@ -6,6 +6,7 @@
 #include "app/dialogs/FileDialogs.h"
 
 #include "app/Application.h"         // Application
+#include "app/base/AtomicFile.h"     // writeFileAtomically
 #include "app/base/Logging.h"        // logCategoryApp
 #include "app/base/Notifications.h"  // addNotification
 
@@ -13,7 +14,6 @@
 #include <QImageWriter>
 #include <QLoggingCategory>
 #include <QRunnable>
-#include <QSaveFile>
 #include <QThreadPool>
 
 #include <chrono>
@@ -154,28 +154,20 @@ void acceptLoadFile(const QStringList& selected, const LoadFileDialogRequest& re
 void acceptSaveFile(const QStringList& selected, const std::vector<char>& bytes, bool notifyUser,
                     const std::function<void(const std::string& path)>& onSaved)
 {
-    bool saved = false;
-    if (!selected.isEmpty()) {
-        // Written to a temporary file and renamed over the target on commit: a failed or
-        // partial write leaves the old file as it was and is reported.
-        QSaveFile file(selected.first());
-        if (file.open(QIODevice::WriteOnly)) {
-            const qint64 size = static_cast<qint64>(bytes.size());
-            const bool written = size == 0 || file.write(bytes.data(), size) == size;
-            if (written)
-                saved = file.commit();
-            else
-                file.cancelWriting();
-        }
-        if (!saved)
-            qCWarning(logCategoryApp()).noquote() << "Failed to open file for writing.";
-    }
-    if (saved && onSaved)
-        onSaved(selected.first().toStdString());
-    if (saved)
-        notify(notifyUser, ToastType::Success, "File successfully saved.");
-    else
+    if (selected.isEmpty()) {
         notify(notifyUser, ToastType::Error, "File could not be saved.");
+        return;
+    }
+    const std::string path = selected.first().toStdString();
+    // Only a file that is completely on disk replaces the old one; a failure leaves that as it was.
+    const FileWriteResult written = writeFileAtomically(path, std::string_view(bytes.data(), bytes.size()));
+    if (!written) {
+        reportSaveFailure(written, notifyUser);
+        return;
+    }
+    if (onSaved)
+        onSaved(path);
+    notify(notifyUser, ToastType::Success, "File successfully saved.");
 }
 
 void showLoadFileDialog(Application& app, LoadFileDialogRequest request)

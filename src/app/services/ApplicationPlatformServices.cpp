@@ -4,6 +4,7 @@
 
 #include "app/AppContext.h"                    // AppContext::programDirectory
 #include "app/Application.h"                   // Application, gRestartRequested, gRestartGeometry
+#include "app/base/AtomicFile.h"               // writeFileAtomically, reportWriteFailure
 #include "app/base/DesktopEntry.h"             // createDesktopEntry
 #include "app/base/DesktopOpener.h"            // openWithDesktop
 #include "app/dialogs/ExportImageDialogs.h"    // the three export dialogs
@@ -32,7 +33,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMetaObject>
-#include <QSaveFile>
 #include <QSettings>
 #include <QString>
 #include <QThread>
@@ -354,33 +354,27 @@ ImageExportStatus writeImageFile(Vk::ImageExporter& exporter, const ImageRenderR
     const Vk::ExportImageResult result = render(exporter, request);
     if (result.status != Vk::ExportImageStatus::Success)
         return statusOf(result.status);
-    // Written beside the target and renamed into place, so a failed write leaves no half file
-    // and keeps an earlier image of that name.
-    const QString target = QString::fromStdString(path);
-    const QByteArray format = QFileInfo(target).suffix().toLower().toLatin1();
-    QSaveFile file(target);
-    if (format.isEmpty() || !file.open(QIODevice::WriteOnly))
+    // Encoded in memory (a PNG with the document chunk before its end), then written beside the
+    // target and renamed into place: a failed write leaves no half file, keeps an earlier image of
+    // that name and is reported with its reason. An image that cannot carry the document is not
+    // written, rather than written without it.
+    const QByteArray format = QFileInfo(QString::fromStdString(path)).suffix().toLower().toLatin1();
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    if (format.isEmpty() || !buffer.open(QIODevice::WriteOnly) || !result.image.save(&buffer, format.constData()))
         return ImageExportStatus::NotWritten;
+    std::string bytes(encoded.constData(), static_cast<std::size_t>(encoded.size()));
     if (format == "png" && !request.embeddedDocument.empty()) {
-        // The encoded image gets the document chunk before its end; an image that cannot carry
-        // the document is not written, rather than written without it.
-        QByteArray encoded;
-        QBuffer buffer(&encoded);
-        if (!buffer.open(QIODevice::WriteOnly) || !result.image.save(&buffer, "png")) {
-            file.cancelWriting();
+        bytes = withEmbeddedDocument(bytes, request.embeddedDocument);
+        if (bytes.empty())
             return ImageExportStatus::NotWritten;
-        }
-        const std::string bytes = withEmbeddedDocument(std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())),
-                                                       request.embeddedDocument);
-        if (bytes.empty() || file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-            file.cancelWriting();
-            return ImageExportStatus::NotWritten;
-        }
-    } else if (!result.image.save(&file, format.constData())) {
-        file.cancelWriting();
-        return ImageExportStatus::NotWritten;
     }
-    return file.commit() ? ImageExportStatus::Success : ImageExportStatus::NotWritten;
+    const FileWriteResult written = writeFileAtomically(path, bytes);
+    if (!written) {
+        reportWriteFailure(written, "The image file could not be written.", true, 0);
+        return ImageExportStatus::WriteFailed;
+    }
+    return ImageExportStatus::Success;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -88,6 +88,7 @@ private:
 // thread.
 void closeRenderImageWindow(Tolmerand::UI::ImGuiLayerStack& windows, const std::string& path);
 // Renders the request with the exporter and writes the image to `path` (the format from the
-// extension) through a temporary file renamed into place: a failed write leaves no half file.
+// extension) with writeFileAtomically: a failed write leaves no half file, is reported to the
+// user with its reason and answers WriteFailed.
 [[nodiscard]] ImageExportStatus writeImageFile(Tolmerand::Vulkan::ImageExporter& exporter,
                                                const ImageRenderRequest& request, const std::string& path);

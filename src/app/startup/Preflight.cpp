@@ -8,6 +8,7 @@
 #include "app/base/FatalError.h"      // showFatalError
 #include "app/base/FileTaskPool.h"    // checkPipelineCacheFile
 #include "app/base/Logging.h"         // installLogMessageHandler, printStartupBanner
+#include "app/base/MemoryHeadroom.h"  // installOutOfMemoryHandler
 #include "app/base/ProcessClock.h"    // setProcessStartTime
 #include "app/base/ProgramVersion.h"  // kVersionString
 #include "app/base/SignalHandler.h"   // installSignalHandlers
@@ -109,6 +110,7 @@ void preflight(AppContext& context, int argc, char** argv)
 
     installLogMessageHandler();
     installSignalHandlers();
+    installOutOfMemoryHandler();
     printStartupBanner(false);
 
     QCoreApplication::setApplicationName(QStringLiteral("Quorvin"));

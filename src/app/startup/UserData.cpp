@@ -5,6 +5,7 @@
 
 #include "app/AppContext.h"                 // AppContext
 #include "app/base/AppDirectories.h"        // appDirectories
+#include "app/base/AtomicFile.h"            // writeFileAtomically
 #include "app/base/DesktopEntry.h"          // installDesktopEntry
 #include "app/base/FatalError.h"            // showFatalError
 #include "app/base/Logging.h"               // setLogFilePath, logFileName, logWarning, logCritical
@@ -40,8 +41,8 @@ void writeVersionFile()
     const std::string dir = appDirectories().userDirectory(DirectoryKind::Config);
     if (dir.empty())
         return;
-    std::ofstream out(dir + "Version.dat", std::ios::binary | std::ios::trunc);
-    out << kVersionText;  // a failure to write is of no consequence: nothing reads it back
+    // A failure to write is of no consequence: nothing reads it back.
+    (void)writeFileAtomically(dir + "Version.dat", kVersionText);
 }
 
 void installDesktopEntryOnFirstStart(const std::string& programDirectory)

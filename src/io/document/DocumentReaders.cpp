@@ -22,19 +22,22 @@ namespace {
 // No default view, no default lights: the document carries its own.
 constexpr StructureCreationFlags kDocumentStructureFlags = StructureCreationFlags::NoDefaults;
 
-// Loads one structure object into a new structure appended to `made`; false on any failure.
-bool loadStructure(const json& object, const StreamedSections* streamed, StructureList& target,
+// Loads one structure object into a new structure appended to `made`. Null on success, else
+// what could not be read, in a user's words.
+const char* loadStructure(const json& object, const StreamedSections* streamed, StructureList& target,
     std::vector<StructurePtr>& made)
 {
     if (!object.is_object())
-        return false;
+        return kNotAStructureRecord;
     Structure* structure = createStructure(target.creationRecord, std::string_view(), kDocumentStructureFlags);
     if (structure == nullptr)
-        return false;
+        return "structure";
     made.emplace_back(structure);
     LoadDocumentCommand load(&object);
     load.streamed = streamed;
-    return load.execute(*structure);
+    if (load.execute(*structure))
+        return nullptr;
+    return load.failedPart != nullptr ? load.failedPart : "structure";
 }
 
 // The whole stream in one read when its size is known (a file), which spares the copies of
@@ -109,8 +112,9 @@ ImportResult DocumentReader::readRoot(const json& root, StructureList& target, c
         std::int64_t owner = 0;
         for (const json& object : *structures) {
             const std::int64_t index = owner++;
-            if (!loadStructure(object, streamed != nullptr ? streamed->sectionsOf(index) : nullptr, target, made))
-                return appendReaderError(*this, documentStructureError(static_cast<std::size_t>(index)));  // `made` destroys them
+            if (const char* failed =
+                    loadStructure(object, streamed != nullptr ? streamed->sectionsOf(index) : nullptr, target, made))
+                return appendReaderError(*this, documentStructureError(static_cast<std::size_t>(index), failed));  // `made` destroys them
         }
         std::int64_t index = 0;
         if (auto active = root.find("activeStructure");
@@ -119,8 +123,8 @@ ImportResult DocumentReader::readRoot(const json& root, StructureList& target, c
             std::lock_guard guard(target.listMutex);
             target.activeIndex = static_cast<std::uint64_t>(index);
         }
-    } else if (!loadStructure(root, streamed != nullptr ? streamed->sectionsOf(-1) : nullptr, target, made)) {
-        return appendReaderError(*this, documentStructureError(0));
+    } else if (const char* failed = loadStructure(root, streamed != nullptr ? streamed->sectionsOf(-1) : nullptr, target, made)) {
+        return appendReaderError(*this, documentStructureError(0, failed));
     }
     readFileObject(root, target);
     // A document holds the finished structure: every default step it covers is skipped.
@@ -150,9 +154,13 @@ const char* JqvnReader::decodeError() const
     return "Syntax error while parsing the Quorvin file. The JSON format appears to be invalid.";
 }
 
-std::string documentStructureError(std::size_t index)
+std::string documentStructureError(std::size_t index, const char* part)
 {
-    return fmt::format("Structure {:d} of the Quorvin file is no structure.", index + 1);
+    if (part == nullptr || std::string_view(part) == kNotAStructureRecord)
+        return fmt::format("Structure {:d} of the Quorvin file is damaged: the file holds no structure data in "
+                           "its place.", index + 1);
+    return fmt::format("Structure {:d} of the Quorvin file is damaged: a value in its {:s} is missing, of the "
+                       "wrong kind or out of range.", index + 1, part);
 }
 
 void registerDocumentReaders()

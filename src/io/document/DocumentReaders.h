@@ -62,11 +62,15 @@ protected:
 // calls it once at start-up; calling it again changes nothing.
 void registerDocumentReaders();
 
-// What is wrong with a document that parses as JSON but is none: its top level is no object,
-// its "structures" no list, or an entry of that list no structure (index from 0).
-inline constexpr const char* kDocumentRootError = "The Quorvin file holds no document: its top level is no object.";
-inline constexpr const char* kDocumentListError = "The \"structures\" of the Quorvin file are no list.";
-std::string documentStructureError(std::size_t index);
+// What is wrong with a document that parses as JSON but is none, in a user's words: its top level
+// is no object, its "structures" no list, or an entry of that list no structure object or one with
+// a section that could not be read (index from 0; `part` names the section, as
+// LoadDocumentCommand::failedPart, or is kNotAStructureRecord).
+inline constexpr const char* kDocumentRootError =
+    "The Quorvin file is damaged: it holds a single value or a list where a document should be.";
+inline constexpr const char* kDocumentListError = "The Quorvin file is damaged: its list of structures is no list.";
+inline constexpr const char* kNotAStructureRecord = "no structure record";
+std::string documentStructureError(std::size_t index, const char* part);
 
 // "Quorvin": {"format": "1.0", "program": "Quorvin", "version": …}, replacing what was there.
 void writeFileHeader(nlohmann::json& object);

@@ -82,37 +82,53 @@ bool SelectionJsonWriter::execute(Structure& structure)
 
 bool LoadDocumentCommand::execute(Structure& structure)
 {
-    if (!StyleJsonReader(source).execute(structure))
+    if (!StyleJsonReader(source).execute(structure)) {
+        failedPart = "style";
         return false;
+    }
     return structureFromJson(structure);
 }
 
 bool LoadDocumentCommand::structureFromJson(Structure& structure)
 {
-    if (!MetadataJsonReader(source).execute(structure) || !UnitCellJsonReader(source).execute(structure)
-        || !AxesJsonReader(source).execute(structure) || !BoxesJsonReader(source).execute(structure)
-        || !ViewsJsonReader(source).execute(structure) || !LightsJsonReader(source).execute(structure)
-        || !LabelsJsonReader(source).execute(structure) || !LinesJsonReader(source).execute(structure)
-        || !SurfacesJsonReader(source).execute(structure))
+    // Each section in turn; the first that fails names what the user is told is damaged.
+    const auto read = [&](StructureCommand&& reader, const char* part) {
+        if (reader.execute(structure))
+            return true;
+        failedPart = part;
+        return false;
+    };
+    if (!read(MetadataJsonReader(source), "metadata") || !read(UnitCellJsonReader(source), "unit cell")
+        || !read(AxesJsonReader(source), "axes") || !read(BoxesJsonReader(source), "boxes")
+        || !read(ViewsJsonReader(source), "views") || !read(LightsJsonReader(source), "lights")
+        || !read(LabelsJsonReader(source), "labels") || !read(LinesJsonReader(source), "lines")
+        || !read(SurfacesJsonReader(source), "surfaces"))
         return false;
     AuAtomsJsonReader auAtoms(source);
-    if (!auAtoms.execute(structure))
+    if (!auAtoms.execute(structure)) {
+        failedPart = "atoms of the asymmetric unit";
         return false;
+    }
     AtomsJsonReader atoms(source);
     if (streamed != nullptr && streamed->atomsStreamed)
         atoms.records = &streamed->atoms;
-    if (!atoms.execute(structure))
+    if (!atoms.execute(structure)) {
+        failedPart = "atoms";
         return false;
+    }
     if (auAtoms.createdAtoms.empty() && !atoms.createdAtoms.empty())
         // Without a cell the command derives nothing; the document is read either way.
         [[maybe_unused]] const bool derived = DeriveAsymmetricUnitCommand().execute(structure);
     BondsJsonReader bonds(source, &atoms.createdAtoms);
     if (streamed != nullptr && streamed->bondsStreamed)
         bonds.records = &streamed->bonds;
-    if (!bonds.execute(structure)
-        || !BondSettingsJsonReader(source).execute(structure)
-        || !PolyhedraJsonReader(source, &atoms.createdAtoms).execute(structure)
-        || !VectorsJsonReader(source, &atoms.createdAtoms).execute(structure))
+    if (!bonds.execute(structure)) {
+        failedPart = "bonds";
+        return false;
+    }
+    if (!read(BondSettingsJsonReader(source), "bond settings")
+        || !read(PolyhedraJsonReader(source, &atoms.createdAtoms), "polyhedra")
+        || !read(VectorsJsonReader(source, &atoms.createdAtoms), "vectors"))
         return false;
     [[maybe_unused]] const bool expanded = ExpandAsymmetricUnitCommand().execute(structure);  // false without a cell
     return true;

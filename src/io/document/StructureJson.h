@@ -44,6 +44,9 @@ public:
     // The object's "atoms" and "bonds" when they were taken out while decoding (those flagged
     // as streamed are read from here instead of the source).
     const StreamedSections* streamed = nullptr;
+    // After a failure: the part of the structure that could not be read, in a user's words
+    // ("bonds", "unit cell", …); null when every section was read.
+    const char* failedPart = nullptr;
 };
 
 // Merges a copied selection into a structure, shifted so that it does not cover the original.

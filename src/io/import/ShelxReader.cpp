@@ -107,6 +107,31 @@ bool isAtomLine(std::string_view u)
     return s.coordinateTail();
 }
 
+// An atom line but for a coordinate written as a word for no number ("NAN", "INF", "-INF", …):
+// isAtomLine passes it by, so it would vanish without a word.
+bool isAtomLineWithoutNumber(std::string_view u)
+{
+    if (u.empty() || !isUpperLetter(u[0]))
+        return false;
+    const std::vector<std::string_view> f = splitWords(u);
+    if (f.size() < 5 || f[0].size() > 4 || f[1].empty() || f[1].size() > 3)
+        return false;
+    for (const char c : f[1])
+        if (c < '0' || c > '9')
+            return false;
+    bool notNumber = false;
+    for (std::size_t k = 2; k < 5; ++k) {
+        std::string_view word = f[k];
+        if (!word.empty() && (word.front() == '+' || word.front() == '-'))
+            word.remove_prefix(1);
+        if (word == "NAN" || word == "INF" || word == "INFINITY")
+            notNumber = true;
+        else if (word.empty() || !isNumberTokenChar(word.front()))
+            return false;
+    }
+    return notNumber;
+}
+
 bool isQLine(std::string_view u)
 {
     Scan s{u};
@@ -370,12 +395,15 @@ ImportResult ShelxReader::parse(std::istream& in, StructureList& target, const s
     std::string line;
     bool afterEnd = false;
     std::string_view rawLine;
+    std::size_t lineNumber = 0;   // of the line just taken; a continued instruction counts its first
     while (nextRawLine(cursor, rawLine)) {
+        const std::size_t instructionLine = ++lineNumber;
         line.assign(trimView(rawLine));
         if (line.empty())
             continue;
         while (!line.empty() && line.back() == '=' && !cursor.empty()) {
             nextRawLine(cursor, rawLine);
+            ++lineNumber;
             line.back() = ' ';
             line.append(rawLine);
         }
@@ -474,6 +502,9 @@ ImportResult ShelxReader::parse(std::istream& in, StructureList& target, const s
                 if (!state.sfacRead)
                     return appendReaderError(*this, kNoSfac);
                 ok = parseAtom(*structure, state, line, options);
+            } else if (!ignored && isAtomLineWithoutNumber(upper)) {
+                addWarning(fmt::format("Line {:d}: the atom '{:s}' has a coordinate that is not a number and was "
+                    "left out.", instructionLine, toValidUtf8(splitWords(line)[0])));
             }
         }
         if (!ok)

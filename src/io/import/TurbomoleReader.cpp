@@ -6,9 +6,9 @@
 #include "scene/Structure.h"        // Structure, createStructure
 #include "scene/StructureList.h"    // StructureList::creationRecord
 
-namespace {
+#include <fmt/format.h>             // the warnings
 
-enum class Group : uint8_t { None, Coord, UserDefined, Redundant };
+namespace {
 
 std::string lowerCopy(std::string_view text)
 {
@@ -18,6 +18,18 @@ std::string lowerCopy(std::string_view text)
             c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
+
+enum class Group : uint8_t { None, Coord, UserDefined, Redundant, Cell };
+
+// A field that reads as a number but is none ("nan", "inf", …): parseNumber refuses those.
+bool isNotANumber(std::string_view field)
+{
+    if (!field.empty() && (field.front() == '+' || field.front() == '-'))
+        field.remove_prefix(1);
+    const std::string lower = lowerCopy(field);
+    return lower == "nan" || lower == "inf" || lower == "infinity";
+}
+
 
 }  // namespace
 
@@ -35,8 +47,10 @@ ImportResult TurbomoleReader::parse(std::istream& in, StructureList& target, con
     bool groupFound = false;
     bool ended = false;
     bool anyAtom = false;
+    std::size_t lineNumber = 0;
     while (!cursor.empty()) {
         const LineFields f = splitFields(nextTrimmedLine(cursor));
+        ++lineNumber;
         if (f.count == 0)
             continue;
         const std::string first = lowerCopy(f.fields[0]);
@@ -53,9 +67,20 @@ ImportResult TurbomoleReader::parse(std::istream& in, StructureList& target, con
             } else if (first == "$user-defined") {
                 group = Group::UserDefined;
                 groupFound = true;
+            } else if (first == "$cell" || first == "$lattice") {
+                group = Group::Cell;   // the atoms are read without a cell
             } else {
                 group = Group::None;
             }
+            continue;
+        }
+        if (group == Group::Cell && first[0] != '#') {
+            // The cell is not used, but a value that is no number says the file is damaged.
+            for (int k = 0; k < f.count; ++k)
+                if (isNotANumber(f.fields[static_cast<std::size_t>(k)])) {
+                    addWarning(fmt::format("Line {:d}: the cell holds a value that is not a number.", lineNumber));
+                    break;
+                }
             continue;
         }
         if (first[0] == '#' || group != Group::Coord)

@@ -3,10 +3,13 @@
 
 #include <algorithm>     // std::clamp, std::min
 #include <cmath>         // std::erf, std::exp, std::log, std::sqrt, std::fabs
+#include <cstring>       // std::memcmp, std::memcpy
 #include <shared_mutex>  // std::shared_lock
+#include <unordered_set> // the looks drawn so far
 
 #include "render/FrameDataHelpers.h"    // entityRenderFlagsNoLock
 #include "render/gather/GatherBody.h"          // runGatherBody
+#include "render/gather/ParallelGather.h"      // runInParallel
 #include "scene/atoms/AtomEntity.h"     // AtomEntity (no-lock getters)
 #include "scene/atoms/AtomVisibility.h" // isAtomShown, hasDrawnRadius
 #include "scene/Components.h"           // Scene::ModelMatrixComponent, LineWidthComponent, LineColorComponent
@@ -33,11 +36,69 @@ std::vector<std::uint32_t> selectAtomInput(const std::weak_ptr<Structure>& weak,
                              });
 }
 
+// What an opaque atom instance shows: two atoms alike in all of it cover the same pixels with the
+// same colour, so the later one changes nothing in the image.
+struct DrawnLook {
+    float matrix[16];
+    std::uint32_t colour;
+    std::uint32_t flags;
+    bool operator==(const DrawnLook& other) const { return std::memcmp(this, &other, sizeof(DrawnLook)) == 0; }
+};
+static_assert(sizeof(DrawnLook) == 72, "compared and hashed byte by byte: no padding");
+
+struct DrawnLookHash {
+    std::size_t operator()(const DrawnLook& look) const
+    {
+        std::uint64_t h = 1469598103934665603ull;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&look);
+        for (std::size_t i = 0; i < sizeof(DrawnLook); ++i)
+            h = (h ^ bytes[i]) * 1099511628211ull;
+        return static_cast<std::size_t>(h);
+    }
+};
+
+// Leaves out the opaque atoms that an earlier atom of their chunk draws over exactly. Each is a
+// whole sphere to rasterise for nothing: 20,000 atoms at one point, framed to fill the view,
+// made a single frame take minutes on a software GPU and held the window (and its close) for as
+// long. Per chunk, so that it stays one hash lookup per atom on the pool's threads; a copy in
+// another chunk is still drawn, at most once per chunk.
+std::vector<std::uint32_t> dropHiddenCopies(const std::weak_ptr<Structure>& weak, std::vector<std::uint32_t> kept)
+{
+    const std::shared_ptr<Structure> structure = weak.lock();
+    if (!structure || kept.size() < 2)
+        return kept;
+    std::shared_lock hold(structure->lock);
+    std::vector<std::uint32_t> out;
+    runInParallel<std::uint32_t>(kept.size(), out, [&](std::size_t, std::size_t begin, std::size_t end, std::vector<std::uint32_t>& part) {
+        part.clear();
+        part.reserve(end - begin);
+        std::unordered_set<DrawnLook, DrawnLookHash> seen;
+        seen.reserve(end - begin);
+        for (std::size_t i = begin; i < end; ++i) {
+            const auto entity = static_cast<entt::entity>(kept[i]);
+            const auto* model = structure->registry.try_get<Scene::ModelMatrixComponent>(entity);
+            if (model != nullptr) {
+                const AtomEntity atom(structure.get(), entity);
+                DrawnLook look{};
+                std::memcpy(look.matrix, model->m, sizeof(look.matrix));
+                look.colour = packRgba8(atom.getColor());
+                look.flags = entityRenderFlagsNoLock(atom);
+                if (!seen.insert(look).second)
+                    continue;
+            }
+            part.push_back(kept[i]);
+        }
+        return true;
+    });
+    return out;
+}
+
 } // namespace
 
 std::vector<std::uint32_t> selectAtoms(const std::weak_ptr<Structure>& structure, bool opaque, std::vector<std::uint32_t> storage)
 {
-    return selectAtomInput(structure, opaque, std::move(storage), [](int) { return true; });
+    std::vector<std::uint32_t> kept = selectAtomInput(structure, opaque, std::move(storage), [](int) { return true; });
+    return opaque ? dropHiddenCopies(structure, std::move(kept)) : kept;
 }
 
 std::vector<std::uint32_t> selectDisplacementEllipsoids(const std::weak_ptr<Structure>& structure, bool opaque, std::vector<std::uint32_t> storage)

@@ -5,11 +5,12 @@
 
 #include <QImage>       // PNG decoding and encoding
 #include <QImageReader> // the header's size before any pixel is decoded
-#include <QSaveFile>    // write to a temporary, then rename
+#include <QBuffer>      // the encoded atlas
 
 #include <fmt/format.h>  // the path
 
 #include "app/base/AppDirectories.h"  // the cache directory
+#include "app/base/AtomicFile.h"      // writeFileAtomically
 #include "render/text/MsdfFont.h"   // kLabelCharset
 
 namespace Tolmerand::Vulkan {
@@ -196,14 +197,15 @@ bool saveCachedFontAtlas(const std::string& path, const std::uint8_t* rgb, std::
     if (path.empty() || rgb == nullptr || width <= 0 || height <= 0)
         return false;
     const QImage image(rgb, width, height, static_cast<qsizetype>(width) * 3, QImage::Format_RGB888);
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly))
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
         return false;
-    if (!image.save(&file, "PNG")) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    const FileWriteResult written =
+        writeFileAtomically(path, std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())));
+    if (!written)
+        logWriteFailure(written);   // a cache: the log is enough
+    return written.ok;
 }
 
 } // namespace Tolmerand::Vulkan

@@ -9,27 +9,55 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <unordered_set>
 
 namespace {
 
+// The presets of one section as a file adds to them. The names and keys taken are kept in sets,
+// and the indices and the single default are settled once at the end: looked up in the list
+// and renumbered at every entry, a file of 70,000 presets (7 MB) took a minute to read before
+// the window could open.
 template <class Preset>
-bool nameOrKeyTaken(const std::vector<Preset>& list, const Preset& preset)
-{
-    return std::any_of(list.begin(), list.end(),
-                       [&](const Preset& p) { return p.name == preset.name || p.key == preset.key; });
-}
+class PresetAdder {
+public:
+    explicit PresetAdder(std::vector<Preset>& list) : list_(list)
+    {
+        for (const Preset& p : list_) {
+            names_.insert(p.name);
+            keys_.insert(p.key);
+        }
+    }
+    ~PresetAdder()
+    {
+        // The last default added wins over every earlier one; without one the list keeps its own.
+        if (lastDefault_ != kNone)
+            for (std::size_t i = 0; i < list_.size(); ++i)
+                list_[i].isDefault = i == lastDefault_;
+        for (std::size_t i = 0; i < list_.size(); ++i)
+            list_[i].index = static_cast<std::uint32_t>(i);
+    }
+    PresetAdder(const PresetAdder&) = delete;
+    PresetAdder& operator=(const PresetAdder&) = delete;
 
-template <class Preset>
-void accept(std::vector<Preset>& list, Preset preset, std::uint8_t origin)
-{
-    preset.origin = origin;
-    if (preset.isDefault)
-        for (Preset& p : list)
-            p.isDefault = false;
-    list.push_back(std::move(preset));
-    for (std::size_t i = 0; i < list.size(); ++i)
-        list[i].index = static_cast<std::uint32_t>(i);
-}
+    bool nameOrKeyTaken(const Preset& preset) const { return names_.contains(preset.name) || keys_.contains(preset.key); }
+    void accept(Preset preset, std::uint8_t origin)
+    {
+        preset.origin = origin;
+        if (preset.isDefault)
+            lastDefault_ = list_.size();
+        names_.insert(preset.name);
+        keys_.insert(preset.key);
+        list_.push_back(std::move(preset));
+    }
+
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::vector<Preset>& list_;
+    std::unordered_set<std::string> names_;
+    std::unordered_set<std::string> keys_;
+    std::size_t lastDefault_ = kNone;
+};
 
 // A colour key of a preset: the error text when it is missing or unparsable, else empty.
 std::string readPresetColor(const toml::table& entry, const char* colorKey, ColorRgba& out, const std::string& missing,
@@ -82,6 +110,7 @@ bool BackgroundPresetSection::apply(const toml::table& root)
         logWarning(LogCategory::App, fmt::format("No background definitions found in file '{:s}'.", path_));
         return true;
     }
+    PresetAdder<BackgroundPreset> adder(*target_);
     for (const auto& [tomlKey, value] : *table) {
         const toml::table* entry = value.as_table();
         if (entry == nullptr)
@@ -118,7 +147,7 @@ bool BackgroundPresetSection::apply(const toml::table& root)
                     error = "Empty background name.";
                 else if (preset.name == "Black" || preset.name == "White")
                     error = "Cannot overwrite internal backgrounds.";
-                else if (nameOrKeyTaken(*target_, preset))
+                else if (adder.nameOrKeyTaken(preset))
                     error = "Background already defined.";
             }
         }
@@ -127,7 +156,7 @@ bool BackgroundPresetSection::apply(const toml::table& root)
             logWarning(LogCategory::App, fmt::format("Error while parsing the background definition '{:s}' in file '{:s}'.", preset.key, path_));
             continue;
         }
-        accept(*target_, std::move(preset), origin_);
+        adder.accept(std::move(preset), origin_);
     }
     return true;
 }
@@ -144,6 +173,7 @@ bool SurfacePresetSection::apply(const toml::table& root)
         logWarning(LogCategory::App, fmt::format("No surface preset definitions found in file '{:s}'.", path_));
         return true;
     }
+    PresetAdder<SurfacePreset> adder(*target_);
     for (const auto& [tomlKey, value] : *table) {
         const toml::table* entry = value.as_table();
         if (entry == nullptr)
@@ -170,7 +200,7 @@ bool SurfacePresetSection::apply(const toml::table& root)
         if (error.empty()) {
             if (preset.key.empty() || preset.name.empty())
                 error = "Empty surface preset key or name.";
-            else if (nameOrKeyTaken(*target_, preset))
+            else if (adder.nameOrKeyTaken(preset))
                 error = "Surface style already defined.";
         }
         if (!error.empty()) {
@@ -178,7 +208,7 @@ bool SurfacePresetSection::apply(const toml::table& root)
             logWarning(LogCategory::App, fmt::format("Error while parsing the preset definition '{:s}' in file '{:s}'.", preset.key, path_));
             continue;
         }
-        accept(*target_, std::move(preset), origin_);
+        adder.accept(std::move(preset), origin_);
     }
     return true;
 }

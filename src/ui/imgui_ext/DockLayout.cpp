@@ -1,20 +1,25 @@
-// Index: tree building and geometry; dockable windows; tab strips; settings in "UI.ini".
+// Index: tree building and geometry; moving windows in the tree; dockable windows; splitters,
+// drags and drop targets; tab strips; settings in "UI.ini".
 #include "ui/imgui_ext/DockLayout.h"
 
-#include <algorithm>     // std::find_if
+#include <algorithm>     // std::find_if, std::clamp
 #include <charconv>      // std::from_chars
-#include <cmath>         // std::floor
+#include <cmath>         // std::floor, std::isfinite
 #include <cstdio>        // std::snprintf
 #include <cstring>       // std::strcmp
 
-#include <imgui_internal.h>  // GImGui, ImGuiSettingsHandler, NextWindowData
+#include <imgui_internal.h>  // GImGui, ImGuiSettingsHandler, NextWindowData, ImRect
 
 namespace Tolmerand::UI {
 
 namespace {
 
 constexpr std::size_t kMaxNodes = 64;        // a read tree beyond this is refused
+constexpr std::size_t kMaxFloating = 64;
 constexpr std::size_t kMaxIdLength = 256;
+constexpr float kMaxCoordinate = 100000.0f;  // a read floating window beyond this is refused
+constexpr float kMinFloatingExtent = 64.0f;
+constexpr float kMaxFloatingExtent = 16384.0f;
 constexpr const char* kSettingsType = "QuorvinDock";
 constexpr const char* kSettingsEntry = "Dockspace";
 
@@ -33,6 +38,7 @@ std::vector<std::string_view> fields(std::string_view text, std::size_t count)
     return out;
 }
 
+// from_chars is locale-independent for integers and floats alike; the writer uses the C locale.
 template <class T>
 bool parseNumber(std::string_view text, T& value)
 {
@@ -40,11 +46,46 @@ bool parseNumber(std::string_view text, T& value)
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
-bool parseFloat(std::string_view text, float& value)
+void markDirty()
 {
-    // from_chars for float is locale-independent; the writer uses "%.4f" in the C locale.
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+    if (ImGui::GetCurrentContext() != nullptr)
+        ImGui::MarkIniSettingsDirty();
+}
+
+float along(ImVec2 v, bool vertical) { return vertical ? v.y : v.x; }
+
+bool verticalDrop(DockDrop where) { return where == DockDrop::Up || where == DockDrop::Down; }
+
+DockDirection directionOf(DockDrop where)
+{
+    switch (where) {
+    case DockDrop::Left: return DockDirection::Left;
+    case DockDrop::Right: return DockDirection::Right;
+    case DockDrop::Up: return DockDirection::Up;
+    default: return DockDirection::Down;
+    }
+}
+
+// The five squares of a node's drop targets, in DockDrop order after None (Centre, Left, Right,
+// Up, Down), around the node's middle.
+void dropSquares(const DockNode& node, ImRect out[5])
+{
+    const ImVec2 c(node.pos.x + node.size.x * 0.5f, node.pos.y + node.size.y * 0.5f);
+    const float t = std::clamp(std::min(node.size.x, node.size.y) * 0.15f, 16.0f, 36.0f);
+    const float step = t * 1.3f;
+    const ImVec2 offsets[5] = {{0, 0}, {-step, 0}, {step, 0}, {0, -step}, {0, step}};
+    for (int k = 0; k < 5; ++k) {
+        const ImVec2 m(c.x + offsets[k].x, c.y + offsets[k].y);
+        out[k] = ImRect(ImVec2(m.x - t * 0.5f, m.y - t * 0.5f), ImVec2(m.x + t * 0.5f, m.y + t * 0.5f));
+    }
+}
+
+// A collapsed node is a thin strip: a drop anywhere near it joins it.
+ImRect collapsedDropRect(const DockNode& node)
+{
+    const float grow = 10.0f;
+    return ImRect(ImVec2(node.pos.x - grow, node.pos.y - grow),
+                  ImVec2(node.pos.x + node.size.x + grow, node.pos.y + node.size.y + grow));
 }
 
 } // namespace
@@ -56,7 +97,11 @@ bool parseFloat(std::string_view text, float& value)
 void DockLayout::clear()
 {
     nodes_.clear();
+    floating_.clear();
+    drag_ = Drag{};
+    frame_ = 0;   // a new tree: its windows have not had a frame yet
     loaded_ = false;
+    readError_.clear();
 }
 
 bool DockLayout::hasLayout(std::uint32_t dockSpaceId) const
@@ -67,12 +112,24 @@ bool DockLayout::hasLayout(std::uint32_t dockSpaceId) const
 int DockLayout::addRoot(std::uint32_t dockSpaceId, ImVec2 size)
 {
     nodes_.clear();
+    floating_.clear();
     DockNode root;
     root.id = dockSpaceId;
     root.central = true;
     root.size = size;
     nodes_.push_back(std::move(root));
     return 0;
+}
+
+std::uint32_t DockLayout::freshId() const
+{
+    // The index times an odd constant XOR the root's id, moved on past ids already taken: nodes
+    // removed from the middle of the vector leave their successors' ids behind them.
+    for (std::uint32_t k = static_cast<std::uint32_t>(nodes_.size());; ++k) {
+        const std::uint32_t id = nodes_[0].id ^ (k * 0x9E3779B9u);
+        if (id != 0 && nodeIndex(id) < 0)
+            return id;
+    }
 }
 
 int DockLayout::split(int node, DockDirection direction, float ratio, int* remainder)
@@ -84,9 +141,7 @@ int DockLayout::split(int node, DockDirection direction, float ratio, int* remai
     const int first = static_cast<int>(nodes_.size());
     for (int k = 0; k < 2; ++k) {
         DockNode child;
-        // Unique per tree: the index times an odd constant is a bijection, and so is the XOR with
-        // the root's id (a sum over the parent's id, as before, gave two nodes one id).
-        child.id = nodes_[0].id ^ (static_cast<std::uint32_t>(first + k) * 0x9E3779B9u);
+        child.id = freshId();
         child.parent = node;
         nodes_.push_back(std::move(child));
     }
@@ -115,6 +170,7 @@ void DockLayout::dockWindow(std::string_view windowId, int node)
         return;
     for (DockNode& other : nodes_)
         std::erase_if(other.tabs, [&](const DockTab& tab) { return tab.id == windowId; });
+    std::erase_if(floating_, [&](const DockFloating& f) { return f.tab.id == windowId; });
     DockTab tab;
     tab.id = std::string(windowId);
     tab.name = tab.id;
@@ -130,19 +186,52 @@ int DockLayout::centralNode() const
     return nodes_.empty() ? -1 : 0;
 }
 
+int DockLayout::nodeIndex(std::uint32_t nodeId) const
+{
+    for (std::size_t i = 0; i < nodes_.size(); ++i)
+        if (nodes_[i].id == nodeId)
+            return static_cast<int>(i);
+    return -1;
+}
+
 int DockLayout::nodeOfWindow(std::string_view windowId) const
 {
     for (std::size_t i = 0; i < nodes_.size(); ++i)
         for (const DockTab& tab : nodes_[i].tabs)
             if (tab.id == windowId)
                 return static_cast<int>(i);
+    if (floatingWindow(windowId) != nullptr)
+        return -1;
     return centralNode();
+}
+
+const DockFloating* DockLayout::floatingWindow(std::string_view windowId) const
+{
+    for (const DockFloating& f : floating_)
+        if (f.tab.id == windowId)
+            return &f;
+    return nullptr;
+}
+
+DockFloating* DockLayout::findFloating(std::string_view id)
+{
+    return const_cast<DockFloating*>(floatingWindow(id));
 }
 
 void DockLayout::layout(ImVec2 pos, ImVec2 size)
 {
     if (nodes_.empty())
         return;
+    // A node without a present window gives its room to its sibling (the layout's Console strip
+    // names no window of the program). Before the windows had a frame to draw, nothing collapses.
+    for (std::size_t k = nodes_.size(); k-- > 0;) {
+        DockNode& node = nodes_[k];
+        if (node.isLeaf())
+            node.collapsed = frame_ > 1 && !node.central
+                && std::none_of(node.tabs.begin(), node.tabs.end(), [&](const DockTab& t) { return isPresent(t); });
+        else
+            node.collapsed = nodes_[node.children[0]].collapsed && nodes_[node.children[1]].collapsed;
+    }
     nodes_[0].pos = pos;
     nodes_[0].size = size;
     // Parents come before their children in the vector, so one pass in order suffices.
@@ -151,19 +240,60 @@ void DockLayout::layout(ImVec2 pos, ImVec2 size)
             continue;
         DockNode& a = nodes_[node.children[0]];
         DockNode& b = nodes_[node.children[1]];
+        const float avail = std::max(0.0f, along(node.size, node.vertical) - kSplitterWidth);
+        float first = std::floor(avail * node.ratio);
+        if (a.collapsed && !b.collapsed)
+            first = std::min(kCollapsedExtent, avail);
+        else if (b.collapsed && !a.collapsed)
+            first = std::max(0.0f, avail - kCollapsedExtent);
+        const float second = avail - first;
         a.pos = node.pos;
         if (node.vertical) {
-            const float first = std::floor(node.size.y * node.ratio);
             a.size = ImVec2(node.size.x, first);
-            b.pos = ImVec2(node.pos.x, node.pos.y + first);
-            b.size = ImVec2(node.size.x, node.size.y - first);
+            b.pos = ImVec2(node.pos.x, node.pos.y + first + kSplitterWidth);
+            b.size = ImVec2(node.size.x, second);
         } else {
-            const float first = std::floor(node.size.x * node.ratio);
             a.size = ImVec2(first, node.size.y);
-            b.pos = ImVec2(node.pos.x + first, node.pos.y);
-            b.size = ImVec2(node.size.x - first, node.size.y);
+            b.pos = ImVec2(node.pos.x + first + kSplitterWidth, node.pos.y);
+            b.size = ImVec2(second, node.size.y);
         }
     }
+}
+
+ImVec2 DockLayout::minimumSize(int node) const
+{
+    const DockNode& n = nodes_[node];
+    if (n.isLeaf()) {
+        if (n.central)
+            return ImVec2(kCentralMinWidth, kCentralMinHeight);
+        if (n.collapsed)
+            return ImVec2(kCollapsedExtent, kCollapsedExtent);
+        return ImVec2(kMinNodeExtent, kMinNodeExtent);
+    }
+    const ImVec2 a = minimumSize(n.children[0]);
+    const ImVec2 b = minimumSize(n.children[1]);
+    if (n.vertical)
+        return ImVec2(std::max(a.x, b.x), a.y + b.y + kSplitterWidth);
+    return ImVec2(a.x + b.x + kSplitterWidth, std::max(a.y, b.y));
+}
+
+bool DockLayout::moveSplitter(int node, float firstExtent)
+{
+    if (node < 0 || static_cast<std::size_t>(node) >= nodes_.size() || nodes_[node].isLeaf())
+        return false;
+    DockNode& n = nodes_[node];
+    const float avail = along(n.size, n.vertical) - kSplitterWidth;
+    const float minA = along(minimumSize(n.children[0]), n.vertical);
+    const float minB = along(minimumSize(n.children[1]), n.vertical);
+    if (avail <= 0.0f || minA + minB > avail)
+        return false;
+    const float first = std::clamp(std::floor(firstExtent), minA, avail - minB);
+    const float ratio = first / avail;
+    if (ratio == n.ratio)
+        return false;
+    n.ratio = ratio;
+    layout(nodes_[0].pos, nodes_[0].size);
+    return true;
 }
 
 bool DockLayout::isPresent(const DockTab& tab) const
@@ -194,6 +324,175 @@ DockTab* DockLayout::findTab(int node, std::string_view id)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Moving windows in the tree
+// ---------------------------------------------------------------------------------------------
+
+void DockLayout::removeLeaf(int leaf)
+{
+    const int p = nodes_[leaf].parent;
+    if (p < 0)
+        return;   // the root stays, even without windows
+    const int s = nodes_[p].children[0] == leaf ? nodes_[p].children[1] : nodes_[p].children[0];
+    // The parent takes the sibling's place: its split or its windows, and the central role.
+    DockNode& parent = nodes_[p];
+    DockNode& sibling = nodes_[s];
+    parent.children[0] = sibling.children[0];
+    parent.children[1] = sibling.children[1];
+    parent.vertical = sibling.vertical;
+    parent.ratio = sibling.ratio;
+    parent.central = sibling.central;
+    parent.tabs = std::move(sibling.tabs);
+    parent.selected = std::move(sibling.selected);
+    parent.forceSelect = std::move(sibling.forceSelect);
+    if (p != 0)
+        parent.id = sibling.id;   // the root keeps the dock space id
+    for (int c : parent.children)
+        if (c >= 0)
+            nodes_[c].parent = p;
+    // Drop the two nodes and renumber; the sibling's children come after it, so parents still
+    // come before their children.
+    std::vector<int> remap(nodes_.size(), -1);
+    std::vector<DockNode> kept;
+    kept.reserve(nodes_.size() - 2);
+    for (std::size_t i = 0; i < nodes_.size(); ++i)
+        if (static_cast<int>(i) != leaf && static_cast<int>(i) != s) {
+            remap[i] = static_cast<int>(kept.size());
+            kept.push_back(std::move(nodes_[i]));
+        }
+    for (DockNode& node : kept) {
+        if (node.parent >= 0)
+            node.parent = remap[node.parent];
+        for (int& c : node.children)
+            if (c >= 0)
+                c = remap[c];
+    }
+    nodes_ = std::move(kept);
+    layout(nodes_[0].pos, nodes_[0].size);
+}
+
+std::optional<DockTab> DockLayout::undockWindow(std::string_view windowId)
+{
+    for (auto it = floating_.begin(); it != floating_.end(); ++it)
+        if (it->tab.id == windowId) {
+            DockTab tab = std::move(it->tab);
+            floating_.erase(it);
+            return tab;
+        }
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        DockNode& node = nodes_[i];
+        const auto it = std::find_if(node.tabs.begin(), node.tabs.end(), [&](const DockTab& t) { return t.id == windowId; });
+        if (it == node.tabs.end())
+            continue;
+        DockTab tab = std::move(*it);
+        node.tabs.erase(it);
+        if (node.selected == windowId)
+            node.selected.clear();
+        // A node left without windows goes and its space goes to its sibling; the central node
+        // stays, it is where the scene viewports go.
+        if (node.tabs.empty() && !node.central)
+            removeLeaf(static_cast<int>(i));
+        markDirty();
+        return tab;
+    }
+    return std::nullopt;
+}
+
+void DockLayout::floatWindow(std::string_view windowId, ImVec2 pos, ImVec2 size)
+{
+    if (windowId.empty())
+        return;
+    std::optional<DockTab> tab = undockWindow(windowId);
+    DockFloating f;
+    if (tab) {
+        f.tab = std::move(*tab);
+    } else {
+        f.tab.id = std::string(windowId);
+        f.tab.name = f.tab.id;
+    }
+    f.tab.persistent = true;
+    f.pos = pos;
+    f.size = ImVec2(std::clamp(size.x, 200.0f, 900.0f), std::clamp(size.y, 150.0f, 700.0f));
+    f.place = true;
+    floating_.push_back(std::move(f));
+    markDirty();
+}
+
+bool DockLayout::dropWindow(std::string_view windowId, DockDropTarget target)
+{
+    if (target.node < 0 || static_cast<std::size_t>(target.node) >= nodes_.size() || target.where == DockDrop::None
+        || !nodes_[target.node].isLeaf() || windowId.empty())
+        return false;
+    const DockNode& into = nodes_[target.node];
+    const bool alone = into.tabs.size() == 1 && into.tabs.front().id == windowId;
+    if (alone && !into.central)
+        return false;
+    if (target.where == DockDrop::Centre && findTab(target.node, windowId) != nullptr)
+        return false;
+    if (target.where != DockDrop::Centre) {
+        // Both parts must keep their minimum size.
+        const bool vertical = verticalDrop(target.where);
+        const float avail = along(into.size, vertical) - kSplitterWidth;
+        if (avail < kMinNodeExtent + along(minimumSize(target.node), vertical))
+            return false;
+    }
+    const std::uint32_t targetId = into.id;
+    std::optional<DockTab> tab = undockWindow(windowId);
+    int node = nodeIndex(targetId);
+    // The window's node went, and the target, its sibling, took the place of their parent: it
+    // kept its id unless that parent was the root.
+    if (node < 0 && nodes_[0].isLeaf())
+        node = 0;
+    if (node < 0)
+        return false;
+    DockTab moved = tab ? std::move(*tab) : DockTab{std::string(windowId), std::string(windowId)};
+    moved.persistent = true;
+    if (target.where != DockDrop::Centre) {
+        const bool vertical = verticalDrop(target.where);
+        const float avail = along(nodes_[node].size, vertical) - kSplitterWidth;
+        // The new part takes half, or a quarter of the central node, which keeps the 3D view.
+        float ratio = nodes_[node].central ? 0.25f : 0.5f;
+        if (avail > 0.0f)
+            ratio = std::clamp(ratio, kMinNodeExtent / avail, 1.0f - along(minimumSize(node), vertical) / avail);
+        node = split(node, directionOf(target.where), ratio, nullptr);
+    }
+    DockNode& dest = nodes_[node];
+    dest.selected = moved.id;
+    dest.forceSelect = moved.id;
+    dest.tabs.push_back(std::move(moved));
+    layout(nodes_[0].pos, nodes_[0].size);
+    markDirty();
+    return true;
+}
+
+DockDropTarget DockLayout::dropTargetAt(ImVec2 point) const
+{
+    for (std::size_t i = 0; i < nodes_.size(); ++i)
+        if (nodes_[i].isLeaf() && nodes_[i].collapsed && collapsedDropRect(nodes_[i]).Contains(point))
+            return {static_cast<int>(i), DockDrop::Centre};
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        const DockNode& node = nodes_[i];
+        if (!node.isLeaf() || node.collapsed
+            || !ImRect(node.pos, ImVec2(node.pos.x + node.size.x, node.pos.y + node.size.y)).Contains(point))
+            continue;
+        ImRect squares[5];
+        dropSquares(node, squares);
+        for (int k = 0; k < 5; ++k)
+            if (squares[k].Contains(point)) {
+                const auto where = static_cast<DockDrop>(k + 1);
+                if (where != DockDrop::Centre) {
+                    const bool vertical = verticalDrop(where);
+                    if (along(node.size, vertical) - kSplitterWidth
+                        < kMinNodeExtent + along(minimumSize(static_cast<int>(i)), vertical))
+                        return {static_cast<int>(i), DockDrop::None};
+                }
+                return {static_cast<int>(i), where};
+            }
+        return {static_cast<int>(i), DockDrop::None};
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------
 // Dockable windows
 // ---------------------------------------------------------------------------------------------
 
@@ -207,9 +506,72 @@ float DockLayout::tabStripHeight() const
     return ImGui::GetFrameHeight() + 4.0f;
 }
 
+void DockLayout::placeBehindFloating(ImGuiWindow* window)
+{
+    // Docked windows and strips sit behind every floating window, also after a click on them
+    // (they never come to the front), and the dock-space window behind them all.
+    ImGui::BringWindowToDisplayBack(window);
+    if (backWindow_ != 0)
+        if (ImGuiWindow* back = ImGui::FindWindowByID(backWindow_))
+            ImGui::BringWindowToDisplayBack(back);
+}
+
+void DockLayout::setNextWindowNode(std::uint32_t nodeId, ImGuiCond cond)
+{
+    nextNode_ = nodeId;
+    nextNodeCond_ = cond;
+}
+
 bool DockLayout::beginDockable(const char* name, bool* open, ImGuiWindowFlags flags)
 {
     const std::string_view id = windowIdOf(name);
+    ImGuiContext& g = *GImGui;
+    if (nextNode_ != 0) {
+        int node = nodeIndex(nextNode_);
+        if (node == 0 && !nodes_[0].isLeaf())
+            node = centralNode();   // the dock space's id stands for its central node
+        const bool placed = floatingWindow(id) != nullptr
+            || std::any_of(nodes_.begin(), nodes_.end(), [&](const DockNode& n) {
+                   return std::any_of(n.tabs.begin(), n.tabs.end(), [&](const DockTab& t) { return t.id == id; });
+               });
+        if (node >= 0 && (nextNodeCond_ == ImGuiCond_Always || !placed) && dropWindow(id, {node, DockDrop::Centre})) {
+            // Placed by the program's own rule: the central node is where unlisted windows go
+            // anyway, so that placement is not kept in the layout file (one line per structure).
+            const int at = nodeOfWindow(id);
+            if (at >= 0 && nodes_[at].central)
+                findTab(at, id)->persistent = false;
+        }
+        nextNode_ = 0;
+        nextNodeCond_ = 0;
+    }
+    if (DockFloating* f = findFloating(id)) {
+        f->tab.name = name;
+        f->tab.lastFrame = frame_;
+        if (f->place) {
+            ImGui::SetNextWindowPos(f->pos, ImGuiCond_Always);
+            ImGui::SetNextWindowSize(f->size, ImGuiCond_Always);
+            f->place = false;
+        }
+        begun_.push_back(true);
+        const bool shown = ImGui::Begin(name, open, flags | ImGuiWindowFlags_NoSavedSettings);
+        ImGuiWindow* window = ImGui::GetCurrentWindow();
+        if (window->Pos.x != f->pos.x || window->Pos.y != f->pos.y || window->Size.x != f->size.x
+            || window->Size.y != f->size.y) {
+            f->pos = window->Pos;
+            f->size = window->Size;
+            markDirty();
+        }
+        // Moved by its title: its drop targets show, and releasing over one docks it.
+        if (!drag_.active && g.MovingWindow != nullptr && g.MovingWindow->RootWindow == window
+            && ImGui::IsMouseDragging(ImGuiMouseButton_Left)
+            && window->TitleBarRect().Contains(g.IO.MouseClickedPos[ImGuiMouseButton_Left])) {
+            drag_.active = true;
+            drag_.floating = true;
+            drag_.id = std::string(id);
+            drag_.size = window->Size;
+        }
+        return shown;
+    }
     const int n = nodeOfWindow(id);
     if (n < 0) {
         begun_.push_back(true);
@@ -228,7 +590,6 @@ bool DockLayout::beginDockable(const char* name, bool* open, ImGuiWindowFlags fl
         if (open != nullptr)
             *open = false;
     }
-    ImGuiContext& g = *GImGui;
     if (g.NextWindowData.Flags & ImGuiNextWindowDataFlags_HasFocus) {
         nodes_[n].selected = tab->id;
         nodes_[n].forceSelect = tab->id;
@@ -256,9 +617,15 @@ bool DockLayout::beginDockable(const char* name, bool* open, ImGuiWindowFlags fl
     ImGui::SetNextWindowPos(ImVec2(node.pos.x, node.pos.y + strip), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(node.size.x, std::max(1.0f, node.size.y - strip)), ImGuiCond_Always);
     flags |= ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove
-        | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
+        | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
     begun_.push_back(true);
-    return ImGui::Begin(name, nullptr, flags);
+    // The node's rectangle holds even below the style's minimum window size (a small node, the
+    // strips): a larger window would lie over its neighbours.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1, 1));
+    const bool shown = ImGui::Begin(name, nullptr, flags);
+    ImGui::PopStyleVar();
+    placeBehindFloating(ImGui::GetCurrentWindow());
+    return shown;
 }
 
 void DockLayout::endDockable()
@@ -285,12 +652,124 @@ void DockLayout::focusWindow(std::string_view name)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Splitters, drags and drop targets
+// ---------------------------------------------------------------------------------------------
+
+void DockLayout::drawSplitters()
+{
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    backWindow_ = window->ID;
+    ImGui::BringWindowToDisplayBack(window);
+    const ImVec2 remembered = ImGui::GetCursorPos();
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        const DockNode& node = nodes_[i];
+        if (node.isLeaf())
+            continue;
+        const DockNode& a = nodes_[node.children[0]];
+        if (a.collapsed || nodes_[node.children[1]].collapsed)
+            continue;   // nothing to share: the strip keeps its width
+        const ImVec2 at = node.vertical ? ImVec2(node.pos.x, a.pos.y + a.size.y) : ImVec2(a.pos.x + a.size.x, node.pos.y);
+        const ImVec2 size = node.vertical ? ImVec2(node.size.x, kSplitterWidth) : ImVec2(kSplitterWidth, node.size.y);
+        if (size.x < 1.0f || size.y < 1.0f)
+            continue;
+        ImGui::SetCursorScreenPos(at);
+        ImGui::PushID(static_cast<int>(node.id));
+        ImGui::InvisibleButton("##DockSplitter", size);
+        ImGui::PopID();
+        const bool active = ImGui::IsItemActive();
+        const bool hovered = ImGui::IsItemHovered();
+        if (hovered || active)
+            ImGui::SetMouseCursor(node.vertical ? ImGuiMouseCursor_ResizeNS : ImGuiMouseCursor_ResizeEW);
+        // Always drawn, so that the user sees where to take hold of it.
+        const ImGuiCol colour = active ? ImGuiCol_SeparatorActive : hovered ? ImGuiCol_SeparatorHovered : ImGuiCol_Separator;
+        ImGui::GetWindowDrawList()->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), ImGui::GetColorU32(colour));
+        if (ImGui::IsItemActivated())
+            splitGrab_ = along(ImGui::GetIO().MousePos, node.vertical) - along(at, node.vertical);
+        // The pointer keeps its place on the splitter: the first child ends where it is.
+        if (active && moveSplitter(static_cast<int>(i), along(ImGui::GetIO().MousePos, node.vertical) - splitGrab_
+                                                            - along(node.pos, node.vertical)))
+            markDirty();
+    }
+    ImGui::SetCursorPos(remembered);
+}
+
+void DockLayout::drawDropTargets(DockDropTarget hovered) const
+{
+    if (hovered.node < 0)
+        return;
+    ImDrawList* draw = ImGui::GetForegroundDrawList();
+    const DockNode& node = nodes_[hovered.node];
+    const ImU32 fill = ImGui::GetColorU32(ImGuiCol_Button);
+    const ImU32 lit = ImGui::GetColorU32(ImGuiCol_ButtonActive);
+    const ImU32 preview = ImGui::GetColorU32(ImGuiCol_HeaderActive, 0.35f);
+    if (hovered.where != DockDrop::None) {
+        // Where the window would go: the whole node, or the part a split would give it.
+        ImVec2 min = node.pos;
+        ImVec2 max(node.pos.x + node.size.x, node.pos.y + node.size.y);
+        const float share = node.central ? 0.25f : 0.5f;
+        switch (hovered.where) {
+        case DockDrop::Left: max.x = min.x + node.size.x * share; break;
+        case DockDrop::Right: min.x = max.x - node.size.x * share; break;
+        case DockDrop::Up: max.y = min.y + node.size.y * share; break;
+        case DockDrop::Down: min.y = max.y - node.size.y * share; break;
+        default: break;
+        }
+        draw->AddRectFilled(min, max, preview);
+    }
+    if (node.collapsed)
+        return;
+    ImRect squares[5];
+    dropSquares(node, squares);
+    for (int k = 0; k < 5; ++k) {
+        const auto where = static_cast<DockDrop>(k + 1);
+        if (where != DockDrop::Centre) {
+            const bool vertical = verticalDrop(where);
+            if (along(node.size, vertical) - kSplitterWidth < kMinNodeExtent + along(minimumSize(hovered.node), vertical))
+                continue;
+        }
+        draw->AddRectFilled(squares[k].Min, squares[k].Max, where == hovered.where ? lit : fill, 3.0f);
+        draw->AddRect(squares[k].Min, squares[k].Max, ImGui::GetColorU32(ImGuiCol_Border), 3.0f);
+    }
+}
+
+void DockLayout::updateDrag()
+{
+    if (!drag_.active)
+        return;
+    const ImGuiIO& io = ImGui::GetIO();
+    // Shift held: the window moves or floats without docking, as users of the library expect.
+    const DockDropTarget target = io.KeyShift ? DockDropTarget{} : dropTargetAt(io.MousePos);
+    const float title = ImGui::GetFrameHeight();
+    const ImVec2 floatAt(io.MousePos.x - 24.0f, io.MousePos.y - title * 0.5f);
+    if (io.MouseDown[ImGuiMouseButton_Left]) {
+        if (!drag_.floating && target.where == DockDrop::None) {
+            // The outline of the window the tab would become, under the targets.
+            ImDrawList* draw = ImGui::GetForegroundDrawList();
+            const ImVec2 size(std::clamp(drag_.size.x, 200.0f, 900.0f), std::clamp(drag_.size.y, 150.0f, 700.0f));
+            draw->AddRectFilled(floatAt, ImVec2(floatAt.x + size.x, floatAt.y + size.y),
+                                ImGui::GetColorU32(ImGuiCol_WindowBg, 0.4f));
+            draw->AddRect(floatAt, ImVec2(floatAt.x + size.x, floatAt.y + size.y), ImGui::GetColorU32(ImGuiCol_Border));
+        }
+        drawDropTargets(target);
+        return;
+    }
+    const Drag drag = drag_;
+    drag_ = Drag{};
+    if (target.where != DockDrop::None && dropWindow(drag.id, target))
+        return;
+    if (!drag.floating && target.where == DockDrop::None)
+        floatWindow(drag.id, floatAt, drag.size);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Tab strips
 // ---------------------------------------------------------------------------------------------
 
 void DockLayout::drawTabStrips()
 {
     const float strip = tabStripHeight();
+    const ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 remembered = ImGui::GetCursorPos();
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
         DockNode& node = nodes_[i];
         if (!node.isLeaf())
@@ -299,21 +778,19 @@ void DockLayout::drawTabStrips()
         if (!any)
             continue;
         // Named by the node's index, not its id: layouts saved by earlier versions can hold two
-        // nodes with one id, whose strips would then be one window with both nodes' tabs.
-        char title[32];
-        std::snprintf(title, sizeof title, "##DockTabs%zu", i);
-        ImGui::SetNextWindowPos(node.pos, ImGuiCond_Always);
-        ImGui::SetNextWindowSize(ImVec2(node.size.x, strip), ImGuiCond_Always);
-        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(4, 2));
-        ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
-        ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-        // Not kept at the back: Dear ImGui lists such windows behind every other, so the dock-space
-        // window's background would lie over the tabs. The strips never overlap a docked window.
-        ImGui::Begin(title, nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove
-                         | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing
-                         | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse);
-        ImGui::PopStyleVar(3);
-        if (ImGui::BeginTabBar("##DockTabBar", ImGuiTabBarFlags_FittingPolicyScroll)) {
+        // nodes with one id, whose strips would then be one tab bar with both nodes' tabs.
+        ImGui::PushID(static_cast<int>(i));
+        const ImGuiID barId = ImGui::GetID("##DockTabBar");
+        ImGuiTabBar* bar = GImGui->TabBars.GetOrAddByKey(barId);
+        bar->ID = barId;
+        const ImRect stripRect(node.pos, ImVec2(node.pos.x + node.size.x, node.pos.y + strip));
+        const ImRect barRect(ImVec2(node.pos.x + 4.0f, node.pos.y + 2.0f),
+                             ImVec2(node.pos.x + node.size.x - 4.0f, node.pos.y + 2.0f + ImGui::GetFrameHeight()));
+        ImGui::SetCursorScreenPos(barRect.Min);
+        std::string pulled;
+        // In the calling window (the dock space's host): no window of its own per strip. Nothing
+        // covers a strip but floating windows, which are in front of it.
+        if (ImGui::BeginTabBarEx(bar, barRect, static_cast<ImGuiTabBarFlags>(ImGuiTabBarFlags_FittingPolicyScroll) | ImGuiTabBarFlags_IsFocused)) {
             const std::string shown = selectedTab(static_cast<int>(i));
             for (DockTab& tab : node.tabs) {
                 if (!isPresent(tab))
@@ -322,7 +799,12 @@ void DockLayout::drawTabStrips()
                 if (tab.id == node.forceSelect)
                     flags |= ImGuiTabItemFlags_SetSelected;
                 bool keep = true;
-                if (ImGui::BeginTabItem(tab.name.c_str(), tab.closable ? &keep : nullptr, flags)) {
+                const bool selected = ImGui::BeginTabItem(tab.name.c_str(), tab.closable ? &keep : nullptr, flags);
+                // A tab pulled out of its strip starts a drag with the node's drop targets.
+                if (ImGui::IsItemActive() && !drag_.active && ImGui::IsMouseDragging(ImGuiMouseButton_Left)
+                    && !stripRect.Contains(io.MousePos))
+                    pulled = tab.id;
+                if (selected) {
                     if (node.forceSelect.empty() && tab.id != shown) {
                         node.selected = tab.id;
                         ImGui::MarkIniSettingsDirty();
@@ -335,8 +817,15 @@ void DockLayout::drawTabStrips()
             ImGui::EndTabBar();
         }
         node.forceSelect.clear();
-        ImGui::End();
+        ImGui::PopID();
+        if (!pulled.empty()) {
+            drag_.active = true;
+            drag_.floating = false;
+            drag_.id = pulled;
+            drag_.size = node.size;
+        }
     }
+    ImGui::SetCursorPos(remembered);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -346,7 +835,7 @@ void DockLayout::drawTabStrips()
 std::string DockLayout::settingsText() const
 {
     std::string out;
-    char line[96];
+    char line[128];
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
         const DockNode& n = nodes_[i];
         std::snprintf(line, sizeof line, "Node=%zu,%u,%d,%d,%.4f,%d\n", i, n.id, n.parent, n.vertical ? 1 : 0,
@@ -359,6 +848,11 @@ std::string DockLayout::settingsText() const
                 out += "Window=" + std::to_string(i) + "," + tab.id + "\n";
         if (!nodes_[i].selected.empty())
             out += "Selected=" + std::to_string(i) + "," + nodes_[i].selected + "\n";
+    }
+    for (const DockFloating& f : floating_) {
+        std::snprintf(line, sizeof line, "Float=%.0f,%.0f,%.0f,%.0f,", static_cast<double>(f.pos.x),
+                      static_cast<double>(f.pos.y), static_cast<double>(f.size.x), static_cast<double>(f.size.y));
+        out += line + f.tab.id + "\n";
     }
     return out;
 }
@@ -381,7 +875,7 @@ void DockLayout::readSettingsLine(std::string_view line)
         int parent = 0, vertical = 0, central = 0;
         float ratio = 0;
         if (f.size() != 6 || !parseNumber(f[0], index) || !parseNumber(f[1], id) || !parseNumber(f[2], parent)
-            || !parseNumber(f[3], vertical) || !parseFloat(f[4], ratio) || !parseNumber(f[5], central)
+            || !parseNumber(f[3], vertical) || !parseNumber(f[4], ratio) || !parseNumber(f[5], central)
             || index != nodes_.size() || index >= kMaxNodes || !(ratio > 0.0f && ratio < 1.0f)
             || (index == 0) != (parent == -1) || parent < -1 || parent >= static_cast<int>(index)) {
             readFailed_ = true;
@@ -419,11 +913,45 @@ void DockLayout::readSettingsLine(std::string_view line)
             nodes_[index].selected = std::string(f[1]);
         return;
     }
+    if (key == "Float") {
+        const auto f = fields(value, 5);
+        float v[4] = {};
+        bool ok = f.size() == 5 && !f[4].empty() && f[4].size() <= kMaxIdLength && floating_.size() < kMaxFloating;
+        for (int k = 0; ok && k < 4; ++k)
+            ok = parseNumber(f[k], v[k]) && std::isfinite(v[k]);
+        ok = ok && std::abs(v[0]) <= kMaxCoordinate && std::abs(v[1]) <= kMaxCoordinate
+            && v[2] >= kMinFloatingExtent && v[2] <= kMaxFloatingExtent && v[3] >= kMinFloatingExtent
+            && v[3] <= kMaxFloatingExtent;
+        if (!ok) {
+            readFailed_ = true;
+            return;
+        }
+        for (DockNode& node : nodes_)
+            std::erase_if(node.tabs, [&](const DockTab& tab) { return tab.id == f[4]; });
+        std::erase_if(floating_, [&](const DockFloating& fl) { return fl.tab.id == f[4]; });
+        DockFloating fl;
+        fl.tab.id = std::string(f[4]);
+        fl.tab.name = fl.tab.id;
+        fl.tab.persistent = true;
+        fl.pos = ImVec2(v[0], v[1]);
+        fl.size = ImVec2(v[2], v[3]);
+        floating_.push_back(std::move(fl));
+        return;
+    }
     readFailed_ = true;
+}
+
+void DockLayout::beginSettingsRead()
+{
+    clear();
+    readFailed_ = false;   // a section begins afresh
+    reading_ = true;
 }
 
 void DockLayout::finishSettingsRead()
 {
+    const bool hadSection = reading_;
+    reading_ = false;
     bool valid = !readFailed_ && !nodes_.empty();
     int centrals = 0;
     for (const DockNode& node : nodes_) {
@@ -431,16 +959,28 @@ void DockLayout::finishSettingsRead()
             valid = false;
         if (node.central && node.isLeaf())
             ++centrals;
-        if (!node.isLeaf() && !node.tabs.empty())
+        if (!node.isLeaf() && (!node.tabs.empty() || !node.selected.empty()))
             valid = false;
     }
     valid = valid && centrals == 1;
     readFailed_ = false;
     if (!valid) {
         nodes_.clear();
+        floating_.clear();
         loaded_ = false;
+        if (hadSection)
+            readError_ = "The dock layout in the layout file is damaged or incomplete; the default layout is used.";
         return;
     }
+    // Layouts saved by earlier versions can repeat a node id; moving windows finds nodes by id.
+    for (std::size_t i = 1; i < nodes_.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (nodes_[j].id == nodes_[i].id) {
+                nodes_[i].id = 0;
+                nodes_[i].id = freshId();
+                break;
+            }
+    readError_.clear();
     loaded_ = true;
 }
 
@@ -451,7 +991,7 @@ void* settingsOpen(ImGuiContext*, ImGuiSettingsHandler* handler, const char* nam
     if (std::strcmp(name, kSettingsEntry) != 0)
         return nullptr;
     auto* layout = static_cast<DockLayout*>(handler->UserData);
-    layout->clear();
+    layout->beginSettingsRead();
     return layout;
 }
 
@@ -517,3 +1057,88 @@ void endDockable()
 }
 
 } // namespace Tolmerand::UI
+
+// ---------------------------------------------------------------------------------------------
+// The library's docking names
+// ---------------------------------------------------------------------------------------------
+
+namespace ImGui {
+
+using Tolmerand::UI::DockDirection;
+using Tolmerand::UI::dockLayout;
+
+ImGuiID DockSpace(ImGuiID id, const ImVec2& size, ImGuiDockNodeFlags)
+{
+    Tolmerand::UI::DockLayout& layout = dockLayout();
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    const ImVec2 extent(size.x > 0.0f ? size.x : avail.x, size.y > 0.0f ? size.y : avail.y);
+    if (!layout.hasLayout(id))
+        layout.addRoot(id, extent);
+    layout.layout(ImGui::GetCursorScreenPos(), extent);
+    // Inside the host window: the splitters lie in the gaps between the docked windows.
+    layout.drawSplitters();
+    layout.updateDrag();
+    layout.drawTabStrips();
+    return id;
+}
+
+ImGuiDockNode* DockBuilderGetNode(ImGuiID nodeId)
+{
+    Tolmerand::UI::DockLayout& layout = dockLayout();
+    const int node = layout.nodeIndex(nodeId);
+    return node < 0 ? nullptr : const_cast<ImGuiDockNode*>(&layout.nodes()[node]);
+}
+
+ImGuiID DockBuilderAddNode(ImGuiID nodeId, ImGuiDockNodeFlags)
+{
+    dockLayout().addRoot(nodeId, ImVec2(0, 0));
+    return nodeId;
+}
+
+void DockBuilderSetNodeSize(ImGuiID nodeId, ImVec2 size)
+{
+    Tolmerand::UI::DockLayout& layout = dockLayout();
+    if (layout.nodeIndex(nodeId) == 0)
+        layout.layout(layout.nodes()[0].pos, size);
+}
+
+ImGuiID DockBuilderSplitNode(ImGuiID nodeId, ImGuiDir splitDir, float sizeRatioForNodeAtDir, ImGuiID* outIdAtDir,
+                             ImGuiID* outIdAtOppositeDir)
+{
+    Tolmerand::UI::DockLayout& layout = dockLayout();
+    const DockDirection direction = splitDir == ImGuiDir_Left ? DockDirection::Left
+        : splitDir == ImGuiDir_Right                          ? DockDirection::Right
+        : splitDir == ImGuiDir_Up                             ? DockDirection::Up
+                                                              : DockDirection::Down;
+    int rest = -1;
+    const int atDir = layout.split(layout.nodeIndex(nodeId), direction, sizeRatioForNodeAtDir, &rest);
+    const ImGuiID id = atDir < 0 ? 0 : layout.nodes()[atDir].id;
+    if (outIdAtDir != nullptr)
+        *outIdAtDir = id;
+    if (outIdAtOppositeDir != nullptr)
+        *outIdAtOppositeDir = atDir < 0 ? 0 : layout.nodes()[rest].id;
+    return id;
+}
+
+void DockBuilderDockWindow(const char* windowName, ImGuiID nodeId)
+{
+    Tolmerand::UI::DockLayout& layout = dockLayout();
+    layout.dockWindow(Tolmerand::UI::windowIdOf(windowName), layout.nodeIndex(nodeId));
+}
+
+void DockBuilderFinish(ImGuiID nodeId)
+{
+    Tolmerand::UI::DockLayout& layout = dockLayout();
+    if (layout.nodeIndex(nodeId) < 0 || layout.nodes().empty())
+        return;
+    layout.layout(layout.nodes()[0].pos, layout.nodes()[0].size);
+    if (ImGui::GetCurrentContext() != nullptr)
+        ImGui::MarkIniSettingsDirty();
+}
+
+void SetNextWindowDockID(ImGuiID dockId, ImGuiCond cond)
+{
+    dockLayout().setNextWindowNode(dockId, cond);
+}
+
+} // namespace ImGui

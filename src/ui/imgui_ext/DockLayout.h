@@ -1,37 +1,58 @@
-// The static dock layer over Dear ImGui 1.86, which has no docking: one dock-space rectangle
-// split into a fixed tree of nodes, a table of window ids per node, a tab strip per node whose
-// selected tab is the one window of the node that is drawn, and a pass-through central node.
+// The dock layer over Dear ImGui 1.86, which has no docking: one dock-space rectangle split into
+// a tree of nodes the user rearranges (splitters, tabs dragged between nodes, floating windows), a
+// table of window ids per node, a tab strip per node whose selected tab is the one window of the
+// node that is drawn, a pass-through central node, and the whole arrangement kept in "UI.ini".
 // Layering: ui/imgui_ext/ uses Dear ImGui and nothing of the program above ui/.
 #pragma once
 
 #include <cstdint>      // ids
+#include <optional>     // a window taken out of the tree
 #include <string>       // window ids and names
 #include <string_view>  // lookups
 #include <vector>       // nodes and tabs
 
 #include <imgui.h>      // ImVec2, ImGuiWindowFlags
 
+struct ImGuiWindow;
+
 namespace Tolmerand::UI {
 
 enum class DockDirection : std::uint8_t { Left, Right, Up, Down };
+
+// Where a dragged window goes in a node: join its tabs, or split it on one side.
+enum class DockDrop : std::uint8_t { None, Centre, Left, Right, Up, Down };
+
+struct DockDropTarget {
+    int node = -1;
+    DockDrop where = DockDrop::None;
+};
 
 // One window a node shows as a tab.
 struct DockTab {
     std::string id;                 // the "###" part of the window name
     std::string name;               // the full name of the last frame it was begun
     int lastFrame = -1000;          // layer frame in which the window last asked to be drawn
-    bool persistent = false;        // docked by the layout table (saved), not by first use
+    bool persistent = false;        // docked by the layout table or the user (saved), not by first use
     bool closable = false;          // begun with an open flag: its tab has a close button
     bool closeRequested = false;    // its tab's close button was pressed
 };
 
+// A window the user pulled out of the tree: an ordinary movable, resizable window.
+struct DockFloating {
+    DockTab tab;
+    ImVec2 pos{0, 0};
+    ImVec2 size{0, 0};
+    bool place = true;              // pos and size go to the window at its next begin
+};
+
 struct DockNode {
-    std::uint32_t id = 0;           // the root's is the dock space id
+    std::uint32_t id = 0;           // the root's is the dock space id; unique in a tree
     int parent = -1;
     int children[2] = {-1, -1};     // left or upper child, right or lower child
     bool vertical = false;          // children stacked top to bottom (else side by side)
-    float ratio = 0.5f;             // share of children[0] along the split axis
+    float ratio = 0.5f;             // share of children[0] along the split axis (without the splitter)
     bool central = false;           // the pass-through node where unlisted windows go
+    bool collapsed = false;         // holds no present window: a thin strip (from layout())
     std::vector<DockTab> tabs;
     std::string selected;           // id of the selected tab; empty: the first present one
     std::string forceSelect;        // selected programmatically: the tab strip must follow
@@ -43,11 +64,19 @@ struct DockNode {
     bool isLeaf() const { return children[0] < 0; }
 };
 
-// Contract: node indices stay valid until clear() or a settings read; the tree only grows by
-// split(). Every operation runs on the GUI thread inside a Dear ImGui frame, except the tree
-// building and layout(), which need no context.
+// Contract: node indices stay valid until clear(), a settings read or an operation that removes
+// a node (undockWindow, dropWindow, floatWindow: a node left without tabs goes, and its sibling
+// takes its place in the parent); node ids stay valid until the node goes. Parents always come
+// before their children in nodes(). Every operation runs on the GUI thread inside a Dear ImGui
+// frame, except the tree operations, layout() and the settings text, which need no context.
 class DockLayout {
 public:
+    static constexpr float kSplitterWidth = 4.0f;    // the gap between two children, where the splitter is
+    static constexpr float kCollapsedExtent = 6.0f;  // a node without a present window
+    static constexpr float kMinNodeExtent = 48.0f;   // a side of a splitter never gets less
+    static constexpr float kCentralMinWidth = 240.0f; // the 3D view keeps a usable area
+    static constexpr float kCentralMinHeight = 160.0f;
+
     void clear();
     // Whether a tree is held whose root is the dock space `dockSpaceId`.
     bool hasLayout(std::uint32_t dockSpaceId) const;
@@ -55,15 +84,38 @@ public:
     int addRoot(std::uint32_t dockSpaceId, ImVec2 size);
     // Splits `node` as a dock builder does: answers the new node on the `direction` side with
     // `ratio` of the extent; `remainder` (may be null) gets the other one, which inherits the
-    // central flag. -1 for an unknown or inner node.
+    // windows and the central flag. -1 for an unknown or inner node.
     int split(int node, DockDirection direction, float ratio, int* remainder);
-    // Appends the window id (the "###" part) to the node's table; a window is in one node only.
+    // Appends the window id (the "###" part) to the node's table; a window is in one place only.
     void dockWindow(std::string_view windowId, int node);
     int centralNode() const;
-    // The node the window belongs to: its table node, else the central node; -1 without a tree.
+    int nodeIndex(std::uint32_t nodeId) const;    // -1 when no node has the id
+    // The node the window belongs to: its table node, else the central node; -1 without a tree
+    // and for a floating window.
     int nodeOfWindow(std::string_view windowId) const;
-    // Screen rectangles of every node from the dock space's (splits rounded down to pixels).
+    const DockFloating* floatingWindow(std::string_view windowId) const;
+    const std::vector<DockFloating>& floatingWindows() const { return floating_; }
+
+    // Takes the window out of its node (removing the node when it is left without tabs) or out
+    // of the floating list; empty when it was in neither.
+    std::optional<DockTab> undockWindow(std::string_view windowId);
+    // Makes the window a floating one at `pos` with `size` (bounded to a sensible window size).
+    void floatWindow(std::string_view windowId, ImVec2 pos, ImVec2 size);
+    // Docks the window where the target says: Centre joins the node's tabs, a side splits the node
+    // and gives the window the new part. Answers false (and changes nothing) for an invalid
+    // target, a side of a node too small to split, or the window's own node when it is its only tab.
+    bool dropWindow(std::string_view windowId, DockDropTarget target);
+    // The drop target under a screen point (from the last layout()).
+    DockDropTarget dropTargetAt(ImVec2 point) const;
+
+    // Screen rectangles of every node from the dock space's: splits rounded down to pixels, a
+    // splitter's width between two children, nodes without a present window collapsed to a strip.
     void layout(ImVec2 pos, ImVec2 size);
+    // The smallest size the node's subtree takes without overlapping.
+    ImVec2 minimumSize(int node) const;
+    // Puts the split of inner `node` so that its first child gets `firstExtent` along the split
+    // axis, as far as both sides' minimum sizes allow; answers whether the ratio changed.
+    bool moveSplitter(int node, float firstExtent);
     const std::vector<DockNode>& nodes() const { return nodes_; }
     // The selected tab's id of the node (after the presence rule); empty when none is present.
     std::string selectedTab(int node) const;
@@ -78,30 +130,62 @@ public:
     void endDockable();
     // Selects the window's tab and focuses it by its full name (Dear ImGui's SetWindowFocus).
     void focusWindow(std::string_view name);
+    // The dock-space window calls these inside its own window, after layout(): the splitters
+    // (they lie in the gaps that only that window covers), the drags of tabs and floating
+    // windows with their drop targets, and the back of the display order for itself.
+    void drawSplitters();
+    void updateDrag();
     // The tab strip of every leaf that shows tabs (the dock-space window calls it).
     void drawTabStrips();
     float tabStripHeight() const;
-    // Keeps the tree and the selected tabs in "UI.ini" under [QuorvinDock][Dockspace]; register
-    // with the current context before its first frame (it reads the file there).
+    bool dragging() const { return drag_.active; }
+    // The node the next dockable window goes to (the dock space's id: its central node), for
+    // every begin (ImGuiCond_Always) or only while the window has no place yet (other conditions).
+    void setNextWindowNode(std::uint32_t nodeId, ImGuiCond cond);
+    // Keeps the tree, the selected tabs and the floating windows in "UI.ini" under
+    // [QuorvinDock][Dockspace]; register with the current context before reading the file.
     void registerSettingsHandler();
     // Whether a layout was read from the settings and accepted (a malformed one is dropped).
     bool loadedFromSettings() const { return loaded_; }
+    // Why the last settings read was refused; empty when it was accepted or none was read.
+    const std::string& readError() const { return readError_; }
 
     // Settings text (the body of the ini entry) and its reader; the reader refuses a
     // malformed tree and leaves the layout empty then.
     std::string settingsText() const;
+    void beginSettingsRead();   // a section starts: the layout held so far goes
     void readSettingsLine(std::string_view line);
     void finishSettingsRead();
 
 private:
+    struct Drag {
+        bool active = false;
+        bool floating = false;      // a floating window moved by its title, else a tab pulled out
+        std::string id;
+        ImVec2 size{0, 0};          // the floating window's size when it is dropped away
+    };
+
     DockTab* findTab(int node, std::string_view id);
+    DockFloating* findFloating(std::string_view id);
     bool isPresent(const DockTab& tab) const;
+    std::uint32_t freshId() const;
+    void removeLeaf(int leaf);
+    void placeBehindFloating(ImGuiWindow* window);
+    void drawDropTargets(DockDropTarget hovered) const;
 
     std::vector<DockNode> nodes_;
+    std::vector<DockFloating> floating_;
     std::vector<bool> begun_;   // per endDockable: whether ImGui::Begin was called
+    Drag drag_;
+    float splitGrab_ = 0.0f;        // pointer offset on the splitter being dragged
+    std::uint32_t nextNode_ = 0;    // from setNextWindowNode, for the next beginDockable
+    ImGuiCond nextNodeCond_ = 0;
+    std::uint32_t backWindow_ = 0;  // the dock-space window, kept behind the docked ones
     int frame_ = 0;
     bool loaded_ = false;
     bool readFailed_ = false;
+    bool reading_ = false;
+    std::string readError_;
 };
 
 // The layer of the process (one GUI context).
@@ -113,3 +197,36 @@ bool beginDockable(const char* name, bool* open, ImGuiWindowFlags flags = 0);
 void endDockable();
 
 } // namespace Tolmerand::UI
+
+// The docking names of later Dear ImGui over the process's dock layer, so that the library can
+// take the layer's place. Differences: dockable windows are begun with beginDockable (the
+// installed Begin knows no docking), and the central node is always pass-through.
+typedef int ImGuiDockNodeFlags;
+enum ImGuiDockNodeFlags_ {
+    ImGuiDockNodeFlags_None = 0,
+    ImGuiDockNodeFlags_PassthruCentralNode = 1 << 3,  // the central node draws no background
+    ImGuiDockNodeFlags_DockSpace = 1 << 10,           // a node made by DockBuilderAddNode for a dock space
+};
+using ImGuiDockNode = Tolmerand::UI::DockNode;
+
+namespace ImGui {
+// Inside the host window: the tree laid out over `size` from the cursor (0: the rest of the
+// window; a new tree of one central node when none has the id), its splitters, the drags of tabs
+// and floating windows with their drop targets, and the tab strips. Answers the id.
+ImGuiID DockSpace(ImGuiID id, const ImVec2& size = ImVec2(0, 0), ImGuiDockNodeFlags flags = 0);
+// The node of the id; null when there is none. Valid until the tree changes.
+ImGuiDockNode* DockBuilderGetNode(ImGuiID nodeId);
+// A new tree whose root, the dock space, has the id; answers the id.
+ImGuiID DockBuilderAddNode(ImGuiID nodeId, ImGuiDockNodeFlags flags = 0);
+void DockBuilderSetNodeSize(ImGuiID nodeId, ImVec2 size);
+// Splits a leaf: answers the new node on `splitDir`'s side with the ratio of the extent; the ids
+// of both parts go to the out pointers (either may be null). 0 for an unknown or inner node.
+ImGuiID DockBuilderSplitNode(ImGuiID nodeId, ImGuiDir splitDir, float sizeRatioForNodeAtDir, ImGuiID* outIdAtDir,
+                             ImGuiID* outIdAtOppositeDir);
+// Puts the window (its full name or its "###" part) into the node's table.
+void DockBuilderDockWindow(const char* windowName, ImGuiID nodeId);
+// The built tree takes effect: laid out and marked for saving.
+void DockBuilderFinish(ImGuiID nodeId);
+// The node the next dockable window goes to; see DockLayout::setNextWindowNode.
+void SetNextWindowDockID(ImGuiID dockId, ImGuiCond cond = 0);
+} // namespace ImGui

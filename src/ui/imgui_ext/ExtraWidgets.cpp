@@ -20,6 +20,19 @@ HoverRecord& hoverRecord()
     return record;
 }
 
+// The earliest frame asked for in frame `frame` of `context`; `wait` below 0 while none.
+struct WakeRecord {
+    ImGuiContext* context = nullptr;
+    int frame = -1;
+    double wait = -1.0;
+};
+
+WakeRecord& wakeRecord()
+{
+    static WakeRecord record; // GUI thread only
+    return record;
+}
+
 } // namespace
 
 bool IsItemHoveredDelayed(ImGuiHoveredFlags flags, float delay)
@@ -32,14 +45,61 @@ bool IsItemHoveredDelayed(ImGuiHoveredFlags flags, float delay)
     if (item == 0 && g.CurrentWindow != nullptr)
         item = ImHashData(&g.LastItemData.Rect, sizeof(ImRect), g.CurrentWindow->ID);
     HoverRecord& record = hoverRecord();
-    const bool continued = record.context == context && record.item == item && record.lastFrame >= g.FrameCount - 1;
+    // Hovered in this frame or the one before; a frame count ahead is another context's at the
+    // same address, whose record does not carry over.
+    const bool continued = record.context == context && record.item == item
+                           && (record.lastFrame == g.FrameCount - 1 || record.lastFrame == g.FrameCount);
     if (!continued) {
         record.context = context;
         record.item = item;
         record.start = g.Time;
     }
     record.lastFrame = g.FrameCount;
-    return g.Time - record.start >= static_cast<double>(delay);
+    const double left = static_cast<double>(delay) - (g.Time - record.start);
+    if (left > 0.0)
+        RequestFrameAfter(left);
+    return left <= 0.0;
+}
+
+void RequestFrameAfter(double seconds)
+{
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    if (context == nullptr)
+        return;
+    WakeRecord& record = wakeRecord();
+    const double wait = seconds > 0.0 ? seconds : 0.0;
+    if (record.context != context || record.frame != context->FrameCount || record.wait < 0.0 || wait < record.wait)
+        record = {context, context->FrameCount, wait};
+}
+
+double TakeFrameWait()
+{
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    WakeRecord& record = wakeRecord();
+    if (context == nullptr || record.context != context || record.frame != context->FrameCount)
+        return -1.0;
+    const double wait = record.wait;
+    record.wait = -1.0;
+    return wait;
+}
+
+void RequestCaretBlinkFrame()
+{
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    if (context == nullptr || !context->IO.ConfigInputTextCursorBlink)
+        return;
+    const ImGuiInputTextState& state = context->InputTextState;
+    if (state.ID == 0 || context->ActiveId != state.ID)
+        return;
+    // The caret of 1.86's InputText: shown while its clock is below 0 (just after an edit), then
+    // 0.8 s of every 1.2 s.
+    const double anim = state.CursorAnim;
+    if (anim < 0.0) {
+        RequestFrameAfter(-anim);
+        return;
+    }
+    const double phase = std::fmod(anim, 1.2);
+    RequestFrameAfter(phase <= 0.8 ? 0.8 - phase : 1.2 - phase);
 }
 
 bool BeginItemTooltip(float delay)

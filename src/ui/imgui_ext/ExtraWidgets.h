@@ -1,6 +1,7 @@
 // Widgets and item queries of the later Dear ImGui releases that 1.86 lacks, under their later
 // names: the hover delay of tooltips (ImGuiHoveredFlags_DelayNormal), SeparatorText, the framed
-// image (ImageWithBg) and the indeterminate progress bar (a negative fraction).
+// image (ImageWithBg) and the indeterminate progress bar (a negative fraction); and the frame
+// asks of what changes by time alone, for an application that draws frames only on demand.
 // Layering: ui/imgui_ext/ is part of ui/: it uses only Dear ImGui and the standard library.
 #pragma once
 #include <imgui.h>  // ImVec2, ImVec4, ImTextureID, ImGuiHoveredFlags
@@ -13,6 +14,7 @@ inline constexpr float kHoverDelayNormal = 0.40f;
 // ImGui::IsItemHovered(flags) that answers true only once the last item has been hovered for
 // `delay` seconds without a break (a frame without hovering, or another item, restarts it).
 // Items without an id (text) are told apart by their rectangle. One record per GUI context.
+// While the delay runs it asks for the frame in which it ends (RequestFrameAfter).
 bool IsItemHoveredDelayed(ImGuiHoveredFlags flags, float delay = kHoverDelayNormal);
 
 // Opens a tooltip once the last item has been hovered for `delay` seconds, disabled items included
@@ -31,5 +33,15 @@ void ImageWithBg(ImTextureID texture, const ImVec2& size, const ImVec2& uv0 = Im
 // ImGui::ProgressBar, and for a negative fraction an indeterminate bar: a fifth of the frame
 // sweeping across it, its place given by the fraction's magnitude (pass −time to animate it).
 void ProgressBar(float fraction, const ImVec2& size = ImVec2(-1.0e-6f, 0.0f), const char* overlay = nullptr);
+
+// Frames on demand: a frame asks for a later one at the moment its picture changes by time alone
+// (a hover delay ends, the text caret blinks). RequestFrameAfter keeps the earliest ask of the
+// current frame, in seconds of GUI time after this frame's start (negative counts as 0); the
+// application reads it with TakeFrameWait after the frame's windows, which answers a negative
+// value when nothing asked and forgets the ask. Current context; nothing without one.
+void RequestFrameAfter(double seconds);
+double TakeFrameWait();
+// Asks for the frame of the next blink of the text caret while a text field is being edited.
+void RequestCaretBlinkFrame();
 
 } // namespace ImGuiExt

@@ -137,7 +137,17 @@ void verticalText(ImDrawList* draw, ImVec2 centre, ImU32 color, const char* text
 {
     const ImVec2 size = ImGui::CalcTextSize(text, end);
     const int first = draw->VtxBuffer.Size;
-    draw->AddText(ImVec2(centre.x - size.x * 0.5f, centre.y - size.y * 0.5f), color, text, end);
+    // The glyphs are laid out level and turned after: the text drops no glyph that lies outside
+    // the window only before it is turned (a label at the frame's left edge reached past it).
+    // The clip rectangle holds the level text and the turned one within the current clip.
+    const ImVec2 half(size.x * 0.5f, size.y * 0.5f);
+    ImRect clip(ImVec2(centre.x - half.x, centre.y - half.y), ImVec2(centre.x + half.x, centre.y + half.y));
+    ImRect turned(ImVec2(centre.x - half.y, centre.y - half.x), ImVec2(centre.x + half.y, centre.y + half.x));
+    turned.ClipWithFull(ImRect(draw->GetClipRectMin(), draw->GetClipRectMax()));
+    clip.Add(turned);
+    draw->PushClipRect(clip.Min, clip.Max, false);
+    draw->AddText(ImVec2(centre.x - half.x, centre.y - half.y), color, text, end);
+    draw->PopClipRect();
     for (int i = first; i < draw->VtxBuffer.Size; ++i) {
         ImVec2& p = draw->VtxBuffer[i].pos;
         const float dx = p.x - centre.x;

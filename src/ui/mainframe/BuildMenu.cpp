@@ -17,6 +17,7 @@
 #include "ui/mainframe/dialogs/DetermineBondsDialog.h"  // openDetermineBondsDialog
 #include "ui/mainframe/dialogs/DialogSupport.h"         // activeMenuStructure, listEmpty, listSize, periodicCell
 #include "ui/mainframe/dialogs/FillCellRangeDialog.h"   // openFillCellRangeDialog
+#include "settings/SettingsSaving.h"  // saveSettingsNow
 
 namespace Tolmerand::UI {
 
@@ -71,6 +72,7 @@ void toggleAdjustView()
 {
     RendererSettings& settings = rendererSettings();
     settings.setFeature(RendererFeature::AdjustCameraOnGrow, !settings.hasFeature(RendererFeature::AdjustCameraOnGrow));
+    saveSettingsNow();
 }
 
 const char* tooltipOf(BuildItem item, const BuildMenuState& state, bool enabled)
@@ -194,7 +196,7 @@ void chooseBuildItem(MainFrameContext& context, BuildItem item, const BuildMenuS
     // The fills follow "Adjust View" as growing does: ticked, the view is fitted to the result.
     case BuildItem::FillAsymmetricUnit: postFillAsymmetricUnit(context, structure, true, adjust != 0); return;
     case BuildItem::FillUnitCell:
-        context.enqueue<FillCellRangeEvent>(FillCellRangeEvent{structure, {0, 0, 0, 1, 1, 1}, 1, adjust});
+        postCellRangeFill(context, structure, {0, 0, 0, 1, 1, 1}, true, adjust != 0);
         return;
     case BuildItem::FillCellRange: (void)openFillCellRangeDialog(context); return;
     case BuildItem::PolyhedraMetalCenters: postCreatePolyhedra(context, CreatePolyhedraEvent{structure, 0, 0}); return;

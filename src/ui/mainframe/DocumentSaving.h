@@ -20,14 +20,17 @@ enum class SaveStatus : std::uint8_t {
 };
 const char* toString(SaveStatus status);
 
-// GUI thread. The bytes go to a temporary file beside the target, which then replaces it, so a
-// failed write never leaves a half-written document.
+// GUI thread. The bytes go to a temporary file beside the target, which replaces it only once
+// they are all on disk, so a failed write never leaves a half-written document; the failure is
+// reported to the user with the path and the system's reason.
 [[nodiscard]] SaveStatus saveDocument(MainFrameContext& context, const std::weak_ptr<Document>& document);
 // The document was written to `path` through the save dialog: it now is that file's (path and
 // name) and neither it nor its structures are modified. GUI thread.
 void adoptSavedFile(Document& document, const std::string& path);
-// Always asks for the file first (the save dialog writes the document as ".qvn", atomically);
-// AskedForFile, or NoDocument.
+// The document's bytes: JSON text (".jqvn") or UBJSON (".qvn").
+[[nodiscard]] std::string encodeDocument(Document& document, bool jsonText);
+// Always asks for the file first; the dialog offers both document forms and writes the one the
+// chosen name asks for (".jqvn" JSON text, else UBJSON), atomically. AskedForFile, or NoDocument.
 [[nodiscard]] SaveStatus saveDocumentAs(MainFrameContext& context, const std::weak_ptr<Document>& document);
 
 } // namespace Tolmerand::UI

@@ -2,6 +2,10 @@
 
 #include <imgui_internal.h>  // MarkIniSettingsDirty
 
+#include <QLoggingCategory>  // qCWarning
+
+#include "app/base/Logging.h"               // logCategoryUi
+
 #include "ui/UserInterface.h"               // the logo picture
 #include "ui/imgui_ext/DockLayout.h"        // DockLayout, dockLayout
 #include "ui/mainframe/MainFrameContext.h"  // MainFrameContext
@@ -14,25 +18,28 @@ constexpr const char* kWatermarkTitle = "Quorvin";
 constexpr const char* kWatermarkHint = "Open a structure file with File > Open File… (Ctrl+O)";
 } // namespace
 
-void buildDefaultDockLayout(DockLayout& layout, std::uint32_t dockSpaceId, ImVec2 size)
+void buildDefaultDockLayout(std::uint32_t dockSpaceId, ImVec2 size)
 {
-    const int root = layout.addRoot(dockSpaceId, size);
-    layout.layout(ImVec2(0, 0), size);
-    int r1 = -1, r2 = -1, lu = -1, ru = -1, central = -1;
-    const int left = layout.split(root, DockDirection::Left, 0.225f, &r1);
-    const int ld = layout.split(left, DockDirection::Down, 0.55f, &lu);
-    const int right = layout.split(r1, DockDirection::Right, 0.30f, &r2);
-    const int rd = layout.split(right, DockDirection::Down, 0.40f, &ru);
-    const int bottom = layout.split(r2, DockDirection::Down, 0.333f, &central);
+    ImGui::DockBuilderAddNode(dockSpaceId, ImGuiDockNodeFlags_DockSpace);
+    ImGui::DockBuilderSetNodeSize(dockSpaceId, size);
+    ImGuiID r1 = 0, r2 = 0, lu = 0, ru = 0, central = 0;
+    const ImGuiID left = ImGui::DockBuilderSplitNode(dockSpaceId, ImGuiDir_Left, 0.225f, nullptr, &r1);
+    const ImGuiID ld = ImGui::DockBuilderSplitNode(left, ImGuiDir_Down, 0.55f, nullptr, &lu);
+    const ImGuiID right = ImGui::DockBuilderSplitNode(r1, ImGuiDir_Right, 0.30f, nullptr, &r2);
+    const ImGuiID rd = ImGui::DockBuilderSplitNode(right, ImGuiDir_Down, 0.40f, nullptr, &ru);
+    const ImGuiID bottom = ImGui::DockBuilderSplitNode(r2, ImGuiDir_Down, 0.333f, nullptr, &central);
     for (const char* id : {"###Navigator", "###Previews"})
-        layout.dockWindow(id, lu);
+        ImGui::DockBuilderDockWindow(id, lu);
     for (const char* id : {"###Inspector", "###Metadata"})
-        layout.dockWindow(id, ld);
+        ImGui::DockBuilderDockWindow(id, ld);
     for (const char* id : {"###Atoms", "###Bonds", "###BondAngles"})
-        layout.dockWindow(id, ru);
+        ImGui::DockBuilderDockWindow(id, ru);
     for (const char* id : {"###BVS", "###CShM", "###CHN", "###VSA"})
-        layout.dockWindow(id, rd);
-    layout.dockWindow("###Console", bottom);
+        ImGui::DockBuilderDockWindow(id, rd);
+    // "###Console" names no window of the program: its strip stays collapsed until the user drops
+    // a window there.
+    ImGui::DockBuilderDockWindow("###Console", bottom);
+    ImGui::DockBuilderFinish(dockSpaceId);
 }
 
 ImGuiLayerDockspace::ImGuiLayerDockspace(ImGuiLayerStack* owner, MainFrameContext& context)
@@ -45,13 +52,13 @@ void ImGuiLayerDockspace::draw()
 {
     DockLayout& layout = dockLayout();
     if (firstDraw && !layoutFile.empty()) {
-        // The GUI reads its layout file in its first frame, before this window could register
-        // the dock layout's entry: the file is read again now and written by the GUI from here on.
+        // The interface reads the layout file before this window could register the dock
+        // layout's entry: the file is read again now (the interface writes it).
         layout.registerSettingsHandler();
-        static std::string file;   // the GUI keeps a pointer to it until its context goes
-        file = layoutFile;
-        ImGui::LoadIniSettingsFromDisk(file.c_str());
-        ImGui::GetIO().IniFilename = file.c_str();
+        ImGui::LoadIniSettingsFromDisk(layoutFile.c_str());
+        // A damaged file from the user gets the default layout, built below, and a note.
+        if (!layout.readError().empty())
+            qCWarning(logCategoryUi(), "%s", layout.readError().c_str());
     }
     layout.beginFrame();
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
@@ -62,10 +69,9 @@ void ImGuiLayerDockspace::draw()
     ImGui::SetNextWindowSize(size, ImGuiCond_Always);
     dockSpaceId = ImGui::GetID("Dockspace");
     context_.dockSpaceId = dockSpaceId;
-    if (!layout.hasLayout(dockSpaceId)) {
+    if (ImGui::DockBuilderGetNode(dockSpaceId) == nullptr) {
         // Single viewport: the work size is the layout size also under Wayland here.
-        buildDefaultDockLayout(layout, dockSpaceId, viewport->WorkSize);
-        ImGui::MarkIniSettingsDirty();
+        buildDefaultDockLayout(dockSpaceId, viewport->WorkSize);
     }
     if (firstDraw)
         ImGui::SetNextWindowFocus();
@@ -79,10 +85,9 @@ void ImGuiLayerDockspace::draw()
                      | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     ImGui::PopStyleVar(3);
     drawWatermark();
-    layout.layout(pos, size);
-    ImGui::End();
     // The central node draws no background: the watermark shows wherever no window covers it.
-    layout.drawTabStrips();
+    ImGui::DockSpace(dockSpaceId, ImVec2(0, 0), ImGuiDockNodeFlags_PassthruCentralNode);
+    ImGui::End();
     firstDraw = false;
 }
 

@@ -12,15 +12,15 @@
 
 namespace Tolmerand::UI {
 
-class DockLayout;
 struct MainFrameContext;
 
 inline constexpr std::uint32_t kDockspaceKind = 42;
 
-// The default layout: a left column (22.5 %) with Navigator and Previews over Inspector and
-// Metadata (55 % of its height), a right column (30 % of the rest) with the lists over the
-// analysis windows (40 %), a bottom strip (33.3 % of the middle) and the central node.
-void buildDefaultDockLayout(DockLayout& layout, std::uint32_t dockSpaceId, ImVec2 size);
+// The default layout, built into the process's dock layer (dockLayout()) with the dock builder:
+// a left column (22.5 %) with Navigator and Previews over Inspector and Metadata (55 % of its
+// height), a right column (30 % of the rest) with the lists over the analysis windows (40 %), a
+// bottom strip (33.3 % of the middle) and the central node.
+void buildDefaultDockLayout(std::uint32_t dockSpaceId, ImVec2 size);
 
 class ImGuiLayerDockspace final : public ImGuiLayer {
 public:
@@ -28,7 +28,7 @@ public:
     void draw() override;
 
     std::uint32_t dockSpaceId = 0;
-    // Where the layout is read on the first draw and written by the GUI (empty: nowhere).
+    // Where the layout is read again on the first draw (empty: nowhere); the interface writes it.
     std::string layoutFile;
 
 private:

@@ -3,7 +3,6 @@
 #include "ui/mainframe/ImGuiLayerSceneViewport.h"
 
 #include <algorithm>     // std::find
-#include <chrono>        // the message's remaining time
 #include <cmath>         // std::floor, std::round
 #include <mutex>         // the scene views' lookup mutex
 #include <shared_mutex>  // the structure lock, shared
@@ -30,7 +29,7 @@
 #include "ui/Widgets.h"                        // pushMonospaceFont
 #include "ui/imgui_ext/ExtraWidgets.h"         // kHoverDelayNormal
 #include "ui/HoverInfo.h"                      // atomInfoText, bondInfoText
-#include "ui/TimedRedraw.h"                    // redrawAt
+#include "ui/TimedRedraw.h"                    // redrawAt, redrawIn
 #include "ui/mainframe/HoverText.h"            // entityHoverText
 #include "ui/viewport/InputController.h"       // pressed and drag-ended buttons
 #include "ui/viewport/MouseButtonBinding.h"    // binding 0's tool, setMouseTool
@@ -167,6 +166,7 @@ void ImGuiLayerSceneViewport::draw()
     }
     windowName = shown.title + windowId;
 
+    ImGui::SetNextWindowDockID(context_.dockSpaceId, ImGuiCond_FirstUseEver);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     if (openRequested) {
         ImGui::SetNextWindowFocus();
@@ -311,8 +311,7 @@ void ImGuiLayerSceneViewport::draw()
             drawViewportMessage(messageText, remaining, effectiveUiScale());
             // It fades out over its last quarter second and then goes: frames for both.
             const double untilFade = remaining > kMessageFadeSeconds ? remaining - kMessageFadeSeconds : 0.0;
-            redrawAt(RedrawClock::now()
-                     + std::chrono::duration_cast<RedrawClock::duration>(std::chrono::duration<double>(untilFade)));
+            redrawIn(untilFade);
         }
     }
     endDockable();
@@ -439,7 +438,7 @@ void ImGuiLayerSceneViewport::hoverDuties(const std::shared_ptr<Structure>& stru
         return;
     if (const double wait = ImGuiExt::kHoverDelayNormal - (now - tooltipSince_); wait > 0.0) {
         // The pointer rests: no event brings the frame that shows the tooltip, so it is asked for.
-        redrawAt(RedrawClock::now() + std::chrono::duration_cast<RedrawClock::duration>(std::chrono::duration<double>(wait)));
+        redrawIn(wait);
         return;
     }
     // Atoms and bonds get their aligned information lines, other objects their tag and note.

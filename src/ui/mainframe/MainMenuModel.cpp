@@ -12,6 +12,7 @@
 #include "settings/RendererSettings.h"         // RendererSettings, applySsaoQuality
 #include "ui/mainframe/MainFrameContext.h"     // MainFrameContext
 #include "ui/mainframe/MenuPosters.h"          // postSetMsaaSamples
+#include "settings/SettingsSaving.h"  // saveSettingsNow
 
 namespace Tolmerand::UI {
 
@@ -78,6 +79,7 @@ bool chooseSsaoLevel(RendererSettings& settings, int level)
         return false;
     applySsaoQuality(settings, level);
     settings.setFeature(RendererFeature::Ssao, level != 0);
+    saveSettingsNow();
     return true;
 }
 
@@ -104,6 +106,7 @@ std::vector<AntiAliasingItem> antiAliasingItems(std::int32_t f, bool x, bool m2,
 void chooseAntiAliasing(MainFrameContext& context, RendererSettings& settings, const AntiAliasingItem& item)
 {
     settings.setFeature(RendererFeature::Fxaa, item.fxaa);
+    saveSettingsNow();
     postSetMsaaSamples(context, item.samples);
 }
 

@@ -17,7 +17,10 @@
 #include "scene/history/UndoHistory.h"         // hasInitialCamera
 #include "ui/ImGuiLayer.h"                     // ImGuiLayerStack::findOrCreate
 #include "ui/ImGuiLayerKind.h"                 // ImGuiLayerKind::RenderImage
+#include "scene/Structure.h"                   // Structure
 #include "ui/mainframe/MainFrameContext.h"     // MainFrameContext
+#include "ui/mainframe/dialogs/DialogSupport.h"       // listSize
+#include "ui/mainframe/dialogs/FillCellRangeDialog.h" // estimateFill, openFillCellRangeDialog
 
 namespace Tolmerand::UI {
 
@@ -92,6 +95,22 @@ void postFillAsymmetricUnit(MainFrameContext& context, std::weak_ptr<Structure> 
 {
     context.enqueue<FillAsymmetricUnitEvent>(FillAsymmetricUnitEvent{
         std::move(structure), static_cast<std::uint8_t>(determineBonds), static_cast<std::uint8_t>(recentre)});
+}
+
+void postCellRangeFill(MainFrameContext& context, const std::weak_ptr<Structure>& structure,
+                       const std::array<float, 6>& range, bool determineBonds, bool recentre)
+{
+    const std::shared_ptr<Structure> target = structure.lock();
+    if (!target)
+        return;
+    const FillEstimate estimate =
+        estimateFill(listSize(*target, &EntityLists::allUnitCellAtoms), range.data(), range.data() + 3);
+    if (estimate.status == FillEstimateStatus::TooLarge) {
+        (void)openFillCellRangeDialog(context, range);
+        return;
+    }
+    context.enqueue<FillCellRangeEvent>(FillCellRangeEvent{
+        structure, range, static_cast<std::uint8_t>(determineBonds), static_cast<std::uint8_t>(recentre)});
 }
 
 void postGrowStructure(MainFrameContext& context, GrowStructureEvent event)

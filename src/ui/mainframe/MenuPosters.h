@@ -1,8 +1,9 @@
 // The posters the menus, the sidebar and the viewports call: each appends one event to its
 // queue on the dispatcher (under the dispatcher mutex) and returns; the listeners run at the
-// end of the frame on the GUI thread. No poster validates its payload.
+// end of the frame on the GUI thread. Apart from the fill's size, no poster validates its payload.
 #pragma once
 
+#include <array>    // fill ranges
 #include <cstdint>  // codes
 #include <memory>   // std::weak_ptr
 #include <string>   // paths
@@ -46,6 +47,11 @@ void postDeleteSelection(MainFrameContext& context, std::weak_ptr<Structure> str
 void postReduceStructure(MainFrameContext& context, std::weak_ptr<Structure> structure);
 void postFillAsymmetricUnit(MainFrameContext& context, std::weak_ptr<Structure> structure, bool determineBonds,
                             bool recentre);
+// The FillCellRangeEvent of a quick fill (a menu item, the viewport's supercell items). A range
+// whose estimate passes the fill's maximum is not sent: the Fill Cell Range dialog opens with it
+// instead and says why it cannot be filled.
+void postCellRangeFill(MainFrameContext& context, const std::weak_ptr<Structure>& structure,
+                       const std::array<float, 6>& range, bool determineBonds, bool recentre);
 void postGrowStructure(MainFrameContext& context, GrowStructureEvent event);
 // GrowStructureEvent {structure, no atoms (every visible one), "Grow Structure", mode 0, adjustView 1}.
 void postGrowWholeStructure(MainFrameContext& context, std::weak_ptr<Structure> structure);

@@ -1,7 +1,6 @@
 // Index: visibility; the strip; the sub-strips.
 #include "ui/mainframe/ToolStrip.h"
 
-#include <chrono>        // the fading's frames
 #include <mutex>         // std::unique_lock
 #include <shared_mutex>  // std::shared_lock
 
@@ -14,7 +13,7 @@
 #include "scene/camera/CameraData.h"           // CameraOSDDrawingComponent
 #include "scene/camera/CameraManager.h"        // getActiveCamera
 #include "scene/contexts/StructureContexts.h"  // isValidPeriodicCell
-#include "ui/TimedRedraw.h"                    // redrawAt
+#include "ui/TimedRedraw.h"                    // redrawIn
 #include "ui/mainframe/ImGuiLayerSceneViewport.h"  // the strip's members
 #include "ui/mainframe/MainFrameContext.h"     // MainFrameContext
 #include "ui/mainframe/MainFrameWidgets.h"     // themeColor, hoverTooltip
@@ -54,11 +53,6 @@ bool mouseNear(const ImRect& row, float buttonWidth)
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     return mouse.x >= row.Min.x && mouse.x <= row.Min.x + 5.5f * buttonWidth && mouse.y >= row.Min.y - 5.0f
         && mouse.y <= row.Max.y + 5.0f;
-}
-
-void askFrameIn(double seconds)
-{
-    redrawAt(RedrawClock::now() + std::chrono::duration_cast<RedrawClock::duration>(std::chrono::duration<double>(seconds)));
 }
 
 std::uint32_t currentToolOf(MainFrameContext& context)
@@ -105,7 +99,7 @@ ImRect drawToolStrip(MainFrameContext& context, ImGuiLayerSceneViewport& viewpor
     }
     // The fading needs frames although nothing else changes: one when it starts, one per step
     // while it runs, and one to take the strip away.
-    askFrameIn(idle < kFullSeconds ? kFullSeconds - idle : 1.0 / 30.0);
+    redrawIn(idle < kFullSeconds ? kFullSeconds - idle : 1.0 / 30.0);
 
     bool periodic = false;
     {

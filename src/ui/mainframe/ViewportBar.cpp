@@ -109,8 +109,8 @@ void postViewRotation(MainFrameContext& context, const std::array<float, 9>& rot
 
 void fillRange(MainFrameContext& context, const std::weak_ptr<Structure>& structure, int a, int b, int c)
 {
-    context.enqueue<FillCellRangeEvent>(FillCellRangeEvent{
-        structure, {0.0f, 0.0f, 0.0f, static_cast<float>(a), static_cast<float>(b), static_cast<float>(c)}, 1, 1});
+    postCellRangeFill(context, structure,
+                      {0.0f, 0.0f, 0.0f, static_cast<float>(a), static_cast<float>(b), static_cast<float>(c)}, true, true);
 }
 
 void recordCameraStep(MainFrameContext& context, const std::weak_ptr<Structure>& structure)
@@ -310,7 +310,7 @@ std::vector<MenuItem> fillPopupItems(MainFrameContext& context, const Vulkan::Sc
         postFillAsymmetricUnit(context, context.actions.documents.activeStructure(), true, false);
     }));
     items.push_back(menuItem("Fill Unit Cell", [&context, weak] {
-        context.enqueue<FillCellRangeEvent>(FillCellRangeEvent{weak, {0, 0, 0, 1, 1, 1}, 1, 0});
+        postCellRangeFill(context, weak, {0, 0, 0, 1, 1, 1}, true, false);
     }));
     items.push_back(menuItem("Fill Cell Range…", [&context] { (void)openFillCellRangeDialog(context); }));
     items.push_back(menuSeparator());

@@ -13,7 +13,8 @@
 #include "scene/contexts/SceneContext.h"       // Scene::SceneContext
 #include "scene/contexts/StructureContexts.h"  // getSceneContext
 #include "ui/Widgets.h"                        // hoverTooltip, iconButtonWidth, deleteButtonWidth
-#include "ui/properties/StringInput.h"         // inputStringWithHint, inputStringMultiline
+#include "ui/imgui_ext/WrappedTextInput.h"   // ImGuiExt::InputTextMultilineWrapped, the note
+#include "ui/properties/StringInput.h"         // inputStringWithHint
 #include "ui/properties/TextRow.h"             // TextRow
 #include "ui/properties/TypedPropertyRow.h"    // OptionalIntRow
 
@@ -95,7 +96,7 @@ std::unique_ptr<TextRow> fieldRow(const char* label, const char* objectId, const
                 const float frameRow = ImGui::GetFontSize() + 2.0f * style.FramePadding.y + style.ItemSpacing.y;
                 const ImVec2 size(ImGui::GetContentRegionAvail().x - iconButtonWidth() - deleteButtonWidth(),
                                   std::max(ImGui::GetContentRegionAvail().y - 5.0f * frameRow, 4.0f * ImGui::GetFontSize()));
-                changed = inputStringMultiline("##objNote", text, size, ImGuiInputTextFlags_AllowTabInput);
+                changed = ImGuiExt::InputTextMultilineWrapped("##objNote", text, size, ImGuiInputTextFlags_AllowTabInput);
             } else {
                 changed = inputStringWithHint("##objName", "Insert name here\xE2\x80\xA6", text);
             }

@@ -5,7 +5,8 @@
 
 #include "scene/EntityHandle.h"          // tags and notes (they take the structure lock themselves)
 #include "ui/Widgets.h"                  // deleteButton, iconButton, readOnlyMarker, hoverTooltip
-#include "ui/properties/StringInput.h"   // inputStringWithHint, inputStringMultiline
+#include "ui/imgui_ext/WrappedTextInput.h" // ImGuiExt::InputTextMultilineWrapped, the note
+#include "ui/properties/StringInput.h"   // inputStringWithHint
 
 namespace Tolmerand::UI {
 
@@ -110,8 +111,7 @@ const TextRow& notePrototype()
             std::string text(handle.getNoteView());
             const ImVec2 size(ImGui::GetContentRegionAvail().x - iconButtonWidth() - deleteButtonWidth(),
                               4.0f * ImGui::GetFontSize());
-            // Dear ImGui 1.86 has no word-wrapping flag for multi-line inputs; the text scrolls instead.
-            if (inputStringMultiline("##objNote", text, size, ImGuiInputTextFlags_AllowTabInput)) {
+            if (ImGuiExt::InputTextMultilineWrapped("##objNote", text, size, ImGuiInputTextFlags_AllowTabInput)) {
                 handle.setNote(text);
                 row->modified = true;
             }

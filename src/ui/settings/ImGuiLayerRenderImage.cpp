@@ -5,6 +5,7 @@
 #include "scene/camera/CameraEntity.h"     // CameraEntity
 #include "render/RenderView.h"     // the view's preview
 #include "scene/contexts/StructureContexts.h"  // getSceneContext, getSceneRotation
+#include "ui/TimedRedraw.h"             // redrawAt
 #include "ui/Widgets.h"                 // hoverTooltip
 #include "ui/imgui_ext/ExtraWidgets.h"  // ImGuiExt::SeparatorText
 #include "ui/mainframe/Icons.h"         // Icon::kFileImage, Icon::kTimesCircle
@@ -188,6 +189,10 @@ void ImGuiLayerRenderImage::draw()
         closeRequested = true;   // the title-bar button keeps nothing
         return;
     }
+    // The countdown to the render runs on frames: they are asked for while it runs, also
+    // when frames of a large view outlast the time an input keeps them going.
+    if (exportSettings.renderPending && exportSettings.renderDelay > 1)
+        redrawAt(RedrawClock::now());
     if (exportSettings.renderPending && --exportSettings.renderDelay <= 0) {
         if (services_.render)
             services_.render(renderImageEventFor(structure, exportSettings));

@@ -10,6 +10,7 @@
 #include "ui/settings/BondDeterminationPage.h"   // BondDeterminationPage
 #include "ui/settings/DefaultViewPage.h"         // DefaultViewPage
 #include "ui/settings/SelectionHelperPage.h"     // SelectionHelperPage
+#include "settings/SettingsSaving.h"  // saveSettingsNow
 
 #include <imgui.h>  // ImGui
 
@@ -78,6 +79,8 @@ void ImGuiLayerSettings::applyAll()
 {
     for (const auto& page : pages)
         page->apply();
+    // On disk at once, not only when the program ends cleanly.
+    saveSettingsNow();
 }
 
 void ImGuiLayerSettings::accept()

@@ -2,10 +2,10 @@
 
 #include <QFile>                   // QFile
 #include <QFileInfo>               // QFileInfo
-#include <QSaveFile>               // QSaveFile
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
 #include <vector>                  // std::vector
 
+#include "app/base/AtomicFile.h"  // writeFileAtomically, logWriteFailure
 #include "vulkan/VulkanContext.h"
 #include "vulkan/VulkanLog.h"
 #include "vulkan/VulkanResult.h"
@@ -69,12 +69,10 @@ void savePipelineCache(PipelineCacheRecord& record)
     std::vector<char> data(size);
     if (context.functions->vkGetPipelineCacheData(context.device, record.handle, &size, data.data()) != VK_SUCCESS)
         return destroy();
-    // A temporary file renamed over the old one: a failed write never leaves a truncated cache.
-    QSaveFile file(QString::fromStdString(path));
-    if (file.open(QIODevice::WriteOnly) && file.write(data.data(), static_cast<qint64>(size)) == static_cast<qint64>(size))
-        file.commit();
-    else
-        file.cancelWriting();
+    // A failed write never leaves a truncated cache; the cache is only rebuilt next time, so the
+    // failure goes to the log alone.
+    if (const FileWriteResult written = writeFileAtomically(path, std::string_view(data.data(), size)); !written)
+        logWriteFailure(written);
     destroy();
 }
 

@@ -8,6 +8,9 @@
 #include "scene/history/UndoHistory.h"
 #include "scene/surfaces/SurfaceEntity.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 class AnalysisCommandsTest : public ActionsFixture
@@ -26,6 +29,13 @@ protected:
         return e;
     }
     std::string message() { return services.viewOf(s).message; }
+    // The surface is computed by a background job: waits for it, then delivers its end.
+    void finishJobs()
+    {
+        for (int i = 0; i < 30000 && app->actionContext.jobs.running() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        frame();
+    }
     std::size_t bonds() { return s->entityLists.copyOf(&EntityLists::allBonds).size(); }
 
     std::shared_ptr<Structure> s;
@@ -102,6 +112,7 @@ TEST_F(AnalysisCommandsTest, DensityAndSurfaceGridsReportAndRecordOnlyWhatTheyAd
         getSceneContext(*s).redrawRequested = 0;
     }
     app->dispatcher.trigger(CalculateSurfaceEvent{s, 2, 0.5f, 1.2f, {0, 0, 0}, 0});
+    finishJobs();
     EXPECT_EQ(message(), "Surface Calculated");
     EXPECT_EQ(s->undoHistory->steps.size(), 2u);
     EXPECT_EQ(redraw(), 1);
@@ -132,6 +143,36 @@ TEST_F(AnalysisCommandsTest, DensityAndSurfaceGridsReportAndRecordOnlyWhatTheyAd
     EXPECT_EQ(s->undoHistory->steps.size(), 2u);
     s->entityLists.sortPools();
     EXPECT_EQ(surfaces(), 2u);
+}
+
+// The surface's grid is computed while frames go on: the listener returns at once with the
+// calculation popup counted up; Cancel stops the job, which then adds nothing, records nothing and
+// counts the popup down.
+TEST_F(AnalysisCommandsTest, SurfaceRunsOffTheFrameAndStopsWhenCancelled)
+{
+    periodictest::setCell(*s, 1, 20, 20, 20);
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j)
+            for (int k = 0; k < 8; ++k)
+                periodictest::addAtom(*s, 6, {i / 8.0, j / 8.0, k / 8.0}, AtomKind::UnitCellAtom);
+    s->entityLists.sortPools();
+    // 201³ points against 512 atoms: far longer than this test waits.
+    const auto start = std::chrono::steady_clock::now();
+    app->dispatcher.trigger(CalculateSurfaceEvent{s, 1, 0.1f, 1.2f, {0, 0, 0}, 0});
+    frame();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0)
+        << "the event's listener returned only after the calculation";
+    EXPECT_EQ(services.pendingJobs(WindowKind::CalculatingPopup), 1);
+    EXPECT_EQ(app->actionContext.jobs.running(), 1u);
+
+    app->actionContext.jobs.cancelAll();
+    finishJobs();
+    EXPECT_EQ(app->actionContext.jobs.running(), 0u);
+    EXPECT_EQ(services.pendingJobs(WindowKind::CalculatingPopup), 0);
+    EXPECT_EQ(message(), "Calculate Surface: Cancelled");
+    s->entityLists.sortPools();
+    EXPECT_TRUE(s->entityLists.copyOf(&EntityLists::allSurfaces).empty());
+    EXPECT_TRUE(s->undoHistory->steps.empty());
 }
 
 TEST_F(AnalysisCommandsTest, TestSurfaceIsADzSquaredShapeAndIsInspected)

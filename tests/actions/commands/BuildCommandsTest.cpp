@@ -152,6 +152,32 @@ TEST_F(BuildCommandsTest, FillSphereKeepsTheCentreAtomAndIgnoresAnEmptyShell)
     EXPECT_EQ(listOf(&EntityLists::allAtoms).size(), 7u) << "the six neighbours at 5 Å, both bounds inclusive";
 }
 
+// Whatever road sends it, a fill whose estimate passes the maximum makes nothing and says why;
+// one just within it fills. 1,000 cell atoms: 4 × 4 × 4 cells are 64,000 atoms, 5 × 5 × 5 are
+// 125,000.
+TEST_F(BuildCommandsTest, ACellRangeFillPastTheMaximumIsRefusedWithAWarning)
+{
+    periodictest::setCell(*s, 1, 10, 10, 10);
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j)
+            for (int k = 0; k < 10; ++k)
+                periodictest::addAtom(*s, 6, {i / 10.0, j / 10.0, k / 10.0});
+    periodictest::list(*s, &EntityLists::allAsymmetricUnitAtoms);
+    ASSERT_TRUE(expandAsymmetricUnit(*s));
+    ASSERT_EQ(listOf(&EntityLists::allUnitCellAtoms).size(), 1000u);
+    const std::size_t before = listOf(&EntityLists::allAtoms).size();
+
+    send(FillCellRangeEvent{s, {0, 0, 0, 5, 5, 5}, 0, 0});
+    EXPECT_EQ(listOf(&EntityLists::allAtoms).size(), before) << "nothing made";
+    EXPECT_TRUE(results.steps.empty()) << "and no step recorded";
+    ASSERT_EQ(services.warnings.size(), 1u);
+    EXPECT_NE(services.warnings[0].find("maximum of 100000 atoms"), std::string::npos) << services.warnings[0];
+
+    send(FillCellRangeEvent{s, {0, 0, 0, 4, 4, 4}, 0, 0});
+    EXPECT_GE(listOf(&EntityLists::allAtoms).size(), 64000u);
+    EXPECT_EQ(services.warnings.size(), 1u);
+}
+
 TEST_F(BuildCommandsTest, RemovePeriodicityKeepsPositionsAndDropsTheCellObjects)
 {
     periodictest::setCell(*s, 1, 4, 5, 6);

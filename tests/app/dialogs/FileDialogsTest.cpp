@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/FullFileSystem.h"
+
+#include <cstring>
+
 #include <QApplication>
 
 #include <sys/stat.h>
@@ -108,7 +112,8 @@ TEST(FileDialogs, SaveWritesAllBytesOrKeepsTheOldFile)
     EXPECT_EQ(reported.size(), 1u) << "failed writes report nothing";
     EXPECT_EQ(takeToasts(), (std::vector<std::pair<ToastType, std::string>>{
                                 {ToastType::Error, "File could not be saved."},
-                                {ToastType::Error, "File could not be saved."}}));
+                                {ToastType::Error, "File could not be saved.\n" + (dir / "no" / "such" / "dir.txt").string()
+                                                       + ": No such file or directory"}}));
 
     if (geteuid() != 0) {
         // A directory that refuses the new file leaves the old one as it was.
@@ -119,6 +124,26 @@ TEST(FileDialogs, SaveWritesAllBytesOrKeepsTheOldFile)
         EXPECT_EQ(takeToasts().at(0).first, ToastType::Error);
         fs::permissions(dir / "locked", fs::perms::owner_all);
     }
+}
+
+// A save that finds the disk full reports it with the path and the reason, keeps the old file and
+// hands the file to no one: before, a small document was "successfully saved" as an empty file.
+TEST(FileDialogs, SaveOnAFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    clearNotifications();
+    test_support::FullFileSystem disk(app_test::scratchDirectory("save-full") / "disk");
+    disk.place("quartz.qvn", "old document");
+    disk.fill();
+    const std::string target = (disk.folder() / "quartz.qvn").string();
+    bool handedOver = false;
+    acceptSaveFile({QString::fromStdString(target)}, std::vector<char>(200, 'n'), true,
+                   [&](const std::string&) { handedOver = true; });
+    disk.unfill();
+    EXPECT_FALSE(handedOver);
+    EXPECT_EQ(app_test::readFile(disk.folder() / "quartz.qvn"), "old document");
+    EXPECT_EQ(takeToasts(), (std::vector<std::pair<ToastType, std::string>>{
+                                {ToastType::Error, "File could not be saved.\n" + target + ": "
+                                                       + std::strerror(disk.expectedError())}}));
 }
 
 TEST(FileDialogs, ImageFiltersFollowTheWritableFormats)

@@ -158,7 +158,9 @@ TEST(DocumentReaders, RootTable)
     const Case cases[] = {
         {R"({"structures": []})", true, 0, ""},
         {R"({"structures": [{}]})", true, 1, ""},
-        {R"({"structures": [{}, 5]})", false, 0, "Structure 2 of the Quorvin file is no structure."},
+        {R"({"structures": [{}, 5]})", false, 0, "Structure 2 of the Quorvin file is damaged: the file holds no structure data in its place."},
+        {R"({"structures": [{"bonds": [{"atoms": [0, 1]}]}]})", false, 0,
+         "Structure 1 of the Quorvin file is damaged: a value in its bonds is missing, of the wrong kind or out of range."},
         {R"({"structures": {}})", false, 0, kDocumentListError},
         {R"({"scene": {"tag": "copied"}, "activeStructure": 4})", true, 1, ""},
         {"42", false, 0, kDocumentRootError},

@@ -46,7 +46,7 @@ void expectClean(FormatReader& reader, const std::string& bytes, bool silentFail
     } else if (!(silentFailure && reader.errors().empty())) {
         ASSERT_EQ(reader.errors().size(), 1u);
         const std::string& error = reader.errors()[0];
-        const bool structureError = error.starts_with("Structure ") && error.ends_with(" of the Quorvin file is no structure.");
+        const bool structureError = error.starts_with("Structure ") && error.find(" of the Quorvin file is damaged: ") != std::string::npos;
         EXPECT_TRUE(knownMessages().count(error) == 1 || structureError) << error;
     }
 }

@@ -299,6 +299,51 @@ TEST(BondJson, DefaultsAndClamps)
     EXPECT_TRUE(structure->bondAngleJob.isDirty());
 }
 
+// Each half of a bond keeps the colour of its own atom through load, save and paste. The bond
+// stores its lower atom first, so a pair written the other way round ([1, 0]) must swap its
+// colours with its atoms (before, red came back on the other atom).
+TEST(BondJson, HalfColoursStayOnTheirAtoms)
+{
+    const char* red = "[255, 0, 0, 255]";
+    const char* blue = "[0, 0, 255, 255]";
+    const std::string atoms = R"("atoms": [{"type": 8, "xyz": [0, 0, 0]}, {"type": 1, "xyz": [0.96, 0, 0]}])";
+    // The oxygen (atom 0) red, the hydrogen (atom 1) blue, written in both orders.
+    const std::string forward = "{" + atoms + R"(, "bonds": [{"atoms": [0, 1], "style": 1, "colors": [)" + red + ", "
+                                + blue + "]}]}";
+    const std::string reversed = "{" + atoms + R"(, "bonds": [{"atoms": [1, 0], "style": 1, "colors": [)" + blue + ", "
+                                 + red + "]}]}";
+    const auto colourOf = [](Structure& s, std::size_t atom) {
+        const auto bonds = s.entityLists.copyOf(&EntityLists::allBonds);
+        const auto all = s.entityLists.copyOf(&EntityLists::allAtoms);
+        EXPECT_EQ(bonds.size(), 1u);
+        const BondEntity bond(&s, bonds.at(0));
+        return json(colorRgbaToJson(bond.getAtomA() == all.at(atom) ? bond.getFirstColor() : bond.getSecondColor()));
+    };
+    for (const std::string& text : {forward, reversed}) {
+        StructureList list;
+        TestStructure loaded = loadObject(list, json::parse(text));
+        ASSERT_NE(loaded, nullptr) << text;
+        EXPECT_EQ(colourOf(*loaded, 0), json::parse(red)) << text;
+        EXPECT_EQ(colourOf(*loaded, 1), json::parse(blue)) << text;
+
+        // Saved and read again.
+        TestStructure again = loadObject(list, writeObject(*loaded));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(colourOf(*again, 0), json::parse(red)) << text;
+        EXPECT_EQ(colourOf(*again, 1), json::parse(blue)) << text;
+
+        // Pasted into a structure whose first entities are taken, so that the pasted oxygen is
+        // not the lower entity of the two by position in the list alone.
+        TestStructure target = makeTestStructure(list);
+        target->atomManager.createAtom(6, {5, 5, 5}, "C9", AtomKind::SceneAtom);
+        const json copied = json::parse(text);
+        ASSERT_TRUE(PasteJsonCommand(&copied).execute(*target));
+        refreshLists(*target);
+        EXPECT_EQ(colourOf(*target, 1), json::parse(red)) << text;
+        EXPECT_EQ(colourOf(*target, 2), json::parse(blue)) << text;
+    }
+}
+
 TEST(BondJson, SelectionWritesBondsBetweenSelectedAtoms)
 {
     StructureList list;

@@ -241,6 +241,19 @@ TEST(ShelxReader, PartsAreDisorderGroups)
     EXPECT_NE(run.firstWarning().find("PART X"), std::string::npos) << run.firstWarning();
 }
 
+// An atom whose coordinate is written as no number ("nan", "-inf") cannot be placed; it used to
+// vanish without a word, as if its line were none. The warning names the line and the atom; the
+// other atoms load.
+TEST(ShelxReader, AtomWithoutANumberForACoordinateIsNamedInAWarning)
+{
+    ShelxRun run(shelx("", "C1 1 0.1 0.2 0.3\nC2 1 nan 0.2 0.3 11.0 0.05\nO3 3 0.1 -INF 0.3\nH4 2 0.5 0.5 0.5\n"));
+    ASSERT_TRUE(run.ok()) << run.firstError();
+    EXPECT_EQ(run.sites().size(), 2u);
+    EXPECT_EQ(run.reader.warnings(), (std::vector<std::string>{
+        "Line 5: the atom 'C2' has a coordinate that is not a number and was left out.",
+        "Line 6: the atom 'O3' has a coordinate that is not a number and was left out."}));
+}
+
 TEST(ShelxReader, QPeaksAfterEnd)
 {
     StructureList list;

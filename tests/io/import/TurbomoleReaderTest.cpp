@@ -46,6 +46,19 @@ TEST(TurbomoleReader, GroupsAndErrors)
     }
 }
 
+// The reader takes no cell, but a cell that holds no number says the file is damaged: it used to be
+// passed over without a word. The atoms still load.
+TEST(TurbomoleReader, ACellWithoutNumbersIsNamedInAWarning)
+{
+    TurbomoleRun run("$periodic 3\n$cell\n  nan 5.0 5.0 90.0 90.0 90.0\n$lattice\n 1 0 0\n 0 INF 0\n 0 0 1\n"
+                     "$coord\n0 0 0 c\n$end\n");
+    ASSERT_TRUE(run.ok()) << run.firstError();
+    EXPECT_EQ(run.atoms().size(), 1u);
+    EXPECT_EQ(run.reader.warnings(), (std::vector<std::string>{"Line 3: the cell holds a value that is not a number.",
+                                                               "Line 6: the cell holds a value that is not a number."}));
+    EXPECT_TRUE(TurbomoleRun("$cell\n5 5 5 90 90 90\n$coord\n0 0 0 c\n$end\n").reader.warnings().empty());
+}
+
 TEST(TurbomoleReader, RealCoordFiles)
 {
     for (const char* file : {"turbomole/cclib_dvb_gopt.coord", "turbomole/cclib_dvb_sp_symm.coord"}) {

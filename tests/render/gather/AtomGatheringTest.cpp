@@ -7,6 +7,7 @@
 
 #include "../../scene/SceneFixture.h"
 #include "render/FrameDataHelpers.h"
+#include "render/gather/ParallelGather.h"
 #include "scene/atoms/AtomEntity.h"
 #include "scene/Components.h"
 
@@ -96,6 +97,35 @@ TEST(AtomGathering, HydrogenSwitchAndClosedStructure)
     EXPECT_TRUE(selectAtoms(gone, true).empty());
     EXPECT_FALSE(gatherAtoms(gone, {1, 2}, out));
     EXPECT_TRUE(out.empty());
+}
+
+// An opaque atom drawn exactly over an earlier one (same matrix, colour and flags) is left out of
+// the input: it would change no pixel, and thousands at one point made one frame take minutes on
+// the software GPU. An atom that differs in any of them is kept; copies are found within each
+// chunk of the parallel selection, so at most one per chunk stays.
+TEST(AtomGathering, AtomsHiddenExactlyBehindAnEarlierOneAreNotDrawn)
+{
+    AtomFixture f;
+    const AtomEntity first = f.add(6, 0.0);
+    f.add(6, 0.0);
+    f.add(6, 0.0);
+    const AtomEntity elsewhere = f.add(6, 1.0);
+    const AtomEntity selected = f.add(6, 0.0);
+    const AtomEntity oxygen = f.add(8, 0.0);
+    EntityHandle(selected).setSelected(true);
+    f.refreshLists();
+    const std::vector<std::uint32_t> kept = selectAtoms(f.structure, true);
+    const auto id = [](const AtomEntity& a) { return static_cast<std::uint32_t>(a.entity); };
+    EXPECT_EQ(kept, (std::vector<std::uint32_t>{id(first), id(elsewhere), id(selected), id(oxygen)}));
+
+    AtomFixture crowd;
+    const std::size_t count = 2 * kParallelChunkSize + 100;
+    for (std::size_t i = 0; i < count; ++i)
+        crowd.add(6, 0.0);
+    crowd.refreshLists();
+    const std::size_t drawn = selectAtoms(crowd.structure, true).size();
+    EXPECT_GE(drawn, 1u);
+    EXPECT_LE(drawn, 3u) << "one per chunk at most";
 }
 
 TEST(AtomGathering, DisplacementEllipsoids)

@@ -5,6 +5,11 @@
 #include "settings/UserConfigFile.h"
 
 #include <gtest/gtest.h>
+
+#include "app/base/Notifications.h"
+#include "common/FullFileSystem.h"
+
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 using namespace settings_test;
@@ -151,4 +156,25 @@ TEST(BondDesignRules, MissingFileGivesBuiltInsAndIsWrittenAtShutdown)
     EXPECT_EQ(root["bondDesigns"].size(), 5u);
     EXPECT_EQ(root["bondDesigns"][0]["tag"], "Hydrogen Bonds");
     fs::remove(path);
+}
+
+// A rule list that cannot be written (a full disk) keeps the old file and tells the user the path
+// and the reason, not only the log.
+TEST(BondDesignRules, AFailedWriteKeepsTheFileAndTellsTheUser)
+{
+    setUpDirectories();
+    readBondDesignRules();
+    test_support::FullFileSystem disk(fs::path(std::getenv("TMPDIR")) / "bond-designs-full");
+    disk.place("BondDesigns.json", "{}");
+    disk.fill();
+    clearNotifications();
+    const std::string path = (disk.folder() / "BondDesigns.json").string();
+    writeBondDesignsTo(bondDesignRules(), path);
+    disk.unfill();
+    EXPECT_EQ(readFile(path), "{}");
+    const std::vector<Toast> toasts = notifications();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].text,
+              "A settings file could not be saved.\n" + path + ": " + std::strerror(disk.expectedError()));
+    clearNotifications();
 }

@@ -158,6 +158,33 @@ TEST(BackgroundPresetSection, SameFileOnBothSidesRefusesTheUserCopy)
     EXPECT_EQ(log.of('W').size(), 4u) << "a refusal and its closing line per preset";
 }
 
+// Thousands of presets over two files keep the rules of a few: names and keys taken earlier
+// (in either file) are refused, the last default read is the only one, and the indices are the
+// positions.
+TEST(BackgroundPresetSection, ManyPresetsOverTwoFilesKeepTheRules)
+{
+    const auto file = [](int first, int count, int defaultAt) {
+        std::string text;
+        for (int i = first; i < first + count; ++i)
+            text += "[Quorvin.Presets.Background.k" + std::to_string(i) + "]\nName = \"n" + std::to_string(i % 6000)
+                    + "\"\nColor = \"#102030\"\n" + (i == defaultAt ? "Default = true\n" : "");
+        return text;
+    };
+    LogCapture log;
+    // The second file's k5000 … k5999 take new names; k6000 … k8999 reuse n0 … n2999 and are refused.
+    const auto list = loadBackgrounds({{file(0, 5000, 10), 1}, {file(5000, 4000, 5500), 2}});
+    ASSERT_EQ(list.size(), 2u + 6000u);
+    std::vector<std::string> defaults;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        ASSERT_EQ(list[i].index, i);
+        if (list[i].isDefault)
+            defaults.push_back(list[i].key);
+    }
+    EXPECT_EQ(defaults, std::vector<std::string>{"k5500"}) << "the last default read replaces k10's";
+    EXPECT_EQ(findPreset(list, "k6000"), nullptr);
+    EXPECT_EQ(log.of('W').size(), 2u * 3000u) << "a refusal and its closing line per taken name";
+}
+
 TEST(BackgroundPresetSection, MissingOrEmptyTableIsAWarning)
 {
     std::vector<BackgroundPreset> list;

@@ -1,11 +1,14 @@
-// The static dock layer: one drawn window per node (the selected tab), focus selecting a tab,
-// unlisted windows in the central node, and the layout's text in "UI.ini" with malformed texts
-// refused.
+// The dock layer: one drawn window per node (the selected tab), focus selecting a tab, unlisted
+// windows in the central node; the tree the user rearranges (drops, floating windows, splitters,
+// collapsed strips), by the tree's operations and by the pointer; the layout's text in "UI.ini"
+// with malformed texts refused.
 #include "ui/imgui_ext/DockLayout.h"
 
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "ui/mainframe/MainFrameFixture.h"
@@ -138,6 +141,13 @@ TEST(DockLayout, MalformedSettingsLeaveNoLayout)
         {"Node=0,x,-1,0,0.5,1"},
         {"garbage"},
         {"Node=0,5,-7,0,0.5,1"},
+        {"Node=0,5,-1,0,0.5,0", "Node=1,6,0,0,0.5,1", "Node=2,7,0,0,0.5,0", "Selected=0,###A"},  // inner selection
+        {"Node=0,5,-1,0,0.5,1", "Float=10,20,0,300,###F"},                             // no width
+        {"Node=0,5,-1,0,0.5,1", "Float=10,20,1e30,300,###F"},                          // beyond any screen
+        {"Node=0,5,-1,0,0.5,1", "Float=1e9,20,300,300,###F"},
+        {"Node=0,5,-1,0,0.5,1", "Float=10,20,300,300,"},                               // no window
+        {"Node=0,5,-1,0,0.5,1", "Float=10,20,300"},                                    // cut short
+        {"Node=0,5,-1,0,0.5,1", "Float=inf,20,300,300,###F"},
     };
     for (const auto& lines : texts) {
         DockLayout layout;
@@ -146,6 +156,7 @@ TEST(DockLayout, MalformedSettingsLeaveNoLayout)
         layout.finishSettingsRead();
         EXPECT_FALSE(layout.loadedFromSettings()) << lines.front();
         EXPECT_TRUE(layout.nodes().empty()) << lines.front();
+        EXPECT_TRUE(layout.floatingWindows().empty()) << lines.front();
     }
 }
 
@@ -153,4 +164,490 @@ TEST(DockLayout, WindowIdsAreTheTripleHashPart)
 {
     EXPECT_EQ(windowIdOf("Quartz###SceneViewport3"), "###SceneViewport3");
     EXPECT_EQ(windowIdOf("Plain"), "Plain");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tree the user rearranges
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// A dock space of 1000 × 800 with a left column (A, B), the central node and a bottom strip (C).
+DockLayout threeNodes()
+{
+    DockLayout layout;
+    const int root = layout.addRoot(5, ImVec2(1000, 800));
+    layout.layout(ImVec2(0, 0), ImVec2(1000, 800));
+    int rest = -1, central = -1;
+    const int left = layout.split(root, DockDirection::Left, 0.25f, &rest);
+    const int bottom = layout.split(rest, DockDirection::Down, 0.3f, &central);
+    layout.dockWindow("###A", left);
+    layout.dockWindow("###B", left);
+    layout.dockWindow("###C", bottom);
+    layout.layout(ImVec2(0, 0), ImVec2(1000, 800));
+    return layout;
+}
+
+void expectConsistent(const DockLayout& layout)
+{
+    std::vector<std::uint32_t> ids;
+    int centrals = 0;
+    for (std::size_t i = 0; i < layout.nodes().size(); ++i) {
+        const DockNode& node = layout.nodes()[i];
+        ids.push_back(node.id);
+        if (node.central && node.isLeaf())
+            ++centrals;
+        for (int c : node.children) {
+            if (c >= 0) {
+                EXPECT_GT(c, static_cast<int>(i)) << "parents come first";
+                EXPECT_EQ(layout.nodes()[c].parent, static_cast<int>(i));
+            }
+        }
+        if (!node.isLeaf()) {
+            EXPECT_TRUE(node.tabs.empty());
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "two nodes share an id";
+    EXPECT_EQ(centrals, 1);
+}
+
+} // namespace
+
+TEST(DockLayout, DropsSplitOrJoinAndANodeLeftEmptyGivesItsSpaceToItsSibling)
+{
+    DockLayout layout = threeNodes();
+    const int left = layout.nodeOfWindow("###A");
+
+    // C alone in the bottom strip, dropped on the upper side of its sibling, the central node:
+    // the strip goes, the central node takes its parent's place and is split there.
+    ASSERT_TRUE(layout.dropWindow("###C", DockDropTarget{layout.centralNode(), DockDrop::Up}));
+    expectConsistent(layout);
+    {
+        const DockNode& c = layout.nodes()[layout.nodeOfWindow("###C")];
+        const DockNode& centre = layout.nodes()[layout.centralNode()];
+        EXPECT_LT(c.pos.y, centre.pos.y);
+        EXPECT_FLOAT_EQ(c.pos.x, centre.pos.x);
+        EXPECT_FLOAT_EQ(centre.pos.y + centre.size.y, 800) << "the strip's room went to the central node";
+        EXPECT_NEAR(c.size.y, 0.25f * (800 - DockLayout::kSplitterWidth), 1.0f)
+            << "a split of the central node leaves it three quarters";
+    }
+
+    // A side splits the node: the window gets the new part, the central role stays with the rest.
+    ASSERT_TRUE(layout.dropWindow("###A", DockDropTarget{layout.centralNode(), DockDrop::Right}));
+    expectConsistent(layout);
+    const int a = layout.nodeOfWindow("###A");
+    EXPECT_NE(a, layout.centralNode());
+    EXPECT_EQ(layout.nodes()[a].selected, "###A");
+    EXPECT_GT(layout.nodes()[a].pos.x, layout.nodes()[layout.centralNode()].pos.x);
+    EXPECT_EQ(layout.nodeOfWindow("###B"), left);
+
+    // The centre joins: B leaves the left column empty, which goes; the rest takes the width.
+    ASSERT_TRUE(layout.dropWindow("###B", DockDropTarget{layout.nodeOfWindow("###A"), DockDrop::Centre}));
+    expectConsistent(layout);
+    EXPECT_EQ(layout.nodeOfWindow("###B"), layout.nodeOfWindow("###A"));
+    EXPECT_EQ(layout.nodes()[0].id, 5u) << "the root keeps the dock space id";
+    EXPECT_FLOAT_EQ(layout.nodes()[layout.centralNode()].pos.x, 0.0f);
+}
+
+TEST(DockLayout, FloatingWindowsLeaveTheTreeAndDockAgain)
+{
+    DockLayout layout = threeNodes();
+    const std::size_t before = layout.nodes().size();
+    layout.floatWindow("###C", ImVec2(300, 200), ImVec2(5000, 10));
+    expectConsistent(layout);
+    EXPECT_EQ(layout.nodes().size(), before - 2) << "the bottom strip went with its only window";
+    EXPECT_EQ(layout.nodeOfWindow("###C"), -1);
+    const DockFloating* f = layout.floatingWindow("###C");
+    ASSERT_NE(f, nullptr);
+    EXPECT_FLOAT_EQ(f->pos.x, 300);
+    EXPECT_LE(f->size.x, 900) << "a window size, not the strip's";
+    EXPECT_GE(f->size.y, 150);
+
+    ASSERT_TRUE(layout.dropWindow("###C", DockDropTarget{layout.nodeOfWindow("###A"), DockDrop::Down}));
+    EXPECT_EQ(layout.floatingWindow("###C"), nullptr);
+    EXPECT_TRUE(layout.floatingWindows().empty());
+    expectConsistent(layout);
+    EXPECT_GT(layout.nodes()[layout.nodeOfWindow("###C")].pos.y, layout.nodes()[layout.nodeOfWindow("###A")].pos.y);
+
+    // Undocking a window that is nowhere changes nothing.
+    EXPECT_FALSE(layout.undockWindow("###Nowhere").has_value());
+}
+
+TEST(DockLayout, DropsThatWouldBreakTheLayoutAreRefused)
+{
+    DockLayout tiny;
+    const int root = tiny.addRoot(9, ImVec2(1000, 800));
+    tiny.layout(ImVec2(0, 0), ImVec2(1000, 800));
+    int rest = -1;
+    const int narrow = tiny.split(root, DockDirection::Left, 0.08f, &rest);   // 79 px: no room for two
+    tiny.dockWindow("###N", narrow);
+    tiny.dockWindow("###M", narrow);
+    tiny.dockWindow("###Alone", rest);   // the central node holds it besides the unlisted windows
+    tiny.layout(ImVec2(0, 0), ImVec2(1000, 800));
+
+    struct Case {
+        const char* what;
+        const char* window;
+        DockDropTarget target;
+    };
+    const std::vector<Case> cases = {
+        {"no node", "###N", {-1, DockDrop::Centre}},
+        {"past the last node", "###N", {99, DockDrop::Centre}},
+        {"an inner node", "###N", {0, DockDrop::Centre}},
+        {"no place in the node", "###N", {narrow, DockDrop::None}},
+        {"into its own node", "###N", {narrow, DockDrop::Centre}},
+        {"the side of a node too narrow to split", "###Alone", {narrow, DockDrop::Left}},
+    };
+    const std::string text = tiny.settingsText();
+    for (const Case& c : cases) {
+        EXPECT_FALSE(tiny.dropWindow(c.window, c.target)) << c.what;
+        EXPECT_EQ(tiny.settingsText(), text) << c.what;
+    }
+    // The dropping point agrees: no side target where a split has no room.
+    const DockNode& n = tiny.nodes()[narrow];
+    for (float x = n.pos.x; x < n.pos.x + n.size.x; x += 1.0f) {
+        const DockDropTarget at = tiny.dropTargetAt(ImVec2(x, n.pos.y + n.size.y * 0.5f));
+        EXPECT_EQ(at.node, narrow);
+        EXPECT_TRUE(at.where == DockDrop::None || at.where == DockDrop::Centre) << x;
+    }
+}
+
+TEST(DockLayout, SplittersKeepBothSidesAboveTheirMinimum)
+{
+    DockLayout layout = threeNodes();
+    const DockNode& root = layout.nodes()[0];
+    const auto leftWidth = [&] { return layout.nodes()[root.children[0]].size.x; };
+    EXPECT_TRUE(layout.moveSplitter(0, 400));
+    EXPECT_FLOAT_EQ(leftWidth(), 400);
+    EXPECT_FLOAT_EQ(root.ratio, 400.0f / (1000 - DockLayout::kSplitterWidth)) << "the ratio is kept in the node";
+    EXPECT_TRUE(layout.moveSplitter(0, -50));
+    EXPECT_FLOAT_EQ(leftWidth(), DockLayout::kMinNodeExtent);
+    EXPECT_TRUE(layout.moveSplitter(0, 5000));
+    EXPECT_FLOAT_EQ(leftWidth(), 1000 - DockLayout::kSplitterWidth - DockLayout::kCentralMinWidth)
+        << "the 3D view keeps its minimum width";
+    EXPECT_FALSE(layout.moveSplitter(0, 5000)) << "no change";
+    // The bottom strip's splitter: the central node above keeps its minimum height.
+    const int rest = root.children[1];
+    EXPECT_TRUE(layout.moveSplitter(rest, 10));
+    EXPECT_FLOAT_EQ(layout.nodes()[layout.centralNode()].size.y, DockLayout::kCentralMinHeight);
+    EXPECT_FALSE(layout.moveSplitter(layout.centralNode(), 10)) << "a leaf has no splitter";
+}
+
+// The layout's Console strip names no window: it shrinks to a thin strip and the central node
+// takes its room, until a window is dropped there.
+TEST(DockLayout, ANodeWithoutAPresentWindowCollapsesUntilAWindowIsDroppedThere)
+{
+    Gui gui;
+    DockLayout layout = threeNodes();
+    const auto drawFrame = [&](const std::vector<std::string>& names) {
+        ImGui::NewFrame();
+        layout.beginFrame();
+        layout.layout(ImVec2(0, 0), ImVec2(1000, 800));
+        layout.drawTabStrips();
+        for (const std::string& name : names) {
+            (void)layout.beginDockable(name.c_str(), nullptr, 0);
+            layout.endDockable();
+        }
+        ImGui::Render();
+    };
+    for (int i = 0; i < 3; ++i)
+        drawFrame({"Alpha###A", "View###V"});
+    const int bottom = layout.nodeOfWindow("###C");
+    EXPECT_TRUE(layout.nodes()[bottom].collapsed);
+    EXPECT_FLOAT_EQ(layout.nodes()[bottom].size.y, DockLayout::kCollapsedExtent);
+    const DockNode& central = layout.nodes()[layout.centralNode()];
+    EXPECT_FLOAT_EQ(central.size.y, 800 - DockLayout::kSplitterWidth - DockLayout::kCollapsedExtent);
+    // The strip is still a drop target, and a window dropped there opens it at its old ratio.
+    const DockDropTarget target = layout.dropTargetAt(ImVec2(500, 797));
+    EXPECT_EQ(target.node, bottom);
+    EXPECT_EQ(target.where, DockDrop::Centre);
+    ASSERT_TRUE(layout.dropWindow("###A", target));
+    for (int i = 0; i < 2; ++i)
+        drawFrame({"Alpha###A", "Beta###B", "View###V"});
+    const DockNode& strip = layout.nodes()[layout.nodeOfWindow("###A")];
+    EXPECT_FALSE(strip.collapsed);
+    EXPECT_NEAR(strip.size.y, 0.3f * (800 - DockLayout::kSplitterWidth), 1.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pointer: splitters, tabs pulled out, floating windows moved onto drop targets
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// One frame as the program draws it: the dock-space window with the splitters, the drag and the
+// tab strips, then the windows, and a floating window of its own ("Tool") when asked.
+struct Host {
+    DockLayout& layout;
+    std::vector<std::string> names;
+    bool tool = false;
+
+    void frame()
+    {
+        ImGui::NewFrame();
+        layout.beginFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(1000, 800));
+        ImGui::Begin("DockspaceWindow", nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings
+                         | ImGuiWindowFlags_NoBringToFrontOnFocus);
+        layout.layout(ImVec2(0, 0), ImVec2(1000, 800));
+        layout.drawSplitters();
+        layout.updateDrag();
+        layout.drawTabStrips();
+        ImGui::End();
+        for (const std::string& name : names) {
+            (void)layout.beginDockable(name.c_str(), nullptr, 0);
+            layout.endDockable();
+        }
+        if (tool) {
+            ImGui::SetNextWindowPos(ImVec2(420, 300), ImGuiCond_FirstUseEver);
+            ImGui::SetNextWindowSize(ImVec2(200, 150), ImGuiCond_FirstUseEver);
+            ImGui::Begin("Tool", nullptr, ImGuiWindowFlags_NoSavedSettings);
+            ImGui::End();
+        }
+        ImGui::Render();
+    }
+    // Presses at `from`, moves to `to` in steps, releases there; `shift` held throughout.
+    void drag(ImVec2 from, ImVec2 to, bool shift = false)
+    {
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeyShift = shift;
+        io.MousePos = from;
+        frame();
+        io.MouseDown[0] = true;
+        frame();
+        for (int k = 1; k <= 6; ++k) {
+            io.MousePos = ImVec2(from.x + (to.x - from.x) * k / 6, from.y + (to.y - from.y) * k / 6);
+            frame();
+        }
+        io.MouseDown[0] = false;
+        frame();
+        frame();
+        io.KeyShift = false;
+    }
+};
+
+// The middle pixel of the node's drop target `where`, found along the node's middle lines (the
+// GUI takes the pointer at whole pixels).
+ImVec2 pointOf(const DockLayout& layout, int node, DockDrop where)
+{
+    const DockNode& n = layout.nodes()[node];
+    const ImVec2 c(std::floor(n.pos.x + n.size.x * 0.5f), std::floor(n.pos.y + n.size.y * 0.5f));
+    std::vector<ImVec2> hits;
+    for (float d = -200; d <= 200; d += 1.0f)
+        for (const ImVec2 p : {ImVec2(c.x + d, c.y), ImVec2(c.x, c.y + d)})
+            if (layout.dropTargetAt(p).where == where && layout.dropTargetAt(p).node == node)
+                hits.push_back(p);
+    if (hits.empty()) {
+        ADD_FAILURE() << "no such drop target";
+        return c;
+    }
+    return hits[hits.size() / 2];
+}
+
+ImVec2 tabPoint(const DockLayout& layout, int node)
+{
+    const DockNode& n = layout.nodes()[node];
+    return ImVec2(n.pos.x + 20, n.pos.y + layout.tabStripHeight() * 0.5f);
+}
+
+} // namespace
+
+TEST(DockLayout, PointerDragsMoveSplittersTabsAndFloatingWindows)
+{
+    Gui gui;
+    DockLayout layout = twoColumns();
+    Host host{layout, {"Alpha###A", "Beta###B", "View###V"}};
+    for (int i = 0; i < 3; ++i)
+        host.frame();
+
+    // The splitter between the column and the central node: the pointer's cursor, and the
+    // column follows the drag.
+    const int left = layout.nodeOfWindow("###A");
+    const float edge = layout.nodes()[left].size.x;
+    ImGui::GetIO().MousePos = ImVec2(edge + 2, 400);
+    host.frame();
+    EXPECT_EQ(ImGui::GetMouseCursor(), ImGuiMouseCursor_ResizeEW);
+    host.drag(ImVec2(edge + 2, 400), ImVec2(edge + 152, 400));
+    EXPECT_NEAR(layout.nodes()[left].size.x, edge + 150, 1.0f);
+
+    // Alpha's tab pulled onto the central node's right target: a new node right of it.
+    host.drag(tabPoint(layout, left), pointOf(layout, layout.centralNode(), DockDrop::Right));
+    const int a = layout.nodeOfWindow("###A");
+    ASSERT_NE(a, left);
+    EXPECT_GT(layout.nodes()[a].pos.x, layout.nodes()[layout.centralNode()].pos.x);
+    EXPECT_FALSE(layout.dragging());
+
+    // Beta's tab dropped away from any target floats where it was let go; its empty column goes.
+    const int b = layout.nodeOfWindow("###B");
+    const ImVec2 away(layout.nodes()[layout.centralNode()].pos.x + 60, 120);
+    host.drag(tabPoint(layout, b), away);
+    const DockFloating* f = layout.floatingWindow("###B");
+    ASSERT_NE(f, nullptr);
+    EXPECT_NEAR(f->pos.x, away.x - 24, 1.0f);
+    for (int i = 0; i < 2; ++i)
+        host.frame();
+    const ImGuiWindow* beta = ImGui::FindWindowByName("Beta###B");
+    ASSERT_NE(beta, nullptr);
+    EXPECT_FALSE(beta->Flags & ImGuiWindowFlags_NoTitleBar) << "a floating window has its title bar";
+
+    // Moved by its title with Shift held it stays floating, wherever it is let go.
+    const ImVec2 start = f->pos;
+    const ImVec2 title(start.x + 40, start.y + ImGui::GetFrameHeight() * 0.5f);
+    const ImVec2 onA = pointOf(layout, layout.nodeOfWindow("###A"), DockDrop::Centre);
+    host.drag(title, onA, true);
+    const DockFloating* moved = layout.floatingWindow("###B");
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NEAR(moved->pos.x - start.x, onA.x - title.x, 1.0f) << "the stored place follows the window";
+
+    // Without Shift its title dropped on the central node's centre target joins that node.
+    host.drag(ImVec2(moved->pos.x + 40, moved->pos.y + ImGui::GetFrameHeight() * 0.5f),
+              pointOf(layout, layout.centralNode(), DockDrop::Centre));
+    EXPECT_EQ(layout.floatingWindow("###B"), nullptr);
+    EXPECT_EQ(layout.nodeOfWindow("###B"), layout.centralNode());
+    expectConsistent(layout);
+}
+
+// A click on a docked window must not lift it over a floating one: the floating tool window
+// stays in front, and the dock space, which draws the tab strips, stays behind every docked
+// window.
+TEST(DockLayout, FloatingWindowsStayInFrontOfDockedOnes)
+{
+    Gui gui;
+    ImGui::GetStyle().WindowMinSize = ImVec2(100, 100);
+    DockLayout layout = twoColumns();
+    Host host{layout, {"Alpha###A", "View###V"}, true};
+    for (int i = 0; i < 3; ++i)
+        host.frame();
+    ImGuiIO& io = ImGui::GetIO();
+    for (const ImVec2 at : {ImVec2(800, 700), ImVec2(100, 400)}) {   // the view, then Alpha
+        io.MousePos = at;
+        host.frame();
+        io.MouseDown[0] = true;
+        host.frame();
+        io.MouseDown[0] = false;
+        host.frame();
+    }
+    const auto order = [](const char* name) {
+        const ImGuiWindow* window = ImGui::FindWindowByName(name);
+        return window == nullptr ? -1 : GImGui->Windows.index_from_ptr(GImGui->Windows.find(const_cast<ImGuiWindow*>(window)));
+    };
+    ASSERT_GE(order("Tool"), 0);
+    EXPECT_GT(order("Tool"), order("View###V"));
+    EXPECT_GT(order("Tool"), order("Alpha###A"));
+    EXPECT_EQ(order("DockspaceWindow"), 0);
+    EXPECT_EQ(GImGui->NavWindow, ImGui::FindWindowByName("Alpha###A")) << "the click still focuses";
+    const DockNode& left = layout.nodes()[layout.nodeOfWindow("###A")];
+    EXPECT_FLOAT_EQ(ImGui::FindWindowByName("Alpha###A")->Pos.y, left.pos.y + layout.tabStripHeight());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The whole arrangement in "UI.ini"
+// ---------------------------------------------------------------------------------------------
+
+TEST(DockLayout, TheLayoutFileKeepsSplitsRatiosTablesSelectionAndFloatingWindows)
+{
+    Gui gui;
+    DockLayout& layout = dockLayout();
+    layout.clear();
+    layout.registerSettingsHandler();
+    {
+        DockLayout built = threeNodes();
+        ASSERT_TRUE(built.moveSplitter(0, 333));
+        ASSERT_TRUE(built.dropWindow("###A", {built.centralNode(), DockDrop::Up}));
+        built.floatWindow("###C", ImVec2(-40, 310), ImVec2(420, 260));
+        const std::string text = "[Window][Other]\nPos=1,2\n\n[QuorvinDock][Dockspace]\n" + built.settingsText();
+        ImGui::LoadIniSettingsFromMemory(text.c_str(), text.size());
+        EXPECT_TRUE(layout.readError().empty());
+        ASSERT_TRUE(layout.loadedFromSettings());
+        EXPECT_EQ(layout.settingsText(), built.settingsText());
+    }
+    layout.layout(ImVec2(0, 0), ImVec2(1000, 800));
+    EXPECT_NEAR(layout.nodes()[layout.nodes()[0].children[0]].size.x, 333, 1.0f);
+    const DockFloating* b = layout.floatingWindow("###C");
+    ASSERT_NE(b, nullptr);
+    EXPECT_FLOAT_EQ(b->pos.x, -40);
+    EXPECT_FLOAT_EQ(b->size.y, 260);
+    EXPECT_EQ(layout.nodes()[layout.nodeOfWindow("###A")].selected, "###A");
+    // What the GUI writes holds the section, and reads back to the same.
+    std::size_t size = 0;
+    const std::string written = ImGui::SaveIniSettingsToMemory(&size);
+    EXPECT_NE(written.find("[QuorvinDock][Dockspace]\nNode=0,5,-1,"), std::string::npos) << written;
+    const std::string before = layout.settingsText();
+    ImGui::LoadIniSettingsFromMemory(written.c_str(), written.size());
+    EXPECT_EQ(layout.settingsText(), before);
+
+    // A damaged section: no layout (the dock space builds the default) and a reason to log;
+    // a file without the section is no damage.
+    const std::string damaged = "[QuorvinDock][Dockspace]\nNode=0,5,-1,0,0.5,1\nFloat=1,2,nan,100,###C\n";
+    ImGui::LoadIniSettingsFromMemory(damaged.c_str(), damaged.size());
+    EXPECT_FALSE(layout.hasLayout(5));
+    EXPECT_FALSE(layout.readError().empty());
+    const std::string none = "[Window][Other]\nPos=1,2\n";
+    layout.clear();
+    ImGui::LoadIniSettingsFromMemory(none.c_str(), none.size());
+    EXPECT_TRUE(layout.nodes().empty());
+    layout.clear();
+}
+
+// The docking names of later Dear ImGui over the process's layer: the builder, the dock space
+// inside its host window, and the next window's node by condition.
+TEST(DockLayout, TheLibraryNamesBuildTheTreeAndPlaceWindows)
+{
+    Gui gui;
+    DockLayout& layout = dockLayout();
+    layout.clear();
+    ImGui::DockBuilderAddNode(9, ImGuiDockNodeFlags_DockSpace);
+    ImGui::DockBuilderSetNodeSize(9, ImVec2(1000, 800));
+    ImGuiID rest = 0, atDir = 0;
+    const ImGuiID left = ImGui::DockBuilderSplitNode(9, ImGuiDir_Left, 0.3f, &atDir, &rest);
+    EXPECT_EQ(atDir, left);
+    ASSERT_NE(ImGui::DockBuilderGetNode(left), nullptr);
+    ASSERT_NE(ImGui::DockBuilderGetNode(rest), nullptr);
+    EXPECT_TRUE(ImGui::DockBuilderGetNode(rest)->central);
+    EXPECT_EQ(ImGui::DockBuilderGetNode(12345), nullptr);
+    ImGuiID none = 7;
+    EXPECT_EQ(ImGui::DockBuilderSplitNode(9, ImGuiDir_Up, 0.5f, nullptr, &none), 0u) << "the root is split already";
+    EXPECT_EQ(none, 0u);
+    ImGui::DockBuilderDockWindow("Alpha###A", left);
+    ImGui::DockBuilderFinish(9);
+
+    const auto frame = [&](const char* dockTo, ImGuiCond cond) {
+        ImGui::NewFrame();
+        layout.beginFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(1000, 800));
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+        ImGui::Begin("Host", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+        ImGui::PopStyleVar();
+        ImGui::DockSpace(9, ImVec2(0, 0), ImGuiDockNodeFlags_PassthruCentralNode);
+        ImGui::End();
+        for (const char* name : {"Alpha###A", "Tool###T"}) {
+            if (std::string_view(name) == dockTo)
+                ImGui::SetNextWindowDockID(left, cond);
+            (void)beginDockable(name, nullptr, 0);
+            endDockable();
+        }
+        ImGui::Render();
+    };
+    frame("Tool###T", ImGuiCond_FirstUseEver);
+    EXPECT_EQ(layout.nodeOfWindow("###T"), layout.nodeIndex(left)) << "first use: the node asked for";
+    EXPECT_FLOAT_EQ(ImGui::DockBuilderGetNode(left)->size.x, std::floor((1000 - DockLayout::kSplitterWidth) * 0.3f));
+    ASSERT_TRUE(layout.dropWindow("###T", {layout.centralNode(), DockDrop::Centre}));
+    frame("Tool###T", ImGuiCond_FirstUseEver);
+    EXPECT_EQ(layout.nodeOfWindow("###T"), layout.centralNode()) << "the user's place holds";
+    frame("Tool###T", ImGuiCond_Always);
+    EXPECT_EQ(layout.nodeOfWindow("###T"), layout.nodeIndex(left));
+    // The dock space's own id stands for its central node, where unlisted windows go anyway: that
+    // placement is not written to the layout file.
+    ImGui::NewFrame();
+    ImGui::SetNextWindowDockID(9, ImGuiCond_FirstUseEver);
+    (void)beginDockable("View###V", nullptr, 0);
+    endDockable();
+    ImGui::Render();
+    EXPECT_EQ(layout.nodeOfWindow("###V"), layout.centralNode());
+    EXPECT_EQ(layout.settingsText().find("Window=" + std::to_string(layout.centralNode()) + ",###V"), std::string::npos);
+    layout.clear();
 }

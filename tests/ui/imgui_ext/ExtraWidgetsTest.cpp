@@ -45,3 +45,35 @@ TEST_F(ExtraWidgets, HoverDelayCountsContinuousHoveringOfOneItem)
     frame(body);
     EXPECT_FALSE(hovered);
 }
+
+// Frames run on demand: while the delay runs, each frame asks for the one in which it ends, so
+// that a resting pointer gets its tooltip without any input.
+TEST_F(ExtraWidgets, ARunningHoverDelayAsksForTheFrameOfItsEnd)
+{
+    double wait = 0.0;
+    const auto body = [&] {
+        ImGui::Button("A", ImVec2(50, 20));
+        (void)ImGuiExt::IsItemHoveredDelayed(0, 0.4f);
+    };
+    const auto take = [&] { wait = ImGuiExt::TakeFrameWait(); };
+    frame(body, take);
+    EXPECT_LT(wait, 0.0) << "nothing hovered, nothing asked";
+    ImGui::GetIO().MousePos = ImVec2(20, 30);
+    frame(body, take);
+    EXPECT_NEAR(wait, 0.4, 1e-6);
+    ImGui::GetIO().DeltaTime = 0.25f; // a slow frame later
+    frame(body, take);
+    EXPECT_NEAR(wait, 0.15, 1e-6);
+    frame(body, take);
+    EXPECT_LT(wait, 0.0) << "the delay is over: the tooltip is drawn, nothing more to ask";
+    ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
+    // The earliest ask of a frame wins, and taking it forgets it.
+    frame([] {
+        ImGuiExt::RequestFrameAfter(2.0);
+        ImGuiExt::RequestFrameAfter(0.5);
+        ImGuiExt::RequestFrameAfter(1.0);
+    }, [&] {
+        EXPECT_DOUBLE_EQ(ImGuiExt::TakeFrameWait(), 0.5);
+        EXPECT_LT(ImGuiExt::TakeFrameWait(), 0.0);
+    });
+}

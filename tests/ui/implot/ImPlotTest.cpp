@@ -114,4 +114,26 @@ TEST_F(ImPlotTest, DegenerateLimitsAndOddDataDrawSafely)
     EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, 0);
 }
 
+// The intensity label stands at the frame's left edge, where its level layout reaches out of the
+// window: every glyph is still drawn once the label is turned (it read "sity / arb. units").
+TEST_F(ImPlotTest, TheTurnedAxisLabelKeepsAllItsGlyphs)
+{
+    const auto vertices = [&](const char* yLabel) {
+        int count = 0;
+        frame([&] {
+            ASSERT_TRUE(ImPlot::BeginPlot("Powder Pattern", ImVec2(300, 120), ImPlotFlags_NoTitle | ImPlotFlags_NoLegend));
+            ImPlot::SetupAxes("", yLabel);
+            ImPlot::EndPlot();
+            count = ImGui::GetCurrentWindow()->DrawList->VtxBuffer.Size;
+        });
+        return count;
+    };
+    const char* label = "Intensity / arb. units";
+    int glyphs = 0;
+    for (const char* c = label; *c != 0; ++c)
+        glyphs += *c != ' ';
+    // Against a one-glyph label, which the same layout draws whole.
+    EXPECT_EQ(vertices(label) - vertices("I"), 4 * (glyphs - 1));
+}
+
 }  // namespace

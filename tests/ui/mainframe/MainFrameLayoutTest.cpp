@@ -7,7 +7,16 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <QString>        // the logged text
+#include <QtGlobal>       // qInstallMessageHandler
+#include <unistd.h>       // getpid
+
 #include <algorithm>    // sort, adjacent_find
+#include <cmath>        // abs
+#include <filesystem>   // the layout files
+#include <fstream>      // writing them
+#include <iterator>     // reading them
+#include <optional>     // a case without a file
 #include <sstream>      // the saved layout's lines
 #include <string_view>  // strip names
 
@@ -17,6 +26,14 @@
 using namespace Tolmerand::UI;
 using mainframe_test::Frame;
 using mainframe_test::Gui;
+
+namespace {
+std::string readText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+} // namespace
 
 TEST(MainFrameLayout, SidebarAndTabStripSizes)
 {
@@ -46,10 +63,101 @@ TEST(MainFrameLayout, DockSpaceStartsRightOfTheSidebarAndBelowTheTabStrip)
     dockLayout().clear();
 }
 
+namespace {
+
+std::vector<std::string> warnings;
+
+void recordWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        warnings.push_back(text.toStdString());
+}
+
+} // namespace
+
+// "UI.ini" comes from the user: a damaged or cut section gets the default layout and a warning in
+// the log, a missing file or section the default layout without one, and a changed layout saved
+// earlier is kept as it is.
+TEST(MainFrameLayout, TheLayoutFileGivesTheSavedLayoutOrTheDefaultOne)
+{
+    const ImGuiID dockSpaceId = [] {
+        Gui gui;
+        ImGui::NewFrame();
+        const ImGuiID id = ImGui::GetID("Dockspace");   // at the top level, as the window computes it
+        ImGui::EndFrame();
+        return id;
+    }();
+    const std::string saved = [&] {
+        buildDefaultDockLayout(dockSpaceId, ImVec2(1000, 800));
+        DockLayout layout = dockLayout();
+        dockLayout().clear();
+        (void)layout.moveSplitter(0, 500);
+        return "[QuorvinDock][Dockspace]\n" + layout.settingsText();
+    }();
+    struct Case {
+        const char* what;
+        std::optional<std::string> file;   // none: no file at all
+        bool warned;
+        bool keptSaved;
+    };
+    const std::string nodesOnly = saved.substr(0, saved.find("Window="));
+    const std::vector<Case> cases = {
+        {"no file", std::nullopt, false, false},
+        {"an empty file", "", false, false},
+        {"other sections only", "[Window][Debug##Default]\nPos=60,60\nSize=400,400\n", false, false},
+        {"the saved layout", saved, false, true},
+        {"garbage in the section", "[QuorvinDock][Dockspace]\nNode=0,\x01\xff\nWindow=9,###A\n", true, false},
+        {"a section cut after its first node", saved.substr(0, saved.find("Node=1")), true, false},
+        {"nodes without the central one", [&] {
+             std::string t = nodesOnly;
+             for (std::size_t at = t.find(",1\n"); at != std::string::npos; at = t.find(",1\n"))
+                 t.replace(at, 3, ",0\n");
+             return t;
+         }(), true, false},
+        {"an endless line", "[QuorvinDock][Dockspace]\nNode=0," + std::string(200000, '9') + "\n", true, false},
+    };
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quorvin-layout-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
+    for (const Case& c : cases) {
+        const std::filesystem::path file = dir / "UI.ini";
+        std::filesystem::remove(file);
+        if (c.file) {
+            std::ofstream out(file, std::ios::binary);
+            out << *c.file;
+        }
+        warnings.clear();
+        dockLayout().clear();
+        {
+            Gui gui;
+            Frame f;
+            auto dockspace = std::make_unique<ImGuiLayerDockspace>(&f.layers, f.context);
+            dockspace->layoutFile = file.string();
+            f.layers.addPendingLayer(std::move(dockspace));
+            gui.frame(f.layers);
+            gui.frame(f.layers);
+            const DockLayout& layout = dockLayout();
+            ASSERT_TRUE(layout.hasLayout(f.context.dockSpaceId)) << c.what;
+            const int navigator = layout.nodeOfWindow("###Navigator");
+            EXPECT_NE(navigator, layout.centralNode()) << c.what << ": the default or the saved layout";
+            EXPECT_EQ(layout.nodeOfWindow("###BVS"), layout.nodeOfWindow("###CShM")) << c.what;
+            const float ratio = layout.nodes()[0].ratio;
+            EXPECT_EQ(std::abs(ratio - 0.225f) > 0.01f, c.keptSaved) << c.what << ": ratio " << ratio;
+        }
+        EXPECT_EQ(!warnings.empty(), c.warned) << c.what << ": " << (warnings.empty() ? "" : warnings.front());
+        // The GUI writes the layout back as its context ends: a sound section from now on.
+        EXPECT_NE(readText(file).find("[QuorvinDock][Dockspace]\nNode=0,"), std::string::npos) << c.what;
+    }
+    qInstallMessageHandler(previous);
+    dockLayout().clear();
+    std::filesystem::remove_all(dir);
+}
+
 TEST(MainFrameLayout, DefaultLayoutSplitsAndTable)
 {
-    DockLayout layout;
-    buildDefaultDockLayout(layout, 77, ImVec2(1000, 800));
+    buildDefaultDockLayout(77, ImVec2(1000, 800));
+    DockLayout layout = dockLayout();
+    dockLayout().clear();
     layout.layout(ImVec2(0, 0), ImVec2(1000, 800));
     const auto rect = [&](const char* id) {
         const DockNode& node = layout.nodes()[layout.nodeOfWindow(id)];
@@ -60,14 +168,16 @@ TEST(MainFrameLayout, DefaultLayoutSplitsAndTable)
     const auto [ruPos, ruSize] = rect("###Atoms");
     const auto [rdPos, rdSize] = rect("###BVS");
     const auto [bPos, bSize] = rect("###Console");
-    EXPECT_FLOAT_EQ(luSize.x, 225);                       // 22.5 % of the width
-    EXPECT_NEAR(ldSize.y, 0.55f * 800, 1.0f);             // 55 % of the column below
-    EXPECT_FLOAT_EQ(ldPos.y, luSize.y);
-    EXPECT_NEAR(ruSize.x, 0.30f * 775, 1.0f);             // 30 % of the rest
+    // Each split leaves the splitter's width between its two parts.
+    const float gap = DockLayout::kSplitterWidth;
+    EXPECT_NEAR(luSize.x, 0.225f * 1000, gap);            // 22.5 % of the width
+    EXPECT_NEAR(ldSize.y, 0.55f * 800, gap);              // 55 % of the column below
+    EXPECT_FLOAT_EQ(ldPos.y, luSize.y + gap);
+    EXPECT_NEAR(ruSize.x, 0.30f * 775, gap);              // 30 % of the rest
     EXPECT_FLOAT_EQ(ruPos.x + ruSize.x, 1000);
-    EXPECT_NEAR(rdSize.y, 0.40f * 800, 1.0f);
-    EXPECT_NEAR(bSize.y, 0.333f * 800, 1.0f);
-    EXPECT_FLOAT_EQ(bPos.x, 225);
+    EXPECT_NEAR(rdSize.y, 0.40f * 800, gap);
+    EXPECT_NEAR(bSize.y, 0.333f * 800, gap);
+    EXPECT_FLOAT_EQ(bPos.x, luSize.x + gap);
     EXPECT_EQ(layout.nodeOfWindow("###Previews"), layout.nodeOfWindow("###Navigator"));
     EXPECT_EQ(layout.nodeOfWindow("###Metadata"), layout.nodeOfWindow("###Inspector"));
     for (const char* id : {"###Bonds", "###BondAngles"})
@@ -78,9 +188,9 @@ TEST(MainFrameLayout, DefaultLayoutSplitsAndTable)
     const int central = layout.centralNode();
     EXPECT_EQ(layout.nodeOfWindow("###SceneViewport1"), central);
     const DockNode& c = layout.nodes()[central];
-    EXPECT_FLOAT_EQ(c.pos.x, 225);
-    EXPECT_FLOAT_EQ(c.pos.x + c.size.x, ruPos.x);
-    EXPECT_FLOAT_EQ(c.pos.y + c.size.y, bPos.y);
+    EXPECT_FLOAT_EQ(c.pos.x, bPos.x);
+    EXPECT_FLOAT_EQ(c.pos.x + c.size.x + gap, ruPos.x);
+    EXPECT_FLOAT_EQ(c.pos.y + c.size.y + gap, bPos.y);
 }
 
 // Each leaf draws its own tab strip at its own place: two nodes of the default layout once had
@@ -88,8 +198,9 @@ TEST(MainFrameLayout, DefaultLayoutSplitsAndTable)
 // A layout saved by such a version, with the ids repeated, must draw its strips apart as well.
 TEST(MainFrameLayout, EveryNodeDrawsItsOwnTabStrip)
 {
-    DockLayout built;
-    buildDefaultDockLayout(built, 77, ImVec2(1000, 800));
+    buildDefaultDockLayout(77, ImVec2(1000, 800));
+    DockLayout built = dockLayout();
+    dockLayout().clear();
     std::vector<std::uint32_t> ids;
     for (const DockNode& node : built.nodes())
         ids.push_back(node.id);
@@ -127,10 +238,11 @@ TEST(MainFrameLayout, EveryNodeDrawsItsOwnTabStrip)
             }
             ImGui::Render();
         }
+        // The tab bars drawn in the last frame, by their top left corners.
         std::vector<std::pair<float, float>> strips;
-        for (const ImGuiWindow* window : GImGui->Windows)
-            if (std::string_view(window->Name).starts_with("##DockTabs") && window->WasActive)
-                strips.emplace_back(window->Pos.x, window->Pos.y);
+        for (int k = 0; k < GImGui->TabBars.GetMapSize(); ++k)
+            if (const ImGuiTabBar* bar = GImGui->TabBars.TryGetMapData(k); bar != nullptr && bar->CurrFrameVisible == GImGui->FrameCount)
+                strips.emplace_back(bar->BarRect.Min.x - 4, bar->BarRect.Min.y - 2);
         std::sort(strips.begin(), strips.end());
         const DockNode& rd = layout->nodes()[layout->nodeOfWindow("###BVS")];
         const DockNode& central = layout->nodes()[layout->centralNode()];

@@ -19,6 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/base/Notifications.h"  // notifications
+#include "common/FullFileSystem.h"
+
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -226,6 +230,21 @@ TEST(RenderImageWindowGpuTest, WritesAPngOfTheChosenSizeAndClosesOnSuccess)
     // Written through a temporary file: nothing else is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()),
                             std::filesystem::directory_iterator()), 1);
+
+    // On a full disk the earlier image stays and the user is told the path and the reason, once.
+    test_support::FullFileSystem disk(path.parent_path() / "disk");
+    disk.place("view.png", "an earlier image");
+    disk.fill();
+    clearNotifications();
+    const std::string full = (disk.folder() / "view.png").string();
+    EXPECT_EQ(writeImageFile(host.scene.renderer().exporter, request, full), ImageExportStatus::WriteFailed);
+    disk.unfill();
+    std::ifstream kept(full, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "an earlier image");
+    const std::vector<Toast> toasts = notifications();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].text, "The image file could not be written.\n" + full + ": " + std::strerror(disk.expectedError()));
+    clearNotifications();
 }
 
 // Written as the listener writes it with the window's default "Embed Structural Data: Yes (PNG

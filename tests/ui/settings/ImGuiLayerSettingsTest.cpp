@@ -7,6 +7,14 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <QSettings>
+
+#include <fstream>
+#include <iterator>
+
+#include "settings/RendererSettings.h"
+#include "settings/SettingsStore.h"
+
 using namespace settings_pages_test;
 
 namespace {
@@ -140,6 +148,22 @@ TEST(ImGuiLayerSettings, ApplyWaitsForAnEditAndOkWithoutEditsOnlyCloses)
     EXPECT_EQ(edited.pages[3]->applies, 1);
     EXPECT_FALSE(edited.window->anyModified());
     EXPECT_FALSE(edited.window->closeRequested);
+}
+
+// What the pages applied is in "Quorvin.ini" on disk at once: before, only a clean exit wrote the
+// renderer's settings, so a crash or a killed session lost every change of the run.
+TEST(ImGuiLayerSettings, AppliedSettingsAreOnDiskAtOnce)
+{
+    Window w;
+    w.pages[0]->modified = true;
+    RendererSettings& renderer = rendererSettings();
+    const float before = renderer.fontSize;
+    renderer.fontSize = 23.0f;   // what an applied page leaves behind
+    w.window->applyAll();
+    renderer.fontSize = before;
+    std::ifstream in(settings().settingsFile().fileName().toStdString());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("FontSize=23"), std::string::npos) << text;
 }
 
 class ImGuiLayerSettingsFrames : public SettingsGuiTest

@@ -6,14 +6,19 @@
 #include <cctype>      // std::tolower
 #include <filesystem>  // status checks
 #include <fstream>     // std::ifstream
+#include <mutex>       // the list mutex
 #include <sstream>     // std::istringstream over the file's bytes
 
 #include "chemistry/BondPartnerBound.h"   // implausibleBondPartnersMessage, crowdedBondPartnersMessage
 #include "chemistry/BondManager.h"        // takeImplausibleAtoms, takeOvercrowdedCell
 #include "chemistry/PeriodicConnectivity.h"  // overcrowdedCellMessage
+#include "crystal/FillCellRangeCommand.h"  // kMaximumFillAtoms
+#include "io/import/driver/PostImportCommand.h"  // initialSupercellTooLarge
 #include "io/import/driver/PostImportSteps.h"  // runPostImportSteps
+#include "scene/contexts/StructureContexts.h"  // isValidPeriodicCell
 #include "scene/Structure.h"            // Structure
 #include "scene/StructureList.h"        // StructureList
+#include "app/base/MemoryHeadroom.h"     // memoryFits
 
 namespace fs = std::filesystem;
 
@@ -38,6 +43,8 @@ std::string& appendImportFailureReason(std::string& message, ImportFailure failu
         return message += " because the format seems to be invalid.";
     case ImportFailure::UnknownFormat:
         return message += " because the format is unknown.";
+    case ImportFailure::OutOfMemory:
+        return message += " because there is not enough memory to read it.";
     case ImportFailure::None:
         break;
     }
@@ -45,6 +52,12 @@ std::string& appendImportFailureReason(std::string& message, ImportFailure failu
 }
 
 namespace {
+
+std::size_t unitCellAtomCount(Structure& structure)
+{
+    std::lock_guard guard(structure.entityLists.structureMutex);
+    return structure.entityLists.allUnitCellAtoms.size();
+}
 
 std::string formatReport(const std::vector<std::string>& messages, std::string_view word)
 {
@@ -152,6 +165,10 @@ ImportOutcome importFile(FileImporter& importer, StructureList& target, const st
         const std::uintmax_t size = fs::file_size(file, ec);
         if (ec)
             return failed(ImportFailure::Unreadable, format);
+        // The program has no exceptions to catch a failed allocation with: a file that cannot
+        // even be held (twice: the bytes and the reader's stream) is refused before it is read.
+        if (!memoryFits(2.0 * static_cast<double>(size)))
+            return failed(ImportFailure::OutOfMemory, format);
         bytes.resize(static_cast<std::size_t>(size));
         in.read(bytes.data(), static_cast<std::streamsize>(size));
         if (static_cast<std::uintmax_t>(in.gcount()) != size)
@@ -240,6 +257,12 @@ ImportOutcome importFile(FileImporter& importer, StructureList& target, const st
         Structure* raw = owned.release();
         std::shared_ptr<Structure> structure(raw, StructureDeleter{});
         runPostImportSteps(*structure, outcome.flags, importer.viewDefaults, file);
+        if (!hasImportFlag(outcome.flags, ImportFlag::DisplayedAtomsChosen) && isValidPeriodicCell(*structure)
+            && initialSupercellTooLarge(importer.viewDefaults.initialStructure, unitCellAtomCount(*structure))) {
+            chosen->addWarning(fmt::format("The 2×2×2 supercell would have more than {} atoms: the unit cell is shown "
+                                           "instead.", kMaximumFillAtoms));
+            outcome.warningsReport = formatWarningReport(*chosen);
+        }
         // Bonding bounded the partners of atoms no real structure has: said once per structure.
         if (const BondManager::OvercrowdedCell crowded = structure->bondManager->takeOvercrowdedCell();
             crowded.atoms > 0) {

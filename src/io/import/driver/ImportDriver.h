@@ -23,6 +23,7 @@ enum class ImportFailure : uint8_t {
     NotRegularFile = 5,
     InvalidFormat = 6,
     UnknownFormat = 7,
+    OutOfMemory = 8,   // the file needs more memory than the process may still take
 };
 
 // Which readers and format table an import uses.

@@ -10,7 +10,7 @@
 #include "scene/Structure.h"                      // Structure
 #include "scene/contexts/StructureContexts.h"     // getSceneContext
 #include "ui/ImGuiLayerKind.h"                    // ImGuiLayerKind
-#include "ui/Widgets.h"                           // hoverTooltip
+#include "ui/Widgets.h"                           // hoverTooltip, inputVector3d
 #include "ui/mainframe/MainFrameContext.h"        // MainFrameContext
 #include "ui/mainframe/dialogs/DialogSupport.h"   // layout
 
@@ -97,7 +97,10 @@ void AddVectorDialog::drawBody()
 
     rowLabel(kDirectionLabels[coordinateType]);
     rowInput(columns);
-    ImGui::DragScalarN("vecDirection", ImGuiDataType_Double, vectorDirection, 3, 0.01f, nullptr, nullptr, "%.3f");
+    // The three components with their own tooltips; the field id stays hidden.
+    (void)inputVector3d("vecDirection", vectorDirection, "%.3f", 0, columns.inputWidth(),
+                        "The 1st component of the direction vector.", "The 2nd component of the direction vector.",
+                        "The 3rd component of the direction vector.");
     hoverTooltip("Defines the direction vector relative to the object's position.");
     okEnabled = vectorDirectionValid(vectorDirection);
 

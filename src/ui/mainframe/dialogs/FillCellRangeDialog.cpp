@@ -1,6 +1,6 @@
 #include "ui/mainframe/dialogs/FillCellRangeDialog.h"
 
-#include <cmath>    // std::isfinite
+#include <algorithm>  // std::copy
 
 #include <fmt/format.h>   // the estimate's text
 #include <imgui.h>        // widgets
@@ -13,29 +13,6 @@
 #include "ui/mainframe/dialogs/DialogSupport.h"   // layout, listSize
 
 namespace Tolmerand::UI {
-
-FillEstimate estimateFill(std::size_t cellAtoms, const float rangeMin[3], const float rangeMax[3])
-{
-    FillEstimate result;
-    double cells = 1.0;
-    for (int axis = 0; axis < 3; ++axis) {
-        const double extent = static_cast<double>(rangeMax[axis]) - static_cast<double>(rangeMin[axis]);
-        // A NaN extent fails this test too.
-        if (!(extent > 0.0))
-            return result;
-        cells *= extent;
-    }
-    const double atoms = static_cast<double>(cellAtoms) * cells;
-    if (!std::isfinite(atoms) || atoms > static_cast<double>(kMaximumFillAtoms)) {
-        // Shown as a count while it converts exactly enough; beyond that only as "too many".
-        result.atoms = std::isfinite(atoms) && atoms < 1e18 ? static_cast<std::uint64_t>(atoms) : 0;
-        result.status = FillEstimateStatus::TooLarge;
-        return result;
-    }
-    result.atoms = static_cast<std::uint64_t>(atoms);
-    result.status = result.atoms > kSlowFillAtoms ? FillEstimateStatus::Slow : FillEstimateStatus::Fine;
-    return result;
-}
 
 FillCellRangeDialog::FillCellRangeDialog(ImGuiLayerStack* owner_, MainFrameContext& frame)
     : ToolDialog(owner_, kindNumber(ImGuiLayerKind::FillCellRange)), context(frame)
@@ -77,7 +54,10 @@ void FillCellRangeDialog::drawBody()
         rowLabel(label);
         ImGui::SameLine();
         ImGui::SetCursorPosX(c + s);
+        // Wrapped at the window's edge: the dialog is narrower than the longest message.
+        ImGui::PushTextWrapPos(0.0f);
         ImGui::TextUnformatted(text.c_str());
+        ImGui::PopTextWrapPos();
     };
     switch (estimate.status) {
     case FillEstimateStatus::InvalidRange:
@@ -114,6 +94,18 @@ ImGuiLayer* openFillCellRangeDialog(MainFrameContext& context)
     return openOrFocus(context.layers, kindNumber(ImGuiLayerKind::FillCellRange), [&](ImGuiLayerStack& stack) {
         return std::make_unique<FillCellRangeDialog>(&stack, context);
     });
+}
+
+ImGuiLayer* openFillCellRangeDialog(MainFrameContext& context, const std::array<float, 6>& range)
+{
+    ImGuiLayer* layer = openFillCellRangeDialog(context);
+    // The layer of this kind is always this dialog.
+    if (layer != nullptr && layer->kind == kindNumber(ImGuiLayerKind::FillCellRange)) {
+        auto* dialog = static_cast<FillCellRangeDialog*>(layer);
+        std::copy(range.begin(), range.begin() + 3, dialog->rangeMin);
+        std::copy(range.begin() + 3, range.end(), dialog->rangeMax);
+    }
+    return layer;
 }
 
 } // namespace Tolmerand::UI

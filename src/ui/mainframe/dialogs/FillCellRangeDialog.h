@@ -2,32 +2,14 @@
 // create, and the fill request for the active structure; it closes when no structure is active.
 #pragma once
 
-#include <cstddef>  // atom counts
-#include <cstdint>  // the estimate
+#include <array>    // a range to start from
 
-#include "ui/ToolDialog.h"   // ToolDialog
+#include "crystal/FillCellRangeCommand.h"   // FillEstimate, estimateFill, kMaximumFillAtoms
+#include "ui/ToolDialog.h"                  // ToolDialog
 
 namespace Tolmerand::UI {
 
 struct MainFrameContext;
-
-// The most atoms one fill may create.
-inline constexpr std::uint64_t kMaximumFillAtoms = 100000;
-// From this many atoms on the fill is marked as slow.
-inline constexpr std::uint64_t kSlowFillAtoms = 20000;
-
-enum class FillEstimateStatus : std::uint8_t { InvalidRange, TooLarge, Slow, Fine };
-
-struct FillEstimate {
-    std::uint64_t atoms = 0;   // 0 for an invalid range, and for a count too large to show
-    FillEstimateStatus status = FillEstimateStatus::InvalidRange;
-    bool accepted() const { return status == FillEstimateStatus::Slow || status == FillEstimateStatus::Fine; }
-};
-
-// The cell atoms times the number of cells in the range, worked out in double and compared
-// with the maximum before it is converted, so that a huge or non-finite range never passes as
-// a small count.
-[[nodiscard]] FillEstimate estimateFill(std::size_t cellAtoms, const float rangeMin[3], const float rangeMax[3]);
 
 class FillCellRangeDialog final : public ToolDialog {
 public:
@@ -45,5 +27,8 @@ public:
 };
 
 ImGuiLayer* openFillCellRangeDialog(MainFrameContext& context);
+// The dialog with `range` (minimum x, y, z, then maximum) in its fields, so that a fill asked for
+// elsewhere shows its estimate and its limit before anything is made.
+ImGuiLayer* openFillCellRangeDialog(MainFrameContext& context, const std::array<float, 6>& range);
 
 } // namespace Tolmerand::UI

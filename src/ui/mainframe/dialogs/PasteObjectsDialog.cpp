@@ -85,8 +85,9 @@ void PasteObjectsDialog::drawBody()
     for (int axis = 0; axis < 3; ++axis) {
         if (axis > 0)
             ImGui::SameLine();
+        // The marker leaves the cursor where the field touches it (a same-line here would put the
+        // field back after the previous item, over the marker).
         axisMarker(axis);
-        ImGui::SameLine(0.0f, 0.0f);
         ImGui::SetNextItemWidth(each);
         ImGui::InputDouble(kIds[axis], &shift[axis], 0.0, 0.0, "%.3f");
     }

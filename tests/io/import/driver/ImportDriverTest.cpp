@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "chemistry/PeriodicConnectivity.h"
+#include "common/AddressSpaceLimit.h"
 #include "scene/PoolResortCommands.h"
 #include "scene/atoms/AtomEntity.h"
 #include "scene/bonds/BondComponents.h"
@@ -70,6 +71,26 @@ TEST(ImportDriver, PathFailures)
     EXPECT_EQ(empty.failure, ImportFailure::Empty);
     EXPECT_EQ(empty.format, 7);
     EXPECT_EQ(list.structureCount(), 0u);
+}
+
+// A file larger than the memory the process may still take is refused before it is read, with a
+// reason the user understands, instead of ending the program in the failed allocation.
+TEST(ImportDriver, AFileLargerThanTheMemoryIsRefused)
+{
+    const std::string path = writeFile("large.xyz", kXyz + std::string(std::size_t{48} << 20, ' '));
+    StructureList list;
+    ImportOutcome outcome;
+    {
+        const test_support::AddressSpaceLimit limit(std::uint64_t{64} << 20);
+        ASSERT_TRUE(limit.active());
+        outcome = importPath(list, path);
+    }
+    EXPECT_EQ(outcome.failure, ImportFailure::OutOfMemory);
+    EXPECT_EQ(list.structureCount(), 0u);
+    std::string message = "The file cannot be opened";
+    EXPECT_EQ(appendImportFailureReason(message, outcome.failure),
+              "The file cannot be opened because there is not enough memory to read it.");
+    fs::remove(path);
 }
 
 TEST(ImportDriver, FormatChoice)

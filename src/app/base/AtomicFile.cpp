@@ -1,0 +1,232 @@
+#include "app/base/AtomicFile.h"
+
+#include "app/base/Logging.h"        // logCategoryApp
+#include "app/base/Notifications.h"  // addNotification
+
+#include <QLoggingCategory>  // qCWarning
+#include <QString>
+
+#include <cerrno>        // errno
+#include <csignal>       // sigaction, SIGXFSZ
+#include <cstdlib>       // mkostemp
+#include <cstring>       // std::strncmp
+#include <filesystem>    // create_directories, path pieces
+#include <fstream>       // /proc/self/status
+#include <system_error>  // the system's error texts
+#include <vector>        // the link text
+
+#include <fcntl.h>       // open, O_CLOEXEC
+#include <sys/stat.h>    // lstat, fchmod
+#include <unistd.h>      // write, fsync, close, readlink, rename, unlink
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Links followed before the chain counts as a loop (the kernel's own limit).
+constexpr int kMaxLinkHops = 40;
+// Room left in a file name for the temporary's prefix and suffix (NAME_MAX is 255).
+constexpr std::size_t kMaxNameInTemporary = 200;
+
+FileWriteResult failure(std::string path, int error)
+{
+    FileWriteResult result;
+    result.error = error != 0 ? error : EIO;
+    result.path = std::move(path);
+    return result;
+}
+
+// The file a path finally names: symbolic links replaced by their targets (relative ones read
+// against the link's folder). A missing last link target is the file to create.
+bool resolveLinks(const std::string& path, std::string& resolved, int& error)
+{
+    std::string current = path;
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0) {
+            if (errno != ENOENT) {
+                error = errno;
+                return false;
+            }
+            resolved = current;   // a new file (or a missing folder, reported by the write)
+            return true;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            resolved = current;
+            return true;
+        }
+        std::vector<char> text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t length = ::readlink(current.c_str(), text.data(), text.size());
+        if (length < 0) {
+            error = errno;
+            return false;
+        }
+        if (static_cast<std::size_t>(length) >= text.size()) {   // changed while read: try again
+            continue;
+        }
+        const fs::path target(std::string(text.data(), static_cast<std::size_t>(length)));
+        current = target.is_absolute() ? target.string() : (fs::path(current).parent_path() / target).string();
+    }
+    error = ELOOP;
+    return false;
+}
+
+// 0666 less the process's umask, read without changing it (umask(2) would, for every thread).
+mode_t newFileMode()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (std::strncmp(line.c_str(), "Umask:", 6) == 0)
+            return static_cast<mode_t>(0666 & ~std::stoul(line.substr(6), nullptr, 8));
+    return 0644;
+}
+
+bool writeAll(int fd, std::string_view bytes, int& error)
+{
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        // Linux writes at most about 2 GiB per call; the loop takes the rest.
+        const ssize_t written = ::write(fd, data, left < (std::size_t{1} << 30) ? left : (std::size_t{1} << 30));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return false;
+        }
+        if (written == 0) {
+            error = EIO;
+            return false;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// A rename is durable once the folder's entry is on disk too; a folder that cannot be synced
+// (some file systems refuse) leaves the new file in place all the same.
+void syncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+std::string FileWriteResult::message() const
+{
+    if (ok)
+        return {};
+    const std::string reason = error == EINVAL ? std::string("not a regular file")
+                                               : std::error_code(error, std::generic_category()).message();
+    return path + ": " + reason;
+}
+
+FileWriteResult writeFileAtomically(const std::string& path, std::string_view bytes, const FileWriteOptions& options)
+{
+    if (path.empty())
+        return failure(path, ENOENT);
+    std::string target;
+    int error = 0;
+    if (!resolveLinks(path, target, error))
+        return failure(path, error);
+
+    const fs::path targetPath(target);
+    const std::string folder = targetPath.has_parent_path() ? targetPath.parent_path().string() : std::string(".");
+    if (options.createFolders && targetPath.has_parent_path()) {
+        std::error_code ec;
+        fs::create_directories(targetPath.parent_path(), ec);
+        if (ec)
+            return failure(path, ec.value());
+    }
+
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode))
+        return failure(path, EISDIR);
+    if (exists && !S_ISREG(old.st_mode))
+        return failure(path, EINVAL);   // a device or pipe is never replaced by a file
+    // A file its owner made read-only is not replaced behind their back, although the folder
+    // would allow the rename.
+    if (exists && ::access(target.c_str(), W_OK) != 0)
+        return failure(path, errno);
+
+    std::string name = targetPath.filename().string();
+    if (name.size() > kMaxNameInTemporary)
+        name.resize(kMaxNameInTemporary);
+    std::string temporary = (fs::path(folder) / ("." + name + ".XXXXXX")).string();
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return failure(path, errno);
+
+    bool written = true;
+    if (exists) {
+        // The owner first: changing it clears set-id bits, which the mode then restores.
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+            (void)::fchown(fd, old.st_uid, old.st_gid);
+        written = ::fchmod(fd, old.st_mode & 07777) == 0;
+    } else {
+        written = ::fchmod(fd, newFileMode()) == 0;
+    }
+    if (!written)
+        error = errno;
+    written = written && writeAll(fd, bytes, error);
+    if (written && ::fsync(fd) != 0) {
+        error = errno;
+        written = false;
+    }
+    // close reports what a network file system kept until now; EINTR leaves the descriptor closed.
+    if (::close(fd) != 0 && errno != EINTR && written) {
+        error = errno;
+        written = false;
+    }
+    if (written && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        error = errno;
+        written = false;
+    }
+    if (!written) {
+        ::unlink(temporary.c_str());
+        return failure(path, error);
+    }
+    syncFolder(folder);
+    FileWriteResult result;
+    result.ok = true;
+    result.path = path;
+    return result;
+}
+
+void ignoreFileSizeSignal()
+{
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGXFSZ, &action, nullptr);
+}
+
+void logWriteFailure(const FileWriteResult& result)
+{
+    qCWarning(logCategoryApp()).noquote() << "Failed to write file:" << QString::fromStdString(result.message());
+}
+
+void reportWriteFailure(const FileWriteResult& result, const char* headline, bool notify, std::uint32_t durationMs)
+{
+    logWriteFailure(result);
+    if (!notify)
+        return;
+    Toast toast;
+    toast.text = std::string(headline) + "\n" + result.message();
+    toast.type = ToastType::Error;
+    toast.durationMs = durationMs;
+    if (durationMs == 0)
+        toast.flags = kToastSticky;
+    addNotification(std::move(toast));
+}
+
+void reportSaveFailure(const FileWriteResult& result, bool notify)
+{
+    reportWriteFailure(result, "File could not be saved.", notify, 5000);
+}

@@ -1,0 +1,74 @@
+#include "app/base/MemoryHeadroom.h"
+
+#include "app/base/Logging.h"  // logCritical
+
+#include <algorithm>  // std::min
+#include <cstdio>     // std::fputs
+#include <cstdlib>    // std::abort, std::malloc
+#include <cstring>    // std::strncmp
+#include <fstream>    // /proc
+#include <limits>     // UINT64_MAX
+#include <new>        // std::set_new_handler
+#include <string>
+
+#include <sys/resource.h>  // getrlimit
+
+namespace {
+
+// "Key:   1234 kB" of a /proc file, in bytes; false when the key is missing.
+bool procValue(const char* file, const char* key, std::uint64_t& bytes)
+{
+    std::ifstream in(file);
+    const std::size_t length = std::strlen(key);
+    for (std::string line; std::getline(in, line);)
+        if (std::strncmp(line.c_str(), key, length) == 0) {
+            bytes = std::strtoull(line.c_str() + length, nullptr, 10) * 1024;
+            return true;
+        }
+    return false;
+}
+
+void* gReserve = nullptr;   // released by the handler for the last words
+
+void outOfMemory()
+{
+    if (gReserve == nullptr) {
+        std::fputs("Quorvin ran out of memory.\n", stderr);
+        std::abort();
+    }
+    std::free(gReserve);
+    gReserve = nullptr;
+    std::fputs("Quorvin ran out of memory: an allocation failed and the program ends.\n", stderr);
+    logCritical(LogCategory::App, "Quorvin ran out of memory: an allocation failed and the program ends.");
+    std::abort();
+}
+
+} // namespace
+
+std::uint64_t memoryHeadroomBytes()
+{
+    std::uint64_t headroom = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t available = 0, swap = 0;
+    if (procValue("/proc/meminfo", "MemAvailable:", available)) {
+        (void)procValue("/proc/meminfo", "SwapFree:", swap);
+        headroom = available + swap;
+    }
+    rlimit limit {};
+    std::uint64_t used = 0;
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        && procValue("/proc/self/status", "VmSize:", used))
+        headroom = std::min<std::uint64_t>(headroom, limit.rlim_cur > used ? limit.rlim_cur - used : 0);
+    return headroom;
+}
+
+bool memoryFits(double bytes)
+{
+    return !(bytes > static_cast<double>(memoryHeadroomBytes()));
+}
+
+void installOutOfMemoryHandler()
+{
+    if (gReserve == nullptr)
+        gReserve = std::malloc(std::size_t{8} << 20);
+    std::set_new_handler(outOfMemory);
+}

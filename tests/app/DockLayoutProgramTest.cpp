@@ -1,0 +1,260 @@
+// The real program under a display of its own with the software GPU: the user drags the left
+// column's splitter and pulls the Navigator's tab onto the Inspector's node with xdotool, quits,
+// and at the next start the column keeps its new width and the Navigator sits beside the
+// Inspector, read back from "UI.ini".
+#include "AppTestSupport.h"
+#include "ScreenTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using app_test::pause;
+using app_test::xdotool;
+
+namespace {
+
+// The splitters are drawn in one colour over their whole length, four pixels wide, between two
+// windows whose edges differ from it.
+constexpr int kSplitter = 4;
+
+struct Splitter {
+    int at = -1;            // first column (or row) of the splitter
+    int from = 0, to = 0;   // its extent along the other axis
+};
+
+bool sameColumn(const QImage& image, int x, int y0, int y1, QRgb colour)
+{
+    for (int y = y0; y <= y1; ++y)
+        if (image.pixel(x, y) != colour)
+            return false;
+    return true;
+}
+
+// Whether the pixels along the line differ from `colour` in at least half of its points (a
+// window's edge beside a splitter, not the same background going on).
+bool mostlyOther(const QImage& image, int x0, int y0, int dx, int dy, int count, QRgb colour)
+{
+    int other = 0;
+    for (int i = 0; i < count; ++i)
+        if (image.pixel(x0 + i * dx, y0 + i * dy) != colour)
+            ++other;
+    return other * 2 >= count;
+}
+
+// A vertical splitter with its first column in [x0, x1) that covers the rows [y0, y1]: four to
+// six columns of one colour (the border of a window beside it may take the same shade).
+std::optional<Splitter> verticalSplitter(const QImage& image, int x0, int x1, int y0, int y1)
+{
+    for (int x = std::max(1, x0); x < std::min(x1, image.width() - 8); ++x) {
+        const QRgb c = image.pixel(x, y0);
+        int run = 0;
+        while (run < 7 && sameColumn(image, x + run, y0, y1, c))
+            ++run;
+        // The run is whole, and on one side at least a window's inside follows.
+        if (run < kSplitter || run > kSplitter + 2 || sameColumn(image, x - 1, y0, y1, c)
+            || !(mostlyOther(image, x - 1, y0, 0, 1, y1 - y0 + 1, c) || mostlyOther(image, x + run, y0, 0, 1, y1 - y0 + 1, c)))
+            continue;
+        Splitter s{x, y0, y1};
+        while (s.from > 0 && image.pixel(x + 1, s.from - 1) == c && image.pixel(x + kSplitter - 1, s.from - 1) == c)
+            --s.from;
+        while (s.to + 1 < image.height() && image.pixel(x + 1, s.to + 1) == c && image.pixel(x + kSplitter - 1, s.to + 1) == c)
+            ++s.to;
+        return s;
+    }
+    return std::nullopt;
+}
+
+bool sameRow(const QImage& image, int y, int x0, int x1, QRgb colour)
+{
+    for (int x = x0; x <= x1; ++x)
+        if (image.pixel(x, y) != colour)
+            return false;
+    return true;
+}
+
+// A horizontal splitter ending at column `right` (the left column's, ending at the vertical one),
+// its first row in [y0, y1); `from` is its left end.
+std::optional<Splitter> horizontalSplitterEndingAt(const QImage& image, int right, int y0, int y1)
+{
+    const int probe0 = right - 100, probe1 = right - 10;
+    for (int y = std::max(1, y0); y < std::min(y1, image.height() - 8); ++y) {
+        const QRgb c = image.pixel(probe0, y);
+        int run = 0;
+        while (run < 7 && sameRow(image, y + run, probe0, probe1, c))
+            ++run;
+        if (run < kSplitter || run > kSplitter + 2 || sameRow(image, y - 1, probe0, probe1, c)
+            || !(mostlyOther(image, probe0, y - 1, 1, 0, probe1 - probe0 + 1, c)
+                 || mostlyOther(image, probe0, y + run, 1, 0, probe1 - probe0 + 1, c)))
+            continue;
+        Splitter s{y, probe0, probe1};
+        while (s.from > 0 && image.pixel(s.from - 1, y + 1) == c)
+            --s.from;
+        return s;
+    }
+    return std::nullopt;
+}
+
+// The interface's tabs are blue; the dark theme's windows are grey.
+bool isTab(QRgb p) { return qBlue(p) > 90 && qBlue(p) > qRed(p) + 40; }
+
+// The tabs along a strip: runs of tab colour on the row four pixels below the strip's top (above
+// the labels), between the columns x0 and x1. Answers the runs' first columns.
+std::vector<int> tabsOnRow(const QImage& image, int y, int x0, int x1)
+{
+    std::vector<int> starts;
+    int last = -10;
+    for (int x = x0; x < x1; ++x) {
+        if (!isTab(image.pixel(x, y)))
+            continue;
+        if (x - last > 2)
+            starts.push_back(x);
+        last = x;
+    }
+    return starts;
+}
+
+// What one photograph says about the left column.
+struct Column {
+    bool found = false;
+    int left = 0, splitter = 0, top = 0, bottom = 0, middle = 0;   // middle: the horizontal splitter
+    std::vector<int> upperTabs, lowerTabs;
+};
+
+Column readColumn(const QImage& image)
+{
+    Column c;
+    if (image.isNull())
+        return c;
+    const int h = image.height();
+    const auto v = verticalSplitter(image, 60, image.width() / 2, h * 35 / 100, h * 65 / 100);
+    if (!v)
+        return c;
+    if (v->at < 110)
+        return c;
+    const auto m = horizontalSplitterEndingAt(image, v->at, v->from + 60, v->to - 60);
+    if (!m)
+        return c;
+    c.found = true;
+    c.splitter = v->at;
+    c.top = v->from;
+    c.bottom = v->to;
+    c.middle = m->at;
+    c.left = m->from;
+    c.upperTabs = tabsOnRow(image, c.top + 4, c.left, c.splitter);
+    c.lowerTabs = tabsOnRow(image, c.middle + kSplitter + 4, c.left, c.splitter);
+    return c;
+}
+
+void moveTo(int x, int y) { xdotool({"mousemove", QString::number(x), QString::number(y)}); }
+
+// Presses the left button, moves to the end in steps (each a frame on lavapipe) and releases.
+void drag(int x0, int y0, int x1, int y1)
+{
+    moveTo(x0, y0);
+    pause(1.0);
+    xdotool({"mousedown", "1"});
+    pause(0.5);
+    for (int i = 1; i <= 12; ++i) {
+        moveTo(x0 + (x1 - x0) * i / 12, y0 + (y1 - y0) * i / 12);
+        pause(0.15);
+    }
+    pause(0.5);
+    xdotool({"mouseup", "1"});
+    pause(1.5);
+}
+
+// A photograph once the pointer has rested away from the dock space's splitters and tabs.
+QImage shoot(const fs::path& file)
+{
+    moveTo(5, 1000);
+    pause(2);
+    app_test::photograph(file);
+    return app_test::loadImage(file);
+}
+
+app_test::ChildResult runDriven(const std::function<void()>& drive)
+{
+    std::thread driver;
+    const app_test::ChildResult result = app_test::runProgram(
+        app_test::quorvinPath(), {"--software-GPU"}, {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}},
+        {}, 180, [&](int pid) {
+            driver = std::thread([pid, &drive] {
+                if (app_test::windowsOfProcess(pid, 60, false) == 0)
+                    return;
+                pause(10);   // the first frames on lavapipe
+                drive();
+                app_test::windowsOfProcess(pid, 5, true);
+            });
+        });
+    if (driver.joinable())
+        driver.join();
+    return result;
+}
+
+void expectCleanRun(const app_test::ChildResult& result)
+{
+    EXPECT_FALSE(result.timedOut) << result.err;
+    EXPECT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.code, 0) << result.err;
+}
+
+} // namespace
+
+TEST(DockLayoutProgram, ADraggedSplitterAndTabSurviveARestart)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs the test display";
+    if (!app_test::haveTool("import") || !app_test::haveTool("xdotool") || !app_test::haveTool("Xvfb"))
+        GTEST_SKIP() << "needs ImageMagick's import, xdotool and Xvfb";
+    const auto display = std::make_unique<app_test::OwnDisplay>();
+    ASSERT_TRUE(display->ready()) << "Xvfb did not start";
+    const fs::path shots = app_test::scratchDirectory("dock-layout");
+    const fs::path layoutFile = app_test::programLogPath().parent_path().parent_path() / "UI.ini";
+    fs::remove(layoutFile);
+
+    Column before, widened, moved, restarted;
+    const app_test::ChildResult first = runDriven([&] {
+        before = readColumn(shoot(shots / "before.png"));
+        if (!before.found)
+            return;
+        // The splitter 150 pixels to the right.
+        const int y = (before.top + before.middle) / 2;
+        drag(before.splitter + 2, y, before.splitter + 152, y);
+        widened = readColumn(shoot(shots / "widened.png"));
+        if (!widened.found || widened.upperTabs.empty())
+            return;
+        // The Navigator's tab, the upper node's first, onto the middle of the lower node: its
+        // centre target joins the Inspector's tabs.
+        drag(widened.upperTabs.front() + 20, widened.top + 12, (widened.left + widened.splitter) / 2,
+             (widened.middle + widened.bottom) / 2);
+        moved = readColumn(shoot(shots / "moved.png"));
+    });
+    expectCleanRun(first);
+    ASSERT_TRUE(before.found) << "no splitters found on " << (shots / "before.png");
+    EXPECT_EQ(before.upperTabs.size(), 2u) << "Navigator and Previews";
+    EXPECT_EQ(before.lowerTabs.size(), 2u) << "Inspector and Metadata";
+    ASSERT_TRUE(widened.found) << (shots / "widened.png");
+    EXPECT_NEAR(widened.splitter - before.splitter, 150, 3) << "the splitter follows the pointer";
+    ASSERT_TRUE(moved.found) << (shots / "moved.png");
+    EXPECT_EQ(moved.upperTabs.size(), 1u) << "the Navigator left the upper node";
+    EXPECT_EQ(moved.lowerTabs.size(), 3u) << "the Navigator joined the Inspector";
+    ASSERT_TRUE(fs::exists(layoutFile));
+    EXPECT_NE(app_test::readFile(layoutFile).find("[QuorvinDock][Dockspace]"), std::string::npos);
+
+    const app_test::ChildResult second = runDriven([&] { restarted = readColumn(shoot(shots / "restarted.png")); });
+    expectCleanRun(second);
+    ASSERT_TRUE(restarted.found) << (shots / "restarted.png");
+    EXPECT_NEAR(restarted.splitter, moved.splitter, 1) << "the column keeps its width";
+    EXPECT_EQ(restarted.upperTabs.size(), 1u);
+    EXPECT_EQ(restarted.lowerTabs.size(), 3u) << "the Navigator is still beside the Inspector";
+}
