@@ -1,5 +1,5 @@
 // Polyhedron faces (16-bit vertices): face vertices in structure coordinates; one record per draw (stride 0)
-// with an offset, the colour, the entity and its render flags.
+// with an offset, the colour, the render flags and the entity.
 #version 460
 #include "include/ObjectVertex.glsl"
 
@@ -7,8 +7,10 @@ layout(location = 0) in uvec2 packedPosition;
 layout(location = 1) in uint packedNormal;
 layout(location = 2) in vec3 offset;
 layout(location = 3) in vec4 colour;
-layout(location = 4) in uint entity;
-layout(location = 5) in uint flags;
+// The face record holds the render flags at byte 48 and the entity at byte 52 (the
+// pipeline's locations 4 and 5).
+layout(location = 4) in uint flags;
+layout(location = 5) in uint entity;
 
 void main()
 {

@@ -36,8 +36,10 @@ void main()
     const mat3 turn = mat3(view.modelView) * a.rotations[axis];
     const float extent = max(a.axisLength + a.headLength, 1e-6);
     const vec3 q = turn * position / extent;
-    // Nearer points get greater depth, as in the scene passes.
-    gl_Position = vec4(q.x, -q.y, 0.5 + 0.5 * clamp(q.z, -1.0, 1.0), 1.0);
+    // Eye space is turned by 180° against the screen, as the scene's projection shows it (x
+    // negated; Vulkan's clip y points down, so y keeps its sign). Nearer points get greater
+    // depth, as in the scene passes.
+    gl_Position = vec4(-q.x, q.y, 0.5 + 0.5 * clamp(q.z, -1.0, 1.0), 1.0);
     vNormal = normalize(turn * normal);
     // The pipeline's uniform bindings reach the vertex stage only, so the selection marking
     // (a pulse between the two selection colours) is applied here.

@@ -1,6 +1,8 @@
 // On-screen labels (type 0): the glyph quads of one label block at a fixed point of the view.
-// Inputs: the label block (include/Label.glsl) with the anchor as (x, 1 − y) in view units
-// (0..1, y up) and corners in pixels of the label's font size; the overlay push block.
+// Inputs: the label block (include/Label.glsl) with the anchor as (x, 1 − y) of the stored
+// position, whose y is measured from the bottom as for the reference axes, so that the anchor is
+// in view units from the top-left corner (0..1, y down); corners in pixels of the label's font
+// size; the overlay push block.
 // Output: clip position on the near plane. The spatial shift of an on-screen label moves it by
 // that many pixels (x right, y up).
 #version 460
@@ -36,7 +38,8 @@ void main()
         return;
     }
     const vec2 size = max(pc.viewSize, vec2(1.0));
-    const vec2 pixels = anchor * size + (pivotedCorner(corner, box, pivot, rotation) + shift) * pc.renderScale;
-    // y up in pixels, y down in Vulkan's clip space.
-    gl_Position = vec4(pixels.x / size.x * 2.0 - 1.0, 1.0 - pixels.y / size.y * 2.0, 1.0, 1.0);
+    // The corner and the shift are y up; the anchor and Vulkan's clip space y down.
+    const vec2 up = (pivotedCorner(corner, box, pivot, rotation) + shift) * pc.renderScale;
+    const vec2 pixels = anchor * size + vec2(up.x, -up.y);
+    gl_Position = vec4(pixels / size * 2.0 - 1.0, 1.0, 1.0);
 }

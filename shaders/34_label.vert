@@ -42,7 +42,9 @@ void main()
         return;
     }
     vec4 eye = view.modelView * vec4(anchor + shift, 1.0);
-    eye.xy += pivotedCorner(corner, box, pivot, rotation) / pc.atlasScale;
+    // The camera's eye space is turned by 180° against the screen (its projection negates x, and
+    // Vulkan's clip space points y down): screen right and up are −x and −y there.
+    eye.xy -= pivotedCorner(corner, box, pivot, rotation) / pc.atlasScale;
     vec4 clip = view.projection * eye;
     if (pc.style == 2u)
         clip.z = clip.w;

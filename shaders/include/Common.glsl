@@ -74,6 +74,9 @@ const uint kViewportWidth = (680u - 624u) / 4u;
 const uint kViewportHeight = (684u - 624u) / 4u;
 const uint kNearPlane = (688u - 624u) / 4u;
 const uint kFarPlane = (692u - 624u) / 4u;
+const uint kGamma = (728u - 624u) / 4u;
+const uint kInverseGamma = (732u - 624u) / 4u;
+const uint kColorFilter = (736u - 624u) / 4u;
 
 layout(buffer_reference, scalar, buffer_reference_align = 4) readonly buffer ViewRef {
     ViewData data;

@@ -1,10 +1,12 @@
 // The view output: the drawn part of the composed image copied into the view's output image,
-// smoothed by FXAA when the view's sixth switch is on, with the outline of the hovered and the inspected object and the crosshair at the cursor.
+// smoothed by FXAA when the view's sixth switch is on, with the outline of the hovered and the inspected object and the crosshair at the cursor,
+// and last the camera's colour filter and gamma, so that they act on everything the view shows.
 // Define VIEW_OUTPUT_EXPORT for the export variant (16-bit target, no hover, cursor or crosshair).
 #include "Common.glsl"
 #extension GL_EXT_control_flow_attributes : require
 layout(local_size_x = 16, local_size_y = 16) in;
 
+layout(set = 0, binding = 1, scalar) uniform ViewBlock { ViewData view; };
 layout(set = 0, binding = 4, scalar) uniform HighlightBlock { HighlightData highlight; };
 layout(set = 0, binding = 15) uniform sampler2D composedImage;
 layout(set = 0, binding = 16) uniform usampler2D entityImage;
@@ -75,6 +77,49 @@ bvec2 outlines(ivec2 q, uvec2 entities)
     return bvec2(inside.x && border.x, inside.y && border.y);
 }
 
+// Colour-vision deficiency as Machado, Oliveira and Fernandes (2009) model it: full dichromacy
+// (severity 1) for the -opias, severity 0.6 for the -anomalies. Rows as printed there; GLSL's
+// mat3 takes columns, so each matrix is applied as row · colour.
+const mat3 kDeficiency[6] = mat3[6](
+    // 1 deuteranopia
+    mat3(0.367322, 0.860646, -0.227968, 0.280085, 0.672501, 0.047413, -0.011820, 0.042940, 0.968881),
+    // 2 deuteranomaly
+    mat3(0.547494, 0.607765, -0.155259, 0.181692, 0.781742, 0.036566, -0.010410, 0.027275, 0.983136),
+    // 3 protanopia
+    mat3(0.152286, 1.052583, -0.204868, 0.114503, 0.786281, 0.099216, -0.003882, -0.048116, 1.051998),
+    // 4 protanomaly
+    mat3(0.385450, 0.769005, -0.154455, 0.100526, 0.829802, 0.069673, -0.007442, -0.022190, 1.029632),
+    // 5 tritanopia
+    mat3(1.255528, -0.076749, -0.178779, -0.078411, 0.930809, 0.147602, 0.004733, 0.691367, 0.303900),
+    // 6 tritanomaly
+    mat3(1.104996, -0.046633, -0.058363, -0.032137, 0.971635, 0.060503, 0.001336, 0.317922, 0.680742));
+
+// Hable's filmic curve (2010) with his published constants.
+vec3 hable(vec3 x)
+{
+    const float a = 0.15, b = 0.50, c = 0.10, d = 0.20, e = 0.02, f = 0.30;
+    return ((x * (a * x + c * b) + d * e) / (x * (a * x + b) + d * f)) - e / f;
+}
+
+// The camera's colour filter (0 none, 1 to 7 deficiencies, 8 to 10 tone maps, 16 negative);
+// unknown codes leave the colour as it is.
+vec3 colourFilter(vec3 c, uint code)
+{
+    if (code >= 1u && code <= 6u)
+        return clamp(c * kDeficiency[code - 1u], 0.0, 1.0);
+    if (code == 7u)
+        return vec3(luminance(c));
+    if (code == 8u) // Narkowicz's fit of the ACES curve (2015)
+        return clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
+    if (code == 9u)
+        return clamp(hable(2.0 * c) / hable(vec3(11.2)), 0.0, 1.0);
+    if (code == 10u) // the tanh curve Xor showed in 2023: darker mid-tones than the others
+        return tanh(c);
+    if (code == 16u)
+        return 1.0 - c;
+    return c;
+}
+
 void main()
 {
     const ivec2 p = ivec2(gl_GlobalInvocationID.xy);
@@ -102,5 +147,9 @@ void main()
     if ((highlight.switches & 4u) != 0u && cursor.x >= 0 && cursor.y >= 0 && (p.x == cursor.x || p.y == cursor.y))
         colour = mix(colour, highlight.crosshairColor.rgb, highlight.crosshairColor.a);
 #endif
+    colour = colourFilter(clamp(colour, 0.0, 1.0), view.tail[kColorFilter]);
+    const float inverseGamma = uintBitsToFloat(view.tail[kInverseGamma]);
+    if (inverseGamma > 0.0 && inverseGamma != 1.0)
+        colour = pow(colour, vec3(inverseGamma));
     imageStore(outputImage, p, vec4(colour, composed.a));
 }

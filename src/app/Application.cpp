@@ -152,10 +152,16 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
             actionContext.enqueue<ShowSaveRenderedImageDialogEvent>(e);
         };
         services.render = [this](const RenderImageEvent& e) { actionContext.enqueue<RenderImageEvent>(e); };
-        services.estimateMemory = [this](std::int32_t w, std::int32_t h) {
-            return estimateExportMemory(w, h, sceneRenderer.msaaSamples, false, {0, 0, 0, 0});
+        services.estimateMemory = [this, structure](std::int32_t w, std::int32_t h) {
+            return estimateViewExportMemory(structure, w, h, sceneRenderer.msaaSamples,
+                                            rendererSettings().hasFeature(RendererFeature::Ssao));
         };
         services.formatBytes = [](std::uint64_t n) { return formatByteSize(n); };
+        services.renderView = [this, structure]() -> std::shared_ptr<Tolmerand::Vulkan::RenderView> {
+            const std::shared_ptr<Tolmerand::Vulkan::SceneViewEntry> entry =
+                Tolmerand::Vulkan::findRenderView(sceneViews, structure);
+            return entry ? entry->view.lock() : nullptr;
+        };
         const Tolmerand::Vulkan::ExportSize limit = Tolmerand::Vulkan::maxExportSize(sceneRenderer.exporter);
         return std::unique_ptr<Tolmerand::UI::ImGuiLayer>(std::make_unique<Tolmerand::UI::ImGuiLayerRenderImage>(
             &layers, structure, std::string(), static_cast<std::int32_t>(limit.width),

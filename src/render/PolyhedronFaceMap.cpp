@@ -116,7 +116,14 @@ PolyhedronFaceBytes buildPolyhedronFaceBytes(const PolyhedronFaceInput& in)
     out.indexCount = static_cast<std::uint32_t>(indices.size());
     std::vector<std::uint8_t>& bytes = out.bytes;
     bytes.reserve(1024);
-    const VkDrawIndexedIndirectCommand command{out.indexCount, 1, 0, 0, 0};
+    const bool uint8 = in.uint8Indices && out.vertexCount <= 254;
+    const bool uint32 = !uint8 && out.vertexCount > 65534;
+    // The draw binds the index buffer at byte 0 and the command's first index points at byte
+    // 56: lavapipe drops the index buffer's bind offset in indexed indirect draws (every face
+    // after the first fan came from the header bytes), and 56 is a whole number of indices of
+    // each width.
+    const std::uint32_t indexSize = uint8 ? 1u : (uint32 ? 4u : 2u);
+    const VkDrawIndexedIndirectCommand command{out.indexCount, 1, kFaceIndexOffset / indexSize, 0, 0};
     put(bytes, command);
     for (const float v : in.position)
         put(bytes, v);
@@ -124,11 +131,11 @@ PolyhedronFaceBytes buildPolyhedronFaceBytes(const PolyhedronFaceInput& in)
         put(bytes, v);
     put(bytes, in.renderFlags);
     put(bytes, in.entity);
-    if (in.uint8Indices && out.vertexCount <= 254) {
+    if (uint8) {
         out.indexType = VK_INDEX_TYPE_UINT8_EXT;
         for (const std::uint32_t i : indices)
             put(bytes, static_cast<std::uint8_t>(i == kRestart ? 0xFFu : i));
-    } else if (out.vertexCount > 65534) {
+    } else if (uint32) {
         out.indexType = VK_INDEX_TYPE_UINT32;
         for (const std::uint32_t i : indices)
             put(bytes, i);
@@ -208,7 +215,7 @@ bool gatherPolyhedronFaces(PolyhedronFaceMap& map, Structure& structure, const s
             record.opaque = colour.a >= 1.0f ? 1 : 0;
         }
         record.indexType = built.indexType;
-        record.indexOffset = 56;
+        record.indexOffset = kFaceIndexOffset;
         record.vertexOffset = built.vertexOffset;
         record.faceBuffer->pointer = built.bytes.data();
         record.faceBuffer->count = built.bytes.size();

@@ -47,7 +47,9 @@ public:
 
 // The bytes of one face buffer (little-endian GPU layout): draw command (20), position (12),
 // colour (16), render flags (4), entity (4), the indices from byte 56 (0xFF…-restarted fans),
-// padding to 4, the vertices (position then normal, six f16 or six f32), padding to 4.
+// padding to 4, the vertices (position then normal, six f16 or six f32), padding to 4. The
+// command's first index is 56 ÷ the index size: the index buffer is bound at byte 0.
+inline constexpr std::uint32_t kFaceIndexOffset = 56;
 struct PolyhedronFaceBytes {
     std::vector<std::uint8_t> bytes;
     std::uint32_t indexType = 0; // VkIndexType

@@ -1,5 +1,6 @@
 // Labels on lavapipe: the label fonts of the renderer, the layout pass of a view and labels in
-// an exported picture (an in-structure label in the scene and an on-screen label over it).
+// an exported picture (an in-structure label in the scene and an on-screen label over it, both
+// upright and where they were placed).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -65,6 +66,29 @@ int countPixels(const QImage& image, QRect region, Test&& test)
             count += test(qRed(p), qGreen(p), qBlue(p)) ? 1 : 0;
         }
     return count;
+}
+
+// An "L" reads upright and left to right when, within the box around its ink, the left half holds
+// more ink than the right (the stem) and the bottom half more than the top (the foot): a label
+// turned by 180° has both the other way round, a mirrored one one of them.
+template<typename Test>
+void expectUprightL(const QImage& image, QRect region, Test&& test, const char* what)
+{
+    QRect ink;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (test(qRed(p), qGreen(p), qBlue(p)))
+                ink |= QRect(x, y, 1, 1);
+        }
+    ASSERT_TRUE(ink.width() > 4 && ink.height() > 4) << what << ": no ink in the region";
+    const QPoint c = ink.center();
+    const int left = countPixels(image, QRect(ink.left(), ink.top(), c.x() - ink.left(), ink.height()), test);
+    const int right = countPixels(image, QRect(c.x() + 1, ink.top(), ink.right() - c.x(), ink.height()), test);
+    const int top = countPixels(image, QRect(ink.left(), ink.top(), ink.width(), c.y() - ink.top()), test);
+    const int bottom = countPixels(image, QRect(ink.left(), c.y() + 1, ink.width(), ink.bottom() - c.y()), test);
+    EXPECT_GT(left, right + right / 2) << what << ": the stem is not on the left";
+    EXPECT_GT(bottom, top + top / 2) << what << ": the foot is not at the bottom";
 }
 
 } // namespace
@@ -171,8 +195,9 @@ TEST(LabelRender, LabelsInAnExportedPicture)
     settings.enableValidationLayer = true;
     SceneRendererHost f(settings);
     ASSERT_TRUE(f.bringUp());
-    addLabel(*f.structure, 1, "HH", {1, 0, 0, 1}, {0, 0, 0}, 1.0f);
-    addLabel(*f.structure, 0, "MM", {0, 0.8f, 0, 1}, {0.25, 0.25, 0}, 40.0f);
+    addLabel(*f.structure, 1, "L", {1, 0, 0, 1}, {0, 0, 0}, 1.0f);
+    // On-screen positions count y from the bottom, as the reference axes' do.
+    addLabel(*f.structure, 0, "L", {0, 0.8f, 0, 1}, {0.25, 0.75, 0}, 40.0f);
     addLabel(*f.structure, 2, "OO", {0, 0, 1, 0.5f}, {0, -1.2, 0}, 0.6f); // transparent, on top
     ASSERT_TRUE(f.open());
     // On-screen sizes follow the picture's height over the viewport's: a viewport of the
@@ -200,12 +225,15 @@ TEST(LabelRender, LabelsInAnExportedPicture)
     const auto red = [](int r, int g, int b) { return r > 150 && g < 100 && b < 100; };
     const auto green = [](int r, int g, int b) { return g > 120 && r < 100 && b < 100; };
     const auto bluish = [](int r, int g, int b) { return b > 180 && r < 200 && g < 200 && b > r + 40; };
-    // "HH" of 1 Å at the centre of a 4 Å wide view: about 64 pixels per em.
+    // "L" of 1 Å at the centre of a 4 Å wide view: about 64 pixels per em, upright although the
+    // camera's eye space is turned against the screen.
     EXPECT_GT(countPixels(image, QRect(64, 96, 128, 64), red), 200);
     EXPECT_EQ(countPixels(image, QRect(0, 0, 256, 48), red), 0);
-    // "MM" of 40 pixels centred on (64, 64).
+    expectUprightL(image, QRect(64, 80, 128, 96), red, "in-structure label");
+    // The on-screen "L" of 40 pixels centred on (64, 64).
     EXPECT_GT(countPixels(image, QRect(16, 32, 96, 64), green), 100);
-    EXPECT_EQ(countPixels(image, QRect(128, 128, 128, 128), green), 0);
+    EXPECT_EQ(countPixels(image, QRect(0, 128, 256, 128), green), 0);
+    expectUprightL(image, QRect(16, 24, 96, 80), green, "on-screen label");
     // The half-transparent blue label below the centre: blended with the white background.
     EXPECT_GT(countPixels(image, QRect(64, 176, 128, 56), bluish), 30);
     // Hidden labels switch: nothing of the labels stays.

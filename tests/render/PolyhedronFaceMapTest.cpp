@@ -77,6 +77,8 @@ TEST(PolyhedronFaceBytes, FansAndRestarts)
     std::memcpy(word, hexagon.bytes.data(), 20);
     EXPECT_EQ(word[0], 8u);
     EXPECT_EQ(word[1], 1u);
+    EXPECT_EQ(word[2], 28u);   // byte 56 in 16-bit indices: the index buffer is bound at byte 0
+    EXPECT_EQ(build(polygon(6), true, false).bytes[8], 56u);
     std::memcpy(word, hexagon.bytes.data() + 48, 8);
     EXPECT_EQ(word[0], 5u);
     EXPECT_EQ(word[1], 42u);

@@ -19,13 +19,15 @@ namespace rendertest {
 
 // A column-major orthographic camera at (0, 0, 25) looking at the origin: x, y in
 // [-half, half] around the axis, depth 1 at the near plane and 0 at the far one (greater is nearer).
+// The matrices split as the program's camera splits them (CameraMath): the view turns x and y
+// by 180°, the projection negates x back, so eye space is turned against the screen.
 inline void frameCamera(Scene::CameraData& c, float half, std::uint32_t width, std::uint32_t height)
 {
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const float nearPlane = 0.1f, farPlane = 50.0f, range = farPlane - nearPlane;
-    const float p[16] = {1.0f / (half * aspect), 0, 0, 0, 0, -1.0f / half, 0, 0, 0, 0, 1.0f / range, 0,
+    const float p[16] = {-1.0f / (half * aspect), 0, 0, 0, 0, 1.0f / half, 0, 0, 0, 0, 1.0f / range, 0,
                          0, 0, farPlane / range, 1};
-    const float v[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -25.0f, 1};
+    const float v[16] = {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, -25.0f, 1};
     float pv[16];
     for (int col = 0; col < 4; ++col)
         for (int row = 0; row < 4; ++row) {
@@ -34,7 +36,7 @@ inline void frameCamera(Scene::CameraData& c, float half, std::uint32_t width, s
                 sum += p[k * 4 + row] * v[col * 4 + k];
             pv[col * 4 + row] = sum;
         }
-    const float inverse[16] = {half * aspect, 0, 0, 0, 0, -half, 0, 0, 0, 0, range, 0, 0, 0, -farPlane, 1};
+    const float inverse[16] = {-half * aspect, 0, 0, 0, 0, half, 0, 0, 0, 0, range, 0, 0, 0, -farPlane, 1};
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     std::copy(p, p + 16, c.projection);
     std::copy(inverse, inverse + 16, c.inverseProjection);

@@ -12,7 +12,10 @@
 #include "render/HighlightUniforms.h"
 #include "render/ImageExport.h"
 #include "render/RendererClock.h"
+#include "scene/Components.h"
 #include "scene/KindComponents.h"
+#include "scene/polyhedra/ConvexHull.h"
+#include "scene/polyhedra/PolyhedronEntity.h"
 #include "scene/contexts/StructureContexts.h"
 #include "settings/RendererSettings.h"
 #include "settings/SettingsStore.h"
@@ -90,6 +93,22 @@ TEST(ImageExport, RedAtomToPng)
     const Rgb narrowCentre = pixel(narrow.image, 50, 33);
     EXPECT_GT(narrowCentre.r, 2 * std::max(narrowCentre.g, narrowCentre.b));
 
+    // The camera's colour filter acts on the picture: "Negative Colors" turns the white background
+    // black and the red atom cyan; gamma 2 lifts a dark channel.
+    const CameraEntity camera(f.structure.get(), getActiveCamera(*f.structure));
+    camera.setColorFilter(16);
+    const Vk::ExportImageResult negative = Vk::exportImage(f.renderer().exporter, request(f.structure, 256, 256, 3, 0));
+    ASSERT_EQ(negative.status, Vk::ExportImageStatus::Success);
+    EXPECT_LT(pixel(negative.image, 0, 0).r, 5);
+    const Rgb inverted = pixel(negative.image, 128, 128);
+    EXPECT_GT(std::min(inverted.g, inverted.b), 2 * inverted.r) << inverted.r << " " << inverted.g << " " << inverted.b;
+    camera.setColorFilter(0);
+    camera.setGamma(2.0f);
+    const Vk::ExportImageResult lifted = Vk::exportImage(f.renderer().exporter, request(f.structure, 256, 256, 3, 0));
+    ASSERT_EQ(lifted.status, Vk::ExportImageStatus::Success);
+    EXPECT_GT(pixel(lifted.image, 128, 128).g, centre.g + 20);
+    camera.setGamma(1.0f);
+
     const Vk::ExportImageResult clear = Vk::exportImage(f.renderer().exporter, request(f.structure, 256, 256, 2, 1));
     ASSERT_EQ(clear.status, Vk::ExportImageStatus::Success);
     EXPECT_EQ(clear.image.format(), QImage::Format_RGBA64);
@@ -162,6 +181,62 @@ TEST(Picking, CursorPixelNamesTheEntity)
     const Scene::SceneContext& scene = getSceneContext(*f.structure);
     EXPECT_EQ(scene.gpuFeedback[0], width);
     EXPECT_EQ(scene.gpuFeedback[1], height);
+}
+
+// An octahedron seen along one of its axes shows a face in each quadrant around its centre,
+// opaque and half transparent, and a face carries the polyhedron's id into the picking image:
+// the face record's entity word and its render flags are read from their own places. The
+// polyhedron gets an id whose low byte, misread as flags, would mark it selected and hidden.
+TEST(Picking, PolyhedronFacesAreDrawnWholeAndPickTheirPolyhedron)
+{
+    SceneRendererHost f;
+    ASSERT_TRUE(f.bringUp());
+    PolyhedronEntity polyhedron = f.structure->polyhedronManager.createPolyhedron();
+    while ((static_cast<std::uint32_t>(polyhedron.entity) & 0x7u) != 0x2u)
+        polyhedron = f.structure->polyhedronManager.createPolyhedron();
+    {
+        std::unique_lock hold(f.structure->lock);
+        polyhedron.setPosition({0.0f, 0.0f, 0.0f});
+        buildPolyhedronHull(polyhedron, {{1.2f, 0, 0}, {-1.2f, 0, 0}, {0, 1.2f, 0}, {0, -1.2f, 0}, {0, 0, 1.2f}, {0, 0, -1.2f}});
+        polyhedron.setColor({0.2f, 0.4f, 0.9f, 1.0f});
+    }
+    f.structure->entityLists.raiseResortLevel(ResortLevel::ResortPools);
+    sortPoolsIfRequested(*f.structure);
+    ASSERT_TRUE(f.open());
+    const auto view = f.view();
+    ASSERT_TRUE(view);
+    const auto width = static_cast<std::int32_t>(view->extent & 0xFFFFFFFFu);
+    const auto height = static_cast<std::int32_t>(view->extent >> 32);
+    // Inside a face, a little off the vertex that points at the viewer.
+    view->viewSwitches[6] = width / 2 + 12;
+    view->viewSwitches[7] = height / 2 + 12;
+    for (int round = 0; round < 2; ++round) {
+        f.entry()->redrawRequested = 1;
+        ASSERT_TRUE(f.frames(2));
+    }
+    EXPECT_EQ(view->pickedValue, static_cast<std::uint32_t>(polyhedron.entity));
+
+    for (const float alpha : {1.0f, 0.5f}) {
+        {
+            std::unique_lock hold(f.structure->lock);
+            polyhedron.setColor({0.2f, 0.4f, 0.9f, alpha});
+            f.structure->registry.emplace_or_replace<Scene::UpdateRequestComponent>(polyhedron.entity);
+        }
+        f.structure->entityLists.raiseResortLevel(ResortLevel::ResortPools);
+        sortPoolsIfRequested(*f.structure);
+        f.entry()->redrawRequested = 1;
+        ASSERT_TRUE(f.frames(3));
+        const Vk::ExportImageResult picture = Vk::exportImage(f.renderer().exporter, request(f.structure, 256, 256, 3, 0));
+        ASSERT_EQ(picture.status, Vk::ExportImageStatus::Success);
+        const QString path = QDir::temp().filePath(alpha < 1.0f ? "quorvin-octahedron-half.png" : "quorvin-octahedron.png");
+        picture.image.save(path, "PNG");
+        for (auto [dx, dy] : {std::pair{-24, -24}, {24, -24}, {-24, 24}, {24, 24}}) {
+            const Rgb face = pixel(picture.image, 128 + dx, 128 + dy);
+            EXPECT_GT(face.b, face.r + 40) << "no face at " << dx << "," << dy << " with alpha " << alpha << " ("
+                                           << path.toStdString() << ")";
+        }
+    }
+    EXPECT_EQ(QuorvinTest::validationMessages.load(), 0) << QuorvinTest::lastValidationMessage;
 }
 
 // Render on demand: a quiet shown view about once a second, a hovered one every frame, a

@@ -328,16 +328,20 @@ void recordViewOutput(SceneRenderer& renderer, VkCommandBuffer cb, const ViewPas
                                                      VK_ACCESS_2_SHADER_WRITE_BIT, VK_IMAGE_LAYOUT_UNDEFINED, kGeneral);
     recordBarriers(renderer, cb, &start, 1);
     const VkDescriptorBufferInfo highlight{renderer.highlightBlock.buffer, 0, VK_WHOLE_SIZE};
+    // The view block carries the camera's gamma and colour filter, which this pass applies.
+    const VkBuffer viewBuffer = info.viewBlockBuffer != VK_NULL_HANDLE ? info.viewBlockBuffer : renderer.viewBlock.buffer;
+    const VkDescriptorBufferInfo viewBlock{viewBuffer, 0, VK_WHOLE_SIZE};
     const VkDescriptorImageInfo composed = sampled(renderer.samplers[6], view(renderer, AttachmentKind::Output));
     const VkDescriptorImageInfo ids = sampled(renderer.samplers[2], view(renderer, AttachmentKind::ObjectId));
     const VkDescriptorImageInfo output = storage(info.outputView);
-    const VkWriteDescriptorSet writes[4] = {
+    const VkWriteDescriptorSet writes[5] = {
+        bufferWrite(1, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, &viewBlock),
         bufferWrite(4, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, &highlight),
         imageWrite(15, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, &composed),
         imageWrite(16, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, &ids),
         imageWrite(20, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, &output),
     };
-    pushWrites(renderer, cb, pipeline, 4, writes);
+    pushWrites(renderer, cb, pipeline, 5, writes);
     ViewOutputPushBlock block;
     fillViewParameterBytes(block.viewParameters, info);
     if (renderer.labelLayer) {

@@ -146,7 +146,7 @@ void drawPolyhedronFaces(VkCommandBuffer cb, GraphicsPipeline& pipeline, const V
     const PolyhedronFaceMap& map = *info.polyhedronFaces;
     for (const std::uint32_t id : ids) {
         VkBuffer buffer = VK_NULL_HANDLE;
-        VkDeviceSize indexOffset = 0, vertexOffset = 0;
+        VkDeviceSize vertexOffset = 0;
         VkIndexType indexType = VK_INDEX_TYPE_UINT16;
         {
             std::lock_guard hold(*map.faceMapMutex);
@@ -154,13 +154,13 @@ void drawPolyhedronFaces(VkCommandBuffer cb, GraphicsPipeline& pipeline, const V
             if (found == map.records.end() || !found->second.faceBuffer || found->second.built == 0)
                 continue;
             buffer = found->second.faceBuffer->buffer;
-            indexOffset = found->second.indexOffset;
             vertexOffset = found->second.vertexOffset;
             indexType = static_cast<VkIndexType>(found->second.indexType);
         }
         if (buffer == VK_NULL_HANDLE)
             continue;
-        f.vkCmdBindIndexBuffer(cb, buffer, indexOffset, indexType);
+        // At byte 0: the command's first index reaches the indices (see kFaceIndexOffset).
+        f.vkCmdBindIndexBuffer(cb, buffer, 0, indexType);
         const VkBuffer buffers[2] = {buffer, buffer};
         const VkDeviceSize offsets[2] = {vertexOffset, 20};
         f.vkCmdBindVertexBuffers(cb, 0, 2, buffers, offsets);

@@ -315,6 +315,8 @@ void ImGuiLayerSceneViewport::draw()
                 entry->redrawRequested = 1;
             penDuties(*structure, tool, entry->hovered != 0);
             drawOnScreenDrawing(*structure, imageOrigin, geometry.size);
+            if (rectangle.shown != 0)
+                drawSelectionRectangle(rectangle, pixelScale);
             view->viewSwitches[5] = rendererSettings().hasFeature(RendererFeature::Fxaa) ? 1 : 0;
             releaseGuiCaptureOverScene(entry->hovered != 0);
             ImGui::SetCursorPos(ImVec2(areaTopLeft.x, areaTopLeft.y + geometry.areaHeight));
@@ -388,6 +390,22 @@ void ImGuiLayerSceneViewport::penDuties(Structure& structure, std::uint32_t tool
         appendOsdPoint(structure, -1.0f, -1.0f);
         strokeInProgress = 0;
     }
+}
+
+// The select tool's rectangle while it is dragged, over the view image: its corners are window
+// pixels relative to the view's origin, which are turned back into interface units.
+void ImGuiLayerSceneViewport::drawSelectionRectangle(const SelectionRectangleState& r, ImVec2 pixelScale)
+{
+    const float sx = pixelScale.x > 0.0f ? pixelScale.x : 1.0f, sy = pixelScale.y > 0.0f ? pixelScale.y : 1.0f;
+    const ImVec2 a(static_cast<float>(r.originX + r.minX) / sx, static_cast<float>(r.originY + r.minY) / sy);
+    const ImVec2 b(static_cast<float>(r.originX + r.maxX) / sx, static_cast<float>(r.originY + r.maxY) / sy);
+    if (b.x <= a.x || b.y <= a.y)
+        return;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    ImVec4 fill = ImGui::GetStyleColorVec4(ImGuiCol_TextSelectedBg);
+    fill.w = std::min(fill.w, 0.35f);
+    draw->AddRectFilled(a, b, ImGui::GetColorU32(fill));
+    draw->AddRect(a, b, ImGui::GetColorU32(ImGuiCol_NavHighlight), 0.0f, 0, 1.5f);
 }
 
 void ImGuiLayerSceneViewport::drawOnScreenDrawing(Structure& structure, ImVec2 imageOrigin, ImVec2 imageSize)

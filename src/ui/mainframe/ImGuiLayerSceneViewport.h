@@ -15,6 +15,7 @@
 #include "ui/ImGuiLayer.h"  // ImGuiLayer
 
 class Structure;
+struct SelectionRectangleState;
 
 namespace Tolmerand::Vulkan {
 struct SceneViewEntry;
@@ -66,6 +67,7 @@ private:
     void penDuties(Structure& structure, std::uint32_t tool, bool imageHovered);
     // The active camera's strokes over the image at `imageOrigin` (screen) of `imageSize`.
     void drawOnScreenDrawing(Structure& structure, ImVec2 imageOrigin, ImVec2 imageSize);
+    void drawSelectionRectangle(const SelectionRectangleState& rectangle, ImVec2 pixelScale);
     // The pixel the view picks at (−1, −1: none) from the cursor over the image at `imageOrigin`
     // (screen coordinates); true when it changed.
     bool requestPicking(Vulkan::RenderView& view, bool hovered, ImVec2 imageOrigin, std::uint32_t tool);

@@ -171,14 +171,16 @@ std::uint8_t clampRotationReference(int index, bool periodic)
     return static_cast<std::uint8_t>(std::clamp(index, 0, periodic ? 2 : 1));
 }
 
+int rotationAxisOfRow(int row)
+{
+    // Index 0 turns about the vertical axis, index 1 about the horizontal one.
+    static constexpr int kAxisOfRow[3] = {1, 0, 2};
+    return row >= 0 && row < 3 ? kAxisOfRow[row] : row;
+}
+
 void stopRotation(Scene::SceneRotationComponent& rotation)
 {
-    rotation.speed[0] = rotation.speed[1] = rotation.speed[2] = 0.0f;
-    rotation.enabled[0] = true;
-    rotation.enabled[1] = false;
-    rotation.enabled[2] = true;
-    rotation.axes = 0;
-    rotation.paused = false;
+    rotation = Scene::SceneRotationComponent{};
 }
 
 const std::vector<ColorFilterRow>& colorFilterRows()
@@ -439,10 +441,11 @@ void drawRotationPopup(MainFrameContext& context, Structure& structure, const st
     static constexpr const char* kCartesianLabels[3] = {"X-rotation:", "Y-rotation:", "Z-rotation:"};
     static constexpr const char* kCrystalLabels[3] = {"a-rotation:", "b-rotation:", "c-rotation:"};
     static constexpr const char* kSliderIds[3] = {"###xRotation", "###yRotation", "###zRotation"};
-    for (int i = 0; i < 3; ++i) {
+    for (int row = 0; row < 3; ++row) {
+        const int i = rotationAxisOfRow(row);
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
-        changed |= ImGui::Checkbox(crystal ? kCrystalLabels[i] : kCartesianLabels[i], &rotation.enabled[i]);
+        changed |= ImGui::Checkbox(crystal ? kCrystalLabels[row] : kCartesianLabels[row], &rotation.enabled[i]);
         ImGui::TableNextColumn();
         const float h = 2.0f * static_cast<float>(i) / 7.0f;
         ImGui::PushStyleColor(ImGuiCol_FrameBg, static_cast<ImVec4>(ImColor::HSV(h, 0.5f, 0.5f)));
@@ -450,7 +453,7 @@ void drawRotationPopup(MainFrameContext& context, Structure& structure, const st
         ImGui::PushStyleColor(ImGuiCol_FrameBgActive, static_cast<ImVec4>(ImColor::HSV(h, 0.7f, 0.5f)));
         ImGui::PushStyleColor(ImGuiCol_SliderGrab, static_cast<ImVec4>(ImColor::HSV(h, 0.9f, 0.9f)));
         ImGui::SetNextItemWidth(-1.0f);
-        changed |= ImGui::SliderFloat(kSliderIds[i], &rotation.speed[i], -120.0f, 120.0f, "%.1f deg/s",
+        changed |= ImGui::SliderFloat(kSliderIds[row], &rotation.speed[i], -120.0f, 120.0f, "%.1f deg/s",
                                       ImGuiSliderFlags_AlwaysClamp);
         ImGui::PopStyleColor(4);
     }

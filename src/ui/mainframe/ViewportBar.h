@@ -40,7 +40,10 @@ struct ViewportBarInfo {
 // cell): the rotation knows no fourth reference.
 [[nodiscard]] std::vector<std::string> rotationReferenceLabels(bool periodic);
 [[nodiscard]] std::uint8_t clampRotationReference(int index, bool periodic);
-// "Stop Rotation": all speeds 0, the X and Z switches on, the Y switch off, camera axes, no pause.
+// The rotation index a row of the popup edits: "X-rotation:" index 1 (about the horizontal
+// axis), "Y-rotation:" index 0 (about the vertical axis), "Z-rotation:" index 2.
+[[nodiscard]] int rotationAxisOfRow(int row);
+// "Stop Rotation": the rotation record's defaults (no speed, every axis on, camera axes, no pause).
 void stopRotation(Scene::SceneRotationComponent& rotation);
 
 // Colour filters of the Perception popup.

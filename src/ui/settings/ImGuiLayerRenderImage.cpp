@@ -3,7 +3,8 @@
 #include "scene/Components.h"              // Scene::SurfaceComponent
 #include "scene/Structure.h"               // Structure, getActiveCamera
 #include "scene/camera/CameraEntity.h"     // CameraEntity
-#include "scene/contexts/StructureContexts.h"  // getSceneContext
+#include "render/RenderView.h"     // the view's preview
+#include "scene/contexts/StructureContexts.h"  // getSceneContext, getSceneRotation
 #include "ui/TimedRedraw.h"             // redrawAt
 #include "ui/Widgets.h"                 // hoverTooltip
 #include "ui/imgui_ext/ExtraWidgets.h"  // ImGuiExt::SeparatorText
@@ -136,8 +137,18 @@ ImGuiLayerRenderImage::ImGuiLayerRenderImage(ImGuiLayerStack* owner, std::weak_p
     visible = true;
 }
 
+void stopSceneRotationForExport(const std::weak_ptr<Structure>& weak)
+{
+    const std::shared_ptr<Structure> structure = weak.lock();
+    if (!structure || !structure->cameraManager.isCamera(getActiveCamera(*structure)))
+        return;
+    std::unique_lock hold(structure->lock);
+    getSceneRotation(*structure) = Scene::SceneRotationComponent{};
+}
+
 void ImGuiLayerRenderImage::initialise()
 {
+    stopSceneRotationForExport(structure);
     exportSettings = ImageExportSettings{};
     if (services_.initialSettings && !services_.initialSettings(exportSettings)) {
         closeRequested = true;
@@ -266,6 +277,7 @@ void ImGuiLayerRenderImage::drawForm()
         services_.chooseFile(ShowSaveRenderedImageDialogEvent{e.filePath, 0});
     hoverTooltip("Select image file…");
 
+    const float imageRowsTop = ImGui::GetCursorPosY();
     rowLabel("Width (px):", labelX, inputX);
     ImGui::SetNextItemWidth(w3);
     const bool widthEdited = ImGui::InputInt("###Width", &e.width, 1, 100);
@@ -296,6 +308,7 @@ void ImGuiLayerRenderImage::drawForm()
     rowLabel("Required VRAM:", labelX, inputX);
     drawMemoryRow(services_.estimateMemory ? services_.estimateMemory(e.width, e.height)
                                            : estimateExportMemory(e.width, e.height, 1, false, {0, 0, 0, 0}));
+    const float imageRowsBottom = ImGui::GetCursorPosY();
 
     ImGuiExt::SeparatorText("Advanced Settings");
     const float comboWidth = 2.0f * w3;
@@ -306,6 +319,10 @@ void ImGuiLayerRenderImage::drawForm()
                        comboWidth);
     anyEdited |= combo("Crop Image:", "###CropImage", e.cropChoice, kCropItems, labelX, inputX, comboWidth);
     ImGui::PopStyleVar();
+    const ImVec2 afterForm = ImGui::GetCursorPos();
+    drawPreview(inputX + 2.0f * w3 - 100.0f * ImGui::GetIO().FontGlobalScale - 2.0f, imageRowsTop, imageRowsBottom,
+                ImGui::GetIO().FontGlobalScale);
+    ImGui::SetCursorPos(afterForm);
 
     updateImageSize(e, widthEdited, heightEdited, anyEdited || widthEdited || heightEdited, maxWidth, maxHeight);
 
@@ -337,6 +354,39 @@ void ImGuiLayerRenderImage::drawForm()
     // Stays in front while open.
     if (!ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows))
         ImGui::SetWindowFocus();
+}
+
+// The view's small preview image at the right of the size rows, centred on them, keeping the
+// preview's proportions within the preview box; an empty box while the view has no preview. While
+// it is shown the view refreshes its preview at every frame it draws.
+void ImGuiLayerRenderImage::drawPreview(float x, float top, float bottom, float scale)
+{
+    const float f = std::min(scale, 1.5f);
+    const float boxWidth = exportSettings.previewSize[0] * f, boxHeight = exportSettings.previewSize[1] * f;
+    const std::shared_ptr<Vulkan::RenderView> view = services_.renderView ? services_.renderView() : nullptr;
+    const float pw = view ? view->previewSize[0] : 0.0f, ph = view ? view->previewSize[1] : 0.0f;
+    float width = boxWidth, height = boxHeight;
+    if (pw > 0.0f && ph > 0.0f) {
+        height = boxWidth * ph / pw;
+        if (height > boxHeight) {
+            height = boxHeight;
+            width = boxHeight * pw / ph;
+        }
+    }
+    const float y = std::max(top, 0.5f * (top + bottom) - 0.5f * height);
+    ImGui::SetCursorPos(ImVec2(x + (boxWidth - width), y));
+    if (!view || view->previewTexture == 0 || pw <= 0.0f || ph <= 0.0f) {
+        ImGui::Dummy(ImVec2(boxWidth, boxHeight));
+        return;
+    }
+    const ImVec2 min = ImGui::GetCursorScreenPos();
+    ImGui::GetWindowDrawList()->AddRectFilled(min, ImVec2(min.x + width, min.y + height),
+                                              ImGui::GetColorU32(ImGuiCol_FrameBg));
+    ImGui::Image(reinterpret_cast<ImTextureID>(view->previewTexture), ImVec2(width, height), ImVec2(0, 0),
+                 ImVec2(pw / 256.0f, ph / 256.0f));
+    hoverTooltip("Preview");
+    if (ImGui::IsItemVisible())
+        view->redrawUntil = 0.0;
 }
 
 void ImGuiLayerRenderImage::closeKeepingSettings()

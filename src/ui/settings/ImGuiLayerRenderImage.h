@@ -15,6 +15,8 @@
 
 class Structure;
 
+namespace Tolmerand::Vulkan { class RenderView; }
+
 namespace Tolmerand::UI {
 
 inline constexpr std::uint32_t kRenderImageWindowKind = static_cast<std::uint32_t>(ImGuiLayerKind::RenderImage);
@@ -31,7 +33,13 @@ struct RenderImageServices
     std::function<void(const RenderImageEvent&)> render;
     std::function<ExportMemoryEstimate(std::int32_t, std::int32_t)> estimateMemory;
     std::function<std::string(std::uint64_t)> formatBytes;
+    std::function<std::shared_ptr<Vulkan::RenderView>()> renderView;   // the structure's view, for the preview
 };
+
+// Opening the window stops a continuously turning view, so that the picture holds still while it
+// is set up: the structure's rotation record goes back to its defaults (no speed, every axis on,
+// camera axes, not paused), when the structure has an active camera.
+void stopSceneRotationForExport(const std::weak_ptr<Structure>& structure);
 
 // The form a structure opens with: the record kept at the last Close, else the document's image
 // settings when they carry a size, else the view's size and the camera's aspect lock. False when
@@ -60,6 +68,7 @@ private:
     void initialise();
     void drawForm();
     void drawMemoryRow(const ExportMemoryEstimate& memory);
+    void drawPreview(float x, float top, float bottom, float scale);
     bool drawPresets();
     void closeKeepingSettings();
 

@@ -1,11 +1,15 @@
 #include "ui/settings/ImageExportSettings.h"
 
+#include "scene/Structure.h"                  // Structure
+#include "scene/contexts/StructureContexts.h"  // getSceneContext
 #include "ui/WidgetText.h"  // formatRatio
 
 #include <fmt/format.h>  // texts
 
 #include <algorithm>  // std::clamp
 #include <cmath>      // std::trunc
+#include <iterator>   // std::begin, std::end
+#include <shared_mutex>  // std::shared_lock
 
 const std::array<ResolutionPreset, 16> resolutionPresets = {{
     {"Standard Desktop & Video (16:9)", 0, 0},
@@ -78,6 +82,18 @@ ExportMemoryEstimate estimateExportMemory(std::int32_t width, std::int32_t heigh
     }
     e.total = e.framebuffers + e.msaa + e.ssao + e.transparency;
     return e;
+}
+
+ExportMemoryEstimate estimateViewExportMemory(const std::weak_ptr<Structure>& weak, std::int32_t width,
+                                              std::int32_t height, std::int32_t msaaSamples, bool ssao)
+{
+    std::array<std::uint32_t, 4> counters{0, 0, 0, 0};
+    if (const std::shared_ptr<Structure> structure = weak.lock()) {
+        std::shared_lock hold(structure->lock);
+        const Scene::SceneContext& scene = getSceneContext(*structure);
+        std::copy(std::begin(scene.gpuFeedback), std::end(scene.gpuFeedback), counters.begin());
+    }
+    return estimateExportMemory(width, height, msaaSamples, ssao, counters);
 }
 
 std::uint64_t uncompressedImageBytes(const ImageExportSettings& s)

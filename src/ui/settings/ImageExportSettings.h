@@ -66,6 +66,10 @@ struct ExportMemoryEstimate
 // the view's four counters size it.
 ExportMemoryEstimate estimateExportMemory(std::int32_t width, std::int32_t height, std::int32_t msaaSamples,
                                           bool ssao, const std::array<std::uint32_t, 4>& transparencyCounters);
+// The estimate for a render of the structure's view: the transparency store as the view's last
+// read-back counters (its scene context's GPU feedback) size it; none when the structure is gone.
+ExportMemoryEstimate estimateViewExportMemory(const std::weak_ptr<Structure>& structure, std::int32_t width,
+                                              std::int32_t height, std::int32_t msaaSamples, bool ssao);
 // Width × height × 4 bytes, × 8 at 16 bits per channel.
 std::uint64_t uncompressedImageBytes(const ImageExportSettings& settings);
 // "16:9 (1.778)", or "1.234" when no ratio with a denominator up to 16 is within 0.001.

@@ -1,18 +1,22 @@
 // The bar below the viewport's image and its popups, headless: a structure without a cell is
 // offered no fill, growing or crystal directions and shows no space group; the Fm-3m cell shows
 // "SG:" and "Cell:" where they fit and drops them where they do not; the supercells, colour
-// filters, rotation references and "Stop Rotation" do what their items say.
+// filters, rotation references, the rotation rows and "Stop Rotation" do what their items say.
 #include "ui/mainframe/ViewportBar.h"
 
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
+#include <array>
+#include <cmath>
+
 #include "ViewportFixture.h"
 #include "actions/events/BuildCommandsEvents.h"
 #include "actions/events/CameraEvents.h"
 #include "actions/events/ResultEvents.h"
 #include "scene/camera/CameraEntity.h"
+#include "scene/camera/SceneRotation.h"
 #include "scene/contexts/SceneRotationComponent.h"
 #include "scene/history/UndoHistory.h"
 #include "ui/mainframe/Icons.h"
@@ -184,12 +188,82 @@ TEST(ViewportBar, RotationReferencesStayWithinTheOffersAndStopRotationResetsTheR
     rotation.axes = 2;
     rotation.paused = true;
     stopRotation(rotation);
+    // The record's defaults: a later speed on any row turns at once, without its switch first.
     EXPECT_EQ(rotation.speed[0] + rotation.speed[1] + rotation.speed[2], 0.0f);
     EXPECT_TRUE(rotation.enabled[0]);
-    EXPECT_FALSE(rotation.enabled[1]);
+    EXPECT_TRUE(rotation.enabled[1]);
     EXPECT_TRUE(rotation.enabled[2]);
     EXPECT_EQ(rotation.axes, 0);
     EXPECT_FALSE(rotation.paused);
+}
+
+namespace {
+
+// Where a structure point lands on the screen: normalised device x (times the aspect, so that
+// both directions share one scale) and y.
+std::array<float, 2> onScreen(const CameraEntity& camera, const std::array<float, 3>& p)
+{
+    std::array<float, 2> out{0.0f, 0.0f};
+    camera.withLockedData([&](const Scene::CameraData& c) {
+        const float* m = c.modelViewProjection;
+        const float w = m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15];
+        out[0] = c.aspect * (m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12]) / w;
+        out[1] = (m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13]) / w;
+    });
+    return out;
+}
+
+} // namespace
+
+// Each row of the rotation popup turns the view about the axis it names, with camera axes: the
+// X row about the screen's horizontal axis (a point right of the centre stays where it is, one
+// above it moves towards the centre), the Y row about the vertical one, the Z row in the screen
+// plane (both keep their distance from the centre).
+TEST(ViewportBar, RotationRowsTurnAboutTheAxesTheyName)
+{
+    ViewportFrame f;
+    const CameraEntity camera(f.structure.get(), getActiveCamera(*f.structure));
+    // Points 2 Å from the rotation centre along x and y; screen positions relative to the centre's.
+    const std::array<float, 3> c = camera.queryVector3([](const Scene::CameraData& d) {
+        return std::array<float, 3>{d.rotationCenter[0], d.rotationCenter[1], d.rotationCenter[2]};
+    });
+    const std::array<float, 3> right{c[0] + 2.0f, c[1], c[2]}, up{c[0], c[1] + 2.0f, c[2]};
+    const auto relative = [&](const std::array<float, 3>& p) {
+        const std::array<float, 2> a = onScreen(camera, p), o = onScreen(camera, c);
+        return std::array<float, 2>{a[0] - o[0], a[1] - o[1]};
+    };
+    for (int row = 0; row < 3; ++row) {
+        camera.setRotation(Mat3f{});
+        const std::array<float, 2> r0 = relative(right), u0 = relative(up);
+        ASSERT_GT(r0[0], 0.05f) << "+x lies right of the centre";
+        ASSERT_LT(u0[1], -0.05f) << "+y lies above the centre (clip y points down)";
+        {
+            std::unique_lock hold(f.structure->lock);
+            Scene::SceneRotationComponent& rotation = getSceneRotation(*f.structure);
+            rotation = Scene::SceneRotationComponent{};
+            rotation.speed[rotationAxisOfRow(row)] = 60.0f;   // one degree a step
+        }
+        for (int step = 0; step < 40; ++step)
+            stepSceneRotation(f.structure);
+        const std::array<float, 2> r1 = relative(right), u1 = relative(up);
+        const auto length = [](const std::array<float, 2>& v) { return std::hypot(v[0], v[1]); };
+        switch (row) {
+        case 0:
+            EXPECT_NEAR(r1[0], r0[0], 1e-4f) << "X-rotation";
+            EXPECT_NEAR(r1[1], r0[1], 1e-4f) << "X-rotation";
+            EXPECT_LT(length(u1), 0.9f * length(u0)) << "X-rotation";
+            break;
+        case 1:
+            EXPECT_NEAR(u1[0], u0[0], 1e-4f) << "Y-rotation";
+            EXPECT_NEAR(u1[1], u0[1], 1e-4f) << "Y-rotation";
+            EXPECT_LT(length(r1), 0.9f * length(r0)) << "Y-rotation";
+            break;
+        default:
+            EXPECT_NEAR(length(r1), length(r0), 1e-3f) << "Z-rotation";
+            EXPECT_NEAR(length(u1), length(u0), 1e-3f) << "Z-rotation";
+            EXPECT_GT(std::abs(r1[1] - r0[1]), 0.05f) << "Z-rotation";
+        }
+    }
 }
 
 // The crystal directions turn the active camera by the cell's rotation, the Cartesian ones by

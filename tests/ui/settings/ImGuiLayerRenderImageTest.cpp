@@ -14,6 +14,7 @@
 #include "scene/PoolResortCommands.h"     // sortPoolsIfRequested
 #include "scene/Structure.h"      // createStructure
 #include "scene/StructureList.h"  // StructureList
+#include "scene/contexts/StructureContexts.h"  // getSceneRotation
 #include "scene/atoms/AtomEntity.h"       // getElement
 
 #include <gtest/gtest.h>
@@ -94,6 +95,28 @@ TEST_F(RenderImageWindowTest, OpensWithTheStructuresRecordAndTheGivenFileName)
     EXPECT_EQ(named->exportSettings.filePath, "/given/b.png");
     EXPECT_EQ(named->exportSettings.embedChoice, 0);
     EXPECT_FALSE(named->closeRequested);
+}
+
+// A continuously turning view stands still once the window opens: the rotation record is back at
+// its defaults.
+TEST_F(RenderImageWindowTest, OpeningStopsATurningView)
+{
+    Harness h;
+    h.structure.reset(createStructure(h.list.creationRecord, "", StructureCreationFlags::None));   // with its view
+    {
+        std::unique_lock hold(h.structure->lock);
+        Scene::SceneRotationComponent& rotation = getSceneRotation(*h.structure);
+        rotation.speed[0] = 45.0f;
+        rotation.enabled[1] = false;
+        rotation.axes = 1;
+    }
+    const auto window = h.window();
+    frame([&] { window->draw(); }, false);
+    std::shared_lock hold(h.structure->lock);
+    const Scene::SceneRotationComponent& rotation = getSceneRotation(*h.structure);
+    EXPECT_EQ(rotation.speed[0], 0.0f);
+    EXPECT_TRUE(rotation.enabled[1]);
+    EXPECT_EQ(rotation.axes, 0);
 }
 
 TEST_F(RenderImageWindowTest, ClosesWithoutKeepingWhenTheStructureOrViewIsGone)

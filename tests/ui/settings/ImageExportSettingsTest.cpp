@@ -3,6 +3,12 @@
 #include "ui/settings/ImageExportSettings.h"
 
 #include "app/base/AppDirectories.h"  // formatByteSize
+#include "scene/Structure.h"              // createStructure
+#include "scene/StructureList.h"          // StructureList
+#include "scene/contexts/StructureContexts.h"  // getSceneContext
+
+#include <algorithm>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +65,20 @@ TEST(ImageExportSettings, MemoryEstimateAndTexts)
     EXPECT_EQ(full.transparency, 2u * 2u * 96u * 10000u / 100u);
     EXPECT_EQ(full.total, full.framebuffers + full.msaa + full.ssao + full.transparency);
     EXPECT_EQ(estimateExportMemory(100, 100, 4, true, {10, 0, 4, 8}).transparency, 0u);
+    // For a structure's view the store is sized by the counters its last frame read back.
+    {
+        StructureList list;
+        std::shared_ptr<Structure> structure{createStructure(list.creationRecord, "", StructureCreationFlags::NoDefaults)};
+        {
+            std::unique_lock hold(structure->lock);
+            const std::uint32_t counters[4] = {10, 10, 4, 8};
+            std::copy(counters, counters + 4, getSceneContext(*structure).gpuFeedback);
+        }
+        const std::weak_ptr<Structure> weak = structure;
+        EXPECT_EQ(estimateViewExportMemory(weak, 100, 100, 4, true).total, full.total);
+        structure.reset();
+        EXPECT_EQ(estimateViewExportMemory(weak, 100, 100, 4, true).transparency, 0u);
+    }
 
     ImageExportSettings s;
     s.width = 10;
