@@ -66,14 +66,41 @@ ViewShot analyse(const QImage& image, const Box& view)
     const auto at = [&](int x, int y) -> int& {
         return colour[static_cast<std::size_t>(y - area.top()) * area.width() + (x - area.left())];
     };
-    Centroid white;
+    std::vector<char> whiteMask(colour.size(), 0);
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) {
             const QRgb p = image.pixel(x, y);
             at(x, y) = colourOf(p);
             if (at(x, y) < 0 && !corner.contains(x, y) && isWhite(p))
-                white.add(x, y);
+                whiteMask[static_cast<std::size_t>(y - area.top()) * area.width() + (x - area.left())] = 1;
         }
+    // The hydrogen is the largest white patch: the coloured atoms' highlights are white too.
+    Centroid white;
+    for (std::size_t start = 0; start < whiteMask.size(); ++start) {
+        if (whiteMask[start] != 1)
+            continue;
+        Centroid patch;
+        std::vector<std::size_t> stack{start};
+        whiteMask[start] = 2;
+        while (!stack.empty()) {
+            const std::size_t k = stack.back();
+            stack.pop_back();
+            const int x = static_cast<int>(k % area.width()), y = static_cast<int>(k / area.width());
+            patch.add(x + area.left(), y + area.top());
+            for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                const int nx = x + d.x(), ny = y + d.y();
+                if (nx < 0 || ny < 0 || nx >= area.width() || ny >= area.height())
+                    continue;
+                const std::size_t n = static_cast<std::size_t>(ny) * area.width() + nx;
+                if (whiteMask[n] == 1) {
+                    whiteMask[n] = 2;
+                    stack.push_back(n);
+                }
+            }
+        }
+        if (patch.count > white.count)
+            white = patch;
+    }
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) {
             const int c = at(x, y);
