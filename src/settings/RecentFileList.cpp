@@ -30,11 +30,7 @@ void RecentFileList::load()
 {
     std::lock_guard listLock(mutex);
     SettingsStore& store = settings();
-    {
-        std::lock_guard sync(store.syncMutex());
-        std::lock_guard fileLock(settingsFileMutex());
-        store.settingsFile().sync();
-    }
+    (void)store.syncSettingsFile();  // a failed write is reported by whoever saves next
     maxEntries = clampEntries(getSettingInt(store, "RecentFiles", "MaxEntries", 16));
     QStringList stored;
     {
@@ -62,9 +58,7 @@ void RecentFileList::save()
         store.settingsFile().setValue(QStringLiteral("RecentFiles/MaxEntries"), static_cast<int>(clampEntries(maxEntries)));
         store.settingsFile().setValue(QStringLiteral("RecentFiles/RecentFiles"), list);
     }
-    std::lock_guard sync(store.syncMutex());
-    std::lock_guard fileLock(settingsFileMutex());
-    store.settingsFile().sync();
+    (void)store.syncSettingsFile();  // reported by the caller's own sync, which fails the same way
 }
 
 void RecentFileList::clear()

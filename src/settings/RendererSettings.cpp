@@ -281,11 +281,7 @@ void saveRendererSettings()
 void saveSettingsNow()
 {
     saveRendererSettings();
-    SettingsStore& store = settings();
-    std::lock_guard lock(store.syncMutex());
-    QSettings& file = store.settingsFile();
-    file.sync();
-    if (file.status() != QSettings::NoError)
-        logWarning(LogCategory::App, fmt::format("The settings file \"{:s}\" could not be written.",
-                                                 file.fileName().toStdString()));
+    const FileWriteResult written = settings().syncSettingsFile();
+    if (!written)
+        reportWriteFailure(written, "Settings could not be saved.", true, 8000);
 }

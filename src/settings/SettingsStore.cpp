@@ -3,8 +3,12 @@
 #include "app/base/AppDirectories.h"  // appDirectories, DirectoryKind
 #include "app/base/Logging.h" // logWarning
 #include "app/base/Notifications.h"   // addNotification (an unreadable settings file)
+#include "settings/SettingsAccessors.h" // settingsFileMutex
 
+#include <QFile>
+#include <QFileDevice>
 #include <QSettings>
+#include <QTemporaryFile>
 
 #include <fmt/format.h>
 
@@ -13,6 +17,9 @@
 #include <fstream>     // reading it
 #include <iterator>    // std::istreambuf_iterator
 #include <cstdlib>    // std::abort
+#include <cerrno>     // its number
+
+#include <unistd.h>   // access: why a settings write failed before it began
 
 namespace {
 
@@ -22,11 +29,11 @@ std::string settingsFilePath()
 }
 
 // The file's path, after an unreadable file there has been moved aside and the user told.
-QString checkedSettingsFilePath()
+std::string checkedSettingsFilePath()
 {
-    const std::string path = settingsFilePath();
+    std::string path = settingsFilePath();
     (void)keepUnreadableFileAndTell(path, "settings file", "Quorvin starts with the default settings.");
-    return QString::fromStdString(path);
+    return path;
 }
 
 bool isValidUtf8(std::string_view text)
@@ -62,6 +69,108 @@ std::string_view trimmed(std::string_view line)
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
         line.remove_suffix(1);
     return line;
+}
+
+// The settings file keeps Qt's INI text, but Qt's own writer renames a file whose final buffered
+// write failed (a full disk, a file-size limit) over "Quorvin.ini" and reports success. So the
+// store's file has a format of its own: Qt's INI reader and writer do the text on a scratch file,
+// the text is read back to be sure it was written whole, and only then does it go to the file,
+// whose last write is checked before Qt renames it into place.
+thread_local int lastSettingsWriteError = 0;  // set by the writer inside sync(), on its thread
+thread_local bool settingsWriterRan = false;
+
+// Qt's INI reading of `text`, through a scratch file in the temporary folder. False when the
+// scratch file cannot be written or read.
+bool parseIniText(const QByteArray& text, QSettings::SettingsMap& map)
+{
+    QTemporaryFile scratch;
+    if (!scratch.open() || scratch.write(text) != text.size() || !scratch.flush())
+        return false;
+    scratch.close();
+    QSettings reader(scratch.fileName(), QSettings::IniFormat);
+    const QStringList keys = reader.allKeys();
+    if (reader.status() != QSettings::NoError)
+        return false;
+    for (const QString& key : keys)
+        map.insert(key, reader.value(key));
+    return true;
+}
+
+// Whether a value read back from the INI text is the one written: the text keeps no types, so a
+// number comes back as its text and a one-element list as its element.
+bool sameSetting(const QVariant& written, const QVariant& read)
+{
+    if (written == read)
+        return true;
+    const auto text = [](const QVariant& v) {
+        return v.metaType().id() == QMetaType::QStringList ? v.toStringList().join(QChar(0x1f)) : v.toString();
+    };
+    return text(written) == text(read);
+}
+
+// Qt's INI text of `map`, read back whole; empty with `error` set when the scratch file failed.
+QByteArray iniText(const QSettings::SettingsMap& map, int& error)
+{
+    QTemporaryFile scratch;
+    if (!scratch.open()) {
+        error = errno != 0 ? errno : EIO;
+        return {};
+    }
+    scratch.close();
+    {
+        QSettings writer(scratch.fileName(), QSettings::IniFormat);
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            writer.setValue(it.key(), it.value());
+        writer.sync();
+        if (writer.status() != QSettings::NoError) {
+            error = EIO;
+            return {};
+        }
+    }
+    QFile in(scratch.fileName());
+    QByteArray text;
+    if (in.open(QIODevice::ReadOnly))
+        text = in.readAll();
+    QSettings::SettingsMap back;
+    bool whole = in.error() == QFileDevice::NoError && parseIniText(text, back) && back.size() == map.size();
+    for (auto it = map.cbegin(); whole && it != map.cend(); ++it)
+        whole = back.contains(it.key()) && sameSetting(it.value(), back.value(it.key()));
+    if (!whole) {
+        // Qt does not say why its write fell short; one byte more than it managed, through our
+        // checked writer, fails for the same reason (a full disk, a file-size limit).
+        const FileWriteResult probe =
+            writeFileAtomically(scratch.fileName().toStdString(), std::string(static_cast<std::size_t>(text.size()) + 1, ' '));
+        error = probe.ok ? EIO : probe.error;
+        return {};
+    }
+    return text;
+}
+
+bool readSettingsFile(QIODevice& device, QSettings::SettingsMap& map)
+{
+    return parseIniText(device.readAll(), map);
+}
+
+bool writeSettingsFile(QIODevice& device, const QSettings::SettingsMap& map)
+{
+    int error = 0;
+    const QByteArray text = iniText(map, error);
+    if (error == 0) {
+        errno = 0;
+        auto* file = qobject_cast<QFileDevice*>(&device);
+        if (device.write(text) != text.size() || (file != nullptr && !file->flush()))
+            error = errno != 0 ? errno : EIO;
+    }
+    lastSettingsWriteError = error;
+    settingsWriterRan = true;
+    return error == 0;  // false: Qt drops its temporary and the old file stays
+}
+
+QSettings::Format settingsFileFormat()
+{
+    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("ini"), readSettingsFile,
+                                                                       writeSettingsFile);
+    return format;
 }
 
 } // namespace
@@ -136,8 +245,41 @@ std::string keepUnreadableFileAndTell(const std::string& path, std::string_view 
     return backup;
 }
 
+std::unique_ptr<QSettings> openSettingsFile(const std::string& path)
+{
+    return std::make_unique<QSettings>(QString::fromStdString(path), settingsFileFormat());
+}
+
+FileWriteResult syncSettingsFile(QSettings& file)
+{
+    // Qt's status stays at the first error for the object's life, and a sync with nothing to
+    // write calls no writer: after a failure one value is set again so that this sync writes.
+    const bool failedBefore = file.status() != QSettings::NoError;
+    if (failedBefore) {
+        const QStringList keys = file.allKeys();
+        if (!keys.isEmpty())
+            file.setValue(keys.front(), file.value(keys.front()));
+    }
+    settingsWriterRan = false;
+    lastSettingsWriteError = 0;
+    errno = 0;
+    file.sync();
+    const int syncError = errno;
+    FileWriteResult result;
+    result.path = file.fileName().toStdString();
+    if (settingsWriterRan)
+        result.error = lastSettingsWriteError;
+    else if (file.status() != QSettings::NoError) {
+        // Qt failed before the text was made: the lock file or the temporary could not be created.
+        const std::string folder = std::filesystem::path(result.path).parent_path().string();
+        result.error = ::access(folder.c_str(), W_OK) != 0 ? errno : syncError != 0 ? syncError : EIO;
+    }
+    result.ok = result.error == 0;
+    return result;
+}
+
 SettingsStore::SettingsStore()
-    : settingsFile_(std::make_unique<QSettings>(checkedSettingsFilePath(), QSettings::IniFormat))
+    : settingsFile_(openSettingsFile(checkedSettingsFilePath()))
 {
     // Every store starts with the built-in variable "unknown": read-only, plus bit 1 which
     // nothing reads.
@@ -148,6 +290,13 @@ SettingsStore::SettingsStore()
 
 // Here, where QSettings is complete; the file is written back as it closes.
 SettingsStore::~SettingsStore() = default;
+
+FileWriteResult SettingsStore::syncSettingsFile()
+{
+    std::lock_guard lock(syncMutex_);
+    std::lock_guard fileLock(settingsFileMutex());
+    return ::syncSettingsFile(*settingsFile_);
+}
 
 CVarResult SettingsStore::registerCVar(CVar&& cvar)
 {

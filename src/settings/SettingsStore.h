@@ -3,6 +3,7 @@
 // Layering: settings/ may use app/base/ and crystal/kernel/ and what those use (src/Layers.txt).
 #pragma once
 
+#include "app/base/AtomicFile.h" // FileWriteResult
 #include "settings/CVar.h"       // CVar, CVarValue, CVarResult
 #include "settings/ThemeList.h"  // ThemeList
 
@@ -74,8 +75,13 @@ public:
     CVarGet<ColorRgb> getCVarRgb(std::string_view name) const;
     CVarGet<ColorRgba> getCVarRgba(std::string_view name) const;
 
-    // "Quorvin.ini" in INI format; opened with the store, never replaced.
+    // "Quorvin.ini" in INI format; opened with the store, never replaced. A write that fails keeps
+    // the old file whole (a truncated text is never renamed into place).
     QSettings& settingsFile() { return *settingsFile_; }
+    // settingsFile().sync() under syncMutex() and settingsFileMutex() (the caller holds neither
+    // of the first): what the write came to, with the path and the
+    // system's reason when it failed (the changes stay pending for the next sync).
+    FileWriteResult syncSettingsFile();
     ThemeList& themes() { return themes_; }
     std::mutex& syncMutex() { return syncMutex_; }  // held around every settingsFile().sync()
 
@@ -95,6 +101,13 @@ private:
 
 // The singleton, built on first use (thread-safe), destroyed at process exit.
 SettingsStore& settings();
+
+// A settings file in the store's format: Qt's INI text, whose write keeps the old file whole when
+// any part of it fails (Qt's own INI writer renames a truncated file into place on a full disk).
+std::unique_ptr<QSettings> openSettingsFile(const std::string& path);
+// file.sync(), answering what the write came to: the path and, on failure, the system's reason
+// (EIO where it gives none); the changes stay pending. The caller holds the file's locks.
+FileWriteResult syncSettingsFile(QSettings& file);
 
 // Whether a text reads as an INI settings file: valid UTF-8 without NUL bytes, and every line
 // blank, a comment, a "[group]" or a "key=value" with a key (a trailing backslash continues a

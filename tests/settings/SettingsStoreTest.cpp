@@ -1,14 +1,23 @@
 // The settings store: definitions, result codes, validators and the checked getters.
 #include "settings/SettingsStore.h"
 
+#include "common/FullFileSystem.h"
+
+#include <QRect>
+#include <QSettings>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -17,6 +26,33 @@ CVar withValidator(std::string_view name, CVarValue value, CVarValidator validat
     CVar cvar = defineCVar(name, std::move(value), "", 0);
     cvar.validator = validator;
     return cvar;
+}
+
+std::filesystem::path scratchFolder(const char* name)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / name;
+}
+
+std::string fileText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Values of every kind the program keeps, with the texts Qt's INI writer quotes or escapes.
+void putAwkwardValues(QSettings& file)
+{
+    file.setValue("Quorvin/UIScale", 1.25);
+    file.setValue("Renderer/MSAA", 4);
+    file.setValue("Renderer/LimitFPS", true);
+    file.setValue("RecentFiles/RecentFiles", QStringList{"/data/quartz, low T.cif", "/data/\u00e9t\u00e9 \"x\".qvn"});
+    file.setValue("RecentFiles/One", QStringList{"only.cif"});
+    file.setValue("MainWindow/Geometry", QRect(10, 20, 1280, 800));
+    file.setValue("Font/FontFilename", " leading space;and=semicolon ");
+    file.setValue("Bonds/Si-O", QByteArray("\x01\x02 raw", 6));
+    file.setValue("@Odd key/with space", "@at");
+    file.setValue("TopLevel", "in General");
 }
 
 } // namespace
@@ -252,4 +288,73 @@ TEST(SettingsStore, AnUnreadableSettingsFileIsKeptUnderAFreeBackupName)
     write("second damaged file\n");
     EXPECT_EQ(keepUnreadableSettingsFile(path), path + ".bak.2") << "an older backup is never replaced";
     EXPECT_EQ(read(path + ".bak"), garbage);
+}
+
+TEST(SettingsStore, TheSettingsFileIsWrittenAsQtWritesIni)
+{
+    // Every existing Quorvin.ini stays readable and a rewritten one looks the same.
+    namespace fs = std::filesystem;
+    const fs::path dir = scratchFolder("settings-format");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        QSettings qt(QString::fromStdString((dir / "qt.ini").string()), QSettings::IniFormat);
+        putAwkwardValues(qt);
+    }
+    {
+        const std::unique_ptr<QSettings> ours = openSettingsFile((dir / "ours.ini").string());
+        putAwkwardValues(*ours);
+        const FileWriteResult written = syncSettingsFile(*ours);
+        EXPECT_TRUE(written.ok) << written.message();
+    }
+    EXPECT_EQ(fileText(dir / "ours.ini"), fileText(dir / "qt.ini"));
+    const std::unique_ptr<QSettings> reread = openSettingsFile((dir / "qt.ini").string());
+    EXPECT_EQ(reread->value("RecentFiles/RecentFiles").toStringList().size(), 2);
+    EXPECT_EQ(reread->value("MainWindow/Geometry").toRect(), QRect(10, 20, 1280, 800));
+    EXPECT_EQ(reread->value("Font/FontFilename").toString(), " leading space;and=semicolon ");
+}
+
+TEST(SettingsStore, AFailedSettingsWriteKeepsTheOldFileAndSaysWhy)
+{
+    // Qt's INI writer renames a file whose final buffered write failed over the old one and
+    // reports success: a settings file of a few hundred bytes became a 0- or 100-byte one.
+    // Both a full disk and a file-size limit that lets the small lock file through but not the text.
+    namespace fs = std::filesystem;
+    for (const bool sizeLimit : {false, true}) {
+        SCOPED_TRACE(sizeLimit ? "file-size limit of 100 bytes" : "full disk");
+        test_support::FullFileSystem disk(scratchFolder("settings-full") / "disk");
+        const fs::path path = disk.folder() / "Quorvin.ini";
+        const std::unique_ptr<QSettings> file = openSettingsFile(path.string());
+        putAwkwardValues(*file);
+        ASSERT_TRUE(syncSettingsFile(*file).ok);
+        const std::string before = fileText(path);
+        ASSERT_GT(before.size(), 200u);
+
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        if (sizeLimit) {
+            rlimit limit = saved;
+            limit.rlim_cur = 100;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        } else {
+            disk.fill();
+        }
+        file->setValue("Renderer/MSAA", 8);
+        const FileWriteResult failed = syncSettingsFile(*file);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        disk.unfill();
+        EXPECT_FALSE(failed.ok);
+        EXPECT_EQ(failed.error, sizeLimit ? EFBIG : disk.expectedError());
+        EXPECT_EQ(failed.path, path.string());
+        EXPECT_EQ(fileText(path), before);
+        for (const auto& entry : fs::directory_iterator(disk.folder()))
+            EXPECT_TRUE(entry.path() == path || entry.path().filename() == ".filler") << "left behind: " << entry.path();
+
+        // The change stays pending and goes out with the next write that has room.
+        const FileWriteResult retried = syncSettingsFile(*file);
+        EXPECT_TRUE(retried.ok) << retried.message();
+        const std::unique_ptr<QSettings> reread = openSettingsFile(path.string());
+        EXPECT_EQ(reread->value("Renderer/MSAA").toInt(), 8);
+        EXPECT_EQ(reread->value("MainWindow/Geometry").toRect(), QRect(10, 20, 1280, 800));
+    }
 }
