@@ -6,6 +6,7 @@
 #include "app/base/Logging.h"            // logWarning
 #include "app/documents/DocumentList.h"  // DocumentList
 #include "settings/RendererSettings.h"   // rendererSettings
+#include "settings/SettingsSaving.h"     // saveSettingsNow
 
 #include <algorithm>
 
@@ -96,6 +97,7 @@ void RenderEventHandler::onSetPresentMode(SetPresentModeEvent& event)
 void RenderEventHandler::onSetMsaaSamples(SetMsaaSamplesEvent& event)
 {
     rendererSettings().msaaSamples = static_cast<int>(std::clamp<std::uint32_t>(event.samples, 1, 8));
+    saveSettingsNow();  // a change survives a killed session, not only a clean exit
     platform().setMsaaSamples(event.samples);
     context_->enqueue<RequestAllStructuresUpdateEvent>();
 }
@@ -103,6 +105,7 @@ void RenderEventHandler::onSetMsaaSamples(SetMsaaSamplesEvent& event)
 void RenderEventHandler::onSetModelQuality(SetModelQualityEvent& event)
 {
     rendererSettings().quality = std::clamp<std::uint8_t>(event.quality, 1, 4);
+    saveSettingsNow();
 }
 
 void RenderEventHandler::onRecreateUiBackend(RecreateUiBackendEvent&)

@@ -106,8 +106,7 @@ std::vector<AntiAliasingItem> antiAliasingItems(std::int32_t f, bool x, bool m2,
 void chooseAntiAliasing(MainFrameContext& context, RendererSettings& settings, const AntiAliasingItem& item)
 {
     settings.setFeature(RendererFeature::Fxaa, item.fxaa);
-    saveSettingsNow();
-    postSetMsaaSamples(context, item.samples);
+    postSetMsaaSamples(context, item.samples);  // its handler writes the settings, FXAA with them
 }
 
 } // namespace Tolmerand::UI

@@ -4,12 +4,21 @@
 
 #include "actions/events/AppEvents.h"
 #include "settings/RendererSettings.h"
+#include "settings/SettingsStore.h"
+
+#include <QSettings>
 
 #include <cstdint>
 
 using RenderEventHandlerTest = ActionsFixture;
 
 namespace {
+
+// What a killed session leaves: the value in the settings file on disk, read afresh.
+int storedOnDisk(const char* key)
+{
+    return QSettings(settings().settingsFile().fileName(), QSettings::IniFormat).value(key).toInt();
+}
 
 struct Counter
 {
@@ -69,6 +78,7 @@ TEST_F(RenderEventHandlerTest, QualityAndSampleCountsAreStoredClamped)
     for (const Quality c : {Quality{0, 1}, Quality{1, 1}, Quality{3, 3}, Quality{4, 4}, Quality{9, 4}, Quality{255, 4}}) {
         app->dispatcher.trigger(SetModelQualityEvent{c.requested});
         EXPECT_EQ(rendererSettings().quality, c.stored) << int(c.requested);
+        EXPECT_EQ(storedOnDisk("Renderer/Quality"), c.stored) << int(c.requested);
     }
 
     Counter counter;
@@ -80,6 +90,7 @@ TEST_F(RenderEventHandlerTest, QualityAndSampleCountsAreStoredClamped)
     for (const Samples c : {Samples{0, 1}, Samples{4, 4}, Samples{16, 8}, Samples{0xFFFFFFFFu, 8}}) {
         app->dispatcher.trigger(SetMsaaSamplesEvent{c.requested});
         EXPECT_EQ(rendererSettings().msaaSamples, c.stored) << c.requested;
+        EXPECT_EQ(storedOnDisk("Renderer/MSAA"), c.stored) << c.requested;
     }
     EXPECT_EQ(counter.calls, 0) << "the renderer update is enqueued, not triggered";
     frame();
