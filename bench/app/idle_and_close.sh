@@ -5,9 +5,10 @@
 #
 # Starts build/bin/quorvin (software GPU, under xvfb-run when there is no display, in a
 # temporary HOME) with each case below, waits until its log says every file is open and a few
-# seconds more, measures the process's user+system CPU time over 10 s of doing nothing, then asks
-# its window to close (WM_DELETE_WINDOW) and times both the moment its window is no longer shown
-# and the end of the process. Cases: one 10,000-atom structure, 20 ordinary structures, 1,000
+# seconds more, measures the process's user+system CPU time over 10 s of doing nothing, then opens
+# File › Save File As… and times the click to the shown dialog, then asks its window to close
+# (WM_DELETE_WINDOW) and times both the moment its window is no longer shown and the end of the
+# process. Cases: one 10,000-atom structure, 20 ordinary structures, 1,000
 # one-atom structures, 20,000 atoms at one point, and the large ones, skipped with
 # QUORVIN_BENCH_SMALL=1: 195,000 atoms and 1,000,000 atoms (about 6 GB of memory).
 set -euo pipefail
@@ -113,6 +114,20 @@ run() {
     sleep 5
     local t0 t1
     t0=$(cpu_ticks $pid); sleep 10; t1=$(cpu_ticks $pid)
+    # File › Save File As… (the menu's place in a fresh layout), timed from the click on the item
+    # to the shown dialog, which Escape then closes; each move gets a moment to be drawn first.
+    local dialog="none" clicked
+    xdotool search --pid $pid windowfocus > /dev/null 2>&1 || true
+    xdotool mousemove 23 20; sleep 2; xdotool click 1; sleep 2; xdotool mousemove 50 212; sleep 2
+    clicked=$(date +%s.%N)
+    xdotool click 1
+    for _ in $(seq 1 600); do
+        if xdotool search --onlyvisible --name '^Save File' > /dev/null 2>&1; then
+            dialog=$(awk -v a=$clicked -v b=$(date +%s.%N) 'BEGIN { printf "%.2f s", b - a }'); break
+        fi
+        sleep 0.05
+    done
+    sleep 1; xdotool key Escape; sleep 2
     local start end hidden=""
     start=$(date +%s.%N)
     "$closer" $pid > /dev/null || true
@@ -124,7 +139,7 @@ run() {
     hidden=${hidden:-$end}
     wait $pid || true
     awk -v n="$name" -v t0=$t0 -v t1=$t1 -v hz=$ticks -v s=$start -v h=$hidden -v e=$end \
-        'BEGIN { printf "%-22s idle CPU %5.1f %% of one core over 10 s; window gone in %.2f s, process ended in %.2f s\n", n, 100 * (t1 - t0) / hz / 10, h - s, e - s }'
+        -v d="$dialog" 'BEGIN { printf "%-22s idle CPU %5.1f %% of one core over 10 s; Save As dialog after %s; window gone in %.2f s, process ended in %.2f s\n", n, 100 * (t1 - t0) / hz / 10, d, h - s, e - s }'
 }
 
 run "10,000 atoms" 1 "$work/atoms10k.xyz"

@@ -89,7 +89,11 @@ public:
     UiTextureHandle viewTexture = 0;
     std::weak_ptr<RenderTarget> previewImage;
     UiTextureHandle previewTexture = 0;
-    double redrawUntil = 0.0;
+    double redrawUntil = 0.0;  // the once-a-second refresh is due after this; 0 forces a draw
+    // The image or the preview may be behind the view's data: frame-data work was pending at a
+    // draw, or a draw left the preview out. Only then does the once-a-second refresh redraw an
+    // unchanged view, so that a click in the interface does not pay for a whole scene.
+    bool refreshDue = true;
     float previewSize[2] = {256.0f, 256.0f};
     std::uint64_t extent = 0; // width low, height high 32 bits
     std::uint64_t drawnExtent = 0;

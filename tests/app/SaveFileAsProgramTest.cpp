@@ -12,6 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -47,7 +50,91 @@ void saveAs(const fs::path& file, bool confirmReplace)
     pause(3);
 }
 
+// Whether a shown window titled "Save File..." is on the display.
+bool saveDialogShown()
+{
+    FILE* search = ::popen("xdotool search --onlyvisible --name '^Save File' 2>/dev/null", "r");
+    if (search == nullptr)
+        return false;
+    char line[64] = {};
+    const bool found = std::fgets(line, sizeof line, search) != nullptr;
+    ::pclose(search);
+    return found;
+}
+
+// An XYZ grid of carbon atoms 1.5 Å apart.
+std::string carbonGrid(int side)
+{
+    std::string text = std::to_string(side * side * side) + "\ngrid\n";
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            for (int k = 0; k < side; ++k)
+                text += "C " + std::to_string(i * 1.5) + " " + std::to_string(j * 1.5) + " " + std::to_string(k * 1.5) + "\n";
+    return text;
+}
+
 } // namespace
+
+TEST(SaveFileAsProgram, TheDialogOfALargeStructureOpensAtOnce)
+{
+    // The document used to be encoded before the dialog opened (14 s for 195,000 atoms); now the
+    // bytes are made once a name is chosen, so the dialog comes with the next frame.
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs the test display";
+    if (!haveTool("import") || !haveTool("xdotool") || !haveTool("Xvfb"))
+        GTEST_SKIP() << "needs ImageMagick's import, xdotool and Xvfb";
+    const app_test::OwnDisplay display;
+    ASSERT_TRUE(display.ready()) << "Xvfb did not start";
+    const fs::path scratch = app_test::scratchDirectory("save-as-large");
+    const fs::path grid = scratch / "grid-27000.xyz";
+    app_test::writeFile(grid, carbonGrid(30));
+    double seconds = -1;
+    bool cancelled = false;
+    std::thread driver;
+    const app_test::ChildResult result = app_test::runProgram(
+        app_test::quorvinPath(), {"--software-GPU", grid.string()},
+        {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}}, {}, 240, [&](int pid) {
+            driver = std::thread([&, pid] {
+                if (app_test::windowsOfProcess(pid, 60, false) == 0 || !app_test::waitForLog("First image of", 1, 120))
+                    return;
+                pause(6);   // the first frame data and previews settle
+                xdotool({"search", "--pid", QString::number(pid), "windowfocus", "--sync"});
+                // Each move gets a frame of its own before the click, so that the item is hovered.
+                xdotool({"mousemove", "23", "20"});
+                pause(2);
+                xdotool({"click", "1"});
+                pause(2);
+                xdotool({"mousemove", "50", "212"});
+                pause(2);
+                const auto clicked = std::chrono::steady_clock::now();
+                xdotool({"click", "1"});
+                while (std::chrono::steady_clock::now() - clicked < std::chrono::seconds(30)) {
+                    if (saveDialogShown()) {
+                        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - clicked).count();
+                        break;
+                    }
+                    pause(0.1);
+                }
+                if (seconds >= 0) {
+                    pause(1);
+                    xdotool({"key", "Escape"});
+                    pause(1.5);
+                    cancelled = !saveDialogShown();
+                }
+                app_test::windowsOfProcess(pid, 5, true);
+            });
+        });
+    if (driver.joinable())
+        driver.join();
+    EXPECT_FALSE(result.timedOut) << result.err;
+    EXPECT_EQ(result.code, 0) << result.err;
+    ASSERT_GE(seconds, 0) << "no Save File dialog within 30 s of the click";
+    // The dialog waits for the frame that handles the click and nothing else; a frame of 27,000
+    // atoms takes a few seconds on lavapipe here.
+    EXPECT_LT(seconds, 10) << "the dialog waited for more than the frame that handled the click";
+    EXPECT_TRUE(cancelled) << "Escape left the dialog open";
+    EXPECT_NE(app_test::readFile(app_test::programLogPath()).find("Opened file"), std::string::npos);
+}
 
 TEST(SaveFileAsProgram, AFullDiskIsReportedAndKeepsTheFileBothFormsReopen)
 {

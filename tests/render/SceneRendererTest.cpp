@@ -12,6 +12,7 @@
 #include "render/HighlightUniforms.h"
 #include "render/ImageExport.h"
 #include "render/RendererClock.h"
+#include "render/gather/TaskGraph.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
 #include "scene/polyhedra/ConvexHull.h"
@@ -258,12 +259,20 @@ TEST(FrameRecording, RenderOnDemand)
     };
     f.views.viewportWindowActive = [](const Vk::SceneViewEntry&) { return true; };
 
+    // Once its frame data is in and its preview drawn, an unchanged view is not drawn again,
+    // however many frames the interface runs (a menu click must not pay for the whole scene).
+    const double settleStart = Vk::rendererSeconds();
+    QuorvinTest::processUntil([&] {
+        return Vk::rendererSeconds() - settleStart >= 2.5 && Vk::TaskGraph::pendingWork() == 0 && !view->refreshDue;
+    }, 10000);
+    ASSERT_FALSE(view->refreshDue);
     std::uint64_t start = recorded();
     const double quietStart = Vk::rendererSeconds();
     QuorvinTest::processUntil([&] { return Vk::rendererSeconds() - quietStart >= 3.5; }, 10000);
-    const std::uint64_t quiet = recorded() - start;
-    EXPECT_GE(quiet, 3u);
-    EXPECT_LE(quiet, 5u);
+    EXPECT_EQ(recorded() - start, 0u) << "an unchanged view was drawn again";
+    view->redrawUntil = 0.0;   // a data change or a resize forces the draw
+    ASSERT_TRUE(f.frames(2));
+    EXPECT_GE(recorded() - start, 1u);
 
     {
         std::unique_lock hold(f.structure->lock);

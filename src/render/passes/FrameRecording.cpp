@@ -8,6 +8,7 @@
 #include "render/passes/AlphaBuffer.h"        // AlphaBuffer (the store's buffers)
 #include "render/HighlightUniforms.h"  // updateHighlightUniforms
 #include "render/RenderView.h"         // RenderView
+#include "render/gather/TaskGraph.h"   // TaskGraph::pendingWork
 #include "render/RenderViewList.h"     // RenderViewList
 #include "render/RendererClock.h"      // rendererSeconds
 #include "render/RendererParts.h"      // recordViewPasses
@@ -230,6 +231,7 @@ void SceneRenderer::recordFrame(VkCommandBuffer cb)
     std::vector<std::shared_ptr<SceneViewEntry>> selected;
     const double now = rendererSeconds();
     const bool onDemand = rendererSettings().hasFeature(RendererFeature::RenderOnDemand);
+    const bool workPending = TaskGraph::pendingWork() > 0;  // frame data still to gather or upload
     for (std::size_t i = 0; list != nullptr; ++i) {
         std::shared_ptr<SceneViewEntry> entry;
         {
@@ -251,8 +253,8 @@ void SceneRenderer::recordFrame(VkCommandBuffer cb)
         if (width == 0 || height == 0)
             continue;
         const auto camera = static_cast<entt::entity>(entry->camera);
-        bool draw = now > view->redrawUntil || entry->redrawRequested != 0
-            || cameraHasUpdateRequest(*structure, camera);
+        const bool refresh = now > view->redrawUntil && (view->refreshDue || view->redrawUntil <= 0.0 || workPending);
+        bool draw = refresh || entry->redrawRequested != 0 || cameraHasUpdateRequest(*structure, camera);
         if (!draw) {
             entt::entity hovered = entt::null, inspected = entt::null;
             std::uint8_t redraw = 0;
@@ -346,6 +348,7 @@ void SceneRenderer::recordFrame(VkCommandBuffer cb)
             }
             view->redrawUntil = now + 1.0;
         }
+        view->refreshDue = !info.needsRefresh || TaskGraph::pendingWork() > 0;
         view->drawExtent[0] = width;
         view->drawExtent[1] = height;
         if (targetCovers(context, info.width, info.height) || renderMode == RenderMode::Export) {
