@@ -10,7 +10,8 @@
 # (WM_DELETE_WINDOW) and times both the moment its window is no longer shown and the end of the
 # process. Cases: one 10,000-atom structure, 20 ordinary structures, 1,000
 # one-atom structures, 20,000 atoms at one point, and the large ones, skipped with
-# QUORVIN_BENCH_SMALL=1: 195,000 atoms and 1,000,000 atoms (about 6 GB of memory).
+# QUORVIN_BENCH_SMALL=1: 195,000 atoms and 1,000,000 atoms (about 6 GB of memory);
+# QUORVIN_BENCH_LARGE_ONLY=1 runs these two alone.
 set -euo pipefail
 
 build=$(cd "${1:-build}" && pwd)
@@ -116,6 +117,13 @@ run() {
     t0=$(cpu_ticks $pid); sleep 10; t1=$(cpu_ticks $pid)
     # File › Save File As… (the menu's place in a fresh layout), timed from the click on the item
     # to the shown dialog, which Escape then closes; each move gets a moment to be drawn first.
+    # Large structures go on drawing their first frames for a while: the click waits until the
+    # program has used less than a fifth of a core over 2 s (at most 180 s).
+    local quiet=0 q0 q1
+    while [ $quiet -lt 90 ]; do
+        q0=$(cpu_ticks $pid); sleep 2; q1=$(cpu_ticks $pid); quiet=$((quiet + 1))
+        [ $((5 * (q1 - q0))) -lt $((2 * ticks)) ] && break
+    done
     local dialog="none" clicked
     xdotool search --pid $pid windowfocus > /dev/null 2>&1 || true
     xdotool mousemove 23 20; sleep 2; xdotool click 1; sleep 2; xdotool mousemove 50 212; sleep 2
@@ -139,13 +147,15 @@ run() {
     hidden=${hidden:-$end}
     wait $pid || true
     awk -v n="$name" -v t0=$t0 -v t1=$t1 -v hz=$ticks -v s=$start -v h=$hidden -v e=$end \
-        -v d="$dialog" 'BEGIN { printf "%-22s idle CPU %5.1f %% of one core over 10 s; Save As dialog after %s; window gone in %.2f s, process ended in %.2f s\n", n, 100 * (t1 - t0) / hz / 10, d, h - s, e - s }'
+        -v d="$dialog" -v q=$((2 * quiet)) 'BEGIN { printf "%-22s idle CPU %5.1f %% of one core over 10 s; quiet after %d s more; Save As dialog after %s; window gone in %.2f s, process ended in %.2f s\n", n, 100 * (t1 - t0) / hz / 10, q, d, h - s, e - s }'
 }
 
-run "10,000 atoms" 1 "$work/atoms10k.xyz"
-run "20 structures" 20 "$work"/twenty/*.cif
-run "1,000 structures" 1000 "$work"/one/*.xyz
-run "20,000 at one point" 1 "$work/coincident20k.xyz"
+if [ "${QUORVIN_BENCH_LARGE_ONLY:-0}" != 1 ]; then
+    run "10,000 atoms" 1 "$work/atoms10k.xyz"
+    run "20 structures" 20 "$work"/twenty/*.cif
+    run "1,000 structures" 1000 "$work"/one/*.xyz
+    run "20,000 at one point" 1 "$work/coincident20k.xyz"
+fi
 if [ "${QUORVIN_BENCH_SMALL:-0}" != 1 ]; then
     run "195,000 atoms" 1 "$work/atoms195k.xyz"
     run "1,000,000 atoms" 1 "$work/atoms1m.xyz"

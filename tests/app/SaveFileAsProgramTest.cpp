@@ -2,8 +2,7 @@
 // name typed into the dialog. Onto a full disk the save fails, the old file stays and the user is
 // told the path and the reason; with room, ".jqvn" gets JSON text and ".qvn" UBJSON, and both files
 // open again with the structure's atoms.
-#include "AppTestSupport.h"
-#include "ScreenTestSupport.h"
+#include "DrivenProgramFixture.h"
 #include "common/FullFileSystem.h"
 
 #include "common/DocumentFile.h"
@@ -22,8 +21,10 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
-using app_test::haveTool;
+using SaveFileAsProgram = app_test::DrivenProgramTest;
 using app_test::pause;
 using app_test::xdotool;
 
@@ -62,6 +63,31 @@ bool saveDialogShown()
     return found;
 }
 
+// The processor time the process has used, in clock ticks (user + system).
+long cpuTicks(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string field;
+    long ticks = 0;
+    for (int i = 1; i <= 15 && stat >> field; ++i)
+        if (i == 14 || i == 15)
+            ticks += std::atol(field.c_str());
+    return ticks;
+}
+
+// Waits (at most `limit` seconds) until the process has used less than a fifth of a core over
+// 2 s: a large structure goes on drawing its first frames for a while after the first image.
+void waitUntilQuiet(int pid, double limit)
+{
+    const long perSecond = ::sysconf(_SC_CLK_TCK);
+    for (double waited = 0; waited < limit; waited += 2) {
+        const long before = cpuTicks(pid);
+        pause(2);
+        if (5 * (cpuTicks(pid) - before) < 2 * perSecond)
+            return;
+    }
+}
+
 // An XYZ grid of carbon atoms 1.5 Å apart.
 std::string carbonGrid(int side)
 {
@@ -75,16 +101,11 @@ std::string carbonGrid(int side)
 
 } // namespace
 
-TEST(SaveFileAsProgram, TheDialogOfALargeStructureOpensAtOnce)
+TEST_F(SaveFileAsProgram, TheDialogOfALargeStructureOpensAtOnce)
 {
-    // The document used to be encoded before the dialog opened (14 s for 195,000 atoms); now the
-    // bytes are made once a name is chosen, so the dialog comes with the next frame.
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs the test display";
-    if (!haveTool("import") || !haveTool("xdotool") || !haveTool("Xvfb"))
-        GTEST_SKIP() << "needs ImageMagick's import, xdotool and Xvfb";
-    const app_test::OwnDisplay display;
-    ASSERT_TRUE(display.ready()) << "Xvfb did not start";
+    // The dialog comes with the frame that handles the click: the document is encoded only once a
+    // name is chosen, and the unchanged view is not drawn again for the click (which took 4 s
+    // with these 27,000 atoms).
     const fs::path scratch = app_test::scratchDirectory("save-as-large");
     const fs::path grid = scratch / "grid-27000.xyz";
     app_test::writeFile(grid, carbonGrid(30));
@@ -97,7 +118,7 @@ TEST(SaveFileAsProgram, TheDialogOfALargeStructureOpensAtOnce)
             driver = std::thread([&, pid] {
                 if (app_test::windowsOfProcess(pid, 60, false) == 0 || !app_test::waitForLog("First image of", 1, 120))
                     return;
-                pause(6);   // the first frame data and previews settle
+                waitUntilQuiet(pid, 90);
                 xdotool({"search", "--pid", QString::number(pid), "windowfocus", "--sync"});
                 // Each move gets a frame of its own before the click, so that the item is hovered.
                 xdotool({"mousemove", "23", "20"});
@@ -136,14 +157,8 @@ TEST(SaveFileAsProgram, TheDialogOfALargeStructureOpensAtOnce)
     EXPECT_NE(app_test::readFile(app_test::programLogPath()).find("Opened file"), std::string::npos);
 }
 
-TEST(SaveFileAsProgram, AFullDiskIsReportedAndKeepsTheFileBothFormsReopen)
+TEST_F(SaveFileAsProgram, AFullDiskIsReportedAndKeepsTheFileBothFormsReopen)
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs the test display";
-    if (!haveTool("import") || !haveTool("xdotool") || !haveTool("Xvfb"))
-        GTEST_SKIP() << "needs ImageMagick's import, xdotool and Xvfb";
-    const app_test::OwnDisplay display;
-    ASSERT_TRUE(display.ready()) << "Xvfb did not start";
 
     const fs::path scratch = app_test::scratchDirectory("save-as-program");
     test_support::FullFileSystem disk(scratch / "disk");
