@@ -138,8 +138,8 @@ QByteArray iniText(const QSettings::SettingsMap& map, int& error)
     if (!whole) {
         // Qt does not say why its write fell short; one byte more than it managed, through our
         // checked writer, fails for the same reason (a full disk, a file-size limit).
-        const FileWriteResult probe =
-            writeFileAtomically(scratch.fileName().toStdString(), std::string(static_cast<std::size_t>(text.size()) + 1, ' '));
+        const std::string oneMore(static_cast<std::size_t>(text.size()) + 1, ' ');
+        const FileWriteResult probe = writeFileAtomically(scratch.fileName().toStdString(), oneMore);
         error = probe.ok ? EIO : probe.error;
         return {};
     }

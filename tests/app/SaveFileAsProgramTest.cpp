@@ -95,7 +95,8 @@ std::string carbonGrid(int side)
     for (int i = 0; i < side; ++i)
         for (int j = 0; j < side; ++j)
             for (int k = 0; k < side; ++k)
-                text += "C " + std::to_string(i * 1.5) + " " + std::to_string(j * 1.5) + " " + std::to_string(k * 1.5) + "\n";
+                text += "C " + std::to_string(i * 1.5) + " " + std::to_string(j * 1.5) + " "
+                        + std::to_string(k * 1.5) + "\n";
     return text;
 }
 

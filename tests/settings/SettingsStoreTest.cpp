@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -320,8 +321,14 @@ TEST(SettingsStore, AFailedSettingsWriteKeepsTheOldFileAndSaysWhy)
     // reports success: a settings file of a few hundred bytes became a 0- or 100-byte one.
     // Both a full disk and a file-size limit that lets the small lock file through but not the text.
     namespace fs = std::filesystem;
-    for (const bool sizeLimit : {false, true}) {
-        SCOPED_TRACE(sizeLimit ? "file-size limit of 100 bytes" : "full disk");
+    // A read-only folder only where permissions bind (not for root).
+    enum class Fault { FullDisk, SizeLimit, ReadOnlyFolder };
+    for (const Fault fault : {Fault::FullDisk, Fault::SizeLimit, Fault::ReadOnlyFolder}) {
+        if (fault == Fault::ReadOnlyFolder && ::geteuid() == 0)
+            continue;
+        SCOPED_TRACE(fault == Fault::FullDisk    ? "full disk"
+                     : fault == Fault::SizeLimit ? "file-size limit of 100 bytes"
+                                                 : "read-only folder");
         test_support::FullFileSystem disk(scratchFolder("settings-full") / "disk");
         const fs::path path = disk.folder() / "Quorvin.ini";
         const std::unique_ptr<QSettings> file = openSettingsFile(path.string());
@@ -332,23 +339,28 @@ TEST(SettingsStore, AFailedSettingsWriteKeepsTheOldFileAndSaysWhy)
 
         rlimit saved{};
         ::getrlimit(RLIMIT_FSIZE, &saved);
-        if (sizeLimit) {
+        if (fault == Fault::SizeLimit) {
             rlimit limit = saved;
             limit.rlim_cur = 100;
             ::setrlimit(RLIMIT_FSIZE, &limit);
-        } else {
+        } else if (fault == Fault::FullDisk) {
             disk.fill();
+        } else {
+            fs::permissions(disk.folder(), fs::perms::owner_write, fs::perm_options::remove);
         }
         file->setValue("Renderer/MSAA", 8);
         const FileWriteResult failed = syncSettingsFile(*file);
         ::setrlimit(RLIMIT_FSIZE, &saved);
         disk.unfill();
+        fs::permissions(disk.folder(), fs::perms::owner_write, fs::perm_options::add);
         EXPECT_FALSE(failed.ok);
-        EXPECT_EQ(failed.error, sizeLimit ? EFBIG : disk.expectedError());
+        const int reason = fault == Fault::SizeLimit ? EFBIG : fault == Fault::FullDisk ? disk.expectedError() : EACCES;
+        EXPECT_EQ(failed.error, reason);
         EXPECT_EQ(failed.path, path.string());
         EXPECT_EQ(fileText(path), before);
         for (const auto& entry : fs::directory_iterator(disk.folder()))
-            EXPECT_TRUE(entry.path() == path || entry.path().filename() == ".filler") << "left behind: " << entry.path();
+            EXPECT_TRUE(entry.path() == path || entry.path().filename() == ".filler")
+                << "left behind: " << entry.path();
 
         // The change stays pending and goes out with the next write that has room.
         const FileWriteResult retried = syncSettingsFile(*file);
