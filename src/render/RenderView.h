@@ -90,9 +90,9 @@ public:
     std::weak_ptr<RenderTarget> previewImage;
     UiTextureHandle previewTexture = 0;
     double redrawUntil = 0.0;  // the once-a-second refresh is due after this; 0 forces a draw
-    // The image or the preview may be behind the view's data: frame-data work was pending at a
-    // draw, or a draw left the preview out. Only then does the once-a-second refresh redraw an
-    // unchanged view, so that a click in the interface does not pay for a whole scene.
+    // A draw left the preview out, so it may be behind the view. Only then does the
+    // once-a-second refresh redraw an unchanged view, so that a click in the interface does not
+    // pay for a whole scene (new frame data force their draw through redrawUntil).
     bool refreshDue = true;
     float previewSize[2] = {256.0f, 256.0f};
     std::uint64_t extent = 0; // width low, height high 32 bits

@@ -8,7 +8,6 @@
 #include "render/passes/AlphaBuffer.h"        // AlphaBuffer (the store's buffers)
 #include "render/HighlightUniforms.h"  // updateHighlightUniforms
 #include "render/RenderView.h"         // RenderView
-#include "render/gather/TaskGraph.h"   // TaskGraph::pendingWork
 #include "render/RenderViewList.h"     // RenderViewList
 #include "render/RendererClock.h"      // rendererSeconds
 #include "render/RendererParts.h"      // recordViewPasses
@@ -231,7 +230,6 @@ void SceneRenderer::recordFrame(VkCommandBuffer cb)
     std::vector<std::shared_ptr<SceneViewEntry>> selected;
     const double now = rendererSeconds();
     const bool onDemand = rendererSettings().hasFeature(RendererFeature::RenderOnDemand);
-    const bool workPending = TaskGraph::pendingWork() > 0;  // frame data still to gather or upload
     for (std::size_t i = 0; list != nullptr; ++i) {
         std::shared_ptr<SceneViewEntry> entry;
         {
@@ -253,7 +251,7 @@ void SceneRenderer::recordFrame(VkCommandBuffer cb)
         if (width == 0 || height == 0)
             continue;
         const auto camera = static_cast<entt::entity>(entry->camera);
-        const bool refresh = now > view->redrawUntil && (view->refreshDue || view->redrawUntil <= 0.0 || workPending);
+        const bool refresh = now > view->redrawUntil && (view->refreshDue || view->redrawUntil <= 0.0);
         bool draw = refresh || entry->redrawRequested != 0 || cameraHasUpdateRequest(*structure, camera);
         if (!draw) {
             entt::entity hovered = entt::null, inspected = entt::null;
@@ -348,7 +346,9 @@ void SceneRenderer::recordFrame(VkCommandBuffer cb)
             }
             view->redrawUntil = now + 1.0;
         }
-        view->refreshDue = !info.needsRefresh || TaskGraph::pendingWork() > 0;
+        // New frame data force their own draw when they are uploaded (redrawUntil 0), so only a
+        // preview left out is still owed.
+        view->refreshDue = !info.needsRefresh;
         view->drawExtent[0] = width;
         view->drawExtent[1] = height;
         if (targetCovers(context, info.width, info.height) || renderMode == RenderMode::Export) {
