@@ -25,6 +25,7 @@ constexpr std::size_t kMaxIdLength = 256;
 constexpr float kMaxCoordinate = 100000.0f;  // a read floating window beyond this is refused
 constexpr float kMinFloatingExtent = 64.0f;
 constexpr float kMaxFloatingExtent = 16384.0f;
+constexpr int kStartFrames = 5;              // windows appearing in these keep the saved selection
 constexpr const char* kSettingsType = "QuorvinDock";
 constexpr const char* kSettingsEntry = "Dockspace";
 
@@ -710,6 +711,9 @@ bool DockLayout::beginDockable(const char* name, bool* open, ImGuiWindowFlags fl
         nodes_[n].tabs.push_back(DockTab{std::string(id), {}, -1000, false, false, false});
         tab = &nodes_[n].tabs.back();
     }
+    // A window opened after start-up (from a menu, or shown again) is the one the user asked to
+    // see: it takes its node's selection. The start-up set keeps the saved one.
+    const bool appears = frame_ > kStartFrames && !isPresent(*tab);
     tab->name = name;
     tab->lastFrame = frame_;
     tab->closable = open != nullptr;
@@ -722,7 +726,7 @@ bool DockLayout::beginDockable(const char* name, bool* open, ImGuiWindowFlags fl
             *open = false;
     }
     DockNode& drawing = nodes_[n];
-    if (g.NextWindowData.Flags & ImGuiNextWindowDataFlags_HasFocus) {
+    if (appears || (g.NextWindowData.Flags & ImGuiNextWindowDataFlags_HasFocus)) {
         drawing.selected = tab->id;
         drawing.forceSelect = tab->id;
     }

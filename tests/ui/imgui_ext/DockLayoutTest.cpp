@@ -108,6 +108,29 @@ TEST(DockLayout, AWindowThatIsNoLongerDrawnLeavesItsNode)
     EXPECT_EQ(frame(layout, {"Beta###B"}), (std::vector<std::string>{"Beta###B"}));
 }
 
+// A window opened from a menu after start-up joins its node as the shown tab; at start-up the
+// windows appearing together leave the saved selection alone (the first test: Alpha stays).
+TEST(DockLayout, AWindowOpenedAfterStartUpIsShownInItsNode)
+{
+    Gui gui;
+    DockLayout layout = twoColumns();
+    for (int i = 0; i < 6; ++i)
+        (void)frame(layout, {"Alpha###A", "View###V"});
+    const std::vector<std::string> all = {"Alpha###A", "Beta###B", "View###V"};
+    EXPECT_EQ(frame(layout, all), all) << "Alpha drew before Beta took the selection";
+    EXPECT_EQ(frame(layout, all), (std::vector<std::string>{"Beta###B", "View###V"}));
+    // Closed, Alpha shows again; opened again, Beta is shown again, whatever was selected since.
+    for (int i = 0; i < 2; ++i)
+        (void)frame(layout, {"Alpha###A", "View###V"});
+    layout.focusWindow("Alpha###A");
+    EXPECT_EQ(frame(layout, {"Alpha###A", "View###V"}), (std::vector<std::string>{"Alpha###A", "View###V"}));
+    (void)frame(layout, all);
+    EXPECT_EQ(frame(layout, all), (std::vector<std::string>{"Beta###B", "View###V"}));
+    EXPECT_EQ(frame(layout, {"Alpha###A", "Beta###B", "View###V", "New###N"}),
+              (std::vector<std::string>{"Beta###B", "View###V", "New###N"}))
+        << "a new window in the central node is shown there";
+}
+
 TEST(DockLayout, SettingsRoundTripKeepsTheTreeTheTableAndTheSelection)
 {
     DockLayout layout = twoColumns();
