@@ -116,8 +116,8 @@ public:
     // (and changes nothing) for an invalid target, a side of a node too small to split, or the
     // window's own node when it is its only tab.
     bool dropWindow(std::string_view windowId, DockDropTarget target);
-    // The drop target under a screen point (from the last layout()): the outer targets at the
-    // dock space's edges (only while the root is split) before the targets of the node there.
+    // The drop target under a screen point (from the last layout()): a target of the node there,
+    // else one of the outer targets at the dock space's edges (only while the root is split).
     DockDropTarget dropTargetAt(ImVec2 point) const;
 
     // Screen rectangles of every node from the dock space's: splits rounded down to pixels, a
@@ -137,7 +137,8 @@ public:
     void beginFrame();
     // In place of ImGui::Begin for dockable windows. Answers whether the window was begun and is
     // not collapsed; when it answers false the window is not drawn at all (another tab is
-    // selected) or not visible. endDockable must follow in every case.
+    // selected) or not visible. endDockable must follow in every case. A docked window that
+    // appears after the first frames (opened from a menu) becomes its node's shown tab.
     bool beginDockable(const char* name, bool* open, ImGuiWindowFlags flags, DockStart start = DockStart::CentralNode);
     void endDockable();
     // Selects the window's tab and focuses it by its full name (Dear ImGui's SetWindowFocus).
