@@ -4,6 +4,7 @@
 // Inspector, read back from "UI.ini". The Powder Pattern window, which opens floating, is docked
 // by its title and opens in that node again after a restart.
 #include "AppTestSupport.h"
+#include "DrivenProgramFixture.h"
 #include "MenuTestSupport.h"
 #include "ScreenTestSupport.h"
 
@@ -11,9 +12,7 @@
 
 #include <QImage>
 
-#include <cstdlib>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -260,26 +259,27 @@ int floatingTitleRow(const QImage& image)
     return -1;
 }
 
-void expectCleanRun(const app_test::ChildResult& result)
-{
-    EXPECT_FALSE(result.timedOut) << result.err;
-    EXPECT_TRUE(result.exited) << result.err;
-    EXPECT_EQ(result.code, 0) << result.err;
-}
-
 } // namespace
 
-TEST(DockLayoutProgram, ADraggedSplitterAndTabSurviveARestart)
-{
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs the test display";
-    if (!app_test::haveTool("import") || !app_test::haveTool("xdotool") || !app_test::haveTool("Xvfb"))
-        GTEST_SKIP() << "needs ImageMagick's import, xdotool and Xvfb";
-    const auto display = std::make_unique<app_test::OwnDisplay>();
-    ASSERT_TRUE(display->ready()) << "Xvfb did not start";
-    const fs::path shots = app_test::scratchDirectory("dock-layout");
+using app_test::expectCleanRun;
+
+// A display of its own, and no layout file: the program starts with the default layout.
+class DockLayoutProgram : public app_test::DrivenProgramTest {
+protected:
+    void SetUp() override
+    {
+        DrivenProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        fs::remove(layoutFile);
+    }
+
     const fs::path layoutFile = app_test::programLogPath().parent_path().parent_path() / "UI.ini";
-    fs::remove(layoutFile);
+};
+
+TEST_F(DockLayoutProgram, ADraggedSplitterAndTabSurviveARestart)
+{
+    const fs::path shots = app_test::scratchDirectory("dock-layout");
 
     Column before, widened, moved, restarted;
     const app_test::ChildResult first = runDriven([&] {
@@ -318,17 +318,9 @@ TEST(DockLayoutProgram, ADraggedSplitterAndTabSurviveARestart)
     EXPECT_EQ(restarted.lowerTabs.size(), 3u) << "the Navigator is still beside the Inspector";
 }
 
-TEST(DockLayoutProgram, ThePowderPatternDocksByItsTitleAndOpensThereAgain)
+TEST_F(DockLayoutProgram, ThePowderPatternDocksByItsTitleAndOpensThereAgain)
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs the test display";
-    if (!app_test::haveTool("import") || !app_test::haveTool("xdotool") || !app_test::haveTool("Xvfb"))
-        GTEST_SKIP() << "needs ImageMagick's import, xdotool and Xvfb";
-    const auto display = std::make_unique<app_test::OwnDisplay>();
-    ASSERT_TRUE(display->ready()) << "Xvfb did not start";
     const fs::path shots = app_test::scratchDirectory("dock-powder");
-    const fs::path layoutFile = app_test::programLogPath().parent_path().parent_path() / "UI.ini";
-    fs::remove(layoutFile);
     const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_inorganic/2104737_Si.cif";
 
     Column before, docked, reopened;
