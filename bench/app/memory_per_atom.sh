@@ -95,11 +95,12 @@ measure() { # name wrapper file
     done
     # heaptrack runs the program as its child: measure the program, not the wrapper.
     find_program
-    # Then until the resident set settles (a large structure's bonds, undo snapshot and slow
-    # software frames come after the first image): three samples 2 s apart within 0.5 %.
+    # Then until the resident set settles (a large structure's undo snapshot and slow software
+    # frames come after the first image): six samples 2 s apart within 0.5 % of each other, so
+    # that a pause of ten seconds (a million atoms' first frames) is not taken for the end.
     sleep 5
     local previous=0 steady=0 samples=0 now
-    while [ $steady -lt 3 ] && [ $samples -lt 150 ]; do
+    while [ $steady -lt 6 ] && [ $samples -lt 300 ]; do
         now=$(awk '/^VmRSS:/ {print $2}' "/proc/$measured/status")
         if [ $((now > previous ? now - previous : previous - now)) -le $((now / 200)) ]; then
             steady=$((steady + 1))
