@@ -147,6 +147,79 @@ TEST_F(ViewTest, EmptyOutputsAndShrinkingArraysKeepTheirBuffers)
     EXPECT_NE(view->slots.find(3)->buffer, VK_NULL_HANDLE);
 }
 
+// On host-visible memory (lavapipe's), an instance array at or above the limit drops its CPU
+// vector after the upload: the draws still count its records, the buffer holds them, a new
+// output replaces the count, and a reset gathers the array again instead of losing it.
+TEST_F(ViewTest, LargeInstanceArraysDropTheirCpuCopyAndAreGatheredAgainAfterAReset)
+{
+    std::vector<AtomEntity> atoms;
+    for (int i = 0; i < 4; ++i)
+        atoms.push_back(fixture.structure->atomManager.createAtom(6, {1.5 * i, 0, 0}, "", AtomKind::SceneAtom));
+    requestPoolResort(*fixture.structure);
+    const auto view = open();
+    ASSERT_TRUE(view);
+    view->taskGraph.waitAll();
+    view->syncBuffers();
+    InstanceSlot& slot = *view->slots.instances(0);
+    ASSERT_EQ(slot.data.size(), 4u); // below the default limit the vector stays
+    ASSERT_TRUE(slot.hasProperty(BufferProperty::HostVisible));
+    const std::vector<InstanceRecord> expected = slot.data;
+    const auto inBuffer = [&] {
+        const auto bytes = readBack(slot);
+        return bytes.size() == expected.size() * sizeof(InstanceRecord)
+            && std::memcmp(bytes.data(), expected.data(), bytes.size()) == 0;
+    };
+
+    view->slots.releaseHostCopyFrom = 3;
+    const auto gather = [&] {
+        view->taskGraph.start(0);
+        view->taskGraph.waitAll();
+        view->syncBuffers();
+    };
+    gather();
+    EXPECT_TRUE(slot.data.empty());
+    EXPECT_EQ(view->slotElementCount(0), 4u);
+    EXPECT_TRUE(view->bufferSlotState(0).inSync);
+    EXPECT_TRUE(inBuffer());
+
+    // Two atoms hidden: two records, under the limit, so they keep their vector.
+    fixture.edit([&](entt::registry& r, Scene::SceneContext&) {
+        r.remove<Scene::VisibleComponent>(atoms[0].entity);
+        r.remove<Scene::VisibleComponent>(atoms[1].entity);
+    });
+    gather();
+    EXPECT_EQ(slot.data.size(), 2u);
+    EXPECT_EQ(view->slotElementCount(0), 2u);
+
+    // None shown after a released array: nothing is drawn.
+    fixture.edit([&](entt::registry& r, Scene::SceneContext&) {
+        r.emplace<Scene::VisibleComponent>(atoms[0].entity);
+        r.emplace<Scene::VisibleComponent>(atoms[1].entity);
+    });
+    gather();
+    ASSERT_TRUE(slot.data.empty());
+    fixture.edit([&](entt::registry& r, Scene::SceneContext&) {
+        for (const AtomEntity& a : atoms)
+            r.remove<Scene::VisibleComponent>(a.entity);
+    });
+    gather();
+    EXPECT_EQ(view->slotElementCount(0), 0u);
+
+    fixture.edit([&](entt::registry& r, Scene::SceneContext&) {
+        for (const AtomEntity& a : atoms)
+            r.emplace<Scene::VisibleComponent>(a.entity);
+    });
+    gather();
+    ASSERT_TRUE(slot.data.empty());
+    view->taskGraph.waitAllAndReset();
+    EXPECT_EQ(slot.buffer, VK_NULL_HANDLE);
+    view->taskGraph.waitAll();
+    view->syncBuffers();
+    ASSERT_NE(slot.buffer, VK_NULL_HANDLE);
+    EXPECT_EQ(view->slotElementCount(0), 4u);
+    EXPECT_TRUE(inBuffer());
+}
+
 TEST_F(ViewTest, LookupsAndRelease)
 {
     EXPECT_FALSE(findRenderView(scenes, std::weak_ptr<Structure>()));
