@@ -110,10 +110,11 @@ measure() { # name wrapper file
         previous=$now; samples=$((samples + 1))
         sleep 2
     done
+    # (%.0f, not %d: mawk's %d stops at 2^31 − 1, which read every size past 2 GB as 2,147 MB.)
     awk '/^Rss:/ {rss += $2} /^Anonymous:/ {anon += $2}
          /^[0-9a-f]+-[0-9a-f]+ / {shm = ($0 ~ /memfd:|\/dev\/shm|SYSV|\/dev\/dri/)}
          /^Rss:/ && shm {shmem += $2}
-         END {printf "%d %d %d %d\n", rss * 1024, anon * 1024, (rss - anon - shmem) * 1024, shmem * 1024}' \
+         END {printf "%.0f %.0f %.0f %.0f\n", rss * 1024, anon * 1024, (rss - anon - shmem) * 1024, shmem * 1024}' \
         "/proc/$measured/smaps" > "$work/$name.rss"
 }
 
