@@ -48,6 +48,20 @@ struct ViewTest : ::testing::Test {
         return entry ? entry->view.lock() : nullptr;
     }
 
+    // `count` carbon atoms 1.5 Å apart, then open(), with the first records gathered and uploaded.
+    std::shared_ptr<RenderView> openWithAtoms(int count, std::vector<AtomEntity>& atoms)
+    {
+        for (int i = 0; i < count; ++i)
+            atoms.push_back(fixture.structure->atomManager.createAtom(6, {1.5 * i, 0, 0}, "", AtomKind::SceneAtom));
+        requestPoolResort(*fixture.structure);
+        std::shared_ptr<RenderView> view = open();
+        if (view) {
+            view->taskGraph.waitAll();
+            view->syncBuffers();
+        }
+        return view;
+    }
+
     VulkanTestHost host;
     SceneViewList scenes{&host.renderViews};
     rendertest::Fixture fixture;
@@ -102,13 +116,8 @@ TEST_F(ViewTest, FirstFrameCreatesSyncsAndStartsTheNodes)
 TEST_F(ViewTest, EmptyOutputsAndShrinkingArraysKeepTheirBuffers)
 {
     std::vector<AtomEntity> atoms;
-    for (int i = 0; i < 4; ++i)
-        atoms.push_back(fixture.structure->atomManager.createAtom(6, {1.5 * i, 0, 0}, "", AtomKind::SceneAtom));
-    requestPoolResort(*fixture.structure);
-    const auto view = open();
+    const auto view = openWithAtoms(4, atoms);
     ASSERT_TRUE(view);
-    view->taskGraph.waitAll();
-    view->syncBuffers();
     const VkBuffer before = view->slots.find(0)->buffer;
     const VkDeviceSize visibleSize = view->slots.find(6)->createInfo.size;
     ASSERT_EQ(visibleSize, 4 * 4 * sizeof(VisibleIndex));
@@ -153,13 +162,8 @@ TEST_F(ViewTest, EmptyOutputsAndShrinkingArraysKeepTheirBuffers)
 TEST_F(ViewTest, LargeInstanceArraysDropTheirCpuCopyAndAreGatheredAgainAfterAReset)
 {
     std::vector<AtomEntity> atoms;
-    for (int i = 0; i < 4; ++i)
-        atoms.push_back(fixture.structure->atomManager.createAtom(6, {1.5 * i, 0, 0}, "", AtomKind::SceneAtom));
-    requestPoolResort(*fixture.structure);
-    const auto view = open();
+    const auto view = openWithAtoms(4, atoms);
     ASSERT_TRUE(view);
-    view->taskGraph.waitAll();
-    view->syncBuffers();
     InstanceSlot& slot = *view->slots.instances(0);
     ASSERT_EQ(slot.data.size(), 4u); // below the default limit the vector stays
     ASSERT_TRUE(slot.hasProperty(BufferProperty::HostVisible));
