@@ -129,7 +129,12 @@ DerivedBonds findDerivedBonds(const entt::registry& registry)
         if (radius == nullptr || midpoint == nullptr || direction == nullptr || unit == nullptr || length == nullptr
             || rotation == nullptr || model == nullptr)
             continue;
-        const BondGeometry g = derivedGeometry(registry, links->element_at(i), radius->radius, bondScale);
+        // The midpoint first: a bond whose geometry was never computed fails here at little cost.
+        const BondConnectivityComponent& link = links->element_at(i);
+        const std::array<double, 3> a = atomPosition(registry, link.atomA), b = atomPosition(registry, link.atomB);
+        if (!sameRecord(CoordinateComponent{(a[0] + b[0]) * 0.5, (a[1] + b[1]) * 0.5, (a[2] + b[2]) * 0.5}, *midpoint))
+            continue;
+        const BondGeometry g = bondGeometry(a, b, radius->radius, bondScale);
         if (!sameRecord(g.midpoint, *midpoint) || !sameRecord(g.direction, *direction) || !sameRecord(g.unit, *unit)
             || !sameRecord(LengthComponent{g.length}, *length) || !sameRecord(g.rotation, *rotation)
             || !sameRecord(g.model, *model))
