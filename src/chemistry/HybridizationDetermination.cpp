@@ -175,17 +175,22 @@ void setHybridizationOfSite(Structure& structure, AtomEntity atom, Hybridization
 
 namespace {
 
-// The records of the judged atoms as periodicBondsOfAtom gives them (in table order, shifts seen
-// from the atom), built in one pass over the table for those atoms only.
+// The counted records of the judged atoms as periodicBondsOfAtom gives them (in table order,
+// shifts seen from the atom), built in one pass over the table for those atoms only. The weak and
+// untyped records, most of a table of every contact within 5 Å, never enter an environment and
+// are left out here.
 class PeriodicBondsIndex {
 public:
     PeriodicBondsIndex(PeriodicConnectivity& table, const std::vector<entt::entity>& atoms)
     {
+        slotOf_.reserve(atoms.size());
         for (std::size_t k = 0; k < atoms.size(); ++k)
             slotOf_.emplace(entt::to_integral(atoms[k]), k);
         records_.resize(atoms.size());
         std::lock_guard lock(table.mutex);
         for (const PeriodicBondRecord& record : table.records) {
+            if (isWeakInteraction(record.type))
+                continue;
             if (const auto it = slotOf_.find(record.atom); it != slotOf_.end())
                 records_[it->second].push_back(record);
             if (record.partner == record.atom)
