@@ -9,7 +9,7 @@
 #include <algorithm>      // std::sort, std::clamp
 #include <array>          // triples
 #include <atomic>         // the cation-pair flag
-#include <cmath>          // std::nearbyint, std::sqrt, std::acos, std::floor, std::fabs
+#include <cmath>          // std::copysign, std::sqrt, std::acos, std::floor, std::fabs
 #include <cstdint>        // grid indices
 #include <limits>         // unbounded cutoffs
 #include <span>           // the translations of a partner
@@ -98,6 +98,18 @@ struct Translation {
 {
     return {a.m[0] * f[0] + a.m[3] * f[1] + a.m[6] * f[2], a.m[1] * f[0] + a.m[4] * f[1] + a.m[7] * f[2],
             a.m[2] * f[0] + a.m[5] * f[1] + a.m[8] * f[2]};
+}
+
+// std::nearbyint in the default rounding mode (ties to even), without the library call that
+// costs more than the rest of a partner's test: below 2^23 adding and taking away 2^23 leaves the
+// nearest integer, larger floats are integers already, and NaN passes through.
+inline float nearestInteger(float x)
+{
+    constexpr float kTwoTo23 = 8388608.0f;
+    const float a = std::fabs(x);
+    if (!(a < kTwoTo23))
+        return x;
+    return std::copysign((a + kTwoTo23) - kTwoTo23, x);
 }
 
 float dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -315,7 +327,7 @@ void contactsOfAtom(const CellAtoms& cell, const PartnerGrid& grid, const std::v
         float rounded[3];
         for (int k = 0; k < 3; ++k) {
             delta[k] = cell.fractional[w][k] - fs[k];
-            rounded[k] = std::nearbyint(delta[k]);   // ties to even
+            rounded[k] = nearestInteger(delta[k]);   // ties to even
             delta[k] -= rounded[k];
         }
         // Farther than 5 Å from the planes through s along an axis: no image can be a contact,
