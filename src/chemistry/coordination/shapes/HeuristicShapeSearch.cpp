@@ -343,7 +343,7 @@ ShapeCandidate rotationGridSearch(const ShapeMeasureCalculator& calculator, cons
         // Many rotations give the same pairing, and a pairing's S does not depend on the
         // rotation that found it: one already evaluated cannot be strictly below the grid best.
         if (!evaluated.insert(assignment)) continue;
-        const double s = shapeMeasureForPermutation(calculator, assignment, norms.inverseProduct);
+        const double s = shapeMeasureForPermutationBelow(calculator, assignment, norms.inverseProduct, gridBest.shapeMeasure);
         if (s < gridBest.shapeMeasure) {
             gridBest.rotation = z;
             gridBest.rmsd = 0.0;
