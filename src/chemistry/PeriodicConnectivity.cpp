@@ -9,7 +9,7 @@
 #include <algorithm>      // std::sort, std::clamp
 #include <array>          // triples
 #include <atomic>         // the cation-pair flag
-#include <cmath>          // std::copysign, std::sqrt, std::acos, std::floor, std::fabs
+#include <cmath>          // std::sqrt, std::acos, std::floor, std::fabs
 #include <cstdint>        // grid indices
 #include <limits>         // unbounded cutoffs
 #include <span>           // the translations of a partner
@@ -26,6 +26,7 @@
 #include "chemistry/DisorderKeys.h"           // DisorderKeys, areDisorderAlternatives
 #include "chemistry/ParallelRanges.h"         // parallelForRanges
 #include "crystal/kernel/LinearAlgebra.h"     // determinant3d
+#include "crystal/kernel/NearestInteger.h"    // nearestInteger
 #include "scene/atoms/AtomEntity.h"           // elements, fractional positions
 #include "settings/BondDeterminationSettings.h"  // settings
 #include "scene/Structure.h"                  // Structure
@@ -98,18 +99,6 @@ struct Translation {
 {
     return {a.m[0] * f[0] + a.m[3] * f[1] + a.m[6] * f[2], a.m[1] * f[0] + a.m[4] * f[1] + a.m[7] * f[2],
             a.m[2] * f[0] + a.m[5] * f[1] + a.m[8] * f[2]};
-}
-
-// std::nearbyint in the default rounding mode (ties to even), without the library call that
-// costs more than the rest of a partner's test: below 2^23 adding and taking away 2^23 leaves the
-// nearest integer, larger floats are integers already, and NaN passes through.
-inline float nearestInteger(float x)
-{
-    constexpr float kTwoTo23 = 8388608.0f;
-    const float a = std::fabs(x);
-    if (!(a < kTwoTo23))
-        return x;
-    return std::copysign((a + kTwoTo23) - kTwoTo23, x);
 }
 
 float dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }

@@ -18,6 +18,7 @@
 #include "scene/contexts/UnitCellContext.h"  // isDisplacementIsotropic
 #include "crystal/WyckoffAssignment.h"       // assignWyckoffPositions, updateFractionalCoordinates
 #include "crystal/kernel/DisplacementTensor.h"  // transformDisplacement
+#include "crystal/kernel/NearestInteger.h"   // distanceToInteger
 #include "crystal/kernel/WyckoffMatcher.h"   // WyckoffMatcher, sitesCoincide
 #include "scene/atoms/AtomComponents.h"      // atom components
 #include "scene/atoms/AtomManager.h"         // AtomPlacement, cloneAtomsPlaced
@@ -178,16 +179,6 @@ public:
     }
 
 private:
-    // |x − the nearest integer|, without a library call; NaN stays NaN (and fails the test above).
-    static double distanceToInteger(double x)
-    {
-        constexpr double kTwoTo52 = 4503599627370496.0;
-        const double a = std::abs(x);
-        if (!(a < kTwoTo52))
-            return a == a ? 0.0 : a;
-        return std::abs(a - ((a + kTwoTo52) - kTwoTo52));
-    }
-
     Mat3d orthogonalisation_;
     double reach_[3];
 };
