@@ -10,6 +10,7 @@
 #include <algorithm>      // std::stable_sort, std::min
 #include <array>          // singular values
 #include <cmath>          // std::exp, std::abs
+#include <cstring>        // environments compared bit for bit
 #include <memory>         // std::unique_ptr
 #include <mutex>          // std::unique_lock, std::lock_guard
 #include <shared_mutex>   // std::shared_lock
@@ -288,21 +289,84 @@ const std::array<double, 3>& referenceSingularValues(ReferenceShape shape)
     return table[static_cast<std::uint8_t>(shape)];
 }
 
+// The codes of the environments judged so far in one run, by the centre's element and the centred
+// points bit for bit. The shape search sees nothing else of a site, so an equal key has an equal
+// answer: a large P 1 model or a supercell repeats many environments exactly (about half of the
+// sites of a grid from a file's rounded coordinates). Shared by the workers; two that meet a new
+// environment at once both judge it and agree.
+class ShapeAnswers {
+public:
+    static constexpr std::size_t kMaxPoints = 8;   // the centre and up to seven ligands
+
+    struct Key {
+        std::uint8_t element = 0;
+        std::uint8_t count = 0;
+        std::array<Vec3d, kMaxPoints> points{};
+
+        bool operator==(const Key& other) const
+        {
+            return element == other.element && count == other.count &&
+                   std::memcmp(points.data(), other.points.data(), count * sizeof(Vec3d)) == 0;
+        }
+    };
+
+    // False when the environment does not fit a key (no answer is kept for it).
+    static bool keyOf(std::uint8_t element, const std::vector<Vec3d>& centred, Key& key)
+    {
+        if (centred.size() > kMaxPoints)
+            return false;
+        key.element = element;
+        key.count = static_cast<std::uint8_t>(centred.size());
+        std::memcpy(key.points.data(), centred.data(), centred.size() * sizeof(Vec3d));
+        return true;
+    }
+
+    bool find(const Key& key, Hybridization& code) const
+    {
+        std::lock_guard hold(mutex_);
+        const auto it = answers_.find(key);
+        if (it == answers_.end())
+            return false;
+        code = it->second;
+        return true;
+    }
+
+    void keep(const Key& key, Hybridization code)
+    {
+        std::lock_guard hold(mutex_);
+        answers_.emplace(key, code);
+    }
+
+private:
+    struct Hash {
+        std::size_t operator()(const Key& key) const
+        {
+            // FNV-1a over the element, the count and the points' bytes.
+            std::uint64_t h = 1469598103934665603ull;
+            const auto mix = [&h](const unsigned char* bytes, std::size_t n) {
+                for (std::size_t i = 0; i < n; ++i)
+                    h = (h ^ bytes[i]) * 1099511628211ull;
+            };
+            mix(&key.element, 1);
+            mix(&key.count, 1);
+            mix(reinterpret_cast<const unsigned char*>(key.points.data()), key.count * sizeof(Vec3d));
+            return static_cast<std::size_t>(h);
+        }
+    };
+
+    mutable std::mutex mutex_;
+    std::unordered_map<Key, Hybridization, Hash> answers_;
+};
+
 // The best-fitting reference polyhedron of CN 2 to 7 and the code it gives; Other when no shape
 // fits within S = 5. The least S wins, ties to the first shape of the list. A shape whose lower
 // bound on S (shapeMeasureLowerBound, less its margin) is already above the S to beat cannot win
 // nor tie, so it is not searched; shapes are searched in the order of their bounds so that the
 // first S found is usually the winner's. The answer is the one that searching every shape gives.
-Hybridization hybridizationByShape(const Environment& env, std::uint8_t element, bool transitionMetal)
+// `prepared` holds the environment centred on its centroid.
+Hybridization hybridizationByShapeSearch(const std::vector<ReferenceShape>& shapes, const ShapeMeasureCalculator& prepared,
+                                         std::uint8_t element, bool transitionMetal)
 {
-    const std::size_t cn = env.coordinationNumber();
-    const std::vector<ReferenceShape> shapes = referenceShapesForCoordination(static_cast<std::uint8_t>(cn));
-    if (shapes.empty())
-        return Hybridization::Other;
-    ShapeMeasureCalculator prepared;
-    prepared.shapeMeasure = 100.0;
-    prepared.measuredPoints = env.points;
-    centerOnCentroid(prepared.measuredPoints, prepared.centroid);
     const std::array<double, 3> measuredSigma = pointSetSingularValues(prepared.measuredPoints);
 
     struct Bounded {
@@ -337,7 +401,7 @@ Hybridization hybridizationByShape(const Environment& env, std::uint8_t element,
         const double decisive =
             position == 0 ? std::min(kFitLimit, order.size() > 1 ? order[1].bound : kFitLimit) : 0.0;
         // The exhaustive search grows with N!: only up to five ligands.
-        if (env.points.size() <= 6)
+        if (prepared.measuredPoints.size() <= 6)
             computeShapeMeasureExhaustive(searched.calculator);
         else
             computeShapeMeasure(searched.calculator, decisive);
@@ -356,6 +420,30 @@ Hybridization hybridizationByShape(const Environment& env, std::uint8_t element,
         return Hybridization::Other;
     return hybridizationForShape(static_cast<std::uint8_t>(shapes[best]), elementPeriod(element), elementGroup(element),
                                  transitionMetal);
+}
+
+// The code of a CN 2 to 7 environment, from `answers` when an equal environment has been judged
+// (with `answers` null every environment is searched).
+Hybridization hybridizationByShape(const Environment& env, std::uint8_t element, bool transitionMetal,
+                                   ShapeAnswers* answers)
+{
+    const std::size_t cn = env.coordinationNumber();
+    const std::vector<ReferenceShape> shapes = referenceShapesForCoordination(static_cast<std::uint8_t>(cn));
+    if (shapes.empty())
+        return Hybridization::Other;
+    ShapeMeasureCalculator prepared;
+    prepared.shapeMeasure = 100.0;
+    prepared.measuredPoints = env.points;
+    centerOnCentroid(prepared.measuredPoints, prepared.centroid);
+    ShapeAnswers::Key key;
+    const bool keyed = answers != nullptr && ShapeAnswers::keyOf(element, prepared.measuredPoints, key);
+    Hybridization code;
+    if (keyed && answers->find(key, code))
+        return code;
+    code = hybridizationByShapeSearch(shapes, prepared, element, transitionMetal);
+    if (keyed)
+        answers->keep(key, code);
+    return code;
 }
 
 // Fixed by the element alone, or Unspecified when the geometry decides.
@@ -407,7 +495,8 @@ struct EnvironmentSource {
 // The code the atom's counted bonds give: by the shape of its environment, or by the bond valence
 // of a single bond; Unspecified for the trigonal prism of a main-group centre. Takes the structure
 // lock shared for the reads; safe on several threads at once.
-Hybridization judgeAtom(Structure& structure, const EnvironmentSource& source, entt::entity e, Environment& env)
+Hybridization judgeAtom(Structure& structure, const EnvironmentSource& source, entt::entity e, Environment& env,
+                        ShapeAnswers* answers = nullptr)
 {
     env.reset();
     std::uint8_t z;
@@ -430,7 +519,7 @@ Hybridization judgeAtom(Structure& structure, const EnvironmentSource& source, e
         return Hybridization::Other;
     if (cn == 1)
         return hybridizationForTerminalAtom(z, env.elements[1], env.lastLength);
-    return hybridizationByShape(env, z, transitionMetal);
+    return hybridizationByShape(env, z, transitionMetal, answers);
 }
 
 // One atom to judge and what it got.
@@ -466,12 +555,13 @@ void determineWithCopies(Structure& structure, const std::vector<entt::entity>& 
     for (const Judgement& j : judged)
         centres.push_back(j.atom);
     const EnvironmentSource source(structure, centres);
+    ShapeAnswers answers;
     parallelForChunks(judged.size(), bondWorkerThreads(), 4, [&](std::size_t first, std::size_t end) {
         Environment env;
         env.points.reserve(12);
         env.elements.reserve(12);
         for (std::size_t k = first; k < end; ++k)
-            judged[k].code = judgeAtom(structure, source, judged[k].atom, env);
+            judged[k].code = judgeAtom(structure, source, judged[k].atom, env, &answers);
     });
 
     Environment env;
