@@ -297,6 +297,7 @@ const std::array<double, 3>& referenceSingularValues(ReferenceShape shape)
 class ShapeAnswers {
 public:
     static constexpr std::size_t kMaxPoints = 8;   // the centre and up to seven ligands
+    static constexpr std::size_t kMaxAnswers = std::size_t{1} << 16;
 
     struct Key {
         std::uint8_t element = 0;
@@ -331,10 +332,13 @@ public:
         return true;
     }
 
+    // Up to kMaxAnswers environments are kept (some 16 MB), so that a model of millions of
+    // distinct sites does not hold a second copy of its environments; later ones are searched.
     void keep(const Key& key, Hybridization code)
     {
         std::lock_guard hold(mutex_);
-        answers_.emplace(key, code);
+        if (answers_.size() < kMaxAnswers)
+            answers_.emplace(key, code);
     }
 
 private:
