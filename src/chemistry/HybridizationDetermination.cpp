@@ -270,23 +270,41 @@ void gatherBondEnvironment(Structure& structure, const BondsOfAtomIndex& index, 
     }
 }
 
-// The singular values of each reference polyhedron, computed once: the lower bounds need them for
-// every judged site.
-const std::array<double, 3>& referenceSingularValues(ReferenceShape shape)
+// Each reference polyhedron as loadReferenceShape centres it, with its singular values, made once:
+// every judged site loads the shapes of its coordination number and bounds them.
+struct LoadedShape {
+    std::vector<Vec3d> centred;
+    std::array<double, 3> sigma{};
+};
+
+const LoadedShape& loadedReferenceShape(ReferenceShape shape)
 {
-    static const std::vector<std::array<double, 3>> table = [] {
-        std::vector<std::array<double, 3>> values(256);
+    static const std::vector<LoadedShape> table = [] {
+        std::vector<LoadedShape> shapes(256);
         for (int k = 1; k < 256; ++k) {
             const auto s = static_cast<ReferenceShape>(k);
             if (referenceShapeCoordinates(s).size() < 2)
                 continue;
             ShapeMeasureCalculator c;
             loadReferenceShape(c, s);
-            values[static_cast<std::size_t>(k)] = pointSetSingularValues(c.referencePoints);
+            shapes[static_cast<std::size_t>(k)] = {c.referencePoints, pointSetSingularValues(c.referencePoints)};
         }
-        return values;
+        return shapes;
     }();
     return table[static_cast<std::uint8_t>(shape)];
+}
+
+// referenceShapesForCoordination for CN 0 to 7, listed once.
+const std::vector<ReferenceShape>& shapesForCoordination(std::size_t cn)
+{
+    static const std::array<std::vector<ReferenceShape>, 8> lists = [] {
+        std::array<std::vector<ReferenceShape>, 8> byCount;
+        for (std::size_t k = 0; k < byCount.size(); ++k)
+            byCount[k] = referenceShapesForCoordination(static_cast<std::uint8_t>(k));
+        return byCount;
+    }();
+    static const std::vector<ReferenceShape> none;
+    return cn < lists.size() ? lists[cn] : none;
 }
 
 // The codes of the environments judged so far in one run, by the centre's element and the centred
@@ -380,7 +398,7 @@ Hybridization hybridizationByShapeSearch(const std::vector<ReferenceShape>& shap
     std::vector<Bounded> order;
     order.reserve(shapes.size());
     for (std::size_t k = 0; k < shapes.size(); ++k)
-        order.push_back({k, shapeMeasureLowerBound(measuredSigma, referenceSingularValues(shapes[k])) -
+        order.push_back({k, shapeMeasureLowerBound(measuredSigma, loadedReferenceShape(shapes[k]).sigma) -
                                 kShapeMeasureBoundMargin});
     std::stable_sort(order.begin(), order.end(), [](const Bounded& x, const Bounded& y) { return x.bound < y.bound; });
 
@@ -396,7 +414,7 @@ Hybridization hybridizationByShapeSearch(const std::vector<ReferenceShape>& shap
         searched.calculator = copyShapeMeasureCalculator(prepared);
         searched.calculator.shape = shapes[candidate.index];
         searched.shape = static_cast<std::uint8_t>(shapes[candidate.index]);
-        loadReferenceShape(searched.calculator, searched.calculator.shape);
+        searched.calculator.referencePoints = loadedReferenceShape(searched.calculator.shape).centred;
         // The first shape searched wins outright when its S comes out below the limit and below
         // every other shape's bound: the others then measure strictly more, whatever their
         // searches find, and a finer search of this one could only lower its S further. So its
@@ -432,7 +450,7 @@ Hybridization hybridizationByShape(const Environment& env, std::uint8_t element,
                                    ShapeAnswers* answers)
 {
     const std::size_t cn = env.coordinationNumber();
-    const std::vector<ReferenceShape> shapes = referenceShapesForCoordination(static_cast<std::uint8_t>(cn));
+    const std::vector<ReferenceShape>& shapes = shapesForCoordination(cn);
     if (shapes.empty())
         return Hybridization::Other;
     ShapeMeasureCalculator prepared;
