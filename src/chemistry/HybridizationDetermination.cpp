@@ -14,6 +14,7 @@
 #include <memory>         // std::unique_ptr
 #include <mutex>          // std::unique_lock, std::lock_guard
 #include <shared_mutex>   // std::shared_lock
+#include <span>           // a site's records
 #include <unordered_map>  // per-run indexes
 #include <unordered_set>  // sites seen
 
@@ -184,37 +185,86 @@ class PeriodicBondsIndex {
 public:
     PeriodicBondsIndex(PeriodicConnectivity& table, const std::vector<entt::entity>& atoms)
     {
-        slotOf_.reserve(atoms.size());
-        for (std::size_t k = 0; k < atoms.size(); ++k)
-            slotOf_.emplace(entt::to_integral(atoms[k]), k);
-        records_.resize(atoms.size());
-        std::lock_guard lock(table.mutex);
-        for (const PeriodicBondRecord& record : table.records) {
-            if (isWeakInteraction(record.type))
-                continue;
-            if (const auto it = slotOf_.find(record.atom); it != slotOf_.end())
-                records_[it->second].push_back(record);
-            if (record.partner == record.atom)
-                continue;
-            if (const auto it = slotOf_.find(record.partner); it != slotOf_.end()) {
-                PeriodicBondRecord seen = record;
-                for (std::int8_t& shift : seen.shift)
-                    shift = static_cast<std::int8_t>(-shift);
-                records_[it->second].push_back(seen);
-            }
+        ids_.reserve(atoms.size());
+        for (const entt::entity e : atoms)
+            ids_.push_back(entt::to_integral(e));
+        // Slots by entity index (dense in a registry), the first listing of an atom winning; a
+        // record's id finds its slot only when the whole id, version included, matches. A listed
+        // id that shares its index with an earlier one (a stale id beside the live one) goes to
+        // the overflow.
+        std::size_t largest = 0;
+        for (const entt::entity e : atoms)
+            largest = std::max<std::size_t>(largest, entt::to_entity(e));
+        slotPlusOne_.assign(atoms.empty() ? 0 : largest + 1, 0);
+        for (std::size_t k = 0; k < atoms.size(); ++k) {
+            std::uint32_t& slot = slotPlusOne_[entt::to_entity(atoms[k])];
+            if (slot == 0)
+                slot = static_cast<std::uint32_t>(k + 1);
+            else if (ids_[slot - 1] != ids_[k])
+                overflow_.emplace(ids_[k], k);
         }
+        // Each slot's records in one block, in table order: counted first, then placed.
+        std::lock_guard lock(table.mutex);
+        start_.assign(atoms.size() + 1, 0);
+        forEachCounted(table, [&](std::size_t slot, const PeriodicBondRecord&, bool) { ++start_[slot + 1]; });
+        for (std::size_t k = 0; k < atoms.size(); ++k)
+            start_[k + 1] += start_[k];
+        records_.resize(start_.back());
+        std::vector<std::size_t> fill(start_.begin(), start_.end() - 1);
+        forEachCounted(table, [&](std::size_t slot, const PeriodicBondRecord& record, bool partnerSide) {
+            PeriodicBondRecord& placed = records_[fill[slot]++];
+            placed = record;
+            if (partnerSide)
+                for (std::int8_t& shift : placed.shift)
+                    shift = static_cast<std::int8_t>(-shift);
+        });
     }
 
-    const std::vector<PeriodicBondRecord>& of(entt::entity atom) const
+    std::span<const PeriodicBondRecord> of(entt::entity atom) const
     {
-        const auto it = slotOf_.find(entt::to_integral(atom));
-        return it == slotOf_.end() ? none_ : records_[it->second];
+        const std::size_t slot = slotOf(entt::to_integral(atom));
+        if (slot == kNone)
+            return {};
+        return std::span<const PeriodicBondRecord>(records_).subspan(start_[slot], start_[slot + 1] - start_[slot]);
     }
 
 private:
-    std::unordered_map<std::uint32_t, std::size_t> slotOf_;
-    std::vector<std::vector<PeriodicBondRecord>> records_;
-    std::vector<PeriodicBondRecord> none_;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    std::size_t slotOf(std::uint32_t id) const
+    {
+        const std::size_t index = entt::to_entity(entt::entity{id});
+        if (index >= slotPlusOne_.size() || slotPlusOne_[index] == 0)
+            return kNone;
+        const std::size_t slot = slotPlusOne_[index] - 1;
+        if (ids_[slot] == id)
+            return slot;
+        const auto it = overflow_.find(id);
+        return it == overflow_.end() ? kNone : it->second;
+    }
+
+    // visit(slot, record, partnerSide) for each counted record of a listed atom: as its atom, then
+    // (unless it is the atom's own image) as its partner.
+    template <typename Visit>
+    void forEachCounted(const PeriodicConnectivity& table, Visit&& visit) const
+    {
+        for (const PeriodicBondRecord& record : table.records) {
+            if (isWeakInteraction(record.type))
+                continue;
+            if (const std::size_t slot = slotOf(record.atom); slot != kNone)
+                visit(slot, record, false);
+            if (record.partner == record.atom)
+                continue;
+            if (const std::size_t slot = slotOf(record.partner); slot != kNone)
+                visit(slot, record, true);
+        }
+    }
+
+    std::vector<std::uint32_t> ids_;            // the listed atoms' whole ids
+    std::vector<std::uint32_t> slotPlusOne_;
+    std::unordered_map<std::uint32_t, std::size_t> overflow_;
+    std::vector<std::size_t> start_;            // per slot, into records_; one more at the end
+    std::vector<PeriodicBondRecord> records_;
 };
 
 // The centre first, then one point per counted bond in bond order; d is the length of the last.
