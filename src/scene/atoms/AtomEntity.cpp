@@ -540,7 +540,7 @@ float ellipsoidScaleForProbability(float probability)
 {
     // A structure's atoms share one probability, and the model matrix of each asks for it: the
     // last answer of the thread is kept (a NaN never matches, so it is always worked out).
-    thread_local float lastProbability = -1.0f;
+    thread_local float lastProbability = std::numeric_limits<float>::quiet_NaN();
     thread_local float lastScale = 0.0f;
     if (probability == lastProbability)
         return lastScale;
