@@ -10,9 +10,11 @@
 #include <algorithm>      // std::stable_sort, std::min
 #include <array>          // singular values
 #include <cmath>          // std::exp, std::abs
+#include <cstring>        // environments compared bit for bit
 #include <memory>         // std::unique_ptr
 #include <mutex>          // std::unique_lock, std::lock_guard
 #include <shared_mutex>   // std::shared_lock
+#include <span>           // a site's records
 #include <unordered_map>  // per-run indexes
 #include <unordered_set>  // sites seen
 
@@ -175,40 +177,94 @@ void setHybridizationOfSite(Structure& structure, AtomEntity atom, Hybridization
 
 namespace {
 
-// The records of the judged atoms as periodicBondsOfAtom gives them (in table order, shifts seen
-// from the atom), built in one pass over the table for those atoms only.
+// The counted records of the judged atoms as periodicBondsOfAtom gives them (in table order,
+// shifts seen from the atom), built in one pass over the table for those atoms only. The weak and
+// untyped records, most of a table of every contact within 5 Å, never enter an environment and
+// are left out here.
 class PeriodicBondsIndex {
 public:
     PeriodicBondsIndex(PeriodicConnectivity& table, const std::vector<entt::entity>& atoms)
     {
-        for (std::size_t k = 0; k < atoms.size(); ++k)
-            slotOf_.emplace(entt::to_integral(atoms[k]), k);
-        records_.resize(atoms.size());
-        std::lock_guard lock(table.mutex);
-        for (const PeriodicBondRecord& record : table.records) {
-            if (const auto it = slotOf_.find(record.atom); it != slotOf_.end())
-                records_[it->second].push_back(record);
-            if (record.partner == record.atom)
-                continue;
-            if (const auto it = slotOf_.find(record.partner); it != slotOf_.end()) {
-                PeriodicBondRecord seen = record;
-                for (std::int8_t& shift : seen.shift)
-                    shift = static_cast<std::int8_t>(-shift);
-                records_[it->second].push_back(seen);
-            }
+        ids_.reserve(atoms.size());
+        for (const entt::entity e : atoms)
+            ids_.push_back(entt::to_integral(e));
+        // Slots by entity index (dense in a registry), the first listing of an atom winning; a
+        // record's id finds its slot only when the whole id, version included, matches. A listed
+        // id that shares its index with an earlier one (a stale id beside the live one) goes to
+        // the overflow.
+        std::size_t largest = 0;
+        for (const entt::entity e : atoms)
+            largest = std::max<std::size_t>(largest, entt::to_entity(e));
+        slotPlusOne_.assign(atoms.empty() ? 0 : largest + 1, 0);
+        for (std::size_t k = 0; k < atoms.size(); ++k) {
+            std::uint32_t& slot = slotPlusOne_[entt::to_entity(atoms[k])];
+            if (slot == 0)
+                slot = static_cast<std::uint32_t>(k + 1);
+            else if (ids_[slot - 1] != ids_[k])
+                overflow_.emplace(ids_[k], k);
         }
+        // Each slot's records in one block, in table order: counted first, then placed.
+        std::lock_guard lock(table.mutex);
+        start_.assign(atoms.size() + 1, 0);
+        forEachCounted(table, [&](std::size_t slot, const PeriodicBondRecord&, bool) { ++start_[slot + 1]; });
+        for (std::size_t k = 0; k < atoms.size(); ++k)
+            start_[k + 1] += start_[k];
+        records_.resize(start_.back());
+        std::vector<std::size_t> fill(start_.begin(), start_.end() - 1);
+        forEachCounted(table, [&](std::size_t slot, const PeriodicBondRecord& record, bool partnerSide) {
+            PeriodicBondRecord& placed = records_[fill[slot]++];
+            placed = record;
+            if (partnerSide)
+                for (std::int8_t& shift : placed.shift)
+                    shift = static_cast<std::int8_t>(-shift);
+        });
     }
 
-    const std::vector<PeriodicBondRecord>& of(entt::entity atom) const
+    std::span<const PeriodicBondRecord> of(entt::entity atom) const
     {
-        const auto it = slotOf_.find(entt::to_integral(atom));
-        return it == slotOf_.end() ? none_ : records_[it->second];
+        const std::size_t slot = slotOf(entt::to_integral(atom));
+        if (slot == kNone)
+            return {};
+        return std::span<const PeriodicBondRecord>(records_).subspan(start_[slot], start_[slot + 1] - start_[slot]);
     }
 
 private:
-    std::unordered_map<std::uint32_t, std::size_t> slotOf_;
-    std::vector<std::vector<PeriodicBondRecord>> records_;
-    std::vector<PeriodicBondRecord> none_;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    std::size_t slotOf(std::uint32_t id) const
+    {
+        const std::size_t index = entt::to_entity(entt::entity{id});
+        if (index >= slotPlusOne_.size() || slotPlusOne_[index] == 0)
+            return kNone;
+        const std::size_t slot = slotPlusOne_[index] - 1;
+        if (ids_[slot] == id)
+            return slot;
+        const auto it = overflow_.find(id);
+        return it == overflow_.end() ? kNone : it->second;
+    }
+
+    // visit(slot, record, partnerSide) for each counted record of a listed atom: as its atom, then
+    // (unless it is the atom's own image) as its partner.
+    template <typename Visit>
+    void forEachCounted(const PeriodicConnectivity& table, Visit&& visit) const
+    {
+        for (const PeriodicBondRecord& record : table.records) {
+            if (isWeakInteraction(record.type))
+                continue;
+            if (const std::size_t slot = slotOf(record.atom); slot != kNone)
+                visit(slot, record, false);
+            if (record.partner == record.atom)
+                continue;
+            if (const std::size_t slot = slotOf(record.partner); slot != kNone)
+                visit(slot, record, true);
+        }
+    }
+
+    std::vector<std::uint32_t> ids_;            // the listed atoms' whole ids
+    std::vector<std::uint32_t> slotPlusOne_;
+    std::unordered_map<std::uint32_t, std::size_t> overflow_;
+    std::vector<std::size_t> start_;            // per slot, into records_; one more at the end
+    std::vector<PeriodicBondRecord> records_;
 };
 
 // The centre first, then one point per counted bond in bond order; d is the length of the last.
@@ -264,40 +320,125 @@ void gatherBondEnvironment(Structure& structure, const BondsOfAtomIndex& index, 
     }
 }
 
-// The singular values of each reference polyhedron, computed once: the lower bounds need them for
-// every judged site.
-const std::array<double, 3>& referenceSingularValues(ReferenceShape shape)
+// Each reference polyhedron as loadReferenceShape centres it, with its singular values, made once:
+// every judged site loads the shapes of its coordination number and bounds them.
+struct LoadedShape {
+    std::vector<Vec3d> centred;
+    std::array<double, 3> sigma{};
+};
+
+const LoadedShape& loadedReferenceShape(ReferenceShape shape)
 {
-    static const std::vector<std::array<double, 3>> table = [] {
-        std::vector<std::array<double, 3>> values(256);
+    static const std::vector<LoadedShape> table = [] {
+        std::vector<LoadedShape> shapes(256);
         for (int k = 1; k < 256; ++k) {
             const auto s = static_cast<ReferenceShape>(k);
             if (referenceShapeCoordinates(s).size() < 2)
                 continue;
             ShapeMeasureCalculator c;
             loadReferenceShape(c, s);
-            values[static_cast<std::size_t>(k)] = pointSetSingularValues(c.referencePoints);
+            shapes[static_cast<std::size_t>(k)] = {c.referencePoints, pointSetSingularValues(c.referencePoints)};
         }
-        return values;
+        return shapes;
     }();
     return table[static_cast<std::uint8_t>(shape)];
 }
+
+// referenceShapesForCoordination for CN 0 to 7, listed once.
+const std::vector<ReferenceShape>& shapesForCoordination(std::size_t cn)
+{
+    static const std::array<std::vector<ReferenceShape>, 8> lists = [] {
+        std::array<std::vector<ReferenceShape>, 8> byCount;
+        for (std::size_t k = 0; k < byCount.size(); ++k)
+            byCount[k] = referenceShapesForCoordination(static_cast<std::uint8_t>(k));
+        return byCount;
+    }();
+    static const std::vector<ReferenceShape> none;
+    return cn < lists.size() ? lists[cn] : none;
+}
+
+// The codes of the environments judged so far in one run, by the centre's element and the centred
+// points bit for bit. The shape search sees nothing else of a site, so an equal key has an equal
+// answer: a large P 1 model or a supercell repeats many environments exactly (about half of the
+// sites of a grid from a file's rounded coordinates). Shared by the workers; two that meet a new
+// environment at once both judge it and agree.
+class ShapeAnswers {
+public:
+    static constexpr std::size_t kMaxPoints = 8;   // the centre and up to seven ligands
+    static constexpr std::size_t kMaxAnswers = std::size_t{1} << 16;
+
+    struct Key {
+        std::uint8_t element = 0;
+        std::uint8_t count = 0;
+        std::array<Vec3d, kMaxPoints> points{};
+
+        bool operator==(const Key& other) const
+        {
+            return element == other.element && count == other.count &&
+                   std::memcmp(points.data(), other.points.data(), count * sizeof(Vec3d)) == 0;
+        }
+    };
+
+    // False when the environment does not fit a key (no answer is kept for it).
+    static bool keyOf(std::uint8_t element, const std::vector<Vec3d>& centred, Key& key)
+    {
+        if (centred.size() > kMaxPoints)
+            return false;
+        key.element = element;
+        key.count = static_cast<std::uint8_t>(centred.size());
+        std::memcpy(key.points.data(), centred.data(), centred.size() * sizeof(Vec3d));
+        return true;
+    }
+
+    bool find(const Key& key, Hybridization& code) const
+    {
+        std::lock_guard hold(mutex_);
+        const auto it = answers_.find(key);
+        if (it == answers_.end())
+            return false;
+        code = it->second;
+        return true;
+    }
+
+    // Up to kMaxAnswers environments are kept (some 16 MB), so that a model of millions of
+    // distinct sites does not hold a second copy of its environments; later ones are searched.
+    void keep(const Key& key, Hybridization code)
+    {
+        std::lock_guard hold(mutex_);
+        if (answers_.size() < kMaxAnswers)
+            answers_.emplace(key, code);
+    }
+
+private:
+    struct Hash {
+        std::size_t operator()(const Key& key) const
+        {
+            // FNV-1a over the element, the count and the points' bytes.
+            std::uint64_t h = 1469598103934665603ull;
+            const auto mix = [&h](const unsigned char* bytes, std::size_t n) {
+                for (std::size_t i = 0; i < n; ++i)
+                    h = (h ^ bytes[i]) * 1099511628211ull;
+            };
+            mix(&key.element, 1);
+            mix(&key.count, 1);
+            mix(reinterpret_cast<const unsigned char*>(key.points.data()), key.count * sizeof(Vec3d));
+            return static_cast<std::size_t>(h);
+        }
+    };
+
+    mutable std::mutex mutex_;
+    std::unordered_map<Key, Hybridization, Hash> answers_;
+};
 
 // The best-fitting reference polyhedron of CN 2 to 7 and the code it gives; Other when no shape
 // fits within S = 5. The least S wins, ties to the first shape of the list. A shape whose lower
 // bound on S (shapeMeasureLowerBound, less its margin) is already above the S to beat cannot win
 // nor tie, so it is not searched; shapes are searched in the order of their bounds so that the
 // first S found is usually the winner's. The answer is the one that searching every shape gives.
-Hybridization hybridizationByShape(const Environment& env, std::uint8_t element, bool transitionMetal)
+// `prepared` holds the environment centred on its centroid.
+Hybridization hybridizationByShapeSearch(const std::vector<ReferenceShape>& shapes, const ShapeMeasureCalculator& prepared,
+                                         std::uint8_t element, bool transitionMetal)
 {
-    const std::size_t cn = env.coordinationNumber();
-    const std::vector<ReferenceShape> shapes = referenceShapesForCoordination(static_cast<std::uint8_t>(cn));
-    if (shapes.empty())
-        return Hybridization::Other;
-    ShapeMeasureCalculator prepared;
-    prepared.shapeMeasure = 100.0;
-    prepared.measuredPoints = env.points;
-    centerOnCentroid(prepared.measuredPoints, prepared.centroid);
     const std::array<double, 3> measuredSigma = pointSetSingularValues(prepared.measuredPoints);
 
     struct Bounded {
@@ -307,7 +448,7 @@ Hybridization hybridizationByShape(const Environment& env, std::uint8_t element,
     std::vector<Bounded> order;
     order.reserve(shapes.size());
     for (std::size_t k = 0; k < shapes.size(); ++k)
-        order.push_back({k, shapeMeasureLowerBound(measuredSigma, referenceSingularValues(shapes[k])) -
+        order.push_back({k, shapeMeasureLowerBound(measuredSigma, loadedReferenceShape(shapes[k]).sigma) -
                                 kShapeMeasureBoundMargin});
     std::stable_sort(order.begin(), order.end(), [](const Bounded& x, const Bounded& y) { return x.bound < y.bound; });
 
@@ -323,7 +464,7 @@ Hybridization hybridizationByShape(const Environment& env, std::uint8_t element,
         searched.calculator = copyShapeMeasureCalculator(prepared);
         searched.calculator.shape = shapes[candidate.index];
         searched.shape = static_cast<std::uint8_t>(shapes[candidate.index]);
-        loadReferenceShape(searched.calculator, searched.calculator.shape);
+        searched.calculator.referencePoints = loadedReferenceShape(searched.calculator.shape).centred;
         // The first shape searched wins outright when its S comes out below the limit and below
         // every other shape's bound: the others then measure strictly more, whatever their
         // searches find, and a finer search of this one could only lower its S further. So its
@@ -332,7 +473,7 @@ Hybridization hybridizationByShape(const Environment& env, std::uint8_t element,
         const double decisive =
             position == 0 ? std::min(kFitLimit, order.size() > 1 ? order[1].bound : kFitLimit) : 0.0;
         // The exhaustive search grows with N!: only up to five ligands.
-        if (env.points.size() <= 6)
+        if (prepared.measuredPoints.size() <= 6)
             computeShapeMeasureExhaustive(searched.calculator);
         else
             computeShapeMeasure(searched.calculator, decisive);
@@ -351,6 +492,30 @@ Hybridization hybridizationByShape(const Environment& env, std::uint8_t element,
         return Hybridization::Other;
     return hybridizationForShape(static_cast<std::uint8_t>(shapes[best]), elementPeriod(element), elementGroup(element),
                                  transitionMetal);
+}
+
+// The code of a CN 2 to 7 environment, from `answers` when an equal environment has been judged
+// (with `answers` null every environment is searched).
+Hybridization hybridizationByShape(const Environment& env, std::uint8_t element, bool transitionMetal,
+                                   ShapeAnswers* answers)
+{
+    const std::size_t cn = env.coordinationNumber();
+    const std::vector<ReferenceShape>& shapes = shapesForCoordination(cn);
+    if (shapes.empty())
+        return Hybridization::Other;
+    ShapeMeasureCalculator prepared;
+    prepared.shapeMeasure = 100.0;
+    prepared.measuredPoints = env.points;
+    centerOnCentroid(prepared.measuredPoints, prepared.centroid);
+    ShapeAnswers::Key key;
+    const bool keyed = answers != nullptr && ShapeAnswers::keyOf(element, prepared.measuredPoints, key);
+    Hybridization code;
+    if (keyed && answers->find(key, code))
+        return code;
+    code = hybridizationByShapeSearch(shapes, prepared, element, transitionMetal);
+    if (keyed)
+        answers->keep(key, code);
+    return code;
 }
 
 // Fixed by the element alone, or Unspecified when the geometry decides.
@@ -402,7 +567,8 @@ struct EnvironmentSource {
 // The code the atom's counted bonds give: by the shape of its environment, or by the bond valence
 // of a single bond; Unspecified for the trigonal prism of a main-group centre. Takes the structure
 // lock shared for the reads; safe on several threads at once.
-Hybridization judgeAtom(Structure& structure, const EnvironmentSource& source, entt::entity e, Environment& env)
+Hybridization judgeAtom(Structure& structure, const EnvironmentSource& source, entt::entity e, Environment& env,
+                        ShapeAnswers* answers = nullptr)
 {
     env.reset();
     std::uint8_t z;
@@ -425,7 +591,7 @@ Hybridization judgeAtom(Structure& structure, const EnvironmentSource& source, e
         return Hybridization::Other;
     if (cn == 1)
         return hybridizationForTerminalAtom(z, env.elements[1], env.lastLength);
-    return hybridizationByShape(env, z, transitionMetal);
+    return hybridizationByShape(env, z, transitionMetal, answers);
 }
 
 // One atom to judge and what it got.
@@ -461,12 +627,13 @@ void determineWithCopies(Structure& structure, const std::vector<entt::entity>& 
     for (const Judgement& j : judged)
         centres.push_back(j.atom);
     const EnvironmentSource source(structure, centres);
+    ShapeAnswers answers;
     parallelForChunks(judged.size(), bondWorkerThreads(), 4, [&](std::size_t first, std::size_t end) {
         Environment env;
         env.points.reserve(12);
         env.elements.reserve(12);
         for (std::size_t k = first; k < end; ++k)
-            judged[k].code = judgeAtom(structure, source, judged[k].atom, env);
+            judged[k].code = judgeAtom(structure, source, judged[k].atom, env, &answers);
     });
 
     Environment env;

@@ -9,9 +9,10 @@
 #include <algorithm>      // std::sort, std::clamp
 #include <array>          // triples
 #include <atomic>         // the cation-pair flag
-#include <cmath>          // std::nearbyint, std::sqrt, std::acos, std::floor, std::fabs
+#include <cmath>          // std::sqrt, std::acos, std::floor, std::fabs
 #include <cstdint>        // grid indices
 #include <limits>         // unbounded cutoffs
+#include <span>           // the translations of a partner
 #include <unordered_map>  // metal partners, donors
 
 #include <fmt/format.h>   // overcrowdedCellMessage
@@ -25,6 +26,7 @@
 #include "chemistry/DisorderKeys.h"           // DisorderKeys, areDisorderAlternatives
 #include "chemistry/ParallelRanges.h"         // parallelForRanges
 #include "crystal/kernel/LinearAlgebra.h"     // determinant3d
+#include "crystal/kernel/NearestInteger.h"    // nearestInteger
 #include "scene/atoms/AtomEntity.h"           // elements, fractional positions
 #include "settings/BondDeterminationSettings.h"  // settings
 #include "scene/Structure.h"                  // Structure
@@ -93,7 +95,7 @@ struct Translation {
     std::int8_t shift[3];
 };
 
-Vec toCartesian(const Mat3f& a, const Vec& f)
+[[gnu::always_inline]] inline Vec toCartesian(const Mat3f& a, const Vec& f)
 {
     return {a.m[0] * f[0] + a.m[3] * f[1] + a.m[6] * f[2], a.m[1] * f[0] + a.m[4] * f[1] + a.m[7] * f[2],
             a.m[2] * f[0] + a.m[5] * f[1] + a.m[8] * f[2]};
@@ -272,6 +274,21 @@ std::vector<Translation> imageTranslations(const CellAtoms& cell)
     return translations;
 }
 
+// Along each axis, the fractional distance from an atom's lattice plane beyond which a point is
+// more than 5 Å away (5 Å times the reciprocal axis length, with the margin of the partner grid
+// for single-precision rounding); infinite where the cell gives no finite bound.
+Vec fractionalReach(const Mat3d& reciprocalBasis)
+{
+    constexpr double kReach = 5.0 + 0.05;
+    Vec reach;
+    for (int k = 0; k < 3; ++k) {
+        const double* column = reciprocalBasis.m + 3 * k;
+        const double r = kReach * std::sqrt(column[0] * column[0] + column[1] * column[1] + column[2] * column[2]);
+        reach[k] = std::isfinite(r) ? static_cast<float>(r) : std::numeric_limits<float>::infinity();
+    }
+    return reach;
+}
+
 // One atom's records: its own images first, then its later partners in ascending order, each
 // with the translations in list order. Partners are found in bin order and their records put in
 // partner order afterwards. A row over a bound (more than kMaxContactsPerAtom contacts, or more
@@ -279,7 +296,7 @@ std::vector<Translation> imageTranslations(const CellAtoms& cell)
 // `received` instead, one per record it had, so that they are judged as if the records stayed,
 // while its memory is given back at once.
 void contactsOfAtom(const CellAtoms& cell, const PartnerGrid& grid, const std::vector<Translation>& translations,
-                    std::uint32_t s, std::vector<PeriodicBondRecord>& out, std::uint8_t& overBound,
+                    const Vec& reach, std::uint32_t s, std::vector<PeriodicBondRecord>& out, std::uint8_t& overBound,
                     std::vector<std::atomic<std::uint32_t>>& received)
 {
     const std::size_t rowStart = out.size();
@@ -299,11 +316,16 @@ void contactsOfAtom(const CellAtoms& cell, const PartnerGrid& grid, const std::v
         float rounded[3];
         for (int k = 0; k < 3; ++k) {
             delta[k] = cell.fractional[w][k] - fs[k];
-            rounded[k] = std::nearbyint(delta[k]);   // ties to even
+            rounded[k] = nearestInteger(delta[k]);   // ties to even
             delta[k] -= rounded[k];
         }
-        const Vec base = toCartesian(cell.orthogonalisation, delta);
-        for (const Translation& t : translations) {
+        // Farther than 5 Å from the planes through s along an axis: no image can be a contact,
+        // since every translation's shift moves |delta| further from zero. Most of the bins'
+        // partners end here, before the Cartesian conversion.
+        const bool beyond =
+                std::fabs(delta[0]) > reach[0] || std::fabs(delta[1]) > reach[1] || std::fabs(delta[2]) > reach[2];
+        const Vec base = beyond ? Vec{} : toCartesian(cell.orthogonalisation, delta);
+        for (const Translation& t : beyond ? std::span<const Translation>{} : std::span<const Translation>(translations)) {
             const Vec v{base[0] + t.cartesian[0], base[1] + t.cartesian[1], base[2] + t.cartesian[2]};
             const float d2 = dot(v, v);
             if (!(d2 < 25.0f))
@@ -389,6 +411,7 @@ void findContacts(const CellAtoms& cell, std::vector<PeriodicBondRecord>& record
     const std::size_t n = cell.atoms.size();
     const std::vector<Translation> translations = imageTranslations(cell);
     const PartnerGrid grid(cell.fractional, cell.cell->cellMatrices.reciprocalBasis);
+    const Vec reach = fractionalReach(cell.cell->cellMatrices.reciprocalBasis);
     std::vector<std::atomic<std::uint32_t>> received(n);
     // Chunks of atoms taken in turn by the workers (a few microseconds of work per atom, so that
     // even a cell of some hundred atoms is shared out), their records joined in chunk order.
@@ -399,7 +422,7 @@ void findContacts(const CellAtoms& cell, std::vector<PeriodicBondRecord>& record
         std::vector<PeriodicBondRecord>& out = parts[first / kAtomsPerChunk];
         out.reserve(12 * (end - first));
         for (auto s = static_cast<std::uint32_t>(first); s < end; ++s)
-            contactsOfAtom(cell, grid, translations, s, out, implausible[s], received);
+            contactsOfAtom(cell, grid, translations, reach, s, out, implausible[s], received);
     });
     std::size_t total = 0;
     for (const auto& part : parts)

@@ -8,6 +8,7 @@
 #include <array>          // bin coordinates
 #include <cmath>          // std::abs, std::round, std::floor, std::sqrt
 #include <cstdint>        // bin keys
+#include <limits>         // an unbounded reach
 #include <mutex>          // std::unique_lock
 #include <shared_mutex>   // std::shared_lock
 #include <unordered_map>  // the occupied bins
@@ -17,6 +18,7 @@
 #include "scene/contexts/UnitCellContext.h"  // isDisplacementIsotropic
 #include "crystal/WyckoffAssignment.h"       // assignWyckoffPositions, updateFractionalCoordinates
 #include "crystal/kernel/DisplacementTensor.h"  // transformDisplacement
+#include "crystal/kernel/NearestInteger.h"   // distanceToInteger
 #include "crystal/kernel/WyckoffMatcher.h"   // WyckoffMatcher, sitesCoincide
 #include "scene/atoms/AtomComponents.h"      // atom components
 #include "scene/atoms/AtomManager.h"         // AtomPlacement, cloneAtomsPlaced
@@ -141,9 +143,52 @@ std::array<double, 3> fractionalReach(const Mat3d& fractionalisation, double rad
 
 // ---- Images of a site --------------------------------------------------------------------------
 
+namespace {
+
+// sitesCoincide at the default tolerance, with a test first that most pairs of distinct images
+// fail: the distance of two points is at least their fractional distance along one axis (to the
+// nearest lattice translation) times the spacing of that axis's lattice planes. Only pairs within
+// the tolerance along every axis go on to the full test, so the answers are those of
+// sitesCoincide; a site of a high-symmetry group compares a hundred images pairwise.
+class ImageCoincidence {
+public:
+    explicit ImageCoincidence(const Mat3d& orthogonalisation) : orthogonalisation_(orthogonalisation)
+    {
+        const Mat3d& m = orthogonalisation;
+        const Vec3d columns[3] = {{m.at(0, 0), m.at(1, 0), m.at(2, 0)},
+                                  {m.at(0, 1), m.at(1, 1), m.at(2, 1)},
+                                  {m.at(0, 2), m.at(1, 2), m.at(2, 2)}};
+        const double volume = std::abs(determinant3d(m));
+        for (int k = 0; k < 3; ++k) {
+            const Vec3d& u = columns[(k + 1) % 3];
+            const Vec3d& v = columns[(k + 2) % 3];
+            const Vec3d face{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+            // |face| / volume is the reciprocal axis length; the factor leaves room for rounding.
+            const double reach = 1.001 * kSiteToleranceAngstrom * vec3dLength(face) / volume;
+            reach_[k] = std::isfinite(reach) ? reach : std::numeric_limits<double>::infinity();
+        }
+    }
+
+    bool operator()(const Vec3d& a, const Vec3d& b) const
+    {
+        const double d[3] = {a.x - b.x, a.y - b.y, a.z - b.z};
+        for (int k = 0; k < 3; ++k)
+            if (distanceToInteger(d[k]) > reach_[k])
+                return false;
+        return sitesCoincide(orthogonalisation_, a, b);
+    }
+
+private:
+    Mat3d orthogonalisation_;
+    double reach_[3];
+};
+
+}  // namespace
+
 void siteImages(const std::vector<SymmetryOperation>& operations, const Mat3d& orthogonalisation, const Vec3d& p,
                 std::vector<SiteImage>& out)
 {
+    const ImageCoincidence coincide(orthogonalisation);
     out.clear();
     out.push_back({0, 1, p});
     // Operation indices are stored in one byte; settings have at most 192 operations.
@@ -163,12 +208,12 @@ void siteImages(const std::vector<SymmetryOperation>& operations, const Mat3d& o
     std::vector<std::uint8_t> survivors;
     for (std::size_t k = g; k-- > 1;) {
         const Vec3d& image = transformed[k];
-        if (sitesCoincide(orthogonalisation, image, p)) {
+        if (coincide(image, p)) {
             owner[k] = 0;
         } else {
             owner[k] = 0xFFFF;
             for (std::size_t later = k + 1; later < g; ++later)
-                if (sitesCoincide(orthogonalisation, image, transformed[later])) {
+                if (coincide(image, transformed[later])) {
                     owner[k] = owner[later];
                     break;
                 }

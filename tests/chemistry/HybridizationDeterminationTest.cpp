@@ -253,6 +253,35 @@ TEST(HybridizationDetermination, PeriodicSitesShareTheirCode)
         }
 }
 
+// Two octahedra with the same centred points bit for bit (coordinates exact in binary), one
+// round carbon and one round iron: an environment judged once must not hand its code to another
+// centre element, whose period and metal character give another code.
+TEST(HybridizationDetermination, EqualEnvironmentsOfOtherElementsKeepTheirOwnCodes)
+{
+    scenetest::Document doc;
+    Structure& s = doc.add();
+    periodictest::setCell(s, 1, 16, 16, 16);
+    const auto octahedron = [&](std::uint8_t centre, double x) {
+        const AtomEntity atom = periodictest::addAtom(s, centre, {x, 0.25, 0.25});
+        constexpr double kLeg = 0.09375;   // 1.5 Å
+        for (int axis = 0; axis < 3; ++axis)
+            for (const double sign : {-1.0, 1.0}) {
+                std::array<double, 3> f{x, 0.25, 0.25};
+                f[static_cast<std::size_t>(axis)] += sign * kLeg;
+                periodictest::addAtom(s, 8, f);
+            }
+        return atom;
+    };
+    const AtomEntity carbon = octahedron(6, 0.25);
+    const AtomEntity iron = octahedron(26, 0.75);
+    const AtomEntity secondCarbon = octahedron(6, 0.5);
+    periodictest::list(s, &EntityLists::allAsymmetricUnitAtoms);
+    ASSERT_TRUE(expandAsymmetricUnit(s));
+    EXPECT_EQ(static_cast<H>(codeOf(s, carbon.entity)), H::Sp3);
+    EXPECT_EQ(static_cast<H>(codeOf(s, iron.entity)), H::D2sp3);
+    EXPECT_EQ(static_cast<H>(codeOf(s, secondCarbon.entity)), H::Sp3);
+}
+
 TEST(HybridizationDetermination, SiteWithoutIdChangesOnlyItself)
 {
     scenetest::Document doc;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "PeriodicFixture.h"
 #include "chemistry/MoleculeList.h"
@@ -54,6 +56,22 @@ TEST(UnitCellExpansion, ImagesOfASite)
         for (const SiteImage& image : images)
             coinciding.push_back(image.coinciding);
         EXPECT_EQ(coinciding, c.coinciding) << c.site.x;
+    }
+    // An oblique cell (β = 150°): a and c, 10 Å each, lie 5 Å apart as lattice planes, and a
+    // site at (δ, 0, δ) is 10.35·δ Å from its inverse, so δ = 0.00095 coincides and 0.00098 does
+    // not, although both differ by more in fractional x and z than 0.01 Å over the 10 Å axes.
+    Mat3d oblique;
+    oblique.at(0, 0) = 10.0;
+    oblique.at(1, 1) = 10.0;
+    oblique.at(0, 2) = -10.0 * std::sqrt(0.75);
+    oblique.at(2, 2) = 5.0;
+    for (const auto& [delta, expected] : {std::pair{0.00095, std::vector<std::uint16_t>{2}},
+                                          std::pair{0.00098, std::vector<std::uint16_t>{1, 1}}}) {
+        siteImages(inversion, oblique, {delta, 0.0, delta}, images);
+        std::vector<std::uint16_t> coinciding;
+        for (const SiteImage& image : images)
+            coinciding.push_back(image.coinciding);
+        EXPECT_EQ(coinciding, expected) << delta;
     }
     // Images keep their coordinates however close to a face: nothing is moved or dropped.
     siteImages(inversion, tenAngstrom, {0.00005, 0.3, 0.3}, images);

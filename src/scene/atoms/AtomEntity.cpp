@@ -538,6 +538,12 @@ void AtomEntity::updateDisplacementAxes()
 
 float ellipsoidScaleForProbability(float probability)
 {
+    // A structure's atoms share one probability, and the model matrix of each asks for it: the
+    // last answer of the thread is kept (a NaN never matches, so it is always worked out).
+    thread_local float lastProbability = std::numeric_limits<float>::quiet_NaN();
+    thread_local float lastScale = 0.0f;
+    if (probability == lastProbability)
+        return lastScale;
     const float p = std::clamp(probability, 0.01f, 0.999f);
     float x = std::max(0.1f, -2.0f * std::log(1.0f - p));
     for (int iteration = 0; iteration < 20; ++iteration) {
@@ -553,7 +559,9 @@ float ellipsoidScaleForProbability(float probability)
             d /= 2.0f;
         x -= d;
     }
-    return std::sqrt(x);
+    lastProbability = probability;
+    lastScale = std::sqrt(x);
+    return lastScale;
 }
 
 void AtomEntity::updateModelMatrix()

@@ -1,10 +1,13 @@
 // Vector, matrix and rotation routines and the Jacobi eigen solver.
 #include "crystal/kernel/JacobiSolver3.h"
 #include "crystal/kernel/LinearAlgebra.h"
+#include "crystal/kernel/NearestInteger.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -169,4 +172,25 @@ TEST(LinearAlgebra, InverseByCofactorsAndSingularMatrices)
     singular.at(0, 2) = 2 * singular.at(0, 1), singular.at(1, 2) = 2 * singular.at(1, 1), singular.at(2, 2) = 2 * singular.at(2, 1);
     for (double e : invertMatrix3d(singular).m)
         EXPECT_EQ(e, 0.0);
+}
+
+// The rounding of the periodic searches is std::nearbyint's, bit for bit (ties to even, signed
+// zeros, values past the last fraction, NaN), in both precisions.
+TEST(NearestInteger, MatchesTheLibraryRounding)
+{
+    const double values[] = {0.0, -0.0, 0.3, -0.3, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994,
+                             1e300, -4503599627370497.0, 8388609.0, 16777217.0, 123.75, -7.499999, 0.999999,
+                             std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    const auto same = [](auto a, auto b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const double v : values) {
+        EXPECT_TRUE(same(nearestInteger(v), std::nearbyint(v))) << v;
+        const auto f = static_cast<float>(v);
+        EXPECT_TRUE(same(nearestInteger(f), std::nearbyint(f))) << f;
+    }
+    EXPECT_TRUE(std::isnan(nearestInteger(std::numeric_limits<double>::quiet_NaN())));
+    EXPECT_TRUE(std::isnan(nearestInteger(std::numeric_limits<float>::quiet_NaN())));
+    EXPECT_DOUBLE_EQ(distanceToInteger(-2.75), 0.25);
+    EXPECT_DOUBLE_EQ(distanceToInteger(3.5), 0.5);
+    EXPECT_EQ(distanceToInteger(1e300), 0.0);
+    EXPECT_TRUE(std::isnan(distanceToInteger(std::numeric_limits<double>::infinity())));
 }

@@ -104,6 +104,9 @@ TEST(AtomEllipsoid, ScaleForProbability)
     EXPECT_NEAR(ellipsoidScaleForProbability(0.99f), 3.368f, 0.001f);
     EXPECT_FLOAT_EQ(ellipsoidScaleForProbability(0.0f), ellipsoidScaleForProbability(0.01f));
     EXPECT_FLOAT_EQ(ellipsoidScaleForProbability(1.0f), ellipsoidScaleForProbability(0.999f));
+    // Out of range on either side is clamped, whatever was asked before.
+    EXPECT_FLOAT_EQ(ellipsoidScaleForProbability(-1.0f), ellipsoidScaleForProbability(0.01f));
+    EXPECT_GT(ellipsoidScaleForProbability(-1.0f), 0.0f);
 }
 
 TEST_F(AtomFixture, ModelMatrixOfSphereAndEllipsoid)

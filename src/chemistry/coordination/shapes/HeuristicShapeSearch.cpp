@@ -274,7 +274,7 @@ void sortShapeCandidatesSeedOrder(std::vector<ShapeCandidate>& candidates)
             std::swap(candidates[j], candidates[j - 1]);
 }
 
-std::vector<ShapeCandidate> seedShapeCandidates(const ShapeMeasureCalculator& calculator)
+std::vector<ShapeCandidate> seedShapeCandidates(const ShapeMeasureCalculator& calculator, double enoughMeasure)
 {
     std::vector<ShapeCandidate> candidates;
     candidates.reserve(6);
@@ -295,6 +295,8 @@ std::vector<ShapeCandidate> seedShapeCandidates(const ShapeMeasureCalculator& ca
     if (determinant(r0) < 0)
         for (int c = 0; c < 3; ++c) r0.at(2, c) = -r0.at(2, c);
     makeCandidate(calculator, norms, r0, solver, candidates);
+    const auto enough = [&] { return !candidates.empty() && candidates.back().shapeMeasure <= enoughMeasure; };
+    if (enough()) return candidates;
 
     // Longest vector, then a turn about it that brings the most perpendicular directions together.
     const Vec3d uRef = normalised(longestLigandDifference(p));
@@ -306,6 +308,7 @@ std::vector<ShapeCandidate> seedShapeCandidates(const ShapeMeasureCalculator& ca
     cosine = cosine < -1.0 ? -1.0 : (cosine > 1.0 ? 1.0 : cosine);
     r1 = multiplyMatrix3(r1, rotationMatrixAxisAngle(uRef, std::acos(cosine) * 180.0 / kPi));
     makeCandidate(calculator, norms, r1, solver, candidates);
+    if (enough()) return candidates;
 
     // Largest triangle.
     const Mat3d r2 = rotationBetweenVectors(normalised(largestTriangleNormal(p)), normalised(largestTriangleNormal(q)));
@@ -340,7 +343,7 @@ ShapeCandidate rotationGridSearch(const ShapeMeasureCalculator& calculator, cons
         // Many rotations give the same pairing, and a pairing's S does not depend on the
         // rotation that found it: one already evaluated cannot be strictly below the grid best.
         if (!evaluated.insert(assignment)) continue;
-        const double s = shapeMeasureForPermutation(calculator, assignment, norms.inverseProduct);
+        const double s = shapeMeasureForPermutationBelow(calculator, assignment, norms.inverseProduct, gridBest.shapeMeasure);
         if (s < gridBest.shapeMeasure) {
             gridBest.rotation = z;
             gridBest.rmsd = 0.0;
@@ -362,7 +365,9 @@ void computeShapeMeasure(ShapeMeasureCalculator& calculator, double sufficientMe
     if (!searchNorms(calculator, norms)) return;
     const std::size_t ligands = calculator.referencePoints.size() - 1;
 
-    std::vector<ShapeCandidate> candidates = seedShapeCandidates(calculator);
+    // A caller content with a small S needs only the first seed that shows it; without one
+    // (sufficientMeasure 0) every seed is made, so that an exact 0 still meets the other seeds.
+    std::vector<ShapeCandidate> candidates = seedShapeCandidates(calculator, sufficientMeasure > 0.0 ? sufficientMeasure : -1.0);
     if (candidates.empty()) return;
     sortShapeCandidatesSeedOrder(candidates);
     // The grid is tried whenever the best seed can still improve. Skipping it for seeds below

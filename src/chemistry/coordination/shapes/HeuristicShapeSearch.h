@@ -25,8 +25,9 @@ void sortShapeCandidatesSeedOrder(std::vector<ShapeCandidate>& candidates);
 
 // The candidates of the principal-axis, longest-vector and largest-triangle seeds, in that order
 // (a seed whose assignment cannot be solved gives none). Empty when the lists cannot be searched
-// or a point set has zero norm.
-std::vector<ShapeCandidate> seedShapeCandidates(const ShapeMeasureCalculator& calculator);
+// or a point set has zero norm. With `enoughMeasure` the seeds stop after the first whose S is at
+// most that (a negative value never stops them).
+std::vector<ShapeCandidate> seedShapeCandidates(const ShapeMeasureCalculator& calculator, double enoughMeasure = -1.0);
 
 // Whether the rotation grid is tried after the seeds: unless the best seed is already a perfect
 // match (S below 1e-12).

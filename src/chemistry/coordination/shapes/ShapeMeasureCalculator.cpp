@@ -7,8 +7,8 @@
 // one centre against its shapes
 #include "chemistry/coordination/shapes/ShapeMeasureCalculator.h"
 
-#include <algorithm>  // std::next_permutation, std::sort, std::min, std::max
-#include <cmath>      // std::sqrt, std::fabs
+#include <algorithm>  // std::next_permutation, std::sort, std::min, std::max, std::clamp
+#include <cmath>      // std::sqrt, std::fabs, std::acos, std::cos
 #include <utility>    // std::move
 
 #include "chemistry/coordination/shapes/PointAlgebra.h"  // dot, cross, determinant
@@ -90,8 +90,8 @@ struct PairingFit {
     Mat3d measuredToReference;  // W = V·Uᵀ
 };
 
-// Steps 1–5 of the measure for one pairing that fits the point lists.
-PairingFit fitPairing(const ShapeMeasureCalculator& c, const ShapeAssignment& assignment, double inverseNormProduct)
+// The cross-covariance Σ q_i p_π(i)ᵀ of a pairing that fits the point lists.
+Mat3d crossCovariance(const ShapeMeasureCalculator& c, const ShapeAssignment& assignment)
 {
     const auto& q = c.measuredPoints;
     const auto& p = c.referencePoints;
@@ -105,6 +105,16 @@ PairingFit fitPairing(const ShapeMeasureCalculator& c, const ShapeAssignment& as
         for (int r = 0; r < 3; ++r)
             for (int col = 0; col < 3; ++col) m.at(r, col) += qv[r] * pv[col];
     }
+    return m;
+}
+
+// Steps 1–5 of the measure for one pairing that fits the point lists.
+PairingFit fitPairing(const ShapeMeasureCalculator& c, const ShapeAssignment& assignment, double inverseNormProduct)
+{
+    const auto& q = c.measuredPoints;
+    const auto& p = c.referencePoints;
+    const std::size_t n = q.size();
+    const Mat3d m = crossCovariance(c, assignment);
     SingularValueDecomposition3d svd = singularValueDecomposition3d(m);
     if (determinant(svd.v) < 0)
         for (int r = 0; r < 3; ++r) svd.v.at(r, 2) = -svd.v.at(r, 2);
@@ -128,6 +138,49 @@ double shapeMeasureForPermutation(const ShapeMeasureCalculator& calculator, cons
 {
     const std::size_t n = calculator.measuredPoints.size();
     if (calculator.referencePoints.size() != n || n < 2 || !assignmentFits(assignment, n)) return 100.0;
+    return fitPairing(calculator, assignment, inverseNormProduct).shapeMeasure;
+}
+
+double shapeMeasureForPermutationBelow(const ShapeMeasureCalculator& calculator, const ShapeAssignment& assignment,
+                                       double inverseNormProduct, double limit)
+{
+    const std::size_t n = calculator.measuredPoints.size();
+    if (calculator.referencePoints.size() != n || n < 2 || !assignmentFits(assignment, n)) return 100.0;
+    // The overlap of the best rotation is at most σ1 + σ2 + σ3 of the cross-covariance H (von
+    // Neumann); the σ² are the eigenvalues of HᵀH, here by the trigonometric solution of its cubic.
+    // Each eigenvalue is raised by far more than that solution's rounding (its worst, near equal
+    // or vanishing eigenvalues, is about 1e-8 of the trace) before its root is taken, so the sum
+    // stays above the true one.
+    const Mat3d h = crossCovariance(calculator, assignment);
+    double g[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            g[r][c] = h.at(0, r) * h.at(0, c) + h.at(1, r) * h.at(1, c) + h.at(2, r) * h.at(2, c);
+    const double trace = g[0][0] + g[1][1] + g[2][2];
+    const double mean = trace / 3.0;
+    const double off = g[0][1] * g[0][1] + g[0][2] * g[0][2] + g[1][2] * g[1][2];
+    const double spread = std::sqrt(((g[0][0] - mean) * (g[0][0] - mean) + (g[1][1] - mean) * (g[1][1] - mean) +
+                                     (g[2][2] - mean) * (g[2][2] - mean) + 2.0 * off) / 6.0);
+    double eigen[3] = {mean, mean, mean};
+    if (spread > 0.0) {
+        double b[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) b[r][c] = (g[r][c] - (r == c ? mean : 0.0)) / spread;
+        const double half = (b[0][0] * (b[1][1] * b[2][2] - b[1][2] * b[2][1]) -
+                             b[0][1] * (b[1][0] * b[2][2] - b[1][2] * b[2][0]) +
+                             b[0][2] * (b[1][0] * b[2][1] - b[1][1] * b[2][0])) / 2.0;
+        const double phi = std::acos(std::clamp(half, -1.0, 1.0)) / 3.0;
+        constexpr double kThirdTurn = 2.0943951023931957;
+        eigen[0] = mean + 2.0 * spread * std::cos(phi);
+        eigen[2] = mean + 2.0 * spread * std::cos(phi + kThirdTurn);
+        eigen[1] = trace - eigen[0] - eigen[2];
+    }
+    const double raise = 1e-6 * trace;
+    double sum = 0.0;
+    for (const double e : eigen) sum += std::sqrt(std::max(e, 0.0) + raise);
+    const double overlap = sum * inverseNormProduct + 1e-6;
+    const double bound = overlap >= 1.0 ? 0.0 : 100.0 - (10.0 * overlap) * (10.0 * overlap);
+    if (bound > limit + 1e-6) return bound;
     return fitPairing(calculator, assignment, inverseNormProduct).shapeMeasure;
 }
 

@@ -83,6 +83,13 @@ void computeShapeMeasure(ShapeMeasureCalculator& calculator, double sufficientMe
 double shapeMeasureForPermutation(const ShapeMeasureCalculator& calculator, const ShapeAssignment& assignment,
                                   double inverseNormProduct);
 
+// The same S when it may lie below `limit`; otherwise a lower bound on it that is above `limit`.
+// The bound needs the singular values of the pairing's cross-covariance in closed form, which
+// costs a fraction of the decomposition that gives the rotation, so a search that keeps the least
+// S met so far skips most pairings that cannot improve on it, with the same outcome.
+double shapeMeasureForPermutationBelow(const ShapeMeasureCalculator& calculator, const ShapeAssignment& assignment,
+                                       double inverseNormProduct, double limit);
+
 // The same S together with the rotation W = V·Uᵀ (measured onto reference) that reaches it; the
 // assignment must fit the lists (as shapeMeasureForPermutation checks), else S is 100 and W the
 // identity.

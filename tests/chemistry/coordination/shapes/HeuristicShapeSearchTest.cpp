@@ -145,6 +145,37 @@ TEST(HeuristicShapeSearch, ResultNeverAboveTheBestSeed)
     }
 }
 
+// A caller content with some S gets the seeds up to the first that reaches it, each as the full
+// list has it, and a search that stops there reports an S within that bound.
+TEST(HeuristicShapeSearch, SeedsStopAtTheFirstThatIsEnough)
+{
+    std::mt19937 random(12);
+    for (const ReferenceShape base : referenceShapesForCoordination(6)) {
+        for (const double sigma : {0.02, 0.3}) {
+            const auto atoms = distorted(placedShape(base, randomRotation(random), 2.0, {}), sigma, random);
+            ShapeMeasureCalculator c = prepare(atoms);
+            loadReferenceShape(c, ReferenceShape::OC6);
+            const auto all = seedShapeCandidates(c);
+            ASSERT_EQ(all.size(), 3u);
+            for (std::size_t k = 0; k < all.size(); ++k) {
+                const double enough = all[k].shapeMeasure;
+                std::size_t first = 0;
+                while (all[first].shapeMeasure > enough) ++first;
+                const auto some = seedShapeCandidates(c, enough);
+                ASSERT_EQ(some.size(), first + 1) << static_cast<int>(base) << " seed " << k;
+                for (std::size_t j = 0; j < some.size(); ++j) {
+                    EXPECT_EQ(some[j].assignment, all[j].assignment);
+                    EXPECT_EQ(some[j].shapeMeasure, all[j].shapeMeasure);
+                }
+                ShapeMeasureCalculator stopped = c;
+                computeShapeMeasure(stopped, enough + 1e-6);
+                EXPECT_LE(stopped.shapeMeasure, enough + 1e-6);
+            }
+            EXPECT_EQ(seedShapeCandidates(c, -1.0).size(), 3u);
+        }
+    }
+}
+
 TEST(HeuristicShapeSearch, SeedOrderComparesMeasuresToATolerance)
 {
     struct Case {

@@ -462,3 +462,53 @@ TEST(ShapeMeasureCalculator, SingularValueBoundStaysBelowTheMeasure)
     // A planar hexagon against the octahedron: bound well above any fit.
     EXPECT_GT(shapeMeasureLowerBound(sigmaOf(ReferenceShape::HP6), ideal), 5.0);
 }
+
+// The S of a pairing, or, when it is shown to lie above the limit, a bound between the limit and
+// the S: on random and on ideal environments (planar and linear ones among them, whose smallest
+// singular values vanish, where a rounded root would fall short), for every shape and a few
+// pairings each.
+TEST(ShapeMeasureCalculator, PairingMeasureBelowALimitIsExactOrABoundAboveIt)
+{
+    std::mt19937 random(57);
+    std::uniform_real_distribution<double> coordinate(-3.0, 3.0), jitter(-0.2, 0.2);
+    std::size_t bounded = 0;
+    for (std::uint8_t cn = 2; cn <= 7; ++cn) {
+        const std::vector<ReferenceShape> shapes = referenceShapesForCoordination(cn);
+        for (int trial = 0; trial < 12; ++trial) {
+            std::vector<Vec3d> atoms;
+            if (trial % 3 == 0) {
+                atoms.resize(cn + 1u);
+                for (auto& a : atoms) a = {coordinate(random), coordinate(random), coordinate(random)};
+            } else {
+                atoms = placedShape(shapes[trial % shapes.size()], randomRotation(random), 1.9, {1.0, 2.0, 3.0});
+                if (trial % 3 == 1)
+                    for (auto& a : atoms) a = {a.x + jitter(random), a.y + jitter(random), a.z + jitter(random)};
+            }
+            for (const ReferenceShape shape : shapes) {
+                ShapeMeasureCalculator c = prepare(atoms);
+                loadReferenceShape(c, shape);
+                double pSquared = 0, qSquared = 0;
+                for (const Vec3d& v : c.referencePoints) pSquared += v.x * v.x + v.y * v.y + v.z * v.z;
+                for (const Vec3d& v : c.measuredPoints) qSquared += v.x * v.x + v.y * v.y + v.z * v.z;
+                const double inverse = 1.0 / std::sqrt(pSquared * qSquared);
+                ShapeAssignment assignment(cn);
+                for (std::uint8_t k = 0; k < cn; ++k) assignment[k] = static_cast<std::uint8_t>(k + 1);
+                for (int pairing = 0; pairing < 4; ++pairing) {
+                    std::shuffle(assignment.begin(), assignment.end(), random);
+                    const double exact = shapeMeasureForPermutation(c, assignment, inverse);
+                    for (const double limit : {0.0, exact - 1e-3, exact, exact + 1.0, 100.0}) {
+                        const double s = shapeMeasureForPermutationBelow(c, assignment, inverse, limit);
+                        if (s == exact) continue;
+                        ++bounded;
+                        EXPECT_GT(s, limit) << referenceShapeName(shape) << " trial " << trial;
+                        EXPECT_LE(s, exact) << referenceShapeName(shape) << " trial " << trial;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(bounded, 0u);
+    ShapeMeasureCalculator c = prepare(placedShape(ReferenceShape::OC6, randomRotation(random), 2.0, {}));
+    loadReferenceShape(c, ReferenceShape::OC6);
+    EXPECT_EQ(shapeMeasureForPermutationBelow(c, {1, 2, 3}, 1.0, 0.0), 100.0);   // does not fit
+}
