@@ -1,6 +1,6 @@
 #include "app/Application.h"
 
-#include "actions/CommandFrame.h"            // postStructureUpdateOf, postInitialUndoStep
+#include "actions/CommandFrame.h"            // postStructureUpdateOf
 #include "actions/events/AppEvents.h"        // RecreateUiBackendEvent
 #include "actions/events/DocumentEvents.h"   // OpenUrlEvent, ResetRenderViewTimeMarksEvent
 #include "actions/events/RenderDataEvents.h" // AllRenderDataChangedEvent
@@ -15,7 +15,7 @@
 #include "app/base/FatalError.h"             // showFatalError, showWarning
 #include "app/base/FileTaskPool.h"           // checkPipelineCacheFile
 #include "app/dialogs/ReleaseNotesDialog.h"  // openReleaseNotesDialog
-#include "io/import/driver/FileImporter.h"          // readViewDefaults
+#include "io/import/driver/FileImporter.h"          // ImportViewDefaults
 #include "render/text/FontCache.h"           // FontCache, the discovered label fonts
 #include "render/text/TextLayer.h"           // attachTextLayer
 #include "settings/RendererSettings.h"       // saveRendererSettings
