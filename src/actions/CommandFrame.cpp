@@ -33,9 +33,10 @@ void postNotification(entt::dispatcher& dispatcher, const std::weak_ptr<Structur
 void postUndoStep(entt::dispatcher& dispatcher, const std::weak_ptr<Structure>& structure, SnapshotKind kind,
                   bool advance, bool storeAsInitial)
 {
-    dispatcher.trigger(RecordUndoStepEvent{structure, static_cast<std::uint8_t>(advance ? 1 : 0),
-                                           static_cast<std::uint16_t>(kind),
-                                           static_cast<std::uint8_t>(storeAsInitial ? 1 : 0)});
+    dispatcher.trigger(RecordUndoStepEvent{.structure = structure,
+                                           .advance = static_cast<std::uint8_t>(advance ? 1 : 0),
+                                           .kind = static_cast<std::uint16_t>(kind),
+                                           .storeAsInitial = static_cast<std::uint8_t>(storeAsInitial ? 1 : 0)});
 }
 
 void postInitialUndoStep(entt::dispatcher& dispatcher, const std::weak_ptr<Structure>& structure)

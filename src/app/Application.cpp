@@ -1,6 +1,6 @@
 #include "app/Application.h"
 
-#include "actions/CommandFrame.h"            // postStructureUpdateOf, postInitialUndoStep
+#include "actions/CommandFrame.h"            // postStructureUpdateOf
 #include "actions/events/AppEvents.h"        // RecreateUiBackendEvent
 #include "actions/events/DocumentEvents.h"   // OpenUrlEvent, ResetRenderViewTimeMarksEvent
 #include "actions/events/RenderDataEvents.h" // AllRenderDataChangedEvent
@@ -15,7 +15,7 @@
 #include "app/base/FatalError.h"             // showFatalError, showWarning
 #include "app/base/FileTaskPool.h"           // checkPipelineCacheFile
 #include "app/dialogs/ReleaseNotesDialog.h"  // openReleaseNotesDialog
-#include "io/import/driver/FileImporter.h"          // readViewDefaults
+#include "io/import/driver/FileImporter.h"          // ImportViewDefaults
 #include "render/text/FontCache.h"           // FontCache, the discovered label fonts
 #include "render/text/TextLayer.h"           // attachTextLayer
 #include "settings/RendererSettings.h"       // saveRendererSettings
@@ -98,14 +98,13 @@ Application::ContextPreparation::ContextPreparation(Tolmerand::Vulkan::VulkanCon
 
 Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gpu,
                          Tolmerand::Vulkan::PhysicalDeviceRecord* chosen)
-    : Tolmerand::Vulkan::VulkanContext()
-    , renderViews(this)
-    , userInterface(this)
-    , contextPreparation(*this, gpu, chosen)
-    , window(this)
-    , sceneRenderer(this)
+    : renderViews(&vulkan)
+    , userInterface(&vulkan)
+    , contextPreparation(vulkan, gpu, chosen)
+    , window(&vulkan)
+    , sceneRenderer(&vulkan)
     , sceneViews(&renderViews)
-    , rendererServices(sceneViews, &sceneRenderer, &quitRequested)
+    , rendererServices(sceneViews, &sceneRenderer, &vulkan.quitRequested)
     , platformServices(*this, context)
     , actionContext(dispatcher, dispatcherMutex, context.documents)
     , mainFrame(actionContext, userInterface.layers, sceneViews)
@@ -120,11 +119,35 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     , selectionEvents(&actionContext)
     , windowEvents(&actionContext)
 {
+    wireServices();
+    wireWindowConstructors(context);
+    Tolmerand::UI::installMainWindow(mainFrame);
+    addStartupWindows();
+    actionContext.platform = &platformServices;
+    actionContext.analysis = actionRoutines();
+    initializeVulkanContext(vulkan, gpu, chosen, vulkan.settings, &window, &sceneRenderer, &renderViews, &userInterface);
+    wireRenderer(context);
+    wireImportSteps();
+    wirePlatformHooks(context);
+    wireUpdateChecker();
+}
+
+// The text layer, and who serves whom: the listeners' services, the main frame's GPU state.
+void Application::wireServices()
+{
     attachTextLayer(sceneRenderer);
     sceneRenderer.renderViews = &renderViews;
     actionContext.services = &mainWindowServices;
-    mainFrame.vulkan = this;
+    mainFrame.vulkan = &vulkan;
     mainFrame.msaaSamples = &sceneRenderer.msaaSamples;
+    mainFrame.notifications = &userInterface.notifications;
+    mainFrame.userInterface = &userInterface;
+    rendererServices.popupWindows = &userInterface.layers;
+}
+
+// The main frame builds the windows of the layers above its own through these.
+void Application::wireWindowConstructors(AppContext& context)
+{
     mainFrame.makeSettingsWindow = [this](Tolmerand::UI::ImGuiLayerStack& layers) {
         SettingsServices services;
         services.postLoad = [this](LoadFileDialogRequest request) {
@@ -188,7 +211,6 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
         return std::unique_ptr<Tolmerand::UI::ImGuiLayer>(
             Tolmerand::UI::makeRenderImageSequenceDialog(&layers, structure, std::move(services)));
     };
-    mainFrame.notifications = &userInterface.notifications;
     mainFrame.export3dModel = [this](const std::weak_ptr<Structure>& structure, Model3dDestination destination) {
         ::export3dModel(structure, destination,
                         [this](SaveFileDialogRequest request) {
@@ -196,7 +218,6 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
                         },
                         appDirectories().userDirectory(DirectoryKind::Cache));
     };
-    mainFrame.userInterface = &userInterface;
     // The Window menu's constructors of the windows above the main frame's layer.
     mainFrame.makeInspectorWindow = [this](Tolmerand::UI::ImGuiLayerStack& layers) -> std::unique_ptr<Tolmerand::UI::ImGuiLayer> {
         // The label tab offers the faces the text renderer found, by the names it loads them by.
@@ -240,23 +261,12 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
             acceptImportStructureFiles(fileEventTarget(*this), document, {path}, 0);
         });
     };
-    Tolmerand::UI::installMainWindow(mainFrame);
-    addStartupWindows();
-    actionContext.platform = &platformServices;
-    actionContext.analysis = actionRoutines();
-    initializeVulkanContext(*this, gpu, chosen, settings, &window, &sceneRenderer, &renderViews, &userInterface);
-    hooks.createInputActions = [this] { createInputActions(); };
-    // The renderer is new: every structure's render data are built again (at once, not queued).
-    hooks.allRenderDataChanged = [this] {
-        std::lock_guard lock(dispatcherMutex);
-        dispatcher.trigger(AllRenderDataChangedEvent{});
-    };
-    // A window-state change (minimised, maximised, full screen) puts every view's time mark in
-    // the past, so that a view smaller than its new area is drawn at once.
-    hooks.resetDocuments = [this] { enqueue<ResetRenderViewTimeMarksEvent>(); };
-    hooks.beginUiFrame = [this] { Tolmerand::UI::clearViewportFocusAndHover(sceneViews); };
-    hooks.timedRedrawDue = [] { return Tolmerand::UI::takeDueRedraw(); };
-    rendererServices.popupWindows = &userInterface.layers;
+}
+
+// What the renderer asks of the frame's end: the queued events, the structures to walk, the
+// bond-angle lists to bring up to date.
+void Application::wireRenderer(AppContext& context)
+{
     sceneRenderer.deliverQueuedEvents = [this] { deliverQueuedEvents(); };
     sceneRenderer.forEachStructure = [&documents = context.documents](
                                          const std::function<void(const std::shared_ptr<Structure>&)>& fn) {
@@ -270,26 +280,35 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     };
     // Any event to the window wakes its frames; an empty call is enough.
     bondAngleUpdates.wake = [this] { runOnGuiThread([] {}); };
-    sceneViews.createUnitCellObjects = [](Structure& structure) {
-        ImportViewDefaults defaults;
-        readViewDefaults(defaults);
-        UnitCellAxesCommand(defaults).execute(structure);
+    renderViews.postStructureUpdate = [this](const std::weak_ptr<Structure>& structure) {
+        postStructureUpdateOf(dispatcher, structure);
     };
-    // The import driver reaches the document readers and the unit-cell objects from above.
+}
+
+// The import driver reaches the document readers and the unit-cell objects from above.
+void Application::wireImportSteps()
+{
     registerDocumentReaders();
     setUnitCellObjectsStep([](Structure& structure, const ImportViewDefaults& defaults) {
         UnitCellAxesCommand(defaults).execute(structure);
     });
-    sceneViews.addStructureToDocument = [](const std::weak_ptr<Document>& document) -> std::weak_ptr<Structure> {
-        const std::shared_ptr<Document> owner = document.lock();
-        return owner ? addNewStructure(*owner) : std::weak_ptr<Structure>();
+}
+
+// The frame driver's side of events, dialogs and settings writes.
+void Application::wirePlatformHooks(AppContext& context)
+{
+    Tolmerand::Vulkan::PlatformHooks& hooks = vulkan.hooks;
+    hooks.createInputActions = [this] { createInputActions(); };
+    // The renderer is new: every structure's render data are built again (at once, not queued).
+    hooks.allRenderDataChanged = [this] {
+        std::lock_guard lock(dispatcherMutex);
+        dispatcher.trigger(AllRenderDataChangedEvent{});
     };
-    sceneViews.recordFirstUndoStep = [this](const std::weak_ptr<Structure>& structure) {
-        postInitialUndoStep(dispatcher, structure);
-    };
-    renderViews.postStructureUpdate = [this](const std::weak_ptr<Structure>& structure) {
-        postStructureUpdateOf(dispatcher, structure);
-    };
+    // A window-state change (minimised, maximised, full screen) puts every view's time mark in
+    // the past, so that a view smaller than its new area is drawn at once.
+    hooks.resetDocuments = [this] { enqueue<ResetRenderViewTimeMarksEvent>(); };
+    hooks.beginUiFrame = [this] { Tolmerand::UI::clearViewportFocusAndHover(sceneViews); };
+    hooks.timedRedrawDue = [] { return Tolmerand::UI::takeDueRedraw(); };
     userInterface.openUrl = [this](const std::string& target) { enqueue<OpenUrlEvent>(OpenUrlEvent{target}); };
     hooks.showFatalError = [](const std::string& text) { showFatalError(text); };
     hooks.showWarning = [](const std::string& text) { showWarning(text); };
@@ -306,11 +325,6 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
         dispatcher.trigger(RecreateUiBackendEvent{});
         std::lock_guard lock(dispatcherMutex);
         dispatcher.enqueue(RecreateUiBackendEvent{});
-    };
-    updateChecker.onUpdateAvailable = [this](const ReleaseNotes& notes) {
-        openReleaseNotesDialog(userInterface.layers, notes, [this] {
-            return Tolmerand::UI::findUiFont(userInterface, Tolmerand::UI::UiFontId::Bold);
-        });
     };
     hooks.saveRendererSettings = [] { saveRendererSettings(); };
     hooks.saveUpdateSettings = [] { saveUpdateSettings(); };
@@ -356,6 +370,15 @@ Application::Application(AppContext& context, Tolmerand::Vulkan::GpuInstance& gp
     };
 }
 
+void Application::wireUpdateChecker()
+{
+    updateChecker.onUpdateAvailable = [this](const ReleaseNotes& notes) {
+        openReleaseNotesDialog(userInterface.layers, notes, [this] {
+            return Tolmerand::UI::findUiFont(userInterface, Tolmerand::UI::UiFontId::Bold);
+        });
+    };
+}
+
 Application::~Application()
 {
     renderViews.postStructureUpdate = nullptr;
@@ -364,7 +387,7 @@ Application::~Application()
         openFileGate->open = false;
     }
     // The detached worker threads use the context: stop them before any member goes.
-    stopWorkerThreads(*this);
+    stopWorkerThreads(vulkan);
     bondAngleUpdates.waitAll();
 }
 
@@ -424,7 +447,7 @@ void Application::createInputActions()
         if (mainFrame.saveDocument)
             (void)mainFrame.saveDocument(actionContext.documents.currentDocument());
     };
-    Tolmerand::UI::createProgramInputActions({inputController, *this, userInterface, actionContext, sceneViews, saveCurrent});
+    Tolmerand::UI::createProgramInputActions({inputController, vulkan, userInterface, actionContext, sceneViews, saveCurrent});
     // The viewports hover and pick for binding 0's current tool, and leave a tool's drag alone.
     mainFrame.input = &inputController;
     mainFrame.toolBinding = &inputController.bindings[0];

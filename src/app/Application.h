@@ -1,9 +1,8 @@
 // The application of one pass of the restart loop, the one object above every library (app/ may
 // use them all and wires them together): built in main's stack frame after the GPU is chosen,
-// destroyed before the Vulkan instance. Its leading part is the VulkanContext (a base, so that GPU
-// objects holding a `context` pointer reach the whole application: static_cast<Application*>).
-// It holds the platform, the render views and the user interface together and hands the platform
-// their interfaces.
+// destroyed before the Vulkan instance. It owns the pass's Vulkan state (`vulkan`, its first
+// member, so that every GPU object holding a `context` pointer to it dies before it), the
+// platform, the render views and the user interface, and hands the platform their interfaces.
 #pragma once
 
 #include "actions/ActionContext.h"                     // ActionContext
@@ -43,8 +42,9 @@
 class QWindow;
 struct AppContext;
 
-struct Application : Tolmerand::Vulkan::VulkanContext
+class Application
 {
+public:
     // Reads the "Vulkan.*" settings of this pass and starts the worker threads that
     // threaded recording asks for. The process context (its documents and file reads) outlives
     // the Application.
@@ -73,17 +73,20 @@ struct Application : Tolmerand::Vulkan::VulkanContext
     }
     // Delivers the queued events (the end-of-frame step), under the dispatcher mutex.
     void deliverQueuedEvents();
-    // The input actions, built once by the renderer bring-up after the GUI exists.
-    void createInputActions();
-    // Lists the start-up windows, each made once by its own class in the fixed order
-    // (ui/StartupWindows.h). Once, from the constructor, after the window constructors are set.
-    void addStartupWindows();
 
+    // The members are declared in the order of their lifetimes: each one outlives those below it.
+    // Public are the ones the shell, the dialogs and the listeners' wiring reach; the rest only
+    // the wiring steps below touch.
+
+    // The Vulkan state of this pass: instance, device, swapchain, frame slots and the platform
+    // hooks the wiring fills.
+    Tolmerand::Vulkan::VulkanContext vulkan;
     // The render views of the open structures and the in-window user interface: the platform
-    // drives them through its FrameViews and FrameUi interfaces. First, so that they outlive
-    // everything that follows, as they did when the context held them.
+    // drives them through its FrameViews and FrameUi interfaces.
     Tolmerand::Vulkan::RenderViewList renderViews;
     Tolmerand::UI::UserInterface userInterface;
+
+private:
     // Gives the context its instance, device record and settings before the window,
     // which reads them when it is built.
     struct ContextPreparation
@@ -91,10 +94,14 @@ struct Application : Tolmerand::Vulkan::VulkanContext
         ContextPreparation(Tolmerand::Vulkan::VulkanContext& context, Tolmerand::Vulkan::GpuInstance& gpu,
                            Tolmerand::Vulkan::PhysicalDeviceRecord* chosen);
     } contextPreparation;
+
+public:
     std::recursive_mutex dispatcherMutex;  // every enqueue and update of `dispatcher`
     Tolmerand::Vulkan::VulkanWindow window;
     Tolmerand::Vulkan::SceneRenderer sceneRenderer;
-    // The opened structures' views; the context's render-view list finds its entries here.
+
+private:
+    // The opened structures' views; the render-view list finds its entries here.
     Tolmerand::Vulkan::SceneViewList sceneViews;
     // What the listeners ask of the renderer and the shell, served over sceneViews.
     RendererActionServices rendererServices;
@@ -102,13 +109,19 @@ struct Application : Tolmerand::Vulkan::VulkanContext
     ApplicationPlatformServices platformServices;
     // The input routing; the window routes through it once createInputActions has run.
     Tolmerand::UI::InputController inputController;
+
+public:
     // What every listener works with: the dispatcher, the process's documents, both services and
     // the analysis layer's routines.
     ActionContext actionContext;
+
+private:
     // What the main window's windows work with, and the listeners' services they serve in front
     // of the renderer's.
     Tolmerand::UI::MainFrameContext mainFrame;
     Tolmerand::UI::MainWindowServices mainWindowServices;
+
+public:
     entt::dispatcher dispatcher;
     // The event-handler objects, in their fixed order after the dispatcher (wiring walks
     // them in another order, see wireEventListeners).
@@ -128,6 +141,21 @@ struct Application : Tolmerand::Vulkan::VulkanContext
     // Closed first by the destructor: command-line file runnables stop touching the
     // application.
     std::shared_ptr<OpenFileGate> openFileGate = std::make_shared<OpenFileGate>();
+
+private:
+    // The steps of the constructor, in the order it runs them.
+    void wireServices();
+    void wireWindowConstructors(AppContext& context);
+    // Lists the start-up windows, each made once by its own class in the fixed order
+    // (ui/StartupWindows.h), after the window constructors are set.
+    void addStartupWindows();
+    void wireRenderer(AppContext& context);
+    void wireImportSteps();
+    void wirePlatformHooks(AppContext& context);
+    void wireUpdateChecker();
+    // The input actions, built once by the renderer bring-up (its createInputActions hook) after
+    // the GUI exists.
+    void createInputActions();
 };
 
 // Set by main after the listeners are wired, cleared before the Application dies. Nothing of the

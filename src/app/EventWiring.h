@@ -3,7 +3,7 @@
 // Application, around its event loop.
 #pragma once
 
-struct Application;
+class Application;
 
 // After the Application is built and before gApplication is set.
 void wireEventListeners(Application& app);

@@ -278,7 +278,7 @@ BondDropList filterBondCandidates(Structure& structure, std::span<const BondCand
     runIndexRanges(scan, [&](std::size_t part, std::size_t first, std::size_t end) {
         for (std::size_t i = first; i < end; ++i) {
             const BondCandidate& c = candidates[i];
-            if (c.elementA == 1 || c.elementB == 1 || c.type == 10)
+            if (c.elementA == 1 || c.elementB == 1 || bondType(c.type) == BondType::Hydrogen)
                 partHydrogen[part].push_back(&c);
         }
     });
@@ -313,7 +313,7 @@ BondDropList filterBondCandidates(Structure& structure, std::span<const BondCand
     std::vector<const BondCandidate*> hbonds;
     for (const BondCandidate* candidate : hydrogen) {
         const BondCandidate& c = *candidate;
-        if (c.type != 10)
+        if (bondType(c.type) != BondType::Hydrogen)
             continue;
         if (acceptsHydrogenBonds(c.elementA == 1 ? c.elementB : c.elementA))
             hbonds.push_back(&c);

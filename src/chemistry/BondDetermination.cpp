@@ -486,11 +486,11 @@ void redecideCationPairs(BondCandidateList& candidates, const Scene::BondDetermi
             !(marks.isCation(c.atomA, site(c.atomA)) || marks.isCation(c.atomB, site(c.atomB))))
             continue;
         const int type = bondTypeForPair(c.elementA, c.elementB, settings, c.distance, {.cation = true});
-        c.type = type == kNoBond ? std::uint8_t{255} : static_cast<std::uint8_t>(type);
+        c.type = storedRuleType(type);
         dropped = dropped || type == kNoBond;
     }
     if (dropped)
-        std::erase_if(candidates, [](const BondCandidate& c) { return c.type == 255; });
+        std::erase_if(candidates, [](const BondCandidate& c) { return bondType(c.type) == BondType::None; });
 }
 
 // Bounds the partners of every atom (judgeBondPartners): an atom whose row stopped, or with more

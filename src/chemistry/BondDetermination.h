@@ -24,7 +24,7 @@ struct BondCandidate {
     float distance = 0.0f;       // Å
     std::uint8_t elementA = 0;   // 7 bits
     std::uint8_t elementB = 0;
-    std::uint8_t type = 0;       // 1, 10, 12 or 14
+    std::uint8_t type = 0;       // BondType Single, Hydrogen, Dative or Metallophilic
 };
 
 // Rows [first, end) of the pair triangle; row r holds the pairs (r, j < r).

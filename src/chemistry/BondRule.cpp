@@ -105,35 +105,35 @@ int bondTypeForPair(std::uint8_t z1, std::uint8_t z2, const Scene::BondDetermina
     if (a.isHydrogen != b.isHydrogen) {
         const float v = valence();
         if (v >= s.thrHydrogen)
-            return 1;
+            return ruleType(BondType::Single);
         const std::uint8_t g = a.isHydrogen ? b.group : a.group;
         if (g < 15 || g > 17)
             return kNoBond;
-        return v >= s.thrHBond ? 10 : kNoBond;
+        return v >= s.thrHBond ? ruleType(BondType::Hydrogen) : kNoBond;
     }
     if (a.isMetal && b.isMetal) {
         if (a.group <= 3 || b.group <= 3)
             return kNoBond;
         if (a.group >= 10 && b.group >= 10)
-            return valence() >= s.thrMetallophilic ? 14 : kNoBond;
+            return valence() >= s.thrMetallophilic ? ruleType(BondType::Metallophilic) : kNoBond;
         // Cations of one element sit at metal–metal distances in many oxides and halides (rutile,
         // corundum-type sesquioxides) without a bond between them.
         if (e1 == e2 && context.cation)
             return kNoBond;
-        return covalent() ? 1 : kNoBond;
+        return covalent() ? ruleType(BondType::Single) : kNoBond;
     }
     if (a.isMetal != b.isMetal) {
         const std::uint8_t g = a.isMetal ? b.group : a.group;
         if (g <= 14)
-            return covalent() ? 12 : kNoBond;
-        return valence() >= s.thrDative ? 12 : kNoBond;
+            return covalent() ? ruleType(BondType::Dative) : kNoBond;
+        return valence() >= s.thrDative ? ruleType(BondType::Dative) : kNoBond;
     }
-    return covalent() ? 1 : kNoBond;
+    return covalent() ? ruleType(BondType::Single) : kNoBond;
 }
 
 int cationOfPair(std::uint8_t z1, std::uint8_t z2, int type)
 {
-    if (type != 12)
+    if (type != ruleType(BondType::Dative))
         return -1;
     const ElementBondRow& a = elementBondTable[z1 & 127u];
     const ElementBondRow& b = elementBondTable[z2 & 127u];

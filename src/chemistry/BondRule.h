@@ -6,6 +6,8 @@
 #include <array>    // the tables
 #include <cstdint>  // element bytes
 
+#include "scene/bonds/BondType.h"  // BondType
+
 namespace Scene { struct BondDeterminationSettings; }
 
 // One row of the element bond table.
@@ -25,6 +27,14 @@ using BondValenceR0Table = std::array<std::array<float, 128>, 128>;
 extern const BondValenceR0Table& bondValenceR0Table;
 
 inline constexpr int kNoBond = -1;
+
+// The rule's answer for a type, and the byte a bond record stores for an answer (BondType::None
+// for kNoBond).
+constexpr int ruleType(BondType type) { return static_cast<int>(type); }
+constexpr std::uint8_t storedRuleType(int type)
+{
+    return type == kNoBond ? storedBondType(BondType::None) : static_cast<std::uint8_t>(type);
+}
 
 // What the rule knows of a pair beyond its elements and distance. Both bonding paths (the scene
 // search and the periodic connectivity) gather it the same way and ask the same rule.

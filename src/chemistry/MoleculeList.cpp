@@ -71,7 +71,7 @@ struct Adjacency {
     std::vector<Neighbour> list;
 };
 
-bool joins(const PeriodicBondRecord& r) { return r.type != 10 && r.type != 13 && r.type != 14 && r.type != 255; }
+bool joins(const PeriodicBondRecord& r) { return !isWeakInteraction(r.type); }
 
 Adjacency buildAdjacency(const std::vector<PeriodicBondRecord>& records, AtomSlots& slots)
 {

@@ -305,7 +305,8 @@ void contactsOfAtom(const CellAtoms& cell, const PartnerGrid& grid, const std::v
             continue;
         const float d2 = dot(t.cartesian, t.cartesian);
         if (d2 < 25.0f)
-            out.push_back({s, s, std::sqrt(d2), {t.shift[0], t.shift[1], t.shift[2]}, 255});
+            out.push_back({s, s, std::sqrt(d2), {t.shift[0], t.shift[1], t.shift[2]},
+                           storedBondType(BondType::None)});
     }
     const std::size_t partnersFrom = out.size();
     const Vec& fs = cell.fractional[s];
@@ -342,7 +343,7 @@ void contactsOfAtom(const CellAtoms& cell, const PartnerGrid& grid, const std::v
                 out.push_back({s, w, std::sqrt(d2),
                                {static_cast<std::int8_t>(shift[0]), static_cast<std::int8_t>(shift[1]),
                                 static_cast<std::int8_t>(shift[2])},
-                               255});
+                               storedBondType(BondType::None)});
         }
         over = out.size() - rowStart > kMaxContactsPerAtom || ++examined > kMaxCandidatesPerAtom;
         return !over;
@@ -459,8 +460,8 @@ bool typeContacts(const CellAtoms& cell, const Scene::BondDeterminationSettings&
             const std::uint8_t zb = cell.elements[r.partner];
             const BondPairContext context{areDisorderAlternatives(cell.disorder[r.atom], cell.disorder[r.partner])};
             const int type = bondTypeForPair(za, zb, settings, r.distance, context);
-            r.type = type == kNoBond ? 255 : static_cast<std::uint8_t>(type);
-            found = found || (type == 1 && dependsOnCations(za, zb));
+            r.type = storedRuleType(type);
+            found = found || (type == ruleType(BondType::Single) && dependsOnCations(za, zb));
         }
         if (found)
             cationPairs.store(true, std::memory_order_relaxed);
@@ -474,7 +475,7 @@ void redecideCationPairs(Structure& structure, const CellAtoms& cell, const Scen
 {
     CationMarks marks;
     for (const PeriodicBondRecord& r : records)
-        if (r.type != 255)
+        if (bondType(r.type) != BondType::None)
             marks.notePair(r.atom, r.partner, cell.elements[r.atom], cell.elements[r.partner], r.type);
     if (marks.empty())
         return;
@@ -483,11 +484,11 @@ void redecideCationPairs(Structure& structure, const CellAtoms& cell, const Scen
     for (PeriodicBondRecord& r : records) {
         const std::uint8_t za = cell.elements[r.atom];
         const std::uint8_t zb = cell.elements[r.partner];
-        if (r.type == 255 || !dependsOnCations(za, zb) ||
+        if (bondType(r.type) == BondType::None || !dependsOnCations(za, zb) ||
             !(marks.isCation(r.atom, siteOf(r.atom)) || marks.isCation(r.partner, siteOf(r.partner))))
             continue;
         const int type = bondTypeForPair(za, zb, settings, r.distance, {.cation = true});
-        r.type = type == kNoBond ? 255 : static_cast<std::uint8_t>(type);
+        r.type = storedRuleType(type);
     }
 }
 
@@ -504,7 +505,8 @@ void applyMetalRule(const CellAtoms& cell, std::vector<PeriodicBondRecord>& reco
     std::unordered_map<std::uint32_t, std::vector<Partner>> metalPartners;
     std::vector<std::uint32_t> metalOrder;
     for (PeriodicBondRecord& r : records) {
-        if (r.type == 0 || r.type == 255 || cell.isMetal(r.atom) == cell.isMetal(r.partner))
+        const BondType type = bondType(r.type);
+        if (type == BondType::Custom || type == BondType::None || cell.isMetal(r.atom) == cell.isMetal(r.partner))
             continue;
         const bool metalFirst = cell.isMetal(r.atom);
         const std::uint32_t m = metalFirst ? r.atom : r.partner;
@@ -526,7 +528,7 @@ void applyMetalRule(const CellAtoms& cell, std::vector<PeriodicBondRecord>& reco
                                                     list[j].distance, list[j].v);
         for (std::size_t i = 0; i < list.size(); ++i)
             if (dropped[i])
-                list[i].record->type = 255;
+                list[i].record->type = storedBondType(BondType::None);
     }
 }
 
@@ -560,18 +562,18 @@ Donors findHydrogenDonors(const CellAtoms& cell, const std::vector<PeriodicBondR
 }
 
 // Hydrogen bonds, as the bond candidate filter judges them: an acceptor that takes none, a
-// hydrogen without a donor, and the angle tests taken shortest first drop them to type 255.
+// hydrogen without a donor, and the angle tests taken shortest first drop them to BondType::None.
 void filterHydrogenBonds(const CellAtoms& cell, const Scene::BondDeterminationSettings& settings, Donors& donors,
                          std::vector<PeriodicBondRecord>& records)
 {
     std::vector<PeriodicBondRecord*> bonds;
     for (PeriodicBondRecord& r : records) {
-        if (r.type != 10 || cell.isHydrogen(r.atom) == cell.isHydrogen(r.partner))
+        if (bondType(r.type) != BondType::Hydrogen || cell.isHydrogen(r.atom) == cell.isHydrogen(r.partner))
             continue;
         if (acceptsHydrogenBonds(cell.elements[cell.isHydrogen(r.atom) ? r.partner : r.atom]))
             bonds.push_back(&r);
         else
-            r.type = 255;
+            r.type = storedBondType(BondType::None);
     }
     std::stable_sort(bonds.begin(), bonds.end(),
                      [](const PeriodicBondRecord* a, const PeriodicBondRecord* b) { return a->distance < b->distance; });
@@ -581,7 +583,7 @@ void filterHydrogenBonds(const CellAtoms& cell, const Scene::BondDeterminationSe
         const bool hydrogenSecond = cell.isHydrogen(r.partner);
         const auto it = donors.find(hydrogenSecond ? r.partner : r.atom);
         if (it == donors.end()) {
-            r.type = 255;
+            r.type = storedBondType(BondType::None);
             continue;
         }
         // From the hydrogen to the acceptor; the image end is the record's partner.
@@ -590,13 +592,13 @@ void filterHydrogenBonds(const CellAtoms& cell, const Scene::BondDeterminationSe
         const float length = std::sqrt(dot(fromH, fromH));
         const float u = length > 0.0f ? dot(fromH, it->second.direction) / length : 1.0f;
         if (!keepsHydrogenBond(u, leastCosine, it->second.firstCosine))
-            r.type = 255;
+            r.type = storedBondType(BondType::None);
     }
 }
 
 // The bound of the bond search (judgeBondPartners) on the typed records: an implausible atom is
 // marked in `implausible` (its records go with the contact bound's), an atom on more places than
-// the bound keeps bonds only up to its cutoff (its farther records become contacts of type 255).
+// the bound keeps bonds only up to its cutoff (its farther records become contacts of type None).
 // The answer is the number of atoms of that second kind.
 std::size_t boundBondedPartners(const CellAtoms& cell, const Scene::BondDeterminationSettings& settings,
                                 std::vector<PeriodicBondRecord>& records, std::vector<std::uint8_t>& implausible)
@@ -605,7 +607,7 @@ std::size_t boundBondedPartners(const CellAtoms& cell, const Scene::BondDetermin
     std::vector<std::uint32_t> bonded(n, 0);
     std::vector<std::uint8_t> tooClose(n, 0);
     for (const PeriodicBondRecord& r : records) {
-        if (r.type != 255) {
+        if (bondType(r.type) != BondType::None) {
             ++bonded[r.atom];
             if (r.partner != r.atom)
                 ++bonded[r.partner];
@@ -629,7 +631,7 @@ std::size_t boundBondedPartners(const CellAtoms& cell, const Scene::BondDetermin
         std::vector<BondPartner> gathered(offset[n]);
         std::vector<std::size_t> fill(offset.begin(), offset.end() - 1);
         for (const PeriodicBondRecord& r : records) {
-            if (r.type == 255)
+            if (bondType(r.type) == BondType::None)
                 continue;
             if (offset[r.atom + 1] > offset[r.atom])
                 gathered[fill[r.atom]++] = {r.distance, cell.imageOf(r, true), cell.disorder[r.partner]};
@@ -650,9 +652,11 @@ std::size_t boundBondedPartners(const CellAtoms& cell, const Scene::BondDetermin
         }
     }
     if (nearest > 0)
-        for (PeriodicBondRecord& r : records)
-            if (r.type != 255 && !(r.distance <= cutoff[r.atom] && r.distance <= cutoff[r.partner]))
-                r.type = 255;
+        for (PeriodicBondRecord& r : records) {
+            const bool beyond = !(r.distance <= cutoff[r.atom] && r.distance <= cutoff[r.partner]);
+            if (bondType(r.type) != BondType::None && beyond)
+                r.type = storedBondType(BondType::None);
+        }
     return nearest;
 }
 

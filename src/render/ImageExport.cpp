@@ -283,10 +283,10 @@ ExportImageResult exportImage(ImageExporter& exporter, const ImageExportRequest&
     // 6.
     ExportViewParameters& parameters = exporter.viewParameters;
     std::memcpy(parameters.viewParameters, view->viewParameters, sizeof parameters.viewParameters);
-    std::memcpy(parameters.viewSwitches, view->viewSwitches, sizeof parameters.viewSwitches);
+    parameters.viewSwitches = view->viewSwitches;
     std::memcpy(parameters.fxaa, view->fxaa, sizeof parameters.fxaa);
-    parameters.viewSwitches[0] = 0;
-    parameters.viewSwitches[6] = parameters.viewSwitches[7] = -1;
+    parameters.viewSwitches.viewFlag = 0;
+    parameters.viewSwitches.cursorX = parameters.viewSwitches.cursorY = -1;
     parameters.drawExtent[0] = parameters.outputExtent[0] = width;
     parameters.drawExtent[1] = parameters.outputExtent[1] = height;
     parameters.pickedValue = parameters.inspectedCopy = 0xFFFFFFFFu;

@@ -9,6 +9,7 @@
 
 #include <QImage>                // QImage
 
+#include "render/ViewSwitches.h"             // ViewSwitches
 #include "render/passes/ViewPassInfo.h"      // ViewPassInfo
 #include "vulkan/resources/GpuBufferClasses.h"  // AddressedArrayBuffer
 
@@ -46,7 +47,7 @@ struct ExportImageResult {
 // The export's copy of a render view's view parameters, switches and the words after them.
 struct ExportViewParameters {
     float viewParameters[8] = {0, 0.5f, 0, 0.5f, 0, 1.0f, 0, 1.0f};
-    std::int32_t viewSwitches[8] = {0, 0, 0, 0, 0, 1, -1, -1};
+    ViewSwitches viewSwitches{.cursorX = -1, .cursorY = -1};
     std::uint32_t drawExtent[2] = {0, 0};
     std::uint32_t outputExtent[2] = {0, 0};
     std::uint32_t pickedValue = 0xFFFFFFFFu;

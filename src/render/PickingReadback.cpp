@@ -137,13 +137,10 @@ void SceneRenderer::finishFrame()
     SceneViewList* list = viewList.sceneViews;
     if (list == nullptr)
         return;
+    // Held across the activation (which takes them again: they are recursive) and the sweep, so
+    // that no lookup sees the entries half swept.
     std::scoped_lock both(list->removalMutex, list->lookupMutex);
-    {
-        std::lock_guard pending(list->pendingMutex);
-        for (auto& entry : list->pending)
-            list->entries.push_back(std::move(entry));
-        list->pending.clear();
-    }
+    activatePendingEntries(*list);
     for (const auto& entry : list->entries) {
         if (!entry || !hadAndLost(entry->viewport))
             continue;

@@ -12,6 +12,7 @@
 #include "render/BufferSlotMap.h"      // BufferSlotMap
 #include "scene/ObjectKind.h"          // BufferSlotId
 #include "render/PolyhedronFaceMap.h"  // PolyhedronFaceMap
+#include "render/ViewSwitches.h"       // ViewSwitches
 #include "render/gather/TaskGraph.h"          // TaskGraph
 #include "vulkan/FrameUi.h"            // UiTextureHandle
 #include "vulkan/resources/GpuBufferClasses.h"   // LightUniformBuffer, AddressedArrayBuffer
@@ -68,7 +69,7 @@ public:
     std::int32_t id;
     RenderViewList* list = nullptr; // the list that made it (createRenderView); null for a lone view
     float viewParameters[8] = {0, 0.5f, 0, 0.5f, 0, 1.0f, 0, 1.0f};
-    std::int32_t viewSwitches[8] = {0, 0, 0, 0, 0, 1, 0, 0};
+    ViewSwitches viewSwitches;
     std::uint32_t drawExtent[2] = {0, 0};
     std::uint32_t outputExtent[2] = {0, 0};
     std::uint32_t pickedValue = 0xFFFFFFFFu;

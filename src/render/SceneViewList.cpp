@@ -5,8 +5,7 @@
 #include "scene/Components.h"         // Scene::UpdateRequestComponent
 #include "scene/camera/CameraEntity.h" // getActiveCamera
 #include "scene/Structure.h"        // Structure
-#include "scene/contexts/StructureContexts.h" // getSceneContext, setStructureModified
-#include "settings/ViewDefaults.h"  // getDefaultBackground
+#include "scene/contexts/StructureContexts.h" // getSceneContext
 
 #include <algorithm>  // std::max
 #include <cmath>      // std::floor
@@ -93,14 +92,22 @@ void activatePendingEntries(SceneViewList& list)
 
 namespace {
 
-// Steps 2 to 5 of opening: view, entry, viewport window. `inputAfterEntry` delays handing the
-// graph its structure until the entry exists (a new structure's view).
-void openView(SceneViewList& list, const std::weak_ptr<Document>& document, const std::weak_ptr<Structure>& structure,
-              std::int32_t camera, bool newStructure)
+std::int32_t activeCamera(const std::shared_ptr<Structure>& structure)
 {
+    if (!structure)
+        return -1;
+    const entt::entity active = getActiveCamera(*structure);
+    return active == entt::null ? -1 : static_cast<std::int32_t>(active);
+}
+
+} // namespace
+
+void openSceneView(SceneViewList& list, const std::weak_ptr<Document>& document, const std::weak_ptr<Structure>& structure)
+{
+    if (list.owner == nullptr)
+        return;
     const std::weak_ptr<RenderView> view = createRenderView(*list.renderViews);
-    const std::shared_ptr<RenderView> alive = view.lock();
-    if (alive && !newStructure) {
+    if (const std::shared_ptr<RenderView> alive = view.lock()) {
         alive->taskGraph.setInput(structure);
         alive->surfacesDirty = 1;
     }
@@ -108,7 +115,7 @@ void openView(SceneViewList& list, const std::weak_ptr<Document>& document, cons
     made->view = view;
     made->document = document;
     made->structure = structure;
-    made->camera = camera;
+    made->camera = activeCamera(structure.lock());
     // A view without a window on screen is hidden and never recorded: with many structures open
     // their views would otherwise all be drawn in one frame. The window writes the flag every
     // frame it draws, so a new window's view waits for its first draw (a docked tab behind
@@ -125,51 +132,8 @@ void openView(SceneViewList& list, const std::weak_ptr<Document>& document, cons
         made->viewportNumber = list.viewportCounter.fetch_add(1);
     }
     const std::shared_ptr<SceneViewEntry> entry = addSceneViewEntry(list, std::move(made)).lock();
-    if (alive && newStructure)
-        alive->taskGraph.setInput(structure);
     if (entry && window && list.queueViewport)
         list.queueViewport(window);
-}
-
-std::int32_t activeCamera(const std::shared_ptr<Structure>& structure)
-{
-    if (!structure)
-        return -1;
-    const entt::entity active = getActiveCamera(*structure);
-    return active == entt::null ? -1 : static_cast<std::int32_t>(active);
-}
-
-} // namespace
-
-void openSceneView(SceneViewList& list, const std::weak_ptr<Document>& document, const std::weak_ptr<Structure>& structure)
-{
-    if (list.owner == nullptr)
-        return;
-    openView(list, document, structure, activeCamera(structure.lock()), false);
-}
-
-void openSceneViewForNewStructure(SceneViewList& list, const std::weak_ptr<Document>& document)
-{
-    if (list.owner == nullptr || !list.addStructureToDocument)
-        return;
-    const std::shared_ptr<Structure> structure = list.addStructureToDocument(document).lock();
-    if (!structure)
-        return;
-    const std::int32_t camera = activeCamera(structure);
-    if (list.createUnitCellObjects)
-        list.createUnitCellObjects(*structure);
-    openView(list, document, structure, camera, true);
-    {
-        const BackgroundRecord background = getDefaultBackground();
-        std::unique_lock hold(structure->lock);
-        Scene::SceneContext& context = getSceneContext(*structure);
-        context.backgroundFirstColor = background.firstColor;
-        context.backgroundSecondColor = background.secondColor;
-        context.backgroundType = background.type;
-    }
-    setStructureModified(*structure, false);
-    if (list.recordFirstUndoStep)
-        list.recordFirstUndoStep(structure);
 }
 
 void releaseRenderView(SceneViewList& list, SceneViewEntry& entry)

@@ -68,15 +68,6 @@ public:
     // Whether the entry's viewport window exists and was shown in the last frame (bound by the
     // main window, like the three above); empty: never.
     std::function<bool(const SceneViewEntry&)> viewportWindowActive;
-    // Makes the unit-cell box and axes of a new empty structure with the view defaults (the
-    // Application binds UnitCellAxesCommand: render/ does not see the analysis layer).
-    std::function<void(Structure&)> createUnitCellObjects;
-    // The dispatcher's RecordUndoStepEvent {structure, 0, 0, 1}, triggered at once (bound by the
-    // Application).
-    std::function<void(const std::weak_ptr<Structure>&)> recordFirstUndoStep;
-    // Adds a new empty structure to the document and marks the document modified; empty when the
-    // document is gone (bound by the Application: render/ does not see the document layer).
-    std::function<std::weak_ptr<Structure>(const std::weak_ptr<Document>&)> addStructureToDocument;
 };
 
 // Appends the entry to `pending` (null appends nothing and yields an empty reference).
@@ -98,10 +89,6 @@ void activatePendingEntries(SceneViewList& list);
 // GUI thread: a new RenderView (pending until the next frame) with the structure as its graph's
 // input, its entry and its viewport window.
 void openSceneView(SceneViewList& list, const std::weak_ptr<Document>& document, const std::weak_ptr<Structure>& structure);
-// GUI thread, the body of the new-structure and new-file listeners: a new empty structure in
-// the document (which becomes modified) with its unit-cell objects, its view as above, the
-// default background, and its first undo snapshot. Nothing when the document is gone.
-void openSceneViewForNewStructure(SceneViewList& list, const std::weak_ptr<Document>& document);
 // Releases the view's GPU resources and asks the viewport window to close.
 void releaseRenderView(SceneViewList& list, SceneViewEntry& entry);
 // Whether a shown view asks to be drawn again: its camera has an update request (a camera

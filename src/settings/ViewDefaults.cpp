@@ -190,18 +190,3 @@ void restoreMainWindowGeometry(QWindow& window)
     logWarning(LogCategory::App, fmt::format("The saved window geometry {:d}x{:d}+{:d}+{:d} fits no screen; the default size is used.",
                               geometry.width(), geometry.height(), geometry.x(), geometry.y()));
 }
-
-void saveMainWindowGeometry(const QWindow& window)
-{
-    SettingsStore& store = settings();
-    std::lock_guard lock(settingsFileMutex());
-    QSettings& file = store.settingsFile();
-    if (window.screen() != nullptr)
-        file.setValue(QStringLiteral("MainWindow/Screen"), window.screen()->name());
-    const Qt::WindowStates state = window.windowStates();
-    const bool normal = !(state & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
-    if (normal || !file.contains(QStringLiteral("MainWindow/Geometry")))
-        file.setValue(QStringLiteral("MainWindow/Geometry"), window.geometry());
-    file.setValue(QStringLiteral("MainWindow/Maximized"), bool(state & Qt::WindowMaximized));
-    file.setValue(QStringLiteral("MainWindow/Fullscreen"), bool(state & Qt::WindowFullScreen));
-}

@@ -18,8 +18,6 @@ void saveHighlightSettings();
 BackgroundRecord getDefaultBackground();
 
 // Screen and geometry from group "MainWindow"; an unusable value leaves the window as
-// it is. The caller then shows it full-screen, maximised or normally.
+// it is. The caller then shows it full-screen, maximised or normally. The renderer's shutdown
+// writes the group (saveWindowPlacement).
 void restoreMainWindowGeometry(QWindow& window);
-// Writes "Screen", "Geometry" (only in the normal windowed state, or when absent),
-// "Maximized" and "Fullscreen" of group "MainWindow".
-void saveMainWindowGeometry(const QWindow& window);

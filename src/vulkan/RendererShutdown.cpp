@@ -3,7 +3,11 @@
 #include <QScreen>                 // QScreen
 #include <QSettings>               // QSettings
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
+#include <QWindow>                 // QWindow
 
+#include <mutex>                   // std::lock_guard
+
+#include "settings/SettingsAccessors.h" // settingsFileMutex
 #include "vulkan/FrameRenderer.h"  // FrameRenderer::release
 #include "vulkan/FrameUi.h"        // FrameUi::shutdown
 #include "vulkan/FrameViews.h"     // FrameViews::release
@@ -14,9 +18,10 @@
 
 namespace Tolmerand::Vulkan {
 
-namespace {
-void saveWindowPlacement(QSettings& settings, QWindow& window)
+void saveWindowPlacement(QSettings& settings, const QWindow& window)
 {
+    // Every access to the one settings file goes through this mutex.
+    std::lock_guard lock(settingsFileMutex());
     settings.beginGroup("MainWindow");
     if (QScreen* screen = window.screen())
         settings.setValue("Screen", screen->name());
@@ -26,7 +31,6 @@ void saveWindowPlacement(QSettings& settings, QWindow& window)
     settings.setValue("Fullscreen", (window.windowStates() & Qt::WindowFullScreen) != 0);
     settings.endGroup();
 }
-} // namespace
 
 void shutdownRenderer(VulkanContext& context)
 {

@@ -1,7 +1,7 @@
 // The Vulkan state of one pass of the restart loop: instance record, chosen GPU, device, queue,
 // function tables, allocator, surface and swapchain, frame slots, timeline, command pools,
-// renderer state and the requests other code makes of the frame driver. The Application holds
-// it as its leading members; every GPU object keeps a pointer named `context` to it.
+// renderer state and the requests other code makes of the frame driver. The Application owns
+// it as its first member; every GPU object keeps a pointer named `context` to it.
 // Layering: vulkan/ may use settings/ and vulkan/vma/; the layers above reach it, and it calls
 // them only through the interfaces it declares (FrameRenderer, FrameViews, FrameUi, WindowInput).
 #pragma once

@@ -57,11 +57,11 @@ TEST_F(EventWiringTest, WiringTwiceGivesOneCallAndUnwiringSilencesEveryListener)
     wireEventListeners(*app);   // the fixture wired them already
     const std::shared_ptr<Structure> structure = addStructure();
     const std::size_t stepsBefore = structure->undoHistory->steps.size();
-    app->dispatcher.trigger(RecordUndoStepEvent{structure, 1, 0, 0});
+    app->dispatcher.trigger(RecordUndoStepEvent{.structure = structure});
     EXPECT_EQ(structure->undoHistory->steps.size(), stepsBefore + 1) << "one recording, not two";
 
     unwireEventListeners(*app);
-    app->dispatcher.trigger(RecordUndoStepEvent{structure, 1, 0, 0});
+    app->dispatcher.trigger(RecordUndoStepEvent{.structure = structure});
     app->enqueue<NewFileEvent>();
     app->deliverQueuedEvents();
     EXPECT_EQ(structure->undoHistory->steps.size(), stepsBefore + 1);

@@ -34,7 +34,7 @@ using ShellHooksTest = ActionsFixture;
 TEST_F(ShellHooksTest, TheEndOfAFrameListsTheBondAnglesOfAnOpenedFileAndOfEveryEdit)
 {
     // Opened as the command line and a drop open it.
-    app->hooks.openFile(std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_molecular/caffeine.cif");
+    app->vulkan.hooks.openFile(std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_molecular/caffeine.cif");
     const std::vector<DocumentStructureRef> opened = context->documents.allStructures();
     ASSERT_EQ(opened.size(), 1u);
     const std::shared_ptr<Structure> structure = opened.front().structure.lock();
@@ -109,8 +109,8 @@ TEST_F(ShellHooksTest, ALargeListIsComputedOffTheGuiThreadWhichItThenWakes)
 TEST_F(ShellHooksTest, BringUpMarksEveryViewAndAWindowStateChangeResetsTheTimeMarks)
 {
     const std::shared_ptr<Structure> structure = addStructure();
-    ASSERT_TRUE(app->hooks.allRenderDataChanged);
-    app->hooks.allRenderDataChanged();
+    ASSERT_TRUE(app->vulkan.hooks.allRenderDataChanged);
+    app->vulkan.hooks.allRenderDataChanged();
     // At once, not queued: atoms, then bonds, then lines.
     std::vector<std::uint16_t> expected(kAtomTasks.begin(), kAtomTasks.end());
     expected.insert(expected.end(), kBondTasks.begin(), kBondTasks.end());
@@ -119,8 +119,8 @@ TEST_F(ShellHooksTest, BringUpMarksEveryViewAndAWindowStateChangeResetsTheTimeMa
 
     TimeMarkResets resets;
     app->dispatcher.sink<ResetRenderViewTimeMarksEvent>().connect<&TimeMarkResets::on>(resets);
-    ASSERT_TRUE(app->hooks.resetDocuments);
-    app->hooks.resetDocuments();
+    ASSERT_TRUE(app->vulkan.hooks.resetDocuments);
+    app->vulkan.hooks.resetDocuments();
     EXPECT_EQ(resets.count, 0) << "queued for the end of the frame";
     app->sceneRenderer.finishFrame();
     EXPECT_EQ(resets.count, 1);

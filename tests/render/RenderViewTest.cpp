@@ -9,8 +9,6 @@
 #include <mutex>
 
 #include "../vulkan/VulkanTestHost.h"
-#include "app/documents/Document.h"
-#include "scene/StructureList.h"
 #include "RenderFixture.h"
 #include "render/PolyhedronFaceMap.h"
 #include "render/RenderViewList.h"
@@ -279,35 +277,6 @@ TEST_F(ViewTest, PolyhedronFaceLists)
     ASSERT_TRUE(gatherPolyhedronFaces(map, *fixture.structure, {}));
     EXPECT_EQ(map.transparentFlat.size(), 1u);
     map.release();
-}
-
-TEST_F(ViewTest, NewStructureInADocument)
-{
-    std::atomic<std::int32_t> ids{0};
-    const std::shared_ptr<Document> document(createDocument(ids, {}, 0));
-    ASSERT_TRUE(document);
-    int unitCellRuns = 0, undoSteps = 0;
-    scenes.createUnitCellObjects = [&](Structure&) { ++unitCellRuns; };
-    scenes.recordFirstUndoStep = [&](const std::weak_ptr<Structure>& s) { undoSteps += s.expired() ? 0 : 1; };
-    scenes.addStructureToDocument = [](const std::weak_ptr<Document>& d) -> std::weak_ptr<Structure> {
-        const std::shared_ptr<Document> owner = d.lock();
-        return owner ? addNewStructure(*owner) : std::weak_ptr<Structure>();
-    };
-    openSceneViewForNewStructure(scenes, document);
-    ASSERT_EQ(scenes.pending.size(), 1u);
-    const std::shared_ptr<Structure> structure = scenes.pending[0]->structure.lock();
-    ASSERT_TRUE(structure);
-    EXPECT_EQ(document->structures->getStructureAt(0).lock(), structure);
-    EXPECT_TRUE(document->modified);
-    EXPECT_FALSE(isStructureModified(*structure));
-    EXPECT_EQ(unitCellRuns, 1);
-    EXPECT_EQ(undoSteps, 1);
-    updateRenderViews(host.renderViews);
-    const auto view = scenes.pending[0]->view.lock();
-    ASSERT_TRUE(view);
-    EXPECT_EQ(view->taskGraph.input.lock(), structure);
-    openSceneViewForNewStructure(scenes, std::weak_ptr<Document>()); // gone: nothing
-    EXPECT_EQ(scenes.pending.size(), 1u);
 }
 
 // What keeps the window's frames going: frame-data work of any view, and a shown view whose

@@ -170,8 +170,8 @@ TEST(Picking, CursorPixelNamesTheEntity)
     for (const Case& c : {Case{static_cast<std::int32_t>(width / 2), static_cast<std::int32_t>(height / 2),
                                static_cast<std::uint32_t>(f.atom)},
                           Case{0, 0, 0xFFFFFFFFu}}) {
-        view->viewSwitches[6] = c.x;
-        view->viewSwitches[7] = c.y;
+        view->viewSwitches.cursorX = c.x;
+        view->viewSwitches.cursorY = c.y;
         f.entry()->redrawRequested = 1;
         ASSERT_TRUE(f.frames(2));
         f.entry()->redrawRequested = 1;
@@ -209,8 +209,8 @@ TEST(Picking, PolyhedronFacesAreDrawnWholeAndPickTheirPolyhedron)
     const auto width = static_cast<std::int32_t>(view->extent & 0xFFFFFFFFu);
     const auto height = static_cast<std::int32_t>(view->extent >> 32);
     // Inside a face, a little off the vertex that points at the viewer.
-    view->viewSwitches[6] = width / 2 + 12;
-    view->viewSwitches[7] = height / 2 + 12;
+    view->viewSwitches.cursorX = width / 2 + 12;
+    view->viewSwitches.cursorY = height / 2 + 12;
     for (int round = 0; round < 2; ++round) {
         f.entry()->redrawRequested = 1;
         ASSERT_TRUE(f.frames(2));

@@ -1,4 +1,4 @@
-// The main window's saved screen and geometry (group "MainWindow").
+// The main window's saved screen and geometry (group "MainWindow") applied at start-up.
 #include "settings/ViewDefaults.h"
 
 #include "SettingsTestEnv.h"
@@ -53,20 +53,4 @@ TEST(MainWindowGeometry, AppliesOnlyAGeometryThatFitsOnAScreen)
     storeGeometry(wanted);
     restoreMainWindowGeometry(window);
     EXPECT_EQ(window.geometry(), wanted);
-}
-
-TEST(MainWindowGeometry, SaveWritesStateAndNormalGeometry)
-{
-    setUpDirectories();
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    QWindow window;
-    const QRect normal(available.topLeft() + QPoint(10, 10), QSize(120, 90));
-    window.setGeometry(normal);
-    saveMainWindowGeometry(window);
-    EXPECT_FALSE(getSettingBool(settings(), "MainWindow", "Maximized", true));
-    EXPECT_FALSE(getSettingBool(settings(), "MainWindow", "Fullscreen", true));
-    std::lock_guard lock(settingsFileMutex());
-    EXPECT_EQ(settings().settingsFile().value(QStringLiteral("MainWindow/Geometry")).toRect(), normal);
-    EXPECT_EQ(settings().settingsFile().value(QStringLiteral("MainWindow/Screen")).toString(),
-              QGuiApplication::primaryScreen()->name());
 }

@@ -3,9 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QWindow>
 #include <QVulkanDeviceFunctions>
 
 #include "VulkanTestHost.h"
+#include "vulkan/RendererShutdown.h"
 #include "vulkan/pipelines/PipelineCache.h"
 
 namespace Vk = Tolmerand::Vulkan;
@@ -124,4 +130,33 @@ TEST(RendererShutdown, WithoutBringUpTouchesNothing)
     Vk::shutdownRenderer(host.context);
     EXPECT_EQ(Vk::rendererState(host.context), Vk::RendererState::TearingDown);
     EXPECT_EQ(host.context.device, VK_NULL_HANDLE);
+}
+
+// What the shutdown keeps of the main window: screen, state, and the geometry of the normal
+// state, which a hidden (or maximised) window does not overwrite once one is stored.
+TEST(MainWindowGeometry, SaveWritesStateAndNormalGeometry)
+{
+    QuorvinTest::guiApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QSettings file(dir.filePath("Quorvin.ini"), QSettings::IniFormat);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QWindow window;
+    const QRect normal(available.topLeft() + QPoint(10, 10), QSize(120, 90));
+    window.setGeometry(normal);
+    window.show();
+    Vk::saveWindowPlacement(file, window);
+    EXPECT_FALSE(file.value("MainWindow/Maximized", true).toBool());
+    EXPECT_FALSE(file.value("MainWindow/Fullscreen", true).toBool());
+    EXPECT_EQ(file.value("MainWindow/Geometry").toRect(), normal);
+    EXPECT_EQ(file.value("MainWindow/Screen").toString(), QGuiApplication::primaryScreen()->name());
+
+    window.hide();
+    window.setGeometry(QRect(normal.topLeft(), QSize(300, 200)));
+    Vk::saveWindowPlacement(file, window);
+    EXPECT_EQ(file.value("MainWindow/Geometry").toRect(), normal) << "a hidden window keeps the stored geometry";
+    file.remove("MainWindow/Geometry");
+    Vk::saveWindowPlacement(file, window);
+    EXPECT_EQ(file.value("MainWindow/Geometry").toRect(), QRect(normal.topLeft(), QSize(300, 200)))
+        << "without a stored geometry the current one is written";
 }

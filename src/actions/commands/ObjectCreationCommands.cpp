@@ -130,7 +130,7 @@ void createPolyhedra(ActionContext& context, const CreatePolyhedraEvent& event, 
 {
     const std::size_t before = structure.entityLists.copyOf(&EntityLists::allPolyhedra).size();
     {
-        CreatePolyhedraCommand command(static_cast<PolyhedraCenterMode>(event.mode), toEntity(event.atom));
+        CreatePolyhedraCommand command(event.mode, toEntity(event.atom));
         if (!command.execute(structure))
             logWarning(LogCategory::App, "Polyhedra: none could be created.");
     }

@@ -22,7 +22,8 @@ void requestResetZoom(entt::dispatcher& dispatcher, const std::weak_ptr<Structur
                       bool notify)
 {
     // The null camera: the structure's active camera. The listener records the camera step.
-    dispatcher.trigger(ResetZoomEvent{structure, kNullCameraEntity, fit, static_cast<std::uint8_t>(notify ? 1 : 0)});
+    dispatcher.trigger(
+        ResetZoomEvent{.structure = structure, .fitMode = fit, .notify = static_cast<std::uint8_t>(notify ? 1 : 0)});
 }
 
 void setSceneDirty(Structure& structure)

@@ -1,5 +1,7 @@
 // Events of the application's life and of its render state: quitting, restarting, the restart
 // question, and showing a structure in a viewport.
+// "unposted": the event has its listener, but no control of the program posts it yet; it is kept
+// as one of the listed events.
 #pragma once
 
 #include <cstdint>  // payload fields
@@ -13,23 +15,23 @@ struct RestartEvent {};
 // Sets the application's quit flag; the window ends the event loop at its next frame.
 struct QuitEvent {};
 // Queues the restart question to the GUI thread's event loop.
-struct ShowRestartPromptEvent {};
+struct ShowRestartPromptEvent {};  // unposted
 // Opens the structure's render view and viewport in its document (a new empty one when the
 // structure belongs to none).
 struct ShowStructureEvent { std::weak_ptr<Structure> structure; };
 // Opens a new empty document with the current document's active structure in its viewport.
-struct AddEmptyDocumentEvent {};
+struct AddEmptyDocumentEvent {};  // unposted
 
 // Renderer and swapchain requests.
-struct RequestRedrawEvent {};
+struct RequestRedrawEvent {};  // unposted
 struct RecreateRendererEvent {};
-struct RecreateSwapchainEvent {};
-struct SetPresentModeEvent { std::int32_t presentMode = 0; };     // a Vulkan present mode
+struct RecreateSwapchainEvent {};  // unposted
+struct SetPresentModeEvent { std::int32_t presentMode = 0; };     // a Vulkan present mode; unposted
 struct SetModelQualityEvent { std::uint8_t quality = 1; };         // stored as 1 … 4
 struct SetMsaaSamplesEvent { std::uint32_t samples = 1; };         // stored as 1 … 8
-struct SetApplicationFlagEvent {};
+struct SetApplicationFlagEvent {};  // unposted
 struct RecreateUiBackendEvent {};
-struct ReloadUiFontsEvent {};
+struct ReloadUiFontsEvent {};  // unposted
 struct UpdateHighlightSettingsEvent {};
 
 // Dialogs, windows and settings.
@@ -62,5 +64,5 @@ struct InspectTarget {
 struct InspectEntityEvent { InspectTarget target; };
 struct SetInspectorEntityEvent { InspectTarget target; };
 struct BvsAtomUpdateEvent { InspectTarget target; };
-struct CshmAtomUpdateEvent { InspectTarget target; };
-struct VsaAtomUpdateEvent { InspectTarget target; };
+struct CshmAtomUpdateEvent { InspectTarget target; };  // unposted
+struct VsaAtomUpdateEvent { InspectTarget target; };  // unposted

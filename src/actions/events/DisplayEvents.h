@@ -1,5 +1,7 @@
 // Events that change how a structure is drawn: the show/hide switches of the object kinds, the
 // background, the atom styles, and the housekeeping requests for matrices, pools and redraws.
+// "unposted": the event has its listener, but no control of the program posts it yet; it is kept
+// as one of the listed events.
 #pragma once
 
 #include <cstdint>   // payload fields
@@ -44,9 +46,9 @@ struct SetAtomStyleEvent {
 // Gives the style targets the style their displacement parameters call for.
 struct ResetAtomStylesEvent { std::weak_ptr<Structure> structure; };
 
-struct UpdateAtomMatricesEvent { std::weak_ptr<Structure> structure; };
+struct UpdateAtomMatricesEvent { std::weak_ptr<Structure> structure; };  // unposted
 // Raises the re-sort level to 3 and marks the scene dirty.
-struct RequestPoolResortEvent { std::weak_ptr<Structure> structure; };
+struct RequestPoolResortEvent { std::weak_ptr<Structure> structure; };  // unposted
 // Re-sorts the pools when a re-sort is pending and marks the scene dirty.
 struct SortPoolsEvent { std::weak_ptr<Structure> structure; };
 // Asks the renderer to draw the structure's views again.

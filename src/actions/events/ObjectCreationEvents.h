@@ -6,6 +6,8 @@
 #include <cstdint>   // payload fields
 #include <memory>    // std::weak_ptr
 
+#include "chemistry/CreatePolyhedraCommand.h"  // PolyhedraCenterMode
+
 class Structure;
 
 // Around `atom`: its bonded neighbours (fromSelection 0) or the selected atoms (1).
@@ -14,11 +16,11 @@ struct AddPolyhedronEvent {
     std::uint32_t atom = 0;
     std::uint8_t fromSelection = 0;
 };
-// Around many centres: 0 metals, 1 selected atoms, 2 same element, 3 symmetry-identical and
-// 4 symmetry-equivalent copies of `atom`.
+// Around many centres, chosen by `mode`; the last three modes take their element or site from
+// `atom`.
 struct CreatePolyhedraEvent {
     std::weak_ptr<Structure> structure;
-    std::uint32_t mode = 0;
+    PolyhedraCenterMode mode = PolyhedraCenterMode::MetalCenters;
     std::uint32_t atom = 0;
 };
 // The Voronoi cell of `atom` with respect to its bonded neighbours.

@@ -1,5 +1,7 @@
 // Events of the selection: the Selection and Edit menu commands, the selection mode and filter of
 // a structure, and the rectangle that the select tool drags over a render view.
+// "unposted": the event has its listener, but no control of the program posts it yet; it is kept
+// as one of the listed events.
 #pragma once
 
 #include <cstdint>   // payload fields
@@ -47,16 +49,16 @@ struct SelectByValueEvent {
 // Selection mode (0 off, 1 Replace, 2 Add, 3 Subtract) and filter (0 none, 1 atoms, 2 bonds,
 // 3 polyhedra).
 struct SetSelectionModeEvent { std::weak_ptr<Structure> structure; std::uint8_t mode = 2; };
-struct SelectionModeOffEvent { std::weak_ptr<Structure> structure; };
-struct SelectionModeReplaceEvent { std::weak_ptr<Structure> structure; };
-struct SelectionModeAddEvent { std::weak_ptr<Structure> structure; };
-struct SelectionModeSubtractEvent { std::weak_ptr<Structure> structure; };
-struct CycleSelectionModeEvent { std::weak_ptr<Structure> structure; };
+struct SelectionModeOffEvent { std::weak_ptr<Structure> structure; };  // unposted
+struct SelectionModeReplaceEvent { std::weak_ptr<Structure> structure; };  // unposted
+struct SelectionModeAddEvent { std::weak_ptr<Structure> structure; };  // unposted
+struct SelectionModeSubtractEvent { std::weak_ptr<Structure> structure; };  // unposted
+struct CycleSelectionModeEvent { std::weak_ptr<Structure> structure; };  // unposted
 struct SetSelectionFilterEvent { std::weak_ptr<Structure> structure; std::uint8_t filter = 0; };
-struct SelectionFilterNoneEvent { std::weak_ptr<Structure> structure; };
-struct SelectionFilterAtomsEvent { std::weak_ptr<Structure> structure; };
-struct SelectionFilterBondsEvent { std::weak_ptr<Structure> structure; };
-struct CycleSelectionFilterEvent { std::weak_ptr<Structure> structure; };
+struct SelectionFilterNoneEvent { std::weak_ptr<Structure> structure; };  // unposted
+struct SelectionFilterAtomsEvent { std::weak_ptr<Structure> structure; };  // unposted
+struct SelectionFilterBondsEvent { std::weak_ptr<Structure> structure; };  // unposted
+struct CycleSelectionFilterEvent { std::weak_ptr<Structure> structure; };  // unposted
 
 // The select tool's rectangle: press point (x0, y0) and current point (x1, y1) in window pixels.
 struct SetSelectionRectangleEvent {

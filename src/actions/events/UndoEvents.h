@@ -13,7 +13,8 @@ struct ResetStructureEvent { std::weak_ptr<Structure> structure; };
 // Opens the "Reset Structure?" question for the structure.
 struct ShowResetStructureDialogEvent { std::weak_ptr<Structure> structure; };
 
-// Puts the structure into the state of step `index`.
+// Puts the structure into the state of step `index`. Unposted: it has its listener, but no control
+// of the program posts it yet; it is kept as one of the listed events.
 struct RestoreUndoStepEvent {
     std::weak_ptr<Structure> structure;
     std::uint64_t index = 0;

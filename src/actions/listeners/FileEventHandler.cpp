@@ -279,8 +279,8 @@ void FileEventHandler::onOpenFile(const OpenFileEvent& event)
         postInitialUndoStep(context_->dispatcher, structure);
     }
     if (!active.expired()) {
-        context_->enqueue<SetActiveDocumentEvent>(SetActiveDocumentEvent{document, active, 1, 0});
-        context_->enqueue<SetActiveDocumentEvent>(SetActiveDocumentEvent{document, active, 2, 0});
+        context_->enqueue<SetActiveDocumentEvent>(SetActiveDocumentEvent{.document = document, .structure = active, .frames = 1});
+        context_->enqueue<SetActiveDocumentEvent>(SetActiveDocumentEvent{.document = document, .structure = active, .frames = 2});
     }
     if (!outcome.errorsReport.empty() || !outcome.warningsReport.empty()) {
         std::string remarks = outcome.errorsReport;
@@ -510,7 +510,8 @@ void FileEventHandler::onSelectNextStructure(SelectNextStructureEvent& event)
             }
     const std::size_t next = event.backwards != 0 ? (position == 0 ? pairs.size() - 1 : position - 1)
                                                   : (position + 1) % pairs.size();
-    context_->enqueue<SetActiveDocumentEvent>(SetActiveDocumentEvent{pairs[next].document, pairs[next].structure, 0, 1});
+    context_->enqueue<SetActiveDocumentEvent>(SetActiveDocumentEvent{
+        .document = pairs[next].document, .structure = pairs[next].structure, .show = 1});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -63,8 +63,6 @@ void SelectionEventHandler::connect(entt::dispatcher& d)
     d.sink<HideSelectionRectangleEvent>().connect<&H::onHideSelectionRectangle>(*this);
     d.sink<SetSelectionRectangleEvent>().connect<&H::onSetSelectionRectangle>(*this);
     d.sink<SelectInRectangleEvent>().connect<&H::onSelectInRectangle>(*this);
-    d.sink<EmptyEventG>().connect<&H::onEmptyG>(*this);
-    d.sink<EmptyEventH>().connect<&H::onEmptyH>(*this);
 }
 
 // ---------------------------------------------------------------------------------------------

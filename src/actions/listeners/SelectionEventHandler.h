@@ -3,7 +3,6 @@
 #pragma once
 
 #include "actions/commands/SelectionCommands.h"  // AtomClass
-#include "actions/events/RenderDataEvents.h"     // EmptyEventG, EmptyEventH
 #include "actions/events/SelectionEvents.h"      // the selection events
 #include "ecs/Dispatcher.h"                      // entt::dispatcher
 #include "scene/EntityLists.h"                   // EntityLists::List
@@ -60,8 +59,6 @@ public:
     void onHideSelectionRectangle(HideSelectionRectangleEvent& event);
     void onSetSelectionRectangle(SetSelectionRectangleEvent& event);
     void onSelectInRectangle(SelectInRectangleEvent& event);
-    void onEmptyG(EmptyEventG&) {}
-    void onEmptyH(EmptyEventH&) {}
 
 private:
     // A list command with its structure update.

@@ -43,12 +43,6 @@ void TaskEventHandler::connect(entt::dispatcher& dispatcher)
     dispatcher.sink<ActiveBondsChangedEvent>().connect<&TaskEventHandler::onActiveBondsChanged>(*this);
     dispatcher.sink<ActiveBoxesChangedEvent>().connect<&TaskEventHandler::onActiveBoxesChanged>(*this);
     dispatcher.sink<ActiveLinesChangedEvent>().connect<&TaskEventHandler::onActiveLinesChanged>(*this);
-    dispatcher.sink<EmptyEventA>().connect<&TaskEventHandler::onEmptyA>(*this);
-    dispatcher.sink<EmptyEventB>().connect<&TaskEventHandler::onEmptyB>(*this);
-    dispatcher.sink<EmptyEventC>().connect<&TaskEventHandler::onEmptyC>(*this);
-    dispatcher.sink<EmptyEventD>().connect<&TaskEventHandler::onEmptyD>(*this);
-    dispatcher.sink<EmptyEventE>().connect<&TaskEventHandler::onEmptyE>(*this);
-    dispatcher.sink<EmptyEventF>().connect<&TaskEventHandler::onEmptyF>(*this);
 }
 
 void TaskEventHandler::onAllRenderDataChanged(AllRenderDataChangedEvent&)

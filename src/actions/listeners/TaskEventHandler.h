@@ -46,12 +46,6 @@ public:
     void onActiveBondsChanged(ActiveBondsChangedEvent& event);
     void onActiveBoxesChanged(ActiveBoxesChangedEvent& event);
     void onActiveLinesChanged(ActiveLinesChangedEvent& event);
-    void onEmptyA(EmptyEventA&) {}
-    void onEmptyB(EmptyEventB&) {}
-    void onEmptyC(EmptyEventC&) {}
-    void onEmptyD(EmptyEventD&) {}
-    void onEmptyE(EmptyEventE&) {}
-    void onEmptyF(EmptyEventF&) {}
     void onSetApplicationFlag(SetApplicationFlagEvent&) { applicationFlag = 1; }
 
     std::uint8_t applicationFlag = 0;   // set by SetApplicationFlagEvent; nothing reads it

@@ -13,7 +13,7 @@
 #include <mutex>
 
 class QObject;
-struct Application;
+class Application;
 
 namespace Tolmerand::UI {
 class ImGuiLayerStack;

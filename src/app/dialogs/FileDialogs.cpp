@@ -250,9 +250,9 @@ void openFileWhenReady(Application& app, std::shared_ptr<OpenFileGate> gate, std
     for (;;) {
         {
             std::shared_lock lock(gate->mutex);
-            if (!gate->open || app.quitRequested.load())
+            if (!gate->open || app.vulkan.quitRequested.load())
                 return;
-            if (Tolmerand::Vulkan::rendererCreated(app)) {
+            if (Tolmerand::Vulkan::rendererCreated(app.vulkan)) {
                 // Held while the listener loads the file: the Application waits for it.
                 app.dispatcher.trigger(OpenFileEvent{path, 0});
                 return;

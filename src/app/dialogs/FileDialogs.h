@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-struct Application;
+class Application;
 
 class LoadFileDialog : public QFileDialog
 {

@@ -230,5 +230,6 @@ void enqueueSetActiveDocument(Application& app, const std::weak_ptr<Document>& d
                               const std::weak_ptr<Structure>& structure, std::int32_t frames, bool flag)
 {
     app.enqueue<SetActiveDocumentEvent>(
-        SetActiveDocumentEvent{document, structure, frames, flag ? std::uint8_t{1} : std::uint8_t{0}});
+        SetActiveDocumentEvent{.document = document, .structure = structure, .frames = frames,
+                               .show = flag ? std::uint8_t{1} : std::uint8_t{0}});
 }

@@ -19,7 +19,7 @@
 
 class QMessageBox;
 class QObject;
-struct Application;
+class Application;
 struct Document;
 class Structure;
 

@@ -4,7 +4,7 @@
 
 #include <QMessageBox>
 
-struct Application;
+class Application;
 
 class RestartMessageBox : public QMessageBox
 {

@@ -131,7 +131,7 @@ void ApplicationPlatformServices::applyUiScale(float scale)
 {
     app_.window.uiScale = scale;
     // An unchanged ratio leaves the backend as it is.
-    if (app_.device != VK_NULL_HANDLE)
+    if (app_.vulkan.device != VK_NULL_HANDLE)
         app_.window.pixelRatioTracker.onDevicePixelRatioChanged();
 }
 
@@ -231,7 +231,7 @@ void ApplicationPlatformServices::requestRestart()
 
 void ApplicationPlatformServices::requestQuit()
 {
-    Vk::requestQuit(app_);
+    Vk::requestQuit(app_.vulkan);
 }
 
 void ApplicationPlatformServices::checkForUpdates()
@@ -250,22 +250,22 @@ void ApplicationPlatformServices::createDesktopEntry()
 
 void ApplicationPlatformServices::requestRedraw()
 {
-    Vk::requestRedraw(app_);
+    Vk::requestRedraw(app_.vulkan);
 }
 
 void ApplicationPlatformServices::requestSwapchainRecreation()
 {
-    Vk::requestSwapchainRecreation(app_);
+    Vk::requestSwapchainRecreation(app_.vulkan);
 }
 
 void ApplicationPlatformServices::requestPresentMode(std::int32_t mode)
 {
-    Vk::requestPresentMode(app_, static_cast<VkPresentModeKHR>(mode));
+    Vk::requestPresentMode(app_.vulkan, static_cast<VkPresentModeKHR>(mode));
 }
 
 void ApplicationPlatformServices::requestRendererRecreation()
 {
-    Vk::requestRendererRecreation(app_);
+    Vk::requestRendererRecreation(app_.vulkan);
 }
 
 void ApplicationPlatformServices::setMsaaSamples(std::uint32_t samples)
@@ -278,8 +278,8 @@ namespace {
 void quiesceGui(Application& app)
 {
     UI::waitForUiWorker(app.userInterface);
-    if (app.device != VK_NULL_HANDLE)
-        Vk::deviceWaitIdle(app);
+    if (app.vulkan.device != VK_NULL_HANDLE)
+        Vk::deviceWaitIdle(app.vulkan);
 }
 } // namespace
 
@@ -288,7 +288,7 @@ bool ApplicationPlatformServices::recreateUiBackend()
     UI::UserInterface& ui = app_.userInterface;
     quiesceGui(app_);
     ui.shutdown();
-    if (!ui.initialize(app_))
+    if (!ui.initialize(app_.vulkan))
         return false;
     ui.recreateImageDescriptors();
     return true;
@@ -298,8 +298,8 @@ void ApplicationPlatformServices::reloadUiFonts()
 {
     quiesceGui(app_);
     app_.userInterface.reloadFonts();
-    if (app_.device != VK_NULL_HANDLE)
-        Vk::deviceWaitIdle(app_);
+    if (app_.vulkan.device != VK_NULL_HANDLE)
+        Vk::deviceWaitIdle(app_.vulkan);
 }
 
 bool ApplicationPlatformServices::updateHighlightBlock()

@@ -9,7 +9,7 @@
 #include "actions/PlatformServices.h"  // PlatformServices
 
 struct AppContext;
-struct Application;
+class Application;
 namespace Tolmerand::UI { class ImGuiLayerStack; }
 namespace Tolmerand::Vulkan { struct ImageExporter; }
 

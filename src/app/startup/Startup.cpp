@@ -217,7 +217,7 @@ int runPass(AppContext& context, bool& stop)
         Application app(context, gpu, chosen);
         QWindow& window = *app.mainWindow();
         const qreal ratio = window.devicePixelRatio();
-        Vk::renderTargetExtent(app.renderTargetSize, static_cast<std::uint32_t>(window.geometry().width() * ratio),
+        Vk::renderTargetExtent(app.vulkan.renderTargetSize, static_cast<std::uint32_t>(window.geometry().width() * ratio),
                                static_cast<std::uint32_t>(window.geometry().height() * ratio));
         wireEventListeners(app);
         gApplication = &app;
@@ -225,8 +225,8 @@ int runPass(AppContext& context, bool& stop)
 
         result = QApplication::exec();
         drainRenderViews(app);
-        if (app.device != VK_NULL_HANDLE)
-            Vk::shutdownRenderer(app);
+        if (app.vulkan.device != VK_NULL_HANDLE)
+            Vk::shutdownRenderer(app.vulkan);
         // The window goes now that its geometry is saved (a hidden window has no normal state);
         // the teardown of large structures behind it may take a while.
         window.hide();

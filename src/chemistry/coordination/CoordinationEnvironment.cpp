@@ -12,6 +12,7 @@
 #include "chemistry/BondManager.h"                    // BondEntity, BondManager::bondsOfAtom
 #include "chemistry/coordination/PointGroupFinder.h"  // PointGroupFinder, pointGroupName
 #include "scene/atoms/AtomEntity.h"                         // AtomEntity
+#include "scene/bonds/BondType.h"                     // BondType
 #include "scene/polyhedra/PolyhedronEntity.h"                   // PolyhedronEntity::getCenterAtom
 #include "scene/Structure.h"                          // Structure
 #include "scene/contexts/StructureContexts.h"                  // getSceneContext
@@ -20,10 +21,10 @@
 namespace {
 
 // Bond types that are no donor bonds unless weak interactions are asked for.
-constexpr std::uint8_t kHydrogenBond = 10;
-constexpr std::uint8_t kVanDerWaalsContact = 13;
-
-bool isWeakInteraction(std::uint8_t bondType) { return bondType == kHydrogenBond || bondType == kVanDerWaalsContact; }
+bool isWeakDonorBond(std::uint8_t type)
+{
+    return bondType(type) == BondType::Hydrogen || bondType(type) == BondType::VanDerWaals;
+}
 
 constexpr std::uint32_t kFewestLigands = 2;
 constexpr std::uint32_t kMostLigands = 12;
@@ -78,7 +79,7 @@ void CoordinationEnvironment::updateDonorSet(Structure& s)
     } else {
         donorBonds = s.bondManager->bondsOfAtom(atom);
         if (!weakInteractions)
-            std::erase_if(donorBonds, [&](entt::entity bond) { return isWeakInteraction(BondEntity(&s, bond).getType()); });
+            std::erase_if(donorBonds, [&](entt::entity bond) { return isWeakDonorBond(BondEntity(&s, bond).getType()); });
         const auto n = static_cast<std::uint32_t>(donorBonds.size());
         if (n >= kFewestLigands && n <= kMostLigands) {
             shapes = referenceShapesForCoordination(static_cast<std::uint8_t>(n));

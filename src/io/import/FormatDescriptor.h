@@ -2,7 +2,7 @@
 // Only the id, the default extension and the dialog filter are consulted by the program.
 #pragma once
 
-#include <array>        // capability bytes
+#include <array>        // the format tables
 #include <cstddef>      // std::size_t
 #include <cstdint>      // FormatId
 #include <string_view>  // constant texts
@@ -41,7 +41,6 @@ struct FormatDescriptor
     std::string_view defaultExtension;  // without the dot; may be empty
     std::string_view mimeType;          // may be empty
     std::string_view dialogFilter;      // "Name (*.ext ...)"
-    std::array<uint8_t, 32> capabilities{};  // layout of ImportFlags; consulted by nothing
 };
 
 inline constexpr std::size_t kStructureFormatCount = 13;

@@ -142,9 +142,9 @@ ViewPassInfo prepareView(SceneRenderer& renderer, RenderView& view, const Scene:
     info.viewParameters = view.viewParameters;
     info.viewWords[0] = view.pickedValue;
     info.viewWords[1] = view.inspectedCopy;
-    info.viewWords[2] = static_cast<std::uint32_t>(view.viewSwitches[6]);
-    info.viewWords[3] = static_cast<std::uint32_t>(view.viewSwitches[7]);
-    info.viewFlag = view.viewSwitches[0] != 0 ? 1u : 0u;
+    info.viewWords[2] = static_cast<std::uint32_t>(view.viewSwitches.cursorX);
+    info.viewWords[3] = static_cast<std::uint32_t>(view.viewSwitches.cursorY);
+    info.viewFlag = view.viewSwitches.viewFlag != 0 ? 1u : 0u;
     info.needsRefresh = rendererSeconds() > view.redrawUntil;
     info.axesShown = (info.showFlags & 0x2u) != 0;
     info.exporting = exporting;

@@ -21,6 +21,8 @@ enum class BondType : std::uint8_t {
 
 // The type a stored byte names (any byte converts; only the values above are named).
 constexpr BondType bondType(std::uint8_t stored) { return static_cast<BondType>(stored); }
+// The byte stored for a type.
+constexpr std::uint8_t storedBondType(BondType type) { return static_cast<std::uint8_t>(type); }
 
 // Hydrogen bonds, van der Waals and metallophilic contacts and "no bond": contacts that neither
 // join atoms into one molecule nor count as coordinating bonds.

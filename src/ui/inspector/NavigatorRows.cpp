@@ -43,7 +43,7 @@ bool centredGlyphButton(const char* glyph)
 void recordUndoStep(ActionContext* actions, const std::weak_ptr<Structure>& owner, SnapshotKind kind)
 {
     if (actions != nullptr)
-        actions->dispatcher.trigger(RecordUndoStepEvent{owner, 1, static_cast<std::uint16_t>(kind), 0});
+        actions->dispatcher.trigger(RecordUndoStepEvent{.structure = owner, .kind = static_cast<std::uint16_t>(kind)});
 }
 
 } // namespace

@@ -199,8 +199,12 @@ void chooseBuildItem(MainFrameContext& context, BuildItem item, const BuildMenuS
         postCellRangeFill(context, structure, {0, 0, 0, 1, 1, 1}, true, adjust != 0);
         return;
     case BuildItem::FillCellRange: (void)openFillCellRangeDialog(context); return;
-    case BuildItem::PolyhedraMetalCenters: postCreatePolyhedra(context, CreatePolyhedraEvent{structure, 0, 0}); return;
-    case BuildItem::PolyhedraSelectedAtoms: postCreatePolyhedra(context, CreatePolyhedraEvent{structure, 1, 0}); return;
+    case BuildItem::PolyhedraMetalCenters:
+        postCreatePolyhedra(context, CreatePolyhedraEvent{.structure = structure});
+        return;
+    case BuildItem::PolyhedraSelectedAtoms:
+        postCreatePolyhedra(context, CreatePolyhedraEvent{.structure = structure, .mode = PolyhedraCenterMode::SelectedAtoms});
+        return;
     case BuildItem::Centroid: context.enqueue<AddCentroidEvent>(AddCentroidEvent{structure, 0}); return;
     case BuildItem::CentroidPeriodic: context.enqueue<AddCentroidEvent>(AddCentroidEvent{structure, 1}); return;
     case BuildItem::CreateBox: (void)openCreateBoxDialog(context, state.periodic); return;

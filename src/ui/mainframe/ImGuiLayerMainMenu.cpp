@@ -132,7 +132,7 @@ void drawStructuresMenu(MainFrameContext& context)
     for (const StructureMenuEntry& entry : entries)
         if (ImGui::MenuItem(entry.text.c_str(), nullptr, entry.checked))
             // Its listener activates and shows the structure at the end of the frame.
-            context.enqueue<SetActiveDocumentEvent>(SetActiveDocumentEvent{entry.document, entry.structure, 0, 1});
+            context.enqueue<SetActiveDocumentEvent>(SetActiveDocumentEvent{.document = entry.document, .structure = entry.structure, .show = 1});
     ImGui::EndMenu();
 }
 

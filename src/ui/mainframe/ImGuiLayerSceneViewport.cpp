@@ -322,7 +322,7 @@ void ImGuiLayerSceneViewport::draw()
             drawOnScreenDrawing(*structure, imageOrigin, geometry.size);
             if (rectangle.shown != 0)
                 drawSelectionRectangle(rectangle, pixelScale);
-            view->viewSwitches[5] = rendererSettings().hasFeature(RendererFeature::Fxaa) ? 1 : 0;
+            view->viewSwitches.fxaa = rendererSettings().hasFeature(RendererFeature::Fxaa) ? 1 : 0;
             releaseGuiCaptureOverScene(entry->hovered != 0);
             ImGui::SetCursorPos(ImVec2(areaTopLeft.x, areaTopLeft.y + geometry.areaHeight));
             if (shown.fitPending)
@@ -519,9 +519,9 @@ bool ImGuiLayerSceneViewport::requestPicking(Vulkan::RenderView& view, bool hove
         x = static_cast<std::int32_t>(mouse.x - imageOrigin.x);   // truncated toward zero
         y = static_cast<std::int32_t>(mouse.y - imageOrigin.y);
     }
-    const bool changed = x != view.viewSwitches[6] || y != view.viewSwitches[7];
-    view.viewSwitches[6] = x;
-    view.viewSwitches[7] = y;
+    const bool changed = x != view.viewSwitches.cursorX || y != view.viewSwitches.cursorY;
+    view.viewSwitches.cursorX = x;
+    view.viewSwitches.cursorY = y;
     if (!picks && changed) {
         // Leaving the image: the last read-back names nothing any more, also when no frame is
         // drawn before the next read-back.

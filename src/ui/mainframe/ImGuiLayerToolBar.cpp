@@ -72,7 +72,9 @@ void ImGuiLayerToolBar::draw()
                 ImGui::EndTabItem();
             if (ImGui::IsItemClicked(ImGuiMouseButton_Left) && document)
                 context_.enqueue<SetActiveDocumentEvent>(
-                    SetActiveDocumentEvent{document, document->structures->getActiveStructure(), 0, 1});
+                    SetActiveDocumentEvent{.document = document,
+                                           .structure = document->structures->getActiveStructure(),
+                                           .show = 1});
             if (!entry.pathText.empty())
                 hoverTooltip(entry.pathText);
             if (!open)

@@ -37,7 +37,7 @@ void postSetMsaaSamples(MainFrameContext& context, std::uint32_t samples)
 void postCopyImageToClipboard(MainFrameContext& context, std::weak_ptr<Structure> structure, ImageBackground background)
 {
     context.enqueue<CopyImageToClipboardEvent>(
-        CopyImageToClipboardEvent{std::move(structure), static_cast<std::int32_t>(background), 0});
+        CopyImageToClipboardEvent{.structure = std::move(structure), .backgroundMode = static_cast<std::int32_t>(background)});
 }
 
 void postExportImageToFile(MainFrameContext& context, std::weak_ptr<Structure> structure, ImageBackground background)

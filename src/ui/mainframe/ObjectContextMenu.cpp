@@ -186,7 +186,7 @@ void addObjectItems(MainFrameContext& context, const std::shared_ptr<Structure>&
             return;
         (void)s->deletion.deleteEntityLocked(e);
         std::lock_guard hold(context.actions.dispatcherMutex);
-        context.actions.dispatcher.trigger(RecordUndoStepEvent{weak, 1, 0, 0});
+        context.actions.dispatcher.trigger(RecordUndoStepEvent{.structure = weak});
     }));
     if (target.selectable)
         items.push_back(menuItem(
@@ -257,22 +257,30 @@ std::vector<MenuItem> polyhedronItems(MainFrameContext& context, const std::weak
         true, false, "Builds a polyhedron representing the Voronoi cell around this atom."));
     items.push_back(menuSeparator());
     items.push_back(menuItem(
-        "to Selected Atoms", [&context, weak] { postCreatePolyhedra(context, CreatePolyhedraEvent{weak, 1, 0}); },
+        "to Selected Atoms",
+        [&context, weak] {
+            postCreatePolyhedra(context, CreatePolyhedraEvent{.structure = weak, .mode = PolyhedraCenterMode::SelectedAtoms});
+        },
         anySelected, false,
         anySelected ? "Generates coordination polyhedra around every currently selected atom." : "No atoms selected."));
+    // The modes that take their element or site from this atom.
+    const auto aroundCopiesOf = [&context, weak, id](PolyhedraCenterMode mode) {
+        return [&context, weak, id, mode] {
+            postCreatePolyhedra(context, CreatePolyhedraEvent{.structure = weak, .mode = mode, .atom = id});
+        };
+    };
     items.push_back(menuItem(
-        fmt::format("to Same Element ({:s})", symbol),
-        [&context, weak, id] { postCreatePolyhedra(context, CreatePolyhedraEvent{weak, 2, id}); }, true, false,
+        fmt::format("to Same Element ({:s})", symbol), aroundCopiesOf(PolyhedraCenterMode::SameElement), true, false,
         "Generates coordination polyhedra around all atoms of this specific element."));
     items.push_back(menuItem(
-        "to All Symmetry-Equivalent Copies",
-        [&context, weak, id] { postCreatePolyhedra(context, CreatePolyhedraEvent{weak, 4, id}); }, target.hasSiteId, false,
+        "to All Symmetry-Equivalent Copies", aroundCopiesOf(PolyhedraCenterMode::SymmetryEquivalentCopies),
+        target.hasSiteId, false,
         target.hasSiteId
             ? "Adds polyhedra to this atom and all its symmetry-generated equivalents throughout the generated structure."
             : "Requires a periodic atom."));
     items.push_back(menuItem(
-        "to All Symmetry-Identical Copies",
-        [&context, weak, id] { postCreatePolyhedra(context, CreatePolyhedraEvent{weak, 3, id}); }, target.hasSiteId, false,
+        "to All Symmetry-Identical Copies", aroundCopiesOf(PolyhedraCenterMode::SymmetryIdenticalCopies),
+        target.hasSiteId, false,
         target.hasSiteId
             ? "Adds polyhedra to all copies of this exact crystallographic site throughout the generated structure."
             : "Requires a periodic atom."));

@@ -116,7 +116,7 @@ void fillRange(MainFrameContext& context, const std::weak_ptr<Structure>& struct
 void recordCameraStep(MainFrameContext& context, const std::weak_ptr<Structure>& structure)
 {
     context.enqueue<RecordUndoStepEvent>(
-        RecordUndoStepEvent{structure, 1, static_cast<std::uint16_t>(SnapshotKind::Cameras), 0});
+        RecordUndoStepEvent{.structure = structure, .kind = static_cast<std::uint16_t>(SnapshotKind::Cameras)});
 }
 
 } // namespace
@@ -254,7 +254,7 @@ std::vector<MenuItem> viewPopupItems(MainFrameContext& context, const Vulkan::Sc
     }
     items.push_back(menuHeading("Reset"));
     items.push_back(menuItem("… View", [&context, weak, entryCamera] {
-        context.enqueue<ResetViewEvent>(ResetViewEvent{weak, entryCamera, 1, 0, 0});
+        context.enqueue<ResetViewEvent>(ResetViewEvent{.structure = weak, .camera = entryCamera, .notify = 1});
     }));
     items.push_back(menuItem("… Zoom", [&context, weak, entryCamera] {
         ResetZoomEvent event;

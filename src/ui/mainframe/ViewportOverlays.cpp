@@ -2,13 +2,12 @@
 #include "ui/mainframe/ViewportOverlays.h"
 
 #include <algorithm>  // std::clamp, std::max
-#include <cmath>      // std::acos, std::atan2, std::exp
+#include <cmath>      // std::acos, std::atan2, std::exp, std::fma
 
 #include <fmt/format.h>  // the read-out numbers
 
 #include "scene/contexts/SceneContext.h"    // VisibilityBit
 #include "ui/mainframe/Icons.h"             // lock, low-vision
-#include "ui/mainframe/ImportProgress.h"    // cross3d, Vector3d
 #include "ui/mainframe/MainFrameWidgets.h"  // hoverTooltip
 #include "ui/viewport/MouseTool.h"          // kMouseToolInfo
 
@@ -32,7 +31,19 @@ Vector3d normalised(const Vector3d& v)
 
 double degrees(double radians) { return radians * 180.0 / kPi; }
 
+// p·q − r·s with p·q exact and the difference rounded once.
+double productDifference(double p, double q, double r, double s)
+{
+    return std::fma(p, q, -(r * s));
+}
+
 } // namespace
+
+Vector3d cross3d(const Vector3d& a, const Vector3d& b)
+{
+    return {productDifference(a[1], b[2], a[2], b[1]), productDifference(a[2], b[0], a[0], b[2]),
+            productDifference(a[0], b[1], a[1], b[0])};
+}
 
 // ---------------------------------------------------------------------------------------------
 // Mouse tools

@@ -14,6 +14,10 @@
 namespace Tolmerand::UI {
 
 using Position3 = std::array<double, 3>;
+using Vector3d = std::array<double, 3>;
+
+// a × b, each component one product minus another with a fused multiply-subtract.
+Vector3d cross3d(const Vector3d& a, const Vector3d& b);
 
 // The UTF-8 text of one code point (the icon glyphs of the mouse-tool table).
 std::string iconUtf8(char32_t codePoint);

@@ -364,7 +364,7 @@ bool ImGuiLayerCShM::addIdealizedPolyhedron(Structure& shown, int row)
     polyhedron.setTag(fmt::format("Polyhedron {:s} (idealized {:s})", atomTag, referenceShapeName(result.shape)));
     // Recorded like any other edit, so that it can be undone.
     actions_.enqueue<SortPoolsEvent>(SortPoolsEvent{environment.structure});
-    actions_.enqueue<RecordUndoStepEvent>(RecordUndoStepEvent{environment.structure, 1, 0, 0});
+    actions_.enqueue<RecordUndoStepEvent>(RecordUndoStepEvent{.structure = environment.structure});
     return true;
 }
 

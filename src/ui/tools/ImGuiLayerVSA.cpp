@@ -262,7 +262,7 @@ std::size_t ImGuiLayerVSA::addUnblockedRays(Structure& shown)
     }
     if (added > 0) {
         actions_.enqueue<SortPoolsEvent>(SortPoolsEvent{vsa.structure});
-        actions_.enqueue<RecordUndoStepEvent>(RecordUndoStepEvent{vsa.structure, 1, 0, 0});
+        actions_.enqueue<RecordUndoStepEvent>(RecordUndoStepEvent{.structure = vsa.structure});
     }
     return added;
 }

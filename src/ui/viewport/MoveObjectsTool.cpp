@@ -289,7 +289,7 @@ bool MoveObjectsTool::dragEnd(QMouseEvent*)
     }
     if (changed && !structure.expired())
         host().dispatcher().trigger(
-            RecordUndoStepEvent{structure, 1, static_cast<std::uint16_t>(SnapshotKind::WholeStructure), 0});
+            RecordUndoStepEvent{.structure = structure, .kind = static_cast<std::uint16_t>(SnapshotKind::WholeStructure)});
     reset();
     return true;
 }

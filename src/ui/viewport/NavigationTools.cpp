@@ -30,7 +30,7 @@ constexpr int kDragThreshold = 4;   // pixels in x or y
 
 RecordUndoStepEvent cameraUndoStep(const std::weak_ptr<Structure>& structure)
 {
-    return RecordUndoStepEvent{structure, 1, static_cast<std::uint16_t>(SnapshotKind::Cameras), 0};
+    return RecordUndoStepEvent{.structure = structure, .kind = static_cast<std::uint16_t>(SnapshotKind::Cameras)};
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace {
 
 void postUndoStep(MouseInputHost& host, const std::weak_ptr<Structure>& structure, SnapshotKind kind)
 {
-    host.enqueue(RecordUndoStepEvent{structure, 1, static_cast<std::uint16_t>(kind), 0});
+    host.enqueue(RecordUndoStepEvent{.structure = structure, .kind = static_cast<std::uint16_t>(kind)});
 }
 
 entt::entity hoveredEntityOf(Structure& structure)
@@ -121,7 +121,7 @@ bool ExpandAtomsTool::click(QMouseEvent* event)
         if (guiModifiers().ctrl)
             host->enqueue(CompleteFragmentsEvent{weak, atoms, 0});
         else
-            host->enqueue(GrowStructureEvent{weak, atoms, "Expand", 0, 0});
+            host->enqueue(GrowStructureEvent{.structure = weak, .atoms = atoms, .name = "Expand"});
     } else {
         host->enqueue(NotificationEvent{weak, "Expand Atoms: Object is not an atom.", 1.5});
     }

@@ -139,7 +139,7 @@ bool SelectTool::clickRule()
     }
     if (!wasSelected)
         host().enqueue(inspect);
-    host().enqueue(RecordUndoStepEvent{weak, 1, static_cast<std::uint16_t>(SnapshotKind::Selection), 0});
+    host().enqueue(RecordUndoStepEvent{.structure = weak, .kind = static_cast<std::uint16_t>(SnapshotKind::Selection)});
     return true;
 }
 

@@ -138,7 +138,7 @@ bool EditKeyAction::handleEvent(QEvent* raw)
         break;
     case Qt::Key_G:
         if ((handled = ctrl))
-            host->enqueue(GrowStructureEvent{structure, {}, "Grow Structure", 0, 0});
+            host->enqueue(GrowStructureEvent{.structure = structure, .atoms = {}, .name = "Grow Structure"});
         break;
     case Qt::Key_R:
         if ((handled = ctrl))
@@ -225,7 +225,7 @@ bool handleApplicationShortcuts(EditKeyAction& action, QKeyEvent* event)
         return false;
     case Qt::Key_C:
         if (ctrl && shift && host.hasStructures()) {
-            host.enqueue(CopyImageToClipboardEvent{structure, 0, 0});
+            host.enqueue(CopyImageToClipboardEvent{.structure = structure});
             return accept();
         }
         return false;
@@ -417,7 +417,7 @@ void ShortcutAction::clearPenStrokes()
     }
     CameraEntity(structure.get(), camera).requestRedraw();
     // Pen strokes are undoable: clearing them is one camera step.
-    host->dispatcher().trigger(RecordUndoStepEvent{structure, 1, static_cast<std::uint16_t>(SnapshotKind::Cameras), 0});
+    host->dispatcher().trigger(RecordUndoStepEvent{.structure = structure, .kind = static_cast<std::uint16_t>(SnapshotKind::Cameras)});
 }
 
 bool ShortcutAction::release(QKeyEvent* event)
@@ -433,7 +433,7 @@ bool ShortcutAction::release(QKeyEvent* event)
     const bool wasd = key == Qt::Key_W || key == Qt::Key_A || key == Qt::Key_S || key == Qt::Key_D;
     const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
     if ((wasd && (none || onlyShift)) || (arrow && (none || ctrl || shift)))
-        host->dispatcher().trigger(RecordUndoStepEvent{s, 1, static_cast<std::uint16_t>(SnapshotKind::Cameras), 0});
+        host->dispatcher().trigger(RecordUndoStepEvent{.structure = s, .kind = static_cast<std::uint16_t>(SnapshotKind::Cameras)});
 
     if (key == Qt::Key_V && (none || onlyShift)) {
         event->accept();
@@ -506,9 +506,9 @@ bool ShortcutAction::release(QKeyEvent* event)
         if (!none)
             return false;
         if (now - lastXRelease <= kDoublePress)
-            host->enqueue(ResetViewEvent{s, kNullCameraEntity, 1, 0, 0});
+            host->enqueue(ResetViewEvent{.structure = s, .camera = kNullCameraEntity, .notify = 1});
         else
-            host->enqueue(ResetZoomEvent{s, kNullCameraEntity, 1, 1});
+            host->enqueue(ResetZoomEvent{.structure = s, .notify = 1});
         lastXRelease = now;
         break;
     case Qt::Key_Tab:

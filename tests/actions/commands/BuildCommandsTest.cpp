@@ -73,8 +73,8 @@ TEST_F(BuildCommandsTest, NonPeriodicStructuresAreRefusedWithTheActionsName)
         const char* text;
     };
     const std::vector<Case> cases{
-        {[&] { send(GrowStructureEvent{s, {}, "Grow Structure", 0, 1}); }, "Grow Structure: no periodic structure"},
-        {[&] { send(GrowStructureEvent{s, {one}, "Expand Coordination Sphere", 0, 0}); },
+        {[&] { send(GrowStructureEvent{.structure = s, .atoms = {}, .name = "Grow Structure", .adjustView = 1}); }, "Grow Structure: no periodic structure"},
+        {[&] { send(GrowStructureEvent{.structure = s, .atoms = {one}, .name = "Expand Coordination Sphere"}); },
          "Expand Coordination Sphere: no periodic structure"},
         {[&] { send(CompleteFragmentsEvent{s, {one}, 0}); }, "Complete Fragment: structure is non-periodic."},
         {[&] { send(CompleteFragmentsEvent{s, {}, 0}); }, "Complete Fragments: structure is non-periodic."},

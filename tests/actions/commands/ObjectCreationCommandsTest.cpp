@@ -183,7 +183,7 @@ TEST_F(ObjectCreationCommandsTest, NoPolyhedraCreatedRecordsNothing)
 {
     atom("C1", 0);
     s->entityLists.sortPools();
-    send(CreatePolyhedraEvent{s, 0, 0});
+    send(CreatePolyhedraEvent{.structure = s});
     EXPECT_EQ(results.texts, std::vector<std::string>{"No Polyhedra Created"});
     EXPECT_TRUE(results.steps.empty());
 }

@@ -19,9 +19,9 @@ using AppEventHandlerTest = ApplicationFixture;
 TEST_F(AppEventHandlerTest, QuitSetsTheQuitFlagAtTheEndOfTheFrame)
 {
     app->enqueue<QuitEvent>();
-    EXPECT_EQ(app->quitRequested.load(), 0) << "queued events wait for the end of the frame";
+    EXPECT_EQ(app->vulkan.quitRequested.load(), 0) << "queued events wait for the end of the frame";
     app->deliverQueuedEvents();
-    EXPECT_EQ(app->quitRequested.load(), 1);
+    EXPECT_EQ(app->vulkan.quitRequested.load(), 1);
     EXPECT_EQ(gRestartRequested, 0);
 }
 
@@ -33,7 +33,7 @@ TEST_F(AppEventHandlerTest, RestartKeepsTheGeometryAndQuits)
     app->deliverQueuedEvents();  // the quit it enqueued, should it wait for the next frame
     EXPECT_EQ(gRestartRequested, 1);
     EXPECT_EQ(gRestartGeometry, QRect(40, 50, 640, 480));
-    EXPECT_EQ(app->quitRequested.load(), 1);
+    EXPECT_EQ(app->vulkan.quitRequested.load(), 1);
 }
 
 namespace {
@@ -61,7 +61,7 @@ TEST_F(AppEventHandlerTest, RestartPromptYesPostsOneRestartAndNoNothing)
     QApplication::processEvents();  // the queued prompt runs its own loop until answered
     app->deliverQueuedEvents();
     EXPECT_EQ(gRestartRequested, 0);
-    EXPECT_EQ(app->quitRequested.load(), 0);
+    EXPECT_EQ(app->vulkan.quitRequested.load(), 0);
 
     answerRestartPrompt(QMessageBox::Yes);
     app->enqueue<ShowRestartPromptEvent>();
@@ -70,7 +70,7 @@ TEST_F(AppEventHandlerTest, RestartPromptYesPostsOneRestartAndNoNothing)
     app->deliverQueuedEvents();
     app->deliverQueuedEvents();
     EXPECT_EQ(gRestartRequested, 1);
-    EXPECT_EQ(app->quitRequested.load(), 1);
+    EXPECT_EQ(app->vulkan.quitRequested.load(), 1);
 }
 
 using AppWindowEventsTest = ActionsFixture;

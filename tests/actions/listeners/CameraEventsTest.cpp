@@ -93,12 +93,12 @@ TEST_F(CameraEventsTest, ResetZoomWithoutFramingStillSpeaksAndRecords)
     s->atomManager.createAtom(6, {30, 0, 0}, "C2", AtomKind::SceneAtom);
     s->entityLists.sortPools();
     const std::array<float, 3> start = position(views[0]);
-    app->dispatcher.trigger(ResetZoomEvent{s, kNullCameraEntity, 0, 1});
+    app->dispatcher.trigger(ResetZoomEvent{.structure = s, .fitMode = 0, .notify = 1});
     EXPECT_EQ(position(views[0]), start);
     EXPECT_EQ(message(), "Reset Zoom");
     EXPECT_EQ(cameraSteps(), 1u);
     // Fit mode 1 frames the two atoms: the camera moves.
-    app->dispatcher.trigger(ResetZoomEvent{s, kNullCameraEntity, 1, 0});
+    app->dispatcher.trigger(ResetZoomEvent{.structure = s});
     EXPECT_NE(position(views[0]), start);
     EXPECT_EQ(cameraSteps(), 2u);
 }

@@ -10,6 +10,7 @@
 #include "scene/KindComponents.h"
 #include "scene/contexts/StructureContexts.h"
 #include "settings/RendererSettings.h"
+#include "settings/ViewDefaults.h"
 #include "scene/history/UndoHistory.h"
 #include "actions/events/DocumentEvents.h"
 
@@ -97,13 +98,13 @@ TEST_F(FileEventHandlerTest, CommandLineFilesWaitForTheRendererAndLoadOnWorkers)
         std::lock_guard lock(recorder.mutex);
         EXPECT_TRUE(recorder.paths.empty()) << "no renderer yet";
     }
-    app->rendererState.store(Tolmerand::Vulkan::RendererState::Creating);
+    app->vulkan.rendererState.store(Tolmerand::Vulkan::RendererState::Creating);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     {
         std::lock_guard lock(recorder.mutex);
         EXPECT_TRUE(recorder.paths.empty()) << "still being created";
     }
-    app->rendererState.store(Tolmerand::Vulkan::RendererState::Ready);
+    app->vulkan.rendererState.store(Tolmerand::Vulkan::RendererState::Ready);
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
     EXPECT_EQ(recorder.paths, (std::set<std::string>{"a.cif", "b.res"}));
     EXPECT_FALSE(recorder.threads.contains(std::this_thread::get_id()));
@@ -125,7 +126,7 @@ TEST_F(FileEventHandlerTest, WaitingRunnablesGiveUpWhenTheApplicationGoes)
 TEST_F(FileEventHandlerTest, QuittingEndsTheWaitToo)
 {
     startOpenFileRunnables(*app, {"never.cif"});
-    app->quitRequested.store(1);
+    app->vulkan.quitRequested.store(1);
     EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
 }
 
@@ -199,7 +200,7 @@ TEST_F(FileEventHandlerTest, ActivationWaitsItsFramesThenNamesTheActiveStructure
 {
     std::shared_ptr<Document> document;
     const std::shared_ptr<Structure> s = addStructure(&document);
-    app->enqueue<SetActiveDocumentEvent>(SetActiveDocumentEvent{document, s, 2, 0});
+    app->enqueue<SetActiveDocumentEvent>(SetActiveDocumentEvent{.document = document, .structure = s, .frames = 2});
     for (int delivery = 1; delivery <= 2; ++delivery) {
         app->deliverQueuedEvents();
         EXPECT_TRUE(context->documents.activeStructure().expired()) << delivery;
@@ -324,6 +325,44 @@ TEST_F(FileEventHandlerTest, NewFilesAndStructuresStartWithTheirInitialStep)
     // The view defaults ask for reference axes: the new structure has them from its first step.
     s->entityLists.sortPools();
     EXPECT_EQ(s->entityLists.copyOf(&EntityLists::allAxes).size(), 1u);
+}
+
+// A new structure goes into the current document beside the ones it holds, with its view, the
+// default background and its first undo step; without a live document nothing is made.
+using ViewTest = ActionsFixture;
+
+TEST_F(ViewTest, NewStructureInADocument)
+{
+    std::shared_ptr<Document> document;
+    const std::shared_ptr<Structure> first = addStructure(&document);
+    ASSERT_TRUE(context->documents.setCurrent(document, first));
+    document->modified.store(false);
+    app->enqueue<NewStructureEvent>();
+    app->deliverQueuedEvents();
+    ASSERT_EQ(document->structures->structureCount(), 2u);
+    const std::shared_ptr<Structure> added = document->structures->getStructureAt(1).lock();
+    ASSERT_TRUE(added);
+    EXPECT_TRUE(document->isModified());
+    EXPECT_FALSE(isStructureModified(*added));
+    EXPECT_TRUE(services.hasRenderView(added));
+    EXPECT_EQ(added->undoHistory->steps.size(), 1u);
+    const BackgroundRecord background = getDefaultBackground();
+    {
+        std::shared_lock hold(added->lock);
+        const Scene::SceneContext& scene = getSceneContext(*added);
+        EXPECT_EQ(scene.backgroundType, background.type);
+        EXPECT_EQ(scene.backgroundFirstColor, background.firstColor);
+        EXPECT_EQ(scene.backgroundSecondColor, background.secondColor);
+    }
+
+    // The current document closed: the event finds no document and makes nothing.
+    const std::weak_ptr<Document> gone = document;
+    context->documents.remove(document);
+    document.reset();
+    app->enqueue<NewStructureEvent>();
+    app->deliverQueuedEvents();
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(context->documents.allStructures().size(), 0u);
 }
 
 TEST_F(FileEventHandlerTest, VolumetricDataBecomeSelectedSurfacesOfTheTarget)

@@ -31,24 +31,24 @@ struct Counter
 TEST_F(RenderEventHandlerTest, RedrawWaitsForADeviceAndASwapchain)
 {
     app->dispatcher.trigger(RequestRedrawEvent{});
-    EXPECT_EQ(app->resizePending.load(), 0) << "no device, no swapchain: nothing to draw into";
+    EXPECT_EQ(app->vulkan.resizePending.load(), 0) << "no device, no swapchain: nothing to draw into";
 
     // Stand-in handles, never used: only their presence is tested. Put back before teardown.
     Tolmerand::Vulkan::PhysicalDeviceRecord record;
     record.handle = reinterpret_cast<VkPhysicalDevice>(std::uintptr_t{1});
-    app->physicalDevice = &record;
-    app->swapchain.handle = reinterpret_cast<VkSwapchainKHR>(std::uintptr_t{1});
+    app->vulkan.physicalDevice = &record;
+    app->vulkan.swapchain.handle = reinterpret_cast<VkSwapchainKHR>(std::uintptr_t{1});
     app->dispatcher.trigger(RequestRedrawEvent{});
-    EXPECT_EQ(app->resizePending.load(), 1);
-    EXPECT_EQ(app->forceSwapchainRecreation.load(), 0) << "a redraw keeps the swapchain";
-    app->swapchain.handle = VK_NULL_HANDLE;
-    app->physicalDevice = nullptr;
+    EXPECT_EQ(app->vulkan.resizePending.load(), 1);
+    EXPECT_EQ(app->vulkan.forceSwapchainRecreation.load(), 0) << "a redraw keeps the swapchain";
+    app->vulkan.swapchain.handle = VK_NULL_HANDLE;
+    app->vulkan.physicalDevice = nullptr;
 }
 
 TEST_F(RenderEventHandlerTest, SwapchainRequestsRecreateAndRedraw)
 {
-    app->surface.presentModes = {VK_PRESENT_MODE_FIFO_KHR, VK_PRESENT_MODE_MAILBOX_KHR};
-    app->surface.presentMode = VK_PRESENT_MODE_FIFO_KHR;
+    app->vulkan.surface.presentModes = {VK_PRESENT_MODE_FIFO_KHR, VK_PRESENT_MODE_MAILBOX_KHR};
+    app->vulkan.surface.presentMode = VK_PRESENT_MODE_FIFO_KHR;
     struct Case {
         std::int32_t requested;
         VkPresentModeKHR after;
@@ -56,18 +56,18 @@ TEST_F(RenderEventHandlerTest, SwapchainRequestsRecreateAndRedraw)
     // An offered mode is taken; one the surface does not offer is ignored; both recreate.
     for (const Case c : {Case{VK_PRESENT_MODE_MAILBOX_KHR, VK_PRESENT_MODE_MAILBOX_KHR},
                          Case{VK_PRESENT_MODE_IMMEDIATE_KHR, VK_PRESENT_MODE_MAILBOX_KHR}, Case{-5, VK_PRESENT_MODE_MAILBOX_KHR}}) {
-        app->forceSwapchainRecreation = 0;
-        app->resizePending = 0;
+        app->vulkan.forceSwapchainRecreation = 0;
+        app->vulkan.resizePending = 0;
         app->dispatcher.trigger(SetPresentModeEvent{c.requested});
-        EXPECT_EQ(app->surface.presentMode, c.after) << c.requested;
-        EXPECT_EQ(app->forceSwapchainRecreation.load(), 1) << c.requested;
-        EXPECT_EQ(app->resizePending.load(), 1) << c.requested;
+        EXPECT_EQ(app->vulkan.surface.presentMode, c.after) << c.requested;
+        EXPECT_EQ(app->vulkan.forceSwapchainRecreation.load(), 1) << c.requested;
+        EXPECT_EQ(app->vulkan.resizePending.load(), 1) << c.requested;
     }
-    app->forceSwapchainRecreation = 0;
-    app->resizePending = 0;
+    app->vulkan.forceSwapchainRecreation = 0;
+    app->vulkan.resizePending = 0;
     app->dispatcher.trigger(RecreateSwapchainEvent{});
-    EXPECT_EQ(app->forceSwapchainRecreation.load(), 1);
-    EXPECT_EQ(app->resizePending.load(), 1);
+    EXPECT_EQ(app->vulkan.forceSwapchainRecreation.load(), 1);
+    EXPECT_EQ(app->vulkan.resizePending.load(), 1);
 }
 
 TEST_F(RenderEventHandlerTest, QualityAndSampleCountsAreStoredClamped)
@@ -106,12 +106,12 @@ TEST_F(RenderEventHandlerTest, WithoutADeviceTheUiRebuildIsFatalAndTheHighlightW
     app->dispatcher.trigger(UpdateHighlightSettingsEvent{});
     EXPECT_EQ(app->sceneRenderer.highlightBlock.buffer, VK_NULL_HANDLE);
     EXPECT_TRUE(services.errors.empty());
-    EXPECT_EQ(app->quitRequested.load(), 0);
+    EXPECT_EQ(app->vulkan.quitRequested.load(), 0);
 
     app->dispatcher.trigger(RecreateUiBackendEvent{});
     ASSERT_EQ(services.errors.size(), 1u);
     EXPECT_EQ(services.errors[0], "Cannot create ImGui Vulkan backend!");
-    EXPECT_EQ(app->quitRequested.load(), 1);
+    EXPECT_EQ(app->vulkan.quitRequested.load(), 1);
 }
 
 TEST_F(RenderEventHandlerTest, ApplicationFlagIsSet)

@@ -200,7 +200,7 @@ TEST_F(SelectionModeTest, SurfacesAskForARefreshWhetherOrNotSelected)
 TEST_F(SelectionModeTest, ListenersStoreTheRectangleRelativeToTheViewAndSelectOnRelease)
 {
     Tolmerand::Vulkan::SceneViewList list(&app->renderViews);
-    auto view = std::make_shared<Tolmerand::Vulkan::RenderView>(app.get(), 7);
+    auto view = std::make_shared<Tolmerand::Vulkan::RenderView>(&app->vulkan, 7);
     view->extent = Tolmerand::Vulkan::packExtent(1000, 1000);
     auto entry = std::make_unique<Tolmerand::Vulkan::SceneViewEntry>();
     entry->view = view;

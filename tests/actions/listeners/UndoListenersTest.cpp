@@ -16,7 +16,7 @@ TEST_F(UndoListenersTest, ResetNeedsTheFirstStateAndCanItselfBeUndone)
     EXPECT_EQ(services.viewOf(s).message, "Reset Structure Failed");
     EXPECT_TRUE(s->undoHistory->steps.empty());
 
-    app->dispatcher.trigger(RecordUndoStepEvent{s, 0, 0, 1});
+    app->dispatcher.trigger(RecordUndoStepEvent{.structure = s, .advance = 0, .storeAsInitial = 1});
     app->dispatcher.trigger(ToggleBondsEvent{s});
     app->dispatcher.trigger(ResetStructureEvent{s});
     EXPECT_EQ(services.viewOf(s).message, "Reset Structure");

@@ -19,7 +19,7 @@ TEST_F(ViewEventHandlerTest, ResetViewRecordsOneCameraStepAndCanStoreTheInitialC
 
     // The viewport's first fit: no text, the modified flag cleared, the initial camera stored.
     setStructureModified(*s, true);
-    app->dispatcher.trigger(ResetViewEvent{s, kActiveCameraEntity, 0, 1, 1});
+    app->dispatcher.trigger(ResetViewEvent{.structure = s, .clearModified = 1, .storeAsInitial = 1});
     EXPECT_FALSE(isStructureModified(*s));
     ASSERT_EQ(s->undoHistory->steps.size(), 1u);
     EXPECT_EQ(s->undoHistory->steps[0].kind, SnapshotKind::Cameras);
@@ -27,7 +27,7 @@ TEST_F(ViewEventHandlerTest, ResetViewRecordsOneCameraStepAndCanStoreTheInitialC
     EXPECT_TRUE(services.viewOf(s).message.empty());
 
     // The menu's reset: one camera step, taken after the fit.
-    app->dispatcher.trigger(ResetViewEvent{s, kActiveCameraEntity, 1, 0, 0});
+    app->dispatcher.trigger(ResetViewEvent{.structure = s, .notify = 1});
     ASSERT_EQ(s->undoHistory->steps.size(), 2u);
     EXPECT_EQ(s->undoHistory->steps[1].kind, SnapshotKind::Cameras);
     EXPECT_EQ(services.viewOf(s).message, "Reset View");

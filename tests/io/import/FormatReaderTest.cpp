@@ -127,8 +127,8 @@ TEST(FileImporter, FiltersAndRegistryOrder)
     EXPECT_EQ(order, (std::vector<FormatId>{10, 11, 12, 13, 16}));
 
     // A filter without a parenthesised part is listed but adds no pattern.
-    const FormatDescriptor odd[] = {{1, 1, FormatOpenMode::Text, "", "", "", "a", "", "Plain", {}},
-        {2, 1, FormatOpenMode::Text, "", "", "", "b", "", "B (*.b)", {}}};
+    const FormatDescriptor odd[] = {{1, 1, FormatOpenMode::Text, "", "", "", "a", "", "Plain"},
+        {2, 1, FormatOpenMode::Text, "", "", "", "b", "", "B (*.b)"}};
     std::string filter;
     std::vector<FormatId> formats;
     buildFileFilter(odd, 2, filter, formats);

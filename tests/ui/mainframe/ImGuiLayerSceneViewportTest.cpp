@@ -163,8 +163,8 @@ TEST(ImGuiLayerSceneViewport, PicksUnderTheCursorAndPublishesTheHoveredEntity)
     io.MousePos = ImVec2(-100, -100);
     gui.frame(f.layers);
     gui.frame(f.layers);
-    EXPECT_EQ(view->viewSwitches[6], -1);
-    EXPECT_EQ(view->viewSwitches[7], -1);
+    EXPECT_EQ(view->viewSwitches.cursorX, -1);
+    EXPECT_EQ(view->viewSwitches.cursorY, -1);
     EXPECT_EQ(view->pickedValue, 0xFFFFFFFFu);
 
     view->pickedValue = static_cast<std::uint32_t>(atom);   // what the next read-back finds
@@ -175,8 +175,8 @@ TEST(ImGuiLayerSceneViewport, PicksUnderTheCursorAndPublishesTheHoveredEntity)
     const ImGuiWindow* window = ImGui::FindWindowByName(v.window->windowName.c_str());
     ASSERT_NE(window, nullptr);
     const ImVec2 image = window->ContentRegionRect.Min;   // no padding: the image's top-left corner
-    EXPECT_EQ(view->viewSwitches[6], static_cast<std::int32_t>(300.6f - image.x));   // truncated
-    EXPECT_EQ(view->viewSwitches[7], static_cast<std::int32_t>(200.4f - image.y));
+    EXPECT_EQ(view->viewSwitches.cursorX, static_cast<std::int32_t>(300.6f - image.x));   // truncated
+    EXPECT_EQ(view->viewSwitches.cursorY, static_cast<std::int32_t>(200.4f - image.y));
     EXPECT_EQ(f.context.sceneViews.hoveredViewport, v.window.get());
     {
         std::shared_lock hold(structure->lock);
@@ -193,14 +193,14 @@ TEST(ImGuiLayerSceneViewport, PicksUnderTheCursorAndPublishesTheHoveredEntity)
         if (c.leftDrag)
             input.pressedButtons.insert(static_cast<std::uint8_t>(MouseButtonIndex::Left));
         gui.frame(f.layers);
-        EXPECT_EQ(view->viewSwitches[6], -1) << c.what;
-        EXPECT_EQ(view->viewSwitches[7], -1) << c.what;
+        EXPECT_EQ(view->viewSwitches.cursorX, -1) << c.what;
+        EXPECT_EQ(view->viewSwitches.cursorY, -1) << c.what;
         EXPECT_EQ(view->pickedValue, 0xFFFFFFFFu) << c.what;
         input.pressedButtons.clear();
         tools.currentTool = 0;
         view->pickedValue = static_cast<std::uint32_t>(atom);
         gui.frame(f.layers);
-        EXPECT_GE(view->viewSwitches[6], 0) << c.what;
+        EXPECT_GE(view->viewSwitches.cursorX, 0) << c.what;
     }
 
     // A held button keeps the last hovered entity.
@@ -214,7 +214,7 @@ TEST(ImGuiLayerSceneViewport, PicksUnderTheCursorAndPublishesTheHoveredEntity)
     }
     io.MousePos = ImVec2(-100, -100);
     gui.frame(f.layers);
-    EXPECT_EQ(view->viewSwitches[6], -1);
+    EXPECT_EQ(view->viewSwitches.cursorX, -1);
     f.context.input = nullptr;
     f.context.toolBinding = nullptr;
     dockLayout().clear();

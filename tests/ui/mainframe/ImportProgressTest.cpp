@@ -1,5 +1,6 @@
-// Import bookkeeping from worker threads and the cross product.
-#include "ui/mainframe/ImportProgress.h"
+// The import popup's count from worker threads, and the cross product of the measurement read-out.
+#include "ui/ProgressPopup.h"
+#include "ui/mainframe/ViewportOverlays.h"
 
 #include <gtest/gtest.h>
 
@@ -7,38 +8,40 @@
 
 using namespace Tolmerand::UI;
 
+namespace {
+constexpr std::uint32_t kImportingPopup = 5;
+}
+
 TEST(ImportProgress, FinishedJobsOnTwoThreadsCountDownExactly)
 {
-    ImportPopupLink link;
-    finishImportJob(link);   // no popup: nothing happens
-    auto counter = std::make_shared<ImportJobCounter>();
-    counter->pending = 2000;
-    link.set(counter);
-    const auto work = [&link] {
+    ImGuiLayerStack stack;
+    changePendingJobs(stack, kImportingPopup, -1);   // no popup: nothing happens
+    stack.addPendingLayer(makeProgressPopup(stack, ImGuiLayerKind::ImportingFiles));
+    ProgressPopup* popup = findProgressPopup(stack, kImportingPopup);
+    ASSERT_NE(popup, nullptr);
+    changePendingJobs(stack, kImportingPopup, 2000);
+    const auto work = [&stack] {
         for (int i = 0; i < 1000; ++i)
-            finishImportJob(link);
+            changePendingJobs(stack, kImportingPopup, -1);
     };
     std::thread a(work), b(work);
     a.join();
     b.join();
-    std::lock_guard lock(counter->mutex);
-    EXPECT_EQ(counter->pending, 0);
+    EXPECT_EQ(popup->pending(), 0);
 }
 
 TEST(ImportProgress, UnlinkingWhileWorkersRunIsSafe)
 {
-    ImportPopupLink link;
-    auto counter = std::make_shared<ImportJobCounter>();
-    link.set(counter);
-    std::thread worker([&link] {
+    ImGuiLayerStack stack;
+    std::unique_ptr<ProgressPopup> popup = makeProgressPopup(stack, ImGuiLayerKind::ImportingFiles);
+    ASSERT_EQ(findProgressPopup(stack, kImportingPopup), popup.get());
+    std::thread worker([&stack] {
         for (int i = 0; i < 1000; ++i)
-            finishImportJob(link);
+            changePendingJobs(stack, kImportingPopup, -1);
     });
-    link.set(nullptr);   // the popup leaves the window list meanwhile
+    popup.reset();   // the popup goes meanwhile
     worker.join();
-    std::lock_guard lock(counter->mutex);
-    EXPECT_LE(counter->pending, 0);
-    EXPECT_GE(counter->pending, -1000);
+    EXPECT_EQ(findProgressPopup(stack, kImportingPopup), nullptr);
 }
 
 TEST(ImportProgress, CrossProduct)

@@ -171,7 +171,7 @@ void CenterOfRotationDialog::apply()
     }
     std::lock_guard lock(context.actions.dispatcherMutex);
     context.actions.dispatcher.trigger(
-        RecordUndoStepEvent{structure, 1, static_cast<std::uint16_t>(SnapshotKind::Cameras), 0});
+        RecordUndoStepEvent{.structure = structure, .kind = static_cast<std::uint16_t>(SnapshotKind::Cameras)});
 }
 
 ImGuiLayer* openCenterOfRotationDialog(MainFrameContext& context)
