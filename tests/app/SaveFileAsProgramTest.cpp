@@ -3,6 +3,7 @@
 // told the path and the reason; with room, ".jqvn" gets JSON text and ".qvn" UBJSON, and both files
 // open again with the structure's atoms.
 #include "AppTestSupport.h"
+#include "DrivenProgramFixture.h"
 #include "ScreenTestSupport.h"
 #include "common/FullFileSystem.h"
 
@@ -17,10 +18,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace fs = std::filesystem;
-using app_test::haveTool;
 using app_test::pause;
 using app_test::xdotool;
 
@@ -47,17 +46,12 @@ void saveAs(const fs::path& file, bool confirmReplace)
     pause(3);
 }
 
+using SaveFileAsProgram = app_test::DrivenProgramTest;
+
 } // namespace
 
-TEST(SaveFileAsProgram, AFullDiskIsReportedAndKeepsTheFileBothFormsReopen)
+TEST_F(SaveFileAsProgram, AFullDiskIsReportedAndKeepsTheFileBothFormsReopen)
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs the test display";
-    if (!haveTool("import") || !haveTool("xdotool") || !haveTool("Xvfb"))
-        GTEST_SKIP() << "needs ImageMagick's import, xdotool and Xvfb";
-    const app_test::OwnDisplay display;
-    ASSERT_TRUE(display.ready()) << "Xvfb did not start";
-
     const fs::path scratch = app_test::scratchDirectory("save-as-program");
     test_support::FullFileSystem disk(scratch / "disk");
     // Where the tmpfs cannot be mounted the program's own writes would meet a size limit too: the
@@ -80,26 +74,17 @@ TEST(SaveFileAsProgram, AFullDiskIsReportedAndKeepsTheFileBothFormsReopen)
     const fs::path shots = scratch / "shots";
     fs::create_directories(shots);
     bool driven = false;
-    std::thread driver;
-    const app_test::ChildResult result = app_test::runProgram(
-        app_test::quorvinPath(), {"--software-GPU", cif},
-        {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}}, {}, 240, [&](int pid) {
-            driver = std::thread([&, pid] {
-                if (app_test::windowsOfProcess(pid, 60, false) == 0)
-                    return;
-                pause(12);   // import, first frame data and frames on lavapipe
-                xdotool({"search", "--pid", QString::number(pid), "windowfocus", "--sync"});
-                saveAs(refused, disk.mounted());
-                app_test::photograph(shots / "refused.png");
-                saveAs(text, false);
-                app_test::photograph(shots / "saved.png");
-                saveAs(binary, false);
-                driven = true;
-                app_test::windowsOfProcess(pid, 5, true);
-            });
-        });
-    if (driver.joinable())
-        driver.join();
+    app_test::DrivenRunOptions options;
+    options.timeoutSeconds = 240;
+    bool found = false;
+    const app_test::ChildResult result = app_test::runDrivenProgram({cif}, 12, [&](const app_test::Geometry&) {
+        saveAs(refused, disk.mounted());
+        app_test::photograph(shots / "refused.png");
+        saveAs(text, false);
+        app_test::photograph(shots / "saved.png");
+        saveAs(binary, false);
+        driven = true;
+    }, found, options);
     disk.unfill();
     ASSERT_TRUE(driven);
     EXPECT_FALSE(result.timedOut) << result.err;

@@ -120,16 +120,18 @@ bool windowGeometry(int pid, Geometry& g)
 }
 
 ChildResult runDrivenProgram(const std::vector<std::string>& args, double settleSeconds,
-                             const std::function<void(const Geometry&)>& drive, bool& found)
+                             const std::function<void(const Geometry&)>& drive, bool& found,
+                             const DrivenRunOptions& options)
 {
     found = false;
     std::thread driver;
     std::vector<std::string> all = {"--software-GPU"};
     all.insert(all.end(), args.begin(), args.end());
+    std::map<std::string, std::string> environment = options.environment;
+    environment["VK_ICD_FILENAMES"] = "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json";
     const ChildResult result = runProgram(
-        quorvinPath(), all, {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}}, {}, 180,
-        [&](int pid) {
-            driver = std::thread([pid, settleSeconds, &drive, &found] {
+        quorvinPath(), all, environment, {}, options.timeoutSeconds, [&](int pid) {
+            driver = std::thread([pid, settleSeconds, &drive, &found, &options] {
                 if (windowsOfProcess(pid, 60, false) == 0)
                     return;
                 pause(settleSeconds);
@@ -140,6 +142,8 @@ ChildResult runDrivenProgram(const std::vector<std::string>& args, double settle
                     drive(window);
                 }
                 windowsOfProcess(pid, 5, true);
+                if (options.afterClose)
+                    options.afterClose();
             });
         });
     if (driver.joinable())

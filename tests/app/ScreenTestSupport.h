@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,12 +53,21 @@ struct Geometry {
 // The first window of the process and its geometry; false while it has none.
 bool windowGeometry(int pid, Geometry& g);
 
+// What a driven run may need beyond the defaults.
+struct DrivenRunOptions {
+    std::map<std::string, std::string> environment;   // set beside the software GPU's
+    int timeoutSeconds = 180;
+    // Runs once the window was asked to close, e.g. to answer the question about unsaved changes.
+    std::function<void()> afterClose;
+};
+
 // Runs the program with `args` on the software GPU. Once its window is up and `settleSeconds`
 // have passed (import, first frame data and first frames on lavapipe), gives the window the
 // keyboard (the test display has no window manager), runs `drive` with its geometry and asks it
 // to close; `found` tells whether the geometry was found and `drive` ran.
 ChildResult runDrivenProgram(const std::vector<std::string>& args, double settleSeconds,
-                             const std::function<void(const Geometry&)>& drive, bool& found);
+                             const std::function<void(const Geometry&)>& drive, bool& found,
+                             const DrivenRunOptions& options = {});
 
 // A display of the test's own, so that no other test's pointer, keys or windows meet this one's;
 // $DISPLAY names it while the object lives.
