@@ -193,23 +193,11 @@ TEST_F(SceneOrientationProgram, LabelsReadUprightAndTheAxesGlyphPointsAsTheScene
     s.dragging = shots / "dragging.png";
     DrivenRunOptions options;
     options.timeoutSeconds = 240;
-    // The labels are unsaved changes: the exit question's focus is on "No"; the keyboard moves it
-    // to "Yes" and presses it.
-    options.afterClose = [] {
-        pause(2);
-        for (const char* key : {"Left", "space"}) {
-            xdotool({"keydown", key});
-            pause(0.4);
-            xdotool({"keyup", key});
-            pause(0.8);
-        }
-    };
+    // The labels are unsaved changes.
+    options.afterClose = answerYesToExitQuestion;
     bool found = false;
     const ChildResult result = runDrivenProgram({cif}, 12, [&](const Geometry&) {
-        xdotool({"mousemove", "5", "5"});
-        pause(2);
-        photograph(s.start);
-        const QImage start = loadImage(s.start);
+        const QImage start = photographAtRest(s.start);
         s.view = viewImageArea(start);
         if (s.view.width() < 200 || s.view.height() < 200)
             return;

@@ -40,6 +40,25 @@ QImage loadImage(const std::filesystem::path& file)
     return image;
 }
 
+QImage photographAtRest(const std::filesystem::path& file)
+{
+    xdotool({"mousemove", "5", "5"});
+    pause(2);
+    photograph(file);
+    return loadImage(file);
+}
+
+void answerYesToExitQuestion()
+{
+    pause(2);
+    for (const char* key : {"Left", "space"}) {
+        xdotool({"keydown", key});
+        pause(0.4);
+        xdotool({"keyup", key});
+        pause(0.8);
+    }
+}
+
 int differingPixels(const QImage& a, const QImage& b, const QRect& area)
 {
     const QRect clipped = area.intersected(a.rect()).intersected(b.rect());
@@ -93,6 +112,13 @@ std::string output(const QString& program, const QStringList& args)
 }
 
 } // namespace
+
+void clickInWindow(const Geometry& g, QPoint p)
+{
+    xdotool({"mousemove", QString::number(g.x + p.x()), QString::number(g.y + p.y())});
+    pause(0.7);
+    xdotool({"click", "1"});
+}
 
 bool windowGeometry(int pid, Geometry& g)
 {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QStringList>
@@ -29,6 +30,12 @@ void pause(double seconds);
 // A screenshot of the whole display into the file.
 void photograph(const std::filesystem::path& file);
 QImage loadImage(const std::filesystem::path& file);
+// Rests the pointer in the display's top-left corner, lets the frames of the movement end and
+// photographs the display into the file; answers the picture.
+QImage photographAtRest(const std::filesystem::path& file);
+// Answers the question about unsaved changes at the close with "Yes": its focus rests on "No",
+// one step left.
+void answerYesToExitQuestion();
 
 // Pixels that differ between two images of one size within the area (clipped to the images).
 int differingPixels(const QImage& a, const QImage& b, const QRect& area);
@@ -50,6 +57,9 @@ Box viewImageArea(const QImage& image);
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
+// A left click at a point of the window (from its top-left corner) once the pointer has rested
+// there for a frame or two.
+void clickInWindow(const Geometry& g, QPoint p);
 // The first window of the process and its geometry; false while it has none.
 bool windowGeometry(int pid, Geometry& g);
 

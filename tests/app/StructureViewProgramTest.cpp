@@ -34,18 +34,11 @@ constexpr QPoint kSelectAll(340, 84);
 constexpr QPoint kExportButton(17, 181);   // the sidebar's camera
 constexpr QPoint kRenderImageItem(125, 184);
 
-void clickAt(const Geometry& g, QPoint p)
-{
-    xdotool({"mousemove", QString::number(g.x + p.x()), QString::number(g.y + p.y())});
-    pause(0.7);
-    xdotool({"click", "1"});
-}
-
 void menuItem(const Geometry& g, QPoint menu, QPoint item)
 {
-    clickAt(g, menu);
+    clickInWindow(g, menu);
     pause(1.5);
-    clickAt(g, item);
+    clickInWindow(g, item);
 }
 
 void restPointer(const Geometry& g) { xdotool({"mousemove", QString::number(g.x + 5), QString::number(g.y + 500)}); }
@@ -123,17 +116,8 @@ TEST_F(StructureViewProgram, RutileGetsOneSolidOctahedronStripedOnlyWhenSelected
                    selected = shots / "selected.png";
     DrivenRunOptions options;
     options.timeoutSeconds = 240;
-    // The fill and the polyhedra are unsaved changes: the exit question's focus is on "No"; the
-    // keyboard moves it to "Yes" and presses it.
-    options.afterClose = [] {
-        pause(2);
-        for (const char* key : {"Left", "space"}) {
-            xdotool({"keydown", key});
-            pause(0.4);
-            xdotool({"keyup", key});
-            pause(0.8);
-        }
-    };
+    // The fill and the polyhedra are unsaved changes.
+    options.afterClose = answerYesToExitQuestion;
     bool found = false;
     const ChildResult result = runDrivenProgram({cif}, 12, [&](const Geometry& g) {
         menuItem(g, kBuildMenu, kFillUnitCell);

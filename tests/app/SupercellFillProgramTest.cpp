@@ -72,10 +72,7 @@ TEST_F(SupercellFillProgram, ASupercellPastTheFillMaximumOpensTheDialogInsteadOf
         if (!waitForLog("First image of", 1, 90))
             return;
         pause(4);
-        xdotool({"mousemove", "5", "5"});
-        pause(2);
-        photograph(s.before);
-        const QImage before = loadImage(s.before);
+        const QImage before = photographAtRest(s.before);
         s.image = viewImageArea(before);
         if (s.image.width() < 100 || s.image.height() < 100)
             return;

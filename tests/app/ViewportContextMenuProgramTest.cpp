@@ -63,10 +63,7 @@ TEST_F(ViewportContextMenuProgram, TheStripFadesARightClickOnAnAtomOpensThatAtom
     s.viewPopup = shots / "view-popup.png";
     bool found = false;
     const ChildResult result = runDrivenProgram({cif}, 12, [&](const Geometry&) {
-        xdotool({"mousemove", "5", "5"});
-        pause(2);
-        photograph(s.before);
-        const QImage before = loadImage(s.before);
+        const QImage before = photographAtRest(s.before);
         s.image = viewImageArea(before);
         if (s.image.width() < 100 || s.image.height() < 100)
             return;
