@@ -1,7 +1,8 @@
 // The real program under its own test display with the software GPU, driven through its menus:
 // on a filled rutile cell "Add Polyhedra to Metal Centers" makes the one TiO6 octahedron whose
 // six oxygens lie in the cell (the corner titaniums lack neighbours there), drawn as solid faces
-// while nothing is selected and striped once it is; Render Image to File shows that structure in
+// while nothing is selected and striped once it is; a 2 × 2 × 2 rock-salt supercell gets the 13
+// NaCl6 octahedra of the sodiums at least half a cell from its faces; Render Image to File shows that structure in
 // its preview; on a molecule without metal centres the command says "No Polyhedra Created"; and
 // closing the current of two documents shows the other one's view without further input.
 #include "AppTestSupport.h"
@@ -33,6 +34,8 @@ constexpr QPoint kSelectionMenu(331, 20);
 constexpr QPoint kSelectAll(340, 84);
 constexpr QPoint kExportButton(17, 181);   // the sidebar's camera
 constexpr QPoint kRenderImageItem(125, 184);
+constexpr QPoint kFillButton(504, 870);   // the view bar's third button; its popup opens above
+constexpr QPoint kSupercell222(550, 614);
 
 void menuItem(const Geometry& g, QPoint menu, QPoint item)
 {
@@ -208,4 +211,35 @@ TEST_F(StructureViewProgram, AMoleculeGetsTheNoPolyhedraNoticeAndClosingADocumen
                           view.height() * 15 / 100);
     EXPECT_GT(changedPixels(d, c, noticeBox).size(), 3000u) << "no notice over the view";
     EXPECT_EQ(readFile(programLogPath()).find("Polyhedra: "), std::string::npos);
+}
+
+TEST_F(StructureViewProgram, ARockSaltSupercellGetsItsThirteenOctahedra)
+{
+    const fs::path shots = scratchDirectory("rock-salt-polyhedra");
+    const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/cif/NaCl.cif";
+    const fs::path filled = shots / "filled.png", faces = shots / "faces.png";
+    DrivenRunOptions options;
+    options.afterClose = answerYesToExitQuestion;
+    bool found = false;
+    const ChildResult result = runDrivenProgram({cif}, 12, [&](const Geometry& g) {
+        menuItem(g, kFillButton, kSupercell222);
+        restPointer(g);
+        pause(4);
+        photograph(filled);
+        menuItem(g, kBuildMenu, kAddPolyhedra);
+        restPointer(g);
+        pause(4);
+        photograph(faces);
+    }, found, options);
+    expectCleanRun(result);
+    ASSERT_TRUE(found) << "no window geometry";
+    // Sodium sits on the face-centred lattice; in the supercell (side 2) those whose coordinates
+    // all lie in {1/2, 1, 3/2} have their six chlorines: 13 of those 27 points are sodium sites.
+    const std::string log = readFile(programLogPath());
+    EXPECT_NE(log.find("Polyhedra: 13 created."), std::string::npos) << log;
+    const QImage without = loadImage(filled), with = loadImage(faces);
+    ASSERT_FALSE(without.isNull() || with.isNull());
+    const Box view = viewImageArea(without);
+    ASSERT_GT(view.width(), 200) << "no view image";
+    EXPECT_GT(changedPixels(without, with, sceneArea(view)).size(), 40000u) << "no octahedra on the screen";
 }
