@@ -2,9 +2,10 @@
 // on a filled rutile cell "Add Polyhedra to Metal Centers" makes the one TiO6 octahedron whose
 // six oxygens lie in the cell (the corner titaniums lack neighbours there), drawn as solid faces
 // while nothing is selected and striped once it is; a 2 × 2 × 2 rock-salt supercell gets the 13
-// NaCl6 octahedra of the sodiums at least half a cell from its faces; Render Image to File shows that structure in
-// its preview; on a molecule without metal centres the command says "No Polyhedra Created"; and
-// closing the current of two documents shows the other one's view without further input.
+// NaCl6 octahedra of the sodiums at least half a cell from its faces; Render Image to File shows
+// the structure in its preview and stops a turning view; on a molecule without metal centres
+// the command says "No Polyhedra Created"; and closing the current of two documents shows the
+// other one's view without further input.
 #include "AppTestSupport.h"
 #include "DrivenProgramFixture.h"
 #include "ScreenTestSupport.h"
@@ -32,8 +33,13 @@ constexpr QPoint kFillUnitCell(300, 252);
 constexpr QPoint kAddPolyhedra(330, 308);
 constexpr QPoint kSelectionMenu(331, 20);
 constexpr QPoint kSelectAll(340, 84);
+constexpr QPoint kDeselectAll(340, 140);
+constexpr QPoint kRotationButton(460, 870);   // the view bar's second button
+constexpr QPoint kXSpeedSlider(638, 702);     // in its popup, at 0 deg/s
+constexpr QPoint kViewBackground(900, 200);
 constexpr QPoint kExportButton(17, 181);   // the sidebar's camera
 constexpr QPoint kRenderImageItem(125, 184);
+const QRect kRenderPreview(965, 295, 110, 110);   // the dialog's preview box
 constexpr QPoint kFillButton(504, 870);   // the view bar's third button; its popup opens above
 constexpr QPoint kSupercell222(550, 614);
 
@@ -50,8 +56,6 @@ int channelDistance(QRgb a, QRgb b)
 {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
 }
-
-QRect rectOf(const Box& b) { return QRect(b.left, b.top, b.width(), b.height()); }
 
 // The pixels that changed from `before` to `after` within the area.
 std::vector<QPoint> changedPixels(const QImage& before, const QImage& after, const QRect& area)
@@ -115,8 +119,9 @@ TEST_F(StructureViewProgram, RutileGetsOneSolidOctahedronStripedOnlyWhenSelected
 {
     const fs::path shots = scratchDirectory("polyhedra");
     const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/cif/TiO2_rutile.cif";
-    const fs::path filled = shots / "filled.png", faces = shots / "faces.png", dialog = shots / "render-dialog.png",
-                   selected = shots / "selected.png";
+    const fs::path filled = shots / "filled.png", faces = shots / "faces.png", selected = shots / "selected.png",
+                   turning = shots / "turning.png", turned = shots / "turned.png", dialog = shots / "render-dialog.png",
+                   still = shots / "still.png";
     DrivenRunOptions options;
     options.timeoutSeconds = 240;
     // The fill and the polyhedra are unsaved changes.
@@ -131,16 +136,40 @@ TEST_F(StructureViewProgram, RutileGetsOneSolidOctahedronStripedOnlyWhenSelected
         restPointer(g);
         pause(3);
         photograph(faces);
-        menuItem(g, kExportButton, kRenderImageItem);
-        restPointer(g);
-        pause(3);
-        photograph(dialog);
-        xdotool({"key", "Escape"});
-        pause(1.5);
         menuItem(g, kSelectionMenu, kSelectAll);
         restPointer(g);
         pause(3);
         photograph(selected);
+        menuItem(g, kSelectionMenu, kDeselectAll);
+        // A turn from the bar's rotation popup: its X speed dragged up, the popup closed by a
+        // click on the view's background.
+        clickInWindow(g, kRotationButton);
+        pause(1.5);
+        xdotool({"mousemove", QString::number(g.x + kXSpeedSlider.x()), QString::number(g.y + kXSpeedSlider.y())});
+        pause(0.7);
+        xdotool({"mousedown", "1"});
+        pause(0.3);
+        for (int dx = 10; dx <= 50; dx += 10) {
+            xdotool({"mousemove", QString::number(g.x + kXSpeedSlider.x() + dx), QString::number(g.y + kXSpeedSlider.y())});
+            pause(0.2);
+        }
+        xdotool({"mouseup", "1"});
+        pause(0.5);
+        clickInWindow(g, kViewBackground);
+        restPointer(g);
+        pause(1.5);
+        photograph(turning);
+        pause(1);
+        photograph(turned);
+        // Opening Render Image to File stops the turn.
+        menuItem(g, kExportButton, kRenderImageItem);
+        restPointer(g);
+        pause(3);
+        photograph(dialog);
+        pause(1.5);
+        photograph(still);
+        xdotool({"key", "Escape"});
+        pause(1.5);
     }, found, options);
     expectCleanRun(result);
     ASSERT_TRUE(found) << "no window geometry";
@@ -159,17 +188,15 @@ TEST_F(StructureViewProgram, RutileGetsOneSolidOctahedronStripedOnlyWhenSelected
     EXPECT_LT(plain, 0.05) << "the faces of the unselected octahedron are striped";
     EXPECT_GT(marked, 0.08) << "the faces of the selected octahedron carry no stripes";
 
-    // The dialog stands over the view; its preview is the one light patch in it, with the red
-    // oxygens of the structure.
-    Box dialogBox;
-    for (const QPoint& p : changedPixels(with, preview, scene))
-        if (qRed(preview.pixel(p)) < 90 && qGreen(preview.pixel(p)) < 90)
-            dialogBox.add(p.x(), p.y());
-    ASSERT_GT(dialogBox.width(), 300) << "no Render Image to File dialog";
-    const QRect inDialog = rectOf(dialogBox);
-    EXPECT_GT(countPixels(preview, inDialog, [](QRgb p) { return isViewBackground(p); }), 4000)
+    // The turn, then the dialog over a scene that stands still, with the structure in its
+    // preview box (the view's light background and the red oxygens).
+    const QImage a = loadImage(turning), b = loadImage(turned), stillShot = loadImage(still);
+    ASSERT_FALSE(a.isNull() || b.isNull() || stillShot.isNull());
+    ASSERT_GT(differingPixels(a, b, scene), 2000) << "the view did not turn";
+    EXPECT_LT(differingPixels(preview, stillShot, scene), 100) << "the view kept turning with the dialog open";
+    EXPECT_GT(countPixels(preview, kRenderPreview, [](QRgb p) { return isViewBackground(p); }), 3000)
         << "the dialog's preview is empty";
-    EXPECT_GT(countPixels(preview, inDialog, isOxygenRed), 20) << "the preview does not show the structure";
+    EXPECT_GT(countPixels(preview, kRenderPreview, isOxygenRed), 20) << "the preview does not show the structure";
 }
 
 TEST_F(StructureViewProgram, AMoleculeGetsTheNoPolyhedraNoticeAndClosingADocumentShowsTheOtherAtOnce)
