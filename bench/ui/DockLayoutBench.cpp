@@ -4,8 +4,12 @@
 //    selected tab of each node drawn), with the dock-space window, splitters and tab strips;
 //  - BM_DockFrame/1: twenty docked windows spread over the layout's nodes and four floating ones;
 //  - BM_PlainFrame/0 and /1: the same frames without the dock layer: the windows the dock layer
-//    drew, begun directly at the rectangles it gave them, no strips, splitters or bookkeeping.
-// The share is BM_DockFrame / BM_PlainFrame − 1 for each layout.
+//    drew, begun directly where it put them, no strips, splitters or bookkeeping. A docked
+//    window's plain twin takes its whole node, its title bar where the tab strip is, so that
+//    both show the same content area (less by the strip's extra height for the docked one).
+// The share is BM_DockFrame / BM_PlainFrame − 1 for each layout. Timings on a shared machine
+// scatter by more than the share; bench/ui/dock-frame-instructions.sh counts the instructions of
+// one measured frame of each under callgrind, which does not scatter.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -75,7 +79,9 @@ Layout prepare(bool crowded)
     return out;
 }
 
-void dockFrame(const Layout& layout)
+// Not inlined: callgrind then counts the measured frames apart from the warm-up ones, which
+// build the windows (see the warmUp functions).
+[[gnu::noinline]] void dockFrame(const Layout& layout)
 {
     UI::DockLayout& dock = UI::dockLayout();
     ImGui::NewFrame();
@@ -100,19 +106,26 @@ struct Placed {
     ImVec2 pos, size;
 };
 
-// The windows the dock layer drew in its last frame, where it drew them.
+// The windows the dock layer drew in its last frame, where it drew them: a docked one over its
+// node's rectangle (title bar and window), a floating one at its own.
 std::vector<Placed> drawnWindows(const Layout& layout)
 {
+    const UI::DockLayout& dock = UI::dockLayout();
     std::vector<Placed> out;
     for (const std::string& name : layout.windows) {
         ImGuiWindow* window = ImGui::FindWindowByName(name.c_str());
-        if (window != nullptr && window->WasActive)
+        if (window == nullptr || !window->WasActive)
+            continue;
+        const int node = dock.nodeOfWindow(UI::windowIdOf(name));
+        if (node >= 0)
+            out.push_back({name + "##plain", dock.nodes()[node].pos, dock.nodes()[node].size});
+        else
             out.push_back({name + "##plain", window->Pos, window->Size});
     }
     return out;
 }
 
-void plainFrame(const std::vector<Placed>& windows)
+[[gnu::noinline]] void plainFrame(const std::vector<Placed>& windows)
 {
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -131,12 +144,25 @@ void plainFrame(const std::vector<Placed>& windows)
     ImGui::Render();
 }
 
+// The first frames create the windows and their tab bars; they are called from here, so that a
+// profile tells them apart from the frames the benchmark loop measures.
+[[gnu::noinline]] void warmUp(const Layout& layout)
+{
+    for (int i = 0; i < 5; ++i)
+        dockFrame(layout);
+}
+
+[[gnu::noinline]] void warmUp(const std::vector<Placed>& windows)
+{
+    for (int i = 0; i < 5; ++i)
+        plainFrame(windows);
+}
+
 void BM_DockFrame(benchmark::State& state)
 {
     ImGuiContext* gui = createHeadlessGui(kDisplay);
     const Layout layout = prepare(state.range(0) != 0);
-    for (int i = 0; i < 5; ++i)
-        dockFrame(layout);
+    warmUp(layout);
     for (auto _ : state)
         dockFrame(layout);
     state.counters["windows_drawn"] = static_cast<double>(drawnWindows(layout).size());
@@ -148,11 +174,9 @@ void BM_PlainFrame(benchmark::State& state)
 {
     ImGuiContext* gui = createHeadlessGui(kDisplay);
     const Layout layout = prepare(state.range(0) != 0);
-    for (int i = 0; i < 5; ++i)
-        dockFrame(layout);
+    warmUp(layout);
     const std::vector<Placed> windows = drawnWindows(layout);
-    for (int i = 0; i < 5; ++i)
-        plainFrame(windows);
+    warmUp(windows);
     for (auto _ : state)
         plainFrame(windows);
     state.counters["windows_drawn"] = static_cast<double>(windows.size());

@@ -1,17 +1,18 @@
 // The real program under a display of its own with the software GPU: the user drags the left
 // column's splitter and pulls the Navigator's tab onto the Inspector's node with xdotool, quits,
 // and at the next start the column keeps its new width and the Navigator sits beside the
-// Inspector, read back from "UI.ini".
+// Inspector, read back from "UI.ini". The Powder Pattern window, which opens floating, is docked
+// by its title and opens in that node again after a restart.
 #include "AppTestSupport.h"
+#include "DrivenProgramFixture.h"
+#include "MenuTestSupport.h"
 #include "ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
-#include <cstdlib>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -182,11 +183,14 @@ QImage shoot(const fs::path& file)
     return app_test::loadImage(file);
 }
 
-app_test::ChildResult runDriven(const std::function<void()>& drive)
+app_test::ChildResult runDriven(const std::function<void()>& drive, const std::string& file = {})
 {
     std::thread driver;
+    std::vector<std::string> args = {"--software-GPU"};
+    if (!file.empty())
+        args.push_back(file);
     const app_test::ChildResult result = app_test::runProgram(
-        app_test::quorvinPath(), {"--software-GPU"}, {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}},
+        app_test::quorvinPath(), args, {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}},
         {}, 180, [&](int pid) {
             driver = std::thread([pid, &drive] {
                 if (app_test::windowsOfProcess(pid, 60, false) == 0)
@@ -201,26 +205,81 @@ app_test::ChildResult runDriven(const std::function<void()>& drive)
     return result;
 }
 
-void expectCleanRun(const app_test::ChildResult& result)
+void click(int x, int y)
 {
-    EXPECT_FALSE(result.timedOut) << result.err;
-    EXPECT_TRUE(result.exited) << result.err;
-    EXPECT_EQ(result.code, 0) << result.err;
+    moveTo(x, y);
+    pause(0.5);
+    xdotool({"click", "1"});
+}
+
+// "Powder Pattern…", the fifth item of the Properties menu, the seventh title of the menu bar.
+bool openPowderPattern(const fs::path& shots)
+{
+    std::vector<app_test::Span> titles, lines;
+    for (int i = 0; i < 10 && titles.size() < 7; ++i) {
+        titles = app_test::menuTitles(shoot(shots / "bar.png"));
+        if (titles.size() < 7)
+            pause(2);
+    }
+    if (titles.size() < 7)
+        return false;
+    click(titles[6].middle(), 20);
+    for (int i = 0; i < 10 && lines.size() < 5; ++i) {
+        pause(1);
+        app_test::photograph(shots / "menu.png");
+        lines = app_test::menuLines(app_test::loadImage(shots / "menu.png"), titles[6].first);
+    }
+    if (lines.size() < 5)
+        return false;
+    click(titles[6].first + 40, lines[4].middle());
+    pause(4);
+    return true;
+}
+
+// The top row of a floating window's title bar: the first of ten rows below the menu bar that
+// each hold one run of the focused title's blue over half the screen's width (a tab bar's
+// underline is one row). -1 when there is none.
+int floatingTitleRow(const QImage& image)
+{
+    if (image.isNull())
+        return -1;
+    const auto wide = [&](int y) {
+        for (const app_test::Span& run : app_test::runs(0, image.width(), 3, [&](int x) { return isTab(image.pixel(x, y)); }))
+            if (run.last - run.first > image.width() / 2)
+                return true;
+        return false;
+    };
+    for (int y = 45; y + 10 < image.height(); ++y) {
+        bool all = true;
+        for (int k = 0; k < 10 && all; ++k)
+            all = wide(y + k);
+        if (all)
+            return y;
+    }
+    return -1;
 }
 
 } // namespace
 
-TEST(DockLayoutProgram, ADraggedSplitterAndTabSurviveARestart)
-{
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs the test display";
-    if (!app_test::haveTool("import") || !app_test::haveTool("xdotool") || !app_test::haveTool("Xvfb"))
-        GTEST_SKIP() << "needs ImageMagick's import, xdotool and Xvfb";
-    const auto display = std::make_unique<app_test::OwnDisplay>();
-    ASSERT_TRUE(display->ready()) << "Xvfb did not start";
-    const fs::path shots = app_test::scratchDirectory("dock-layout");
+using app_test::expectCleanRun;
+
+// A display of its own, and no layout file: the program starts with the default layout.
+class DockLayoutProgram : public app_test::DrivenProgramTest {
+protected:
+    void SetUp() override
+    {
+        DrivenProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        fs::remove(layoutFile);
+    }
+
     const fs::path layoutFile = app_test::programLogPath().parent_path().parent_path() / "UI.ini";
-    fs::remove(layoutFile);
+};
+
+TEST_F(DockLayoutProgram, ADraggedSplitterAndTabSurviveARestart)
+{
+    const fs::path shots = app_test::scratchDirectory("dock-layout");
 
     Column before, widened, moved, restarted;
     const app_test::ChildResult first = runDriven([&] {
@@ -257,4 +316,55 @@ TEST(DockLayoutProgram, ADraggedSplitterAndTabSurviveARestart)
     EXPECT_NEAR(restarted.splitter, moved.splitter, 1) << "the column keeps its width";
     EXPECT_EQ(restarted.upperTabs.size(), 1u);
     EXPECT_EQ(restarted.lowerTabs.size(), 3u) << "the Navigator is still beside the Inspector";
+}
+
+TEST_F(DockLayoutProgram, ThePowderPatternDocksByItsTitleAndOpensThereAgain)
+{
+    const fs::path shots = app_test::scratchDirectory("dock-powder");
+    const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_inorganic/2104737_Si.cif";
+
+    Column before, docked, reopened;
+    bool opened = false, openedAgain = false;
+    int title = -1, dockedTitle = -1, reopenedTitle = -1;
+    const app_test::ChildResult first = runDriven(
+        [&] {
+            before = readColumn(shoot(shots / "before.png"));
+            if (!before.found || !(opened = openPowderPattern(shots)))
+                return;
+            const QImage floating = shoot(shots / "floating.png");
+            title = floatingTitleRow(floating);
+            if (title < 0)
+                return;
+            // Its title onto the centre target of the Navigator's node.
+            drag(floating.width() / 2, title + 8, (before.left + before.splitter) / 2, (before.top + before.middle) / 2);
+            const QImage after = shoot(shots / "docked.png");
+            docked = readColumn(after);
+            dockedTitle = floatingTitleRow(after);
+        },
+        cif);
+    expectCleanRun(first);
+    ASSERT_TRUE(before.found) << (shots / "before.png");
+    EXPECT_EQ(before.upperTabs.size(), 2u) << "Navigator and Previews";
+    ASSERT_TRUE(opened) << "the Properties menu did not open: " << (shots / "menu.png");
+    ASSERT_GE(title, 0) << "the window did not open floating: " << (shots / "floating.png");
+    ASSERT_TRUE(docked.found) << (shots / "docked.png");
+    EXPECT_EQ(docked.upperTabs.size(), 3u) << "the window joined the Navigator's node: " << (shots / "docked.png");
+    EXPECT_EQ(dockedTitle, -1) << "no floating window left";
+    ASSERT_TRUE(fs::exists(layoutFile));
+    EXPECT_NE(app_test::readFile(layoutFile).find(",###PXRD\n"), std::string::npos);
+
+    const app_test::ChildResult second = runDriven(
+        [&] {
+            if (!(openedAgain = openPowderPattern(shots)))
+                return;
+            const QImage after = shoot(shots / "reopened.png");
+            reopened = readColumn(after);
+            reopenedTitle = floatingTitleRow(after);
+        },
+        cif);
+    expectCleanRun(second);
+    ASSERT_TRUE(openedAgain) << (shots / "menu.png");
+    ASSERT_TRUE(reopened.found) << (shots / "reopened.png");
+    EXPECT_EQ(reopened.upperTabs.size(), 3u) << "opened in its node again: " << (shots / "reopened.png");
+    EXPECT_EQ(reopenedTitle, -1) << "not floating";
 }

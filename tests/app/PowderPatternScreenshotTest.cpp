@@ -2,6 +2,7 @@
 // line, the Properties menu opened and "Powder Pattern…" chosen with xdotool, and the screen then
 // shows the diffractogram: a long baseline of the plot-line colour with peaks rising from it.
 #include "AppTestSupport.h"
+#include "MenuTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,12 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using app_test::menuLines;
+using app_test::menuTitles;
+using app_test::runs;
+using app_test::Span;
 
 namespace {
-
-// Menu titles and items: the default dark theme's text is white.
-bool isText(QRgb pixel) { return qRed(pixel) > 180 && qGreen(pixel) > 180 && qBlue(pixel) > 180; }
 
 // The default dark theme's plot-line colour, 156 grey, and the shades a thin antialiased line of
 // it leaves on the dark plot area (a horizontal line spread over two rows is about 88 grey);
@@ -28,52 +30,6 @@ bool isPlotLine(QRgb pixel)
 {
     const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
     return r >= 60 && r <= 175 && std::abs(r - g) <= 5 && std::abs(g - b) <= 5;
-}
-
-struct Span {
-    int first = 0;
-    int last = 0;
-    int middle() const { return (first + last) / 2; }
-};
-
-// Runs of indices in [from, to) for which `marked` holds, joined across gaps below `gap`.
-template <class Marked>
-std::vector<Span> runs(int from, int to, int gap, Marked marked)
-{
-    std::vector<Span> out;
-    for (int i = from; i < to; ++i) {
-        if (!marked(i))
-            continue;
-        if (!out.empty() && i - out.back().last < gap)
-            out.back().last = i;
-        else
-            out.push_back({i, i});
-    }
-    return out;
-}
-
-// The menu titles of the main menu bar (the top 45 rows), left to right.
-std::vector<Span> menuTitles(const QImage& image)
-{
-    return runs(0, image.width(), 15, [&](int x) {
-        for (int y = 0; y < 45; ++y)
-            if (isText(image.pixel(x, y)))
-                return true;
-        return false;
-    });
-}
-
-// The text lines of an open menu below the bar, in the columns [left, left + 150).
-std::vector<Span> menuLines(const QImage& image, int left)
-{
-    std::vector<Span> lines = runs(45, std::min(image.height(), 500), 4, [&](int y) {
-        for (int x = left; x < std::min(image.width(), left + 150); ++x)
-            if (isText(image.pixel(x, y)))
-                return true;
-        return false;
-    });
-    std::erase_if(lines, [](const Span& s) { return s.last - s.first < 4; });
-    return lines;
 }
 
 struct Diffractogram {

@@ -25,6 +25,7 @@ constexpr std::size_t kMaxIdLength = 256;
 constexpr float kMaxCoordinate = 100000.0f;  // a read floating window beyond this is refused
 constexpr float kMinFloatingExtent = 64.0f;
 constexpr float kMaxFloatingExtent = 16384.0f;
+constexpr int kStartFrames = 5;              // windows appearing in these keep the saved selection
 constexpr const char* kSettingsType = "QuorvinDock";
 constexpr const char* kSettingsEntry = "Dockspace";
 
@@ -83,6 +84,28 @@ void dropSquares(const DockNode& node, ImRect out[5])
         const ImVec2 m(c.x + offsets[k].x, c.y + offsets[k].y);
         out[k] = ImRect(ImVec2(m.x - t * 0.5f, m.y - t * 0.5f), ImVec2(m.x + t * 0.5f, m.y + t * 0.5f));
     }
+}
+
+// The four outer targets in DockDrop order from Left (Left, Right, Up, Down), in the middle of the
+// dock space's edges and a little inside them: clear of a collapsed strip along an edge, whose
+// drop area reaches 16 pixels in.
+void outerSquares(const DockNode& root, ImRect out[4])
+{
+    constexpr float t = 28.0f;
+    constexpr float inset = 22.0f;
+    const ImVec2 c(root.pos.x + root.size.x * 0.5f, root.pos.y + root.size.y * 0.5f);
+    const float near = inset + t * 0.5f;
+    const ImVec2 mids[4] = {{root.pos.x + near, c.y},
+                            {root.pos.x + root.size.x - near, c.y},
+                            {c.x, root.pos.y + near},
+                            {c.x, root.pos.y + root.size.y - near}};
+    for (int k = 0; k < 4; ++k)
+        out[k] = ImRect(ImVec2(mids[k].x - t * 0.5f, mids[k].y - t * 0.5f), ImVec2(mids[k].x + t * 0.5f, mids[k].y + t * 0.5f));
+}
+
+bool sameColour(const ImVec4& a, const ImVec4& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
 
 // A collapsed node is a thin strip: a drop anywhere near it joins it.
@@ -169,6 +192,51 @@ int DockLayout::split(int node, DockDirection direction, float ratio, int* remai
     return first + atSide;
 }
 
+int DockLayout::splitRoot(DockDirection direction, float ratio)
+{
+    const bool vertical = direction == DockDirection::Up || direction == DockDirection::Down;
+    const int atSide = direction == DockDirection::Left || direction == DockDirection::Up ? 0 : 1;
+    const int leaf = 1 + atSide;
+    const int content = 2 - atSide;
+    std::vector<DockNode> old = std::move(nodes_);
+    nodes_.clear();
+    nodes_.reserve(old.size() + 2);
+    DockNode top;
+    top.id = old[0].id;   // the root keeps the dock space id
+    top.children[0] = 1;
+    top.children[1] = 2;
+    top.vertical = vertical;
+    top.ratio = atSide == 0 ? ratio : 1.0f - ratio;
+    top.pos = old[0].pos;
+    top.size = old[0].size;
+    nodes_.push_back(std::move(top));
+    // The two children come right after the root, the old tree after them: parents stay before
+    // their children.
+    DockNode moved = std::move(old[0]);
+    moved.id = 0;
+    moved.parent = 0;
+    for (int& c : moved.children)
+        if (c >= 0)
+            c += 2;
+    DockNode added;
+    added.parent = 0;
+    nodes_.resize(3);
+    nodes_[content] = std::move(moved);
+    nodes_[leaf] = std::move(added);
+    for (std::size_t k = 1; k < old.size(); ++k) {
+        DockNode node = std::move(old[k]);
+        node.parent = node.parent == 0 ? content : node.parent + 2;
+        for (int& c : node.children)
+            if (c >= 0)
+                c += 2;
+        nodes_.push_back(std::move(node));
+    }
+    nodes_[content].id = freshId();
+    nodes_[leaf].id = freshId();
+    layout(nodes_[0].pos, nodes_[0].size);
+    return leaf;
+}
+
 void DockLayout::dockWindow(std::string_view windowId, int node)
 {
     if (node < 0 || static_cast<std::size_t>(node) >= nodes_.size() || windowId.empty())
@@ -221,6 +289,17 @@ const DockFloating* DockLayout::floatingWindow(std::string_view windowId) const
 DockFloating* DockLayout::findFloating(std::string_view id)
 {
     return const_cast<DockFloating*>(floatingWindow(id));
+}
+
+DockLayout::Place DockLayout::locate(std::string_view id)
+{
+    if (DockFloating* f = findFloating(id))
+        return {-1, nullptr, f};
+    for (std::size_t i = 0; i < nodes_.size(); ++i)
+        for (DockTab& tab : nodes_[i].tabs)
+            if (tab.id == id)
+                return {static_cast<int>(i), &tab, nullptr};
+    return {};
 }
 
 void DockLayout::layout(ImVec2 pos, ImVec2 size)
@@ -306,18 +385,27 @@ bool DockLayout::isPresent(const DockTab& tab) const
     return tab.lastFrame >= frame_ - 1;
 }
 
+const DockTab* DockLayout::shownTab(int node) const
+{
+    const DockNode& n = nodes_[node];
+    const DockTab* first = nullptr;
+    for (const DockTab& tab : n.tabs) {
+        if (!isPresent(tab))
+            continue;
+        if (tab.id == n.selected)
+            return &tab;
+        if (first == nullptr)
+            first = &tab;
+    }
+    return first;
+}
+
 std::string DockLayout::selectedTab(int node) const
 {
     if (node < 0 || static_cast<std::size_t>(node) >= nodes_.size())
         return {};
-    const DockNode& n = nodes_[node];
-    for (const DockTab& tab : n.tabs)
-        if (tab.id == n.selected && isPresent(tab))
-            return tab.id;
-    for (const DockTab& tab : n.tabs)
-        if (isPresent(tab))
-            return tab.id;
-    return {};
+    const DockTab* shown = shownTab(node);
+    return shown == nullptr ? std::string() : shown->id;
 }
 
 DockTab* DockLayout::findTab(int node, std::string_view id)
@@ -422,27 +510,36 @@ void DockLayout::floatWindow(std::string_view windowId, ImVec2 pos, ImVec2 size)
     markDirty();
 }
 
+bool DockLayout::canSplit(int node, DockDrop where) const
+{
+    // Both parts must keep their minimum size.
+    const bool vertical = verticalDrop(where);
+    return along(nodes_[node].size, vertical) - kSplitterWidth >= kMinNodeExtent + along(minimumSize(node), vertical);
+}
+
 bool DockLayout::dropWindow(std::string_view windowId, DockDropTarget target)
 {
     if (target.node < 0 || static_cast<std::size_t>(target.node) >= nodes_.size() || target.where == DockDrop::None
-        || !nodes_[target.node].isLeaf() || windowId.empty())
+        || windowId.empty())
         return false;
     const DockNode& into = nodes_[target.node];
-    const bool alone = into.tabs.size() == 1 && into.tabs.front().id == windowId;
-    if (alone && !into.central)
-        return false;
-    if (target.where == DockDrop::Centre && findTab(target.node, windowId) != nullptr)
-        return false;
-    if (target.where != DockDrop::Centre) {
-        // Both parts must keep their minimum size.
-        const bool vertical = verticalDrop(target.where);
-        const float avail = along(into.size, vertical) - kSplitterWidth;
-        if (avail < kMinNodeExtent + along(minimumSize(target.node), vertical))
+    if (target.outer) {
+        if (target.node != 0 || target.where == DockDrop::Centre || into.isLeaf() || !canSplit(0, target.where))
+            return false;
+    } else {
+        if (!into.isLeaf())
+            return false;
+        const bool alone = into.tabs.size() == 1 && into.tabs.front().id == windowId;
+        if (alone && !into.central)
+            return false;
+        if (target.where == DockDrop::Centre && findTab(target.node, windowId) != nullptr)
+            return false;
+        if (target.where != DockDrop::Centre && !canSplit(target.node, target.where))
             return false;
     }
     const std::uint32_t targetId = into.id;
     std::optional<DockTab> tab = undockWindow(windowId);
-    int node = nodeIndex(targetId);
+    int node = target.outer ? 0 : nodeIndex(targetId);
     // The window's node went, and the target, its sibling, took the place of their parent: it
     // kept its id unless that parent was the root.
     if (node < 0 && nodes_[0].isLeaf())
@@ -454,11 +551,14 @@ bool DockLayout::dropWindow(std::string_view windowId, DockDropTarget target)
     if (target.where != DockDrop::Centre) {
         const bool vertical = verticalDrop(target.where);
         const float avail = along(nodes_[node].size, vertical) - kSplitterWidth;
-        // The new part takes half, or a quarter of the central node, which keeps the 3D view.
-        float ratio = nodes_[node].central ? 0.25f : 0.5f;
+        // The new part takes half, or a quarter of the central node, which keeps the 3D view, and
+        // of the whole dock space.
+        float ratio = nodes_[node].central || target.outer ? 0.25f : 0.5f;
         if (avail > 0.0f)
             ratio = std::clamp(ratio, kMinNodeExtent / avail, 1.0f - along(minimumSize(node), vertical) / avail);
-        node = split(node, directionOf(target.where), ratio, nullptr);
+        // Undocking the window may have left the root a leaf: then the root's split is a node's.
+        node = target.outer && !nodes_[0].isLeaf() ? splitRoot(directionOf(target.where), ratio)
+                                                   : split(node, directionOf(target.where), ratio, nullptr);
     }
     DockNode& dest = nodes_[node];
     dest.selected = moved.id;
@@ -470,6 +570,22 @@ bool DockLayout::dropWindow(std::string_view windowId, DockDropTarget target)
 }
 
 DockDropTarget DockLayout::dropTargetAt(ImVec2 point) const
+{
+    // A node's own targets come first: a narrow node along an edge has them where an outer one is.
+    const DockDropTarget inNode = nodeTargetAt(point);
+    if (inNode.where != DockDrop::None || nodes_.empty() || nodes_[0].isLeaf())
+        return inNode;
+    ImRect outer[4];
+    outerSquares(nodes_[0], outer);
+    for (int k = 0; k < 4; ++k) {
+        const auto where = static_cast<DockDrop>(k + 2);
+        if (outer[k].Contains(point) && canSplit(0, where))
+            return {0, where, true};
+    }
+    return inNode;
+}
+
+DockDropTarget DockLayout::nodeTargetAt(ImVec2 point) const
 {
     for (std::size_t i = 0; i < nodes_.size(); ++i)
         if (nodes_[i].isLeaf() && nodes_[i].collapsed && collapsedDropRect(nodes_[i]).Contains(point))
@@ -484,12 +600,8 @@ DockDropTarget DockLayout::dropTargetAt(ImVec2 point) const
         for (int k = 0; k < 5; ++k)
             if (squares[k].Contains(point)) {
                 const auto where = static_cast<DockDrop>(k + 1);
-                if (where != DockDrop::Centre) {
-                    const bool vertical = verticalDrop(where);
-                    if (along(node.size, vertical) - kSplitterWidth
-                        < kMinNodeExtent + along(minimumSize(static_cast<int>(i)), vertical))
-                        return {static_cast<int>(i), DockDrop::None};
-                }
+                if (where != DockDrop::Centre && !canSplit(static_cast<int>(i), where))
+                    return {static_cast<int>(i), DockDrop::None};
                 return {static_cast<int>(i), where};
             }
         return {static_cast<int>(i), DockDrop::None};
@@ -527,7 +639,7 @@ void DockLayout::setNextWindowNode(std::uint32_t nodeId, ImGuiCond cond)
     nextNodeCond_ = cond;
 }
 
-bool DockLayout::beginDockable(const char* name, bool* open, ImGuiWindowFlags flags)
+bool DockLayout::beginDockable(const char* name, bool* open, ImGuiWindowFlags flags, DockStart start)
 {
     const std::string_view id = windowIdOf(name);
     ImGuiContext& g = *GImGui;
@@ -535,21 +647,31 @@ bool DockLayout::beginDockable(const char* name, bool* open, ImGuiWindowFlags fl
         int node = nodeIndex(nextNode_);
         if (node == 0 && !nodes_[0].isLeaf())
             node = centralNode();   // the dock space's id stands for its central node
-        const bool placed = floatingWindow(id) != nullptr
-            || std::any_of(nodes_.begin(), nodes_.end(), [&](const DockNode& n) {
-                   return std::any_of(n.tabs.begin(), n.tabs.end(), [&](const DockTab& t) { return t.id == id; });
-               });
+        const Place was = locate(id);
+        const bool placed = was.floating != nullptr || was.tab != nullptr;
         if (node >= 0 && (nextNodeCond_ == ImGuiCond_Always || !placed) && dropWindow(id, {node, DockDrop::Centre})) {
             // Placed by the program's own rule: the central node is where unlisted windows go
             // anyway, so that placement is not kept in the layout file (one line per structure).
-            const int at = nodeOfWindow(id);
-            if (at >= 0 && nodes_[at].central)
-                findTab(at, id)->persistent = false;
+            const Place now = locate(id);
+            if (now.tab != nullptr && nodes_[now.node].central)
+                now.tab->persistent = false;
         }
         nextNode_ = 0;
         nextNodeCond_ = 0;
     }
-    if (DockFloating* f = findFloating(id)) {
+    // One lookup per window and frame: every frame begins all dockable windows.
+    Place place = locate(id);
+    if (place.floating == nullptr && place.tab == nullptr && start == DockStart::Floating) {
+        // Its first place: where the caller's next-window settings put it (read back after the
+        // window began), and from then on movable onto the drop targets like any floating one.
+        DockFloating f;
+        f.tab.id = std::string(id);
+        f.tab.persistent = true;
+        f.place = false;
+        floating_.push_back(std::move(f));
+        place.floating = &floating_.back();
+    }
+    if (DockFloating* f = place.floating) {
         f->tab.name = name;
         f->tab.lastFrame = frame_;
         if (f->place) {
@@ -566,10 +688,11 @@ bool DockLayout::beginDockable(const char* name, bool* open, ImGuiWindowFlags fl
             f->size = window->Size;
             markDirty();
         }
-        // Moved by its title: its drop targets show, and releasing over one docks it.
+        // Moved by its title: its drop targets show, and releasing over one docks it. Where it was
+        // taken is the click's offset in the window (the window has moved with the pointer since).
         if (!drag_.active && g.MovingWindow != nullptr && g.MovingWindow->RootWindow == window
-            && ImGui::IsMouseDragging(ImGuiMouseButton_Left)
-            && window->TitleBarRect().Contains(g.IO.MouseClickedPos[ImGuiMouseButton_Left])) {
+            && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && g.ActiveIdClickOffset.y >= 0.0f
+            && g.ActiveIdClickOffset.y < window->TitleBarHeight()) {
             drag_.active = true;
             drag_.floating = true;
             drag_.id = std::string(id);
@@ -577,16 +700,20 @@ bool DockLayout::beginDockable(const char* name, bool* open, ImGuiWindowFlags fl
         }
         return shown;
     }
-    const int n = nodeOfWindow(id);
-    if (n < 0) {
-        begun_.push_back(true);
-        return ImGui::Begin(name, open, flags);
-    }
-    DockTab* tab = findTab(n, id);
+    int n = place.node;
+    DockTab* tab = place.tab;
     if (tab == nullptr) {
+        n = centralNode();
+        if (n < 0) {
+            begun_.push_back(true);
+            return ImGui::Begin(name, open, flags);
+        }
         nodes_[n].tabs.push_back(DockTab{std::string(id), {}, -1000, false, false, false});
         tab = &nodes_[n].tabs.back();
     }
+    // A window opened after start-up (from a menu, or shown again) is the one the user asked to
+    // see: it takes its node's selection. The start-up set keeps the saved one.
+    const bool appears = frame_ > kStartFrames && !isPresent(*tab);
     tab->name = name;
     tab->lastFrame = frame_;
     tab->closable = open != nullptr;
@@ -598,20 +725,20 @@ bool DockLayout::beginDockable(const char* name, bool* open, ImGuiWindowFlags fl
         if (open != nullptr)
             *open = false;
     }
-    if (g.NextWindowData.Flags & ImGuiNextWindowDataFlags_HasFocus) {
-        nodes_[n].selected = tab->id;
-        nodes_[n].forceSelect = tab->id;
+    DockNode& drawing = nodes_[n];
+    if (appears || (g.NextWindowData.Flags & ImGuiNextWindowDataFlags_HasFocus)) {
+        drawing.selected = tab->id;
+        drawing.forceSelect = tab->id;
     }
     // A node draws at most two tabs a frame: the selected one and one that takes the selection
     // by asking for focus. Windows that ask for focus one after another in a frame (twenty files
     // opened at once) would otherwise each draw, and their views be recorded, under the one
     // selected last; that one is drawn from the next frame on.
-    DockNode& drawing = nodes_[n];
     if (drawing.drawnFrame != g.FrameCount) {
         drawing.drawnFrame = g.FrameCount;
         drawing.drawnInFrame = 0;
     }
-    if (selectedTab(n) != id || drawing.drawnInFrame >= 2) {
+    if (shownTab(n) != tab || drawing.drawnInFrame >= 2) {
         // Not drawn this frame: what the caller set for the next window must not reach another.
         g.NextWindowData.ClearFlags();
         begun_.push_back(false);
@@ -620,10 +747,9 @@ bool DockLayout::beginDockable(const char* name, bool* open, ImGuiWindowFlags fl
     ++drawing.drawnInFrame;
     // A docked window takes its node's rectangle; size constraints do not apply to it.
     g.NextWindowData.Flags &= ~ImGuiNextWindowDataFlags_HasSizeConstraint;
-    const DockNode& node = nodes_[n];
     const float strip = tabStripHeight();
-    ImGui::SetNextWindowPos(ImVec2(node.pos.x, node.pos.y + strip), ImGuiCond_Always);
-    ImGui::SetNextWindowSize(ImVec2(node.size.x, std::max(1.0f, node.size.y - strip)), ImGuiCond_Always);
+    ImGui::SetNextWindowPos(ImVec2(drawing.pos.x, drawing.pos.y + strip), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(drawing.size.x, std::max(1.0f, drawing.size.y - strip)), ImGuiCond_Always);
     flags |= ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove
         | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
     begun_.push_back(true);
@@ -701,21 +827,20 @@ void DockLayout::drawSplitters()
     ImGui::SetCursorPos(remembered);
 }
 
-void DockLayout::drawDropTargets(DockDropTarget hovered) const
+void DockLayout::drawDropTargets(DockDropTarget target, int underPointer) const
 {
-    if (hovered.node < 0)
-        return;
     ImDrawList* draw = ImGui::GetForegroundDrawList();
-    const DockNode& node = nodes_[hovered.node];
     const ImU32 fill = ImGui::GetColorU32(ImGuiCol_Button);
     const ImU32 lit = ImGui::GetColorU32(ImGuiCol_ButtonActive);
+    const ImU32 border = ImGui::GetColorU32(ImGuiCol_Border);
     const ImU32 preview = ImGui::GetColorU32(ImGuiCol_HeaderActive, 0.35f);
-    if (hovered.where != DockDrop::None) {
+    if (target.node >= 0 && target.where != DockDrop::None) {
         // Where the window would go: the whole node, or the part a split would give it.
+        const DockNode& node = nodes_[target.node];
         ImVec2 min = node.pos;
         ImVec2 max(node.pos.x + node.size.x, node.pos.y + node.size.y);
-        const float share = node.central ? 0.25f : 0.5f;
-        switch (hovered.where) {
+        const float share = node.central || target.outer ? 0.25f : 0.5f;
+        switch (target.where) {
         case DockDrop::Left: max.x = min.x + node.size.x * share; break;
         case DockDrop::Right: min.x = max.x - node.size.x * share; break;
         case DockDrop::Up: max.y = min.y + node.size.y * share; break;
@@ -724,19 +849,31 @@ void DockLayout::drawDropTargets(DockDropTarget hovered) const
         }
         draw->AddRectFilled(min, max, preview);
     }
-    if (node.collapsed)
-        return;
-    ImRect squares[5];
-    dropSquares(node, squares);
-    for (int k = 0; k < 5; ++k) {
-        const auto where = static_cast<DockDrop>(k + 1);
-        if (where != DockDrop::Centre) {
-            const bool vertical = verticalDrop(where);
-            if (along(node.size, vertical) - kSplitterWidth < kMinNodeExtent + along(minimumSize(hovered.node), vertical))
+    // The dock space's own sides, wherever the pointer is, once there is more than one node;
+    // the node's own targets lie over them.
+    if (!nodes_.empty() && !nodes_[0].isLeaf()) {
+        ImRect outer[4];
+        outerSquares(nodes_[0], outer);
+        for (int k = 0; k < 4; ++k) {
+            const auto where = static_cast<DockDrop>(k + 2);
+            if (!canSplit(0, where))
                 continue;
+            const bool on = target.outer && target.where == where;
+            draw->AddRectFilled(outer[k].Min, outer[k].Max, on ? lit : fill, 3.0f);
+            draw->AddRect(outer[k].Min, outer[k].Max, border, 3.0f);
         }
-        draw->AddRectFilled(squares[k].Min, squares[k].Max, where == hovered.where ? lit : fill, 3.0f);
-        draw->AddRect(squares[k].Min, squares[k].Max, ImGui::GetColorU32(ImGuiCol_Border), 3.0f);
+    }
+    if (underPointer >= 0 && !nodes_[underPointer].collapsed) {
+        ImRect squares[5];
+        dropSquares(nodes_[underPointer], squares);
+        for (int k = 0; k < 5; ++k) {
+            const auto where = static_cast<DockDrop>(k + 1);
+            if (where != DockDrop::Centre && !canSplit(underPointer, where))
+                continue;
+            const bool on = !target.outer && target.node == underPointer && target.where == where;
+            draw->AddRectFilled(squares[k].Min, squares[k].Max, on ? lit : fill, 3.0f);
+            draw->AddRect(squares[k].Min, squares[k].Max, border, 3.0f);
+        }
     }
 }
 
@@ -758,7 +895,9 @@ void DockLayout::updateDrag()
                                 ImGui::GetColorU32(ImGuiCol_WindowBg, 0.4f));
             draw->AddRect(floatAt, ImVec2(floatAt.x + size.x, floatAt.y + size.y), ImGui::GetColorU32(ImGuiCol_Border));
         }
-        drawDropTargets(target);
+        // The targets of the node under the pointer show beside the outer ones.
+        if (!io.KeyShift)
+            drawDropTargets(target, nodeTargetAt(io.MousePos).node);
         return;
     }
     const Drag drag = drag_;
@@ -782,9 +921,10 @@ void DockLayout::drawTabStrips()
         DockNode& node = nodes_[i];
         if (!node.isLeaf())
             continue;
-        const bool any = std::any_of(node.tabs.begin(), node.tabs.end(), [&](const DockTab& t) { return isPresent(t); });
-        if (!any)
-            continue;
+        const DockTab* shown = shownTab(static_cast<int>(i));
+        if (shown == nullptr)
+            continue;   // no present window: nothing to show
+        const ImGuiStyle& style = ImGui::GetStyle();
         // Named by the node's index, not its id: layouts saved by earlier versions can hold two
         // nodes with one id, whose strips would then be one tab bar with both nodes' tabs.
         ImGui::PushID(static_cast<int>(i));
@@ -799,7 +939,6 @@ void DockLayout::drawTabStrips()
         // In the calling window (the dock space's host): no window of its own per strip. Nothing
         // covers a strip but floating windows, which are in front of it.
         if (ImGui::BeginTabBarEx(bar, barRect, static_cast<ImGuiTabBarFlags>(ImGuiTabBarFlags_FittingPolicyScroll) | ImGuiTabBarFlags_IsFocused)) {
-            const std::string shown = selectedTab(static_cast<int>(i));
             for (DockTab& tab : node.tabs) {
                 if (!isPresent(tab))
                     continue;
@@ -807,18 +946,22 @@ void DockLayout::drawTabStrips()
                 if (tab.id == node.forceSelect)
                     flags |= ImGuiTabItemFlags_SetSelected;
                 bool keep = true;
+                // Only the colours a window tints: most tabs have the style's own.
+                int pushed = 0;
                 if (tab.hasColours)
                     for (int k = 0; k < kTabColourCount; ++k)
-                        ImGui::PushStyleColor(kTabColours[k], tab.colours[k]);
+                        if (!sameColour(tab.colours[k], style.Colors[kTabColours[k]])) {
+                            ImGui::PushStyleColor(kTabColours[k], tab.colours[k]);
+                            ++pushed;
+                        }
                 const bool selected = ImGui::BeginTabItem(tab.name.c_str(), tab.closable ? &keep : nullptr, flags);
-                if (tab.hasColours)
-                    ImGui::PopStyleColor(kTabColourCount);
+                ImGui::PopStyleColor(pushed);
                 // A tab pulled out of its strip starts a drag with the node's drop targets.
                 if (ImGui::IsItemActive() && !drag_.active && ImGui::IsMouseDragging(ImGuiMouseButton_Left)
                     && !stripRect.Contains(io.MousePos))
                     pulled = tab.id;
                 if (selected) {
-                    if (node.forceSelect.empty() && tab.id != shown) {
+                    if (node.forceSelect.empty() && &tab != shown) {
                         node.selected = tab.id;
                         ImGui::MarkIniSettingsDirty();
                     }
@@ -1059,9 +1202,9 @@ std::string_view windowIdOf(std::string_view name)
     return mark == std::string_view::npos ? name : name.substr(mark);
 }
 
-bool beginDockable(const char* name, bool* open, ImGuiWindowFlags flags)
+bool beginDockable(const char* name, bool* open, ImGuiWindowFlags flags, DockStart start)
 {
-    return dockLayout().beginDockable(name, open, flags);
+    return dockLayout().beginDockable(name, open, flags, start);
 }
 
 void endDockable()

@@ -25,7 +25,13 @@ enum class DockDrop : std::uint8_t { None, Centre, Left, Right, Up, Down };
 struct DockDropTarget {
     int node = -1;
     DockDrop where = DockDrop::None;
+    bool outer = false;   // a side of the whole dock space: the root is split (node is 0)
 };
+
+// Where a dockable window goes while the layout holds no place for it: the central node, or a
+// floating window at the position and size its caller sets for the next window (the analysis
+// windows that open over the layout).
+enum class DockStart : std::uint8_t { CentralNode, Floating };
 
 // One window a node shows as a tab.
 struct DockTab {
@@ -106,10 +112,12 @@ public:
     // Makes the window a floating one at `pos` with `size` (bounded to a sensible window size).
     void floatWindow(std::string_view windowId, ImVec2 pos, ImVec2 size);
     // Docks the window where the target says: Centre joins the node's tabs, a side splits the node
-    // and gives the window the new part. Answers false (and changes nothing) for an invalid
-    // target, a side of a node too small to split, or the window's own node when it is its only tab.
+    // (an outer target the whole dock space) and gives the window the new part. Answers false
+    // (and changes nothing) for an invalid target, a side of a node too small to split, or the
+    // window's own node when it is its only tab.
     bool dropWindow(std::string_view windowId, DockDropTarget target);
-    // The drop target under a screen point (from the last layout()).
+    // The drop target under a screen point (from the last layout()): a target of the node there,
+    // else one of the outer targets at the dock space's edges (only while the root is split).
     DockDropTarget dropTargetAt(ImVec2 point) const;
 
     // Screen rectangles of every node from the dock space's: splits rounded down to pixels, a
@@ -129,8 +137,9 @@ public:
     void beginFrame();
     // In place of ImGui::Begin for dockable windows. Answers whether the window was begun and is
     // not collapsed; when it answers false the window is not drawn at all (another tab is
-    // selected) or not visible. endDockable must follow in every case.
-    bool beginDockable(const char* name, bool* open, ImGuiWindowFlags flags);
+    // selected) or not visible. endDockable must follow in every case. A docked window that
+    // appears after the first frames (opened from a menu) becomes its node's shown tab.
+    bool beginDockable(const char* name, bool* open, ImGuiWindowFlags flags, DockStart start = DockStart::CentralNode);
     void endDockable();
     // Selects the window's tab and focuses it by its full name (Dear ImGui's SetWindowFocus).
     void focusWindow(std::string_view name);
@@ -169,13 +178,29 @@ private:
         ImVec2 size{0, 0};          // the floating window's size when it is dropped away
     };
 
+    // Where a window is: its node and tab, or its floating entry; all empty when it is nowhere.
+    struct Place {
+        int node = -1;
+        DockTab* tab = nullptr;
+        DockFloating* floating = nullptr;
+    };
+
+    Place locate(std::string_view id);
     DockTab* findTab(int node, std::string_view id);
     DockFloating* findFloating(std::string_view id);
+    // The tab a node shows: the selected one when present, else the first present one.
+    const DockTab* shownTab(int node) const;
+    // A new root over the whole tree: the old root's content becomes one child, a new leaf on
+    // `direction`'s side with `ratio` of the extent the other; answers the new leaf.
+    int splitRoot(DockDirection direction, float ratio);
+    bool canSplit(int node, DockDrop where) const;
+    // The drop target of the leaf under a point, without the outer ones.
+    DockDropTarget nodeTargetAt(ImVec2 point) const;
     bool isPresent(const DockTab& tab) const;
     std::uint32_t freshId() const;
     void removeLeaf(int leaf);
     void placeBehindFloating(ImGuiWindow* window);
-    void drawDropTargets(DockDropTarget hovered) const;
+    void drawDropTargets(DockDropTarget target, int underPointer) const;
 
     std::vector<DockNode> nodes_;
     std::vector<DockFloating> floating_;
@@ -197,7 +222,7 @@ DockLayout& dockLayout();
 // The "###" part of a window name; the whole name when it has none.
 std::string_view windowIdOf(std::string_view name);
 // dockLayout().beginDockable / endDockable.
-bool beginDockable(const char* name, bool* open, ImGuiWindowFlags flags = 0);
+bool beginDockable(const char* name, bool* open, ImGuiWindowFlags flags = 0, DockStart start = DockStart::CentralNode);
 void endDockable();
 
 } // namespace Tolmerand::UI

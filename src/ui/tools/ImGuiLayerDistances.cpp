@@ -5,6 +5,7 @@
 #include "app/documents/DocumentList.h"      // DocumentList
 #include "ui/StructureSelector.h"            // structureSelector
 #include "ui/Widgets.h"                      // settingsButton, pushMonospaceFont, verticalSpacing
+#include "ui/imgui_ext/DockLayout.h"         // beginDockable, endDockable
 #include "ui/imgui_ext/TableRowHover.h"      // TableRowHover
 #include "ui/implot/ImPlot.h"                // the histogram
 
@@ -34,9 +35,10 @@ void ImGuiLayerDistances::draw()
     }
     ImGui::SetNextWindowSizeConstraints(ImVec2(400, 300), ImVec2(FLT_MAX, FLT_MAX));
     bool open = true;
-    if (ImGui::Begin("Distances###Distances", &open))
+    // It opens floating over the layout, centred, and docks like the other windows.
+    if (beginDockable("Distances###Distances", &open, 0, DockStart::Floating))
         drawContent();
-    ImGui::End();
+    endDockable();
     if (!open)
         closeRequested = true;
 }

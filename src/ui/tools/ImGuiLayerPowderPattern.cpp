@@ -17,6 +17,7 @@
 #include "ui/ImGuiLayer.h"                     // centeredMessage
 #include "ui/StructureSelector.h"              // structureSelector
 #include "ui/Widgets.h"                        // hoverTooltip, pushMonospaceFont, rightAlignedTableHeaders
+#include "ui/imgui_ext/DockLayout.h"           // beginDockable, endDockable
 #include "ui/imgui_ext/TableRowHover.h"        // TableRowHover
 #include "ui/implot/ImPlot.h"                  // the diffractogram
 
@@ -82,7 +83,8 @@ void ImGuiLayerPowderPattern::draw()
         openRequested = false;
     }
     ImGui::SetNextWindowSizeConstraints(ImVec2(400, 300), ImVec2(FLT_MAX, FLT_MAX));
-    if (ImGui::Begin("Powder Pattern###PXRD", &open, ImGuiWindowFlags_MenuBar)) {
+    // It opens floating over the layout, centred, and docks like the other windows.
+    if (beginDockable("Powder Pattern###PXRD", &open, ImGuiWindowFlags_MenuBar, DockStart::Floating)) {
         if (structure.expired()) {
             structure = documents_.activeStructure();
             simulation.needsRecompute = true;
@@ -98,7 +100,7 @@ void ImGuiLayerPowderPattern::draw()
         drawBody();
         ImGui::PopStyleVar();
     }
-    ImGui::End();
+    endDockable();
     if (!open)
         closeRequested = true;
 }

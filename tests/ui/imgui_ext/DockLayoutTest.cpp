@@ -1,7 +1,8 @@
 // The dock layer: one drawn window per node (the selected tab), focus selecting a tab, unlisted
-// windows in the central node; the tree the user rearranges (drops, floating windows, splitters,
-// collapsed strips), by the tree's operations and by the pointer; the layout's text in "UI.ini"
-// with malformed texts refused.
+// windows in the central node; the tree the user rearranges (drops on a node or on the dock
+// space's sides, floating windows, windows that start floating, splitters, collapsed strips), by
+// the tree's operations and by the pointer; the layout's text in "UI.ini" with malformed texts
+// refused.
 #include "ui/imgui_ext/DockLayout.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,29 @@ TEST(DockLayout, AWindowThatIsNoLongerDrawnLeavesItsNode)
     EXPECT_EQ(frame(layout, {"Alpha###A", "Beta###B"}, "Alpha###A").front(), "Alpha###A");
     (void)frame(layout, {"Beta###B"});
     EXPECT_EQ(frame(layout, {"Beta###B"}), (std::vector<std::string>{"Beta###B"}));
+}
+
+// A window opened from a menu after start-up joins its node as the shown tab; at start-up the
+// windows appearing together leave the saved selection alone (the first test: Alpha stays).
+TEST(DockLayout, AWindowOpenedAfterStartUpIsShownInItsNode)
+{
+    Gui gui;
+    DockLayout layout = twoColumns();
+    for (int i = 0; i < 6; ++i)
+        (void)frame(layout, {"Alpha###A", "View###V"});
+    const std::vector<std::string> all = {"Alpha###A", "Beta###B", "View###V"};
+    EXPECT_EQ(frame(layout, all), all) << "Alpha drew before Beta took the selection";
+    EXPECT_EQ(frame(layout, all), (std::vector<std::string>{"Beta###B", "View###V"}));
+    // Closed, Alpha shows again; opened again, Beta is shown again, whatever was selected since.
+    for (int i = 0; i < 2; ++i)
+        (void)frame(layout, {"Alpha###A", "View###V"});
+    layout.focusWindow("Alpha###A");
+    EXPECT_EQ(frame(layout, {"Alpha###A", "View###V"}), (std::vector<std::string>{"Alpha###A", "View###V"}));
+    (void)frame(layout, all);
+    EXPECT_EQ(frame(layout, all), (std::vector<std::string>{"Beta###B", "View###V"}));
+    EXPECT_EQ(frame(layout, {"Alpha###A", "Beta###B", "View###V", "New###N"}),
+              (std::vector<std::string>{"Beta###B", "View###V", "New###N"}))
+        << "a new window in the central node is shown there";
 }
 
 TEST(DockLayout, SettingsRoundTripKeepsTheTreeTheTableAndTheSelection)
@@ -298,19 +322,104 @@ TEST(DockLayout, DropsThatWouldBreakTheLayoutAreRefused)
         {"no place in the node", "###N", {narrow, DockDrop::None}},
         {"into its own node", "###N", {narrow, DockDrop::Centre}},
         {"the side of a node too narrow to split", "###Alone", {narrow, DockDrop::Left}},
+        {"the dock space's centre", "###N", {0, DockDrop::Centre, true}},
+        {"a side of a node that is not the dock space", "###N", {narrow, DockDrop::Left, true}},
     };
     const std::string text = tiny.settingsText();
     for (const Case& c : cases) {
         EXPECT_FALSE(tiny.dropWindow(c.window, c.target)) << c.what;
         EXPECT_EQ(tiny.settingsText(), text) << c.what;
     }
-    // The dropping point agrees: no side target where a split has no room.
+    // The dropping point agrees: no side target where a split has no room. The dock space's
+    // left side lies over the narrow node too, around its own centre target, which comes first.
     const DockNode& n = tiny.nodes()[narrow];
+    const ImVec2 centre(n.pos.x + n.size.x * 0.5f, n.pos.y + n.size.y * 0.5f);
+    EXPECT_EQ(tiny.dropTargetAt(centre).where, DockDrop::Centre);
+    EXPECT_FALSE(tiny.dropTargetAt(centre).outer);
     for (float x = n.pos.x; x < n.pos.x + n.size.x; x += 1.0f) {
-        const DockDropTarget at = tiny.dropTargetAt(ImVec2(x, n.pos.y + n.size.y * 0.5f));
+        const DockDropTarget at = tiny.dropTargetAt(ImVec2(x, centre.y));
+        if (at.outer) {
+            EXPECT_EQ(at.where, DockDrop::Left) << x;
+            continue;
+        }
         EXPECT_EQ(at.node, narrow);
         EXPECT_TRUE(at.where == DockDrop::None || at.where == DockDrop::Centre) << x;
     }
+}
+
+// The dock space's own sides: a window dropped there gets a quarter of the whole dock space along
+// that side, and the tree it leaves keeps its shape beside it.
+TEST(DockLayout, OuterTargetsSplitTheWholeDockSpace)
+{
+    struct Case {
+        DockDrop where;
+        ImVec2 point;          // the middle of the side's target
+        ImVec2 pos, size;      // the new node
+        ImVec2 restPos;        // where the old tree went
+    };
+    // 1000 × 800 less the splitter: the new part takes floor(996 / 4) or floor(796 / 4).
+    const std::vector<Case> cases = {
+        {DockDrop::Left, {36, 400}, {0, 0}, {249, 800}, {253, 0}},
+        {DockDrop::Right, {964, 400}, {751, 0}, {249, 800}, {0, 0}},
+        {DockDrop::Up, {500, 36}, {0, 0}, {1000, 199}, {0, 203}},
+        {DockDrop::Down, {500, 764}, {0, 601}, {1000, 199}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const int where = static_cast<int>(c.where);
+        DockLayout layout = threeNodes();
+        const DockDropTarget target = layout.dropTargetAt(c.point);
+        EXPECT_TRUE(target.outer) << where;
+        EXPECT_EQ(target.node, 0) << where;
+        EXPECT_EQ(target.where, c.where) << where;
+        ASSERT_TRUE(layout.dropWindow("###A", target)) << where;
+        expectConsistent(layout);
+        EXPECT_EQ(layout.nodes()[0].id, 5u) << "the root keeps the dock space id";
+        const DockNode& a = layout.nodes()[layout.nodeOfWindow("###A")];
+        EXPECT_EQ(a.parent, 0) << where;
+        EXPECT_FLOAT_EQ(a.pos.x, c.pos.x) << where;
+        EXPECT_FLOAT_EQ(a.pos.y, c.pos.y) << where;
+        EXPECT_FLOAT_EQ(a.size.x, c.size.x) << where;
+        EXPECT_FLOAT_EQ(a.size.y, c.size.y) << where;
+        EXPECT_EQ(a.selected, "###A");
+        // The old tree whole beside it: B's column over its full height or width, the strip below
+        // the central node, and nothing else moved between the nodes.
+        const int* top = layout.nodes()[0].children;
+        const DockNode& rest = layout.nodes()[top[0] == layout.nodeOfWindow("###A") ? top[1] : top[0]];
+        EXPECT_FLOAT_EQ(rest.pos.x, c.restPos.x) << where;
+        EXPECT_FLOAT_EQ(rest.pos.y, c.restPos.y) << where;
+        EXPECT_FALSE(rest.isLeaf());
+        EXPECT_EQ(layout.nodeOfWindow("###B"), rest.children[0]) << where;
+        EXPECT_EQ(layout.nodes()[layout.nodeOfWindow("###C")].parent, rest.children[1]) << where;
+        // The layout file reads back the same tree.
+        DockLayout read;
+        std::istringstream lines(layout.settingsText());
+        for (std::string line; std::getline(lines, line);)
+            read.readSettingsLine(line);
+        read.finishSettingsRead();
+        ASSERT_TRUE(read.loadedFromSettings()) << where;
+        EXPECT_EQ(read.settingsText(), layout.settingsText());
+    }
+
+    // A window whose node goes when it leaves: C alone in the bottom strip, to the left side.
+    DockLayout layout = threeNodes();
+    ASSERT_TRUE(layout.dropWindow("###C", {0, DockDrop::Left, true}));
+    expectConsistent(layout);
+    EXPECT_FLOAT_EQ(layout.nodes()[layout.nodeOfWindow("###C")].size.y, 800);
+    EXPECT_FLOAT_EQ(layout.nodes()[layout.centralNode()].size.y, 800) << "the strip's room went to the centre";
+
+    // No outer targets over a dock space of one node (its own sides do the same), and none along
+    // an axis where the split would squeeze the tree below its minimum.
+    DockLayout single;
+    single.addRoot(3, ImVec2(1000, 800));
+    single.layout(ImVec2(0, 0), ImVec2(1000, 800));
+    EXPECT_FALSE(single.dropTargetAt(ImVec2(36, 400)).outer);
+    EXPECT_FALSE(single.dropWindow("###A", {0, DockDrop::Left, true}));
+    DockLayout narrow = threeNodes();
+    narrow.layout(ImVec2(0, 0), ImVec2(330, 800));   // column, splitter and central node: 292 px at least
+    EXPECT_FALSE(narrow.dropTargetAt(ImVec2(36, 400)).outer);
+    EXPECT_FALSE(narrow.dropWindow("###B", {0, DockDrop::Right, true}));
+    EXPECT_TRUE(narrow.dropTargetAt(ImVec2(165, 36)).outer) << "the height has room";
+    EXPECT_TRUE(narrow.dropWindow("###B", {0, DockDrop::Up, true}));
 }
 
 TEST(DockLayout, SplittersKeepBothSidesAboveTheirMinimum)
@@ -377,11 +486,13 @@ TEST(DockLayout, ANodeWithoutAPresentWindowCollapsesUntilAWindowIsDroppedThere)
 namespace {
 
 // One frame as the program draws it: the dock-space window with the splitters, the drag and the
-// tab strips, then the windows, and a floating window of its own ("Tool") when asked.
+// tab strips, then the windows, the windows that start floating (centred at first, as the
+// analysis windows open) and a floating window of its own ("Tool") when asked.
 struct Host {
     DockLayout& layout;
     std::vector<std::string> names;
     bool tool = false;
+    std::vector<std::string> startFloating = {};
 
     void frame()
     {
@@ -399,6 +510,13 @@ struct Host {
         ImGui::End();
         for (const std::string& name : names) {
             (void)layout.beginDockable(name.c_str(), nullptr, 0);
+            layout.endDockable();
+        }
+        for (const std::string& name : startFloating) {
+            ImGui::SetNextWindowPos(ImVec2(600, 150), ImGuiCond_Appearing);
+            ImGui::SetNextWindowSize(ImVec2(300, 200), ImGuiCond_FirstUseEver);
+            ImGui::SetNextWindowSizeConstraints(ImVec2(250, 150), ImVec2(FLT_MAX, FLT_MAX));
+            (void)layout.beginDockable(name.c_str(), nullptr, 0, DockStart::Floating);
             layout.endDockable();
         }
         if (tool) {
@@ -510,15 +628,68 @@ TEST(DockLayout, PointerDragsMoveSplittersTabsAndFloatingWindows)
     expectConsistent(layout);
 }
 
-// A click on a docked window must not lift it over a floating one: the floating tool window
-// stays in front, and the dock space, which draws the tab strips, stays behind every docked
-// window.
+// The analysis windows open floating where their callers put them, and dock by their title
+// like any floating window; the layout file keeps them in their node, and a tab pulled out of
+// the strip floats again.
+TEST(DockLayout, WindowsThatStartFloatingDockByTheirTitle)
+{
+    Gui gui;
+    DockLayout layout = twoColumns();
+    Host host{layout, {"Alpha###A", "View###V"}, false, {"Pattern###P"}};
+    for (int i = 0; i < 3; ++i)
+        host.frame();
+    const DockFloating* f = layout.floatingWindow("###P");
+    ASSERT_NE(f, nullptr) << "it starts floating, not in the central node";
+    EXPECT_EQ(layout.nodeOfWindow("###P"), -1);
+    EXPECT_FLOAT_EQ(f->pos.x, 600);
+    EXPECT_FLOAT_EQ(f->size.x, 300) << "the caller's place and size";
+    const ImGuiWindow* pattern = ImGui::FindWindowByName("Pattern###P");
+    ASSERT_NE(pattern, nullptr);
+    EXPECT_FALSE(pattern->Flags & ImGuiWindowFlags_NoTitleBar);
+
+    const int left = layout.nodeOfWindow("###A");
+    host.drag(ImVec2(f->pos.x + 40, f->pos.y + ImGui::GetFrameHeight() * 0.5f), pointOf(layout, left, DockDrop::Centre));
+    EXPECT_EQ(layout.floatingWindow("###P"), nullptr);
+    ASSERT_EQ(layout.nodeOfWindow("###P"), left);
+    for (int i = 0; i < 2; ++i)
+        host.frame();
+    const DockNode& node = layout.nodes()[left];
+    EXPECT_EQ(node.selected, "###P");
+    EXPECT_TRUE(pattern->Flags & ImGuiWindowFlags_NoTitleBar) << "drawn as the node's tab";
+    EXPECT_FLOAT_EQ(pattern->Pos.y, node.pos.y + layout.tabStripHeight());
+    EXPECT_FLOAT_EQ(pattern->Size.x, node.size.x) << "its size constraints do not apply in a node";
+
+    DockLayout read;
+    std::istringstream lines(layout.settingsText());
+    for (std::string line; std::getline(lines, line);)
+        read.readSettingsLine(line);
+    read.finishSettingsRead();
+    ASSERT_TRUE(read.loadedFromSettings());
+    EXPECT_EQ(read.nodeOfWindow("###P"), left) << "the node is kept in the layout file";
+    EXPECT_EQ(read.floatingWindow("###P"), nullptr);
+
+    // Its tab pulled out of the strip and let go over the central node away from its targets.
+    const ImVec2 tab(node.pos.x + 20, node.pos.y + layout.tabStripHeight() * 0.5f);
+    const ImGuiTabBar* bar = nullptr;
+    for (int i = 0; i < GImGui->TabBars.GetMapSize(); ++i)
+        if (const ImGuiTabBar* b = GImGui->TabBars.TryGetMapData(i); b != nullptr && b->Tabs.Size == 2)
+            bar = b;
+    ASSERT_NE(bar, nullptr) << "Alpha and Pattern in one strip";
+    const ImGuiTabItem& second = bar->Tabs[1];
+    host.drag(ImVec2(bar->BarRect.Min.x + second.Offset + second.Width * 0.5f, tab.y), ImVec2(700, 120));
+    ASSERT_NE(layout.floatingWindow("###P"), nullptr);
+    EXPECT_EQ(layout.nodeOfWindow("###A"), left);
+}
+
+// A click on a docked window must not lift it over a floating one: the floating tool window and
+// a window that started floating stay in front, and the dock space, which draws the tab strips,
+// stays behind every docked window.
 TEST(DockLayout, FloatingWindowsStayInFrontOfDockedOnes)
 {
     Gui gui;
     ImGui::GetStyle().WindowMinSize = ImVec2(100, 100);
     DockLayout layout = twoColumns();
-    Host host{layout, {"Alpha###A", "View###V"}, true};
+    Host host{layout, {"Alpha###A", "View###V"}, true, {"Pattern###P"}};
     for (int i = 0; i < 3; ++i)
         host.frame();
     ImGuiIO& io = ImGui::GetIO();
@@ -534,9 +705,11 @@ TEST(DockLayout, FloatingWindowsStayInFrontOfDockedOnes)
         const ImGuiWindow* window = ImGui::FindWindowByName(name);
         return window == nullptr ? -1 : GImGui->Windows.index_from_ptr(GImGui->Windows.find(const_cast<ImGuiWindow*>(window)));
     };
-    ASSERT_GE(order("Tool"), 0);
-    EXPECT_GT(order("Tool"), order("View###V"));
-    EXPECT_GT(order("Tool"), order("Alpha###A"));
+    for (const char* floating : {"Tool", "Pattern###P"}) {
+        ASSERT_GE(order(floating), 0) << floating;
+        EXPECT_GT(order(floating), order("View###V")) << floating;
+        EXPECT_GT(order(floating), order("Alpha###A")) << floating;
+    }
     EXPECT_EQ(order("DockspaceWindow"), 0);
     EXPECT_EQ(GImGui->NavWindow, ImGui::FindWindowByName("Alpha###A")) << "the click still focuses";
     const DockNode& left = layout.nodes()[layout.nodeOfWindow("###A")];
