@@ -95,11 +95,12 @@ measure() { # name wrapper file
     done
     # heaptrack runs the program as its child: measure the program, not the wrapper.
     find_program
-    # Then until the resident set settles (a large structure's bonds, undo snapshot and slow
-    # software frames come after the first image): three samples 2 s apart within 0.5 %.
+    # Then until the resident set settles (a large structure's undo snapshot and slow software
+    # frames come after the first image): six samples 2 s apart within 0.5 % of each other, so
+    # that a pause of ten seconds (a million atoms' first frames) is not taken for the end.
     sleep 5
     local previous=0 steady=0 samples=0 now
-    while [ $steady -lt 3 ] && [ $samples -lt 150 ]; do
+    while [ $steady -lt 6 ] && [ $samples -lt 300 ]; do
         now=$(awk '/^VmRSS:/ {print $2}' "/proc/$measured/status")
         if [ $((now > previous ? now - previous : previous - now)) -le $((now / 200)) ]; then
             steady=$((steady + 1))
@@ -109,10 +110,11 @@ measure() { # name wrapper file
         previous=$now; samples=$((samples + 1))
         sleep 2
     done
+    # (%.0f, not %d: mawk's %d stops at 2^31 − 1, which read every size past 2 GB as 2,147 MB.)
     awk '/^Rss:/ {rss += $2} /^Anonymous:/ {anon += $2}
          /^[0-9a-f]+-[0-9a-f]+ / {shm = ($0 ~ /memfd:|\/dev\/shm|SYSV|\/dev\/dri/)}
          /^Rss:/ && shm {shmem += $2}
-         END {printf "%d %d %d %d\n", rss * 1024, anon * 1024, (rss - anon - shmem) * 1024, shmem * 1024}' \
+         END {printf "%.0f %.0f %.0f %.0f\n", rss * 1024, anon * 1024, (rss - anon - shmem) * 1024, shmem * 1024}' \
         "/proc/$measured/smaps" > "$work/$name.rss"
 }
 

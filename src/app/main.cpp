@@ -1,6 +1,25 @@
 // Process entry point of Quorvin.
+#include <malloc.h>  // mallopt, M_ARENA_MAX
+
+#include <cstdlib>   // std::getenv
+
 #include "app/AppContext.h"       // AppContext
 #include "app/startup/Startup.h"  // runStartup, runExitSteps
+
+namespace {
+
+// Two malloc arenas instead of one per thread: the import's and the frame data's pool threads
+// each kept the pages they had freed in an arena of their own, 300 to 600 bytes per atom of a
+// large structure held for nothing. Set before the static objects are made, as the arena limit
+// is fixed when the second thread first allocates; a MALLOC_ARENA_MAX in the environment is
+// left to decide.
+__attribute__((constructor(101))) void limitMallocArenas()
+{
+    if (std::getenv("MALLOC_ARENA_MAX") == nullptr)
+        mallopt(M_ARENA_MAX, 2);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -72,10 +72,19 @@ std::size_t BufferSlotMap::recordSize(BufferSlotId id)
     return isInstanceRole(role) ? sizeof(InstanceRecord) : (role < 4 ? sizeof(CullingCounter) : sizeof(VkDrawIndexedIndirectCommand));
 }
 
+bool InstanceSlot::releaseHostCopy(std::size_t atLeast)
+{
+    if (data.empty() || data.size() < atLeast || buffer == VK_NULL_HANDLE || !hasProperty(BufferProperty::HostVisible))
+        return false;
+    releasedRecords = data.size();
+    std::vector<InstanceRecord>().swap(data);
+    return true;
+}
+
 std::size_t BufferSlotMap::cpuByteSize(BufferSlotId id) const
 {
     if (const InstanceSlot* slot = instances(id))
-        return slot->byteSize();
+        return slot->recordCount() * sizeof(InstanceRecord);
     if (const CounterSlot* slot = counters(id))
         return slot->byteSize();
     if (const CommandSlot* slot = commands(id))

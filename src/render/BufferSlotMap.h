@@ -25,7 +25,24 @@ struct CullingCounter {
 static_assert(sizeof(CullingCounter) == 12);
 static_assert(sizeof(VkDrawIndexedIndirectCommand) == 20);
 
-using InstanceSlot = ViewInstanceBuffer<InstanceRecord>;
+// A view's instance array. Where its GPU memory is host-visible (an integrated or software GPU),
+// a large array's CPU vector is let go once it has been uploaded: the buffer holds the same
+// records, and a copy of them would double the largest share of a big structure's memory. Its
+// next gathering then fills a new vector. `releasedRecords` counts the records of a vector let
+// go, until new records arrive.
+class InstanceSlot : public ViewInstanceBuffer<InstanceRecord> {
+public:
+    using ViewInstanceBuffer<InstanceRecord>::ViewInstanceBuffer;
+    // After a successful upload: lets the vector go when it holds at least `atLeast` records
+    // (never none) and the memory is host-visible; answers whether it did.
+    bool releaseHostCopy(std::size_t atLeast);
+    std::size_t recordCount() const { return data.empty() ? releasedRecords : data.size(); }
+
+    std::size_t releasedRecords = 0;
+};
+// Arrays of fewer records keep their CPU vector, which the next gathering overwrites in place
+// (half the time of a first gathering): 65,536 records are 7 MB.
+inline constexpr std::size_t kReleaseHostCopyFrom = 65536;
 using CounterSlot = ViewCounterBuffer<CullingCounter>;
 using CommandSlot = ViewIndirectBuffer<VkDrawIndexedIndirectCommand>;
 using VisibleSlot = ViewVisibleBuffer;
@@ -50,13 +67,16 @@ public:
     CommandSlot* commands(BufferSlotId id) const;   // roles 4, 5
     VisibleSlot* visibleList(BufferSlotId id) const; // roles 6, 7
 
-    // Byte size of the slot's CPU vector (0 for the visible lists, which have none, and for ids
+    // Byte size of the slot's CPU vector, or for an instance array whose vector was let go after
+    // its upload, of the records it held (0 for the visible lists, which have none, and for ids
     // outside the 96).
     std::size_t cpuByteSize(BufferSlotId id) const;
     // 108 for instance slots, 12 for counters, 20 for commands, 4 for visible lists; 0 outside.
     static std::size_t recordSize(BufferSlotId id);
 
     VulkanContext* context;
+    // Instance arrays of at least this many records let their CPU vector go after the upload.
+    std::size_t releaseHostCopyFrom = kReleaseHostCopyFrom;
 
 private:
     std::array<std::unique_ptr<GpuBuffer>, kBufferSlotCount> buffers;

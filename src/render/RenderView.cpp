@@ -111,6 +111,10 @@ void RenderView::syncBuffers()
             if (!taskGraph.tryBeginReading(*node))
                 continue;
             const auto [inSync, slot] = bufferSlotState(node->id);
+            InstanceSlot* const records = slots.instances(node->id);
+            // A new output (records or none) replaces what a vector let go held.
+            if (node->outputWritten && records != nullptr)
+                records->releasedRecords = 0;
             if (node->outputWritten && node->outputSize().bytes != 0 && slot != nullptr) {
                 // (An empty output leaves the slot's GPU data as they were.)
                 node->outputWritten = 0;
@@ -120,14 +124,18 @@ void RenderView::syncBuffers()
                 if (!inSync && slot->buffer != VK_NULL_HANDLE)
                     slot->destroy();
                 slot->createInfo.usage |= slotUsage(slotRole(node->id));
+                bool uploaded = false;
                 if (slot->buffer != VK_NULL_HANDLE) {
-                    if (!slot->upload())
+                    uploaded = slot->upload();
+                    if (!uploaded)
                         qWarning("Cannot update Vulkan buffer!");
                 } else if (!slot->create()) {
                     qWarning("Cannot create Vulkan buffer!");
-                } else if (!slot->upload()) {
+                } else if (!(uploaded = slot->upload())) {
                     qWarning("Cannot update Vulkan buffer!");
                 }
+                if (uploaded && records != nullptr)
+                    records->releaseHostCopy(slots.releaseHostCopyFrom);
             }
             // A quiet node has given this frame all it has: nothing of it waits for a frame.
             TaskGraph::markUploaded(*node);

@@ -43,23 +43,25 @@ public:
     // Creates the GPU side on the GUI thread: output images, picking buffer, task graph, light
     // block; then hands the graph its structure when a scene-view entry names this view.
     [[nodiscard]] bool create();
-    // Uploads the outputs of the quiet task nodes, (re)creates counter and command slots and
-    // grows the visible lists (they never shrink). Waits for every node first.
+    // Uploads the outputs of the quiet task nodes (letting a large instance vector go once it is
+    // in host-visible memory), (re)creates counter and command slots and grows the visible
+    // lists (they never shrink). Waits for every node first.
     void syncBuffers();
     // The view image follows the render extent; the preview stays 256 × 256.
     void resizeTargets();
     // Image view of output 0 (view) or 1 (preview); null for an expired target or another index.
     VkImageView outputImage(int index) const;
     void releaseOutputImages();
-    // Destroys every GPU object of the view; CPU vectors of the slots stay.
+    // Destroys every GPU object of the view; CPU vectors of the slots stay (instance arrays
+    // whose vector was let go are gathered again).
     void releaseResources();
     struct SlotState {
         bool inSync = false;
         GpuBuffer* slot = nullptr;
     };
-    // In sync when the CPU vector's byte size equals the buffer's created size.
+    // In sync when the slot's record bytes (cpuByteSize) equal the buffer's created size.
     SlotState bufferSlotState(BufferSlotId id) const;
-    // CPU records of the slot (0 outside the 96).
+    // Records of the slot: its CPU vector's, or those a vector let go held (0 outside the 96).
     std::uint64_t slotElementCount(BufferSlotId id) const;
 
     VulkanContext* context;

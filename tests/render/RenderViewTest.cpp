@@ -49,6 +49,20 @@ struct ViewTest : ::testing::Test {
         return entry ? entry->view.lock() : nullptr;
     }
 
+    // `count` carbon atoms 1.5 Å apart, then open(), with the first records gathered and uploaded.
+    std::shared_ptr<RenderView> openWithAtoms(int count, std::vector<AtomEntity>& atoms)
+    {
+        for (int i = 0; i < count; ++i)
+            atoms.push_back(fixture.structure->atomManager.createAtom(6, {1.5 * i, 0, 0}, "", AtomKind::SceneAtom));
+        requestPoolResort(*fixture.structure);
+        std::shared_ptr<RenderView> view = open();
+        if (view) {
+            view->taskGraph.waitAll();
+            view->syncBuffers();
+        }
+        return view;
+    }
+
     VulkanTestHost host;
     SceneViewList scenes{&host.renderViews};
     rendertest::Fixture fixture;
@@ -103,13 +117,8 @@ TEST_F(ViewTest, FirstFrameCreatesSyncsAndStartsTheNodes)
 TEST_F(ViewTest, EmptyOutputsAndShrinkingArraysKeepTheirBuffers)
 {
     std::vector<AtomEntity> atoms;
-    for (int i = 0; i < 4; ++i)
-        atoms.push_back(fixture.structure->atomManager.createAtom(6, {1.5 * i, 0, 0}, "", AtomKind::SceneAtom));
-    requestPoolResort(*fixture.structure);
-    const auto view = open();
+    const auto view = openWithAtoms(4, atoms);
     ASSERT_TRUE(view);
-    view->taskGraph.waitAll();
-    view->syncBuffers();
     const VkBuffer before = view->slots.find(0)->buffer;
     const VkDeviceSize visibleSize = view->slots.find(6)->createInfo.size;
     ASSERT_EQ(visibleSize, 4 * 4 * sizeof(VisibleIndex));
@@ -146,6 +155,74 @@ TEST_F(ViewTest, EmptyOutputsAndShrinkingArraysKeepTheirBuffers)
     EXPECT_NE(view->slots.find(0)->buffer, VK_NULL_HANDLE);
     EXPECT_EQ(view->slots.find(0)->createInfo.size, sizeof(InstanceRecord));
     EXPECT_NE(view->slots.find(3)->buffer, VK_NULL_HANDLE);
+}
+
+// On host-visible memory (lavapipe's), an instance array at or above the limit drops its CPU
+// vector after the upload: the draws still count its records, the buffer holds them, a new
+// output replaces the count, and a reset gathers the array again instead of losing it.
+TEST_F(ViewTest, LargeInstanceArraysDropTheirCpuCopyAndAreGatheredAgainAfterAReset)
+{
+    std::vector<AtomEntity> atoms;
+    const auto view = openWithAtoms(4, atoms);
+    ASSERT_TRUE(view);
+    InstanceSlot& slot = *view->slots.instances(0);
+    ASSERT_EQ(slot.data.size(), 4u); // below the default limit the vector stays
+    ASSERT_TRUE(slot.hasProperty(BufferProperty::HostVisible));
+    const std::vector<InstanceRecord> expected = slot.data;
+    const auto inBuffer = [&] {
+        const auto bytes = readBack(slot);
+        return bytes.size() == expected.size() * sizeof(InstanceRecord)
+            && std::memcmp(bytes.data(), expected.data(), bytes.size()) == 0;
+    };
+
+    view->slots.releaseHostCopyFrom = 3;
+    const auto gather = [&] {
+        view->taskGraph.start(0);
+        view->taskGraph.waitAll();
+        view->syncBuffers();
+    };
+    gather();
+    EXPECT_TRUE(slot.data.empty());
+    EXPECT_EQ(view->slotElementCount(0), 4u);
+    EXPECT_TRUE(view->bufferSlotState(0).inSync);
+    EXPECT_TRUE(inBuffer());
+
+    // Two atoms hidden: two records, under the limit, so they keep their vector.
+    fixture.edit([&](entt::registry& r, Scene::SceneContext&) {
+        r.remove<Scene::VisibleComponent>(atoms[0].entity);
+        r.remove<Scene::VisibleComponent>(atoms[1].entity);
+    });
+    gather();
+    EXPECT_EQ(slot.data.size(), 2u);
+    EXPECT_EQ(view->slotElementCount(0), 2u);
+
+    // None shown after a released array: nothing is drawn.
+    fixture.edit([&](entt::registry& r, Scene::SceneContext&) {
+        r.emplace<Scene::VisibleComponent>(atoms[0].entity);
+        r.emplace<Scene::VisibleComponent>(atoms[1].entity);
+    });
+    gather();
+    ASSERT_TRUE(slot.data.empty());
+    fixture.edit([&](entt::registry& r, Scene::SceneContext&) {
+        for (const AtomEntity& a : atoms)
+            r.remove<Scene::VisibleComponent>(a.entity);
+    });
+    gather();
+    EXPECT_EQ(view->slotElementCount(0), 0u);
+
+    fixture.edit([&](entt::registry& r, Scene::SceneContext&) {
+        for (const AtomEntity& a : atoms)
+            r.emplace<Scene::VisibleComponent>(a.entity);
+    });
+    gather();
+    ASSERT_TRUE(slot.data.empty());
+    view->taskGraph.waitAllAndReset();
+    EXPECT_EQ(slot.buffer, VK_NULL_HANDLE);
+    view->taskGraph.waitAll();
+    view->syncBuffers();
+    ASSERT_NE(slot.buffer, VK_NULL_HANDLE);
+    EXPECT_EQ(view->slotElementCount(0), 4u);
+    EXPECT_TRUE(inBuffer());
 }
 
 TEST_F(ViewTest, LookupsAndRelease)

@@ -290,10 +290,17 @@ void TaskGraph::setInput(const std::weak_ptr<Structure>& structure)
 void TaskGraph::waitAllAndReset()
 {
     std::lock_guard lock(nodesMutex);
+    std::vector<BufferSlotId> gatherAgain;
     for (const auto& node : nodes) {
         waitForNode(*node);
         if (GpuBuffer* buffer = slots ? slots->find(node->id) : nullptr)
             buffer->destroy();
+        // A vector let go after its upload left its records only in the buffer just destroyed:
+        // they are gathered again.
+        if (InstanceSlot* records = slots ? slots->instances(node->id) : nullptr; records && records->releasedRecords != 0) {
+            records->releasedRecords = 0;
+            gatherAgain.push_back(node->id);
+        }
         // The kept CPU vector must reach the next buffer: without this a view brought back after
         // a renderer re-creation would draw nothing until its structure changed.
         node->outputWritten = 1;
@@ -309,6 +316,8 @@ void TaskGraph::waitAllAndReset()
         for (int role = 2; role < 8; ++role)
             if (GpuBuffer* buffer = slots->find(static_cast<BufferSlotId>(8 * k + role)))
                 buffer->destroy();
+    for (const BufferSlotId id : gatherAgain)
+        start(id);
 }
 
 void TaskGraph::applyBondPlanes()

@@ -142,7 +142,8 @@ public:
     void setInput(const std::weak_ptr<Structure>& structure);
     // For each node: wait, then destroy the GPU buffer of its slot; then destroy the GPU
     // buffers of every counter, command and visible-list slot. CPU vectors stay, and every
-    // node's output counts as written again, so the next syncBuffers uploads them anew.
+    // node's output counts as written again, so the next syncBuffers uploads them anew; a node
+    // whose vector was let go after its upload is started again instead.
     void waitAllAndReset();
     // Stores the bond planes the bond nodes computed, under the exclusive structure lock (GUI
     // thread; the caller holds no structure lock). Empties the nodes' lists.

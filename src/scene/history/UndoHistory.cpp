@@ -1,7 +1,10 @@
 #include "scene/history/UndoHistory.h"
 
 #include <algorithm>      // std::min
+#include <array>          // atom positions
+#include <cstring>        // std::memcmp
 #include <shared_mutex>   // std::shared_lock
+#include <type_traits>    // std::is_same_v, std::type_identity
 
 #include "chemistry/MoleculeList.h"           // detectMolecules
 #include "chemistry/PeriodicConnectivity.h"   // buildPeriodicConnectivity
@@ -11,7 +14,7 @@
 #include "ecs/Snapshot.h"                     // entt::basic_snapshot, entt::basic_snapshot_loader
 #include "scene/atoms/AtomComponents.h"       // atom data components
 #include "scene/bonds/BondComponents.h"       // bond data components
-#include "scene/bonds/BondEntity.h"           // BondEntity::updateGeometry
+#include "scene/bonds/BondEntity.h"           // BondEntity::updateGeometry, bondGeometry
 #include "scene/camera/CameraData.h"          // camera components
 #include "scene/Components.h"                 // flags and shared data
 #include "scene/KindComponents.h"             // the other kinds' data
@@ -53,6 +56,140 @@ using DataPools = TypeList<ParentComponent, ChildrenComponent, TagComponent, Cel
 using BondPools = TypeList<BondConnectivityComponent, DirectionComponent, NormalizedDirectionComponent,
     BondTypeComponent, BondColorComponent, LengthComponent, RadiusComponent>;
 
+// A bond's geometry follows from its atoms' positions, its radius and the bond scaling. A whole
+// snapshot leaves these six records out for every bond whose stored geometry is exactly that,
+// lists those bonds, and the restore computes them again: about 210 bytes less per bond, the
+// largest share of a large structure's snapshot. A bond whose records differ keeps them.
+template<typename T>
+constexpr bool kIsBondGeometry = std::is_same_v<T, CoordinateComponent> || std::is_same_v<T, DirectionComponent>
+    || std::is_same_v<T, NormalizedDirectionComponent> || std::is_same_v<T, LengthComponent>
+    || std::is_same_v<T, RotationMatrixComponent> || std::is_same_v<T, ModelMatrixComponent>;
+
+std::array<double, 3> atomPosition(const entt::registry& registry, entt::entity atom)
+{
+    const auto* c = registry.valid(atom) ? registry.try_get<CoordinateComponent>(atom) : nullptr;
+    return c != nullptr ? std::array<double, 3>{c->x, c->y, c->z} : std::array<double, 3>{0, 0, 0};
+}
+
+float bondScaleOf(const entt::registry& registry)
+{
+    const auto* scene = registry.ctx().find<SceneContext>();
+    return scene != nullptr ? scene->bondScale : SceneContext{}.bondScale;
+}
+
+BondGeometry derivedGeometry(const entt::registry& registry, const BondConnectivityComponent& link, float radius,
+                             float bondScale)
+{
+    return bondGeometry(atomPosition(registry, link.atomA), atomPosition(registry, link.atomB), radius, bondScale);
+}
+
+template<typename T>
+bool sameRecord(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// The bonds whose geometry a whole snapshot leaves out, in the bond pool's order, and a mark
+// per entity index for the pool writers.
+struct DerivedBonds {
+    std::vector<entt::entity> bonds;
+    std::vector<std::uint8_t> marked;
+
+    bool contains(entt::entity e) const
+    {
+        const auto index = static_cast<std::size_t>(entt::to_entity(e));
+        return index < marked.size() && marked[index] != 0;
+    }
+};
+
+DerivedBonds findDerivedBonds(const entt::registry& registry)
+{
+    DerivedBonds out;
+    const auto* links = registry.find_storage<BondConnectivityComponent>();
+    const auto* radii = registry.find_storage<RadiusComponent>();
+    const auto* midpoints = registry.find_storage<CoordinateComponent>();
+    const auto* directions = registry.find_storage<DirectionComponent>();
+    const auto* units = registry.find_storage<NormalizedDirectionComponent>();
+    const auto* lengths = registry.find_storage<LengthComponent>();
+    const auto* rotations = registry.find_storage<RotationMatrixComponent>();
+    const auto* models = registry.find_storage<ModelMatrixComponent>();
+    if (links == nullptr || radii == nullptr || midpoints == nullptr || directions == nullptr || units == nullptr
+        || lengths == nullptr || rotations == nullptr || models == nullptr)
+        return out;
+    const float bondScale = bondScaleOf(registry);
+    for (std::size_t i = 0; i < links->size(); ++i) {
+        const entt::entity e = links->data()[i];
+        const RadiusComponent* radius = radii->try_get(e);
+        const CoordinateComponent* midpoint = midpoints->try_get(e);
+        const DirectionComponent* direction = directions->try_get(e);
+        const NormalizedDirectionComponent* unit = units->try_get(e);
+        const LengthComponent* length = lengths->try_get(e);
+        const RotationMatrixComponent* rotation = rotations->try_get(e);
+        const ModelMatrixComponent* model = models->try_get(e);
+        if (radius == nullptr || midpoint == nullptr || direction == nullptr || unit == nullptr || length == nullptr
+            || rotation == nullptr || model == nullptr)
+            continue;
+        // The midpoint first: a bond whose geometry was never computed fails here at little cost.
+        const BondConnectivityComponent& link = links->element_at(i);
+        const std::array<double, 3> a = atomPosition(registry, link.atomA), b = atomPosition(registry, link.atomB);
+        if (!sameRecord(CoordinateComponent{(a[0] + b[0]) * 0.5, (a[1] + b[1]) * 0.5, (a[2] + b[2]) * 0.5}, *midpoint))
+            continue;
+        const BondGeometry g = bondGeometry(a, b, radius->radius, bondScale);
+        if (!sameRecord(g.midpoint, *midpoint) || !sameRecord(g.direction, *direction) || !sameRecord(g.unit, *unit)
+            || !sameRecord(LengthComponent{g.length}, *length) || !sameRecord(g.rotation, *rotation)
+            || !sameRecord(g.model, *model))
+            continue;
+        const auto index = static_cast<std::size_t>(entt::to_entity(e));
+        if (index >= out.marked.size())
+            out.marked.resize(index + 1, 0);
+        out.marked[index] = 1;
+        out.bonds.push_back(e);
+    }
+    return out;
+}
+
+// After the pools and contexts of a whole snapshot: the listed bonds get their geometry back.
+// A bond id that is not live, or a bond without its link or radius, is passed over.
+void restoreDerivedBonds(entt::registry& registry, SnapshotReader& reader)
+{
+    std::uint32_t count = 0;
+    reader.readU32(count);
+    count = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, reader.remaining() / sizeof(entt::entity)));
+    std::vector<entt::entity> bonds(count, entt::entity{entt::null});
+    for (entt::entity& e : bonds)
+        reader.readEntity(e);
+    if (!reader.good() || bonds.empty())
+        return;
+    auto& midpoints = registry.storage<CoordinateComponent>();
+    auto& directions = registry.storage<DirectionComponent>();
+    auto& units = registry.storage<NormalizedDirectionComponent>();
+    auto& lengths = registry.storage<LengthComponent>();
+    auto& rotations = registry.storage<RotationMatrixComponent>();
+    auto& models = registry.storage<ModelMatrixComponent>();
+    midpoints.reserve(midpoints.size() + bonds.size());
+    directions.reserve(directions.size() + bonds.size());
+    units.reserve(units.size() + bonds.size());
+    lengths.reserve(lengths.size() + bonds.size());
+    rotations.reserve(rotations.size() + bonds.size());
+    models.reserve(models.size() + bonds.size());
+    const float bondScale = bondScaleOf(registry);
+    for (const entt::entity e : bonds) {
+        if (e == entt::null || !registry.valid(e))
+            continue;
+        const auto* link = registry.try_get<BondConnectivityComponent>(e);
+        const auto* radius = registry.try_get<RadiusComponent>(e);
+        if (link == nullptr || radius == nullptr)
+            continue;
+        const BondGeometry g = derivedGeometry(registry, *link, radius->radius, bondScale);
+        registry.emplace_or_replace<CoordinateComponent>(e, g.midpoint);
+        registry.emplace_or_replace<DirectionComponent>(e, g.direction);
+        registry.emplace_or_replace<NormalizedDirectionComponent>(e, g.unit);
+        registry.emplace_or_replace<LengthComponent>(e, g.length);
+        registry.emplace_or_replace<RotationMatrixComponent>(e, g.rotation);
+        registry.emplace_or_replace<ModelMatrixComponent>(e, g.model);
+    }
+}
+
 // The output archive of entt::basic_snapshot.
 struct SnapshotWriter {
     Bytes& out;
@@ -65,11 +202,44 @@ struct SnapshotWriter {
     }
 };
 
-// Each pool is a section of its own, so that its chunks line up with those of the last step.
-template<typename... T>
-void writePools(const entt::snapshot& snapshot, SnapshotWriter& writer, TypeList<T...>)
+// A pool as entt::basic_snapshot writes it, without the entities of `derived`.
+template<typename T>
+void writePoolWithout(const entt::registry& registry, SnapshotWriter& writer, const DerivedBonds& derived)
 {
-    ((writer.out.beginSection(), snapshot.get<T>(writer)), ...);
+    const auto* pool = registry.find_storage<T>();
+    if (pool == nullptr) {
+        writer(std::uint32_t{0});
+        return;
+    }
+    std::uint32_t kept = 0;
+    for (std::size_t i = 0; i < pool->size(); ++i)
+        kept += derived.contains(pool->data()[i]) ? 0 : 1;
+    writer(kept);
+    for (std::size_t i = 0; i < pool->size(); ++i)
+        if (const entt::entity e = pool->data()[i]; !derived.contains(e)) {
+            writer(e);
+            writer(pool->element_at(i));
+        }
+}
+
+// Each pool is a section of its own, so that its chunks line up with those of the last step.
+// With `derived`, the bond geometry pools leave those bonds out.
+template<typename... T>
+void writePools(const entt::snapshot& snapshot, SnapshotWriter& writer, TypeList<T...>,
+                const entt::registry* registry = nullptr, const DerivedBonds* derived = nullptr)
+{
+    const auto one = [&](auto tag) {
+        using P = typename decltype(tag)::type;
+        writer.out.beginSection();
+        if constexpr (kIsBondGeometry<P>) {
+            if (derived != nullptr) {
+                writePoolWithout<P>(*registry, writer, *derived);
+                return;
+            }
+        }
+        snapshot.get<P>(writer);
+    };
+    (one(std::type_identity<T>{}), ...);
 }
 
 template<typename T>
@@ -227,6 +397,7 @@ void restoreWholeRegistry(entt::registry& registry, SnapshotReader& reader)
     BondDeterminationSettings settings;
     snapshot_records::readRecord(reader, settings);
     registry.ctx().insert_or_assign(settings);
+    restoreDerivedBonds(registry, reader);
 }
 
 }  // namespace
@@ -238,13 +409,18 @@ void writeSnapshot(const entt::registry& registry, SnapshotKind kind, Bytes& out
         SnapshotWriter writer{out};
         const entt::snapshot snapshot(registry);
         snapshot.get<entt::entity>(writer);
+        const DerivedBonds derived = findDerivedBonds(registry);
         writePools(snapshot, writer, FlagPools{});
-        writePools(snapshot, writer, DataPools{});
+        writePools(snapshot, writer, DataPools{}, &registry, &derived);
         out.beginSection();
         writeSceneContext(registry, out);
         out.beginSection();
         writeUnitCellContext(registry, out);
         writeBondDeterminationSettings(registry, out);
+        out.beginSection();
+        writer(static_cast<std::uint32_t>(derived.bonds.size()));
+        for (const entt::entity e : derived.bonds)
+            writer(e);
         break;
     }
     case SnapshotKind::SceneContext: writeSceneContext(registry, out); break;

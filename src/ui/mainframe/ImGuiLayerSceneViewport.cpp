@@ -279,11 +279,16 @@ void ImGuiLayerSceneViewport::draw()
             entry->hovered = 0;
             if (view->viewTexture != 0) {
                 // The first image with the structure's atoms in it: the end of opening a file as
-                // the user sees it (the open-to-first-frame benchmark reads this line).
+                // the user sees it (the open-to-first-frame and memory benchmarks read this line).
+                // Only records already in their GPU buffer count: a first gathering sizes its
+                // vector long before the upload, and a large structure is not drawn until then.
                 using Vulkan::ObjectKind, Vulkan::SlotRole;
-                const std::uint64_t atomsDrawn =
-                    view->slotElementCount(Vulkan::slotId(ObjectKind::Atoms, SlotRole::OpaqueInstances))
-                    + view->slotElementCount(Vulkan::slotId(ObjectKind::Atoms, SlotRole::TransparentInstances));
+                const auto uploaded = [&](SlotRole role) -> std::uint64_t {
+                    const Vulkan::BufferSlotId id = Vulkan::slotId(ObjectKind::Atoms, role);
+                    const auto state = view->bufferSlotState(id);
+                    return state.inSync && state.slot->buffer != VK_NULL_HANDLE ? view->slotElementCount(id) : 0;
+                };
+                const std::uint64_t atomsDrawn = uploaded(SlotRole::OpaqueInstances) + uploaded(SlotRole::TransparentInstances);
                 if (!imageLogged_ && view->drawnExtent != 0 && atomsDrawn > 0) {
                     imageLogged_ = true;
                     qCInfo(logCategoryUi(), "First image of \"%s\" shown %.3f s after start (%llu atoms).",

@@ -11,6 +11,7 @@
 #include "chemistry/BondManager.h"
 #include "scene/atoms/AtomComponents.h"
 #include "scene/bonds/BondComponents.h"
+#include "scene/bonds/BondEntity.h"
 #include "scene/camera/CameraData.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
@@ -313,6 +314,55 @@ TEST(UndoSnapshot, BondPropertiesRestoreRecomputesGeometry)
     std::shared_lock hold(f.s.lock);
     EXPECT_NEAR(f.s.registry.get<Scene::LengthComponent>(f.bonds[0]).length, 4.0f, 1e-4f);
     EXPECT_NE(f.s.registry.get<Scene::RadiusComponent>(f.bonds[0]).radius, 0.9f);
+}
+
+// A whole snapshot leaves out the geometry that follows from a bond's atoms, radius and the
+// bond scaling, and the restore computes it again bit for bit; a bond whose stored geometry
+// differs from that (here edited by hand) keeps its own records.
+TEST(UndoSnapshot, WholeRestoreRecomputesDerivedBondGeometryAndKeepsOtherGeometry)
+{
+    Fixture f;
+    const std::size_t derivedSize = f.snapshot(SnapshotKind::WholeStructure).size();
+    {
+        std::unique_lock hold(f.s.lock);
+        f.s.registry.get<Scene::ModelMatrixComponent>(f.bonds[1]).m[0] += 1.0f;
+    }
+    const Bytes saved = f.snapshot(SnapshotKind::WholeStructure);
+    // The edited bond's six records (and ids) are written, less its entry in the derived list.
+    EXPECT_EQ(saved.size() - derivedSize, sizeof(Scene::CoordinateComponent) + sizeof(Scene::DirectionComponent)
+                                              + sizeof(Scene::NormalizedDirectionComponent) + sizeof(Scene::LengthComponent)
+                                              + 2 * sizeof(Scene::ModelMatrixComponent) + 5 * sizeof(entt::entity));
+    const auto geometry = [&](entt::entity bond) {
+        std::shared_lock hold(f.s.lock);
+        const auto& r = f.s.registry;
+        Bytes out;
+        const auto add = [&](const auto* record) {
+            if (record == nullptr)
+                return;
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(record);
+            out.insert(out.end(), bytes, bytes + sizeof(*record));
+        };
+        add(r.try_get<Scene::CoordinateComponent>(bond));
+        add(r.try_get<Scene::DirectionComponent>(bond));
+        add(r.try_get<Scene::NormalizedDirectionComponent>(bond));
+        add(r.try_get<Scene::LengthComponent>(bond));
+        add(r.try_get<Scene::RotationMatrixComponent>(bond));
+        add(r.try_get<Scene::ModelMatrixComponent>(bond));
+        return out;
+    };
+    const Bytes first = geometry(f.bonds[0]), second = geometry(f.bonds[1]);
+    {
+        std::unique_lock hold(f.s.lock);
+        f.s.registry.get<Scene::CoordinateComponent>(f.atoms[1]).y = 3.0;   // both bonds follow the atom
+        BondEntity(&f.s, f.bonds[0]).updateGeometry();
+        BondEntity(&f.s, f.bonds[1]).updateGeometry();
+        f.s.registry.remove<Scene::ModelMatrixComponent>(f.bonds[0]);
+        f.s.registry.get<Scene::CoordinateComponent>(f.atoms[1]).y = 0.5;
+    }
+    f.apply(saved, SnapshotKind::WholeStructure);
+    EXPECT_EQ(geometry(f.bonds[0]), first);
+    EXPECT_EQ(geometry(f.bonds[1]), second);
+    expectSameSnapshot(f.snapshot(SnapshotKind::WholeStructure), saved);
 }
 
 // A selection step recorded over an entity that is gone since must not bring it back.
