@@ -192,13 +192,16 @@ bool gatherPolyhedronFaces(PolyhedronFaceMap& map, Structure& structure, const s
             if (!registry.valid(entity) || !registry.all_of<Scene::VisibleComponent>(entity))
                 continue;
             flat = registry.all_of<Scene::FlatShadingComponent>(entity);
-            if (!map.polyhedraDirty && record.built && !registry.all_of<Scene::UpdateRequestComponent>(entity)) {
+            const PolyhedronEntity polyhedron(&structure, entity);
+            // The flags live in the face bytes: a selection or lighting change alone rebuilds them.
+            const std::uint32_t renderFlags = entityRenderFlagsNoLock(polyhedron);
+            if (!map.polyhedraDirty && record.built && record.renderFlags == renderFlags
+                && !registry.all_of<Scene::UpdateRequestComponent>(entity)) {
                 lists[(flat ? 1 : 0) + (record.opaque ? 0 : 2)]->push_back(id);
                 continue;
             }
             if (!Structure::hasValidHull(registry, entity))
                 continue;
-            const PolyhedronEntity polyhedron(&structure, entity);
             PolyhedronFaceInput in;
             const Scene::PolyhedronHullComponent hull = registry.get<Scene::PolyhedronHullComponent>(entity);
             in.hull = &hull;
@@ -206,7 +209,8 @@ bool gatherPolyhedronFaces(PolyhedronFaceMap& map, Structure& structure, const s
             const ColorRgba colour = polyhedron.getColor();
             in.position[0] = position[0], in.position[1] = position[1], in.position[2] = position[2];
             in.colour[0] = colour.r, in.colour[1] = colour.g, in.colour[2] = colour.b, in.colour[3] = colour.a;
-            in.renderFlags = entityRenderFlagsNoLock(polyhedron);
+            in.renderFlags = renderFlags;
+            record.renderFlags = renderFlags;
             in.entity = id;
             in.flat = flat;
             in.uint8Indices = uint8Indices;

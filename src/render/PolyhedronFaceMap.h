@@ -27,6 +27,7 @@ struct PolyhedronFaceRecord {
     std::uint32_t vertexOffset = 0;
     std::uint8_t built = 0;
     std::uint8_t opaque = 1;
+    std::uint32_t renderFlags = 0; // the flags the bytes were built with
 };
 
 class PolyhedronFaceMap {

@@ -46,13 +46,6 @@ void moveTo(int x, int y) { xdotool({"mousemove", QString::number(x), QString::n
 
 void moveTo(const Geometry& g, QPoint p) { moveTo(g.x + p.x(), g.y + p.y()); }
 
-void clickAt(const Geometry& g, QPoint p)
-{
-    moveTo(g, p);
-    pause(0.7);
-    xdotool({"click", "1"});
-}
-
 // The sidebar's width on the screenshot: the run of its background colour from the window's left
 // edge along a row below its buttons.
 int sidebarWidth(const QImage& image, const Geometry& g)
@@ -109,9 +102,9 @@ TEST_F(InterfaceProgram, ARestingPointerGetsItsTooltipAndAFillRedrawsTheView)
         photograph(after);
         beside = QRect(g.x + 40, y - 10, 220, 70);
         // The fill, chosen with the pointer, which then rests on the sidebar again.
-        clickAt(g, kBuildMenu);
+        app_test::clickInWindow(g, kBuildMenu);
         pause(1.5);
-        clickAt(g, kFillUnitCell);
+        app_test::clickInWindow(g, kFillUnitCell);
         pause(0.5);
         moveTo(g.x + 18, g.y + g.height / 2);
         pause(6);
@@ -145,13 +138,13 @@ TEST_F(InterfaceProgram, TheSidebarFollowsTheInterfaceScale)
         photograph(scaled);
         // Window › UI Scaling… › 175%, through the menus of the 1.5 scale; the pointer goes
         // along the item into the submenu, then down to its item.
-        clickAt(g, kWindowMenu);
+        app_test::clickInWindow(g, kWindowMenu);
         pause(1);
         moveTo(g, kScalingItem);
         pause(1);
         moveTo(g, kScalingSubmenu);
         pause(0.5);
-        clickAt(g, kScale175);
+        app_test::clickInWindow(g, kScale175);
         pause(3);
         moveTo(g.x + g.width / 2, g.y + g.height - 100);
         pause(1);

@@ -4,6 +4,7 @@
 // "could not be found" box, and File › Examples… lists the shipped examples in name order, each
 // of which opens.
 #include "AppTestSupport.h"
+#include "DrivenProgramFixture.h"
 #include "ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <cstdlib>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -67,14 +67,12 @@ std::vector<std::string> openerCall(const fs::path& record, const std::function<
     return {};
 }
 
+using ManualAndExamplesProgram = DrivenProgramTest;
+
 } // namespace
 
-TEST(ManualAndExamplesProgram, EveryManualRoadOpensTheShippedManualAndTheExamplesMenuOpensEachExample)
+TEST_F(ManualAndExamplesProgram, EveryManualRoadOpensTheShippedManualAndTheExamplesMenuOpensEachExample)
 {
-    if (const std::string missing = drivenDisplayMissing(); !missing.empty())
-        GTEST_SKIP() << missing;
-    const OwnDisplay display;
-    ASSERT_TRUE(display.ready()) << "Xvfb did not start";
     const fs::path dir = scratchDirectory("manual-examples");
     const fs::path bin = dir / "bin";
     fs::create_directories(bin);
@@ -83,55 +81,46 @@ TEST(ManualAndExamplesProgram, EveryManualRoadOpensTheShippedManualAndTheExample
     const std::string path = bin.string() + ":" + std::getenv("PATH");
 
     Roads roads;
+    DrivenRunOptions options;
+    options.environment = {{"PATH", path}};
+    options.timeoutSeconds = 240;
+    // The density's surface counts as a change: the exit question's focus rests on "No", one
+    // step left is "Yes".
+    options.afterClose = [&dir] {
+        pause(3);
+        photograph(dir / "question.png");
+        xdotool({"key", "Left"});
+        pause(0.5);
+        xdotool({"key", "space"});
+    };
     bool windowFound = false;
-    std::thread driver;
-    const ChildResult result = runProgram(
-        quorvinPath(), {"--software-GPU"},
-        {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}, {"PATH", path}}, {}, 240, [&](int pid) {
-            driver = std::thread([&, pid] {
-                if (windowsOfProcess(pid, 60, false) == 0)
-                    return;
-                windowFound = true;
-                pause(8);   // the first frames on lavapipe
-                // The test display has no window manager to give the window the keyboard.
-                xdotool({"search", "--pid", QString::number(pid), "windowfocus", "--sync"});
-                xdotool({"mousemove", "700", "400"});
-                roads.f1 = openerCall(record, [] { xdotool({"key", "F1"}); });
-                roads.menu = openerCall(record, [] {
-                    click(kHelpMenu);
-                    pause(1);
-                    click(kOpenManualItem);
-                });
-                roads.sidebar = openerCall(record, [] { click(kManualButton); });
-                for (std::size_t i = 0; i < kExamples.size(); ++i) {
-                    // A click that a busy frame missed is tried again; the log tells whether the
-                    // item opened its file.
-                    for (int attempt = 0; attempt < 3 && !waitForLog("Opened file '", i + 1, 1); ++attempt) {
-                        click(kFileMenu);
-                        pause(1);
-                        click(kExamplesItem);
-                        pause(1);
-                        // Along the item's row into the submenu, then down to the example.
-                        xdotool({"mousemove", QString::number(kFirstExample.x()), QString::number(kExamplesItem.y())});
-                        pause(0.4);
-                        click(kFirstExample + QPoint(0, kItemHeight * static_cast<int>(i)));
-                        waitForLog("Opened file '", i + 1, 10);
-                    }
-                    pause(2);
-                }
-                photograph(dir / "last.png");
-                windowsOfProcess(pid, 5, true);
-                // The density's surface counts as a change: the exit question's focus rests on
-                // "No", one step left is "Yes".
-                pause(3);
-                photograph(dir / "question.png");
-                xdotool({"key", "Left"});
-                pause(0.5);
-                xdotool({"key", "space"});
-            });
+    const ChildResult result = runDrivenProgram({}, 8, [&](const Geometry&) {
+        xdotool({"mousemove", "700", "400"});
+        roads.f1 = openerCall(record, [] { xdotool({"key", "F1"}); });
+        roads.menu = openerCall(record, [] {
+            click(kHelpMenu);
+            pause(1);
+            click(kOpenManualItem);
         });
-    if (driver.joinable())
-        driver.join();
+        roads.sidebar = openerCall(record, [] { click(kManualButton); });
+        for (std::size_t i = 0; i < kExamples.size(); ++i) {
+            // A click that a busy frame missed is tried again; the log tells whether the
+            // item opened its file.
+            for (int attempt = 0; attempt < 3 && !waitForLog("Opened file '", i + 1, 1); ++attempt) {
+                click(kFileMenu);
+                pause(1);
+                click(kExamplesItem);
+                pause(1);
+                // Along the item's row into the submenu, then down to the example.
+                xdotool({"mousemove", QString::number(kFirstExample.x()), QString::number(kExamplesItem.y())});
+                pause(0.4);
+                click(kFirstExample + QPoint(0, kItemHeight * static_cast<int>(i)));
+                waitForLog("Opened file '", i + 1, 10);
+            }
+            pause(2);
+        }
+        photograph(dir / "last.png");
+    }, windowFound, options);
     ASSERT_TRUE(windowFound) << result.err;
     EXPECT_FALSE(result.timedOut) << result.err;
     EXPECT_TRUE(result.exited) << result.err;

@@ -2,7 +2,9 @@
 // name typed into the dialog. Onto a full disk the save fails, the old file stays and the user is
 // told the path and the reason; with room, ".jqvn" gets JSON text and ".qvn" UBJSON, and both files
 // open again with the structure's atoms.
+#include "AppTestSupport.h"
 #include "DrivenProgramFixture.h"
+#include "ScreenTestSupport.h"
 #include "common/FullFileSystem.h"
 
 #include "common/DocumentFile.h"
@@ -10,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-
 
 #include <chrono>
 #include <cstdio>
@@ -24,7 +25,6 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using SaveFileAsProgram = app_test::DrivenProgramTest;
 using app_test::pause;
 using app_test::xdotool;
 
@@ -100,6 +100,8 @@ std::string carbonGrid(int side)
     return text;
 }
 
+using SaveFileAsProgram = app_test::DrivenProgramTest;
+
 } // namespace
 
 TEST_F(SaveFileAsProgram, TheDialogOfALargeStructureOpensAtOnce)
@@ -158,9 +160,9 @@ TEST_F(SaveFileAsProgram, TheDialogOfALargeStructureOpensAtOnce)
     EXPECT_NE(app_test::readFile(app_test::programLogPath()).find("Opened file"), std::string::npos);
 }
 
+
 TEST_F(SaveFileAsProgram, AFullDiskIsReportedAndKeepsTheFileBothFormsReopen)
 {
-
     const fs::path scratch = app_test::scratchDirectory("save-as-program");
     test_support::FullFileSystem disk(scratch / "disk");
     // Where the tmpfs cannot be mounted the program's own writes would meet a size limit too: the
@@ -183,26 +185,17 @@ TEST_F(SaveFileAsProgram, AFullDiskIsReportedAndKeepsTheFileBothFormsReopen)
     const fs::path shots = scratch / "shots";
     fs::create_directories(shots);
     bool driven = false;
-    std::thread driver;
-    const app_test::ChildResult result = app_test::runProgram(
-        app_test::quorvinPath(), {"--software-GPU", cif},
-        {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}}, {}, 240, [&](int pid) {
-            driver = std::thread([&, pid] {
-                if (app_test::windowsOfProcess(pid, 60, false) == 0)
-                    return;
-                pause(12);   // import, first frame data and frames on lavapipe
-                xdotool({"search", "--pid", QString::number(pid), "windowfocus", "--sync"});
-                saveAs(refused, disk.mounted());
-                app_test::photograph(shots / "refused.png");
-                saveAs(text, false);
-                app_test::photograph(shots / "saved.png");
-                saveAs(binary, false);
-                driven = true;
-                app_test::windowsOfProcess(pid, 5, true);
-            });
-        });
-    if (driver.joinable())
-        driver.join();
+    app_test::DrivenRunOptions options;
+    options.timeoutSeconds = 240;
+    bool found = false;
+    const app_test::ChildResult result = app_test::runDrivenProgram({cif}, 12, [&](const app_test::Geometry&) {
+        saveAs(refused, disk.mounted());
+        app_test::photograph(shots / "refused.png");
+        saveAs(text, false);
+        app_test::photograph(shots / "saved.png");
+        saveAs(binary, false);
+        driven = true;
+    }, found, options);
     disk.unfill();
     ASSERT_TRUE(driven);
     EXPECT_FALSE(result.timedOut) << result.err;

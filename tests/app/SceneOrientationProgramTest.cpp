@@ -5,6 +5,7 @@
 // V steps through; an on-screen label added from the background menu stands where it was asked
 // for; the selection rectangle shows while it is dragged.
 #include "AppTestSupport.h"
+#include "DrivenProgramFixture.h"
 #include "ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -178,16 +178,12 @@ struct Session {
     QPoint onScreenAt, dragFrom, dragTo;
 };
 
+using SceneOrientationProgram = DrivenProgramTest;
+
 } // namespace
 
-TEST(SceneOrientationProgram, LabelsReadUprightAndTheAxesGlyphPointsAsTheSceneInEveryAxisView)
+TEST_F(SceneOrientationProgram, LabelsReadUprightAndTheAxesGlyphPointsAsTheSceneInEveryAxisView)
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs the test display";
-    if (!haveTool("import") || !haveTool("xdotool") || !haveTool("Xvfb"))
-        GTEST_SKIP() << "needs ImageMagick's import, xdotool and Xvfb";
-    const OwnDisplay display;
-    ASSERT_TRUE(display.ready()) << "Xvfb did not start";
     const fs::path shots = scratchDirectory("scene-orientation");
     const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/cif/orientation_markers_P1.cif";
     Session s;
@@ -195,101 +191,82 @@ TEST(SceneOrientationProgram, LabelsReadUprightAndTheAxesGlyphPointsAsTheSceneIn
     s.labelled = shots / "labelled.png";
     s.onScreen = shots / "on-screen-label.png";
     s.dragging = shots / "dragging.png";
-    std::thread driver;
-    const ChildResult result = runProgram(
-        quorvinPath(), {"--software-GPU", cif}, {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}}, {},
-        240, [&](int pid) {
-            driver = std::thread([pid, &s, &shots] {
-                if (windowsOfProcess(pid, 60, false) == 0)
-                    return;
-                pause(12);   // import, the first frame data and the first frames on lavapipe
-                xdotool({"search", "--pid", QString::number(pid), "windowfocus", "--sync"});
-                xdotool({"mousemove", "5", "5"});
-                pause(2);
-                photograph(s.start);
-                const QImage start = loadImage(s.start);
-                s.view = viewImageArea(start);
-                if (s.view.width() < 200 || s.view.height() < 200)
-                    return windowsOfProcess(pid, 5, true), void();
-                // The hydrogen: the whitest pixels of the scene.
-                Centroid white;
-                for (int y = s.view.top; y <= s.view.bottom; ++y)
-                    for (int x = s.view.left; x <= s.view.right; ++x) {
-                        const QRgb p = start.pixel(x, y);
-                        if (isWhite(p))
-                            white.add(x, y);
-                    }
-                if (white.count > 50) {
-                    const int hx = static_cast<int>(white.cx()), hy = static_cast<int>(white.cy());
-                    clickAt(hx, hy, "3");
-                    photograph(shots / "atom-menu.png");
-                    // "Create Label" is the sixth row below the menu's top edge.
-                    const int top = popupTop(loadImage(shots / "atom-menu.png"), hx + 210, hy);
-                    if (top >= 0) {
-                        clickAt(hx + 40, top + 147, "1");
-                        s.labelMade = true;
-                    }
-                }
-                xdotool({"mousemove", "5", "5"});
-                pause(2);
-                photograph(s.labelled);
-                // A click on empty space gives the view the keyboard; V then steps through the
-                // six axis directions.
-                clickAt(s.view.left + s.view.width() / 10, s.view.top + s.view.height() / 3, "1");
-                for (int i = 0; i < 6; ++i) {
-                    // The view's keys act while the pointer is over it.
-                    xdotool({"mousemove", QString::number(s.view.left + s.view.width() / 10),
-                             QString::number(s.view.top + s.view.height() / 3)});
-                    pause(0.8);
-                    xdotool({"keydown", "v"});
-                    pause(0.3);
-                    xdotool({"keyup", "v"});
-                    pause(2.5);
-                    xdotool({"mousemove", "6", "5"});
-                    pause(3.2);   // the tool strip has faded
-                    s.views.push_back(shots / ("view-" + std::to_string(i) + ".png"));
-                    photograph(s.views.back());
-                }
-                // An on-screen label from the background menu, a quarter in from the top left.
-                s.onScreenAt = QPoint(s.view.left + s.view.width() / 5, s.view.top + s.view.height() / 4);
-                clickAt(s.onScreenAt.x(), s.onScreenAt.y(), "3");
-                photograph(shots / "background-menu.png");
-                const int top = popupTop(loadImage(shots / "background-menu.png"), s.onScreenAt.x() + 170, s.onScreenAt.y() + 5);
-                if (top >= 0)
-                    clickAt(s.onScreenAt.x() + 60, top + 91, "1");   // "Add On-Screen Label…", the fourth row
-                xdotool({"mousemove", "5", "5"});
-                pause(2);
-                photograph(s.onScreen);
-                // A right-button rectangle, photographed before the release.
-                s.dragFrom = QPoint(s.view.left + s.view.width() / 2, s.view.top + s.view.height() / 2);
-                s.dragTo = s.dragFrom + QPoint(160, 90);
-                xdotool({"mousemove", QString::number(s.dragFrom.x()), QString::number(s.dragFrom.y())});
-                pause(1);
-                xdotool({"mousedown", "3"});
-                pause(0.3);
-                for (int k = 1; k <= 10; ++k) {
-                    const QPoint p = s.dragFrom + (s.dragTo - s.dragFrom) * k / 10;
-                    xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
-                    pause(0.1);
-                }
-                pause(2);
-                photograph(s.dragging);
-                xdotool({"mouseup", "3"});
-                pause(1);
-                windowsOfProcess(pid, 5, true);
-                pause(2);
-                // The labels are unsaved changes: the exit question's focus is on "No"; the
-                // keyboard moves it to "Yes" and presses it.
-                for (const char* key : {"Left", "space"}) {
-                    xdotool({"keydown", key});
-                    pause(0.4);
-                    xdotool({"keyup", key});
-                    pause(0.8);
-                }
-            });
-        });
-    if (driver.joinable())
-        driver.join();
+    DrivenRunOptions options;
+    options.timeoutSeconds = 240;
+    // The labels are unsaved changes.
+    options.afterClose = answerYesToExitQuestion;
+    bool found = false;
+    const ChildResult result = runDrivenProgram({cif}, 12, [&](const Geometry&) {
+        const QImage start = photographAtRest(s.start);
+        s.view = viewImageArea(start);
+        if (s.view.width() < 200 || s.view.height() < 200)
+            return;
+        // The hydrogen: the whitest pixels of the scene.
+        Centroid white;
+        for (int y = s.view.top; y <= s.view.bottom; ++y)
+            for (int x = s.view.left; x <= s.view.right; ++x) {
+                const QRgb p = start.pixel(x, y);
+                if (isWhite(p))
+                    white.add(x, y);
+            }
+        if (white.count > 50) {
+            const int hx = static_cast<int>(white.cx()), hy = static_cast<int>(white.cy());
+            clickAt(hx, hy, "3");
+            photograph(shots / "atom-menu.png");
+            // "Create Label" is the sixth row below the menu's top edge.
+            const int top = popupTop(loadImage(shots / "atom-menu.png"), hx + 210, hy);
+            if (top >= 0) {
+                clickAt(hx + 40, top + 147, "1");
+                s.labelMade = true;
+            }
+        }
+        xdotool({"mousemove", "5", "5"});
+        pause(2);
+        photograph(s.labelled);
+        // A click on empty space gives the view the keyboard; V then steps through the
+        // six axis directions.
+        clickAt(s.view.left + s.view.width() / 10, s.view.top + s.view.height() / 3, "1");
+        for (int i = 0; i < 6; ++i) {
+            // The view's keys act while the pointer is over it.
+            xdotool({"mousemove", QString::number(s.view.left + s.view.width() / 10),
+                     QString::number(s.view.top + s.view.height() / 3)});
+            pause(0.8);
+            xdotool({"keydown", "v"});
+            pause(0.3);
+            xdotool({"keyup", "v"});
+            pause(2.5);
+            xdotool({"mousemove", "6", "5"});
+            pause(3.2);   // the tool strip has faded
+            s.views.push_back(shots / ("view-" + std::to_string(i) + ".png"));
+            photograph(s.views.back());
+        }
+        // An on-screen label from the background menu, a quarter in from the top left.
+        s.onScreenAt = QPoint(s.view.left + s.view.width() / 5, s.view.top + s.view.height() / 4);
+        clickAt(s.onScreenAt.x(), s.onScreenAt.y(), "3");
+        photograph(shots / "background-menu.png");
+        const int top = popupTop(loadImage(shots / "background-menu.png"), s.onScreenAt.x() + 170, s.onScreenAt.y() + 5);
+        if (top >= 0)
+            clickAt(s.onScreenAt.x() + 60, top + 91, "1");   // "Add On-Screen Label…", the fourth row
+        xdotool({"mousemove", "5", "5"});
+        pause(2);
+        photograph(s.onScreen);
+        // A right-button rectangle, photographed before the release.
+        s.dragFrom = QPoint(s.view.left + s.view.width() / 2, s.view.top + s.view.height() / 2);
+        s.dragTo = s.dragFrom + QPoint(160, 90);
+        xdotool({"mousemove", QString::number(s.dragFrom.x()), QString::number(s.dragFrom.y())});
+        pause(1);
+        xdotool({"mousedown", "3"});
+        pause(0.3);
+        for (int k = 1; k <= 10; ++k) {
+            const QPoint p = s.dragFrom + (s.dragTo - s.dragFrom) * k / 10;
+            xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
+            pause(0.1);
+        }
+        pause(2);
+        photograph(s.dragging);
+        xdotool({"mouseup", "3"});
+        pause(1);
+    }, found, options);
     ASSERT_FALSE(result.timedOut) << result.err;
     ASSERT_GT(s.view.width(), 200) << "no view image on the screen";
     ASSERT_TRUE(s.labelMade) << "no hydrogen atom or no context menu on the screen";

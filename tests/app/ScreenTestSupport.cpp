@@ -40,6 +40,25 @@ QImage loadImage(const std::filesystem::path& file)
     return image;
 }
 
+QImage photographAtRest(const std::filesystem::path& file)
+{
+    xdotool({"mousemove", "5", "5"});
+    pause(2);
+    photograph(file);
+    return loadImage(file);
+}
+
+void answerYesToExitQuestion()
+{
+    pause(2);
+    for (const char* key : {"Left", "space"}) {
+        xdotool({"keydown", key});
+        pause(0.4);
+        xdotool({"keyup", key});
+        pause(0.8);
+    }
+}
+
 int differingPixels(const QImage& a, const QImage& b, const QRect& area)
 {
     const QRect clipped = area.intersected(a.rect()).intersected(b.rect());
@@ -94,6 +113,13 @@ std::string output(const QString& program, const QStringList& args)
 
 } // namespace
 
+void clickInWindow(const Geometry& g, QPoint p)
+{
+    xdotool({"mousemove", QString::number(g.x + p.x()), QString::number(g.y + p.y())});
+    pause(0.7);
+    xdotool({"click", "1"});
+}
+
 bool windowGeometry(int pid, Geometry& g)
 {
     std::istringstream ids(output(QStringLiteral("xdotool"), {"search", "--pid", QString::number(pid)}));
@@ -120,16 +146,18 @@ bool windowGeometry(int pid, Geometry& g)
 }
 
 ChildResult runDrivenProgram(const std::vector<std::string>& args, double settleSeconds,
-                             const std::function<void(const Geometry&)>& drive, bool& found)
+                             const std::function<void(const Geometry&)>& drive, bool& found,
+                             const DrivenRunOptions& options)
 {
     found = false;
     std::thread driver;
     std::vector<std::string> all = {"--software-GPU"};
     all.insert(all.end(), args.begin(), args.end());
+    std::map<std::string, std::string> environment = options.environment;
+    environment["VK_ICD_FILENAMES"] = "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json";
     const ChildResult result = runProgram(
-        quorvinPath(), all, {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}}, {}, 180,
-        [&](int pid) {
-            driver = std::thread([pid, settleSeconds, &drive, &found] {
+        quorvinPath(), all, environment, {}, options.timeoutSeconds, [&](int pid) {
+            driver = std::thread([pid, settleSeconds, &drive, &found, &options] {
                 if (windowsOfProcess(pid, 60, false) == 0)
                     return;
                 pause(settleSeconds);
@@ -140,6 +168,8 @@ ChildResult runDrivenProgram(const std::vector<std::string>& args, double settle
                     drive(window);
                 }
                 windowsOfProcess(pid, 5, true);
+                if (options.afterClose)
+                    options.afterClose();
             });
         });
     if (driver.joinable())

@@ -4,12 +4,14 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QStringList>
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,12 @@ void pause(double seconds);
 // A screenshot of the whole display into the file.
 void photograph(const std::filesystem::path& file);
 QImage loadImage(const std::filesystem::path& file);
+// Rests the pointer in the display's top-left corner, lets the frames of the movement end and
+// photographs the display into the file; answers the picture.
+QImage photographAtRest(const std::filesystem::path& file);
+// Answers the question about unsaved changes at the close with "Yes": its focus rests on "No",
+// one step left.
+void answerYesToExitQuestion();
 
 // Pixels that differ between two images of one size within the area (clipped to the images).
 int differingPixels(const QImage& a, const QImage& b, const QRect& area);
@@ -49,15 +57,27 @@ Box viewImageArea(const QImage& image);
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
+// A left click at a point of the window (from its top-left corner) once the pointer has rested
+// there for a frame or two.
+void clickInWindow(const Geometry& g, QPoint p);
 // The first window of the process and its geometry; false while it has none.
 bool windowGeometry(int pid, Geometry& g);
+
+// What a driven run may need beyond the defaults.
+struct DrivenRunOptions {
+    std::map<std::string, std::string> environment;   // set beside the software GPU's
+    int timeoutSeconds = 180;
+    // Runs once the window was asked to close, e.g. to answer the question about unsaved changes.
+    std::function<void()> afterClose;
+};
 
 // Runs the program with `args` on the software GPU. Once its window is up and `settleSeconds`
 // have passed (import, first frame data and first frames on lavapipe), gives the window the
 // keyboard (the test display has no window manager), runs `drive` with its geometry and asks it
 // to close; `found` tells whether the geometry was found and `drive` ran.
 ChildResult runDrivenProgram(const std::vector<std::string>& args, double settleSeconds,
-                             const std::function<void(const Geometry&)>& drive, bool& found);
+                             const std::function<void(const Geometry&)>& drive, bool& found,
+                             const DrivenRunOptions& options = {});
 
 // A display of the test's own, so that no other test's pointer, keys or windows meet this one's;
 // $DISPLAY names it while the object lives.

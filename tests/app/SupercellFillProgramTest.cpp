@@ -3,13 +3,13 @@
 // maximum of 100,000) fills nothing and opens the Fill Cell Range dialog with that range, which
 // says why it cannot be filled; the structure stays unchanged, so the close needs no question.
 #include "AppTestSupport.h"
+#include "DrivenProgramFixture.h"
 #include "ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 namespace fs = std::filesystem;
 using namespace app_test;
@@ -54,16 +54,12 @@ struct Session {
     fs::path before, popupShot, after;
 };
 
+using SupercellFillProgram = DrivenProgramTest;
+
 } // namespace
 
-TEST(SupercellFillProgram, ASupercellPastTheFillMaximumOpensTheDialogInsteadOfFilling)
+TEST_F(SupercellFillProgram, ASupercellPastTheFillMaximumOpensTheDialogInsteadOfFilling)
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs the test display";
-    if (!haveTool("import") || !haveTool("xdotool") || !haveTool("Xvfb"))
-        GTEST_SKIP() << "needs ImageMagick's import, xdotool and Xvfb";
-    const OwnDisplay display;
-    ASSERT_TRUE(display.ready()) << "Xvfb did not start";
     const fs::path shots = scratchDirectory("supercell-fill");
     const fs::path cif = shots / "rock-salt-1728.cif";
     writeFile(cif, rockSaltCell());
@@ -71,55 +67,44 @@ TEST(SupercellFillProgram, ASupercellPastTheFillMaximumOpensTheDialogInsteadOfFi
     s.before = shots / "before.png";
     s.popupShot = shots / "popup.png";
     s.after = shots / "after.png";
-    std::thread driver;
-    const ChildResult result = runProgram(
-        quorvinPath(), {"--software-GPU", cif.string()}, {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}},
-        {}, 180, [&](int pid) {
-            driver = std::thread([pid, &s] {
-                if (windowsOfProcess(pid, 60, false) == 0 || !waitForLog("First image of", 1, 90))
-                    return;
-                pause(4);
-                xdotool({"search", "--pid", QString::number(pid), "windowfocus", "--sync"});
-                xdotool({"mousemove", "5", "5"});
-                pause(2);
-                photograph(s.before);
-                const QImage before = loadImage(s.before);
-                s.image = viewImageArea(before);
-                if (s.image.width() < 100 || s.image.height() < 100)
-                    return windowsOfProcess(pid, 5, true), void();
-                // The bar's third button (Fill), below the image; its popup opens above it.
-                const int buttonX = s.image.left + 112, buttonY = s.image.bottom + 20;
-                xdotool({"mousemove", QString::number(buttonX), QString::number(buttonY)});
-                pause(1);
-                xdotool({"click", "1"});
-                for (int i = 0; i < 10 && s.popup.width() < 100; ++i) {
-                    pause(1.5);
-                    photograph(s.popupShot);
-                    const QImage popup = loadImage(s.popupShot);
-                    // Right of the tool strip, which the movement shows at the image's left.
-                    s.popup = Box();
-                    for (int y = s.image.top; y < s.image.bottom - 2; ++y)
-                        for (int x = buttonX - 40; x < s.image.right; ++x)
-                            if (popup.pixel(x, y) != before.pixel(x, y))
-                                s.popup.add(x, y);
-                }
-                if (s.popup.width() >= 100) {
-                    // Fill Asymmetric Unit, Fill Unit Cell, Fill Cell Range…, the separator,
-                    // 2 × 2 × 2, 3 × 3 × 3, then 4 × 4 × 4 Supercell.
-                    xdotool({"mousemove", QString::number(s.popup.left + 60), QString::number(s.popup.top + 146)});
-                    pause(1);
-                    xdotool({"click", "1"});
-                    xdotool({"mousemove", "5", "5"});
-                    pause(6);
-                    photograph(s.after);
-                    xdotool({"key", "Escape"});
-                    pause(2);
-                }
-                windowsOfProcess(pid, 5, true);
-            });
-        });
-    if (driver.joinable())
-        driver.join();
+    bool found = false;
+    const ChildResult result = runDrivenProgram({cif.string()}, 0, [&](const Geometry&) {
+        if (!waitForLog("First image of", 1, 90))
+            return;
+        pause(4);
+        const QImage before = photographAtRest(s.before);
+        s.image = viewImageArea(before);
+        if (s.image.width() < 100 || s.image.height() < 100)
+            return;
+        // The bar's third button (Fill), below the image; its popup opens above it.
+        const int buttonX = s.image.left + 112, buttonY = s.image.bottom + 20;
+        xdotool({"mousemove", QString::number(buttonX), QString::number(buttonY)});
+        pause(1);
+        xdotool({"click", "1"});
+        for (int i = 0; i < 10 && s.popup.width() < 100; ++i) {
+            pause(1.5);
+            photograph(s.popupShot);
+            const QImage popup = loadImage(s.popupShot);
+            // Right of the tool strip, which the movement shows at the image's left.
+            s.popup = Box();
+            for (int y = s.image.top; y < s.image.bottom - 2; ++y)
+                for (int x = buttonX - 40; x < s.image.right; ++x)
+                    if (popup.pixel(x, y) != before.pixel(x, y))
+                        s.popup.add(x, y);
+        }
+        if (s.popup.width() >= 100) {
+            // Fill Asymmetric Unit, Fill Unit Cell, Fill Cell Range…, the separator,
+            // 2 × 2 × 2, 3 × 3 × 3, then 4 × 4 × 4 Supercell.
+            xdotool({"mousemove", QString::number(s.popup.left + 60), QString::number(s.popup.top + 146)});
+            pause(1);
+            xdotool({"click", "1"});
+            xdotool({"mousemove", "5", "5"});
+            pause(6);
+            photograph(s.after);
+            xdotool({"key", "Escape"});
+            pause(2);
+        }
+    }, found);
     ASSERT_FALSE(result.timedOut) << "the program did not end: a fill made the document changed, so it asked\n"
                                   << result.err;
     EXPECT_EQ(result.code, 0) << result.err;

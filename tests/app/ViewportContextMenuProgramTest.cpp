@@ -3,6 +3,7 @@
 // context menu of that atom, whose id reaches the menu only through the picking read-back (the
 // log names the menu's target); and the bar below the view image opens its View popup.
 #include "AppTestSupport.h"
+#include "DrivenProgramFixture.h"
 #include "ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <regex>
 #include <string>
-#include <thread>
 
 namespace fs = std::filesystem;
 using namespace app_test;
@@ -47,14 +47,12 @@ struct Session {
     fs::path before, active, faded, closed, viewPopup;
 };
 
+using ViewportContextMenuProgram = DrivenProgramTest;
+
 } // namespace
 
-TEST(ViewportContextMenuProgram, TheStripFadesARightClickOnAnAtomOpensThatAtomsMenuAndTheBarOpensItsPopup)
+TEST_F(ViewportContextMenuProgram, TheStripFadesARightClickOnAnAtomOpensThatAtomsMenuAndTheBarOpensItsPopup)
 {
-    if (const std::string missing = drivenDisplayMissing(); !missing.empty())
-        GTEST_SKIP() << missing;
-    const OwnDisplay display;
-    ASSERT_TRUE(display.ready()) << "Xvfb did not start";
     const fs::path shots = scratchDirectory("viewport-menu");
     const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_inorganic/CaF2_fluorite.cif";
     Session s;
@@ -63,51 +61,37 @@ TEST(ViewportContextMenuProgram, TheStripFadesARightClickOnAnAtomOpensThatAtomsM
     s.faded = shots / "faded.png";
     s.closed = shots / "closed.png";
     s.viewPopup = shots / "view-popup.png";
-    std::thread driver;
-    const ChildResult result = runProgram(
-        quorvinPath(), {"--software-GPU", cif}, {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}}, {},
-        180, [&](int pid) {
-            driver = std::thread([pid, &s] {
-                if (windowsOfProcess(pid, 60, false) == 0)
-                    return;
-                pause(12);   // import, the first frame data and the first frames on lavapipe
-                xdotool({"search", "--pid", QString::number(pid), "windowfocus", "--sync"});
-                xdotool({"mousemove", "5", "5"});
-                pause(2);
-                photograph(s.before);
-                const QImage before = loadImage(s.before);
-                s.image = viewImageArea(before);
-                if (s.image.width() < 100 || s.image.height() < 100)
-                    return windowsOfProcess(pid, 5, true), void();
-                s.atomFound = atomPoint(before, s.image, s.atomX, s.atomY);
-                if (s.atomFound) {
-                    // Over the atom: the tool strip appears with the movement and has gone 2.5 s
-                    // after it; its id is read back meanwhile, then the click.
-                    xdotool({"mousemove", QString::number(s.atomX), QString::number(s.atomY)});
-                    pause(0.7);
-                    photograph(s.active);
-                    pause(3.3);
-                    photograph(s.faded);
-                    xdotool({"mousemove", QString::number(s.atomX + 1), QString::number(s.atomY)});
-                    pause(1);
-                    xdotool({"click", "3"});
-                    pause(2);
-                }
-                // The View button, the bar's first, just below the image's left end: the first
-                // click there closes the context menu, the second opens the popup.
-                xdotool({"mousemove", QString::number(s.image.left + 20), QString::number(s.image.bottom + 18)});
-                pause(1);
-                xdotool({"click", "1"});
-                pause(2);
-                photograph(s.closed);
-                xdotool({"click", "1"});
-                pause(2);
-                photograph(s.viewPopup);
-                windowsOfProcess(pid, 5, true);
-            });
-        });
-    if (driver.joinable())
-        driver.join();
+    bool found = false;
+    const ChildResult result = runDrivenProgram({cif}, 12, [&](const Geometry&) {
+        const QImage before = photographAtRest(s.before);
+        s.image = viewImageArea(before);
+        if (s.image.width() < 100 || s.image.height() < 100)
+            return;
+        s.atomFound = atomPoint(before, s.image, s.atomX, s.atomY);
+        if (s.atomFound) {
+            // Over the atom: the tool strip appears with the movement and has gone 2.5 s
+            // after it; its id is read back meanwhile, then the click.
+            xdotool({"mousemove", QString::number(s.atomX), QString::number(s.atomY)});
+            pause(0.7);
+            photograph(s.active);
+            pause(3.3);
+            photograph(s.faded);
+            xdotool({"mousemove", QString::number(s.atomX + 1), QString::number(s.atomY)});
+            pause(1);
+            xdotool({"click", "3"});
+            pause(2);
+        }
+        // The View button, the bar's first, just below the image's left end: the first
+        // click there closes the context menu, the second opens the popup.
+        xdotool({"mousemove", QString::number(s.image.left + 20), QString::number(s.image.bottom + 18)});
+        pause(1);
+        xdotool({"click", "1"});
+        pause(2);
+        photograph(s.closed);
+        xdotool({"click", "1"});
+        pause(2);
+        photograph(s.viewPopup);
+    }, found);
     ASSERT_FALSE(result.timedOut) << result.err;
     EXPECT_TRUE(result.exited) << result.err;
     EXPECT_EQ(result.code, 0) << result.err;

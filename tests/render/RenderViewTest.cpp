@@ -10,6 +10,7 @@
 
 #include "../vulkan/VulkanTestHost.h"
 #include "RenderFixture.h"
+#include "render/FrameDataHelpers.h"
 #include "render/PolyhedronFaceMap.h"
 #include "render/RenderViewList.h"
 #include "render/SceneViewList.h"
@@ -275,6 +276,12 @@ TEST_F(ViewTest, PolyhedronFaceLists)
     // Unchanged and not dirty: reused without a rebuild, listed again.
     map.polyhedraDirty = 0;
     ASSERT_TRUE(gatherPolyhedronFaces(map, *fixture.structure, {}));
+    EXPECT_EQ(map.transparentFlat.size(), 1u);
+    EXPECT_EQ(record.renderFlags & kRenderSelected, 0u);
+    // A selection alone changes the flags the face bytes carry: they are built again.
+    fixture.edit([&](entt::registry& r, Scene::SceneContext&) { r.emplace_or_replace<Scene::SelectedComponent>(p.entity); });
+    ASSERT_TRUE(gatherPolyhedronFaces(map, *fixture.structure, {}));
+    EXPECT_NE(record.renderFlags & kRenderSelected, 0u);
     EXPECT_EQ(map.transparentFlat.size(), 1u);
     map.release();
 }

@@ -8,7 +8,7 @@
 #include "actions/commands/VoronoiCell.h"            // addVoronoiCell
 #include "actions/events/DisplayEvents.h"            // MarkSceneDirtyEvent
 #include "actions/events/ResultEvents.h"             // StructureChangedEvent
-#include "app/base/Logging.h"  // logWarning
+#include "app/base/Logging.h"  // logInfo, logWarning
 #include "chemistry/BondRule.h"                      // bondTypeForPair
 #include "chemistry/BondNameCommand.h"       // BondNameCommand
 #include "scene/PoolResortCommands.h"        // sortPoolsIfRequested
@@ -136,7 +136,9 @@ void createPolyhedra(ActionContext& context, const CreatePolyhedraEvent& event, 
     }
     // The list grows only once the pools are sorted again.
     sortPoolsIfRequested(structure);
-    if (structure.entityLists.copyOf(&EntityLists::allPolyhedra).size() > before) {
+    const std::size_t after = structure.entityLists.copyOf(&EntityLists::allPolyhedra).size();
+    if (after > before) {
+        logInfo(LogCategory::App, fmt::format("Polyhedra: {:d} created.", after - before));
         postUndoStep(context.dispatcher, event.structure, SnapshotKind::WholeStructure);
         postNotification(context.dispatcher, event.structure, "Polyhedra Created");
     } else {

@@ -9,7 +9,7 @@
 #include "scene/Structure.h"                          // Structure
 #include "scene/contexts/StructureContexts.h"         // getUnitCellContext, isValidPeriodicCell
 #include "ui/ImGuiLayerKind.h"                        // ImGuiLayerKind
-#include "ui/Widgets.h"                               // axisMarker
+#include "ui/Widgets.h"                               // axisMarker, vectorFieldWidth
 #include "ui/mainframe/MainFrameContext.h"            // MainFrameContext
 #include "ui/mainframe/dialogs/DialogSupport.h"       // layout
 
@@ -53,7 +53,6 @@ void PasteObjectsDialog::drawBody()
     shiftCoordinates = std::min(shiftCoordinates, periodic);
     const float w = contentSize.x;
     const float c = w / 3.0f;
-    const float spacing = ImGui::GetStyle().ItemSpacing.x;
     const auto input = [&] {
         ImGui::SameLine();
         ImGui::SetCursorPosX(c);
@@ -80,7 +79,8 @@ void PasteObjectsDialog::drawBody()
     ImGui::SameLine();
     ImGui::SetCursorPosX(c);
     ImGui::BeginDisabled(!customShift);
-    const float each = std::max(5.0f, (ImGui::GetContentRegionAvail().x - 2.0f * (3.0f + spacing)) / 3.0f);
+    // The three fields with their markers span the combos' width above them.
+    const float each = vectorFieldWidth(2.0f * c);
     static constexpr const char* kIds[3] = {"##shiftX", "##shiftY", "##shiftZ"};
     for (int axis = 0; axis < 3; ++axis) {
         if (axis > 0)

@@ -1,0 +1,272 @@
+// The real program under its own test display with the software GPU, driven through its menus:
+// on a filled rutile cell "Add Polyhedra to Metal Centers" makes the one TiO6 octahedron whose
+// six oxygens lie in the cell (the corner titaniums lack neighbours there), drawn as solid faces
+// while nothing is selected and striped once it is; a 2 × 2 × 2 rock-salt supercell gets the 13
+// NaCl6 octahedra of the sodiums at least half a cell from its faces; Render Image to File shows
+// the structure in its preview and stops a turning view; on a molecule without metal centres
+// the command says "No Polyhedra Created"; and closing the current of two documents shows the
+// other one's view without further input.
+#include "AppTestSupport.h"
+#include "DrivenProgramFixture.h"
+#include "ScreenTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace app_test;
+
+namespace {
+
+// Where the menus and their items stand in a fresh layout at the default interface scale.
+constexpr QPoint kFileMenu(23, 20);
+constexpr QPoint kCloseFile(40, 268);
+constexpr QPoint kBuildMenu(279, 20);
+constexpr QPoint kFillUnitCell(300, 252);
+constexpr QPoint kAddPolyhedra(330, 308);
+constexpr QPoint kSelectionMenu(331, 20);
+constexpr QPoint kSelectAll(340, 84);
+constexpr QPoint kDeselectAll(340, 140);
+constexpr QPoint kRotationButton(460, 870);   // the view bar's second button
+constexpr QPoint kXSpeedSlider(638, 702);     // in its popup, at 0 deg/s
+constexpr QPoint kViewBackground(900, 200);
+constexpr QPoint kExportButton(17, 181);   // the sidebar's camera
+constexpr QPoint kRenderImageItem(125, 184);
+const QRect kRenderPreview(965, 295, 110, 110);   // the dialog's preview box
+constexpr QPoint kFillButton(504, 870);   // the view bar's third button; its popup opens above
+constexpr QPoint kSupercell222(550, 614);
+
+void menuItem(const Geometry& g, QPoint menu, QPoint item)
+{
+    clickInWindow(g, menu);
+    pause(1.5);
+    clickInWindow(g, item);
+}
+
+void restPointer(const Geometry& g) { xdotool({"mousemove", QString::number(g.x + 5), QString::number(g.y + 500)}); }
+
+int channelDistance(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+// The pixels that changed from `before` to `after` within the area.
+std::vector<QPoint> changedPixels(const QImage& before, const QImage& after, const QRect& area)
+{
+    std::vector<QPoint> changed;
+    const QRect r = area.intersected(before.rect()).intersected(after.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (channelDistance(before.pixel(x, y), after.pixel(x, y)) > 20)
+                changed.push_back(QPoint(x, y));
+    return changed;
+}
+
+// The face pixels: those the faces changed that show their grey.
+bool isFaceGrey(QRgb p)
+{
+    const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+    return std::abs(r - g) < 16 && std::abs(g - b) < 16 && g > 100 && g < 200;
+}
+
+// The share of horizontal neighbours on the faces whose colours jump in `image`: flat-shaded
+// faces jump only where something shows through them, selection stripes every few pixels.
+double stripeShare(const QImage& image, const QImage& withoutFaces, const QImage& withFaces, const QRect& area)
+{
+    const std::vector<QPoint> changed = changedPixels(withoutFaces, withFaces, area);
+    std::vector<char> onFace(static_cast<std::size_t>(image.width()) * image.height(), 0);
+    for (const QPoint& p : changed)
+        if (isFaceGrey(withFaces.pixel(p)))
+            onFace[static_cast<std::size_t>(p.y()) * image.width() + p.x()] = 1;
+    long pairs = 0, jumps = 0;
+    for (const QPoint& p : changed)
+        if (onFace[static_cast<std::size_t>(p.y()) * image.width() + p.x()] && p.x() + 1 < image.width()
+            && onFace[static_cast<std::size_t>(p.y()) * image.width() + p.x() + 1]) {
+            ++pairs;
+            jumps += channelDistance(image.pixel(p), image.pixel(p.x() + 1, p.y())) > 30 ? 1 : 0;
+        }
+    return pairs > 0 ? static_cast<double>(jumps) / static_cast<double>(pairs) : -1.0;
+}
+
+int countPixels(const QImage& image, const QRect& area, bool (*test)(QRgb))
+{
+    int n = 0;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += test(image.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+bool isOxygenRed(QRgb p) { return qRed(p) > 150 && qGreen(p) < 90 && qBlue(p) < 90; }
+bool isNitrogenBlue(QRgb p) { return qBlue(p) > 150 && qRed(p) < 90 && qGreen(p) < 110; }
+
+// The view without its bottom-right corner, where the axes glyph stands in the axes' colours.
+QRect sceneArea(const Box& view) { return QRect(view.left, view.top, view.width() - 200, view.height()); }
+
+using StructureViewProgram = DrivenProgramTest;
+
+} // namespace
+
+TEST_F(StructureViewProgram, RutileGetsOneSolidOctahedronStripedOnlyWhenSelectedAndTheRenderPreviewShowsIt)
+{
+    const fs::path shots = scratchDirectory("polyhedra");
+    const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/cif/TiO2_rutile.cif";
+    const fs::path filled = shots / "filled.png", faces = shots / "faces.png", selected = shots / "selected.png",
+                   turning = shots / "turning.png", turned = shots / "turned.png", dialog = shots / "render-dialog.png",
+                   still = shots / "still.png";
+    DrivenRunOptions options;
+    options.timeoutSeconds = 240;
+    // The fill and the polyhedra are unsaved changes.
+    options.afterClose = answerYesToExitQuestion;
+    bool found = false;
+    const ChildResult result = runDrivenProgram({cif}, 12, [&](const Geometry& g) {
+        menuItem(g, kBuildMenu, kFillUnitCell);
+        restPointer(g);
+        pause(3);
+        photograph(filled);
+        menuItem(g, kBuildMenu, kAddPolyhedra);
+        restPointer(g);
+        pause(3);
+        photograph(faces);
+        menuItem(g, kSelectionMenu, kSelectAll);
+        restPointer(g);
+        pause(3);
+        photograph(selected);
+        menuItem(g, kSelectionMenu, kDeselectAll);
+        // A turn from the bar's rotation popup: its X speed dragged up, the popup closed by a
+        // click on the view's background.
+        clickInWindow(g, kRotationButton);
+        pause(1.5);
+        xdotool({"mousemove", QString::number(g.x + kXSpeedSlider.x()), QString::number(g.y + kXSpeedSlider.y())});
+        pause(0.7);
+        xdotool({"mousedown", "1"});
+        pause(0.3);
+        for (int dx = 10; dx <= 50; dx += 10) {
+            xdotool({"mousemove", QString::number(g.x + kXSpeedSlider.x() + dx), QString::number(g.y + kXSpeedSlider.y())});
+            pause(0.2);
+        }
+        xdotool({"mouseup", "1"});
+        pause(0.5);
+        clickInWindow(g, kViewBackground);
+        restPointer(g);
+        pause(1.5);
+        photograph(turning);
+        pause(1);
+        photograph(turned);
+        // Opening Render Image to File stops the turn.
+        menuItem(g, kExportButton, kRenderImageItem);
+        restPointer(g);
+        pause(3);
+        photograph(dialog);
+        pause(1.5);
+        photograph(still);
+        xdotool({"key", "Escape"});
+        pause(1.5);
+    }, found, options);
+    expectCleanRun(result);
+    ASSERT_TRUE(found) << "no window geometry";
+
+    const std::string log = readFile(programLogPath());
+    EXPECT_NE(log.find("Polyhedra: 1 created."), std::string::npos) << log;
+
+    const QImage without = loadImage(filled), with = loadImage(faces), preview = loadImage(dialog),
+                 striped = loadImage(selected);
+    ASSERT_FALSE(without.isNull() || with.isNull() || preview.isNull() || striped.isNull());
+    const Box view = viewImageArea(without);
+    ASSERT_GT(view.width(), 200) << "no view image";
+    const QRect scene = sceneArea(view);
+    ASSERT_GT(changedPixels(without, with, scene).size(), 20000u) << "no polyhedron faces on the screen";
+    const double plain = stripeShare(with, without, with, scene), marked = stripeShare(striped, without, with, scene);
+    EXPECT_LT(plain, 0.05) << "the faces of the unselected octahedron are striped";
+    EXPECT_GT(marked, 0.08) << "the faces of the selected octahedron carry no stripes";
+
+    // The turn, then the dialog over a scene that stands still, with the structure in its
+    // preview box (the view's light background and the red oxygens).
+    const QImage a = loadImage(turning), b = loadImage(turned), stillShot = loadImage(still);
+    ASSERT_FALSE(a.isNull() || b.isNull() || stillShot.isNull());
+    ASSERT_GT(differingPixels(a, b, scene), 2000) << "the view did not turn";
+    EXPECT_LT(differingPixels(preview, stillShot, scene), 100) << "the view kept turning with the dialog open";
+    EXPECT_GT(countPixels(preview, kRenderPreview, [](QRgb p) { return isViewBackground(p); }), 3000)
+        << "the dialog's preview is empty";
+    EXPECT_GT(countPixels(preview, kRenderPreview, isOxygenRed), 20) << "the preview does not show the structure";
+}
+
+TEST_F(StructureViewProgram, AMoleculeGetsTheNoPolyhedraNoticeAndClosingADocumentShowsTheOtherAtOnce)
+{
+    const fs::path shots = scratchDirectory("close-and-notice");
+    const std::string rutile = std::string(QUORVIN_TEST_DATA_DIR) + "/cif/TiO2_rutile.cif";
+    const std::string caffeine = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_molecular/caffeine.cif";
+    const fs::path both = shots / "both.png", closed = shots / "closed.png", notice = shots / "notice.png",
+                   later = shots / "later.png";
+    bool found = false;
+    const ChildResult result = runDrivenProgram({rutile, caffeine}, 14, [&](const Geometry& g) {
+        restPointer(g);
+        pause(2);
+        photograph(both);
+        // File › Close File closes rutile's document, the current one; the pointer then stays
+        // where the item was, and no key is pressed.
+        menuItem(g, kFileMenu, kCloseFile);
+        pause(3);
+        photograph(closed);
+        menuItem(g, kBuildMenu, kAddPolyhedra);
+        pause(0.3);
+        photograph(notice);
+        pause(3);
+        photograph(later);
+    }, found);
+    expectCleanRun(result);
+    ASSERT_TRUE(found) << "no window geometry";
+
+    const QImage a = loadImage(both), b = loadImage(closed), c = loadImage(notice), d = loadImage(later);
+    ASSERT_FALSE(a.isNull() || b.isNull() || c.isNull() || d.isNull());
+    const Box view = viewImageArea(a);
+    ASSERT_GT(view.width(), 200) << "no view image";
+    const QRect scene = sceneArea(view);
+    ASSERT_EQ(countPixels(a, scene, isNitrogenBlue), 0) << "rutile's view is not the current one";
+    EXPECT_GT(countPixels(b, scene, isNitrogenBlue), 300) << "caffeine's view did not take over after the close";
+
+    // The notice stands centred at 85 % of the view's height for 1.5 s; nothing was made.
+    const QRect noticeBox(view.left + view.width() / 2 - 80, view.top + view.height() * 80 / 100, 160,
+                          view.height() * 15 / 100);
+    EXPECT_GT(changedPixels(d, c, noticeBox).size(), 3000u) << "no notice over the view";
+    EXPECT_EQ(readFile(programLogPath()).find("Polyhedra: "), std::string::npos);
+}
+
+TEST_F(StructureViewProgram, ARockSaltSupercellGetsItsThirteenOctahedra)
+{
+    const fs::path shots = scratchDirectory("rock-salt-polyhedra");
+    const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/cif/NaCl.cif";
+    const fs::path filled = shots / "filled.png", faces = shots / "faces.png";
+    DrivenRunOptions options;
+    options.afterClose = answerYesToExitQuestion;
+    bool found = false;
+    const ChildResult result = runDrivenProgram({cif}, 12, [&](const Geometry& g) {
+        menuItem(g, kFillButton, kSupercell222);
+        restPointer(g);
+        pause(4);
+        photograph(filled);
+        menuItem(g, kBuildMenu, kAddPolyhedra);
+        restPointer(g);
+        pause(4);
+        photograph(faces);
+    }, found, options);
+    expectCleanRun(result);
+    ASSERT_TRUE(found) << "no window geometry";
+    // Sodium sits on the face-centred lattice; in the supercell (side 2) those whose coordinates
+    // all lie in {1/2, 1, 3/2} have their six chlorines: 13 of those 27 points are sodium sites.
+    const std::string log = readFile(programLogPath());
+    EXPECT_NE(log.find("Polyhedra: 13 created."), std::string::npos) << log;
+    const QImage without = loadImage(filled), with = loadImage(faces);
+    ASSERT_FALSE(without.isNull() || with.isNull());
+    const Box view = viewImageArea(without);
+    ASSERT_GT(view.width(), 200) << "no view image";
+    EXPECT_GT(changedPixels(without, with, sceneArea(view)).size(), 40000u) << "no octahedra on the screen";
+}
