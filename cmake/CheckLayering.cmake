@@ -1,6 +1,10 @@
 # Run as a test: headers of the headless layers must include neither Qt nor Vulkan.
 set(bad "")
-foreach(dir crystal chemistry scene analysis io actions ecs)
+foreach(dir ecs base kernel settings scene crystal chemistry io history documents actions analysis coordination)
+  # A folder moved away would otherwise leave its headers unchecked without a word.
+  if(NOT IS_DIRECTORY ${SRC}/${dir})
+    message(FATAL_ERROR "src/${dir} does not exist: the headless folders' list is out of date")
+  endif()
   file(GLOB_RECURSE headers ${SRC}/${dir}/*.h)
   foreach(h IN LISTS headers)
     file(STRINGS ${h} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]*|Qt[A-Za-z]*/.*|vulkan/.*|vulkan[A-Za-z_]*\\.h)[>\"]")

@@ -4,6 +4,9 @@
 # Everything the project's code is compiled with: no exceptions, no RTTI, warnings on.
 add_library(quorvin_options INTERFACE)
 target_compile_options(quorvin_options INTERFACE -fno-exceptions -fno-rtti -Wall -Wextra)
+# Line tables only in the test build: backtraces keep their files and lines, and the build tree
+# (two dozen statically linked test programs) stays a fraction of its size with full debug data.
+target_compile_options(quorvin_options INTERFACE $<$<CONFIG:RelWithDebInfo>:-g1>)
 if(QUORVIN_WERROR)
   # GCC 12 reports these inside the standard library's string and vector code at -O2
   # where nothing is wrong (known false positives); they stay warnings, not errors.
@@ -195,15 +198,20 @@ function(quorvin_link_layer target dir)
   endif()
 endfunction()
 
-# quorvin_test(DIR [LABELS ...] [LINKS ...]): one test executable from tests/DIR/*.cpp, each
-# GoogleTest case registered with CTest, linked against the library of src/DIR and the LINKS.
+# quorvin_test(DIR [LABELS ...] [LINKS ...] [SOURCES ...]): one test executable from
+# tests/DIR/*.cpp and the SOURCES (paths below tests/), each GoogleTest case registered with CTest,
+# linked against the library of src/DIR and the LINKS.
 function(quorvin_test dir)
-  cmake_parse_arguments(ARG "" "" "LABELS;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LABELS;LINKS;SOURCES" ${ARGN})
   string(REPLACE "/" "_" name "tests_${dir}")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
   if(NOT sources)
-    return()
+    message(FATAL_ERROR "tests/${dir} holds no test: a folder that lost its tests loses its line")
   endif()
+  set_property(GLOBAL APPEND PROPERTY QUORVIN_TEST_FOLDERS ${dir})
+  foreach(source IN LISTS ARG_SOURCES)
+    list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/${source})
+  endforeach()
   add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp
                  $<TARGET_OBJECTS:quorvin_pictures>)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -249,4 +257,26 @@ function(quorvin_bench dir)
   endif()
   target_link_libraries(${name} PRIVATE benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# Every test source lies in a folder some quorvin_test line names: a moved folder that lost its
+# line would otherwise drop its tests from CTest without a word.
+function(quorvin_check_test_folders)
+  get_property(folders GLOBAL PROPERTY QUORVIN_TEST_FOLDERS)
+  file(GLOB_RECURSE all RELATIVE ${PROJECT_SOURCE_DIR}/tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp)
+  foreach(file IN LISTS all)
+    if(file MATCHES "^(fuzz|common|data)/")
+      continue()
+    endif()
+    set(covered FALSE)
+    foreach(folder IN LISTS folders)
+      if(file MATCHES "^${folder}/")
+        set(covered TRUE)
+        break()
+      endif()
+    endforeach()
+    if(NOT covered)
+      message(FATAL_ERROR "tests/${file} lies in no folder of a quorvin_test line (tests/CMakeLists.txt)")
+    endif()
+  endforeach()
 endfunction()

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "scene/PoolResortCommands.h"
-#include "crystal/kernel/SymmetryOperation.h"
+#include "kernel/crystal/SymmetryOperation.h"
 #include "scene/contexts/UnitCellContext.h"
 #include "io/import/driver/FileImporter.h"
 #include "io/import/driver/ImportDriver.h"

@@ -13,9 +13,9 @@
 
 #include "chemistry/ChemicalFormula.h"
 #include "chemistry/BondManager.h"
-#include "chemistry/coordination/CoordinationEnvironment.h"
-#include "chemistry/coordination/PointGroupFinder.h"
-#include "chemistry/coordination/VisibleSolidAngle.h"
+#include "coordination/CoordinationEnvironment.h"
+#include "coordination/PointGroupFinder.h"
+#include "coordination/VisibleSolidAngle.h"
 #include "scene/PoolResortCommands.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"

@@ -3,9 +3,9 @@
 // them from the Hall symbols for comparison, and setSpaceGroup per code.
 #include <benchmark/benchmark.h>
 
-#include "crystal/kernel/HallSymbol.h"
-#include "crystal/kernel/SpaceGroupData.h"
-#include "crystal/kernel/SpaceGroupTable.h"
+#include "kernel/crystal/HallSymbol.h"
+#include "kernel/crystal/SpaceGroupData.h"
+#include "kernel/crystal/SpaceGroupTable.h"
 
 namespace {
 

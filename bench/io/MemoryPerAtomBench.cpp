@@ -20,7 +20,7 @@
 #include "io/import/driver/ImportDriver.h"      // importFile
 #include "scene/Structure.h"                    // Structure
 #include "scene/StructureList.h"                // StructureList
-#include "scene/history/UndoHistory.h"          // UndoHistory, SnapshotKind
+#include "history/UndoHistory.h"          // UndoHistory, SnapshotKind
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "../render/BondedGrid.h"       // fillBondedGrid
-#include "io/model3d/Model3dFormat.h"   // writeModel3d
+#include "io/document/model3d/Model3dFormat.h"   // writeModel3d
 #include "scene/EntityHandle.h"         // EntityHandle::setTag
 #include "scene/EntityLists.h"          // EntityLists::copyOf
 #include "scene/StructureList.h"        // StructureList

@@ -9,7 +9,7 @@
 #include "actions/ActionContext.h"
 #include "actions/commands/SelectionCommands.h"
 #include "analysis/ActionRoutines.h"
-#include "app/documents/DocumentList.h"
+#include "documents/DocumentList.h"
 #include "scene/PoolResortCommands.h"
 #include "ecs/Dispatcher.h"
 #include "scene/camera/CameraEntity.h"

@@ -10,8 +10,8 @@
 #include "chemistry/BondManager.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
-#include "scene/history/SnapshotReader.h"
-#include "scene/history/UndoHistory.h"
+#include "history/SnapshotReader.h"
+#include "history/UndoHistory.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <mutex>
 #include <vector>
 
-#include "app/documents/Document.h"
-#include "app/documents/DocumentList.h"
+#include "documents/Document.h"
+#include "documents/DocumentList.h"
 #include "scene/Components.h"
 #include "scene/PoolResortCommands.h"
 #include "scene/Structure.h"

@@ -19,7 +19,7 @@
 #include <imgui_internal.h>
 
 #include "HeadlessGui.h"
-#include "ui/imgui_ext/DockLayout.h"
+#include "imgui_ext/DockLayout.h"
 #include "ui/mainframe/ImGuiLayerDockspace.h"
 
 namespace UI = Tolmerand::UI;

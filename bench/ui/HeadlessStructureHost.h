@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "actions/ActionContext.h"
-#include "app/documents/Document.h"
-#include "app/documents/DocumentList.h"
+#include "documents/Document.h"
+#include "documents/DocumentList.h"
 #include "ecs/Dispatcher.h"
 #include "scene/PoolResortCommands.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 #include "scene/atoms/AtomManager.h"
-#include "ui/imgui_ext/InputQueue.h"
+#include "imgui_ext/InputQueue.h"
 
 struct HeadlessStructureHost {
     entt::dispatcher dispatcher;

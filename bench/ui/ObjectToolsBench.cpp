@@ -14,13 +14,13 @@
 
 #include "../render/BondedGrid.h"
 #include "chemistry/BondManager.h"
-#include "crystal/kernel/SpaceGroupData.h"
+#include "kernel/crystal/SpaceGroupData.h"
 #include "io/import/FormatReader.h"
 #include "scene/StructureList.h"
 #include "scene/atoms/AtomEntity.h"
 #include "scene/contexts/StructureContexts.h"
 #include "settings/RendererSettings.h"
-#include "ui/HoverInfo.h"
+#include "ui/core/HoverInfo.h"
 #include "ui/viewport/MouseButtonBinding.h"
 #include "ui/viewport/MoveObjectsTool.h"
 

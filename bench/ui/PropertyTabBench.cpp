@@ -16,7 +16,7 @@
 #include "HeadlessStructureHost.h"
 #include "scene/PoolResortCommands.h"
 #include "scene/Structure.h"
-#include "scene/history/UndoHistory.h"
+#include "history/UndoHistory.h"
 #include "ui/properties/AtomEntityTab.h"
 #include "ui/properties/AtomRows.h"
 #include "ui/properties/ScenePanelEntityTab.h"

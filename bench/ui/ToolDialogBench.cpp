@@ -14,9 +14,9 @@
 #include <imgui.h>
 
 #include "actions/ActionContext.h"
-#include "app/documents/DocumentList.h"
-#include "crystal/kernel/CellParameters.h"
-#include "crystal/kernel/SpaceGroupData.h"
+#include "documents/DocumentList.h"
+#include "kernel/crystal/CellParameters.h"
+#include "kernel/crystal/SpaceGroupData.h"
 #include "ecs/Dispatcher.h"
 #include "render/SceneViewList.h"
 #include "scene/Structure.h"
@@ -24,8 +24,8 @@
 #include "scene/StructureList.h"
 #include "scene/atoms/AtomKind.h"
 #include "scene/contexts/StructureContexts.h"
-#include "app/documents/Document.h"
-#include "ui/ImGuiLayer.h"
+#include "documents/Document.h"
+#include "ui/core/ImGuiLayer.h"
 #include "ui/mainframe/BuildMenu.h"
 #include "ui/mainframe/MainFrameContext.h"
 #include "ui/mainframe/dialogs/FillCellRangeDialog.h"

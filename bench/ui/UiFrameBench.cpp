@@ -19,7 +19,7 @@
 #include "../render/BondedGrid.h"
 #include "render/SceneViewList.h"
 #include "scene/StructureList.h"
-#include "ui/UiPass.h"
+#include "ui/core/UiPass.h"
 
 namespace Vk = Tolmerand::Vulkan;
 namespace UI = Tolmerand::UI;

@@ -1,7 +1,7 @@
 // What the listeners need of the scene views, the viewport windows, the window list, the progress
 // popups and the message boxes, reached only through their ActionContext so that the layers above
 // serve it in their own terms (ui/mainframe/MainWindowServices, app/services/RendererActionServices).
-// Layering: actions/ may use app/documents/ and what those use (src/Layers.txt).
+// Layering: actions/ may use documents/ and what those use (src/Layers.txt).
 #pragma once
 
 #include <cstdint>   // task ids, window kinds

@@ -6,7 +6,7 @@
 #include <cstdint>  // the centroid variant
 #include <vector>   // entity lists
 
-#include "crystal/kernel/LinearAlgebra.h"  // Vec3d, Vec3f
+#include "kernel/crystal/LinearAlgebra.h"  // Vec3d, Vec3f
 #include "ecs/Entity.h"                    // entt::entity
 
 class Structure;

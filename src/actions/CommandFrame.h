@@ -9,7 +9,7 @@
 #include <string>       // texts
 
 #include "ecs/Dispatcher.h"             // entt::dispatcher
-#include "scene/history/UndoHistory.h"  // SnapshotKind
+#include "history/UndoHistory.h"  // SnapshotKind
 
 class Structure;
 

@@ -4,9 +4,9 @@
 #include "actions/commands/ObjectCreationCommands.h"  // fractionalToCartesianDouble
 #include "crystal/Inertia.h"                  // entitiesCentroid
 #include "scene/tables/CellTupleIndex.h"      // rebuildCellTupleIndex
-#include "crystal/kernel/LinearAlgebra.h"            // multiplyMatrix3
+#include "kernel/crystal/LinearAlgebra.h"            // multiplyMatrix3
 #include "scene/PoolResortCommands.h"         // sortPoolsIfRequested
-#include "crystal/kernel/SymmetryOperation.h"        // transformPoint, wrapToUnitCell
+#include "kernel/crystal/SymmetryOperation.h"        // transformPoint, wrapToUnitCell
 #include "scene/atoms/AtomEntity.h"           // AtomEntity
 #include "scene/Components.h"                 // Scene::TagComponent
 #include "scene/Structure.h"                  // Structure

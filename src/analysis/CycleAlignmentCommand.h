@@ -3,7 +3,7 @@
 // Cartesian axes −x, −y, +z, +x, +y, −z of any other.
 #pragma once
 
-#include "crystal/kernel/LinearAlgebra.h"      // Vec3f
+#include "kernel/crystal/LinearAlgebra.h"      // Vec3f
 #include "scene/StructureCommand.h"     // StructureCommand
 
 class CycleAlignmentCommand final : public StructureCommand {

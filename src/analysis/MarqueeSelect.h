@@ -4,7 +4,7 @@
 
 #include <vector>                    // the result
 
-#include "crystal/kernel/LinearAlgebra.h"   // Vec3f
+#include "kernel/crystal/LinearAlgebra.h"   // Vec3f
 #include "ecs/Entity.h"              // entt::entity
 #include "scene/camera/CameraData.h" // Scene::CameraData
 

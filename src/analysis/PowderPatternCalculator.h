@@ -8,7 +8,7 @@
 #include <vector>       // lists
 
 #include "analysis/PeakProfile.h"             // PeakProfile, PeakWidthFunction, PeakShapeFunction
-#include "crystal/kernel/SpaceGroupTable.h"   // SpaceGroupCode
+#include "kernel/crystal/SpaceGroupTable.h"   // SpaceGroupCode
 
 class Structure;
 

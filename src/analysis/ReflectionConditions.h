@@ -7,7 +7,7 @@
 #include <cstdint>   // bytes, indices
 
 #include "analysis/ReflectionSymmetry.h"      // MillerIndex, ReflectionSymmetry
-#include "crystal/kernel/SpaceGroupTable.h"   // SpaceGroupCode
+#include "kernel/crystal/SpaceGroupTable.h"   // SpaceGroupCode
 
 // The index patterns a condition is listed for, in the byte order of a row. A reflection belongs
 // to every class whose equations its own indices satisfy; classes 0 to 6 follow the bit pattern

@@ -8,7 +8,7 @@
 #include <cstdint>   // index components
 #include <vector>    // rotations
 
-#include "crystal/kernel/SpaceGroupTable.h"   // SpaceGroupCode
+#include "kernel/crystal/SpaceGroupTable.h"   // SpaceGroupCode
 
 // (h, k, l). 32-bit, so that no cell or wavelength can make an index or an index product wrap.
 using MillerIndex = std::array<std::int32_t, 3>;

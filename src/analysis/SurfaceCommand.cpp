@@ -1,7 +1,7 @@
 // Index: kinds · atoms and mirroring · distance field · contact pass · volume and surface.
 #include "analysis/SurfaceCommand.h"
 
-#include "crystal/kernel/SymmetryOperation.h"   // symmetryOperationsEqual
+#include "kernel/crystal/SymmetryOperation.h"   // symmetryOperationsEqual
 #include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "scene/atoms/AtomEntity.h"      // AtomEntity
 #include "scene/Structure.h"             // Structure

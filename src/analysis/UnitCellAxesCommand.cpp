@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "analysis/AddReferenceAxesCommand.h"   // addReferenceAxes
-#include "crystal/kernel/LinearAlgebra.h"              // Vec3f, vec3fScale
+#include "kernel/crystal/LinearAlgebra.h"              // Vec3f, vec3fScale
 #include "scene/PoolResortCommands.h"           // sortPoolsIfRequested
 #include "scene/Components.h"                   // Scene::LineWidthComponent, Scene::WidthComponent
 #include "scene/Structure.h"                    // Structure and its managers

@@ -10,7 +10,7 @@
 #include <string_view>  // tags
 #include <vector>       // values, slices
 
-#include "crystal/kernel/LinearAlgebra.h"   // Mat3f, Vec3f
+#include "kernel/crystal/LinearAlgebra.h"   // Mat3f, Vec3f
 #include "ecs/Entity.h"              // entt::entity
 #include "scene/surfaces/SurfaceEntity.h" // SurfaceEntity
 

@@ -3,8 +3,8 @@
 // reads) survives every pass of the restart loop.
 #pragma once
 
-#include "app/base/FileTaskPool.h"       // FileTaskPool
-#include "app/documents/DocumentList.h"  // DocumentList
+#include "base/FileTaskPool.h"       // FileTaskPool
+#include "documents/DocumentList.h"  // DocumentList
 
 #include <chrono>
 #include <cstdint>

@@ -11,19 +11,19 @@
 #include "app/CodImport.h"                   // startCodImport, gCodIdToImport
 #include "app/Model3dExport.h"               // export3dModel
 #include "app/dialogs/OpenImportFrontEnd.h"  // acceptImportStructureFiles, fileEventTarget
-#include "app/base/AppDirectories.h"         // appDirectories, formatByteSize
-#include "app/base/FatalError.h"             // showFatalError, showWarning
-#include "app/base/FileTaskPool.h"           // checkPipelineCacheFile
+#include "base/AppDirectories.h"         // appDirectories, formatByteSize
+#include "base/FatalError.h"             // showFatalError, showWarning
+#include "base/FileTaskPool.h"           // checkPipelineCacheFile
 #include "app/dialogs/ReleaseNotesDialog.h"  // openReleaseNotesDialog
 #include "io/import/driver/FileImporter.h"          // ImportViewDefaults
-#include "render/text/FontCache.h"           // FontCache, the discovered label fonts
-#include "render/text/TextLayer.h"           // attachTextLayer
+#include "render_text/FontCache.h"           // FontCache, the discovered label fonts
+#include "render_text/TextLayer.h"           // attachTextLayer
 #include "settings/RendererSettings.h"       // saveRendererSettings
 #include "settings/SettingsStore.h"          // settings, getRequiredBool
 #include "settings/toml/TomlSection.h"            // installPresetFiles
-#include "ui/ProgressPopup.h"                 // makeProgressPopup, findProgressPopup
-#include "ui/StartupWindows.h"               // addStartupWindows
-#include "ui/TimedRedraw.h"                  // takeDueRedraw, redrawAt
+#include "ui/core/ProgressPopup.h"                 // makeProgressPopup, findProgressPopup
+#include "ui/core/StartupWindows.h"               // addStartupWindows
+#include "ui/core/TimedRedraw.h"                  // takeDueRedraw, redrawAt
 #include "ui/tools/AnalysisWindows.h"         // makeAnalysisWindow
 #include "ui/mainframe/ImGuiLayerSceneViewport.h"  // the measured atoms of a viewport
 #include "ui/mainframe/MainWindowSetup.h"        // installMainWindow, makeMainWindowLayer

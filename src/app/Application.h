@@ -24,7 +24,7 @@
 #include "render/RenderViewList.h"                     // Tolmerand::Vulkan::RenderViewList
 #include "render/SceneRenderer.h"                      // Tolmerand::Vulkan::SceneRenderer
 #include "render/SceneViewList.h"                      // Tolmerand::Vulkan::SceneViewList
-#include "ui/UserInterface.h"                          // Tolmerand::UI::UserInterface
+#include "ui/core/UserInterface.h"                          // Tolmerand::UI::UserInterface
 #include "ui/viewport/InputController.h"               // Tolmerand::UI::InputController
 #include "ui/mainframe/MainFrameContext.h"             // Tolmerand::UI::MainFrameContext
 #include "ui/mainframe/MainWindowServices.h"           // Tolmerand::UI::MainWindowServices
@@ -147,7 +147,7 @@ private:
     void wireServices();
     void wireWindowConstructors(AppContext& context);
     // Lists the start-up windows, each made once by its own class in the fixed order
-    // (ui/StartupWindows.h), after the window constructors are set.
+    // (ui/core/StartupWindows.h), after the window constructors are set.
     void addStartupWindows();
     void wireRenderer(AppContext& context);
     void wireImportSteps();

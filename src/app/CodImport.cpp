@@ -1,9 +1,9 @@
 #include "app/CodImport.h"
 
 #include "app/UpdateChecker.h"           // isAllowedUpdateEndpoint
-#include "app/base/AppDirectories.h"     // appDirectories
-#include "app/base/AtomicFile.h"         // writeFileAtomically
-#include "app/base/FatalError.h"         // showWarning
+#include "base/AppDirectories.h"     // appDirectories
+#include "base/AtomicFile.h"         // writeFileAtomically
+#include "base/FatalError.h"         // showWarning
 #include "settings/SettingsAccessors.h"  // getSettingString
 #include "ui/mainframe/dialogs/ImportFromCodDialog.h"  // isCodIdentifier
 

@@ -7,8 +7,8 @@
 #include <QMimeData>        // the clipboard's formats
 #include <QUrl>             // the file's address
 
-#include "app/base/AtomicFile.h"     // writeFileAtomically, logWriteFailure
-#include "app/base/Notifications.h"  // addNotification
+#include "base/AtomicFile.h"     // writeFileAtomically, logWriteFailure
+#include "base/Notifications.h"  // addNotification
 #include "scene/Structure.h"         // Structure
 
 namespace {

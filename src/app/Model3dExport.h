@@ -8,7 +8,7 @@
 #include <vector>      // the model's bytes
 
 #include "actions/events/FileEvents.h"   // SaveFileDialogRequest
-#include "io/model3d/Model3dFormat.h"    // Model3dDestination, Model3dFormat, Model3dStatus
+#include "io/document/model3d/Model3dFormat.h"    // Model3dDestination, Model3dFormat, Model3dStatus
 
 class Structure;
 class QMimeData;

@@ -1,8 +1,8 @@
 // The update check: request, reply rules, toasts, and the release-notes content.
 #include "app/UpdateChecker.h"
 
-#include "app/base/Notifications.h"       // addNotification, Toast
-#include "app/base/ProgramVersion.h"      // kVersionString
+#include "base/Notifications.h"       // addNotification, Toast
+#include "base/ProgramVersion.h"      // kVersionString
 #include "settings/SettingDefinitions.h"  // saveUpdateSettings
 #include "settings/SettingsAccessors.h"   // getSettingString, getSettingUInt64, setSettingUInt64
 #include "settings/SettingsStore.h"       // settings, warnCouldNotSetCVar

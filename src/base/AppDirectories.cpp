@@ -1,6 +1,6 @@
-#include "app/base/AppDirectories.h"
+#include "base/AppDirectories.h"
 
-#include "app/base/FatalError.h"  // showFatalError
+#include "base/FatalError.h"  // showFatalError
 
 #include <QStandardPaths>    // GenericConfigLocation
 

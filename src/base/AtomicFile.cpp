@@ -1,7 +1,7 @@
-#include "app/base/AtomicFile.h"
+#include "base/AtomicFile.h"
 
-#include "app/base/Logging.h"        // logCategoryApp
-#include "app/base/Notifications.h"  // addNotification
+#include "base/Logging.h"        // logCategoryApp
+#include "base/Notifications.h"  // addNotification
 
 #include <QLoggingCategory>  // qCWarning
 #include <QString>

@@ -1,6 +1,6 @@
-#include "app/base/CpuFeatures.h"
+#include "base/CpuFeatures.h"
 
-#include "app/base/FatalError.h"  // showFatalError
+#include "base/FatalError.h"  // showFatalError
 
 #include <fmt/format.h>
 

@@ -1,8 +1,8 @@
 // Desktop entry and MIME package.
-#include "app/base/DesktopEntry.h"
+#include "base/DesktopEntry.h"
 
-#include "app/base/AtomicFile.h"     // writeFileAtomically
-#include "app/base/Notifications.h"  // addNotification, Toast
+#include "base/AtomicFile.h"     // writeFileAtomically
+#include "base/Notifications.h"  // addNotification, Toast
 
 #include <QCoreApplication>
 #include <QMessageBox>

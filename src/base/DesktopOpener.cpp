@@ -1,6 +1,6 @@
-#include "app/base/DesktopOpener.h"
+#include "base/DesktopOpener.h"
 
-#include "app/base/Logging.h"  // logCategoryApp
+#include "base/Logging.h"  // logCategoryApp
 
 #include <QDesktopServices>
 #include <QLoggingCategory>

@@ -1,6 +1,6 @@
-#include "app/base/FatalError.h"
+#include "base/FatalError.h"
 
-#include "app/base/Logging.h"  // logCategoryApp
+#include "base/Logging.h"  // logCategoryApp
 
 #include <QGuiApplication>  // platformName
 #include <QLoggingCategory>

@@ -1,6 +1,6 @@
-#include "app/base/FileTaskPool.h"
+#include "base/FileTaskPool.h"
 
-#include "app/base/AppDirectories.h"  // isRegularFile, appDirectories
+#include "base/AppDirectories.h"  // isRegularFile, appDirectories
 
 #include <chrono>
 #include <cstdio>

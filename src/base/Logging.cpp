@@ -1,10 +1,10 @@
 // The message handler and the banner. The handler must never log itself, so every
 // failure inside it is handled silently.
-#include "app/base/Logging.h"
+#include "base/Logging.h"
 
-#include "app/base/ProcessClock.h"    // secondsSinceStart
-#include "app/base/ProgramVersion.h"  // kVersionText
-#include "app/base/StartupOptions.h"  // startupOptions
+#include "base/ProcessClock.h"    // secondsSinceStart
+#include "base/ProgramVersion.h"  // kVersionText
+#include "base/StartupOptions.h"  // startupOptions
 
 #include <QLoggingCategory>  // QLoggingCategory, qCInfo, qCWarning, qCCritical
 #include <QString>

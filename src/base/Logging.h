@@ -1,7 +1,7 @@
 // The program's log: three categories, one message handler that writes the log file (and
 // coloured copies to the terminal on request), and the start-up banner. Lines logged before the
 // log file's path is known are held back and written first when the file opens.
-// Layering: app/base/ may use ecs/ and what those use (src/Layers.txt).
+// Layering: base/ may use ecs/ and what those use (src/Layers.txt).
 #pragma once
 
 #include <cstdint>      // LogCategory

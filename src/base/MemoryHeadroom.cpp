@@ -1,6 +1,6 @@
-#include "app/base/MemoryHeadroom.h"
+#include "base/MemoryHeadroom.h"
 
-#include "app/base/Logging.h"  // logCritical
+#include "base/Logging.h"  // logCritical
 
 #include <algorithm>  // std::min
 #include <cstdio>     // std::fputs

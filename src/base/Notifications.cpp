@@ -1,6 +1,6 @@
-#include "app/base/Notifications.h"
+#include "base/Notifications.h"
 
-#include "app/base/Logging.h"  // logCategoryUi
+#include "base/Logging.h"  // logCategoryUi
 
 #include <QLoggingCategory>
 #include <QString>

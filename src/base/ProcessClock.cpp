@@ -1,4 +1,4 @@
-#include "app/base/ProcessClock.h"
+#include "base/ProcessClock.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
-#include "app/base/SignalHandler.h"
+#include "base/SignalHandler.h"
 
-#include "app/base/AtomicFile.h"  // ignoreFileSizeSignal
+#include "base/AtomicFile.h"  // ignoreFileSizeSignal
 
 #include <csignal>
 #include <cstdlib>  // std::abort

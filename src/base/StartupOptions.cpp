@@ -1,4 +1,4 @@
-#include "app/base/StartupOptions.h"
+#include "base/StartupOptions.h"
 
 #include <cstring>
 

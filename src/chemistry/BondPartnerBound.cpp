@@ -6,7 +6,7 @@
 #include <fmt/format.h>   // messages
 
 #include "chemistry/DisorderKeys.h"          // areDisorderAlternatives
-#include "crystal/kernel/WyckoffMatcher.h"   // kSiteToleranceAngstrom
+#include "kernel/crystal/WyckoffMatcher.h"   // kSiteToleranceAngstrom
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "chemistry/BondDetermination.h"             // bondWorkerThreads
 #include "chemistry/ParallelRanges.h"                // parallelForChunks
 #include "chemistry/PeriodicConnectivity.h"          // PeriodicBondRecord
-#include "chemistry/coordination/shapes/ReferenceShape.h"   // referenceShapesForCoordination
+#include "kernel/shapes/ReferenceShape.h"   // referenceShapesForCoordination
 #include "scene/Structure.h"                         // Structure
 #include "scene/bonds/BondType.h"                    // isWeakInteraction
 #include "scene/contexts/StructureContexts.h"        // isValidPeriodicCell, getUnitCellContext

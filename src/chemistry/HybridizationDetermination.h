@@ -6,7 +6,7 @@
 #include <cstdint>                                          // element bytes
 #include <vector>                                           // atom lists
 
-#include "chemistry/coordination/shapes/ShapeMeasureCalculator.h"  // ShapeMeasureCalculator
+#include "kernel/shapes/ShapeMeasureCalculator.h"  // ShapeMeasureCalculator
 #include "scene/StructureCommand.h"                         // StructureCommand
 #include "ecs/Entity.h"                                     // entt::entity
 #include "scene/atoms/AtomEntity.h"                         // AtomEntity

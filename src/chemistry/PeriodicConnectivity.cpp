@@ -25,8 +25,8 @@
 #include "chemistry/CationMarks.h"            // CationMarks
 #include "chemistry/DisorderKeys.h"           // DisorderKeys, areDisorderAlternatives
 #include "chemistry/ParallelRanges.h"         // parallelForRanges
-#include "crystal/kernel/LinearAlgebra.h"     // determinant3d
-#include "crystal/kernel/NearestInteger.h"    // nearestInteger
+#include "kernel/crystal/LinearAlgebra.h"     // determinant3d
+#include "kernel/crystal/NearestInteger.h"    // nearestInteger
 #include "scene/atoms/AtomEntity.h"           // elements, fractional positions
 #include "settings/BondDeterminationSettings.h"  // settings
 #include "scene/Structure.h"                  // Structure

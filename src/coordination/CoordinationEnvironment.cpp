@@ -1,7 +1,7 @@
 // Coordination environments: the donor-set refresh that runs every frame and the recomputation
 // that runs only when the atom, its donor count, the structure, the settings or the atom positions
 // changed.
-#include "chemistry/coordination/CoordinationEnvironment.h"
+#include "coordination/CoordinationEnvironment.h"
 
 #include <algorithm>     // std::erase_if
 #include <array>         // positions
@@ -10,7 +10,7 @@
 #include <shared_mutex>  // std::shared_lock
 
 #include "chemistry/BondManager.h"                    // BondEntity, BondManager::bondsOfAtom
-#include "chemistry/coordination/PointGroupFinder.h"  // PointGroupFinder, pointGroupName
+#include "coordination/PointGroupFinder.h"  // PointGroupFinder, pointGroupName
 #include "scene/atoms/AtomEntity.h"                         // AtomEntity
 #include "scene/bonds/BondType.h"                     // BondType
 #include "scene/polyhedra/PolyhedronEntity.h"                   // PolyhedronEntity::getCenterAtom

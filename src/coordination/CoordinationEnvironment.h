@@ -1,7 +1,7 @@
 // The coordination environment of one centre atom: its donor set (the atoms bonded to it), its
 // shape measures against every reference polyhedron of its coordination number, best fit first,
 // and the description "Fe: N2 O4 (D4h)". Headless; the CShM window holds one and shows it.
-// Layering: chemistry/coordination/ may use chemistry/ and chemistry/coordination/shapes/ and what
+// Layering: coordination/ may use chemistry/ and kernel/shapes/ and what
 // those use (src/Layers.txt).
 #pragma once
 
@@ -12,8 +12,8 @@
 #include <vector>       // donor bonds, shapes, results
 
 #include "chemistry/MoleculeList.h"                                // ElementCount
-#include "chemistry/coordination/shapes/ReferenceShape.h"          // ReferenceShape
-#include "chemistry/coordination/shapes/ShapeMeasureCalculator.h"  // ShapeMeasureCalculator
+#include "kernel/shapes/ReferenceShape.h"          // ReferenceShape
+#include "kernel/shapes/ShapeMeasureCalculator.h"  // ShapeMeasureCalculator
 #include "ecs/Entity.h"                                            // entt::entity
 
 class Structure;

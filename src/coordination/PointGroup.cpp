@@ -1,10 +1,10 @@
 // Point-group names and the Schoenflies decision tree over a finished search's operation list.
-#include "chemistry/coordination/PointGroup.h"
+#include "coordination/PointGroup.h"
 
 #include <array>    // the name table
 #include <cstddef>  // std::size_t
 
-#include "chemistry/coordination/PointGroupFinder.h"  // PointGroupFinder, SymmetryElementKind
+#include "coordination/PointGroupFinder.h"  // PointGroupFinder, SymmetryElementKind
 
 namespace {
 

@@ -5,13 +5,13 @@
 // Index: point matching · operation list · search driver (findPointGroup) · rotation axes ·
 // mirror planes · axes from mirror pairs · axes through points and midpoints · axes from
 // ligand triples · improper axes · sorts
-#include "chemistry/coordination/PointGroupFinder.h"
+#include "coordination/PointGroupFinder.h"
 
 #include <algorithm>  // std::stable_sort
 #include <cmath>      // std::sqrt, std::fabs, std::acos, std::fmod, std::lround
 #include <numeric>    // std::gcd
 
-#include "chemistry/coordination/shapes/PointAlgebra.h"  // dot, cross, scale, apply
+#include "kernel/shapes/PointAlgebra.h"  // dot, cross, scale, apply
 
 using namespace point_algebra;
 

@@ -7,8 +7,8 @@
 #include <optional>  // std::optional
 #include <vector>    // std::vector
 
-#include "chemistry/coordination/PointGroup.h"  // PointGroup
-#include "crystal/kernel/LinearAlgebra.h"       // Vec3d, Mat3d
+#include "coordination/PointGroup.h"  // PointGroup
+#include "kernel/crystal/LinearAlgebra.h"       // Vec3d, Mat3d
 
 // One atom of an environment: the centre first in the caller's list, then the ligands.
 struct SymmetryPoint {

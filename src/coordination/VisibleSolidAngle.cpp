@@ -3,7 +3,7 @@
 // block it too, and in a large structure nearly every ray would be.
 //
 // Index: ZCW grids · blocking · SLINK clustering · computation
-#include "chemistry/coordination/VisibleSolidAngle.h"
+#include "coordination/VisibleSolidAngle.h"
 
 #include <algorithm>  // std::min, std::stable_sort
 #include <array>      // the grid table, positions

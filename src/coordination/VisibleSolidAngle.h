@@ -7,7 +7,7 @@
 #include <memory>   // std::weak_ptr
 #include <vector>   // rays, clusters
 
-#include "crystal/kernel/LinearAlgebra.h"  // Vec3d
+#include "kernel/crystal/LinearAlgebra.h"  // Vec3d
 #include "ecs/Entity.h"                    // entt::entity
 
 class Structure;

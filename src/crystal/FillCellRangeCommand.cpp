@@ -6,7 +6,7 @@
 #include <shared_mutex>   // std::shared_lock
 #include <vector>         // candidates
 
-#include "app/base/MemoryHeadroom.h"     // memoryFits
+#include "base/MemoryHeadroom.h"     // memoryFits
 #include "scene/tables/CellTupleIndex.h" // insertCellTuple, findCellTupleBucket
 #include "scene/PoolResortCommands.h"    // sortPoolsIfRequested
 #include "scene/atoms/AtomManager.h"     // cloneAtomsPlaced

@@ -3,7 +3,7 @@
 #include <cmath>          // std::abs
 #include <shared_mutex>   // std::shared_lock
 
-#include "crystal/kernel/JacobiSolver3.h"   // jacobiEigenSymmetric3
+#include "kernel/crystal/JacobiSolver3.h"   // jacobiEigenSymmetric3
 #include "scene/Components.h"        // Scene::CoordinateComponent
 #include "scene/Structure.h"         // Structure, AtomEntity
 

@@ -5,7 +5,7 @@
 
 #include <vector>                    // entity lists
 
-#include "crystal/kernel/LinearAlgebra.h"   // Vec3d, Vec3f
+#include "kernel/crystal/LinearAlgebra.h"   // Vec3d, Vec3f
 #include "ecs/Entity.h"              // entt::entity
 
 class Structure;

@@ -4,7 +4,7 @@
 // coordinate axes within 10°. ResetViewCommand applies it to a camera and frames the structure.
 #pragma once
 
-#include "crystal/kernel/LinearAlgebra.h"     // Vec3f, Mat3f
+#include "kernel/crystal/LinearAlgebra.h"     // Vec3f, Mat3f
 #include "scene/StructureCommand.h"    // StructureCommand
 #include "ecs/Entity.h"                // entt::entity
 

@@ -17,9 +17,9 @@
 #include "scene/PoolResortCommands.h"        // sortPoolsIfRequested
 #include "scene/contexts/UnitCellContext.h"  // isDisplacementIsotropic
 #include "crystal/WyckoffAssignment.h"       // assignWyckoffPositions, updateFractionalCoordinates
-#include "crystal/kernel/DisplacementTensor.h"  // transformDisplacement
-#include "crystal/kernel/NearestInteger.h"   // distanceToInteger
-#include "crystal/kernel/WyckoffMatcher.h"   // WyckoffMatcher, sitesCoincide
+#include "kernel/crystal/DisplacementTensor.h"  // transformDisplacement
+#include "kernel/crystal/NearestInteger.h"   // distanceToInteger
+#include "kernel/crystal/WyckoffMatcher.h"   // WyckoffMatcher, sitesCoincide
 #include "scene/atoms/AtomComponents.h"      // atom components
 #include "scene/atoms/AtomManager.h"         // AtomPlacement, cloneAtomsPlaced
 #include "scene/Components.h"                // kind flags, coordinates

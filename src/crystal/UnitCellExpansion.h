@@ -3,16 +3,16 @@
 // dense atom ids (ordered by site, then operation), rotated displacement tensors and relinked
 // scene atoms. Both run on the caller's thread; atom creation takes the structure lock per atom.
 // The whole expansion with its derived tables is ExpandAsymmetricUnitCommand (chemistry/).
-// Layering: crystal/ may use scene/ and chemistry/coordination/shapes/ and what
+// Layering: crystal/ may use scene/ and kernel/shapes/ and what
 // those use (src/Layers.txt).
 #pragma once
 
 #include <cstdint>                     // operation indices
 #include <vector>                      // image lists
 
-#include "crystal/kernel/LinearAlgebra.h"     // Vec3d
+#include "kernel/crystal/LinearAlgebra.h"     // Vec3d
 #include "scene/StructureCommand.h"    // StructureCommand
-#include "crystal/kernel/SymmetryOperation.h" // SymmetryOperation
+#include "kernel/crystal/SymmetryOperation.h" // SymmetryOperation
 
 class Structure;
 

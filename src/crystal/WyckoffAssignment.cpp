@@ -2,8 +2,8 @@
 
 #include <cmath>            // std::llround
 
-#include "crystal/kernel/SymmetryOperation.h"  // wrapToUnitCell
-#include "crystal/kernel/WyckoffMatcher.h"     // WyckoffMatcher
+#include "kernel/crystal/SymmetryOperation.h"  // wrapToUnitCell
+#include "kernel/crystal/WyckoffMatcher.h"     // WyckoffMatcher
 #include "scene/atoms/AtomComponents.h" // Scene::CellShiftComponent
 #include "scene/Components.h"           // Scene::FractionalCoordinateComponent
 #include "scene/DeletionManager.h"      // removeUnitCellAtoms

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "scene/StructureCommand.h"    // StructureCommand
-#include "crystal/kernel/LinearAlgebra.h"     // Vec3d
+#include "kernel/crystal/LinearAlgebra.h"     // Vec3d
 
 class Structure;
 

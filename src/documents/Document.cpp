@@ -1,4 +1,4 @@
-#include "app/documents/Document.h"
+#include "documents/Document.h"
 
 #include <new>
 

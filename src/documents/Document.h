@@ -1,6 +1,6 @@
 // Document: one open file, or one new file not saved yet, with the structures it holds.
 // Owned through std::shared_ptr by the DocumentList; other code keeps weak pointers.
-// Layering: app/documents/ may use scene/history/ and what those use (src/Layers.txt).
+// Layering: documents/ may use history/ and what those use (src/Layers.txt).
 #pragma once
 
 #include <atomic>                         // the modified flag, the id counter

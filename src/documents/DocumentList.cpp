@@ -1,4 +1,4 @@
-#include "app/documents/DocumentList.h"
+#include "documents/DocumentList.h"
 
 #include <algorithm>  // std::any_of
 #include <mutex>

@@ -18,7 +18,7 @@
 #include <string>               // entry texts
 #include <vector>               // documents, results
 
-#include "app/documents/Document.h"  // Document, FormatId
+#include "documents/Document.h"  // Document, FormatId
 
 class Structure;
 

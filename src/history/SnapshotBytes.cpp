@@ -1,4 +1,4 @@
-#include "scene/history/SnapshotBytes.h"
+#include "history/SnapshotBytes.h"
 
 std::vector<std::uint8_t> SnapshotBytes::contiguous() const
 {

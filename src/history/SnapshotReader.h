@@ -72,7 +72,7 @@ private:
     bool ok;
 };
 
-#include "scene/history/SnapshotRecords.h"   // readRecord
+#include "history/SnapshotRecords.h"   // readRecord
 
 template<typename T>
 void SnapshotReader::operator()(T& record)

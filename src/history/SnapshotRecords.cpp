@@ -1,4 +1,4 @@
-#include "scene/history/SnapshotRecords.h"
+#include "history/SnapshotRecords.h"
 
 #include <algorithm>  // std::min
 #include <cstring>    // std::memcpy
@@ -12,8 +12,8 @@
 #include "scene/KindComponents.h"       // label, line, polyhedron and surface data
 #include "scene/contexts/SceneContext.h" // Scene::SceneContext
 #include "scene/contexts/StructureContexts.h" // initUnitCellContext
-#include "scene/history/SnapshotBytes.h"    // chunked snapshots
-#include "scene/history/SnapshotReader.h"
+#include "history/SnapshotBytes.h"    // chunked snapshots
+#include "history/SnapshotReader.h"
 
 namespace snapshot_records {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>        // the output buffer
 
 #include "ecs/Entity.h"                 // entt::entity
-#include "scene/history/SnapshotSink.h"   // SnapshotSink
+#include "history/SnapshotSink.h"   // SnapshotSink
 
 namespace Scene {
 struct ChildrenComponent;

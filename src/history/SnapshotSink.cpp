@@ -1,9 +1,9 @@
-#include "scene/history/SnapshotSink.h"
+#include "history/SnapshotSink.h"
 
 #include <algorithm>   // std::max, std::min, std::equal
 #include <memory>      // std::make_shared
 
-#include "scene/history/SnapshotBytes.h"
+#include "history/SnapshotBytes.h"
 
 SnapshotSink::SnapshotSink(std::vector<std::uint8_t>& out) : vector_(&out), vectorStart_(out.size())
 {

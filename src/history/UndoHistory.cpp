@@ -1,4 +1,4 @@
-#include "scene/history/UndoHistory.h"
+#include "history/UndoHistory.h"
 
 #include <algorithm>      // std::min
 #include <array>          // atom positions
@@ -20,8 +20,8 @@
 #include "scene/KindComponents.h"             // the other kinds' data
 #include "scene/Structure.h"                  // Structure
 #include "scene/contexts/StructureContexts.h" // context lookups
-#include "scene/history/SnapshotReader.h"     // SnapshotReader
-#include "scene/history/SnapshotSink.h"       // SnapshotSink
+#include "history/SnapshotReader.h"     // SnapshotReader
+#include "history/SnapshotSink.h"       // SnapshotSink
 
 namespace {
 

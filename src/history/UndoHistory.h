@@ -1,6 +1,6 @@
 // The undo history of one structure: a bounded list of in-memory snapshots of its registry,
 // whole or of one part, with the commands that record, replay and reset them.
-// Layering: scene/history/ may use io/document/ and what those use (src/Layers.txt).
+// Layering: history/ may use io/document/ and what those use (src/Layers.txt).
 #pragma once
 
 #include <cstdint>       // fixed-width fields
@@ -9,7 +9,7 @@
 #include <vector>        // steps, snapshot bytes
 
 #include "ecs/Registry.h"                  // entt::registry
-#include "scene/history/SnapshotBytes.h"   // SnapshotBytes
+#include "history/SnapshotBytes.h"   // SnapshotBytes
 
 class Structure;
 class SnapshotReader;

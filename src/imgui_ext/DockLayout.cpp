@@ -1,6 +1,6 @@
 // Index: tree building and geometry; moving windows in the tree; dockable windows; splitters,
 // drags and drop targets; tab strips; settings in "UI.ini".
-#include "ui/imgui_ext/DockLayout.h"
+#include "imgui_ext/DockLayout.h"
 
 #include <algorithm>     // std::find_if, std::clamp
 #include <charconv>      // std::from_chars

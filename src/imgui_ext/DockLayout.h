@@ -2,7 +2,7 @@
 // a tree of nodes the user rearranges (splitters, tabs dragged between nodes, floating windows), a
 // table of window ids per node, a tab strip per node whose selected tab is the one window of the
 // node that is drawn, a pass-through central node, and the whole arrangement kept in "UI.ini".
-// Layering: ui/imgui_ext/ uses Dear ImGui and nothing of the program above ui/.
+// Layering: imgui_ext/ uses Dear ImGui and nothing of the program.
 #pragma once
 
 #include <cstdint>      // ids

@@ -1,4 +1,4 @@
-#include "ui/imgui_ext/ExtraWidgets.h"
+#include "imgui_ext/ExtraWidgets.h"
 
 #include <cmath>             // std::fmod
 #include <imgui_internal.h>  // GImGui, ImGuiWindow, ItemSize, ItemAdd, RenderFrame, ImHashData

@@ -2,7 +2,7 @@
 // names: the hover delay of tooltips (ImGuiHoveredFlags_DelayNormal), SeparatorText, the framed
 // image (ImageWithBg) and the indeterminate progress bar (a negative fraction); and the frame
 // asks of what changes by time alone, for an application that draws frames only on demand.
-// Layering: ui/imgui_ext/ is part of ui/: it uses only Dear ImGui and the standard library.
+// Layering: imgui_ext/ uses only Dear ImGui and the standard library.
 #pragma once
 #include <imgui.h>  // ImVec2, ImVec4, ImTextureID, ImGuiHoveredFlags
 

@@ -1,4 +1,4 @@
-#include "ui/imgui_ext/InputQueue.h"
+#include "imgui_ext/InputQueue.h"
 
 #include <bitset>         // std::bitset
 #include <cstring>        // std::strlen

@@ -1,7 +1,7 @@
 // The input event queue of the later Dear ImGui releases over 1.86's input state: named keys and
 // modifier keys, and the Add…Event calls, applied before NewFrame with a trickle so that a press
 // and a release within one frame both reach the GUI.
-// Layering: ui/imgui_ext/ is part of ui/: it uses only Dear ImGui and the standard library.
+// Layering: imgui_ext/ uses only Dear ImGui and the standard library.
 #pragma once
 #include <cstddef>  // std::size_t
 #include <cstdint>  // uint16_t

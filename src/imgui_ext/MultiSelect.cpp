@@ -1,4 +1,4 @@
-#include "ui/imgui_ext/MultiSelect.h"
+#include "imgui_ext/MultiSelect.h"
 
 #include <algorithm>          // std::min, std::max
 #include <imgui.h>            // Dear ImGui

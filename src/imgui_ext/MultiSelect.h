@@ -1,7 +1,7 @@
 // Multi-selection over a list of items, which Dear ImGui 1.86 lacks (later releases:
 // BeginMultiSelect): click, Ctrl-click, Shift-range, Ctrl+A, box selection along rows and Escape,
 // answered as set-all and set-range requests that the caller applies to its own selection model.
-// Layering: ui/imgui_ext/ is part of ui/: it uses only Dear ImGui and the standard library.
+// Layering: imgui_ext/ uses only Dear ImGui and the standard library.
 #pragma once
 
 #include <cstdint>   // item indices, flags

@@ -1,4 +1,4 @@
-#include "ui/imgui_ext/PlatformIO.h"
+#include "imgui_ext/PlatformIO.h"
 
 #include <imgui.h>          // the current context, its IO
 #include <mutex>            // the records' map

@@ -1,11 +1,11 @@
 // The platform I/O record of later Dear ImGui releases for 1.86: clipboard hooks that take the
 // context, the open-in-shell hook, the renderer's render-state slot and the texture list. One
-// record per GUI context. Layering: ui/imgui_ext/ sits on Dear ImGui alone.
+// record per GUI context. Layering: imgui_ext/ sits on Dear ImGui alone.
 #pragma once
 #include <memory>  // the texture records
 #include <vector>  // the texture list
 
-#include "ui/imgui_ext/TextureData.h"  // ImTextureData
+#include "imgui_ext/TextureData.h"  // ImTextureData
 
 struct ImGuiContext;
 

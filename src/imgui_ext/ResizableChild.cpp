@@ -1,4 +1,4 @@
-#include "ui/imgui_ext/ResizableChild.h"
+#include "imgui_ext/ResizableChild.h"
 
 #include <algorithm>          // std::max
 #include <vector>             // the open children

@@ -1,7 +1,7 @@
 // A child region whose lower border the user drags to change its height, which Dear ImGui 1.86
 // lacks (later releases: ImGuiChildFlags_ResizeY). The height lives in the parent window's state
 // storage under the child's id, so it lasts as long as the window.
-// Layering: ui/imgui_ext/ is part of ui/: it uses only Dear ImGui and the standard library.
+// Layering: imgui_ext/ uses only Dear ImGui and the standard library.
 #pragma once
 
 #include <imgui.h>   // ImGuiWindowFlags

@@ -1,4 +1,4 @@
-#include "ui/imgui_ext/TableRowHover.h"
+#include "imgui_ext/TableRowHover.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>   // ImGuiTable

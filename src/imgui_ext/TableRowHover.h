@@ -1,7 +1,7 @@
 // Whether the mouse is over the current row of a table, which Dear ImGui 1.86 does not answer
 // (later releases: TableGetHoveredRow): the row's top is noted after TableNextRow, its bottom
 // from the row's last item, and the mouse must lie between them inside the table's clip rect.
-// Layering: ui/imgui_ext/ is part of ui/: it uses only Dear ImGui and the standard library.
+// Layering: imgui_ext/ uses only Dear ImGui and the standard library.
 #pragma once
 
 namespace ImGuiExt {

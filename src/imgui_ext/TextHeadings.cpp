@@ -1,4 +1,4 @@
-#include "ui/imgui_ext/TextHeadings.h"
+#include "imgui_ext/TextHeadings.h"
 
 #include <algorithm>         // std::max
 #include <imgui.h>           // Dear ImGui

@@ -1,4 +1,4 @@
-#include "ui/imgui_ext/TextLink.h"
+#include "imgui_ext/TextLink.h"
 
 #include <imgui.h>   // Dear ImGui
 

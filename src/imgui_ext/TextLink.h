@@ -1,6 +1,6 @@
 // A text link, which Dear ImGui 1.86 lacks (later releases: TextLink): the text in the link
 // colour, underlined and with the hand cursor while hovered; the caller decides what a click opens.
-// Layering: ui/imgui_ext/ is part of ui/: it uses only Dear ImGui and the standard library.
+// Layering: imgui_ext/ uses only Dear ImGui and the standard library.
 #pragma once
 
 #include <string_view>   // the text

@@ -1,10 +1,10 @@
-#include "ui/imgui_ext/TextureData.h"
+#include "imgui_ext/TextureData.h"
 
 #include <algorithm>  // std::erase_if
 #include <cstring>    // std::memcpy
 #include <imgui.h>    // the font atlas
 
-#include "ui/imgui_ext/PlatformIO.h"  // the context's texture list
+#include "imgui_ext/PlatformIO.h"  // the context's texture list
 
 namespace ImGuiExt {
 

@@ -1,6 +1,6 @@
 // The texture protocol of later Dear ImGui releases, kept for the one texture 1.86 has: a
 // record per font-atlas build with its status, that the GUI's renderer backend creates, updates
-// and destroys. Layering: ui/imgui_ext/ sits on Dear ImGui alone and knows no window of ours.
+// and destroys. Layering: imgui_ext/ sits on Dear ImGui alone and knows no window of ours.
 #pragma once
 #include <cstdint>  // sizes, counters
 #include <memory>   // the records' owners

@@ -1,4 +1,4 @@
-#include "ui/imgui_ext/WrappedTextInput.h"
+#include "imgui_ext/WrappedTextInput.h"
 
 #include <algorithm>         // std::min, std::lower_bound
 #include <imgui_internal.h>  // GImGui, ImGuiWindow, CalcItemSize, ImTextCharFromUtf8

@@ -2,7 +2,7 @@
 // ImGuiInputTextFlags_WordWrap), over 1.86's InputTextMultiline, which lets them run past the
 // box. The box shows the text with a line break at each wrap; the breaks are the widget's own
 // and never reach the edited text or the clipboard.
-// Layering: ui/imgui_ext/ is part of ui/: it uses only Dear ImGui and the standard library.
+// Layering: imgui_ext/ uses only Dear ImGui and the standard library.
 #pragma once
 #include <imgui.h>      // ImVec2, ImGuiInputTextFlags
 #include <string>       // the edited text

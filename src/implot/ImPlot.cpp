@@ -1,5 +1,5 @@
 // Index: context and state · set-up and input · axes, ticks and labels · items · legend and end.
-#include "ui/implot/ImPlot.h"
+#include "implot/ImPlot.h"
 
 #include <imgui_internal.h>   // ImGuiWindow, ItemAdd, ItemSize
 

@@ -1,7 +1,7 @@
 // A small 2-D plot layer under ImPlot's names, drawn with Dear ImGui's draw list: one plot at a
 // time with an x and a y axis, bars, lines, scatter points, vertical lines, a legend, a default
 // colour map, and mouse pan (left drag) and zoom (wheel) inside the axes' limit constraints.
-// Layering: ui/implot/ is part of ui/: it uses only Dear ImGui and the standard library.
+// Layering: implot/ uses only Dear ImGui and the standard library.
 #pragma once
 
 #include <imgui.h>   // ImVec2, ImVec4, ImU32

@@ -1,5 +1,5 @@
 // Atlas storage and the thread workload of the atlas generation.
-#include "vulkan/msdf/AtlasGenerator.h"
+#include "msdf/AtlasGenerator.h"
 
 #include <algorithm>  // std::clamp, std::min
 #include <atomic>     // std::atomic

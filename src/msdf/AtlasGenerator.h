@@ -6,8 +6,8 @@
 #include <functional>  // std::function
 #include <vector>      // std::vector
 
-#include "vulkan/msdf/AtlasGeometry.h"
-#include "vulkan/msdf/MsdfGenerator.h"
+#include "msdf/AtlasGeometry.h"
+#include "msdf/MsdfGenerator.h"
 
 namespace Tolmerand::Msdf {
 

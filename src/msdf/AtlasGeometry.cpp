@@ -1,6 +1,6 @@
 // Glyph boxes and their packing. Boxes are padded by half the distance range on each side and
 // one pixel of rounding, so the field reaches its full range before the box edge.
-#include "vulkan/msdf/AtlasGeometry.h"
+#include "msdf/AtlasGeometry.h"
 
 #include <algorithm>  // std::sort, std::max
 #include <cmath>      // std::ceil, std::sqrt

@@ -10,10 +10,10 @@
 #include <utility>  // std::pair
 #include <vector>   // std::vector
 
-#include "vulkan/msdf/EdgeColoring.h"
-#include "vulkan/msdf/FontLoader.h"
-#include "vulkan/msdf/MsdfGenerator.h"
-#include "vulkan/msdf/MsdfShape.h"
+#include "msdf/EdgeColoring.h"
+#include "msdf/FontLoader.h"
+#include "msdf/MsdfGenerator.h"
+#include "msdf/MsdfShape.h"
 
 namespace Tolmerand::Msdf {
 

@@ -1,5 +1,5 @@
 // Edge colouring of glyph shapes (see the header for the rules).
-#include "vulkan/msdf/EdgeColoring.h"
+#include "msdf/EdgeColoring.h"
 
 #include <algorithm> // std::min
 #include <cmath>   // std::sin, std::abs

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>  // uint64_t
 
-#include "vulkan/msdf/MsdfShape.h"
+#include "msdf/MsdfShape.h"
 
 namespace Tolmerand::Msdf {
 

@@ -1,6 +1,6 @@
 // FreeType glyph loading: outlines are read unscaled (font units) and divided by the units per
 // em, so every shape is in em units whatever the font's design grid.
-#include "vulkan/msdf/FontLoader.h"
+#include "msdf/FontLoader.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -5,7 +5,7 @@
 #include <cstdint>  // uint32_t
 #include <string>   // std::string
 
-#include "vulkan/msdf/MsdfShape.h"
+#include "msdf/MsdfShape.h"
 
 namespace Tolmerand::Msdf {
 

@@ -1,6 +1,6 @@
 // Distance field generation, pixel by pixel over every edge. The cost is pixels × edges; a
 // glyph box at 48 pixels per em is a few thousand pixels over a few dozen edges.
-#include "vulkan/msdf/MsdfGenerator.h"
+#include "msdf/MsdfGenerator.h"
 
 #include <algorithm>  // std::sort, std::max, std::min, std::swap
 #include <cmath>      // std::abs

@@ -4,7 +4,7 @@
 #include <cstdint>  // uint8_t
 #include <vector>   // std::vector
 
-#include "vulkan/msdf/MsdfShape.h"
+#include "msdf/MsdfShape.h"
 
 namespace Tolmerand::Msdf {
 

@@ -2,7 +2,7 @@
 // starting parameters (enough for the low-degree, well-behaved curves of fonts); scanline
 // crossings flatten curves into short lines, which keeps the fill rule exact for lines and
 // within a tiny fraction of a pixel for curves.
-#include "vulkan/msdf/MsdfShape.h"
+#include "msdf/MsdfShape.h"
 
 #include <algorithm>  // std::min, std::max, std::swap
 #include <cmath>      // std::sqrt, std::abs

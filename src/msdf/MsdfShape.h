@@ -1,7 +1,7 @@
 // Glyph outlines for multi-channel signed distance fields: vectors, coloured edge segments
 // (lines, quadratic and cubic Béziers), contours and shapes, with the signed distances the
 // generator needs. Our own layer in place of msdfgen, with its concepts and names.
-// Layering: vulkan/msdf/ uses FreeType only; vulkan/ and render/text/ may use it.
+// Layering: msdf/ uses FreeType only; vulkan/ and render_text/ may use it.
 #pragma once
 #include <cstdint>  // uint8_t
 #include <vector>   // std::vector

@@ -1,7 +1,7 @@
 // Render flags and the shared f32 vector helpers.
 #include "render/FrameDataHelpers.h"
 
-#include "crystal/kernel/RotationFromZAxis.h" // the one rotation rule shared with bond geometry
+#include "kernel/crystal/RotationFromZAxis.h" // the one rotation rule shared with bond geometry
 #include <cmath>         // std::fma
 #include <shared_mutex>  // std::shared_lock
 

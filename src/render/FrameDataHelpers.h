@@ -6,7 +6,7 @@
 #include <array>    // std::array
 #include <cstdint>  // uint32_t
 
-#include "crystal/kernel/LinearAlgebra.h"  // Mat3f, Vec3f
+#include "kernel/crystal/LinearAlgebra.h"  // Mat3f, Vec3f
 #include "scene/EntityHandle.h"     // EntityHandle
 
 namespace Tolmerand::Vulkan {

@@ -11,7 +11,7 @@
 #include <QPen>                    // QPen
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
 
-#include "app/base/Notifications.h"    // addNotification
+#include "base/Notifications.h"    // addNotification
 #include "render/passes/FrameRecording.h"     // prepareView
 #include "render/HighlightUniforms.h"  // updateHighlightUniforms
 #include "render/RenderView.h"         // RenderView

@@ -1,6 +1,6 @@
 // The text layer as the scene renderer reaches it: the label fonts, each view's label store
-// (laid out by the frame update) and the label draws of the scene passes. render/text/
-// implements it (TextLayer) and the shell attaches it; render/ never includes render/text/.
+// (laid out by the frame update) and the label draws of the scene passes. render_text/
+// implements it (TextLayer) and the shell attaches it; render/ never includes render_text/.
 #pragma once
 #include <cstdint>               // uint32_t, uint64_t
 #include <vulkan/vulkan_core.h>  // Vulkan handles

@@ -2,7 +2,7 @@
 // and export attachment sets, samplers, the pipelines of every scene pass, the renderer-wide
 // blocks, the transparency store, the primitive meshes' buffers) and the scene command buffer.
 // The frame driver calls it through its virtual operations (FrameRenderer), in this slot order.
-// Layering: render/ may use scene/, vulkan/ and what they use, never render/text/ or the layers
+// Layering: render/ may use scene/, vulkan/ and what they use, never render_text/ or the layers
 // above; vulkan/ sees only FrameRenderer.
 #pragma once
 #include <array>                 // std::array
@@ -130,7 +130,7 @@ public:
     // Surface extraction.
     SurfaceExtractPipeline surfacePipelines[2];
     RendererStorageBuffer countReadback;
-    // Fonts: the cache and the text layer that fills and draws with it (render/text/, attached by
+    // Fonts: the cache and the text layer that fills and draws with it (render_text/, attached by
     // the shell with attachTextLayer; without it no label is laid out or drawn).
     std::shared_ptr<FontCache> fontCache;
     std::unique_ptr<LabelLayer> labelLayer;

@@ -4,7 +4,7 @@
 #include <cmath>         // std::fabs
 #include <shared_mutex>  // std::shared_lock
 
-#include "crystal/kernel/LinearAlgebra.h" // invertMatrix3d
+#include "kernel/crystal/LinearAlgebra.h" // invertMatrix3d
 #include "render/FrameDataHelpers.h"  // entityRenderFlagsNoLock
 #include "scene/Components.h"         // flags, IsoValueComponent, OpacityComponent, ModelMatrixComponent
 #include "scene/KindComponents.h"     // surface components

@@ -1,4 +1,4 @@
-#include "render/text/FontAtlasDiskCache.h"
+#include "render_text/FontAtlasDiskCache.h"
 
 #include <cstring>     // std::memcpy
 #include <filesystem>  // the status query
@@ -9,9 +9,9 @@
 
 #include <fmt/format.h>  // the path
 
-#include "app/base/AppDirectories.h"  // the cache directory
-#include "app/base/AtomicFile.h"      // writeFileAtomically
-#include "render/text/MsdfFont.h"   // kLabelCharset
+#include "base/AppDirectories.h"  // the cache directory
+#include "base/AtomicFile.h"      // writeFileAtomically
+#include "render_text/MsdfFont.h"   // kLabelCharset
 
 namespace Tolmerand::Vulkan {
 

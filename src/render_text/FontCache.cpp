@@ -1,4 +1,4 @@
-#include "render/text/FontCache.h"
+#include "render_text/FontCache.h"
 
 #include <algorithm>  // std::max
 #include <filesystem> // the font file's name
@@ -8,11 +8,11 @@
 
 #include <fmt/format.h>
 
-#include "app/base/Logging.h"               // logCategoryApp
-#include "render/text/FontAtlasDiskCache.h" // the cached atlas pixels
-#include "vulkan/msdf/AtlasGenerator.h"      // ImmediateAtlasGenerator
-#include "vulkan/msdf/EdgeColoring.h"        // edgeColoringByDistance
-#include "vulkan/msdf/FontLoader.h"          // initializeFreetype, loadFont
+#include "base/Logging.h"               // logCategoryApp
+#include "render_text/FontAtlasDiskCache.h" // the cached atlas pixels
+#include "msdf/AtlasGenerator.h"      // ImmediateAtlasGenerator
+#include "msdf/EdgeColoring.h"        // edgeColoringByDistance
+#include "msdf/FontLoader.h"          // initializeFreetype, loadFont
 
 namespace Tolmerand::Vulkan {
 

@@ -7,8 +7,8 @@
 #include <string_view>    // createMsdfFont's name
 #include <unordered_map>  // the loaded fonts
 
-#include "render/text/FontRecord.h"  // FontRecordList
-#include "render/text/MsdfFont.h"    // MsdfFont
+#include "render_text/FontRecord.h"  // FontRecordList
+#include "render_text/MsdfFont.h"    // MsdfFont
 
 namespace Tolmerand::Vulkan {
 

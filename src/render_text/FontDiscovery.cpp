@@ -1,4 +1,4 @@
-#include "render/text/FontDiscovery.h"
+#include "render_text/FontDiscovery.h"
 
 #include <algorithm>     // std::sort, std::unique, std::find
 #include <filesystem>    // directory walk
@@ -11,9 +11,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "app/base/AppDirectories.h"  // appDirectories
-#include "app/base/Logging.h"      // logCategoryApp
-#include "render/text/FontCache.h" // FontCache
+#include "base/AppDirectories.h"  // appDirectories
+#include "base/Logging.h"      // logCategoryApp
+#include "render_text/FontCache.h" // FontCache
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include <string>   // directory strings
 #include <vector>   // the directory list
 
-#include "render/text/FontRecord.h"  // FontRecord, FontRecordList
+#include "render_text/FontRecord.h"  // FontRecord, FontRecordList
 
 namespace Tolmerand::Vulkan {
 

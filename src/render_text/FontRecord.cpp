@@ -1,4 +1,4 @@
-#include "render/text/FontRecord.h"
+#include "render_text/FontRecord.h"
 
 #include <algorithm>  // std::find_if
 

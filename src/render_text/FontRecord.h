@@ -1,6 +1,6 @@
 // One font face that labels may use, found by font discovery: its program-wide name, the
 // face's family and style names and the file it was read from.
-// Layering: render/text/ may use render/, vulkan/msdf/ and what those use.
+// Layering: render_text/ may use render/, msdf/ and what those use.
 #pragma once
 
 #include <string>  // the names and the path

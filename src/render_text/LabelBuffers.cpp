@@ -1,4 +1,4 @@
-#include "render/text/LabelBuffers.h"
+#include "render_text/LabelBuffers.h"
 
 namespace Tolmerand::Vulkan {
 

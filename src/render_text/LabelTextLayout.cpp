@@ -5,7 +5,7 @@
 // - Glyphs: lookupGlyphQuad
 // - Blocks: buildLabelBlock
 // - Layout pass: layoutLabelText, compareLabelFonts
-#include "render/text/LabelTextLayout.h"
+#include "render_text/LabelTextLayout.h"
 
 #include <algorithm>     // std::sort, std::min, std::max
 #include <cmath>         // std::isnan
@@ -16,9 +16,9 @@
 
 #include <QLoggingCategory>  // qCWarning
 
-#include "app/base/Logging.h"           // logCategoryApp
+#include "base/Logging.h"           // logCategoryApp
 #include "render/FrameDataHelpers.h"    // entityRenderFlagsNoLock
-#include "render/text/FontCache.h"     // FontCache, createMsdfFont
+#include "render_text/FontCache.h"     // FontCache, createMsdfFont
 #include "scene/Components.h"           // the label's components
 #include "scene/KindComponents.h"       // LabelDataComponent
 #include "scene/Structure.h"            // Structure

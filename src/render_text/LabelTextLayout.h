@@ -13,7 +13,7 @@
 
 #include "ecs/Entity.h"  // entt::entity
 
-#include "render/text/LabelBuffers.h"  // LabelBuffers, LabelInstance, LabelVertex
+#include "render_text/LabelBuffers.h"  // LabelBuffers, LabelInstance, LabelVertex
 
 class Structure;
 

@@ -1,11 +1,11 @@
-#include "render/text/MsdfFont.h"
+#include "render_text/MsdfFont.h"
 
 #include <QVulkanDeviceFunctions>
 
 #include "vulkan/CommandPools.h"      // submitImmediate
 #include "vulkan/resources/GpuBufferClasses.h"  // ImageUploadBuffer
-#include "vulkan/msdf/AtlasGenerator.h" // AtlasGeneratorJob
-#include "vulkan/msdf/MsdfGenerator.h"  // generateMSDF
+#include "msdf/AtlasGenerator.h" // AtlasGeneratorJob
+#include "msdf/MsdfGenerator.h"  // generateMSDF
 #include "vulkan/VulkanContext.h"     // VulkanContext
 #include "vulkan/VulkanLog.h"         // logCategoryVulkan
 

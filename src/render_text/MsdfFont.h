@@ -9,7 +9,7 @@
 #include <vulkan/vulkan_core.h>  // VkSampler
 
 #include "vulkan/resources/RenderTarget.h"          // RenderTarget
-#include "vulkan/msdf/AtlasGeometry.h"    // GlyphGeometry, FontGeometry
+#include "msdf/AtlasGeometry.h"    // GlyphGeometry, FontGeometry
 
 namespace Tolmerand::Msdf { struct AtlasGeneratorJob; }
 

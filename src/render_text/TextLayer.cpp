@@ -1,6 +1,6 @@
 // The text layer: the label fonts, the views' label stores and the label draws of the scene
 // passes, reached by the renderer through its LabelLayer.
-#include "render/text/TextLayer.h"
+#include "render_text/TextLayer.h"
 
 #include <algorithm>      // std::min
 #include <cstring>        // std::memcpy
@@ -16,9 +16,9 @@
 #include "render/RenderView.h"            // RenderView
 #include "render/SceneRenderer.h"         // SceneRenderer
 #include "render/passes/ViewPassInfo.h"          // ViewPassInfo
-#include "render/text/FontCache.h"        // FontCache, createMsdfFont
-#include "render/text/FontDiscovery.h"    // discoverFonts
-#include "render/text/LabelTextLayout.h"  // LabelBuffers, layoutLabelText
+#include "render_text/FontCache.h"        // FontCache, createMsdfFont
+#include "render_text/FontDiscovery.h"    // discoverFonts
+#include "render_text/LabelTextLayout.h"  // LabelBuffers, layoutLabelText
 #include "scene/Components.h"             // DeletedComponent
 #include "scene/KindComponents.h"         // LabelDataComponent
 #include "scene/Structure.h"              // Structure

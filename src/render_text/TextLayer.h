@@ -1,7 +1,7 @@
 // The text layer of one scene renderer: its font cache (the faces found by font discovery,
 // the fonts loaded so far), the views' label stores and the label draws, behind the renderer's
 // LabelLayer interface.
-// Layering: render/text/ may use render/, vulkan/msdf/ and what they use.
+// Layering: render_text/ may use render/, msdf/ and what they use.
 #pragma once
 #include <cstdint>  // uint32_t
 

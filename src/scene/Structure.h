@@ -12,7 +12,7 @@
 // only their own data. Operations that take the structure lock themselves (the kind tests, the
 // flag operations, createEntity, isValidEntity, ...) must not be called with it held; misuse
 // ends the program with a message instead of deadlocking.
-// Layering: scene/ may use settings/ and crystal/kernel/ and what those use (src/Layers.txt).
+// Layering: scene/ may use settings/ and kernel/crystal/ and what those use (src/Layers.txt).
 #pragma once
 
 #include <array>                            // line end points
@@ -51,7 +51,7 @@
 // own header where the member is used.
 class BondManager;     // chemistry/BondManager.h
 class MoleculeList;    // chemistry/MoleculeList.h
-class UndoHistory;     // scene/history/UndoHistory.h
+class UndoHistory;     // history/UndoHistory.h
 
 class StructureList;
 struct StructureCreationRecord;

@@ -1,6 +1,6 @@
 #include "settings/JsonFile.h"
 
-#include "app/base/ProgramVersion.h"  // kVersionString
+#include "base/ProgramVersion.h"  // kVersionString
 
 #include <filesystem>
 #include <fstream>

@@ -4,7 +4,7 @@
 // unreadable original is copied aside before it is first overwritten.
 #pragma once
 
-#include "app/base/AtomicFile.h"  // FileWriteResult
+#include "base/AtomicFile.h"  // FileWriteResult
 
 #include <nlohmann/json.hpp>  // nlohmann::json
 

@@ -2,14 +2,14 @@
 // shutdown save.
 #include "settings/RendererSettings.h"
 
-#include "app/base/AppDirectories.h"     // appDirectories
-#include "app/base/FileTaskPool.h"       // FileTaskPool
+#include "base/AppDirectories.h"     // appDirectories
+#include "base/FileTaskPool.h"       // FileTaskPool
 #include "settings/atomic/AtomicData.h"         // atomicData, saveAtomOverrides
 #include "settings/atomic/BondDesignRules.h"    // saveBondDesignsAtShutdown
 #include "settings/atomic/BvsParameterRegistry.h" // saveBvsParametersAtShutdown
 #include "settings/SettingDefinitions.h" // define*CVars, saveBondSettings
 #include "settings/SettingsAccessors.h"  // get/setSetting*
-#include "app/base/Logging.h"        // logWarning
+#include "base/Logging.h"        // logWarning
 #include "settings/SettingsSaving.h"     // saveSettingsNow
 #include "settings/SettingsStore.h"      // settings
 

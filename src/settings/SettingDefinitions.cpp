@@ -3,9 +3,9 @@
 // against them; the load rounds what it stores to four decimals.
 #include "settings/SettingDefinitions.h"
 
-#include "app/base/ProgramVersion.h"     // kVersion*
+#include "base/ProgramVersion.h"     // kVersion*
 #include "settings/SettingsAccessors.h"  // getSettingDouble, getSettingUInt64, setSettingDouble
-#include "app/base/Logging.h"          // logWarning
+#include "base/Logging.h"          // logWarning
 #include "settings/SettingsStore.h"      // settings, defineCVar, validators
 
 #include "settings/BondDeterminationSettings.h"  // Scene::BondDeterminationSettings

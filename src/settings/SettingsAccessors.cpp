@@ -2,7 +2,7 @@
 // depends on or leaves behind the QSettings object's group state.
 #include "settings/SettingsAccessors.h"
 
-#include "app/base/Logging.h"          // logWarning
+#include "base/Logging.h"          // logWarning
 #include "settings/SettingsStore.h"  // SettingsStore, settings
 
 #include <QColor>

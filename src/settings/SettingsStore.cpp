@@ -1,8 +1,8 @@
 #include "settings/SettingsStore.h"
 
-#include "app/base/AppDirectories.h"  // appDirectories, DirectoryKind
-#include "app/base/Logging.h" // logWarning
-#include "app/base/Notifications.h"   // addNotification (an unreadable settings file)
+#include "base/AppDirectories.h"  // appDirectories, DirectoryKind
+#include "base/Logging.h" // logWarning
+#include "base/Notifications.h"   // addNotification (an unreadable settings file)
 #include "settings/SettingsAccessors.h" // settingsFileMutex
 
 #include <QFile>

@@ -1,9 +1,9 @@
 // The one process-wide settings object: the settings file "Quorvin.ini", the registry
 // of setting variables (CVar) and the UI theme list. Reached through settings().
-// Layering: settings/ may use app/base/ and crystal/kernel/ and what those use (src/Layers.txt).
+// Layering: settings/ may use base/ and kernel/crystal/ and what those use (src/Layers.txt).
 #pragma once
 
-#include "app/base/AtomicFile.h" // FileWriteResult
+#include "base/AtomicFile.h" // FileWriteResult
 #include "settings/CVar.h"       // CVar, CVarValue, CVarResult
 #include "settings/ThemeList.h"  // ThemeList
 

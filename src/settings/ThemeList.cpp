@@ -1,9 +1,9 @@
 // Themes: "Themes.toml" loading and the choice of the current theme.
 #include "settings/ThemeList.h"
 
-#include "app/base/FileTaskPool.h"       // FileTaskPool
+#include "base/FileTaskPool.h"       // FileTaskPool
 #include "settings/SettingsAccessors.h"  // setSettingString
-#include "app/base/Logging.h"  // logWarning
+#include "base/Logging.h"  // logWarning
 #include "settings/toml/TomlSection.h"  // parseHexColor, skipUtf8Bom
 
 #include <fmt/format.h>

@@ -1,5 +1,5 @@
 // UI themes read from "Themes.toml": per theme a map of colour ids to colours and one
-// current theme. Copying its colours into the GUI style is the GUI layer's (ui/ThemeStyle.h).
+// current theme. Copying its colours into the GUI style is the GUI layer's (ui/core/ThemeStyle.h).
 #pragma once
 
 #include "settings/Color.h"  // ColorRgba
@@ -61,7 +61,7 @@ public:
 };
 
 // What copies a theme's colours into the GUI style. The GUI layer installs it
-// (installThemeStyle in ui/ThemeStyle.h), since settings/ comes before the GUI in the
+// (installThemeStyle in ui/core/ThemeStyle.h), since settings/ comes before the GUI in the
 // order of building. Process-wide like the GUI context it writes to; null removes it.
 using ThemeStyleApplier = void (*)(const Theme& theme);
 void setThemeStyleApplier(ThemeStyleApplier applier);

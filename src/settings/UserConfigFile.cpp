@@ -1,6 +1,6 @@
 #include "settings/UserConfigFile.h"
 
-#include "app/base/AppDirectories.h"  // appDirectories, DirectoryKind
+#include "base/AppDirectories.h"  // appDirectories, DirectoryKind
 
 std::string userConfigFilePath(std::string_view name)
 {

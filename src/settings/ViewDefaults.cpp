@@ -1,7 +1,7 @@
 #include "settings/ViewDefaults.h"
 
 #include "settings/SettingsAccessors.h"  // get/setSetting*
-#include "app/base/Logging.h"          // logWarning
+#include "base/Logging.h"          // logWarning
 #include "settings/SettingsStore.h"      // settings, warnCouldNotSetCVar
 
 #include <QGuiApplication>

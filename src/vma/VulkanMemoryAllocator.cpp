@@ -1,5 +1,5 @@
 // One VkDeviceMemory per allocation; the memory-type choice is a small cost function.
-#include "vulkan/vma/VulkanMemoryAllocator.h"
+#include "vma/VulkanMemoryAllocator.h"
 
 #include <bit>      // std::popcount
 #include <mutex>    // std::mutex

@@ -4,7 +4,7 @@
 #include <string>                // std::string
 #include <vulkan/vulkan_core.h>  // Vulkan types
 
-#include "vulkan/vma/VulkanMemoryAllocator.h" // VmaAllocationCreateInfo and friends
+#include "vma/VulkanMemoryAllocator.h" // VmaAllocationCreateInfo and friends
 
 namespace Tolmerand::Vulkan {
 

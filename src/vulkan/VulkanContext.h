@@ -2,7 +2,7 @@
 // function tables, allocator, surface and swapchain, frame slots, timeline, command pools,
 // renderer state and the requests other code makes of the frame driver. The Application owns
 // it as its first member; every GPU object keeps a pointer named `context` to it.
-// Layering: vulkan/ may use settings/ and vulkan/vma/; the layers above reach it, and it calls
+// Layering: vulkan/ may use settings/ and vma/; the layers above reach it, and it calls
 // them only through the interfaces it declares (FrameRenderer, FrameViews, FrameUi, WindowInput).
 #pragma once
 #include <atomic>              // std::atomic
@@ -20,7 +20,7 @@
 #include "vulkan/Swapchain.h"              // SurfaceState, SwapchainState, RenderTargetSize
 #include "vulkan/VulkanSettings.h"         // VulkanSettings, PlatformHooks
 #include "vulkan/WorkerControl.h"          // WorkerControl
-#include "vulkan/vma/VulkanMemoryAllocator.h" // VmaAllocator
+#include "vma/VulkanMemoryAllocator.h" // VmaAllocator
 
 class QVulkanDeviceFunctions;
 

@@ -8,9 +8,9 @@
 #include "actions/StandInActionServices.h"
 #include "actions/events/ResultEvents.h"
 #include "app/AppContext.h"
-#include "app/base/Notifications.h"
-#include "app/base/ProcessClock.h"
-#include "app/documents/Document.h"
+#include "base/Notifications.h"
+#include "base/ProcessClock.h"
+#include "documents/Document.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 

@@ -9,7 +9,7 @@
 #include "actions/events/FileEvents.h"
 #include "actions/events/UndoEvents.h"
 #include "scene/contexts/StructureContexts.h"
-#include "scene/history/UndoHistory.h"
+#include "history/UndoHistory.h"
 
 #include <QRunnable>
 #include <QThreadPool>

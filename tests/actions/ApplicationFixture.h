@@ -7,7 +7,7 @@
 #include "app/Application.h"
 #include "app/EventWiring.h"
 #include "common/ScopedEnvironment.h"  // ScopedEnvironment
-#include "app/base/AppDirectories.h"
+#include "base/AppDirectories.h"
 #include "settings/SettingDefinitions.h"
 #include "settings/SettingsStore.h"
 

@@ -2,7 +2,7 @@
 #include "ActionsFixture.h"
 
 #include "actions/CommandFrame.h"
-#include "app/base/ProcessClock.h"
+#include "base/ProcessClock.h"
 
 using CommandFrameTest = ActionsFixture;
 

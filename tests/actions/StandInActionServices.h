@@ -15,7 +15,7 @@
 #include <vector>         // records
 
 #include "actions/ActionServices.h"  // ActionServices
-#include "app/base/Logging.h"        // logCritical, logWarning
+#include "base/Logging.h"        // logCritical, logWarning
 
 // One structure's render view and scene viewport window.
 struct StandInSceneView {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "actions/ApplicationFixture.h"
-#include "ui/ImGuiLayerKind.h"
-#include "ui/ProgressPopup.h"
+#include "ui/core/ImGuiLayerKind.h"
+#include "ui/core/ProgressPopup.h"
 #include "ui/inspector/ImGuiLayerInspector.h"
 #include "ui/mainframe/ImGuiLayerDockspace.h"
 

@@ -5,7 +5,7 @@
 #include "actions/events/FileEvents.h"
 #include "actions/events/UndoEvents.h"
 #include "app/EventWiring.h"
-#include "scene/history/UndoHistory.h"
+#include "history/UndoHistory.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "AppTestSupport.h"
 #include "app/dialogs/FileDialogs.h"
-#include "io/model3d/Model3dFixture.h"
+#include "io/document/model3d/Model3dFixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The build lays out the program directory that start-up expects beside the executable.
-#include "app/base/DesktopEntry.h"   // desktopEntryContent
+#include "base/DesktopEntry.h"   // desktopEntryContent
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Directory registration and lookup, and the byte-size text.
-#include "app/base/AppDirectories.h"
+#include "base/AppDirectories.h"
 
 #include "app/AppTestSupport.h"
 

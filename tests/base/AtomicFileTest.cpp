@@ -1,7 +1,7 @@
 // The one write path of every file the program writes: a failure (full disk, file-size limit, a
 // folder in the way) keeps the old file and says why; a symbolic link has its target written with
 // the target's permissions; temporaries are unique and never left behind.
-#include "app/base/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 #include "app/AppTestSupport.h"
 #include "common/FullFileSystem.h"

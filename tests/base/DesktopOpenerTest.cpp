@@ -1,5 +1,5 @@
 // What reaches the desktop's opener.
-#include "app/base/DesktopOpener.h"
+#include "base/DesktopOpener.h"
 
 #include <gtest/gtest.h>
 

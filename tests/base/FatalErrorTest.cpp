@@ -1,7 +1,7 @@
 // Fatal errors and warnings before Qt exists, the signal report and the processor check.
-#include "app/base/CpuFeatures.h"
-#include "app/base/FatalError.h"
-#include "app/base/SignalHandler.h"
+#include "base/CpuFeatures.h"
+#include "base/FatalError.h"
+#include "base/SignalHandler.h"
 
 #include "app/AppTestSupport.h"
 

@@ -1,5 +1,5 @@
 // Background whole-file reads: content, missing files, re-reads after release.
-#include "app/base/FileTaskPool.h"
+#include "base/FileTaskPool.h"
 
 #include "app/AppTestSupport.h"
 

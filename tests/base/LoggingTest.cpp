@@ -1,8 +1,8 @@
 // The log line, the held-back lines and the failing log file.
-#include "app/base/Logging.h"
+#include "base/Logging.h"
 
-#include "app/base/ProcessClock.h"
-#include "app/base/StartupOptions.h"
+#include "base/ProcessClock.h"
+#include "base/StartupOptions.h"
 
 #include "app/AppTestSupport.h"
 

@@ -1,5 +1,5 @@
 // The process clock: nothing registered counts as 0, a registered start counts from itself.
-#include "app/base/ProcessClock.h"
+#include "base/ProcessClock.h"
 
 #include <gtest/gtest.h>
 

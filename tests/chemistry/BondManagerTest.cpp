@@ -6,7 +6,7 @@
 #include "BondingFixture.h"
 #include "chemistry/BondDetermination.h"
 #include "chemistry/BondManager.h"
-#include "crystal/kernel/RotationFromZAxis.h"
+#include "kernel/crystal/RotationFromZAxis.h"
 #include "scene/Components.h"
 #include "settings/atomic/BondDesignRules.h"
 

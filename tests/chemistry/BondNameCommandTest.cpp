@@ -2,7 +2,7 @@
 
 #include <shared_mutex>
 
-#include "../chemistry/BondingFixture.h"
+#include "BondingFixture.h"
 #include "chemistry/BondNameCommand.h"
 
 using namespace bondingtest;

@@ -10,7 +10,7 @@
 #include "chemistry/BondRule.h"
 #include "chemistry/ElementClassification.h"
 #include "chemistry/PeriodicConnectivity.h"
-#include "chemistry/coordination/shapes/ReferenceShape.h"
+#include "kernel/shapes/ReferenceShape.h"
 #include "crystal/FillCellRangeCommand.h"
 #include "crystal/UnitCellExpansion.h"
 #include "io/import/driver/FileImporter.h"

@@ -4,7 +4,7 @@
 // fails with EFBIG (SIGXFSZ ignored, as the program does). Files placed before fill() stay readable.
 #pragma once
 
-#include "app/base/AtomicFile.h"  // ignoreFileSizeSignal
+#include "base/AtomicFile.h"  // ignoreFileSizeSignal
 
 #include <cerrno>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "chemistry/coordination/CoordinationEnvironment.h"
+#include "coordination/CoordinationEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../scene/SceneFixture.h"
+#include "scene/SceneFixture.h"
 #include "chemistry/ChemicalFormula.h"
 #include "chemistry/BondManager.h"
 #include "scene/polyhedra/PolyhedronEntity.h"

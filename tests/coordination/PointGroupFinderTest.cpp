@@ -1,4 +1,4 @@
-#include "chemistry/coordination/PointGroupFinder.h"
+#include "coordination/PointGroupFinder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "chemistry/coordination/shapes/ReferenceShape.h"
-#include "shapes/ShapeMeasureTestSupport.h"
+#include "kernel/shapes/ReferenceShape.h"
+#include "kernel/shapes/ShapeMeasureTestSupport.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "chemistry/coordination/PointGroup.h"
+#include "coordination/PointGroup.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "chemistry/coordination/PointGroupFinder.h"
+#include "coordination/PointGroupFinder.h"
 
 namespace {
 

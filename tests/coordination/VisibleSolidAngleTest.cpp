@@ -1,4 +1,4 @@
-#include "chemistry/coordination/VisibleSolidAngle.h"
+#include "coordination/VisibleSolidAngle.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "../../scene/SceneFixture.h"
+#include "scene/SceneFixture.h"
 #include "scene/PoolResortCommands.h"
 
 namespace {

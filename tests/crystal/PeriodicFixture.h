@@ -8,7 +8,7 @@
 
 #include "../scene/SceneFixture.h"
 #include "scene/PoolResortCommands.h"
-#include "crystal/kernel/SpaceGroupData.h"
+#include "kernel/crystal/SpaceGroupData.h"
 #include "scene/Structure.h"
 #include "scene/contexts/StructureContexts.h"
 

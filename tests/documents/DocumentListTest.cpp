@@ -4,7 +4,7 @@
 #include <regex>
 #include <thread>
 
-#include "app/documents/DocumentList.h"
+#include "documents/DocumentList.h"
 #include "scene/SceneFixture.h"
 
 namespace {

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "../SceneFixture.h"
+#include "scene/SceneFixture.h"
 #include "chemistry/BondManager.h"
 #include "scene/Components.h"
-#include "scene/history/SnapshotBytes.h"
-#include "scene/history/SnapshotReader.h"
-#include "scene/history/SnapshotSink.h"
-#include "scene/history/UndoHistory.h"
+#include "history/SnapshotBytes.h"
+#include "history/SnapshotReader.h"
+#include "history/SnapshotSink.h"
+#include "history/UndoHistory.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../SceneFixture.h"
+#include "scene/SceneFixture.h"
 #include "chemistry/BondManager.h"
 #include "scene/atoms/AtomComponents.h"
 #include "scene/bonds/BondComponents.h"
@@ -15,8 +15,8 @@
 #include "scene/camera/CameraData.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
-#include "scene/history/SnapshotReader.h"
-#include "scene/history/UndoHistory.h"
+#include "history/SnapshotReader.h"
+#include "history/UndoHistory.h"
 
 namespace {
 

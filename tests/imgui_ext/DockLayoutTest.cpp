@@ -3,7 +3,7 @@
 // space's sides, floating windows, windows that start floating, splitters, collapsed strips), by
 // the tree's operations and by the pointer; the layout's text in "UI.ini" with malformed texts
 // refused.
-#include "ui/imgui_ext/DockLayout.h"
+#include "imgui_ext/DockLayout.h"
 
 #include <gtest/gtest.h>
 #include <imgui_internal.h>

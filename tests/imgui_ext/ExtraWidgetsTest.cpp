@@ -1,8 +1,8 @@
 // The later release's widgets on 1.86: item sizes of SeparatorText, the framed image and the
 // indeterminate bar, and the hover delay that restarts on another item.
-#include "ui/imgui_ext/ExtraWidgets.h"
+#include "imgui_ext/ExtraWidgets.h"
 
-#include "../GuiFrameFixture.h"
+#include "ui/GuiFrameFixture.h"
 
 using ExtraWidgets = GuiFrameFixture;
 

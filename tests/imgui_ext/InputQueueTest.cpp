@@ -1,6 +1,6 @@
 // The input event queue over 1.86's input state: what is dropped, the trickle that keeps a
 // press and a release of one frame apart, keys and modifiers in io.
-#include "ui/imgui_ext/InputQueue.h"
+#include "imgui_ext/InputQueue.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

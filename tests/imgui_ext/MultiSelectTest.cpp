@@ -1,11 +1,11 @@
 // Multi-selection on 1.86: the requests of clicks with and without modifiers, a drag along the
 // rows, Escape and Ctrl+A, applied to a plain vector of states as a window applies them.
-#include "ui/imgui_ext/MultiSelect.h"
+#include "imgui_ext/MultiSelect.h"
 
 #include <vector>
 
-#include "../GuiFrameFixture.h"
-#include "ui/imgui_ext/InputQueue.h"
+#include "ui/GuiFrameFixture.h"
+#include "imgui_ext/InputQueue.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The resizable child keeps its height until its lower border is dragged, never below the minimum.
-#include "ui/imgui_ext/ResizableChild.h"
+#include "imgui_ext/ResizableChild.h"
 
-#include "../GuiFrameFixture.h"
-#include "ui/imgui_ext/InputQueue.h"
+#include "ui/GuiFrameFixture.h"
+#include "imgui_ext/InputQueue.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The text link answers a press of the left button over its text, and nothing elsewhere.
-#include "ui/imgui_ext/TextLink.h"
+#include "imgui_ext/TextLink.h"
 
-#include "../GuiFrameFixture.h"
-#include "ui/imgui_ext/InputQueue.h"
+#include "ui/GuiFrameFixture.h"
+#include "imgui_ext/InputQueue.h"
 
 namespace {
 

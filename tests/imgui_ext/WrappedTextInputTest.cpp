@@ -1,8 +1,8 @@
 // The wrapping multi-line input: where the layout breaks lines, and editing through the box
 // keeps its breaks out of the text.
-#include "ui/imgui_ext/WrappedTextInput.h"
+#include "imgui_ext/WrappedTextInput.h"
 
-#include "../GuiFrameFixture.h"
+#include "ui/GuiFrameFixture.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // The plot layer in a headless GUI context: set-up conditions, limit constraints under pan and
 // zoom, degenerate ranges, and items over odd data.
-#include "ui/implot/ImPlot.h"
+#include "implot/ImPlot.h"
 
-#include "../GuiFrameFixture.h"
+#include "ui/GuiFrameFixture.h"
 
 #include <cmath>
 #include <limits>

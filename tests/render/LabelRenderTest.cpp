@@ -14,12 +14,12 @@
 #include <shared_mutex>
 
 #include "SceneRendererHost.h"
-#include "app/base/AppDirectories.h"
+#include "base/AppDirectories.h"
 #include "scene/PoolResortCommands.h"
 #include "render/ImageExport.h"
-#include "render/text/FontAtlasDiskCache.h"
-#include "render/text/FontCache.h"
-#include "render/text/LabelTextLayout.h"
+#include "render_text/FontAtlasDiskCache.h"
+#include "render_text/FontCache.h"
+#include "render_text/LabelTextLayout.h"
 #include "scene/camera/CameraEntity.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"

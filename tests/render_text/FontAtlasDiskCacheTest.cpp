@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "render/text/FontAtlasDiskCache.h"
+#include "render_text/FontAtlasDiskCache.h"
 
 namespace fs = std::filesystem;
 

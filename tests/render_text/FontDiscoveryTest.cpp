@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "render/text/FontDiscovery.h"
+#include "render_text/FontDiscovery.h"
 
 namespace Vk = Tolmerand::Vulkan;
 namespace fs = std::filesystem;

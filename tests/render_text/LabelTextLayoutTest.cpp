@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "render/text/LabelTextLayout.h"
-#include "render/text/MsdfFont.h"
+#include "render_text/LabelTextLayout.h"
+#include "render_text/MsdfFont.h"
 #include "scene/contexts/StructureContexts.h"
-#include "vulkan/msdf/AtlasGeometry.h"
-#include "vulkan/msdf/FontLoader.h"
+#include "msdf/AtlasGeometry.h"
+#include "msdf/FontLoader.h"
 #include "render/RenderFixture.h"
 
 namespace Vk = Tolmerand::Vulkan;

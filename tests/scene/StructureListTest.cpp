@@ -88,7 +88,7 @@ TEST(CellParametersText, WithAndWithoutUncertainties)
     EXPECT_EQ(cell.cellParametersText, "5.432, 5.432, 10, 90, 90, 120.00(5)");
 }
 
-#include "crystal/kernel/ValueWithEsd.h"
+#include "kernel/crystal/ValueWithEsd.h"
 
 TEST(CellParametersText, ValueWithEsdNotation)
 {

@@ -9,7 +9,7 @@
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
 #include "scene/TimeStamp.h"
-#include "scene/history/UndoHistory.h"
+#include "history/UndoHistory.h"
 #include "../common/ResidentMemory.h"
 
 using scenetest::Document;

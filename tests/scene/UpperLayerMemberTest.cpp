@@ -9,7 +9,7 @@
 #include "SceneFixture.h"
 #include "chemistry/BondManager.h"
 #include "chemistry/MoleculeList.h"
-#include "scene/history/UndoHistory.h"
+#include "history/UndoHistory.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The desktop entry and MIME package, and the user-data start-up that installs them.
-#include "app/base/DesktopEntry.h"
+#include "base/DesktopEntry.h"
 
 #include "SettingsTestEnv.h"
 #include "app/AppContext.h"
-#include "app/base/Notifications.h"
+#include "base/Notifications.h"
 #include "app/startup/UserData.h"
 #include "settings/RendererSettings.h"
 #include "settings/SettingsStore.h"

@@ -3,7 +3,7 @@
 #include "settings/RendererSettings.h"
 
 #include "SettingsTestEnv.h"
-#include "app/base/FileTaskPool.h"
+#include "base/FileTaskPool.h"
 #include "settings/SettingDefinitions.h"
 #include "settings/SettingsAccessors.h"
 #include "settings/SettingsStore.h"

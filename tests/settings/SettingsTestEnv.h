@@ -3,7 +3,7 @@
 // log messages a step writes.
 #pragma once
 
-#include "app/base/AppDirectories.h"
+#include "base/AppDirectories.h"
 #include "common/ScopedEnvironment.h"  // ScopedEnvironment
 
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 #include "app/UpdateChecker.h"
 
 #include "SettingsTestEnv.h"
-#include "app/base/Notifications.h"
+#include "base/Notifications.h"
 #include "ui/settings/UpdatesSettingsPage.h"
 #include "settings/SettingDefinitions.h"
 #include "settings/SettingsAccessors.h"

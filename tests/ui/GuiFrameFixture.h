@@ -6,7 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "ui/imgui_ext/InputQueue.h"
+#include "imgui_ext/InputQueue.h"
 
 struct GuiFrameFixture : testing::Test {
     void SetUp() override

@@ -4,8 +4,8 @@
 
 #include "VulkanTestHost.h"
 #include "render/RenderViewList.h"
-#include "render/text/TextLayer.h"
-#include "ui/UserInterface.h"
+#include "render_text/TextLayer.h"
+#include "ui/core/UserInterface.h"
 
 namespace Vk = Tolmerand::Vulkan;
 

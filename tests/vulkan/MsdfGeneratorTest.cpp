@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "render/text/MsdfFont.h"
-#include "vulkan/msdf/AtlasGenerator.h"
-#include "vulkan/msdf/AtlasGeometry.h"
-#include "vulkan/msdf/EdgeColoring.h"
-#include "vulkan/msdf/FontLoader.h"
-#include "vulkan/msdf/MsdfGenerator.h"
+#include "render_text/MsdfFont.h"
+#include "msdf/AtlasGenerator.h"
+#include "msdf/AtlasGeometry.h"
+#include "msdf/EdgeColoring.h"
+#include "msdf/FontLoader.h"
+#include "msdf/MsdfGenerator.h"
 
 namespace Msdf = Tolmerand::Msdf;
 

@@ -13,8 +13,8 @@
 
 #include "render/RenderViewList.h"
 #include "render/SceneRenderer.h"
-#include "render/text/TextLayer.h"
-#include "ui/UserInterface.h"
+#include "render_text/TextLayer.h"
+#include "ui/core/UserInterface.h"
 #include "vulkan/GpuInstance.h"
 #include "vulkan/RendererShutdown.h"
 #include "vulkan/VulkanContext.h"

@@ -12,7 +12,7 @@
 
 #include <imgui.h>
 
-#include "ui/ImGuiLayer.h"
+#include "ui/core/ImGuiLayer.h"
 #include "ui/viewport/InputController.h"
 
 #include "VulkanTestHost.h"

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Writes src/chemistry/coordination/shapes/ReferenceShapeTable.cpp from data/coordination/reference-polyhedra.tsv.
+"""Writes src/kernel/shapes/ReferenceShapeTable.cpp from data/coordination/reference-polyhedra.tsv.
 
 Regenerate from the repository root:
     python3 tools/coordination/generate_reference_shape_table.py
-and review the change with `git diff src/chemistry/coordination/shapes/ReferenceShapeTable.cpp`.
+and review the change with `git diff src/kernel/shapes/ReferenceShapeTable.cpp`.
 ReferenceShapeTableTest reads the same data file and fails when the compiled table differs from
 it, so a data change without regeneration (or a hand edit of the table) does not go unnoticed.
 Coordinates are copied as the decimal text of the file, so the compiler and the test's parser
@@ -56,7 +56,7 @@ def main():
     out.append("// 28 of the shapes are the published ideal polyhedra of cosymlib (MIT licence,")
     out.append("// Copyright (c) 2021 Pere Alemany, Efrem Bernuz, Abel Carreras and Miquel Llunell;")
     out.append("// see data/coordination/LICENSE-cosymlib.txt).")
-    out.append('#include "chemistry/coordination/shapes/ReferenceShapeTable.h"')
+    out.append('#include "kernel/shapes/ReferenceShapeTable.h"')
     out.append("")
     out.append("#include <array>")
     out.append("")

@@ -1,10 +1,10 @@
-// Writes src/crystal/kernel/SpaceGroupTableData.cpp and src/crystal/kernel/WyckoffTableData.cpp from the data
+// Writes src/kernel/crystal/SpaceGroupTableData.cpp and src/kernel/crystal/WyckoffTableData.cpp from the data
 // files in data/crystal/. Build and run from the repository root:
 //   g++ -std=c++20 -O2 -Isrc -Itools tools/crystal/generate_crystal_tables.cpp
-//       src/crystal/kernel/HallSymbol.cpp src/crystal/kernel/SymmetryOperation.cpp
-//       src/crystal/kernel/FractionFormat.cpp -lfmt -o /tmp/generate_crystal_tables   (one command)
+//       src/kernel/crystal/HallSymbol.cpp src/kernel/crystal/SymmetryOperation.cpp
+//       src/kernel/crystal/FractionFormat.cpp -lfmt -o /tmp/generate_crystal_tables   (one command)
 //   /tmp/generate_crystal_tables .
-// then review `git diff src/crystal/kernel/*TableData.cpp`; the crystal tests check that the files match.
+// then review `git diff src/kernel/crystal/*TableData.cpp`; the crystal tests check that the files match.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    if (!writeFile(root + "/src/crystal/kernel/SpaceGroupTableData.cpp", spaceGroups) ||
-        !writeFile(root + "/src/crystal/kernel/WyckoffTableData.cpp", wyckoff)) {
+    if (!writeFile(root + "/src/kernel/crystal/SpaceGroupTableData.cpp", spaceGroups) ||
+        !writeFile(root + "/src/kernel/crystal/WyckoffTableData.cpp", wyckoff)) {
         std::fprintf(stderr, "cannot write the tables\n");
         return 1;
     }

@@ -1,7 +1,9 @@
 // Layering check: every include of a file under src/ must name a header of its own library, of a
 // library it uses (directly or through the libraries those use) or of an external library its
 // row in src/Layers.txt allows (public externals in headers, public or private ones in sources).
-// Prints one line per include against the order and exits 1 when there is any.
+// Each library is one folder (with its subfolders): a folder named by two rows, a row's folder
+// inside another row's, or a row's folder that does not exist is refused too.
+// Prints one line per fault and exits 1 when there is any.
 //
 // Usage: check_layering LAYERS_FILE SRC_DIR
 #include <algorithm>
@@ -132,6 +134,29 @@ int main(int argc, char** argv)
                 ++faults;
             }
 
+    // One folder, one library: no folder in two rows, none inside another row's folder.
+    std::map<std::string, std::string> ownerOfFolder;
+    for (const auto& layer : layers)
+        for (const auto& folder : layer.folders) {
+            const auto [at, inserted] = ownerOfFolder.emplace(folder, layer.name);
+            if (!inserted) {
+                std::printf("Layers.txt: folder %s belongs to %s and %s\n", folder.c_str(), at->second.c_str(),
+                            layer.name.c_str());
+                ++faults;
+            }
+            if (!fs::is_directory(src / folder)) {
+                std::printf("Layers.txt: folder %s of %s does not exist\n", folder.c_str(), layer.name.c_str());
+                ++faults;
+            }
+        }
+    for (const auto& [outer, outerOwner] : ownerOfFolder)
+        for (const auto& [inner, innerOwner] : ownerOfFolder)
+            if (innerOwner != outerOwner && inner.rfind(outer + "/", 0) == 0) {
+                std::printf("%s: holds two libraries (%s and %s in %s)\n", outer.c_str(), outerOwner.c_str(),
+                            innerOwner.c_str(), inner.c_str());
+                ++faults;
+            }
+
     // Closure of the libraries each one may reach, and the externals that come with them.
     std::vector<std::set<std::size_t>> reach(layers.size());
     for (std::size_t i = 0; i < layers.size(); ++i) {
@@ -233,6 +258,6 @@ int main(int argc, char** argv)
         }
     }
     if (faults)
-        std::printf("%d includes against the order of src/Layers.txt\n", faults);
+        std::printf("%d faults against src/Layers.txt\n", faults);
     return faults ? 1 : 0;
 }

@@ -5,11 +5,11 @@
 #include "actions/ActionServices.h"                  // postWarning
 #include "actions/CommandFrame.h"                    // runOnStructure, postNotification, postUndoStep
 #include "actions/commands/ObjectCreationResults.h"  // requestResetZoom, setSceneDirty
-#include "app/base/Logging.h"  // logWarning
+#include "base/Logging.h"  // logWarning
 #include "chemistry/BondDetermination.h"             // determineBondsOfStructure
 #include "chemistry/FragmentCompletion.h"            // CompleteFragmentsCommand, completeFragments
 #include "chemistry/BondNameCommand.h"       // BondNamesCommand
-#include "app/base/Notifications.h"                  // addNotification
+#include "base/Notifications.h"                  // addNotification
 #include "crystal/FillCellRangeCommand.h"            // FillCellRangeCommand
 #include "crystal/FitCameraCommand.h"                // FitCameraCommand
 #include "chemistry/GrowStructureCommand.h"  // GrowStructureCommand

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "actions/events/BuildCommandsEvents.h"  // the events
-#include "crystal/kernel/LinearAlgebra.h"        // Vec3f
+#include "kernel/crystal/LinearAlgebra.h"        // Vec3f
 
 struct ActionContext;
 class Structure;

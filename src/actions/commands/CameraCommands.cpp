@@ -2,7 +2,7 @@
 // views · view clipboard.
 #include "actions/commands/CameraCommands.h"
 
-#include "crystal/kernel/CellParameters.h"       // CellMatrices
+#include "kernel/crystal/CellParameters.h"       // CellMatrices
 #include "io/document/sections/ViewCamera.h"     // vec3fToJson, vec4fToJson
 #include "scene/Components.h"                    // Scene::CameraComponent
 #include "scene/Structure.h"                     // Structure, getActiveCamera

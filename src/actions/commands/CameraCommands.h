@@ -10,7 +10,7 @@
 #include <optional>                    // rotations that may not exist
 #include <string>                      // clipboard texts
 
-#include "crystal/kernel/LinearAlgebra.h" // Vec3f, Mat3f
+#include "kernel/crystal/LinearAlgebra.h" // Vec3f, Mat3f
 #include "ecs/Entity.h"                // entt::entity
 #include "scene/camera/CameraEntity.h" // CameraEntity
 

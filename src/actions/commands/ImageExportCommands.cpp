@@ -5,9 +5,9 @@
 #include "actions/ActionServices.h"         // hasRenderView
 #include "actions/PlatformServices.h"       // image export, the export windows and dialogs
 #include "actions/events/DocumentEvents.h"  // CloseFileEvent
-#include "app/base/Notifications.h"         // addNotification
-#include "app/documents/Document.h"         // Document, its structures
-#include "app/documents/DocumentList.h"     // DocumentList::findDocumentOf
+#include "base/Notifications.h"         // addNotification
+#include "documents/Document.h"         // Document, its structures
+#include "documents/DocumentList.h"     // DocumentList::findDocumentOf
 #include "io/document/DocumentReaders.h"    // documentToJson, encodeQvn
 #include "scene/Structure.h"                // Structure, getActiveCamera
 #include "scene/contexts/StructureContexts.h" // getSceneContext

@@ -8,7 +8,7 @@
 #include "actions/commands/VoronoiCell.h"            // addVoronoiCell
 #include "actions/events/DisplayEvents.h"            // MarkSceneDirtyEvent
 #include "actions/events/ResultEvents.h"             // StructureChangedEvent
-#include "app/base/Logging.h"  // logInfo, logWarning
+#include "base/Logging.h"  // logInfo, logWarning
 #include "chemistry/BondRule.h"                      // bondTypeForPair
 #include "chemistry/BondNameCommand.h"       // BondNameCommand
 #include "scene/PoolResortCommands.h"        // sortPoolsIfRequested

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "actions/events/ObjectCreationEvents.h"  // the events
-#include "crystal/kernel/LinearAlgebra.h"         // Vec3d
+#include "kernel/crystal/LinearAlgebra.h"         // Vec3d
 
 struct ActionContext;
 class Structure;

@@ -1,7 +1,7 @@
 #include "actions/listeners/AppEventHandler.h"
 #include "actions/ActionServices.h"      // actionServices, WindowRequest
-#include "app/base/DesktopEntry.h"            // onCreateDesktopEntry (install, then the toast)
-#include "app/base/Logging.h"  // logWarning
+#include "base/DesktopEntry.h"            // onCreateDesktopEntry (install, then the toast)
+#include "base/Logging.h"  // logWarning
 #include "crystal/BookkeepingCommands.h" // RequestListUpdateCommand
 #include "scene/PoolResortCommands.h"    // requestPoolResort
 #include "scene/Structure.h"             // Structure
@@ -12,7 +12,7 @@
 #include "actions/ActionContext.h"        // ActionContext
 #include "actions/ActionServices.h"       // WindowRequest, window kinds
 #include "actions/PlatformServices.h"     // dialogs, windows, the shell
-#include "app/documents/DocumentList.h"   // DocumentList::forEachStructure
+#include "documents/DocumentList.h"   // DocumentList::forEachStructure
 #include "crystal/BookkeepingCommands.h"  // RequestListUpdateCommand
 #include "scene/PoolResortCommands.h"   // requestPoolResort
 #include "scene/Structure.h"              // Structure

@@ -8,11 +8,11 @@
 #include "actions/CommandFrame.h"        // postUndoStep
 #include "actions/PlatformServices.h"    // openWithDesktop
 #include "actions/events/AppEvents.h"    // ShowStructureEvent
-#include "app/base/AppDirectories.h"     // appDirectories (the manual)
-#include "app/base/Logging.h"            // logWarning
-#include "app/base/Notifications.h"      // addNotification, Toast
-#include "app/documents/Document.h"      // Document
-#include "app/documents/DocumentList.h"  // DocumentList
+#include "base/AppDirectories.h"     // appDirectories (the manual)
+#include "base/Logging.h"            // logWarning
+#include "base/Notifications.h"      // addNotification, Toast
+#include "documents/Document.h"      // Document
+#include "documents/DocumentList.h"  // DocumentList
 #include "scene/PoolResortCommands.h"   // sortPoolsIfRequested
 #include "io/import/driver/FileImporter.h"      // FileImporter, createFileImporter, readViewDefaults
 #include "io/import/driver/ImportDriver.h"      // importFile, appendImportFailureReason
@@ -23,7 +23,7 @@
 #include "scene/StructureList.h"         // StructureList
 #include "settings/RendererSettings.h"   // rendererSettings (the recent-file list)
 #include "settings/ViewDefaults.h"       // getDefaultBackground
-#include "app/base/DesktopOpener.h"     // openWithDesktop
+#include "base/DesktopOpener.h"     // openWithDesktop
 
 #include <fmt/format.h>
 

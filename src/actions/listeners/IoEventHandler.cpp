@@ -4,8 +4,8 @@
 #include "actions/ActionServices.h"      // openSceneView, releaseRenderView, resetTimeMarks
 #include "actions/CommandFrame.h"        // postUndoStep
 #include "actions/PlatformServices.h"    // the three file dialogs
-#include "app/documents/Document.h"      // Document
-#include "app/documents/DocumentList.h"  // DocumentList::findDocumentOf
+#include "documents/Document.h"      // Document
+#include "documents/DocumentList.h"  // DocumentList::findDocumentOf
 #include "io/document/StructureJson.h"   // structureToJson, LoadDocumentCommand
 #include "scene/Structure.h"             // Structure
 #include "scene/contexts/StructureContexts.h" // getSceneContext

@@ -3,8 +3,8 @@
 #include "actions/ActionContext.h"       // ActionContext
 #include "actions/ActionServices.h"      // openSceneView, postFatalError
 #include "actions/PlatformServices.h"    // the renderer's and the shell's requests
-#include "app/base/Logging.h"            // logWarning
-#include "app/documents/DocumentList.h"  // DocumentList
+#include "base/Logging.h"            // logWarning
+#include "documents/DocumentList.h"  // DocumentList
 #include "settings/RendererSettings.h"   // rendererSettings
 #include "settings/SettingsSaving.h"     // saveSettingsNow
 

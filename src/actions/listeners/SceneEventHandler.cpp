@@ -9,7 +9,7 @@
 #include "actions/commands/DeleteAllCommands.h"  // deleteAllOf, deleteAllWeakInteractions
 #include "actions/commands/DisplayCommands.h"    // the display command bodies
 #include "actions/events/RenderDataEvents.h"     // AllStructuresChangedEvent
-#include "app/base/ProcessClock.h"               // secondsSinceStart
+#include "base/ProcessClock.h"               // secondsSinceStart
 #include "scene/atoms/AtomEntity.h"     // AtomEntity::updateModelMatrix
 #include "scene/Structure.h"                     // Structure
 #include "scene/contexts/StructureContexts.h" // getSceneContext

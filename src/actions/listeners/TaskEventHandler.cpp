@@ -2,7 +2,7 @@
 
 #include "actions/ActionContext.h"       // ActionContext
 #include "actions/ActionServices.h"      // restartFrameTasks, restartAllFrameTasks
-#include "app/documents/DocumentList.h"  // DocumentList::activeStructure
+#include "documents/DocumentList.h"  // DocumentList::activeStructure
 
 static_assert(kWholeStructureTasks == std::array<std::uint16_t, 20>{0,  1,  8,  9,  16, 17, 24, 25, 32, 33,
                                                                     40, 41, 48, 49, 56, 57, 80, 81, 88, 89});

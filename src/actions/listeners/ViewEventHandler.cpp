@@ -6,7 +6,7 @@
 #include "actions/CommandFrame.h"             // postNotification, postUndoStep
 #include "actions/PlatformServices.h"         // clipboard
 #include "actions/commands/CameraCommands.h"  // withActiveCamera and the camera operations
-#include "app/base/Logging.h"                 // logWarning
+#include "base/Logging.h"                 // logWarning
 #include "crystal/FitCameraCommand.h"         // FitCameraCommand
 #include "crystal/ResetViewCommand.h"         // ResetViewCommand
 #include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext

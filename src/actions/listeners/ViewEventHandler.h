@@ -7,7 +7,7 @@
 #include "actions/events/UndoEvents.h"    // ResetViewEvent
 #include "ecs/Dispatcher.h"               // entt::dispatcher
 
-#include "crystal/kernel/LinearAlgebra.h" // Mat3f
+#include "kernel/crystal/LinearAlgebra.h" // Mat3f
 
 #include <functional>               // the rotation of a cell alignment
 #include <memory>                   // std::weak_ptr

@@ -6,9 +6,9 @@
 #include "app/dialogs/FileDialogs.h"
 
 #include "app/Application.h"         // Application
-#include "app/base/AtomicFile.h"     // writeFileAtomically
-#include "app/base/Logging.h"        // logCategoryApp
-#include "app/base/Notifications.h"  // addNotification
+#include "base/AtomicFile.h"     // writeFileAtomically
+#include "base/Logging.h"        // logCategoryApp
+#include "base/Notifications.h"  // addNotification
 
 #include <QFile>
 #include <QImageWriter>

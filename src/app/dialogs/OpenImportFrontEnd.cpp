@@ -6,7 +6,7 @@
 #include "app/dialogs/OpenImportFrontEnd.h"
 
 #include "app/Application.h"      // Application
-#include "app/base/FatalError.h"  // showFatalError, showWarning
+#include "base/FatalError.h"  // showFatalError, showWarning
 
 #include <QCoreApplication>
 #include <QFileInfo>

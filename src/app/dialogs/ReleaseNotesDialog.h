@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/UpdateChecker.h"  // ReleaseNotes
-#include "ui/ToolDialog.h"
+#include "ui/core/ToolDialog.h"
 
 #include <functional>
 #include <memory>

@@ -4,9 +4,9 @@
 
 #include "app/AppContext.h"                    // AppContext::programDirectory
 #include "app/Application.h"                   // Application, gRestartRequested, gRestartGeometry
-#include "app/base/AtomicFile.h"               // writeFileAtomically, reportWriteFailure
-#include "app/base/DesktopEntry.h"             // createDesktopEntry
-#include "app/base/DesktopOpener.h"            // openWithDesktop
+#include "base/AtomicFile.h"               // writeFileAtomically, reportWriteFailure
+#include "base/DesktopEntry.h"             // createDesktopEntry
+#include "base/DesktopOpener.h"            // openWithDesktop
 #include "app/dialogs/ExportImageDialogs.h"    // the three export dialogs
 #include "app/dialogs/FileDialogs.h"           // showLoadFileDialog, showSaveFileDialog
 #include "app/dialogs/OpenImportFrontEnd.h"    // the structure file dialogs

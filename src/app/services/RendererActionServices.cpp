@@ -6,7 +6,7 @@
 #include "render/RenderViewList.h"           // forEachRenderView
 #include "render/SceneRenderer.h"            // SceneRenderer::builtViews, releaseViewStores
 #include "render/SceneViewList.h"            // SceneViewList, findRenderView, openSceneView, releaseRenderView
-#include "ui/ProgressPopup.h"                 // Tolmerand::UI::changePendingJobs
+#include "ui/core/ProgressPopup.h"                 // Tolmerand::UI::changePendingJobs
 #include "vulkan/VulkanContext.h"            // VulkanContext::device, deviceWaitIdle
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "app/startup/CommandLine.h"
 
 #include "app/CodImport.h"            // isValidCodId
-#include "app/base/AppDirectories.h"  // appDirectories (the Logs folder, for the help)
-#include "app/base/Logging.h"         // logFileName, previousLogFileName
-#include "app/base/StartupOptions.h"  // startupOptions
+#include "base/AppDirectories.h"  // appDirectories (the Logs folder, for the help)
+#include "base/Logging.h"         // logFileName, previousLogFileName
+#include "base/StartupOptions.h"  // startupOptions
 
 #include <QCoreApplication>
 #include <QThreadPool>

@@ -4,15 +4,15 @@
 #include <string_view>
 
 #include "app/AppContext.h"           // AppContext, gAppContext
-#include "app/base/AppDirectories.h"  // registerAppDirectories
-#include "app/base/FatalError.h"      // showFatalError
-#include "app/base/FileTaskPool.h"    // checkPipelineCacheFile
-#include "app/base/Logging.h"         // installLogMessageHandler, printStartupBanner
-#include "app/base/MemoryHeadroom.h"  // installOutOfMemoryHandler
-#include "app/base/ProcessClock.h"    // setProcessStartTime
-#include "app/base/ProgramVersion.h"  // kVersionString
-#include "app/base/SignalHandler.h"   // installSignalHandlers
-#include "app/base/StartupOptions.h"  // prescanArguments
+#include "base/AppDirectories.h"  // registerAppDirectories
+#include "base/FatalError.h"      // showFatalError
+#include "base/FileTaskPool.h"    // checkPipelineCacheFile
+#include "base/Logging.h"         // installLogMessageHandler, printStartupBanner
+#include "base/MemoryHeadroom.h"  // installOutOfMemoryHandler
+#include "base/ProcessClock.h"    // setProcessStartTime
+#include "base/ProgramVersion.h"  // kVersionString
+#include "base/SignalHandler.h"   // installSignalHandlers
+#include "base/StartupOptions.h"  // prescanArguments
 #include "settings/toml/TomlSection.h"     // preloadConfigFiles
 
 #include <QCoreApplication>

@@ -7,12 +7,12 @@
 #include "app/Application.h"             // Application, gApplication, gRestart…, gFilesToOpen
 #include "app/CodImport.h"               // gCodIdToImport
 #include "app/EventWiring.h"             // wireEventListeners, unwireEventListeners
-#include "app/base/CpuFeatures.h"        // checkCpuFeatures
-#include "app/base/DesktopEntry.h"       // removeDesktopEntry
-#include "app/base/FatalError.h"         // showFatalError, showWarning, canShowDialogs
-#include "app/base/Logging.h"            // printStartupBanner, removeLogMessageHandler, logInfo
-#include "app/base/ProcessClock.h"       // setProcessStartTime
-#include "app/base/StartupOptions.h"     // startupOptions
+#include "base/CpuFeatures.h"        // checkCpuFeatures
+#include "base/DesktopEntry.h"       // removeDesktopEntry
+#include "base/FatalError.h"         // showFatalError, showWarning, canShowDialogs
+#include "base/Logging.h"            // printStartupBanner, removeLogMessageHandler, logInfo
+#include "base/ProcessClock.h"       // setProcessStartTime
+#include "base/StartupOptions.h"     // startupOptions
 #include "app/startup/CommandLine.h"     // buildCommandLineParser, evaluateCommandLine
 #include "app/startup/Preflight.h"       // preflight
 #include "app/startup/UserData.h"        // initUserData

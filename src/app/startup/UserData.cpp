@@ -4,13 +4,13 @@
 #include "app/startup/UserData.h"
 
 #include "app/AppContext.h"                 // AppContext
-#include "app/base/AppDirectories.h"        // appDirectories
-#include "app/base/AtomicFile.h"            // writeFileAtomically
-#include "app/base/DesktopEntry.h"          // installDesktopEntry
-#include "app/base/FatalError.h"            // showFatalError
-#include "app/base/Logging.h"               // setLogFilePath, logFileName, logWarning, logCritical
-#include "app/base/ProgramVersion.h"        // kVersionText
-#include "app/base/StartupOptions.h"        // startupOptions
+#include "base/AppDirectories.h"        // appDirectories
+#include "base/AtomicFile.h"            // writeFileAtomically
+#include "base/DesktopEntry.h"          // installDesktopEntry
+#include "base/FatalError.h"            // showFatalError
+#include "base/Logging.h"               // setLogFilePath, logFileName, logWarning, logCritical
+#include "base/ProgramVersion.h"        // kVersionText
+#include "base/StartupOptions.h"        // startupOptions
 #include "render/PrimitiveMeshSet.h"        // primitiveMeshSet
 #include "settings/atomic/AtomicData.h"            // atomicData, loadRadii
 #include "settings/atomic/BondDesignRules.h"       // readBondDesignRules

@@ -13,7 +13,7 @@
 #include "io/import/driver/FileImporter.h"          // setDocumentReaderMakers
 #include "scene/Structure.h"                // createStructure
 #include "scene/StructureList.h"            // StructureList
-#include "app/base/ProgramVersion.h"        // kVersionString
+#include "base/ProgramVersion.h"        // kVersionString
 
 using nlohmann::json;
 

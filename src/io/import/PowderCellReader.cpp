@@ -5,9 +5,9 @@
 #include <cmath>   // std::isfinite
 #include <mutex>   // std::unique_lock
 
-#include "crystal/kernel/LinearAlgebra.h"     // multiplyMatrix3
+#include "kernel/crystal/LinearAlgebra.h"     // multiplyMatrix3
 #include "scene/PoolResortCommands.h"    // sortPoolsIfRequested
-#include "crystal/kernel/SpaceGroupData.h"    // setSpaceGroup
+#include "kernel/crystal/SpaceGroupData.h"    // setSpaceGroup
 #include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "io/import/ReaderText.h"      // utf8Prefix, toValidUtf8
 #include "io/import/TextParsing.h"     // nextTrimmedLine, toUpperCopy, parseNumber, elementFromSymbol

@@ -13,14 +13,14 @@
 #include <cmath>      // std::cos, std::floor, std::isfinite
 #include <mutex>      // std::unique_lock
 
-#include "crystal/kernel/CellParameters.h"      // cellVolumeWithUncertainty
-#include "crystal/kernel/DisplacementTensor.h"  // equivalentIsotropicDisplacement
-#include "crystal/kernel/LinearAlgebra.h"       // multiplyMatrix3
+#include "kernel/crystal/CellParameters.h"      // cellVolumeWithUncertainty
+#include "kernel/crystal/DisplacementTensor.h"  // equivalentIsotropicDisplacement
+#include "kernel/crystal/LinearAlgebra.h"       // multiplyMatrix3
 #include "scene/PoolResortCommands.h"    // sortPoolsIfRequested
-#include "crystal/kernel/SpaceGroupData.h"      // setSpaceGroup
-#include "crystal/kernel/SpaceGroupTable.h"     // findSettingWithOperations
-#include "crystal/kernel/SymmetryOperation.h"   // parseSymmetryOperation, symmetryOperationsEqual
-#include "crystal/kernel/WyckoffMatcher.h"      // WyckoffMatcher
+#include "kernel/crystal/SpaceGroupData.h"      // setSpaceGroup
+#include "kernel/crystal/SpaceGroupTable.h"     // findSettingWithOperations
+#include "kernel/crystal/SymmetryOperation.h"   // parseSymmetryOperation, symmetryOperationsEqual
+#include "kernel/crystal/WyckoffMatcher.h"      // WyckoffMatcher
 #include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext, isDisplacementIsotropic
 #include "io/import/ReaderText.h"        // toValidUtf8
 #include "io/import/TextParsing.h"       // readLine helpers, parseNumber, elementFromSymbol

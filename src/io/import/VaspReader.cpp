@@ -14,8 +14,8 @@
 #include <cmath>      // std::acos, std::cbrt, std::sqrt
 #include <mutex>      // std::unique_lock
 
-#include "crystal/kernel/LinearAlgebra.h"      // multiplyMatrix3
-#include "crystal/kernel/SpaceGroupData.h"     // setSpaceGroup
+#include "kernel/crystal/LinearAlgebra.h"      // multiplyMatrix3
+#include "kernel/crystal/SpaceGroupData.h"     // setSpaceGroup
 #include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "io/import/volumetric/GridSurface.h"      // createGridSurface, kMaxGridPoints
 #include "io/import/ReaderText.h"       // toValidUtf8, countFitsIn

@@ -1,5 +1,5 @@
 // Cell metrics of CellParameters.h.
-#include "crystal/kernel/CellParameters.h"
+#include "kernel/crystal/CellParameters.h"
 
 #include <cmath>  // sin, cos, sqrt, acos, fabs
 

@@ -2,7 +2,7 @@
 // (orthogonalisation and fractionalisation matrices, volume ± σ, reciprocal cell, cofactors).
 #pragma once
 
-#include "crystal/kernel/LinearAlgebra.h"  // Mat3d, Mat3f
+#include "kernel/crystal/LinearAlgebra.h"  // Mat3d, Mat3f
 
 // a, b, c in Å; angles in radians; uncertainties of the lengths in Å and of the angles in
 // DEGREES. An uncertainty of 0 means none was given. Defaults: the unit cube.

@@ -1,5 +1,5 @@
 // Anisotropic displacement tensors: Cartesian form, symmetry transform and Ueq.
-#include "crystal/kernel/DisplacementTensor.h"
+#include "kernel/crystal/DisplacementTensor.h"
 
 #include <cmath>  // std::sqrt, std::isfinite
 

@@ -3,8 +3,8 @@
 // symmetry operation and their equivalent isotropic value.
 #pragma once
 
-#include "crystal/kernel/CellParameters.h"     // CellMatrices
-#include "crystal/kernel/SymmetryOperation.h"  // SymmetryOperation
+#include "kernel/crystal/CellParameters.h"     // CellMatrices
+#include "kernel/crystal/SymmetryOperation.h"  // SymmetryOperation
 
 // Tensors are packed as U11, U22, U33, U12, U13, U23 (Å²) throughout.
 

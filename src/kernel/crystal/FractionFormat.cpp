@@ -1,6 +1,6 @@
 // Fraction texts of FractionFormat.h by a Stern–Brocot search between 0/1 and 1/1. Written
 // without fmt into a small buffer: the space-group code builds hundreds of them per setting.
-#include "crystal/kernel/FractionFormat.h"
+#include "kernel/crystal/FractionFormat.h"
 
 #include <charconv>  // to_chars
 #include <cmath>     // trunc, fabs, isfinite

@@ -3,7 +3,7 @@
 //
 // Sections: rationals and affine operations · reading the symbol · the generation rule ·
 // change of basis.
-#include "crystal/kernel/HallSymbol.h"
+#include "kernel/crystal/HallSymbol.h"
 
 #include <algorithm>  // sort
 #include <cstdint>    // int64_t

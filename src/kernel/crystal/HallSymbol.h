@@ -7,7 +7,7 @@
 #include <string_view>  // symbols
 #include <vector>       // lists
 
-#include "crystal/kernel/SymmetryOperation.h"  // SymmetryOperation
+#include "kernel/crystal/SymmetryOperation.h"  // SymmetryOperation
 
 struct HallSettingOperations {
     std::vector<SymmetryOperation> operations;         // primitive ones, then per lattice translation

@@ -1,11 +1,11 @@
 // parseHermannMauguin of HermannMauguin.h: the symbol is compared, exactly and case-sensitively,
 // with the origin-choice, short, full and alternative symbol tables and the settings' own
 // symbols, in a fixed order; the first match wins.
-#include "crystal/kernel/HermannMauguin.h"
+#include "kernel/crystal/HermannMauguin.h"
 
 #include <string>  // normalised copies
 
-#include "crystal/kernel/SpaceGroupTableData.h"  // symbol tables
+#include "kernel/crystal/SpaceGroupTableData.h"  // symbol tables
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>      // field widths
 #include <string_view>  // symbol text
 
-#include "crystal/kernel/SpaceGroupTable.h"  // SpaceGroupCode
+#include "kernel/crystal/SpaceGroupTable.h"  // SpaceGroupCode
 
 // The space-group knowledge of a data block, with the values of a new block.
 struct SpaceGroupFields {

@@ -1,6 +1,6 @@
 // Jacobi eigen decomposition of JacobiSolver3.h: the pivot is the off-diagonal element of
 // largest cached magnitude in the upper triangle; at most 30 rotations in all.
-#include "crystal/kernel/JacobiSolver3.h"
+#include "kernel/crystal/JacobiSolver3.h"
 
 #include <algorithm>  // stable_sort
 #include <cmath>      // atan, cos, sin, fabs

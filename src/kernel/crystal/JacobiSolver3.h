@@ -4,7 +4,7 @@
 
 #include <cstdint>  // fixed-width fields
 
-#include "crystal/kernel/LinearAlgebra.h"  // Mat3d
+#include "kernel/crystal/LinearAlgebra.h"  // Mat3d
 
 enum class EigenSortOrder : std::uint8_t {
     Unsorted = 0,

@@ -1,5 +1,5 @@
 // Vector and matrix routines of LinearAlgebra.h.
-#include "crystal/kernel/LinearAlgebra.h"
+#include "kernel/crystal/LinearAlgebra.h"
 
 #include <cmath>  // sqrt, sin, cos, fabs
 

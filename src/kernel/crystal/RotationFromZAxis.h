@@ -2,7 +2,7 @@
 // cylinders use it.
 #pragma once
 
-#include "crystal/kernel/LinearAlgebra.h"  // Mat3f, Vec3f
+#include "kernel/crystal/LinearAlgebra.h"  // Mat3f, Vec3f
 
 #include <cmath>                    // fma
 

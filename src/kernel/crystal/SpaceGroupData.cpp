@@ -1,12 +1,12 @@
 // OperationTextList and setSpaceGroup of SpaceGroupData.h.
-#include "crystal/kernel/SpaceGroupData.h"
+#include "kernel/crystal/SpaceGroupData.h"
 
 #include <algorithm>   // std::equal
 #include <cmath>       // std::floor
 #include <functional>  // less_equal: pointer order across arrays
 #include <utility>     // std::exchange, std::move
 
-#include "crystal/kernel/SpaceGroupTableData.h"  // operation texts of the table
+#include "kernel/crystal/SpaceGroupTableData.h"  // operation texts of the table
 
 // ---------------------------------------------------------------------------------------------
 // OperationTextList

@@ -9,8 +9,8 @@
 #include <string_view>  // text elements
 #include <vector>       // lists
 
-#include "crystal/kernel/SpaceGroupTable.h"   // SpaceGroupCode, SymmetryOperation
-#include "crystal/kernel/WyckoffTable.h"      // WyckoffPositionEntry
+#include "kernel/crystal/SpaceGroupTable.h"   // SpaceGroupCode, SymmetryOperation
+#include "kernel/crystal/WyckoffTable.h"      // WyckoffPositionEntry
 
 // The display texts of one operation list, read as a list of strings. Texts of a list taken
 // from the built-in table are views of the table's constant texts, so that setting a space group

@@ -1,7 +1,7 @@
 // Lookups of SpaceGroupTable.h over the generated constant table.
-#include "crystal/kernel/SpaceGroupTable.h"
+#include "kernel/crystal/SpaceGroupTable.h"
 
-#include "crystal/kernel/SpaceGroupTableData.h"  // the rows
+#include "kernel/crystal/SpaceGroupTableData.h"  // the rows
 
 std::span<const SpaceGroupTableEntry> spaceGroupTable() { return SpaceGroupTableData::entries; }
 

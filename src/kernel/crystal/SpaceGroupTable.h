@@ -1,6 +1,6 @@
 // The 764 built-in space-group settings (plus the null setting) as constant data, with their
 // symbols and operation lists, and the lookups by code. Shared by all threads without locks.
-// Layering: crystal/kernel/ may use app/base/ and what those use (src/Layers.txt).
+// Layering: kernel/crystal/ may use base/ and what those use (src/Layers.txt).
 #pragma once
 
 #include <cstdint>      // SpaceGroupCode, counts
@@ -8,7 +8,7 @@
 #include <string_view>  // symbols
 #include <vector>       // spaceGroupOperations
 
-#include "crystal/kernel/SymmetryOperation.h"  // operation lists
+#include "kernel/crystal/SymmetryOperation.h"  // operation lists
 
 // Space-group number × 100 + setting index; 0 means no space group. Stored in documents.
 using SpaceGroupCode = std::uint16_t;

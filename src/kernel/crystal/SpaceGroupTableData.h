@@ -6,7 +6,7 @@
 #include <span>         // tables
 #include <string_view>  // symbols
 
-#include "crystal/kernel/SpaceGroupTable.h"  // SpaceGroupTableEntry
+#include "kernel/crystal/SpaceGroupTable.h"  // SpaceGroupTableEntry
 
 namespace SpaceGroupTableData {
 

@@ -1,10 +1,10 @@
 // Symmetry operations of SymmetryOperation.h. The reader is strict on purpose: a text it cannot
 // read exactly becomes the all-zero record, which the CIF reader rejects as a whole loop.
-#include "crystal/kernel/SymmetryOperation.h"
+#include "kernel/crystal/SymmetryOperation.h"
 
 #include <cmath>  // floor, fabs, round
 
-#include "crystal/kernel/FractionFormat.h"  // translation texts
+#include "kernel/crystal/FractionFormat.h"  // translation texts
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>       // symmetryOperationToText
 #include <string_view>  // parseSymmetryOperation
 
-#include "crystal/kernel/LinearAlgebra.h"  // Vec3d
+#include "kernel/crystal/LinearAlgebra.h"  // Vec3d
 
 // Rotation part row by row (row i: coefficients of x, y, z in output coordinate i) — unlike the
 // column-ordered Mat3d — then the translation in fractional units. The all-zero record is what a

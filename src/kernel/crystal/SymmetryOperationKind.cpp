@@ -1,10 +1,10 @@
 // Classification of symmetry operations by trace and determinant (SymmetryOperationKind.h).
-#include "crystal/kernel/SymmetryOperationKind.h"
+#include "kernel/crystal/SymmetryOperationKind.h"
 
 #include <array>   // the name table
 #include <cmath>   // std::fabs, std::round
 
-#include "crystal/kernel/LinearAlgebra.h"   // Mat3d, determinant3d
+#include "kernel/crystal/LinearAlgebra.h"   // Mat3d, determinant3d
 
 namespace {
 

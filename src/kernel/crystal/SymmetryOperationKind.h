@@ -5,7 +5,7 @@
 #include <cstdint>      // the kind's underlying type
 #include <string_view>  // names
 
-#include "crystal/kernel/SymmetryOperation.h"   // SymmetryOperation
+#include "kernel/crystal/SymmetryOperation.h"   // SymmetryOperation
 
 enum class SymmetryOperationKind : std::uint32_t {
     Unknown = 0,

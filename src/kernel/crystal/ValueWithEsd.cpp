@@ -1,5 +1,5 @@
 // value(uncertainty) texts of ValueWithEsd.h.
-#include "crystal/kernel/ValueWithEsd.h"
+#include "kernel/crystal/ValueWithEsd.h"
 
 #include <algorithm>  // clamp
 #include <cmath>      // log10, floor, pow, llround

@@ -1,4 +1,4 @@
-#include "crystal/kernel/WyckoffMatcher.h"
+#include "kernel/crystal/WyckoffMatcher.h"
 
 #include <algorithm>  // std::stable_sort, std::max
 #include <bit>        // std::popcount

@@ -7,8 +7,8 @@
 #include <span>     // the setting's entries
 #include <vector>   // prepared triplets
 
-#include "crystal/kernel/LinearAlgebra.h"  // Vec3d, Mat3d
-#include "crystal/kernel/WyckoffTable.h"   // WyckoffPositionEntry
+#include "kernel/crystal/LinearAlgebra.h"  // Vec3d, Mat3d
+#include "kernel/crystal/WyckoffTable.h"   // WyckoffPositionEntry
 
 // Two images of a site closer than this are one place, and a site this close to a special
 // position lies on it (Å).

@@ -1,9 +1,9 @@
 // wyckoffPositions of WyckoffTable.h over the generated rows.
-#include "crystal/kernel/WyckoffTable.h"
+#include "kernel/crystal/WyckoffTable.h"
 
 #include <algorithm>  // lower_bound
 
-#include "crystal/kernel/WyckoffTableData.h"  // the rows
+#include "kernel/crystal/WyckoffTableData.h"  // the rows
 
 std::span<const WyckoffPositionEntry> wyckoffPositionsView(SpaceGroupCode code) {
     const auto& settings = WyckoffTableData::settings;

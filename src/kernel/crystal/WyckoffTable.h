@@ -6,7 +6,7 @@
 #include <span>     // wyckoffPositionsView
 #include <vector>   // wyckoffPositions
 
-#include "crystal/kernel/SpaceGroupTable.h"  // SpaceGroupCode
+#include "kernel/crystal/SpaceGroupTable.h"  // SpaceGroupCode
 
 // One coordinate triplet of one Wyckoff position: M·(x, y, z) + t with M column by column
 // (row r, column c at map[3c + r]) followed by t.

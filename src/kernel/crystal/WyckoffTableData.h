@@ -5,7 +5,7 @@
 #include <cstdint>  // ranges
 #include <span>     // tables
 
-#include "crystal/kernel/WyckoffTable.h"  // WyckoffPositionEntry
+#include "kernel/crystal/WyckoffTable.h"  // WyckoffPositionEntry
 
 namespace WyckoffTableData {
 

@@ -3,16 +3,16 @@
 // both steps can only raise the overlap, so S never rises from pass to pass.
 //
 // Index: norms and cost matrix · seeds · rotation grid · refinement (computeShapeMeasure)
-#include "chemistry/coordination/shapes/HeuristicShapeSearch.h"
+#include "kernel/shapes/HeuristicShapeSearch.h"
 
 #include <algorithm>  // std::max
 #include <cmath>    // std::sqrt, std::fabs, std::acos
 #include <cstdint>  // std::uint64_t
 #include <utility>  // std::move, std::swap
 
-#include "chemistry/coordination/shapes/HungarianAssignment.h"  // solveAssignmentHungarian
-#include "chemistry/coordination/shapes/PointAlgebra.h"         // dot, cross, apply, determinant
-#include "crystal/kernel/LinearAlgebra.h"                       // rotationMatrixAxisAngle, vec3dNormalize
+#include "kernel/shapes/HungarianAssignment.h"  // solveAssignmentHungarian
+#include "kernel/shapes/PointAlgebra.h"         // dot, cross, apply, determinant
+#include "kernel/crystal/LinearAlgebra.h"                       // rotationMatrixAxisAngle, vec3dNormalize
 
 using namespace point_algebra;
 

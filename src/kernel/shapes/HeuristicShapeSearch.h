@@ -7,7 +7,7 @@
 #include <cstddef>  // std::size_t
 #include <vector>   // std::vector
 
-#include "chemistry/coordination/shapes/ShapeMeasureCalculator.h"  // ShapeMeasureCalculator, ShapeAssignment
+#include "kernel/shapes/ShapeMeasureCalculator.h"  // ShapeMeasureCalculator, ShapeAssignment
 
 // One pairing found from one rotation.
 struct ShapeCandidate {

@@ -1,7 +1,7 @@
 // Jonker–Volgenant style: column reduction, a greedy pass over rows that takes exact zeros, then one
 // Dijkstra search over reduced costs per row left free. Potentials keep every reduced cost
 // non-negative, so each search ends at a free column after at most n steps.
-#include "chemistry/coordination/shapes/HungarianAssignment.h"
+#include "kernel/shapes/HungarianAssignment.h"
 
 #include <cmath>    // std::sqrt
 #include <cstddef>  // std::size_t

@@ -1,11 +1,11 @@
 // Inline 3-vector helpers that the shape-measure searches need beside crystal/LinearAlgebra.h
 // (which has no dot or cross product and no determinant, and keeps its products out of line).
-// Internal to chemistry/coordination.
+// Internal to coordination.
 #pragma once
 
 #include <vector>  // std::vector
 
-#include "crystal/kernel/LinearAlgebra.h"  // Vec3d, Mat3d
+#include "kernel/crystal/LinearAlgebra.h"  // Vec3d, Mat3d
 
 namespace point_algebra {
 

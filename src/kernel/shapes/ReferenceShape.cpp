@@ -1,8 +1,8 @@
 // Look-ups over the generated table; the coordination-number lists follow from the ligand counts,
 // which the table keeps in ascending, consecutive blocks (checked by ReferenceShapeTableTest).
-#include "chemistry/coordination/shapes/ReferenceShape.h"
+#include "kernel/shapes/ReferenceShape.h"
 
-#include "chemistry/coordination/shapes/ReferenceShapeTable.h"  // referenceShapeTable, referenceShapePointTable
+#include "kernel/shapes/ReferenceShapeTable.h"  // referenceShapeTable, referenceShapePointTable
 
 std::string_view referenceShapeName(ReferenceShape shape)
 {

@@ -7,7 +7,7 @@
 #include <string_view>  // std::string_view
 #include <vector>       // std::vector
 
-#include "crystal/kernel/LinearAlgebra.h"  // Vec3d
+#include "kernel/crystal/LinearAlgebra.h"  // Vec3d
 
 // Index of a reference shape. 0 is "Custom" (no stored polyhedron), 1 to 88 the shapes below;
 // every larger byte value names nothing. The shapes of one coordination number are consecutive.

@@ -4,7 +4,7 @@
 // 28 of the shapes are the published ideal polyhedra of cosymlib (MIT licence,
 // Copyright (c) 2021 Pere Alemany, Efrem Bernuz, Abel Carreras and Miquel Llunell;
 // see data/coordination/LICENSE-cosymlib.txt).
-#include "chemistry/coordination/shapes/ReferenceShapeTable.h"
+#include "kernel/shapes/ReferenceShapeTable.h"
 
 #include <array>
 

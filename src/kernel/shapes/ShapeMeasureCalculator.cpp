@@ -5,14 +5,14 @@
 // Index: copy and move · centring and loading · S of one pairing · exhaustive search ·
 // finishing · inertia tensor and principal axes · rotation between vectors · SVD · result order ·
 // one centre against its shapes
-#include "chemistry/coordination/shapes/ShapeMeasureCalculator.h"
+#include "kernel/shapes/ShapeMeasureCalculator.h"
 
 #include <algorithm>  // std::next_permutation, std::sort, std::min, std::max, std::clamp
 #include <cmath>      // std::sqrt, std::fabs, std::acos, std::cos
 #include <utility>    // std::move
 
-#include "chemistry/coordination/shapes/PointAlgebra.h"  // dot, cross, determinant
-#include "crystal/kernel/JacobiSolver3.h"                // jacobiEigenSymmetric3
+#include "kernel/shapes/PointAlgebra.h"  // dot, cross, determinant
+#include "kernel/crystal/JacobiSolver3.h"                // jacobiEigenSymmetric3
 
 using namespace point_algebra;
 

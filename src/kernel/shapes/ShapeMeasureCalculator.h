@@ -2,7 +2,7 @@
 // ligands) deviates from one reference polyhedron, 0 for a perfect match after the best rotation,
 // uniform scale and pairing of ligands with vertices, 100 at most. Also the small linear algebra
 // the searches rest on and the exhaustive search; the heuristic search is HeuristicShapeSearch.h.
-// Layering: chemistry/coordination/shapes/ may use crystal/kernel/ and what
+// Layering: kernel/shapes/ may use kernel/crystal/ and what
 // those use (src/Layers.txt).
 #pragma once
 
@@ -11,8 +11,8 @@
 #include <cstdint>  // std::uint8_t
 #include <vector>   // std::vector
 
-#include "chemistry/coordination/shapes/ReferenceShape.h"  // ReferenceShape
-#include "crystal/kernel/LinearAlgebra.h"                  // Vec3d, Mat3d
+#include "kernel/shapes/ReferenceShape.h"  // ReferenceShape
+#include "kernel/crystal/LinearAlgebra.h"                  // Vec3d, Mat3d
 
 // Pairing of ligands with reference vertices: entry k is the reference point (1 … N) paired with
 // measured point k + 1; the centre (point 0) is always paired with the reference centre.

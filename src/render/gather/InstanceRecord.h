@@ -6,7 +6,7 @@
 #include <cstring>  // std::memcpy
 #include <vector>   // std::vector
 
-#include "crystal/kernel/LinearAlgebra.h"  // Vec3f
+#include "kernel/crystal/LinearAlgebra.h"  // Vec3f
 
 #include "settings/Color.h"  // ColorRgba
 

@@ -16,8 +16,8 @@
 #include <limits>
 #include <cstring>
 
-#include "crystal/kernel/DisplacementTensor.h"  // displacementToCartesian
-#include "crystal/kernel/JacobiSolver3.h"
+#include "kernel/crystal/DisplacementTensor.h"  // displacementToCartesian
+#include "kernel/crystal/JacobiSolver3.h"
 #include "scene/Components.h"
 #include "scene/Structure.h"
 #include "scene/contexts/StructureContexts.h"

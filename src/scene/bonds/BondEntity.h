@@ -8,8 +8,8 @@
 #include <cstdint>                // BondType bytes
 #include <utility>                // std::pair
 
-#include "crystal/kernel/LinearAlgebra.h"      // Mat3f, Vec3f
-#include "crystal/kernel/RotationFromZAxis.h"  // rotationFromZAxis
+#include "kernel/crystal/LinearAlgebra.h"      // Mat3f, Vec3f
+#include "kernel/crystal/RotationFromZAxis.h"  // rotationFromZAxis
 #include "ecs/Entity.h"           // entt::entity
 #include "scene/Components.h"     // the geometry components
 #include "scene/EntityHandle.h"   // EntityHandle

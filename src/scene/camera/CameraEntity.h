@@ -6,7 +6,7 @@
 #include <cstdint>                        // viewport sizes
 #include <functional>                     // camera operations
 
-#include "crystal/kernel/LinearAlgebra.h" // Vec3f, Mat3f
+#include "kernel/crystal/LinearAlgebra.h" // Vec3f, Mat3f
 #include "ecs/Entity.h"                   // entt::entity
 #include "scene/EntityHandle.h"           // EntityHandle
 #include "scene/camera/CameraData.h"      // Scene::CameraData, Scene::CameraOSDDrawingComponent

@@ -3,8 +3,8 @@
 // Scene::CameraData; the caller holds the record's mutex. Headless: no Qt, no Vulkan.
 #pragma once
 
-#include "crystal/kernel/CellParameters.h"  // CellMatrices
-#include "crystal/kernel/LinearAlgebra.h"   // Vec3f, Mat3f
+#include "kernel/crystal/CellParameters.h"  // CellMatrices
+#include "kernel/crystal/LinearAlgebra.h"   // Vec3f, Mat3f
 #include "scene/camera/CameraData.h" // Scene::CameraData
 
 // Keeps the eye at least one unit above the look-at point in z, then recomputes the unit view

@@ -4,8 +4,8 @@
 #include <cmath>          // std::abs, std::acos
 #include <shared_mutex>   // std::shared_lock
 
-#include "crystal/kernel/CellParameters.h"     // fractionalToCartesianF
-#include "crystal/kernel/LinearAlgebra.h"      // rotationMatrix3fAxisAngle, Mat3f
+#include "kernel/crystal/CellParameters.h"     // fractionalToCartesianF
+#include "kernel/crystal/LinearAlgebra.h"      // rotationMatrix3fAxisAngle, Mat3f
 #include "scene/Structure.h"                   // Structure
 #include "scene/camera/CameraEntity.h"         // CameraEntity
 #include "scene/camera/CameraManager.h"        // getActiveCamera

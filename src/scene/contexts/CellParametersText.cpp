@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "scene/contexts/UnitCellContext.h"
-#include "crystal/kernel/ValueWithEsd.h"
+#include "kernel/crystal/ValueWithEsd.h"
 
 namespace {
 

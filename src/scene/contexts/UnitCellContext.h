@@ -5,9 +5,9 @@
 
 #include <string>  // cellParametersText
 
-#include "crystal/kernel/CellParameters.h"  // CellParameters and derived blocks
-#include "crystal/kernel/LinearAlgebra.h"   // Vec3f
-#include "crystal/kernel/SpaceGroupData.h"  // SpaceGroupData
+#include "kernel/crystal/CellParameters.h"  // CellParameters and derived blocks
+#include "kernel/crystal/LinearAlgebra.h"   // Vec3f
+#include "kernel/crystal/SpaceGroupData.h"  // SpaceGroupData
 
 namespace Scene {
 

@@ -6,7 +6,7 @@
 #include <mutex>          // std::unique_lock
 #include <shared_mutex>   // std::shared_lock
 
-#include "crystal/kernel/LinearAlgebra.h"      // Mat4f, transformPointPerspective
+#include "kernel/crystal/LinearAlgebra.h"      // Mat4f, transformPointPerspective
 #include "scene/JsonEncoding.h"         // colour JSON, roundForJson
 #include "scene/camera/CameraEntity.h"  // getActiveCamera, CameraEntity
 #include "scene/Components.h"

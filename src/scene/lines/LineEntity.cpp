@@ -6,9 +6,9 @@
 #include <mutex>
 #include <shared_mutex>
 
-#include "crystal/kernel/LinearAlgebra.h"
+#include "kernel/crystal/LinearAlgebra.h"
 #include "scene/JsonEncoding.h"
-#include "crystal/kernel/RotationFromZAxis.h"
+#include "kernel/crystal/RotationFromZAxis.h"
 #include "scene/bonds/BondComponents.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"

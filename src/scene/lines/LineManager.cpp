@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "crystal/kernel/LinearAlgebra.h"
+#include "kernel/crystal/LinearAlgebra.h"
 #include "scene/bonds/BondComponents.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"

@@ -5,7 +5,7 @@
 #include <mutex>          // std::unique_lock
 #include <shared_mutex>   // std::shared_lock
 
-#include "crystal/kernel/RotationFromZAxis.h" // rotationFromZAxis
+#include "kernel/crystal/RotationFromZAxis.h" // rotationFromZAxis
 #include "scene/JsonEncoding.h"            // colour JSON, roundForJson, jsonNumberToInt64
 #include "scene/bonds/BondComponents.h"    // Scene::RotationMatrixComponent
 #include "scene/Components.h"

@@ -1,12 +1,12 @@
 // Per-element overrides and the "Radii.toml" radii.
 #include "settings/atomic/AtomicData.h"
 
-#include "app/base/AppDirectories.h"     // appDirectories
-#include "app/base/FileTaskPool.h"       // FileTaskPool, FileContent
+#include "base/AppDirectories.h"     // appDirectories
+#include "base/FileTaskPool.h"       // FileTaskPool, FileContent
 #include "settings/atomic/ElementTable.h"       // elementRow, elementNumberFromSymbol
 #include "settings/IntegerParsing.h"     // parseInt32
 #include "settings/SettingsAccessors.h"  // getSettingColorRgb, settingGroupKeys, …
-#include "app/base/Logging.h"        // logWarning
+#include "base/Logging.h"        // logWarning
 #include "settings/SettingsStore.h"      // settings
 
 #include <fmt/format.h>

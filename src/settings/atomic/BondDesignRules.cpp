@@ -3,7 +3,7 @@
 
 #include "settings/atomic/ElementTable.h"    // elementRow
 #include "settings/JsonFile.h"        // readJsonFile, JsonFileGuard, settingsFileHeader
-#include "app/base/Logging.h"     // logWarning, logCritical
+#include "base/Logging.h"     // logWarning, logCritical
 #include "settings/UserConfigFile.h"  // userConfigFilePath
 
 #include <fmt/format.h>

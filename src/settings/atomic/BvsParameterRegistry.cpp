@@ -3,7 +3,7 @@
 
 #include "settings/atomic/ElementTable.h"    // elementNumberFromSymbol, elementSymbol
 #include "settings/JsonFile.h"        // readJsonFile, JsonFileGuard, settingsFileHeader
-#include "app/base/Logging.h"     // logCritical
+#include "base/Logging.h"     // logCritical
 #include "settings/UserConfigFile.h"  // userConfigFilePath
 
 #include <fmt/format.h>

@@ -1,7 +1,7 @@
 // The preset and Vulkan sections of the TOML files.
 #include "settings/toml/PresetSections.h"
 
-#include "app/base/Logging.h"    // logWarning
+#include "base/Logging.h"    // logWarning
 #include "settings/SettingsStore.h"  // settings, CVarValue
 
 #include <fmt/format.h>

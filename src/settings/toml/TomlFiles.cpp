@@ -2,9 +2,9 @@
 // start-up prefetch through the file task pool, and the copy of missing presets.
 #include "settings/toml/TomlSection.h"
 
-#include "app/base/AppDirectories.h"  // appDirectories, DirectoryKind, LookupMode
-#include "app/base/FileTaskPool.h" // FileTaskPool
-#include "app/base/Logging.h"  // logWarning
+#include "base/AppDirectories.h"  // appDirectories, DirectoryKind, LookupMode
+#include "base/FileTaskPool.h" // FileTaskPool
+#include "base/Logging.h"  // logWarning
 
 #include <fmt/format.h>
 

@@ -2,7 +2,7 @@
 // the parse-and-apply step. Finding files and the prefetch are in TomlFiles.cpp.
 #include "settings/toml/TomlSection.h"
 
-#include "app/base/Logging.h"  // logWarning
+#include "base/Logging.h"  // logWarning
 
 #include <fmt/format.h>
 

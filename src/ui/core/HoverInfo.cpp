@@ -1,5 +1,5 @@
 // Index: words · atom lines · bond lines · drawing.
-#include "ui/HoverInfo.h"
+#include "ui/core/HoverInfo.h"
 
 #include <array>          // word tables
 #include <cmath>          // std::floor
@@ -7,7 +7,7 @@
 #include <imgui.h>        // TextUnformatted, Separator
 #include <shared_mutex>   // std::shared_lock
 
-#include "crystal/kernel/SymmetryOperationKind.h"   // classifySymmetryOperation, symmetryOperationName
+#include "kernel/crystal/SymmetryOperationKind.h"   // classifySymmetryOperation, symmetryOperationName
 #include "scene/Components.h"                       // Scene::TagComponent, NoteComponent, coordinates
 #include "scene/Structure.h"                        // Structure
 #include "scene/atoms/AtomComponents.h"             // the optional atom components

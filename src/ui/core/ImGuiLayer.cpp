@@ -1,9 +1,9 @@
-#include "ui/ImGuiLayer.h"
+#include "ui/core/ImGuiLayer.h"
 
 #include <algorithm>  // std::any_of, std::sort
 #include <imgui.h>    // the cursor, text measurement and drawing
 
-#include "ui/TimedRedraw.h"  // redrawAt
+#include "ui/core/TimedRedraw.h"  // redrawAt
 
 namespace Tolmerand::UI {
 

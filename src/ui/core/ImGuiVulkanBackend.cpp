@@ -1,13 +1,13 @@
-#include "ui/ImGuiVulkanBackend.h"
+#include "ui/core/ImGuiVulkanBackend.h"
 
 #include <algorithm>  // std::max
 #include <cstring>    // std::memcpy
 #include <imgui.h>    // Dear ImGui
 #include <QLoggingCategory>  // qCWarning
 
-#include "ui/ImGuiVulkanShaders.h"      // the SPIR-V
-#include "ui/UserInterface.h"           // imguiVkRenderDrawData
-#include "ui/imgui_ext/PlatformIO.h"    // the render-state slot, the texture list
+#include "ui/core/ImGuiVulkanShaders.h"      // the SPIR-V
+#include "ui/core/UserInterface.h"           // imguiVkRenderDrawData
+#include "imgui_ext/PlatformIO.h"    // the render-state slot, the texture list
 #include "vulkan/VulkanLog.h"           // logCategoryVulkan
 #include "vulkan/VulkanResult.h"        // vkResultName
 

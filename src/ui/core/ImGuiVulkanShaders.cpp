@@ -9,7 +9,7 @@
 //   layout(set = 0, binding = 0) uniform texture2D _Texture; layout(set = 1, binding = 0) uniform sampler _Sampler;
 //   layout(location = 0) in struct { vec4 Color; vec2 UV; } In; layout(location = 0) out vec4 fColor;
 //   fColor = In.Color * texture(sampler2D(_Texture, _Sampler), In.UV.st);
-#include "ui/ImGuiVulkanShaders.h"
+#include "ui/core/ImGuiVulkanShaders.h"
 
 namespace Tolmerand::UI {
 

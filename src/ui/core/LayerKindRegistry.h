@@ -8,7 +8,7 @@
 #include <mutex>       // the list's mutex
 #include <vector>      // the live windows
 
-#include "ui/ImGuiLayer.h"   // ImGuiLayerStack
+#include "ui/core/ImGuiLayer.h"   // ImGuiLayerStack
 
 namespace Tolmerand::UI {
 

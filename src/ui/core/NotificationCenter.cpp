@@ -1,4 +1,4 @@
-#include "ui/NotificationCenter.h"
+#include "ui/core/NotificationCenter.h"
 
 #include <algorithm>         // std::clamp, std::erase_if
 #include <cfloat>            // FLT_MAX
@@ -9,9 +9,9 @@
 
 #include "settings/SettingsAccessors.h"  // getSettingBool, getSettingInt, setSetting…
 #include "settings/SettingsStore.h"      // settings()
-#include "ui/TimedRedraw.h"              // redrawAt
-#include "ui/UserInterface.h"            // UserInterface::notifications, drawNotifications
-#include "ui/Widgets.h"                  // measureText
+#include "ui/core/TimedRedraw.h"              // redrawAt
+#include "ui/core/UserInterface.h"            // UserInterface::notifications, drawNotifications
+#include "ui/core/Widgets.h"                  // measureText
 
 namespace Tolmerand::UI {
 

@@ -1,4 +1,4 @@
-// The notification centre of the user interface: draws the process's toasts (app/base's list)
+// The notification centre of the user interface: draws the process's toasts (base's list)
 // as small borderless windows stacked in one corner of the dock space, prunes closed and expired
 // ones, and keeps the corner and the show-all switch with their settings.
 // Layering: ui/ may use actions/, vulkan/ and what they use; never render/ or ui/viewport/.
@@ -9,7 +9,7 @@
 #include <string>   // std::string
 #include <vector>   // std::vector
 
-#include "app/base/Notifications.h"  // Toast, ToastType, kToastSticky
+#include "base/Notifications.h"  // Toast, ToastType, kToastSticky
 
 class SettingsStore;
 

@@ -1,11 +1,11 @@
-#include "ui/ProgressPopup.h"
+#include "ui/core/ProgressPopup.h"
 
 #include <imgui.h>  // Dear ImGui
 
 #include <algorithm>  // std::find_if, std::erase
 #include <memory>     // std::make_unique
 #include <vector>     // std::vector
-#include "ui/imgui_ext/ExtraWidgets.h"  // ImGuiExt::ProgressBar (indeterminate)
+#include "imgui_ext/ExtraWidgets.h"  // ImGuiExt::ProgressBar (indeterminate)
 
 namespace Tolmerand::UI {
 

@@ -10,8 +10,8 @@
 #include <mutex>    // std::mutex
 #include <string>   // std::string
 
-#include "ui/ImGuiLayer.h"      // ImGuiLayer, ImGuiLayerStack
-#include "ui/ImGuiLayerKind.h"  // ImGuiLayerKind
+#include "ui/core/ImGuiLayer.h"      // ImGuiLayer, ImGuiLayerStack
+#include "ui/core/ImGuiLayerKind.h"  // ImGuiLayerKind
 
 namespace Tolmerand::UI {
 

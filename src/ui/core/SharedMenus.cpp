@@ -1,5 +1,5 @@
 // Index: selection menus · background menus · surface colour presets.
-#include "ui/SharedMenus.h"
+#include "ui/core/SharedMenus.h"
 
 #include <fmt/format.h>   // item ids
 #include <imgui.h>        // menus

@@ -1,4 +1,4 @@
-#include "ui/StartupWindows.h"
+#include "ui/core/StartupWindows.h"
 
 namespace Tolmerand::UI {
 

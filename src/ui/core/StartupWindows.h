@@ -5,8 +5,8 @@
 #include <functional>  // the window maker
 #include <memory>      // the windows' owners
 
-#include "ui/ImGuiLayer.h"      // ImGuiLayer, ImGuiLayerStack
-#include "ui/ImGuiLayerKind.h"  // ImGuiLayerKind
+#include "ui/core/ImGuiLayer.h"      // ImGuiLayer, ImGuiLayerStack
+#include "ui/core/ImGuiLayerKind.h"  // ImGuiLayerKind
 
 namespace Tolmerand::UI {
 

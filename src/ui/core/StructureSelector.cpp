@@ -1,5 +1,5 @@
 // Index: labels and entries · the selector combo · activation.
-#include "ui/StructureSelector.h"
+#include "ui/core/StructureSelector.h"
 
 #include <QLoggingCategory> // qCWarning
 #include <fmt/format.h>   // labels
@@ -7,9 +7,9 @@
 
 #include "actions/ActionContext.h"             // ActionContext
 #include "actions/events/AppEvents.h"          // ShowStructureEvent
-#include "app/base/Logging.h"                  // logCategoryApp
-#include "app/documents/Document.h"            // Document
-#include "app/documents/DocumentList.h"        // DocumentList, DocumentEntry
+#include "base/Logging.h"                  // logCategoryApp
+#include "documents/Document.h"            // Document
+#include "documents/DocumentList.h"        // DocumentList, DocumentEntry
 #include "scene/Structure.h"                   // Structure
 #include "scene/StructureList.h"               // StructureList
 #include "scene/contexts/SceneContext.h"       // Scene::SceneContext

@@ -1,7 +1,7 @@
 // The GUI library installed here (Dear ImGui 1.86) has fewer style slots than the theme ids
 // assume, so ids are mapped to slots by name; colours of ids without a slot are kept in the
 // theme but not applied.
-#include "ui/ThemeStyle.h"
+#include "ui/core/ThemeStyle.h"
 
 #include <imgui.h>  // ImGui::GetCurrentContext, ImGuiCol_
 

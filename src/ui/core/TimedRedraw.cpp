@@ -1,4 +1,4 @@
-#include "ui/TimedRedraw.h"
+#include "ui/core/TimedRedraw.h"
 
 #include <atomic>   // std::atomic
 #include <cstdint>  // int64_t

@@ -1,4 +1,4 @@
-#include "ui/ToolDialog.h"
+#include "ui/core/ToolDialog.h"
 
 namespace Tolmerand::UI {
 

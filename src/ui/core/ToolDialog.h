@@ -4,7 +4,7 @@
 // subclassed for behaviour; subclasses only carry their working values.
 #pragma once
 
-#include "ui/ImGuiLayer.h"
+#include "ui/core/ImGuiLayer.h"
 
 #include <imgui.h>
 

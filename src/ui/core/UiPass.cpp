@@ -1,8 +1,8 @@
-#include "ui/UiPass.h"
+#include "ui/core/UiPass.h"
 
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
 
-#include "ui/UserInterface.h"      // UiBackend, UserInterface::drawData
+#include "ui/core/UserInterface.h"      // UiBackend, UserInterface::drawData
 #include "vulkan/VulkanContext.h"  // the device functions and the surface extent
 
 namespace Tolmerand::UI {

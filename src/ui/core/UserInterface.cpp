@@ -1,6 +1,6 @@
 // Sections: start-up and teardown · fonts · pictures and textures · platform hooks · the frame ·
 // the UI worker.
-#include "ui/UserInterface.h"
+#include "ui/core/UserInterface.h"
 
 #include <algorithm>               // std::clamp
 #include <cmath>                   // std::round
@@ -10,24 +10,24 @@
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
 #include <QVulkanInstance>         // getInstanceProcAddr
 
-#include "app/base/AppDirectories.h"   // the font directory, the user directory
-#include "app/base/AtomicFile.h"       // writeFileAtomically
-#include "app/base/Logging.h"          // logCategoryApp
-#include "app/base/Notifications.h"    // addNotification, the start-up toast
+#include "base/AppDirectories.h"   // the font directory, the user directory
+#include "base/AtomicFile.h"       // writeFileAtomically
+#include "base/Logging.h"          // logCategoryApp
+#include "base/Notifications.h"    // addNotification, the start-up toast
 #include "settings/RendererSettings.h" // the font size
 #include "settings/SettingsStore.h"    // the current theme
-#include "ui/ImGuiVulkanBackend.h"
-#include "ui/ThemeStyle.h"             // installThemeStyle
-#include "ui/TimedRedraw.h"            // redrawAt, redrawIn
-#include "ui/UiPass.h"                 // recordUiPass
-#include "ui/Widgets.h"                // setUiFontLookup
-#include "ui/imgui_ext/PlatformIO.h"   // clipboard and open-in-shell hooks
-#include "ui/imgui_ext/TextureData.h"  // the font atlas's texture records
-#include "ui/implot/ImPlot.h"          // the plots' context
+#include "ui/core/ImGuiVulkanBackend.h"
+#include "ui/core/ThemeStyle.h"             // installThemeStyle
+#include "ui/core/TimedRedraw.h"            // redrawAt, redrawIn
+#include "ui/core/UiPass.h"                 // recordUiPass
+#include "ui/core/Widgets.h"                // setUiFontLookup
+#include "imgui_ext/PlatformIO.h"   // clipboard and open-in-shell hooks
+#include "imgui_ext/TextureData.h"  // the font atlas's texture records
+#include "implot/ImPlot.h"          // the plots' context
 #include "vulkan/FrameViews.h"         // FrameViews, the render views' textures
 #include "vulkan/GpuInstance.h"        // the Vulkan error list
-#include "ui/imgui_ext/ExtraWidgets.h" // ImGuiExt::TakeFrameWait, RequestCaretBlinkFrame
-#include "ui/imgui_ext/InputQueue.h"   // ImGuiExt::ApplyInputEvents, DiscardInputEvents, PendingInputEvents
+#include "imgui_ext/ExtraWidgets.h" // ImGuiExt::TakeFrameWait, RequestCaretBlinkFrame
+#include "imgui_ext/InputQueue.h"   // ImGuiExt::ApplyInputEvents, DiscardInputEvents, PendingInputEvents
 #include "vulkan/VulkanContext.h"
 #include "vulkan/VulkanLog.h"
 #include "vulkan/VulkanResult.h"       // vkResultName

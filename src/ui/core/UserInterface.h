@@ -16,8 +16,8 @@
 #include <QImage>                // the pictures
 #include <vulkan/vulkan_core.h>  // VkCommandBuffer
 
-#include "ui/ImGuiLayer.h"        // ImGuiLayerStack
-#include "ui/NotificationCenter.h" // NotificationCenter
+#include "ui/core/ImGuiLayer.h"        // ImGuiLayerStack
+#include "ui/core/NotificationCenter.h" // NotificationCenter
 #include "vulkan/FrameUi.h"       // FrameUi, UiTextureHandle
 #include "vulkan/WorkerControl.h" // WorkerControl
 

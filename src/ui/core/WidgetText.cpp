@@ -1,4 +1,4 @@
-#include "ui/WidgetText.h"
+#include "ui/core/WidgetText.h"
 
 #include <charconv>      // std::from_chars
 #include <cmath>         // std::fabs, std::isfinite, std::trunc

@@ -1,5 +1,5 @@
 // Sections: fonts and text · tooltips · icon buttons · vector fields · fitted text and headers.
-#include "ui/Widgets.h"
+#include "ui/core/Widgets.h"
 
 #include <algorithm>         // std::max
 #include <cmath>             // std::floor
@@ -7,7 +7,7 @@
 #include <imgui_internal.h>  // TableGetColumnName, TableHeader internals, ImGuiTable
 #include <string>            // std::string
 
-#include "ui/imgui_ext/ExtraWidgets.h"  // ImGuiExt::IsItemHoveredDelayed
+#include "imgui_ext/ExtraWidgets.h"  // ImGuiExt::IsItemHoveredDelayed
 
 namespace Tolmerand::UI {
 

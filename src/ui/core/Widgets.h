@@ -8,7 +8,7 @@
 #include <imgui.h>      // ImFont, ImGuiInputTextFlags
 #include <string_view>  // std::string_view
 
-#include "ui/WidgetText.h"  // parseFloat, formatRatio (the text helpers of the same family)
+#include "ui/core/WidgetText.h"  // parseFloat, formatRatio (the text helpers of the same family)
 
 namespace Tolmerand::UI {
 

@@ -9,16 +9,16 @@
 #include <imgui.h>        // the window
 
 #include "actions/ActionContext.h"             // ActionContext
-#include "app/documents/DocumentList.h"        // activeStructure
+#include "documents/DocumentList.h"        // activeStructure
 #include "chemistry/BondManager.h"             // isBond
-#include "crystal/kernel/SymmetryOperation.h"  // symmetryOperationToText
+#include "kernel/crystal/SymmetryOperation.h"  // symmetryOperationToText
 #include "scene/Components.h"                  // Scene::LightComponent
 #include "scene/Structure.h"                   // Structure, the kind managers
 #include "scene/contexts/StructureContexts.h"  // getUnitCellContext, isValidPeriodicCell
 #include "scene/contexts/UnitCellContext.h"    // Scene::UnitCellContext
-#include "ui/ImGuiLayer.h"                     // centeredText, noStructureActiveMessage
-#include "ui/imgui_ext/DockLayout.h"           // beginDockable, endDockable
-#include "ui/imgui_ext/TextHeadings.h"         // drawText
+#include "ui/core/ImGuiLayer.h"                     // centeredText, noStructureActiveMessage
+#include "imgui_ext/DockLayout.h"           // beginDockable, endDockable
+#include "imgui_ext/TextHeadings.h"         // drawText
 
 namespace Tolmerand::UI {
 

@@ -7,8 +7,8 @@
 #include <string>                                 // the shown heading
 
 #include "actions/events/AppEvents.h"             // InspectTarget
-#include "ui/ImGuiLayerKind.h"                    // ImGuiLayerKind
-#include "ui/LayerKindRegistry.h"                 // RegisteredLayer
+#include "ui/core/ImGuiLayerKind.h"                    // ImGuiLayerKind
+#include "ui/core/LayerKindRegistry.h"                 // RegisteredLayer
 #include "ui/inspector/InspectorHeader.h"         // HeaderKind
 #include "ui/inspector/tabs/StylePanelEntityTab.h"    // StylePanelEntityTab
 #include "ui/inspector/tabs/SurfacePanelEntityTab.h"  // SurfacePanelEntityTab

@@ -6,11 +6,11 @@
 
 #include "actions/ActionContext.h"          // ActionContext
 #include "actions/events/AppEvents.h"       // InspectEntityEvent, ShowStructureEvent
-#include "app/documents/DocumentList.h"     // structureEntries, activeStructure
-#include "ui/ImGuiLayer.h"                  // centeredMessage, noStructureActiveMessage
-#include "ui/StructureSelector.h"           // selectActiveStructure
-#include "ui/Widgets.h"                     // deleteButton, settingsButton, hoverTooltip, visibilityButtonWidth
-#include "ui/imgui_ext/DockLayout.h"        // beginDockable, endDockable
+#include "documents/DocumentList.h"     // structureEntries, activeStructure
+#include "ui/core/ImGuiLayer.h"                  // centeredMessage, noStructureActiveMessage
+#include "ui/core/StructureSelector.h"           // selectActiveStructure
+#include "ui/core/Widgets.h"                     // deleteButton, settingsButton, hoverTooltip, visibilityButtonWidth
+#include "imgui_ext/DockLayout.h"        // beginDockable, endDockable
 #include "ui/inspector/NavigatorNode.h"     // the groups
 #include "ui/inspector/NavigatorRows.h"     // navigatorRowCounter, navigatorDimColor
 #include "ui/properties/StringInput.h"      // inputStringWithHint

@@ -10,8 +10,8 @@
 
 #include "actions/events/AppEvents.h"     // InspectKind
 #include "ecs/Entity.h"                   // entt::entity
-#include "ui/ImGuiLayerKind.h"            // ImGuiLayerKind
-#include "ui/LayerKindRegistry.h"         // RegisteredLayer
+#include "ui/core/ImGuiLayerKind.h"            // ImGuiLayerKind
+#include "ui/core/LayerKindRegistry.h"         // RegisteredLayer
 
 struct ActionContext;
 class Structure;

@@ -9,9 +9,9 @@
 #include "actions/ActionContext.h"             // ActionContext
 #include "actions/events/AppEvents.h"          // SetInspectorEntityEvent
 #include "actions/events/CameraEvents.h"       // FocusObjectEvent
-#include "app/documents/DocumentList.h"        // activeStructure
+#include "documents/DocumentList.h"        // activeStructure
 #include "chemistry/BondManager.h"             // isBond
-#include "crystal/kernel/CellParameters.h"     // fractionalToCartesianF
+#include "kernel/crystal/CellParameters.h"     // fractionalToCartesianF
 #include "scene/Components.h"                  // Scene::CoordinateComponent, ParentComponent, UpdateRequestComponent
 #include "scene/KindComponents.h"              // Scene::LightDataComponent
 #include "scene/PoolResortCommands.h"          // requestPoolResort
@@ -24,7 +24,7 @@
 #include "scene/polyhedra/PolyhedronEntity.h"  // PolyhedronEntity
 #include "scene/surfaces/SurfaceEntity.h"      // SurfaceEntity
 #include "scene/vectors/VectorEntity.h"        // VectorEntity
-#include "ui/Widgets.h"                        // the toggle buttons, hoverTooltip, visibilityButtonWidth
+#include "ui/core/Widgets.h"                        // the toggle buttons, hoverTooltip, visibilityButtonWidth
 
 namespace Tolmerand::UI {
 

@@ -14,10 +14,10 @@
 
 #include "actions/ActionContext.h"             // ActionContext
 #include "actions/events/CameraEvents.h"       // ActivateViewEvent
-#include "app/documents/DocumentList.h"        // activeStructure
+#include "documents/DocumentList.h"        // activeStructure
 #include "chemistry/MoleculeList.h"            // MoleculeList
-#include "crystal/kernel/SymmetryOperation.h"  // symmetryOperationToText
-#include "crystal/kernel/SymmetryOperationKind.h"  // classifySymmetryOperation, symmetryOperationName
+#include "kernel/crystal/SymmetryOperation.h"  // symmetryOperationToText
+#include "kernel/crystal/SymmetryOperationKind.h"  // classifySymmetryOperation, symmetryOperationName
 #include "scene/Components.h"                  // the flag components
 #include "scene/KindComponents.h"              // Scene::LightDataComponent
 #include "scene/Structure.h"                   // Structure
@@ -35,7 +35,7 @@
 #include "scene/surfaces/SurfaceEntity.h"      // SurfaceEntity
 #include "scene/vectors/VectorEntity.h"        // VectorEntity
 #include "settings/atomic/ElementTable.h"      // elementSymbol
-#include "ui/HoverInfo.h"                      // atomInfoText, bondInfoText
+#include "ui/core/HoverInfo.h"                      // atomInfoText, bondInfoText
 #include "ui/inspector/ImGuiLayerNavigator.h"  // ImGuiLayerNavigator
 #include "ui/inspector/NavigatorRows.h"        // the row pieces
 

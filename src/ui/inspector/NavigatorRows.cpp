@@ -10,9 +10,9 @@
 #include "scene/Components.h"             // Scene::SelectedComponent, VisibleComponent, TagComponent
 #include "scene/EntityHandle.h"           // EntityHandle
 #include "scene/Structure.h"              // Structure
-#include "scene/history/UndoHistory.h"    // SnapshotKind
-#include "ui/Widgets.h"                   // hoverTooltip
-#include "ui/imgui_ext/ExtraWidgets.h"    // IsItemHoveredDelayed
+#include "history/UndoHistory.h"    // SnapshotKind
+#include "ui/core/Widgets.h"                   // hoverTooltip
+#include "imgui_ext/ExtraWidgets.h"    // IsItemHoveredDelayed
 
 namespace Tolmerand::UI {
 

@@ -6,7 +6,7 @@
 #include "actions/events/BuildCommandsEvents.h"   // FillCellRangeEvent, GrowStructureEvent, …
 #include "actions/events/DeleteAllEvents.h"       // DeleteAll…Event
 #include "actions/events/ObjectCreationEvents.h"  // AddBondEvent, AddCentroidEvent, …
-#include "app/documents/DocumentList.h"           // hasStructures, activeStructure
+#include "documents/DocumentList.h"           // hasStructures, activeStructure
 #include "scene/Structure.h"                      // Structure
 #include "settings/RendererSettings.h"            // rendererSettings, RendererFeature
 #include "ui/mainframe/Icons.h"                   // glyphs

@@ -8,14 +8,14 @@
 #include "actions/events/CameraEvents.h"         // CycleAlignmentEvent, SetProjectionEvent, view events
 #include "actions/events/DisplayEvents.h"        // the toggle events, SetAtomStyleEvent, ResetAtomStylesEvent
 #include "actions/events/UndoEvents.h"           // ResetViewEvent
-#include "app/documents/DocumentList.h"          // hasStructures, activeStructure
+#include "documents/DocumentList.h"          // hasStructures, activeStructure
 #include "scene/Structure.h"                     // Structure
 #include "scene/atoms/AtomEntity.h"              // AtomEntity
 #include "scene/camera/CameraEntity.h"           // CameraEntity
 #include "scene/camera/CameraManager.h"          // getActiveCamera
 #include "scene/contexts/StructureContexts.h"    // getSceneContext
 #include "settings/RendererSettings.h"           // rendererSettings (background presets)
-#include "ui/SharedMenus.h"                      // backgroundPresetsMenu, backgroundTypeMenu
+#include "ui/core/SharedMenus.h"                      // backgroundPresetsMenu, backgroundTypeMenu
 #include "ui/mainframe/MainFrameContext.h"       // MainFrameContext
 #include "ui/mainframe/MainFrameWidgets.h"       // hoverTooltip
 #include "ui/mainframe/MenuPosters.h"            // postStructureChanged, postSetProjection, postResetView

@@ -5,8 +5,8 @@
 #include <mutex>      // the structure list's mutex
 
 #include "actions/events/FileEvents.h"         // ShowSaveFileDialogEvent
-#include "app/base/AtomicFile.h"               // writeFileAtomically, reportSaveFailure
-#include "app/documents/Document.h"            // Document
+#include "base/AtomicFile.h"               // writeFileAtomically, reportSaveFailure
+#include "documents/Document.h"            // Document
 #include "io/document/DocumentReaders.h"       // documentToJson, encodeQvn, encodeJqvn
 #include "io/import/FormatDescriptor.h"        // the documents' name filters
 #include "scene/Structure.h"                   // Structure

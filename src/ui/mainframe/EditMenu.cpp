@@ -14,7 +14,7 @@
 #include "actions/events/CameraEvents.h"       // CopyViewEvent, PasteViewToActiveEvent
 #include "actions/events/ClipboardEvents.h"    // CutSelectionEvent, CopySelectionEvent, PasteEvent, …
 #include "actions/events/UndoEvents.h"         // UndoEvent, RedoEvent, ShowResetStructureDialogEvent
-#include "app/documents/DocumentList.h"        // hasStructures, activeStructure
+#include "documents/DocumentList.h"        // hasStructures, activeStructure
 #include "scene/Structure.h"                   // Structure
 #include "ui/mainframe/Icons.h"                // glyphs
 #include "ui/mainframe/MainFrameContext.h"     // MainFrameContext

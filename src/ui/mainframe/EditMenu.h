@@ -7,7 +7,7 @@
 #include <memory>    // std::weak_ptr
 #include <span>      // step kinds
 
-#include "scene/history/UndoHistory.h"   // SnapshotKind, UndoHistory
+#include "history/UndoHistory.h"   // SnapshotKind, UndoHistory
 
 class QString;
 class Structure;

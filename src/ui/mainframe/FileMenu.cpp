@@ -10,8 +10,8 @@
 #include "actions/events/AppEvents.h"       // ShowExitDialogEvent
 #include "actions/events/DocumentEvents.h"  // CloseFileEvent
 #include "actions/events/FileEvents.h"      // ShowImportStructureDialogEvent, …
-#include "app/base/AppDirectories.h"        // appDirectories, DirectoryKind::Examples
-#include "app/documents/DocumentList.h"     // DocumentList
+#include "base/AppDirectories.h"        // appDirectories, DirectoryKind::Examples
+#include "documents/DocumentList.h"     // DocumentList
 #include "settings/RendererSettings.h"      // rendererSettings, the recent-file list
 #include "ui/mainframe/DocumentSaving.h"    // saveDocumentAs
 #include "ui/mainframe/EditMenu.h"          // model3dExportAvailable

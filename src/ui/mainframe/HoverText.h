@@ -1,5 +1,5 @@
 // The text of the scene viewport's hover tooltip for an object that is neither an atom nor a
-// bond (those get the aligned information lines of ui/HoverInfo.h): its tag and note. Empty when
+// bond (those get the aligned information lines of ui/core/HoverInfo.h): its tag and note. Empty when
 // there is nothing to show.
 #pragma once
 

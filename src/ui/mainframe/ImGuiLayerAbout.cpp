@@ -4,9 +4,9 @@
 #include <imgui.h>        // the window
 
 #include "actions/events/DocumentEvents.h"   // OpenUrlEvent
-#include "app/base/ProgramVersion.h"         // kVersionString
-#include "ui/ImGuiLayerKind.h"               // ImGuiLayerKind::About
-#include "ui/UserInterface.h"                // the icon picture
+#include "base/ProgramVersion.h"         // kVersionString
+#include "ui/core/ImGuiLayerKind.h"               // ImGuiLayerKind::About
+#include "ui/core/UserInterface.h"                // the icon picture
 #include "ui/mainframe/HelpMenu.h"           // kWebsiteAddress
 #include "ui/mainframe/MainFrameContext.h"   // MainFrameContext
 #include "ui/mainframe/MainFrameWidgets.h"   // effectiveUiScale, pushBoldFont, hoverTooltip

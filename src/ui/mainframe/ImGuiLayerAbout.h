@@ -6,7 +6,7 @@
 #include <string>   // the texts
 #include <vector>   // the line lists
 
-#include "ui/ImGuiLayer.h"   // ImGuiLayer
+#include "ui/core/ImGuiLayer.h"   // ImGuiLayer
 
 namespace Tolmerand::UI {
 

@@ -4,10 +4,10 @@
 
 #include <QLoggingCategory>  // qCWarning
 
-#include "app/base/Logging.h"               // logCategoryUi
+#include "base/Logging.h"               // logCategoryUi
 
-#include "ui/UserInterface.h"               // the logo picture
-#include "ui/imgui_ext/DockLayout.h"        // DockLayout, dockLayout
+#include "ui/core/UserInterface.h"               // the logo picture
+#include "imgui_ext/DockLayout.h"        // DockLayout, dockLayout
 #include "ui/mainframe/MainFrameContext.h"  // MainFrameContext
 #include "ui/mainframe/MainFrameWidgets.h"  // effectiveUiScale
 

@@ -1,7 +1,7 @@
 #include "ui/mainframe/ImGuiLayerExitConfirmation.h"
 
 #include "actions/events/AppEvents.h"       // QuitEvent
-#include "app/documents/DocumentList.h"     // DocumentList::structureEntries
+#include "documents/DocumentList.h"     // DocumentList::structureEntries
 #include "ui/mainframe/MainFrameContext.h"  // MainFrameContext
 
 namespace Tolmerand::UI {

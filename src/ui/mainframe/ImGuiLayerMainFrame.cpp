@@ -11,10 +11,10 @@
 #include "actions/events/DocumentEvents.h"   // OpenManualEvent
 #include "actions/events/FileEvents.h"       // NewStructureEvent
 #include "actions/events/AppEvents.h"        // ShowSettingsEvent
-#include "app/documents/DocumentList.h"      // DocumentList
+#include "documents/DocumentList.h"      // DocumentList
 #include "settings/RendererSettings.h"       // rendererSettings, the recent-file list
-#include "ui/NotificationCenter.h"           // NotificationCenter
-#include "ui/imgui_ext/TextHeadings.h"       // drawText
+#include "ui/core/NotificationCenter.h"           // NotificationCenter
+#include "imgui_ext/TextHeadings.h"       // drawText
 #include "ui/mainframe/Icons.h"              // glyphs
 #include "ui/mainframe/MainFrameContext.h"   // MainFrameContext
 #include "ui/mainframe/MainFrameWidgets.h"   // effectiveUiScale, themeColor, hoverTooltip

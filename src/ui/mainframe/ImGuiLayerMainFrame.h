@@ -7,7 +7,7 @@
 
 #include <imgui.h>  // ImVec2
 
-#include "ui/ImGuiLayer.h"  // ImGuiLayer
+#include "ui/core/ImGuiLayer.h"  // ImGuiLayer
 
 namespace Tolmerand::UI {
 

@@ -7,7 +7,7 @@
 #include "actions/events/AppEvents.h"       // ShowDesktopEntryPromptEvent
 #include "actions/events/DocumentEvents.h"  // DuplicateStructureEvent, CloseStructureEvent, RemoveStructureEvent
 #include "actions/events/FileEvents.h"      // NewStructureEvent, SetActiveDocumentEvent
-#include "app/documents/DocumentList.h"     // DocumentList
+#include "documents/DocumentList.h"     // DocumentList
 #include "render/SceneViewList.h"           // SceneViewEntry, the lookup mutex
 #include "settings/RendererSettings.h"      // rendererSettings, RendererFeature
 #include "settings/SettingsStore.h"         // the highlight setting variables

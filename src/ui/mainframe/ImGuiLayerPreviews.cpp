@@ -9,16 +9,16 @@
 #include <string>         // names
 
 #include "actions/events/FileEvents.h"         // SetActiveDocumentEvent
-#include "app/documents/Document.h"            // Document::fileName
-#include "app/documents/DocumentList.h"        // findDocumentOf
+#include "documents/Document.h"            // Document::fileName
+#include "documents/DocumentList.h"        // findDocumentOf
 #include "render/RenderView.h"                 // RenderView: preview texture and extent
 #include "render/SceneViewList.h"              // SceneViewEntry, the lookup mutex
 #include "scene/Structure.h"                   // Structure
 #include "scene/contexts/StructureContexts.h"  // getSceneContext: name, tab colour
 #include "settings/SettingsAccessors.h"        // getSettingUInt64, setSettingUInt64
-#include "ui/ImGuiLayerKind.h"                 // ImGuiLayerKind::Previews
-#include "ui/imgui_ext/DockLayout.h"           // beginDockable, endDockable
-#include "ui/imgui_ext/TextHeadings.h"         // drawText
+#include "ui/core/ImGuiLayerKind.h"                 // ImGuiLayerKind::Previews
+#include "imgui_ext/DockLayout.h"           // beginDockable, endDockable
+#include "imgui_ext/TextHeadings.h"         // drawText
 #include "ui/mainframe/MainFrameContext.h"     // MainFrameContext
 #include "ui/mainframe/MainFrameWidgets.h"     // effectiveUiScale, hoverTooltip, fitTextToWidth, pushBoldFont
 

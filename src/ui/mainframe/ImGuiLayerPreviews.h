@@ -6,7 +6,7 @@
 #include <cstddef>   // view counts
 #include <cstdint>   // the size setting
 
-#include "ui/ImGuiLayer.h"   // ImGuiLayer
+#include "ui/core/ImGuiLayer.h"   // ImGuiLayer
 
 namespace Tolmerand::UI {
 

@@ -3,8 +3,8 @@
 #include <fmt/format.h>  // the message
 
 #include "actions/events/DocumentEvents.h"  // CloseFileEvent
-#include "app/documents/Document.h"         // Document::fileName
-#include "ui/imgui_ext/InputQueue.h"        // ImGuiExt::Key
+#include "documents/Document.h"         // Document::fileName
+#include "imgui_ext/InputQueue.h"        // ImGuiExt::Key
 #include "ui/mainframe/MainFrameContext.h"  // MainFrameContext
 
 namespace Tolmerand::UI {

@@ -15,9 +15,9 @@
 
 #include "actions/commands/SelectionRectangleState.h"  // selectionRectangleOf
 #include "actions/events/WindowEvents.h"       // SetCursorShapeEvent
-#include "app/base/Logging.h"                  // logCategoryUi
-#include "app/base/ProcessClock.h"             // secondsSinceStart
-#include "app/documents/DocumentList.h"        // DocumentList
+#include "base/Logging.h"                  // logCategoryUi
+#include "base/ProcessClock.h"             // secondsSinceStart
+#include "documents/DocumentList.h"        // DocumentList
 #include "render/RenderView.h"                 // RenderView
 #include "render/SceneViewList.h"              // SceneViewEntry, findRenderViewByViewport, viewportEntryPending
 #include "scene/ObjectKind.h"                  // slotId, the atoms' instance slots
@@ -27,14 +27,14 @@
 #include "scene/Components.h"                  // LabelComponent
 #include "scene/contexts/StructureContexts.h"  // getSceneContext, isValidPeriodicCell
 #include "settings/RendererSettings.h"         // rendererSettings, RendererFeature
-#include "ui/Widgets.h"                        // pushMonospaceFont
-#include "ui/imgui_ext/ExtraWidgets.h"         // kHoverDelayNormal
-#include "ui/HoverInfo.h"                      // atomInfoText, bondInfoText
-#include "ui/TimedRedraw.h"                    // redrawAt, redrawIn
+#include "ui/core/Widgets.h"                        // pushMonospaceFont
+#include "imgui_ext/ExtraWidgets.h"         // kHoverDelayNormal
+#include "ui/core/HoverInfo.h"                      // atomInfoText, bondInfoText
+#include "ui/core/TimedRedraw.h"                    // redrawAt, redrawIn
 #include "ui/mainframe/HoverText.h"            // entityHoverText
 #include "ui/viewport/InputController.h"       // pressed and drag-ended buttons
 #include "ui/viewport/MouseButtonBinding.h"    // binding 0's tool, setMouseTool
-#include "ui/imgui_ext/DockLayout.h"           // beginDockable, endDockable
+#include "imgui_ext/DockLayout.h"           // beginDockable, endDockable
 #include "ui/mainframe/MainFrameContext.h"     // MainFrameContext
 #include "ui/mainframe/MainFrameWidgets.h"     // effectiveUiScale
 #include "ui/mainframe/MenuPosters.h"          // postFirstViewReset

@@ -12,7 +12,7 @@
 #include <imgui.h>           // ImVec2
 #include <imgui_internal.h>  // ImRect
 
-#include "ui/ImGuiLayer.h"  // ImGuiLayer
+#include "ui/core/ImGuiLayer.h"  // ImGuiLayer
 
 class Structure;
 struct SelectionRectangleState;

@@ -2,7 +2,7 @@
 
 #include <imgui.h>  // SetWindowFocus
 
-#include "ui/imgui_ext/DockLayout.h"  // dockLayout
+#include "imgui_ext/DockLayout.h"  // dockLayout
 
 namespace Tolmerand::UI {
 

@@ -5,7 +5,7 @@
 
 #include "actions/events/DocumentEvents.h"  // CloseFileEvent
 #include "actions/events/FileEvents.h"      // SetActiveDocumentEvent
-#include "app/documents/DocumentList.h"     // DocumentList, DocumentEntry
+#include "documents/DocumentList.h"     // DocumentList, DocumentEntry
 #include "scene/StructureList.h"            // StructureList::getActiveStructure
 #include "ui/mainframe/Icons.h"             // the home glyph
 #include "ui/mainframe/MainFrameContext.h"  // MainFrameContext

@@ -4,7 +4,7 @@
 
 #include <cstdint>  // kinds
 
-#include "ui/ImGuiLayer.h"  // ImGuiLayer
+#include "ui/core/ImGuiLayer.h"  // ImGuiLayer
 
 namespace Tolmerand::UI {
 

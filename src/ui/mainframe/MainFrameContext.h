@@ -11,8 +11,8 @@
 #include <utility>     // std::forward
 
 #include "actions/ActionContext.h"  // ActionContext
-#include "io/model3d/Model3dFormat.h"  // Model3dDestination
-#include "ui/ImGuiLayerKind.h"       // ImGuiLayerKind
+#include "io/document/model3d/Model3dFormat.h"  // Model3dDestination
+#include "ui/core/ImGuiLayerKind.h"       // ImGuiLayerKind
 
 class Structure;
 struct Document;

@@ -2,7 +2,7 @@
 
 #include "settings/SettingsStore.h"  // settings, the theme list
 #include "settings/ThemeList.h"      // themeColorKey, ThemeList::color
-#include "ui/ImGuiLayer.h"           // uiScale
+#include "ui/core/ImGuiLayer.h"           // uiScale
 
 namespace Tolmerand::UI {
 

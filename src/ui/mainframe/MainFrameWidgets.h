@@ -1,12 +1,12 @@
 // Small drawing helpers the main frame's windows share: the effective interface scale and theme
-// colours by key; the delayed tooltip is the shared widgets' hoverTooltip (ui/Widgets.h).
+// colours by key; the delayed tooltip is the shared widgets' hoverTooltip (ui/core/Widgets.h).
 #pragma once
 
 #include <string_view>  // texts and keys
 
 #include <imgui.h>      // ImVec4
 
-#include "ui/Widgets.h"  // hoverTooltip, for the windows that include these helpers
+#include "ui/core/Widgets.h"  // hoverTooltip, for the windows that include these helpers
 
 namespace Tolmerand::UI {
 

@@ -6,7 +6,7 @@
 #include <fmt/format.h>  // labels
 
 #include "actions/events/AppEvents.h"          // SetModelQualityEvent, RecreateRendererEvent
-#include "app/documents/DocumentList.h"        // DocumentStructureRef
+#include "documents/DocumentList.h"        // DocumentStructureRef
 #include "scene/Structure.h"                   // Structure
 #include "scene/contexts/StructureContexts.h"  // getSceneContext
 #include "settings/RendererSettings.h"         // RendererSettings, applySsaoQuality

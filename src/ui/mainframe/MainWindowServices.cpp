@@ -3,7 +3,7 @@
 #include <algorithm>  // std::erase_if
 
 #include "render/SceneViewList.h"                       // findRenderView, SceneViewEntry
-#include "ui/ImGuiLayer.h"                              // ImGuiLayerStack
+#include "ui/core/ImGuiLayer.h"                              // ImGuiLayerStack
 #include "ui/mainframe/ImGuiLayerAbout.h"               // openAboutWindow
 #include "ui/mainframe/ImGuiLayerExitConfirmation.h"    // ImGuiLayerExitConfirmation
 #include "ui/mainframe/ImGuiLayerResetStructure.h"      // ImGuiLayerResetStructure

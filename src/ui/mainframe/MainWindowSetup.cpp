@@ -4,7 +4,7 @@
 #include <memory>  // windows
 
 #include "render/SceneViewList.h"                 // SceneViewList, SceneViewEntry
-#include "ui/ImGuiLayer.h"                        // ImGuiLayerStack
+#include "ui/core/ImGuiLayer.h"                        // ImGuiLayerStack
 #include "ui/mainframe/DocumentSaving.h"          // saveDocument
 #include "ui/mainframe/ImGuiLayerDockspace.h"     // ImGuiLayerDockspace
 #include "ui/mainframe/ImGuiLayerMainFrame.h"     // ImGuiLayerMainFrame

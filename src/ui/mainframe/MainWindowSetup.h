@@ -6,7 +6,7 @@
 #include <memory>  // the windows made
 #include <string>  // the layout file's path
 
-#include "ui/ImGuiLayerKind.h"  // ImGuiLayerKind
+#include "ui/core/ImGuiLayerKind.h"  // ImGuiLayerKind
 
 namespace Tolmerand::UI {
 

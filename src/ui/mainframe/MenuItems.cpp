@@ -2,8 +2,8 @@
 
 #include <imgui.h>   // menus
 
-#include "ui/Widgets.h"                  // hoverTooltip
-#include "ui/imgui_ext/TextHeadings.h"   // drawText
+#include "ui/core/Widgets.h"                  // hoverTooltip
+#include "imgui_ext/TextHeadings.h"   // drawText
 
 namespace Tolmerand::UI {
 

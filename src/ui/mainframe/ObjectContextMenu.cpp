@@ -12,7 +12,7 @@
 #include "actions/events/BuildCommandsEvents.h"   // GrowStructureEvent, FillSphereEvent, …
 #include "actions/events/ObjectCreationEvents.h"  // CreateLabelEvent, AddPolyhedronEvent, …
 #include "actions/events/ResultEvents.h"          // RecordUndoStepEvent
-#include "app/base/Logging.h"                     // logCategoryUi
+#include "base/Logging.h"                     // logCategoryUi
 #include "render/SceneViewList.h"                 // SceneViewEntry
 #include "scene/Components.h"                     // kind and flag components
 #include "scene/PoolResortCommands.h"             // requestPoolResort
@@ -25,9 +25,9 @@
 #include "scene/vectors/VectorEntity.h"           // VectorEntity
 #include "settings/RendererSettings.h"            // rendererSettings
 #include "settings/atomic/ElementTable.h"         // elementSymbol
-#include "ui/HoverInfo.h"                         // oxidationStateText
-#include "ui/SharedMenus.h"                       // selection and background menus
-#include "ui/Widgets.h"                           // hoverTooltip
+#include "ui/core/HoverInfo.h"                         // oxidationStateText
+#include "ui/core/SharedMenus.h"                       // selection and background menus
+#include "ui/core/Widgets.h"                           // hoverTooltip
 #include "ui/mainframe/Icons.h"                   // the Fill Sphere glyph
 #include "ui/mainframe/ImGuiLayerSceneViewport.h"  // the Fill Sphere settings, the anchor
 #include "ui/mainframe/MainFrameContext.h"        // MainFrameContext

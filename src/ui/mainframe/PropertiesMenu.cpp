@@ -7,11 +7,11 @@
 
 #include "actions/events/AnalysisEvents.h"   // DetermineHybridizationEvent
 #include "actions/events/DisplayEvents.h"    // SortPoolsEvent
-#include "app/documents/DocumentList.h"      // hasStructures, activeStructure
+#include "documents/DocumentList.h"      // hasStructures, activeStructure
 #include "crystal/Inertia.h"                 // inertiaTensor, principalMomentsOfInertia
 #include "scene/Structure.h"                 // Structure
 #include "scene/lines/LineEntity.h"          // LineEntity
-#include "ui/ImGuiLayerKind.h"               // ImGuiLayerKind
+#include "ui/core/ImGuiLayerKind.h"               // ImGuiLayerKind
 #include "ui/mainframe/MainFrameContext.h"   // MainFrameContext
 #include "ui/mainframe/MainFrameWidgets.h"   // hoverTooltip
 #include "ui/mainframe/MenuPosters.h"        // postStructureChanged

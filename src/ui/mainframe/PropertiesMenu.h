@@ -4,7 +4,7 @@
 
 #include <memory>   // std::shared_ptr
 
-#include "ui/ImGuiLayerKind.h"   // ImGuiLayerKind
+#include "ui/core/ImGuiLayerKind.h"   // ImGuiLayerKind
 
 class DocumentList;
 class Structure;

@@ -3,9 +3,9 @@
 #include <imgui.h>   // menus
 
 #include "actions/events/SelectionEvents.h"   // the selection events
-#include "app/documents/DocumentList.h"       // hasStructures, activeStructure
+#include "documents/DocumentList.h"       // hasStructures, activeStructure
 #include "scene/Structure.h"                  // Structure
-#include "ui/SharedMenus.h"                   // selectionModeMenu, selectionFilterMenu
+#include "ui/core/SharedMenus.h"                   // selectionModeMenu, selectionFilterMenu
 #include "ui/mainframe/MainFrameContext.h"    // MainFrameContext
 #include "ui/mainframe/MainFrameWidgets.h"    // hoverTooltip
 #include "ui/mainframe/dialogs/DialogSupport.h"      // activeMenuStructure, listEmpty, periodicCell

@@ -7,13 +7,13 @@
 #include <cfloat>           // FLT_MAX
 #include <imgui_internal.h>  // ImRect
 
-#include "ui/imgui_ext/ExtraWidgets.h"         // IsItemHoveredDelayed
+#include "imgui_ext/ExtraWidgets.h"         // IsItemHoveredDelayed
 
 #include "scene/Structure.h"                   // Structure
 #include "scene/camera/CameraData.h"           // CameraOSDDrawingComponent
 #include "scene/camera/CameraManager.h"        // getActiveCamera
 #include "scene/contexts/StructureContexts.h"  // isValidPeriodicCell
-#include "ui/TimedRedraw.h"                    // redrawIn
+#include "ui/core/TimedRedraw.h"                    // redrawIn
 #include "ui/mainframe/ImGuiLayerSceneViewport.h"  // the strip's members
 #include "ui/mainframe/MainFrameContext.h"     // MainFrameContext
 #include "ui/mainframe/MainFrameWidgets.h"     // themeColor, hoverTooltip

@@ -15,18 +15,18 @@
 #include "actions/events/CameraEvents.h"         // ViewAlongAxisEvent, SetProjectionEvent, …
 #include "actions/events/ResultEvents.h"         // RecordUndoStepEvent
 #include "actions/events/UndoEvents.h"           // ResetViewEvent
-#include "app/documents/DocumentList.h"          // activeStructure
-#include "crystal/kernel/SpaceGroupTable.h"      // findSpaceGroupSetting
+#include "documents/DocumentList.h"          // activeStructure
+#include "kernel/crystal/SpaceGroupTable.h"      // findSpaceGroupSetting
 #include "render/SceneViewList.h"                // SceneViewEntry
 #include "scene/Structure.h"                     // Structure
 #include "scene/camera/CameraEntity.h"           // CameraEntity
 #include "scene/camera/CameraManager.h"          // getActiveCamera
 #include "scene/contexts/StructureContexts.h"    // getUnitCellContext, getSceneRotation
 #include "scene/contexts/UnitCellContext.h"      // UnitCellContext
-#include "scene/history/UndoHistory.h"           // SnapshotKind
+#include "history/UndoHistory.h"           // SnapshotKind
 #include "settings/RendererSettings.h"           // rendererSettings, RendererFeature
-#include "ui/Widgets.h"                          // hoverTooltip
-#include "ui/imgui_ext/TextHeadings.h"           // drawText, drawDisabledText
+#include "ui/core/Widgets.h"                          // hoverTooltip
+#include "imgui_ext/TextHeadings.h"           // drawText, drawDisabledText
 #include "ui/mainframe/Icons.h"                  // the bar's glyphs
 #include "ui/mainframe/ImGuiLayerSceneViewport.h"  // toolButtonSize
 #include "ui/mainframe/MainFrameContext.h"       // MainFrameContext

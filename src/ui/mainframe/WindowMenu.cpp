@@ -10,9 +10,9 @@
 #include "actions/events/WindowEvents.h"     // ShowMinimizedEvent, ToggleMaximizedEvent, …
 #include "settings/SettingsStore.h"          // settings().themes()
 #include "settings/ThemeList.h"              // ThemeList
-#include "ui/ImGuiLayer.h"                   // ImGuiLayerStack, uiScale
-#include "ui/ImGuiLayerKind.h"               // ImGuiLayerKind
-#include "ui/imgui_ext/DockLayout.h"         // dockLayout().focusWindow
+#include "ui/core/ImGuiLayer.h"                   // ImGuiLayerStack, uiScale
+#include "ui/core/ImGuiLayerKind.h"               // ImGuiLayerKind
+#include "imgui_ext/DockLayout.h"         // dockLayout().focusWindow
 #include "ui/mainframe/ImGuiLayerPreviews.h" // ImGuiLayerPreviews
 #include "ui/mainframe/Icons.h"              // glyphs
 #include "ui/mainframe/MainFrameContext.h"   // MainFrameContext

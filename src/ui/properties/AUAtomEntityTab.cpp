@@ -9,8 +9,8 @@
 #include "scene/PoolResortCommands.h"          // requestPoolResort
 #include "scene/Structure.h"                   // Structure
 #include "scene/atoms/AtomStyleJson.h"         // atomStyleToJson, atomStyleFromJson
-#include "ui/Widgets.h"                        // hoverTooltip, iconButtonWidth
-#include "ui/imgui_ext/TextHeadings.h"         // drawText
+#include "ui/core/Widgets.h"                        // hoverTooltip, iconButtonWidth
+#include "imgui_ext/TextHeadings.h"         // drawText
 #include "ui/properties/AtomRows.h"            // the atom rows' drawings and edits
 #include "ui/properties/StyleRow.h"            // StyleRow
 #include "ui/properties/PropertyContext.h"     // hasPeriodicCell

@@ -13,8 +13,8 @@
 #include "scene/atoms/AtomComponents.h"        // the optional components
 #include "scene/atoms/AtomStyleJson.h"         // atomStyleToJson, atomStyleFromJson
 #include "scene/contexts/StructureContexts.h"  // isValidPeriodicCell
-#include "scene/history/UndoHistory.h"         // SnapshotKind
-#include "ui/Widgets.h"                        // hoverTooltip, iconButtonWidth
+#include "history/UndoHistory.h"         // SnapshotKind
+#include "ui/core/Widgets.h"                        // hoverTooltip, iconButtonWidth
 #include "ui/properties/PropertyContext.h"     // PropertyContext, notifyStyle, recordUndoStepIfIdle
 
 namespace Tolmerand::UI {

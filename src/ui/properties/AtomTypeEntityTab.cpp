@@ -7,8 +7,8 @@
 #include "scene/Structure.h"                 // Structure
 #include "scene/atoms/AtomEntity.h"          // AtomEntity::getElement
 #include "settings/atomic/ElementTable.h"    // the built-in element tables
-#include "ui/Widgets.h"                      // hoverTooltip
-#include "ui/imgui_ext/TextHeadings.h"       // drawText
+#include "ui/core/Widgets.h"                      // hoverTooltip
+#include "imgui_ext/TextHeadings.h"       // drawText
 #include "ui/properties/TextRow.h"           // makeReadOnlyTextRow
 
 namespace Tolmerand::UI {

@@ -11,7 +11,7 @@
 #include "scene/PoolResortCommands.h"        // requestPoolResort
 #include "scene/Structure.h"                 // Structure
 #include "scene/axes/AxesEntity.h"           // AxesEntity
-#include "ui/Widgets.h"                      // axisMarker, hoverTooltip, iconButtonWidth, measureText
+#include "ui/core/Widgets.h"                      // axisMarker, hoverTooltip, iconButtonWidth, measureText
 #include "ui/properties/PropertyContext.h"   // hasPeriodicCell
 #include "ui/properties/TextRow.h"           // makeNameRow, makeNoteRow
 #include "ui/properties/TypedPropertyRow.h"  // the row classes

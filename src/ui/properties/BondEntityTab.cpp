@@ -12,9 +12,9 @@
 #include "scene/Structure.h"                // Structure
 #include "scene/atoms/AtomEntity.h"         // element of the bond's atoms
 #include "scene/bonds/BondComponents.h"     // BondTypeComponent, BondColorComponent
-#include "scene/history/UndoHistory.h"      // SnapshotKind
-#include "ui/Widgets.h"                     // hoverTooltip, iconButtonWidth
-#include "ui/imgui_ext/TextHeadings.h"      // drawText
+#include "history/UndoHistory.h"      // SnapshotKind
+#include "ui/core/Widgets.h"                     // hoverTooltip, iconButtonWidth
+#include "imgui_ext/TextHeadings.h"      // drawText
 #include "ui/properties/StyleRow.h"         // StyleRow
 #include "ui/properties/TextRow.h"          // makeNameRow, makeNoteRow, makeReadOnlyTextRow
 #include "ui/properties/TypedPropertyRow.h" // ByteRow, BondColorRow, FloatRow

@@ -9,7 +9,7 @@
 #include "scene/PoolResortCommands.h"          // requestPoolResort
 #include "scene/Structure.h"                   // Structure
 #include "scene/boxes/BoxEntity.h"             // BoxEntity
-#include "ui/Widgets.h"                        // inputVector3d, hoverTooltip, iconButtonWidth
+#include "ui/core/Widgets.h"                        // inputVector3d, hoverTooltip, iconButtonWidth
 #include "ui/properties/PropertyContext.h"     // hasPeriodicCell
 #include "ui/properties/TextRow.h"             // makeNameRow, makeNoteRow
 #include "ui/properties/TypedPropertyRow.h"    // the row classes

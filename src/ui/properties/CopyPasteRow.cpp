@@ -2,7 +2,7 @@
 
 #include <imgui.h>        // buttons
 
-#include "ui/Widgets.h"   // iconButtonWidth
+#include "ui/core/Widgets.h"   // iconButtonWidth
 
 namespace Tolmerand::UI {
 

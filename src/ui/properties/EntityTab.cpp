@@ -7,7 +7,7 @@
 #include <imgui_internal.h>                // ImGuiWindow::DC.Indent
 
 #include "scene/EntityHandle.h"            // getTag
-#include "ui/imgui_ext/TextHeadings.h"     // drawText
+#include "imgui_ext/TextHeadings.h"     // drawText
 
 namespace Tolmerand::UI {
 

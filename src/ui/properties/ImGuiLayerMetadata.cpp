@@ -1,6 +1,6 @@
 #include "ui/properties/ImGuiLayerMetadata.h"
 
-#include "ui/imgui_ext/DockLayout.h"   // beginDockable, endDockable
+#include "imgui_ext/DockLayout.h"   // beginDockable, endDockable
 
 #include <algorithm>                           // std::max
 #include <fmt/format.h>                        // copy texts
@@ -10,13 +10,13 @@
 #include "actions/events/AppEvents.h"          // ShowStructureEvent
 #include "actions/events/DocumentEvents.h"     // OpenUrlEvent
 #include "actions/events/FileEvents.h"         // ShowSaveFileDialogEvent
-#include "app/documents/DocumentList.h"        // DocumentList
+#include "documents/DocumentList.h"        // DocumentList
 #include "scene/Structure.h"                   // Structure
 #include "scene/contexts/StructureContexts.h"  // getMetadataContext
-#include "ui/ImGuiLayerKind.h"                 // ImGuiLayerKind
-#include "ui/StructureSelector.h"              // selectActiveStructure
-#include "ui/Widgets.h"                        // hoverTooltip, deleteButton, verticalSpacing
-#include "ui/imgui_ext/TextHeadings.h"         // drawDisabledText
+#include "ui/core/ImGuiLayerKind.h"                 // ImGuiLayerKind
+#include "ui/core/StructureSelector.h"              // selectActiveStructure
+#include "ui/core/Widgets.h"                        // hoverTooltip, deleteButton, verticalSpacing
+#include "imgui_ext/TextHeadings.h"         // drawDisabledText
 #include "ui/properties/StringInput.h"         // inputStringWithHint
 
 namespace Tolmerand::UI {

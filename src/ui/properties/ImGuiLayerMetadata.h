@@ -9,7 +9,7 @@
 #include <vector>                         // rows
 
 #include "actions/events/FileEvents.h"    // SaveFileDialogRequest
-#include "ui/ImGuiLayer.h"                // ImGuiLayer
+#include "ui/core/ImGuiLayer.h"                // ImGuiLayer
 #include "ui/properties/MetadataTable.h"  // MetadataRow, MetadataRowView
 
 struct ActionContext;

@@ -12,7 +12,7 @@
 #include "scene/PoolResortCommands.h"        // requestPoolResort
 #include "scene/Structure.h"                 // Structure
 #include "scene/labels/LabelEntity.h"        // LabelEntity, the style JSON
-#include "ui/Widgets.h"                      // axisMarker, hoverTooltip, inputVector3d, widths
+#include "ui/core/Widgets.h"                      // axisMarker, hoverTooltip, inputVector3d, widths
 #include "ui/properties/StringInput.h"       // inputStringMultiline
 #include "ui/properties/StyleRow.h"          // StyleRow
 #include "ui/properties/TextRow.h"           // makeNameRow, makeNoteRow, TextRow

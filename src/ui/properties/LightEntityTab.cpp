@@ -9,7 +9,7 @@
 #include "scene/KindComponents.h"            // Scene::LightDataComponent
 #include "scene/Structure.h"                 // Structure
 #include "scene/lights/LightEntity.h"        // LightEntity::getDataNoLock
-#include "ui/Widgets.h"                      // inputVector3f, iconButtonWidth
+#include "ui/core/Widgets.h"                      // inputVector3f, iconButtonWidth
 #include "ui/properties/TextRow.h"           // makeNameRow, makeNoteRow
 #include "ui/properties/TypedPropertyRow.h"  // FloatRow, Vec3Row
 

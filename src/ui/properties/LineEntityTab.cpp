@@ -9,9 +9,9 @@
 #include "scene/KindComponents.h"            // LineDataComponent
 #include "scene/PoolResortCommands.h"        // requestPoolResort
 #include "scene/Structure.h"                 // Structure
-#include "scene/history/UndoHistory.h"       // SnapshotKind
+#include "history/UndoHistory.h"       // SnapshotKind
 #include "scene/lines/LineEntity.h"          // LineEntity, lineStyleToJson, lineStyleFromJson
-#include "ui/Widgets.h"                      // inputVector3d, iconButtonWidth
+#include "ui/core/Widgets.h"                      // inputVector3d, iconButtonWidth
 #include "ui/properties/StyleRow.h"          // StyleRow
 #include "ui/properties/TextRow.h"           // makeNameRow, makeNoteRow
 #include "ui/properties/TypedPropertyRow.h"  // the row classes

@@ -7,7 +7,7 @@
 #include <imgui.h>                          // ImGui::ColorConvertHSVtoRGB
 
 #include "scene/contexts/MetadataContext.h" // Scene::MetadataContext
-#include "ui/WidgetText.h"                  // parseFloat
+#include "ui/core/WidgetText.h"                  // parseFloat
 
 namespace Tolmerand::UI {
 

@@ -11,9 +11,9 @@
 #include "scene/Structure.h"                  // Structure
 #include "scene/atoms/AtomComponents.h"       // PolyhedronHullComponent
 #include "scene/atoms/AtomEntity.h"           // the centre atom's element
-#include "scene/history/UndoHistory.h"        // SnapshotKind
+#include "history/UndoHistory.h"        // SnapshotKind
 #include "scene/polyhedra/PolyhedronEntity.h" // PolyhedronEntity, the style JSON
-#include "ui/Widgets.h"                       // hoverTooltip, iconButtonWidth
+#include "ui/core/Widgets.h"                       // hoverTooltip, iconButtonWidth
 #include "ui/properties/StyleRow.h"           // StyleRow
 #include "ui/properties/TextRow.h"            // makeNameRow, makeNoteRow, TextRow
 #include "ui/properties/TypedPropertyRow.h"   // the row classes

@@ -9,7 +9,7 @@
 #include "scene/Structure.h"                // Structure
 #include "scene/StructureList.h"            // the document's structures
 #include "scene/contexts/StructureContexts.h" // isValidPeriodicCell
-#include "scene/history/UndoHistory.h"      // UndoHistory, SnapshotKind
+#include "history/UndoHistory.h"      // UndoHistory, SnapshotKind
 
 namespace Tolmerand::UI {
 

@@ -3,7 +3,7 @@
 #include <fmt/format.h>     // button IDs
 #include <imgui.h>          // cursor and layout
 
-#include "ui/Widgets.h"     // boldLabel, hoverTooltip, iconButton, readOnlyMarker
+#include "ui/core/Widgets.h"     // boldLabel, hoverTooltip, iconButton, readOnlyMarker
 #include "ui/properties/TypedPropertyRow.h"  // drawTypedRowFrame
 
 namespace Tolmerand::UI {

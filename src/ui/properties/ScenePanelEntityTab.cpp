@@ -7,13 +7,13 @@
 #include <system_error>                        // std::error_code
 
 #include "actions/ActionContext.h"             // ActionContext
-#include "app/base/AppDirectories.h"           // formatByteSize
-#include "app/documents/DocumentList.h"        // DocumentList::findDocumentOf
+#include "base/AppDirectories.h"           // formatByteSize
+#include "documents/DocumentList.h"        // DocumentList::findDocumentOf
 #include "scene/Structure.h"                   // Structure
 #include "scene/contexts/SceneContext.h"       // Scene::SceneContext
 #include "scene/contexts/StructureContexts.h"  // getSceneContext
-#include "ui/Widgets.h"                        // hoverTooltip, iconButtonWidth, deleteButtonWidth
-#include "ui/imgui_ext/WrappedTextInput.h"   // ImGuiExt::InputTextMultilineWrapped, the note
+#include "ui/core/Widgets.h"                        // hoverTooltip, iconButtonWidth, deleteButtonWidth
+#include "imgui_ext/WrappedTextInput.h"   // ImGuiExt::InputTextMultilineWrapped, the note
 #include "ui/properties/StringInput.h"         // inputStringWithHint
 #include "ui/properties/TextRow.h"             // TextRow
 #include "ui/properties/TypedPropertyRow.h"    // OptionalIntRow

@@ -3,7 +3,7 @@
 #include <fmt/format.h>   // the identifiers
 #include <imgui.h>        // buttons, popups
 
-#include "ui/Widgets.h"   // hoverTooltip, iconButtonWidth
+#include "ui/core/Widgets.h"   // hoverTooltip, iconButtonWidth
 
 namespace Tolmerand::UI {
 

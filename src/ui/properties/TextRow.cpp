@@ -4,8 +4,8 @@
 #include <imgui.h>                       // widgets
 
 #include "scene/EntityHandle.h"          // tags and notes (they take the structure lock themselves)
-#include "ui/Widgets.h"                  // deleteButton, iconButton, readOnlyMarker, hoverTooltip
-#include "ui/imgui_ext/WrappedTextInput.h" // ImGuiExt::InputTextMultilineWrapped, the note
+#include "ui/core/Widgets.h"                  // deleteButton, iconButton, readOnlyMarker, hoverTooltip
+#include "imgui_ext/WrappedTextInput.h" // ImGuiExt::InputTextMultilineWrapped, the note
 #include "ui/properties/StringInput.h"   // inputStringWithHint
 
 namespace Tolmerand::UI {

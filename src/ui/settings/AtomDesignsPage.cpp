@@ -2,11 +2,11 @@
 
 #include "scene/JsonEncoding.h"              // colorFromJson, colorToJson
 #include "settings/JsonFile.h"               // settingsFileHeader
-#include "app/base/Logging.h"              // logWarning, logCritical
+#include "base/Logging.h"              // logWarning, logCritical
 #include "settings/atomic/AtomicData.h"      // atomicData, saveAtomOverrides
 #include "settings/atomic/ElementTable.h"    // elementSymbol, elementName, elementNumberFromSymbol
-#include "ui/Widgets.h"                      // hoverTooltip
-#include "ui/imgui_ext/TextHeadings.h"       // drawText
+#include "ui/core/Widgets.h"                      // hoverTooltip
+#include "imgui_ext/TextHeadings.h"       // drawText
 
 #include <fmt/format.h>        // row texts
 #include <imgui.h>             // ImGui

@@ -1,9 +1,9 @@
 #include "ui/settings/BondDesignRulesPage.h"
 
-#include "app/base/Logging.h"              // logWarning, logCritical
+#include "base/Logging.h"              // logWarning, logCritical
 #include "settings/atomic/ElementTable.h"   // elementSymbol
-#include "ui/Widgets.h"                     // hoverTooltip
-#include "ui/imgui_ext/TextHeadings.h"      // drawText, drawDisabledText
+#include "ui/core/Widgets.h"                     // hoverTooltip
+#include "imgui_ext/TextHeadings.h"      // drawText, drawDisabledText
 #include "ui/settings/SettingsWidgets.h"    // inputString, settingsRowLabel
 
 #include <fmt/format.h>        // labels

@@ -2,8 +2,8 @@
 
 #include "settings/SettingDefinitions.h"   // readBondDeterminationSettings, saveBondSettings
 #include "settings/SettingsStore.h"        // settings
-#include "ui/Widgets.h"                    // hoverTooltip, verticalSpacing
-#include "ui/imgui_ext/TextHeadings.h"     // drawText, drawDisabledText
+#include "ui/core/Widgets.h"                    // hoverTooltip, verticalSpacing
+#include "imgui_ext/TextHeadings.h"     // drawText, drawDisabledText
 
 #include <fmt/format.h>  // identifiers
 #include <imgui.h>       // ImGui

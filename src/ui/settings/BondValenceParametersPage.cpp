@@ -1,8 +1,8 @@
 #include "ui/settings/BondValenceParametersPage.h"
 
 #include "settings/atomic/BvsParameterRegistry.h"  // bvsParameterRegistry, writeBvsParameters
-#include "ui/Widgets.h"                            // hoverTooltip
-#include "ui/imgui_ext/TextHeadings.h"             // drawText, drawDisabledText
+#include "ui/core/Widgets.h"                            // hoverTooltip
+#include "imgui_ext/TextHeadings.h"             // drawText, drawDisabledText
 #include "ui/settings/BvsParameterImport.h"        // importBvsParameters
 #include "ui/settings/SettingsWidgets.h"           // settingsRowLabel
 

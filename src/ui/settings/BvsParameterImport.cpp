@@ -1,7 +1,7 @@
 #include "ui/settings/BvsParameterImport.h"
 
 #include "io/import/TextParsing.h"         // trimView, toUpperCopy, splitTokens, parseNumber, nextRawLine
-#include "app/base/Logging.h"              // logWarning, logCritical
+#include "base/Logging.h"              // logWarning, logCritical
 #include "settings/atomic/ElementTable.h"  // elementNumberFromSymbol
 
 #include <fmt/format.h>  // messages

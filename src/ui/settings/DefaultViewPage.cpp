@@ -3,8 +3,8 @@
 #include "settings/RendererSettings.h"    // rendererSettings, BackgroundPreset
 #include "settings/SettingsStore.h"       // settings
 #include "settings/ViewDefaults.h"        // saveViewDefaults
-#include "ui/Widgets.h"                   // hoverTooltip, verticalSpacing
-#include "ui/imgui_ext/TextHeadings.h"    // drawText, drawDisabledText
+#include "ui/core/Widgets.h"                   // hoverTooltip, verticalSpacing
+#include "imgui_ext/TextHeadings.h"    // drawText, drawDisabledText
 #include "ui/settings/SettingsWidgets.h"  // settingsRowLabel
 
 #include <fmt/format.h>  // labels

@@ -1,12 +1,12 @@
 #include "ui/settings/ImGuiLayerExportImageSequence.h"
 
-#include "app/base/Notifications.h"            // addNotification
-#include "app/base/ProcessClock.h"             // secondsSinceStart
+#include "base/Notifications.h"            // addNotification
+#include "base/ProcessClock.h"             // secondsSinceStart
 #include "scene/Structure.h"                   // Structure, getActiveCamera
 #include "scene/camera/CameraEntity.h"         // CameraEntity
 #include "scene/camera/CameraMath.h"           // updateViewVector
 #include "scene/contexts/StructureContexts.h"  // getSceneContext
-#include "ui/imgui_ext/ExtraWidgets.h"         // ImGuiExt::ProgressBar
+#include "imgui_ext/ExtraWidgets.h"         // ImGuiExt::ProgressBar
 #include "ui/mainframe/Icons.h"                // Icon::kTimesCircle
 #include "ui/settings/RenderImageSequenceDialog.h"    // RenderImageSequenceDialog
 #include "ui/settings/RenderImageSequenceSettings.h"  // sequenceFrameCount, restoreSequenceScene

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "actions/events/ImageExportEvents.h"  // RenderImageSequenceEvent, ShowOutputFolderDialogEvent
-#include "ui/ImGuiLayerKind.h"                 // ImGuiLayerKind::ExportImageSequence
-#include "ui/LayerKindRegistry.h"              // RegisteredLayer
+#include "ui/core/ImGuiLayerKind.h"                 // ImGuiLayerKind::ExportImageSequence
+#include "ui/core/LayerKindRegistry.h"              // RegisteredLayer
 
 #include <cstdint>     // the kind
 #include <functional>  // the hooks

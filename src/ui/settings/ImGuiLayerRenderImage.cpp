@@ -5,9 +5,9 @@
 #include "scene/camera/CameraEntity.h"     // CameraEntity
 #include "render/RenderView.h"     // the view's preview
 #include "scene/contexts/StructureContexts.h"  // getSceneContext, getSceneRotation
-#include "ui/TimedRedraw.h"             // redrawAt
-#include "ui/Widgets.h"                 // hoverTooltip
-#include "ui/imgui_ext/ExtraWidgets.h"  // ImGuiExt::SeparatorText
+#include "ui/core/TimedRedraw.h"             // redrawAt
+#include "ui/core/Widgets.h"                 // hoverTooltip
+#include "imgui_ext/ExtraWidgets.h"  // ImGuiExt::SeparatorText
 #include "ui/mainframe/Icons.h"         // Icon::kFileImage, Icon::kTimesCircle
 #include "ui/settings/SettingsWidgets.h"  // resolutionPresetsButton
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "actions/events/ImageExportEvents.h"  // RenderImageEvent, ShowSaveRenderedImageDialogEvent
-#include "ui/ImGuiLayerKind.h"                 // ImGuiLayerKind::RenderImage
-#include "ui/LayerKindRegistry.h"              // RegisteredLayer
+#include "ui/core/ImGuiLayerKind.h"                 // ImGuiLayerKind::RenderImage
+#include "ui/core/LayerKindRegistry.h"              // RegisteredLayer
 #include "ui/settings/ImageExportSettings.h"   // ImageExportSettings, ExportMemoryEstimate
 
 #include <cstdint>     // sizes

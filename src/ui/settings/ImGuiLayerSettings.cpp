@@ -1,7 +1,7 @@
 #include "ui/settings/ImGuiLayerSettings.h"
 
-#include "ui/Widgets.h"                          // hoverTooltip
-#include "ui/imgui_ext/TextHeadings.h"           // drawDisabledText
+#include "ui/core/Widgets.h"                          // hoverTooltip
+#include "imgui_ext/TextHeadings.h"           // drawDisabledText
 #include "ui/settings/AtomDesignsPage.h"         // AtomDesignsPage
 #include "ui/settings/BondDesignRulesPage.h"     // BondDesignRulesPage
 #include "ui/settings/BondValenceParametersPage.h"  // BondValenceParametersPage

@@ -2,8 +2,8 @@
 // selected page's controls, and OK / Apply / Cancel acting on all pages at once.
 #pragma once
 
-#include "ui/ImGuiLayer.h"                  // Tolmerand::UI::ImGuiLayer
-#include "ui/ImGuiLayerKind.h"              // ImGuiLayerKind::Settings, its draw order
+#include "ui/core/ImGuiLayer.h"                  // Tolmerand::UI::ImGuiLayer
+#include "ui/core/ImGuiLayerKind.h"              // ImGuiLayerKind::Settings, its draw order
 #include "ui/settings/SettingsPage.h"       // SettingsPage
 #include "ui/settings/SettingsServices.h"   // SettingsServices
 

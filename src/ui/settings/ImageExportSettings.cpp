@@ -2,7 +2,7 @@
 
 #include "scene/Structure.h"                  // Structure
 #include "scene/contexts/StructureContexts.h"  // getSceneContext
-#include "ui/WidgetText.h"  // formatRatio
+#include "ui/core/WidgetText.h"  // formatRatio
 
 #include <fmt/format.h>  // texts
 

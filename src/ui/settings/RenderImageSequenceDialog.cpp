@@ -2,14 +2,14 @@
 // Simulate and Render Images.
 #include "ui/settings/RenderImageSequenceDialog.h"
 
-#include "app/base/ProcessClock.h"             // secondsSinceStart
+#include "base/ProcessClock.h"             // secondsSinceStart
 #include "scene/Structure.h"                   // Structure, getActiveCamera
 #include "scene/camera/CameraEntity.h"         // CameraEntity
 #include "scene/contexts/StructureContexts.h"  // getSceneContext, getSceneRotation, isValidPeriodicCell
-#include "ui/LayerKindRegistry.h"              // LayerKindRegistry
-#include "ui/Widgets.h"                        // hoverTooltip
-#include "ui/imgui_ext/ExtraWidgets.h"         // ImGuiExt::SeparatorText
-#include "ui/imgui_ext/TextHeadings.h"         // drawDisabledText
+#include "ui/core/LayerKindRegistry.h"              // LayerKindRegistry
+#include "ui/core/Widgets.h"                        // hoverTooltip
+#include "imgui_ext/ExtraWidgets.h"         // ImGuiExt::SeparatorText
+#include "imgui_ext/TextHeadings.h"         // drawDisabledText
 #include "ui/mainframe/Icons.h"                // Icon::kFileVideo, Icon::kTimesCircle
 #include "ui/settings/ImageExportSettings.h"   // aspectRatioText, applyResolutionPreset
 #include "ui/settings/RenderImageSequenceSettings.h"  // the sequence rules

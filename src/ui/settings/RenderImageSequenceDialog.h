@@ -4,8 +4,8 @@
 #pragma once
 
 #include "actions/events/ImageExportEvents.h"            // RenderImageSequenceSettings
-#include "ui/ImGuiLayerKind.h"                           // ImGuiLayerKind::RenderImageSequence
-#include "ui/ToolDialog.h"                               // ToolDialog
+#include "ui/core/ImGuiLayerKind.h"                           // ImGuiLayerKind::RenderImageSequence
+#include "ui/core/ToolDialog.h"                               // ToolDialog
 #include "ui/settings/ImGuiLayerExportImageSequence.h"   // ImageSequenceServices
 
 #include <cstdint>  // the kind

@@ -2,8 +2,8 @@
 
 #include "settings/SettingsStore.h"       // settings
 #include "settings/ViewDefaults.h"        // saveHighlightSettings
-#include "ui/Widgets.h"                   // hoverTooltip, verticalSpacing
-#include "ui/imgui_ext/TextHeadings.h"    // drawText, drawDisabledText
+#include "ui/core/Widgets.h"                   // hoverTooltip, verticalSpacing
+#include "imgui_ext/TextHeadings.h"    // drawText, drawDisabledText
 #include "ui/settings/SettingsWidgets.h"  // settingsRowLabel
 
 #include <imgui.h>  // ImGui

@@ -1,7 +1,7 @@
 #include "ui/settings/SettingsWidgets.h"
 
-#include "ui/Widgets.h"                 // hoverTooltip
-#include "ui/imgui_ext/ExtraWidgets.h"  // ImGuiExt::SeparatorText
+#include "ui/core/Widgets.h"                 // hoverTooltip
+#include "imgui_ext/ExtraWidgets.h"  // ImGuiExt::SeparatorText
 
 #include <imgui.h>  // ImGui
 

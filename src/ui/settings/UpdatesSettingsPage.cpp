@@ -1,6 +1,6 @@
 #include "ui/settings/UpdatesSettingsPage.h"
 
-#include "app/base/ProgramVersion.h"      // kVersionString
+#include "base/ProgramVersion.h"      // kVersionString
 #include "settings/SettingDefinitions.h"  // saveUpdateSettings
 #include "settings/SettingsStore.h"   // settings
 

@@ -8,13 +8,13 @@
 
 #include "actions/ActionContext.h"         // ActionContext
 #include "actions/events/FileEvents.h"    // ShowSaveFileDialogEvent
-#include "app/documents/DocumentList.h"   // activeStructure
-#include "app/base/Notifications.h"       // addNotification
+#include "documents/DocumentList.h"   // activeStructure
+#include "base/Notifications.h"       // addNotification
 #include "scene/EntityHandle.h"           // getTag
 #include "scene/Structure.h"              // atoms list, atomManager
-#include "ui/ImGuiLayer.h"                // ImGuiLayer, centeredMessage
-#include "ui/Widgets.h"                   // hoverTooltip, settingsButtonWidth
-#include "ui/imgui_ext/DockLayout.h"      // beginDockable, endDockable
+#include "ui/core/ImGuiLayer.h"                // ImGuiLayer, centeredMessage
+#include "ui/core/Widgets.h"                   // hoverTooltip, settingsButtonWidth
+#include "imgui_ext/DockLayout.h"      // beginDockable, endDockable
 #include "ui/mainframe/Icons.h"           // the copy and save glyphs
 
 namespace Tolmerand::UI {

@@ -4,8 +4,8 @@
 
 #include <memory>   // the window's owner
 
-#include "ui/ImGuiLayer.h"       // ImGuiLayer, ImGuiLayerStack
-#include "ui/ImGuiLayerKind.h"   // ImGuiLayerKind
+#include "ui/core/ImGuiLayer.h"       // ImGuiLayer, ImGuiLayerStack
+#include "ui/core/ImGuiLayerKind.h"   // ImGuiLayerKind
 
 struct ActionContext;
 class SettingsStore;

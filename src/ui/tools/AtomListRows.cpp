@@ -1,6 +1,6 @@
 #include "ui/tools/AtomListRows.h"
 
-#include "crystal/kernel/FractionFormat.h"      // formatAsFraction
+#include "kernel/crystal/FractionFormat.h"      // formatAsFraction
 #include "scene/Components.h"                   // Scene::CoordinateComponent, Scene::TagComponent
 #include "scene/Structure.h"                    // Structure
 #include "scene/atoms/AtomComponents.h"         // the atom components

@@ -4,7 +4,7 @@
 #include "scene/Components.h"             // Scene::DeletedComponent, Scene::TagComponent
 #include "scene/EntityHandle.h"           // EntityHandle
 #include "scene/Structure.h"              // Structure
-#include "ui/imgui_ext/ExtraWidgets.h"    // BeginItemTooltip
+#include "imgui_ext/ExtraWidgets.h"    // BeginItemTooltip
 
 #include <imgui.h>
 

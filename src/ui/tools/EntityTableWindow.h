@@ -12,7 +12,7 @@
 #include <vector>       // rows
 
 #include "scene/EntityLists.h"           // EntityLists::List
-#include "ui/imgui_ext/MultiSelect.h"    // MultiSelectIO
+#include "imgui_ext/MultiSelect.h"    // MultiSelectIO
 #include "ui/tools/TableWindowFrame.h"   // TableWindowFrame
 
 namespace Tolmerand::UI {

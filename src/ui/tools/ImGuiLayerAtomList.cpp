@@ -5,8 +5,8 @@
 #include "scene/Structure.h"                   // Structure
 #include "scene/contexts/StructureContexts.h"  // isValidPeriodicCell
 #include "settings/SettingsAccessors.h"        // the settings group
-#include "ui/HoverInfo.h"                      // atomInfoText
-#include "ui/Widgets.h"                        // rightAlignedTableHeaders
+#include "ui/core/HoverInfo.h"                      // atomInfoText
+#include "ui/core/Widgets.h"                        // rightAlignedTableHeaders
 
 #include <fmt/format.h>   // cells
 #include <imgui.h>

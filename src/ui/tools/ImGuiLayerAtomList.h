@@ -6,8 +6,8 @@
 #include <array>     // cell texts
 #include <cstdint>   // options
 
-#include "ui/ImGuiLayerKind.h"            // ImGuiLayerKind
-#include "ui/LayerKindRegistry.h"         // RegisteredLayer
+#include "ui/core/ImGuiLayerKind.h"            // ImGuiLayerKind
+#include "ui/core/LayerKindRegistry.h"         // RegisteredLayer
 #include "ui/tools/AtomListRows.h"        // AtomListRow
 #include "ui/tools/EntityTableWindow.h"   // EntityTableWindow
 

@@ -9,7 +9,7 @@
 #include <mutex>         // std::unique_lock
 #include <shared_mutex>  // std::shared_lock
 
-#include "app/documents/DocumentList.h"        // activeStructure
+#include "documents/DocumentList.h"        // activeStructure
 #include "chemistry/BondManager.h"             // bondsOfAtom, BondEntity
 #include "chemistry/BondRule.h"                // electronegativityTable
 #include "chemistry/BondValenceEstimates.h"    // predictBondValenceR0, estimateBondValenceR0, bondValence
@@ -19,7 +19,7 @@
 #include "scene/polyhedra/PolyhedronEntity.h"  // getCenterAtom
 #include "settings/SettingsAccessors.h"        // the settings group
 #include "settings/atomic/BvsParameterRegistry.h"  // bvsParameterRegistry, bvsKey
-#include "ui/Widgets.h"                        // hoverTooltip, pushMonospaceFont, rightAlignedTableHeaders
+#include "ui/core/Widgets.h"                        // hoverTooltip, pushMonospaceFont, rightAlignedTableHeaders
 #include "ui/mainframe/Icons.h"                // the error and warning glyphs
 #include "ui/tools/AnalysisWidgets.h"          // drawStructureWindow, atomSelector, rightAlignedCellText
 

@@ -9,8 +9,8 @@
 
 #include "ecs/Entity.h"              // entt::entity
 #include "ui/tools/AnalysisWidgets.h"   // ActiveStructureFollower, StructureEditWatch
-#include "ui/ImGuiLayerKind.h"       // ImGuiLayerKind
-#include "ui/LayerKindRegistry.h"    // RegisteredLayer
+#include "ui/core/ImGuiLayerKind.h"       // ImGuiLayerKind
+#include "ui/core/LayerKindRegistry.h"    // RegisteredLayer
 
 class DocumentList;
 class SettingsStore;

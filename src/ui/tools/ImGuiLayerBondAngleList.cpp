@@ -5,7 +5,7 @@
 #include "scene/Structure.h"               // Structure
 #include "scene/atoms/AtomEntity.h"        // AtomEntity::getCoordinateF
 #include "settings/SettingsAccessors.h"    // the settings group
-#include "ui/Widgets.h"                    // rightAlignedTableHeaders
+#include "ui/core/Widgets.h"                    // rightAlignedTableHeaders
 #include "ui/tools/BondAngleRowOrder.h"    // sortBondAngleRows, formatBondAngleList
 #include "ui/tools/BondListRows.h"         // hyphensToEnDashes
 

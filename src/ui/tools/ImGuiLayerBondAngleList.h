@@ -8,9 +8,9 @@
 #include <vector>    // rows
 
 #include "scene/tables/BondAngleJob.h"    // BondAngleRow
-#include "ui/ImGuiLayerKind.h"            // ImGuiLayerKind
-#include "ui/LayerKindRegistry.h"         // RegisteredLayer
-#include "ui/imgui_ext/MultiSelect.h"     // MultiSelectIO
+#include "ui/core/ImGuiLayerKind.h"            // ImGuiLayerKind
+#include "ui/core/LayerKindRegistry.h"         // RegisteredLayer
+#include "imgui_ext/MultiSelect.h"     // MultiSelectIO
 #include "ui/tools/TableWindowFrame.h"    // TableWindowFrame
 
 class SettingsStore;

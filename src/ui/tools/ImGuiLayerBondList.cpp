@@ -5,8 +5,8 @@
 #include "scene/Structure.h"              // Structure
 #include "scene/bonds/BondComponents.h"   // Scene::BondTypeComponent
 #include "settings/SettingsAccessors.h"   // the settings group
-#include "ui/HoverInfo.h"                 // bondInfoText
-#include "ui/Widgets.h"                   // rightAlignedTableHeaders
+#include "ui/core/HoverInfo.h"                 // bondInfoText
+#include "ui/core/Widgets.h"                   // rightAlignedTableHeaders
 
 #include <fmt/format.h>   // cells
 #include <imgui.h>

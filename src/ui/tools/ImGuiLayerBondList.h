@@ -5,8 +5,8 @@
 
 #include <cstdint>   // options
 
-#include "ui/ImGuiLayerKind.h"            // ImGuiLayerKind
-#include "ui/LayerKindRegistry.h"         // RegisteredLayer
+#include "ui/core/ImGuiLayerKind.h"            // ImGuiLayerKind
+#include "ui/core/LayerKindRegistry.h"         // RegisteredLayer
 #include "ui/tools/BondListRows.h"        // BondListRow
 #include "ui/tools/EntityTableWindow.h"   // EntityTableWindow
 

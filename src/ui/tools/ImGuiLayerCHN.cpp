@@ -9,17 +9,17 @@
 #include <cmath>         // std::abs
 #include <shared_mutex>  // std::shared_lock
 
-#include "app/base/Notifications.h"            // addNotification
-#include "app/documents/DocumentList.h"        // activeStructure, hasStructures
+#include "base/Notifications.h"            // addNotification
+#include "documents/DocumentList.h"        // activeStructure, hasStructures
 #include "chemistry/ChemicalFormula.h"         // chemicalFormula, sortElementRowsHill
 #include "chemistry/MoleculeList.h"            // countElements
 #include "scene/Structure.h"                   // Structure, its lists
 #include "scene/atoms/AtomEntity.h"            // AtomEntity
 #include "scene/contexts/StructureContexts.h"  // isValidPeriodicCell
 #include "settings/atomic/ElementTable.h"      // elementSymbol
-#include "ui/ImGuiLayer.h"                     // noStructureActiveMessage
-#include "ui/imgui_ext/DockLayout.h"           // beginDockable, endDockable
-#include "ui/Widgets.h"                        // copyButton, hoverTooltip, pushMonospaceFont, verticalSpacing
+#include "ui/core/ImGuiLayer.h"                     // noStructureActiveMessage
+#include "imgui_ext/DockLayout.h"           // beginDockable, endDockable
+#include "ui/core/Widgets.h"                        // copyButton, hoverTooltip, pushMonospaceFont, verticalSpacing
 #include "ui/tools/AnalysisWidgets.h"          // rightAlignedCellText
 
 namespace Tolmerand::UI {

@@ -14,16 +14,16 @@
 #include "actions/events/DisplayEvents.h"       // SortPoolsEvent
 #include "actions/events/ObjectCreationEvents.h"  // AddPolyhedronEvent
 #include "actions/events/ResultEvents.h"        // RecordUndoStepEvent
-#include "app/documents/DocumentList.h"         // activeStructure
+#include "documents/DocumentList.h"         // activeStructure
 #include "chemistry/ChemicalFormula.h"          // chemicalFormula
 #include "scene/Structure.h"                    // Structure
 #include "scene/atoms/AtomEntity.h"             // AtomEntity
 #include "scene/contexts/StructureContexts.h"   // getSceneContext
 #include "scene/polyhedra/ConvexHull.h"         // buildPolyhedronHull
 #include "settings/SettingsAccessors.h"         // the settings group
-#include "ui/Widgets.h"                         // hoverTooltip, pushMonospaceFont, settingsButton
-#include "ui/imgui_ext/ExtraWidgets.h"          // SeparatorText
-#include "ui/imgui_ext/TableRowHover.h"         // TableRowHover
+#include "ui/core/Widgets.h"                         // hoverTooltip, pushMonospaceFont, settingsButton
+#include "imgui_ext/ExtraWidgets.h"          // SeparatorText
+#include "imgui_ext/TableRowHover.h"         // TableRowHover
 #include "ui/tools/AnalysisWidgets.h"           // drawStructureWindow, atomSelector, resultsButtons
 
 namespace Tolmerand::UI {

@@ -7,10 +7,10 @@
 #include <string>        // the atom label
 #include <string_view>   // tooltips, symmetry texts
 
-#include "chemistry/coordination/CoordinationEnvironment.h"  // CoordinationEnvironment
-#include "chemistry/coordination/shapes/ReferenceShape.h"    // ReferenceShape
-#include "ui/ImGuiLayerKind.h"       // ImGuiLayerKind
-#include "ui/LayerKindRegistry.h"    // RegisteredLayer
+#include "coordination/CoordinationEnvironment.h"  // CoordinationEnvironment
+#include "kernel/shapes/ReferenceShape.h"    // ReferenceShape
+#include "ui/core/ImGuiLayerKind.h"       // ImGuiLayerKind
+#include "ui/core/LayerKindRegistry.h"    // RegisteredLayer
 #include "ui/tools/AnalysisWidgets.h"   // ActiveStructureFollower, StructureEditWatch
 
 struct ActionContext;

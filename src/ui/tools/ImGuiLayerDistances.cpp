@@ -2,12 +2,12 @@
 #include "ui/tools/ImGuiLayerDistances.h"
 
 #include "analysis/DistanceTableBuilder.h"   // buildDistanceTable, copyDistanceTableEntries
-#include "app/documents/DocumentList.h"      // DocumentList
-#include "ui/StructureSelector.h"            // structureSelector
-#include "ui/Widgets.h"                      // settingsButton, pushMonospaceFont, verticalSpacing
-#include "ui/imgui_ext/DockLayout.h"         // beginDockable, endDockable
-#include "ui/imgui_ext/TableRowHover.h"      // TableRowHover
-#include "ui/implot/ImPlot.h"                // the histogram
+#include "documents/DocumentList.h"      // DocumentList
+#include "ui/core/StructureSelector.h"            // structureSelector
+#include "ui/core/Widgets.h"                      // settingsButton, pushMonospaceFont, verticalSpacing
+#include "imgui_ext/DockLayout.h"         // beginDockable, endDockable
+#include "imgui_ext/TableRowHover.h"      // TableRowHover
+#include "implot/ImPlot.h"                // the histogram
 
 #include <fmt/format.h>   // cell texts
 #include <imgui.h>

@@ -6,8 +6,8 @@
 #include <memory>    // std::weak_ptr
 #include <vector>    // the highlight
 
-#include "ui/ImGuiLayerKind.h"       // ImGuiLayerKind
-#include "ui/LayerKindRegistry.h"    // RegisteredLayer
+#include "ui/core/ImGuiLayerKind.h"       // ImGuiLayerKind
+#include "ui/core/LayerKindRegistry.h"    // RegisteredLayer
 
 class DocumentList;
 class Structure;

@@ -10,16 +10,16 @@
 #include <numbers>       // std::numbers::pi
 #include <shared_mutex>  // std::shared_lock
 
-#include "app/base/Notifications.h"            // addNotification
-#include "app/documents/DocumentList.h"        // activeStructure, structureEntries
+#include "base/Notifications.h"            // addNotification
+#include "documents/DocumentList.h"        // activeStructure, structureEntries
 #include "scene/Structure.h"                   // Structure
 #include "scene/contexts/StructureContexts.h"  // isValidPeriodicCell, getSceneContext
-#include "ui/ImGuiLayer.h"                     // centeredMessage
-#include "ui/StructureSelector.h"              // structureSelector
-#include "ui/Widgets.h"                        // hoverTooltip, pushMonospaceFont, rightAlignedTableHeaders
-#include "ui/imgui_ext/DockLayout.h"           // beginDockable, endDockable
-#include "ui/imgui_ext/TableRowHover.h"        // TableRowHover
-#include "ui/implot/ImPlot.h"                  // the diffractogram
+#include "ui/core/ImGuiLayer.h"                     // centeredMessage
+#include "ui/core/StructureSelector.h"              // structureSelector
+#include "ui/core/Widgets.h"                        // hoverTooltip, pushMonospaceFont, rightAlignedTableHeaders
+#include "imgui_ext/DockLayout.h"           // beginDockable, endDockable
+#include "imgui_ext/TableRowHover.h"        // TableRowHover
+#include "implot/ImPlot.h"                  // the diffractogram
 
 namespace Tolmerand::UI {
 

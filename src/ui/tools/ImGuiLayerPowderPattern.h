@@ -7,8 +7,8 @@
 #include <vector>    // the highlight
 
 #include "analysis/PowderPatternSimulation.h"  // PowderPatternSimulation
-#include "ui/ImGuiLayerKind.h"       // ImGuiLayerKind
-#include "ui/LayerKindRegistry.h"    // RegisteredLayer
+#include "ui/core/ImGuiLayerKind.h"       // ImGuiLayerKind
+#include "ui/core/LayerKindRegistry.h"    // RegisteredLayer
 
 class DocumentList;
 class Structure;

@@ -11,13 +11,13 @@
 #include "actions/ActionContext.h"              // ActionContext
 #include "actions/events/DisplayEvents.h"       // SortPoolsEvent
 #include "actions/events/ResultEvents.h"        // RecordUndoStepEvent
-#include "app/documents/DocumentList.h"         // activeStructure
+#include "documents/DocumentList.h"         // activeStructure
 #include "scene/Structure.h"                    // Structure
 #include "scene/atoms/AtomEntity.h"             // AtomEntity
 #include "scene/lines/LineEntity.h"             // LineEntity
 #include "scene/polyhedra/PolyhedronEntity.h"   // getCenterAtom
 #include "settings/SettingsAccessors.h"         // the settings group
-#include "ui/Widgets.h"                         // hoverTooltip, pushMonospaceFont, settingsButton
+#include "ui/core/Widgets.h"                         // hoverTooltip, pushMonospaceFont, settingsButton
 #include "ui/tools/AnalysisWidgets.h"           // drawStructureWindow, atomSelector, resultsButtons
 #include "ui/tools/ImGuiLayerCShM.h"            // kNoAtomSelectedText
 

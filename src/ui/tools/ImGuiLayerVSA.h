@@ -5,10 +5,10 @@
 #include <cstdint>   // grid sizes
 #include <string>    // the atom label
 
-#include "chemistry/coordination/VisibleSolidAngle.h"  // VisibleSolidAngle
+#include "coordination/VisibleSolidAngle.h"  // VisibleSolidAngle
 #include "settings/Color.h"          // ColorRgba
-#include "ui/ImGuiLayerKind.h"       // ImGuiLayerKind
-#include "ui/LayerKindRegistry.h"    // RegisteredLayer
+#include "ui/core/ImGuiLayerKind.h"       // ImGuiLayerKind
+#include "ui/core/LayerKindRegistry.h"    // RegisteredLayer
 #include "ui/tools/AnalysisWidgets.h"   // ActiveStructureFollower, StructureEditWatch
 
 struct ActionContext;

@@ -5,12 +5,12 @@
 #include "actions/ActionContext.h"          // ActionContext
 #include "actions/events/AppEvents.h"       // InspectEntityEvent, ShowStructureEvent
 #include "actions/events/CameraEvents.h"    // FocusObjectEvent
-#include "app/base/Notifications.h"         // addNotification
-#include "app/documents/DocumentList.h"     // DocumentList
-#include "ui/ImGuiLayer.h"                  // noStructureActiveMessage
-#include "ui/StructureSelector.h"           // structureSelector, activateStructure
-#include "ui/Widgets.h"                     // the buttons, hoverTooltip, pushMonospaceFont
-#include "ui/imgui_ext/DockLayout.h"        // beginDockable, endDockable
+#include "base/Notifications.h"         // addNotification
+#include "documents/DocumentList.h"     // DocumentList
+#include "ui/core/ImGuiLayer.h"                  // noStructureActiveMessage
+#include "ui/core/StructureSelector.h"           // structureSelector, activateStructure
+#include "ui/core/Widgets.h"                     // the buttons, hoverTooltip, pushMonospaceFont
+#include "imgui_ext/DockLayout.h"        // beginDockable, endDockable
 #include "ui/properties/StringInput.h"      // inputStringWithHint
 
 #include <fmt/format.h>   // the precision labels

@@ -11,7 +11,7 @@
 #include <string>    // the search line, copy texts
 
 #include "ecs/Entity.h"                  // entt::entity
-#include "ui/imgui_ext/MultiSelect.h"    // MultiSelectIO
+#include "imgui_ext/MultiSelect.h"    // MultiSelectIO
 #include "ui/tools/TableText.h"          // TableCopyFormat, TableSortSpec
 
 #include <imgui.h>   // ImGuiTableFlags

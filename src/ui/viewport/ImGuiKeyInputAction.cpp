@@ -3,7 +3,7 @@
 #include <imgui.h>      // ImGui::GetIO (WantCaptureKeyboard, WantTextInput)
 #include <QKeyEvent>    // QKeyEvent
 
-#include "ui/UserInterface.h"             // UserInterface: the GUI context
+#include "ui/core/UserInterface.h"             // UserInterface: the GUI context
 #include "ui/viewport/InputController.h"  // InputController
 
 namespace Tolmerand::UI {

@@ -2,7 +2,7 @@
 // text to the GUI's input queue and stops the event while the GUI wants keyboard or text input.
 #pragma once
 #include <Qt>                           // Qt::Key
-#include "ui/imgui_ext/InputQueue.h"    // ImGuiExt::Key
+#include "imgui_ext/InputQueue.h"    // ImGuiExt::Key
 #include "ui/viewport/InputAction.h"    // InputAction
 
 namespace Tolmerand::UI {

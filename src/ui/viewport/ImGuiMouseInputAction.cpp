@@ -4,8 +4,8 @@
 #include <QMouseEvent>    // QMouseEvent, QWheelEvent
 
 #include "render/RenderView.h"              // RenderView::hoverCursor
-#include "ui/UserInterface.h"               // UserInterface: the GUI context, its want-capture copy
-#include "ui/imgui_ext/InputQueue.h"        // ImGuiExt::Add…Event
+#include "ui/core/UserInterface.h"               // UserInterface: the GUI context, its want-capture copy
+#include "imgui_ext/InputQueue.h"        // ImGuiExt::Add…Event
 #include "ui/viewport/CursorPosition.h"     // cursorPixelPosition, clampToViewportExtent
 #include "ui/viewport/InputController.h"    // InputController
 #include "vulkan/VulkanContext.h"           // VulkanContext: swapchain extent, window

@@ -4,7 +4,7 @@
 #include <QLoggingCategory> // qCWarning
 #include <QMouseEvent>      // QMouseEvent, QWheelEvent (their button masks)
 
-#include "app/base/Logging.h"                   // logCategoryApp
+#include "base/Logging.h"                   // logCategoryApp
 #include "ui/viewport/ImGuiKeyInputAction.h"    // ImGuiKeyInputAction
 #include "ui/viewport/ImGuiMouseInputAction.h"  // ImGuiMouseInputAction
 #include "ui/viewport/MouseActions.h"           // the drag, click, wheel and rotation actions

@@ -12,7 +12,7 @@
 #include "chemistry/BondManager.h"              // BondManager::bondsOfAtom
 #include "chemistry/MoleculeList.h"             // MoleculeList::detectMolecules
 #include "chemistry/PeriodicConnectivity.h"     // buildPeriodicConnectivity
-#include "crystal/kernel/SymmetryOperation.h"   // wrapToUnitCell
+#include "kernel/crystal/SymmetryOperation.h"   // wrapToUnitCell
 #include "scene/Components.h"                   // kind markers, coordinates, update requests
 #include "scene/EntityLists.h"                  // ResortLevel, the atom lists
 #include "scene/KindComponents.h"               // kind components
@@ -25,7 +25,7 @@
 #include "scene/camera/CameraEntity.h"          // CameraEntity::withLockedData
 #include "scene/camera/CameraManager.h"         // getActiveCamera
 #include "scene/contexts/StructureContexts.h"   // contexts, isValidPeriodicCell, setStructureModified
-#include "scene/history/UndoHistory.h"          // SnapshotKind
+#include "history/UndoHistory.h"          // SnapshotKind
 #include "scene/labels/LabelEntity.h"           // LabelEntity
 #include "scene/lines/LineEntity.h"             // LineEntity
 #include "scene/polyhedra/PolyhedronEntity.h"   // PolyhedronEntity

@@ -10,8 +10,8 @@
 #include <unordered_map>    // held-back site motion
 #include <vector>           // bond lists
 
-#include "crystal/kernel/LinearAlgebra.h"   // Vec3d, Vec3f
-#include "crystal/kernel/WyckoffTable.h"    // WyckoffPositionEntry
+#include "kernel/crystal/LinearAlgebra.h"   // Vec3d, Vec3f
+#include "kernel/crystal/WyckoffTable.h"    // WyckoffPositionEntry
 #include "ecs/Entity.h"                     // entt::entity
 #include "scene/Components.h"              // Scene::FractionalCoordinateComponent
 #include "scene/camera/CameraData.h"        // Scene::CameraData

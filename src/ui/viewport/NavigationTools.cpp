@@ -8,7 +8,7 @@
 #include "actions/events/CameraEvents.h"          // CameraDragEvent, CameraPanEvent, CameraMoveForwardEvent, FocusObjectEvent
 #include "actions/events/ResultEvents.h"          // RecordUndoStepEvent
 #include "actions/events/WindowEvents.h"          // SetCursorShapeEvent
-#include "crystal/kernel/CellParameters.h"        // fractionalToCartesianF
+#include "kernel/crystal/CellParameters.h"        // fractionalToCartesianF
 #include "scene/Components.h"                     // Scene::CoordinateComponent, kind flags
 #include "scene/Structure.h"                      // Structure
 #include "scene/boxes/BoxEntity.h"                // BoxEntity
@@ -16,7 +16,7 @@
 #include "scene/camera/CameraManager.h"           // getActiveCamera
 #include "scene/contexts/StructureContexts.h"     // getSceneContext, getUnitCellContext
 #include "scene/contexts/UnitCellContext.h"       // Scene::UnitCellContext
-#include "scene/history/UndoHistory.h"           // SnapshotKind
+#include "history/UndoHistory.h"           // SnapshotKind
 #include "scene/surfaces/SurfaceEntity.h"         // SurfaceEntity
 #include "scene/vectors/VectorEntity.h"           // VectorEntity
 #include "settings/RendererSettings.h"            // RendererFeature

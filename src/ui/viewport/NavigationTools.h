@@ -6,7 +6,7 @@
 #include <cstdint>                           // tool ids
 #include <memory>                            // std::weak_ptr
 
-#include "crystal/kernel/LinearAlgebra.h"    // Vec3f
+#include "kernel/crystal/LinearAlgebra.h"    // Vec3f
 #include "ui/viewport/MouseTool.h"           // MouseTool, PixelPosition, ToolCursor
 
 namespace Tolmerand::UI {

@@ -12,7 +12,7 @@
 #include "crystal/MoleculeCommands.h"           // DeleteMoleculeCommand
 #include "scene/Structure.h"                    // Structure
 #include "scene/contexts/StructureContexts.h"   // getSceneContext
-#include "scene/history/UndoHistory.h"          // SnapshotKind
+#include "history/UndoHistory.h"          // SnapshotKind
 #include "ui/viewport/MouseButtonBinding.h"     // MouseButtonBinding
 
 namespace Tolmerand::UI {

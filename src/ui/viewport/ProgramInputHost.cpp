@@ -6,14 +6,14 @@
 
 #include "actions/ActionContext.h"          // ActionContext
 #include "actions/ActionServices.h"         // ActionServices::requestViewportOpen
-#include "app/base/ProcessClock.h"          // secondsSinceStart
-#include "app/documents/DocumentList.h"     // DocumentList
+#include "base/ProcessClock.h"          // secondsSinceStart
+#include "documents/DocumentList.h"     // DocumentList
 #include "render/RenderView.h"              // RenderView
 #include "render/SceneViewList.h"           // SceneViewList, findRenderViewByViewport
 #include "settings/RendererSettings.h"      // rendererSettings
-#include "ui/StructureSelector.h"           // activateStructure
-#include "ui/UserInterface.h"               // UserInterface::imgui
-#include "ui/imgui_ext/InputQueue.h"        // ImGuiExt::AddMousePosEvent, AddMouseButtonEvent, SetNextFrameWantCaptureKeyboard
+#include "ui/core/StructureSelector.h"           // activateStructure
+#include "ui/core/UserInterface.h"               // UserInterface::imgui
+#include "imgui_ext/InputQueue.h"        // ImGuiExt::AddMousePosEvent, AddMouseButtonEvent, SetNextFrameWantCaptureKeyboard
 #include "ui/viewport/InputController.h"    // InputController, its bindings
 #include "vulkan/VulkanContext.h"           // VulkanContext::surface
 #include "vulkan/VulkanWindow.h"            // VulkanWindow: pixel ratio, window state

@@ -14,7 +14,7 @@
 #include "scene/Components.h"                   // Scene::SelectableComponent
 #include "scene/Structure.h"                    // Structure
 #include "scene/contexts/StructureContexts.h"   // getSceneContext
-#include "scene/history/UndoHistory.h"          // SnapshotKind
+#include "history/UndoHistory.h"          // SnapshotKind
 #include "ui/viewport/MouseButtonBinding.h"     // MouseButtonBinding, setButtonPressed
 
 namespace Tolmerand::UI {

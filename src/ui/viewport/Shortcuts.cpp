@@ -21,7 +21,7 @@
 #include "scene/Structure.h"                     // Structure
 #include "scene/camera/CameraEntity.h"           // CameraEntity::osdDrawing
 #include "scene/camera/CameraManager.h"          // getActiveCamera
-#include "scene/history/UndoHistory.h"           // SnapshotKind
+#include "history/UndoHistory.h"           // SnapshotKind
 #include "settings/RendererSettings.h"           // RendererFeature
 #include "ui/viewport/MouseButtonBinding.h"      // setMouseTool
 

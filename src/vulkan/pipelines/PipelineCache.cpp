@@ -5,7 +5,7 @@
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
 #include <vector>                  // std::vector
 
-#include "app/base/AtomicFile.h"  // writeFileAtomically, logWriteFailure
+#include "base/AtomicFile.h"  // writeFileAtomically, logWriteFailure
 #include "vulkan/VulkanContext.h"
 #include "vulkan/VulkanLog.h"
 #include "vulkan/VulkanResult.h"

@@ -10,7 +10,7 @@
 #include <unordered_set>         // std::unordered_set
 #include <vulkan/vulkan_core.h>  // Vulkan types
 
-#include "vulkan/vma/VulkanMemoryAllocator.h" // VmaAllocation, VmaAllocationCreateInfo
+#include "vma/VulkanMemoryAllocator.h" // VmaAllocation, VmaAllocationCreateInfo
 
 namespace Tolmerand::Vulkan {
 

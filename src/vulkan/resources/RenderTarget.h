@@ -4,7 +4,7 @@
 #include <cstdint>               // uint8_t, uint32_t
 #include <vulkan/vulkan_core.h>  // Vulkan types
 
-#include "vulkan/vma/VulkanMemoryAllocator.h" // VmaAllocation, VmaAllocationCreateInfo
+#include "vma/VulkanMemoryAllocator.h" // VmaAllocation, VmaAllocationCreateInfo
 
 namespace Tolmerand::Vulkan {
 

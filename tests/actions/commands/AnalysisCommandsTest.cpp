@@ -5,7 +5,7 @@
 
 #include "actions/commands/AnalysisCommands.h"
 #include "scene/Components.h"
-#include "scene/history/UndoHistory.h"
+#include "history/UndoHistory.h"
 #include "scene/surfaces/SurfaceEntity.h"
 
 #include <chrono>

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "crystal/kernel/CellParameters.h"
+#include "kernel/crystal/CellParameters.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 #include "scene/camera/CameraManager.h"

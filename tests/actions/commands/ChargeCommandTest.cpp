@@ -4,7 +4,7 @@
 #include "actions/commands/ChargeCommand.h"
 #include "scene/atoms/AtomComponents.h"
 #include "scene/vectors/VectorEntity.h"
-#include "scene/history/UndoHistory.h"
+#include "history/UndoHistory.h"
 
 #include <fmt/format.h>
 

@@ -5,7 +5,7 @@
 
 #include "actions/commands/ClipboardCommands.h"
 #include "chemistry/BondManager.h"
-#include "scene/history/UndoHistory.h"
+#include "history/UndoHistory.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -5,7 +5,7 @@
 #include "actions/events/UndoEvents.h"
 #include "chemistry/BondManager.h"
 #include "scene/Components.h"
-#include "scene/history/UndoHistory.h"
+#include "history/UndoHistory.h"
 
 namespace {
 

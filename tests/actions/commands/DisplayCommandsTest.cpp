@@ -4,7 +4,7 @@
 #include "actions/CommandFrame.h"
 #include "actions/commands/DisplayCommands.h"
 #include "actions/events/DisplayEvents.h"
-#include "app/base/ProcessClock.h"
+#include "base/ProcessClock.h"
 #include "scene/atoms/AtomComponents.h"
 #include "scene/atoms/AtomEntity.h"
 #include "scene/Components.h"

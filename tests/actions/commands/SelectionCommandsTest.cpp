@@ -11,7 +11,7 @@
 #include "scene/boxes/BoxEntity.h"
 #include "scene/Components.h"
 #include "scene/SceneFixture.h"
-#include "scene/history/UndoHistory.h"
+#include "history/UndoHistory.h"
 
 #include <cmath>
 #include <limits>

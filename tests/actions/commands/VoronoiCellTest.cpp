@@ -7,7 +7,7 @@
 #include "actions/events/ObjectCreationEvents.h"
 #include "scene/polyhedra/PolyhedronEntity.h"
 #include "chemistry/BondManager.h"
-#include "scene/history/UndoHistory.h"
+#include "history/UndoHistory.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 
 #include "actions/events/CameraEvents.h"
 #include "scene/camera/CameraEntity.h"
-#include "scene/history/UndoHistory.h"
+#include "history/UndoHistory.h"
 #include "scene/contexts/UnitCellContext.h"
 
 #include <QClipboard>

@@ -11,7 +11,7 @@
 #include "scene/contexts/StructureContexts.h"
 #include "settings/RendererSettings.h"
 #include "settings/ViewDefaults.h"
-#include "scene/history/UndoHistory.h"
+#include "history/UndoHistory.h"
 #include "actions/events/DocumentEvents.h"
 
 #include <QFileDialog>

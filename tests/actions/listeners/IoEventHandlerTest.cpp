@@ -3,7 +3,7 @@
 
 #include "actions/events/DocumentEvents.h"
 #include "scene/contexts/StructureContexts.h"
-#include "scene/history/UndoHistory.h"
+#include "history/UndoHistory.h"
 
 using IoEventHandlerTest = ActionsFixture;
 

@@ -5,7 +5,7 @@
 #include "actions/events/DisplayEvents.h"
 #include "actions/events/UndoEvents.h"
 #include "scene/contexts/StructureContexts.h"
-#include "scene/history/UndoHistory.h"
+#include "history/UndoHistory.h"
 
 using UndoListenersTest = ActionsFixture;
 

@@ -1,7 +1,7 @@
 // The accept handlers of the load and save dialogs, and the dialogs' name filters.
 #include "app/dialogs/FileDialogs.h"
 
-#include "app/base/Notifications.h"
+#include "base/Notifications.h"
 
 #include "app/AppTestSupport.h"
 

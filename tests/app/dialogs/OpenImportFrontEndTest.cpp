@@ -2,7 +2,7 @@
 // the GUI thread and from pool workers, its refusal once quitting has begun, the dialogs' formats
 // reaching the events, and the desktop opener's single argument.
 #include "app/AppTestSupport.h"
-#include "app/base/DesktopOpener.h"
+#include "base/DesktopOpener.h"
 #include "app/dialogs/OpenImportFrontEnd.h"
 
 #include <gtest/gtest.h>

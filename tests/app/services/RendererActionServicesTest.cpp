@@ -1,12 +1,12 @@
 // The listeners' renderer services over a scene-view list without a GPU: one view per structure,
 // its release from both lists, the refresh flags, camera, time marks and task restarts of live
 // views, and the file jobs counted by the window list's progress popups.
-#include "app/documents/Document.h"
+#include "documents/Document.h"
 #include "app/services/RendererActionServices.h"
 #include "render/RenderView.h"
 #include "render/RenderViewList.h"
 #include "render/SceneViewList.h"
-#include "ui/ProgressPopup.h"
+#include "ui/core/ProgressPopup.h"
 #include "scene/StructureList.h"
 #include "vulkan/VulkanContext.h"
 

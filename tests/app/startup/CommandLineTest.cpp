@@ -1,5 +1,5 @@
 // The argument pre-scan and the command-line evaluation.
-#include "app/base/StartupOptions.h"
+#include "base/StartupOptions.h"
 #include "app/startup/CommandLine.h"
 
 #include "app/AppTestSupport.h"

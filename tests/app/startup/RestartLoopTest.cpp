@@ -5,7 +5,7 @@
 #include "actions/events/AppEvents.h"
 #include "app/AppContext.h"
 #include "app/Application.h"
-#include "app/base/AppDirectories.h"
+#include "base/AppDirectories.h"
 #include "app/startup/CommandLine.h"
 #include "app/startup/UserData.h"
 #include "settings/toml/TomlSection.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "crystal/kernel/SymmetryOperation.h"
+#include "kernel/crystal/SymmetryOperation.h"
 #include "scene/PoolResortCommands.h"
 #include "io/import/driver/FileImporter.h"
 #include "io/import/driver/ImportDriver.h"

@@ -1,5 +1,5 @@
 // Cell matrices, volume with uncertainty, reciprocal cell and cofactors.
-#include "crystal/kernel/CellParameters.h"
+#include "kernel/crystal/CellParameters.h"
 #include "scene/contexts/UnitCellContext.h"
 
 #include <gtest/gtest.h>

@@ -58,7 +58,7 @@ TEST_F(CrystalTables, SettingListHasTheListedCounts) {
 TEST_F(CrystalTables, SpaceGroupTableMatchesItsSource) {
     std::string generated, error;
     ASSERT_TRUE(CrystalTableGenerator::generateSpaceGroupTableSource(list, generated, error)) << error;
-    const std::string checkedIn = readFile("src/crystal/kernel/SpaceGroupTableData.cpp");
+    const std::string checkedIn = readFile("src/kernel/crystal/SpaceGroupTableData.cpp");
     EXPECT_TRUE(generated == checkedIn) << firstDifference(generated, checkedIn);
 }
 
@@ -68,7 +68,7 @@ TEST_F(CrystalTables, WyckoffTableMatchesItsSource) {
                                                                    readFile("data/crystal/setting-map.tsv"), generated,
                                                                    error))
         << error;
-    const std::string checkedIn = readFile("src/crystal/kernel/WyckoffTableData.cpp");
+    const std::string checkedIn = readFile("src/kernel/crystal/WyckoffTableData.cpp");
     EXPECT_TRUE(generated == checkedIn) << firstDifference(generated, checkedIn);
 }
 

@@ -1,6 +1,6 @@
 // Displacement tensors: the Cartesian form against values worked out independently, and the
 // symmetry transform against the Cartesian rotation of the Cartesian tensor.
-#include "crystal/kernel/DisplacementTensor.h"
+#include "kernel/crystal/DisplacementTensor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Fraction texts of the Stern–Brocot search.
-#include "crystal/kernel/FractionFormat.h"
+#include "kernel/crystal/FractionFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Resolving Hermann–Mauguin symbol texts to settings and numbers.
-#include "crystal/kernel/HermannMauguin.h"
+#include "kernel/crystal/HermannMauguin.h"
 
 #include <gtest/gtest.h>
 

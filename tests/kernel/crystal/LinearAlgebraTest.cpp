@@ -1,7 +1,7 @@
 // Vector, matrix and rotation routines and the Jacobi eigen solver.
-#include "crystal/kernel/JacobiSolver3.h"
-#include "crystal/kernel/LinearAlgebra.h"
-#include "crystal/kernel/NearestInteger.h"
+#include "kernel/crystal/JacobiSolver3.h"
+#include "kernel/crystal/LinearAlgebra.h"
+#include "kernel/crystal/NearestInteger.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The built-in space-group settings: worked examples, whole-table invariants, and setSpaceGroup.
-#include "crystal/kernel/SpaceGroupData.h"
-#include "crystal/kernel/SpaceGroupTable.h"
+#include "kernel/crystal/SpaceGroupData.h"
+#include "kernel/crystal/SpaceGroupTable.h"
 
 #include <gtest/gtest.h>
 

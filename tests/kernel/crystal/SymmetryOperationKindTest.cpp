@@ -1,5 +1,5 @@
 // Classifying symmetry operations into their geometric kinds and naming them.
-#include "crystal/kernel/SymmetryOperationKind.h"
+#include "kernel/crystal/SymmetryOperationKind.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Reading, writing, applying, wrapping and comparing symmetry operations.
-#include "crystal/kernel/SymmetryOperation.h"
+#include "kernel/crystal/SymmetryOperation.h"
 
 #include <gtest/gtest.h>
 

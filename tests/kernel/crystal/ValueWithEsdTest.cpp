@@ -1,5 +1,5 @@
 // value(uncertainty) texts.
-#include "crystal/kernel/ValueWithEsd.h"
+#include "kernel/crystal/ValueWithEsd.h"
 
 #include <gtest/gtest.h>
 

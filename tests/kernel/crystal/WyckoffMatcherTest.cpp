@@ -1,6 +1,6 @@
 // Wyckoff positions in metric terms: every triplet of every setting is recognised wherever on it a
 // site lies, distances are in ångström, and only the coordinates a position fixes are moved.
-#include "crystal/kernel/WyckoffMatcher.h"
+#include "kernel/crystal/WyckoffMatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "crystal/kernel/CellParameters.h"
-#include "crystal/kernel/SpaceGroupData.h"
-#include "crystal/kernel/SpaceGroupTable.h"
+#include "kernel/crystal/CellParameters.h"
+#include "kernel/crystal/SpaceGroupData.h"
+#include "kernel/crystal/SpaceGroupTable.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The built-in Wyckoff positions: worked examples, coverage and per-setting invariants, with the
 // general position checked against the operations generated from the Hall symbols.
-#include "crystal/kernel/SpaceGroupData.h"
-#include "crystal/kernel/SpaceGroupTable.h"
-#include "crystal/kernel/WyckoffTable.h"
+#include "kernel/crystal/SpaceGroupData.h"
+#include "kernel/crystal/SpaceGroupTable.h"
+#include "kernel/crystal/WyckoffTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "chemistry/coordination/shapes/HeuristicShapeSearch.h"
+#include "kernel/shapes/HeuristicShapeSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ShapeMeasureTestSupport.h"
-#include "chemistry/coordination/shapes/HungarianAssignment.h"
-#include "chemistry/coordination/shapes/PointAlgebra.h"
+#include "kernel/shapes/HungarianAssignment.h"
+#include "kernel/shapes/PointAlgebra.h"
 
 using namespace shape_test;
 

@@ -1,4 +1,4 @@
-#include "chemistry/coordination/shapes/HungarianAssignment.h"
+#include "kernel/shapes/HungarianAssignment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The compiled reference-polyhedra table against its data file and against the construction rules
 // of the shapes that are defined by them.
-#include "chemistry/coordination/shapes/ReferenceShapeTable.h"
+#include "kernel/shapes/ReferenceShapeTable.h"
 
 #include <gtest/gtest.h>
 

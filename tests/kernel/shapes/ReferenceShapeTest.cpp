@@ -1,4 +1,4 @@
-#include "chemistry/coordination/shapes/ReferenceShape.h"
+#include "kernel/shapes/ReferenceShape.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "chemistry/coordination/shapes/ShapeMeasureCalculator.h"
+#include "kernel/shapes/ShapeMeasureCalculator.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ShapeMeasureTestSupport.h"
-#include "chemistry/coordination/shapes/PointAlgebra.h"
+#include "kernel/shapes/PointAlgebra.h"
 
 using namespace shape_test;
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "chemistry/coordination/shapes/ReferenceShape.h"
-#include "chemistry/coordination/shapes/ShapeMeasureCalculator.h"
+#include "kernel/shapes/ReferenceShape.h"
+#include "kernel/shapes/ShapeMeasureCalculator.h"
 
 namespace shape_test {
 

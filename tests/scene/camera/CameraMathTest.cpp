@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "crystal/kernel/CellParameters.h"
+#include "kernel/crystal/CellParameters.h"
 
 namespace {
 

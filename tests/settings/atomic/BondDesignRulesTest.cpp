@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/base/Notifications.h"
+#include "base/Notifications.h"
 #include "common/FullFileSystem.h"
 
 #include <cstring>

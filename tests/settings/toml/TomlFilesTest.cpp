@@ -3,7 +3,7 @@
 #include "settings/toml/TomlSection.h"
 
 #include "settings/SettingsTestEnv.h"
-#include "app/base/FileTaskPool.h"
+#include "base/FileTaskPool.h"
 #include "settings/toml/PresetSections.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The hover descriptions of atoms and bonds: the words, the lines of real crystal atoms and of
 // synthetic atoms and bonds with every optional field.
-#include "ui/HoverInfo.h"
+#include "ui/core/HoverInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../analysis/PowderFixture.h"   // importRealCif
+#include "analysis/PowderFixture.h"   // importRealCif
 #include "chemistry/BondManager.h"
 #include "scene/Components.h"
 #include "scene/EntityLists.h"

@@ -1,10 +1,10 @@
 // The window list without a GUI context: serials, windows handed over twice, and the
 // find-or-create that the window requests use.
-#include "ui/ImGuiLayer.h"
+#include "ui/core/ImGuiLayer.h"
 
 #include <gtest/gtest.h>
 
-#include "ui/TimedRedraw.h"
+#include "ui/core/TimedRedraw.h"
 
 #include <chrono>
 #include <functional>

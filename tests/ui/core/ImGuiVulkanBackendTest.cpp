@@ -1,6 +1,6 @@
 // The GUI backend on lavapipe, into an offscreen 256×256 target: clipping and scissors, an empty
 // framebuffer, and the deferred destruction of a retired font-atlas texture.
-#include "ui/ImGuiVulkanBackend.h"
+#include "ui/core/ImGuiVulkanBackend.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "ui/UserInterface.h"
-#include "ui/imgui_ext/TextureData.h"
+#include "ui/core/UserInterface.h"
+#include "imgui_ext/TextureData.h"
 #include "vulkan/VulkanTestHost.h"
 
 using namespace Tolmerand;

@@ -1,12 +1,12 @@
 // The notification centre: persistence, countdowns and display limits, window names, the corner
 // the toasts stack in, and the settings it reads.
-#include "ui/NotificationCenter.h"
+#include "ui/core/NotificationCenter.h"
 
 #include <optional>
 #include <string>
 
-#include "GuiFrameFixture.h"
-#include "ui/TimedRedraw.h"
+#include "ui/GuiFrameFixture.h"
+#include "ui/core/TimedRedraw.h"
 #include "settings/SettingsAccessors.h"
 #include "settings/SettingsStore.h"
 

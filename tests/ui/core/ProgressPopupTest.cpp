@@ -1,10 +1,10 @@
 // The progress popups: counts from several jobs, jobs that end before the next draw, the size
 // that follows the UI scale, and finding a popup by kind in the window list.
-#include "ui/ProgressPopup.h"
+#include "ui/core/ProgressPopup.h"
 
 #include <cfloat>
 
-#include "GuiFrameFixture.h"
+#include "ui/GuiFrameFixture.h"
 
 namespace UI = Tolmerand::UI;
 

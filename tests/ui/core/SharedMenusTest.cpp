@@ -1,8 +1,8 @@
 // The surface colour presets of the surface tabs: which preset is checked for the current colours,
 // and a click on an item handing its preset to the caller.
-#include "ui/SharedMenus.h"
+#include "ui/core/SharedMenus.h"
 
-#include "GuiFrameFixture.h"
+#include "ui/GuiFrameFixture.h"
 #include "settings/RendererSettings.h"
 
 namespace UI = Tolmerand::UI;

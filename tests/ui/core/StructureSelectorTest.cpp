@@ -1,11 +1,11 @@
 // The structure selector's labels and entries over live documents, and activating a structure.
-#include "ui/StructureSelector.h"
+#include "ui/core/StructureSelector.h"
 
 #include <gtest/gtest.h>
 
 #include "actions/events/AppEvents.h"
-#include "app/documents/Document.h"
-#include "app/documents/DocumentList.h"
+#include "documents/Document.h"
+#include "documents/DocumentList.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 #include "scene/contexts/StructureContexts.h"

@@ -1,5 +1,5 @@
 // The copy of a theme's colours into the GUI style, in a Dear ImGui context without a renderer.
-#include "ui/ThemeStyle.h"
+#include "ui/core/ThemeStyle.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

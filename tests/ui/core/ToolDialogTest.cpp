@@ -1,6 +1,6 @@
 // Tool dialogs and the window list, drawn frame by frame in a Dear ImGui context without
 // a renderer: callbacks, closing, the pending list and the size rule.
-#include "ui/ToolDialog.h"
+#include "ui/core/ToolDialog.h"
 
 #include "app/dialogs/ReleaseNotesDialog.h"
 

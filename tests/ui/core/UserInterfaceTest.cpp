@@ -1,6 +1,6 @@
 // The user interface: its cursor map, and on lavapipe its fonts, its pictures across a backend
 // rebuild, the clipboard hooks and the UI worker's waits.
-#include "ui/UserInterface.h"
+#include "ui/core/UserInterface.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/base/AppDirectories.h"
-#include "app/base/Notifications.h"
+#include "base/AppDirectories.h"
+#include "base/Notifications.h"
 #include "settings/RendererSettings.h"
-#include "ui/ImGuiLayer.h"
-#include "ui/Widgets.h"
+#include "ui/core/ImGuiLayer.h"
+#include "ui/core/Widgets.h"
 #include "vulkan/VulkanTestHost.h"
 
 namespace UI = Tolmerand::UI;

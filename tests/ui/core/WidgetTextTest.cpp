@@ -1,5 +1,5 @@
 // The text helpers of the shared widgets: the lenient float parser and the ratio formatter.
-#include "ui/WidgetText.h"
+#include "ui/core/WidgetText.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

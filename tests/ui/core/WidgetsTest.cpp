@@ -1,8 +1,8 @@
 // The shared widgets drawn in a headless GUI frame: field widths, button widths and identities,
 // disabled buttons with their tooltips, and text shortened to a width.
-#include "ui/Widgets.h"
+#include "ui/core/Widgets.h"
 
-#include "GuiFrameFixture.h"
+#include "ui/GuiFrameFixture.h"
 
 namespace UI = Tolmerand::UI;
 

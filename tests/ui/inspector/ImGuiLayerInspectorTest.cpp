@@ -5,8 +5,8 @@
 
 #include "ui/properties/PropertyHost.h"
 #include "InspectorFixture.h"
-#include "crystal/kernel/CellParameters.h"
-#include "crystal/kernel/SymmetryOperation.h"
+#include "kernel/crystal/CellParameters.h"
+#include "kernel/crystal/SymmetryOperation.h"
 #include "scene/contexts/SceneContext.h"
 #include "scene/contexts/StructureContexts.h"
 #include "scene/contexts/UnitCellContext.h"

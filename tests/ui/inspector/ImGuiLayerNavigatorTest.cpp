@@ -8,7 +8,7 @@
 #include "InspectorFixture.h"
 #include "actions/events/CameraEvents.h"
 #include "chemistry/BondManager.h"
-#include "crystal/kernel/CellParameters.h"
+#include "kernel/crystal/CellParameters.h"
 #include "scene/Components.h"
 #include "scene/atoms/AtomEntity.h"
 #include "scene/contexts/StructureContexts.h"

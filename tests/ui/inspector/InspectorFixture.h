@@ -4,8 +4,8 @@
 
 #include <mutex>
 
-#include "crystal/kernel/CellParameters.h"
-#include "crystal/kernel/SpaceGroupData.h"
+#include "kernel/crystal/CellParameters.h"
+#include "kernel/crystal/SpaceGroupData.h"
 #include "scene/Structure.h"
 #include "scene/contexts/StructureContexts.h"
 #include "scene/contexts/UnitCellContext.h"

@@ -5,7 +5,7 @@
 
 #include "ui/properties/PropertyHost.h"
 #include "InspectorFixture.h"
-#include "crystal/kernel/CellParameters.h"
+#include "kernel/crystal/CellParameters.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
 #include "scene/boxes/BoxEntity.h"

@@ -7,7 +7,7 @@
 #include "actions/events/BuildCommandsEvents.h"
 #include "dialogs/DialogFixture.h"
 #include "settings/RendererSettings.h"
-#include "ui/ImGuiLayerKind.h"
+#include "ui/core/ImGuiLayerKind.h"
 
 using namespace Tolmerand::UI;
 using dialog_test::DialogFrame;

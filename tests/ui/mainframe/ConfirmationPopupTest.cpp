@@ -8,11 +8,11 @@
 #include <imgui_internal.h>
 
 #include "MainFrameFixture.h"
-#include "ui/imgui_ext/InputQueue.h"
+#include "imgui_ext/InputQueue.h"
 #include "actions/StandInActionServices.h"
 #include "actions/events/AppEvents.h"
 #include "actions/events/DocumentEvents.h"
-#include "app/documents/Document.h"
+#include "documents/Document.h"
 
 #include <optional>
 

@@ -12,9 +12,9 @@
 
 #include "MainFrameFixture.h"
 #include "actions/events/FileEvents.h"
-#include "app/base/Notifications.h"
-#include "app/documents/Document.h"
-#include "app/documents/DocumentList.h"
+#include "base/Notifications.h"
+#include "documents/Document.h"
+#include "documents/DocumentList.h"
 #include "common/FullFileSystem.h"
 #include "common/DocumentFile.h"
 #include "scene/PoolResortCommands.h"

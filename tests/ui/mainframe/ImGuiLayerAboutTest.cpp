@@ -4,7 +4,7 @@
 
 #include "actions/StandInActionServices.h"
 #include "dialogs/DialogFixture.h"
-#include "ui/ImGuiLayerKind.h"
+#include "ui/core/ImGuiLayerKind.h"
 #include "ui/mainframe/MainWindowServices.h"
 
 using namespace Tolmerand::UI;

@@ -6,7 +6,7 @@
 
 #include "MainFrameFixture.h"
 #include "settings/SettingsAccessors.h"
-#include "ui/NotificationCenter.h"
+#include "ui/core/NotificationCenter.h"
 
 using namespace Tolmerand::UI;
 using mainframe_test::Frame;

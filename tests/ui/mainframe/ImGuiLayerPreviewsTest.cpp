@@ -10,7 +10,7 @@
 #include "render/RenderView.h"
 #include "settings/SettingsAccessors.h"
 #include "settings/SettingsStore.h"
-#include "ui/imgui_ext/DockLayout.h"
+#include "imgui_ext/DockLayout.h"
 
 using namespace Tolmerand::UI;
 using dialog_test::DialogFrame;

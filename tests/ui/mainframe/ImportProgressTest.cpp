@@ -1,5 +1,5 @@
 // The import popup's count from worker threads, and the cross product of the measurement read-out.
-#include "ui/ProgressPopup.h"
+#include "ui/core/ProgressPopup.h"
 #include "ui/mainframe/ViewportOverlays.h"
 
 #include <gtest/gtest.h>

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "actions/ActionContext.h"
-#include "app/documents/DocumentList.h"
+#include "documents/DocumentList.h"
 #include "ecs/Dispatcher.h"
 #include "render/SceneViewList.h"
-#include "ui/ImGuiLayer.h"
+#include "ui/core/ImGuiLayer.h"
 #include "ui/mainframe/MainFrameContext.h"
 
 namespace mainframe_test {

@@ -21,7 +21,7 @@
 #include <string_view>  // strip names
 
 #include "MainFrameFixture.h"
-#include "ui/imgui_ext/DockLayout.h"
+#include "imgui_ext/DockLayout.h"
 
 using namespace Tolmerand::UI;
 using mainframe_test::Frame;

@@ -6,7 +6,7 @@
 
 #include "MainFrameFixture.h"
 #include "actions/events/AppEvents.h"
-#include "app/documents/Document.h"
+#include "documents/Document.h"
 #include "scene/Structure.h"
 #include "scene/contexts/StructureContexts.h"
 #include "settings/RendererSettings.h"

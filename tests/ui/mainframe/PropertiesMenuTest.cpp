@@ -11,7 +11,7 @@
 #include "actions/events/ResultEvents.h"
 #include "dialogs/DialogFixture.h"
 #include "scene/lines/LineEntity.h"
-#include "ui/ImGuiLayerKind.h"
+#include "ui/core/ImGuiLayerKind.h"
 
 using namespace Tolmerand::UI;
 using dialog_test::DialogFrame;

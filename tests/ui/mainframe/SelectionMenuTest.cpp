@@ -6,7 +6,7 @@
 
 #include "actions/events/SelectionEvents.h"
 #include "dialogs/DialogFixture.h"
-#include "ui/ImGuiLayerKind.h"
+#include "ui/core/ImGuiLayerKind.h"
 
 using namespace Tolmerand::UI;
 using dialog_test::DialogFrame;

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "ViewportFixture.h"
-#include "app/base/ProcessClock.h"
+#include "base/ProcessClock.h"
 #include "ui/mainframe/ViewportOverlays.h"
 #include "ui/viewport/MouseButtonBinding.h"
 

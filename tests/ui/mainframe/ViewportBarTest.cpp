@@ -18,7 +18,7 @@
 #include "scene/camera/CameraEntity.h"
 #include "scene/camera/SceneRotation.h"
 #include "scene/contexts/SceneRotationComponent.h"
-#include "scene/history/UndoHistory.h"
+#include "history/UndoHistory.h"
 #include "ui/mainframe/Icons.h"
 
 using namespace Tolmerand::UI;

@@ -17,7 +17,7 @@
 #include "scene/contexts/CellParametersText.h"
 #include "scene/contexts/UnitCellContext.h"
 #include "scene/camera/CameraManager.h"
-#include "ui/imgui_ext/DockLayout.h"
+#include "imgui_ext/DockLayout.h"
 #include "ui/mainframe/ImGuiLayerSceneViewport.h"
 
 namespace viewport_test {

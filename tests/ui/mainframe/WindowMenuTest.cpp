@@ -4,8 +4,8 @@
 
 #include "dialogs/DialogFixture.h"
 #include "settings/ThemeList.h"
-#include "ui/ImGuiLayerKind.h"
-#include "ui/imgui_ext/DockLayout.h"
+#include "ui/core/ImGuiLayerKind.h"
+#include "imgui_ext/DockLayout.h"
 #include "ui/mainframe/ImGuiLayerPreviews.h"
 
 using namespace Tolmerand::UI;

@@ -7,7 +7,7 @@
 
 #include "PropertyHost.h"
 #include "scene/atoms/AtomComponents.h"
-#include "scene/history/UndoHistory.h"
+#include "history/UndoHistory.h"
 #include "ui/properties/AtomEntityTab.h"
 #include "ui/properties/AtomRows.h"
 #include "ui/properties/StyleRow.h"

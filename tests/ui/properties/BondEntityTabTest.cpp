@@ -4,7 +4,7 @@
 
 #include "PropertyHost.h"
 #include "chemistry/BondManager.h"
-#include "scene/history/UndoHistory.h"
+#include "history/UndoHistory.h"
 #include "ui/properties/StyleRow.h"
 
 namespace {

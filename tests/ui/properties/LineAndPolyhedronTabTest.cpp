@@ -5,7 +5,7 @@
 #include "PropertyHost.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
-#include "scene/history/UndoHistory.h"
+#include "history/UndoHistory.h"
 #include "scene/polyhedra/PolyhedronEntity.h"
 #include "ui/properties/PolyhedronEntityTab.h"
 #include "ui/properties/StyleRow.h"

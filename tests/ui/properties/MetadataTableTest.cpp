@@ -10,7 +10,7 @@
 #include "io/import/driver/ImportDriver.h"
 #include "scene/contexts/MetadataContext.h"
 #include "scene/contexts/StructureContexts.h"
-#include "ui/ImGuiLayer.h"
+#include "ui/core/ImGuiLayer.h"
 #include "ui/properties/ImGuiLayerMetadata.h"
 
 namespace {

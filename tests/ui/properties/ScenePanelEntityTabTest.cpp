@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "PropertyHost.h"
-#include "app/base/AppDirectories.h"
+#include "base/AppDirectories.h"
 #include "ui/properties/TypedPropertyRow.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "SettingsPagesFixture.h"        // createHeadlessGuiContext
 #include "render/SceneRendererHost.h"  // rendertest::SceneRendererHost
-#include "ui/ImGuiLayer.h"             // ImGuiLayerStack
+#include "ui/core/ImGuiLayer.h"             // ImGuiLayerStack
 
 #include <QImage>
 #include <gtest/gtest.h>

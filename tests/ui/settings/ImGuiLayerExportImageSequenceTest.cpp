@@ -11,7 +11,7 @@
 #include "app/services/ApplicationPlatformServices.h"  // writeImageFile
 #include "SequenceTestStructure.h"
 
-#include "app/base/Notifications.h"                 // notifications
+#include "base/Notifications.h"                 // notifications
 #include "ui/settings/RenderImageSequenceDialog.h"  // RenderImageSequenceDialog
 #include "ui/settings/RenderImageSequenceSettings.h"  // prepareSequenceScene
 

@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/base/Notifications.h"  // notifications
+#include "base/Notifications.h"  // notifications
 #include "common/FullFileSystem.h"
 
 #include <cstring>

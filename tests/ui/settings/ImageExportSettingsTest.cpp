@@ -2,7 +2,7 @@
 // estimate and the request it posts.
 #include "ui/settings/ImageExportSettings.h"
 
-#include "app/base/AppDirectories.h"  // formatByteSize
+#include "base/AppDirectories.h"  // formatByteSize
 #include "scene/Structure.h"              // createStructure
 #include "scene/StructureList.h"          // StructureList
 #include "scene/contexts/StructureContexts.h"  // getSceneContext

@@ -7,7 +7,7 @@
 #include "scene/StructureList.h"               // StructureList
 #include "scene/camera/CameraEntity.h"         // CameraEntity
 #include "scene/contexts/StructureContexts.h"  // getSceneContext
-#include "ui/ImGuiLayer.h"                     // ImGuiLayerStack
+#include "ui/core/ImGuiLayer.h"                     // ImGuiLayerStack
 #include "ui/settings/ImGuiLayerExportImageSequence.h"  // ImageSequenceServices
 
 #include <memory>

@@ -3,7 +3,7 @@
 // of the log lines an import writes.
 #pragma once
 
-#include "app/base/AppDirectories.h"
+#include "base/AppDirectories.h"
 #include "settings/SettingDefinitions.h"
 #include "common/ScopedEnvironment.h"  // ScopedEnvironment
 

@@ -5,10 +5,10 @@
 
 #include "../GuiFrameFixture.h"
 #include "ListWindowFixture.h"
-#include "ui/imgui_ext/InputQueue.h"
+#include "imgui_ext/InputQueue.h"
 #include "analysis/BondAngleList.h"
-#include "app/documents/Document.h"
-#include "app/documents/DocumentList.h"
+#include "documents/Document.h"
+#include "documents/DocumentList.h"
 #include "chemistry/BondManager.h"
 #include "scene/EntityHandle.h"
 #include "scene/PoolResortCommands.h"

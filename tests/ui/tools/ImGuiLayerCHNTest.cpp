@@ -3,7 +3,7 @@
 #include "ui/tools/ImGuiLayerCHN.h"
 
 #include "AnalysisWindowFixture.h"
-#include "app/base/Notifications.h"
+#include "base/Notifications.h"
 
 namespace {
 

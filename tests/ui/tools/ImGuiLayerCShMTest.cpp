@@ -8,7 +8,7 @@
 #include "scene/polyhedra/PolyhedronEntity.h"
 #include "settings/SettingsAccessors.h"
 #include "settings/SettingsStore.h"
-#include "ui/imgui_ext/InputQueue.h"
+#include "imgui_ext/InputQueue.h"
 
 #include <fmt/format.h>
 #include <imgui_internal.h>

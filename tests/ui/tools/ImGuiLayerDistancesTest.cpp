@@ -4,13 +4,13 @@
 
 #include "../GuiFrameFixture.h"
 #include "analysis/DistanceTableBuilder.h"
-#include "app/documents/Document.h"
-#include "app/documents/DocumentList.h"
+#include "documents/Document.h"
+#include "documents/DocumentList.h"
 #include "chemistry/BondManager.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 #include "scene/atoms/AtomManager.h"
-#include "ui/implot/ImPlot.h"
+#include "implot/ImPlot.h"
 
 #include <cmath>
 

@@ -5,8 +5,8 @@
 
 #include "../../analysis/PowderFixture.h"
 #include "AnalysisWindowFixture.h"
-#include "ui/imgui_ext/InputQueue.h"
-#include "ui/implot/ImPlot.h"
+#include "imgui_ext/InputQueue.h"
+#include "implot/ImPlot.h"
 
 #include <imgui_internal.h>
 

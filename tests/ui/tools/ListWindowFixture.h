@@ -8,13 +8,13 @@
 
 #include "../GuiFrameFixture.h"
 #include "actions/ActionContext.h"
-#include "app/documents/Document.h"
-#include "app/documents/DocumentList.h"
+#include "documents/Document.h"
+#include "documents/DocumentList.h"
 #include "ecs/Dispatcher.h"
 #include "scene/PoolResortCommands.h"
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
-#include "ui/imgui_ext/InputQueue.h"
+#include "imgui_ext/InputQueue.h"
 #include "ui/tools/TableWindowFrame.h"
 
 struct ListWindowFixture : GuiFrameFixture {

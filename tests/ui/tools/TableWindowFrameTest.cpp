@@ -4,7 +4,7 @@
 #include "ui/tools/TableWindowFrame.h"
 
 #include "ListWindowFixture.h"
-#include "app/base/Notifications.h"
+#include "base/Notifications.h"
 #include "scene/Components.h"
 #include "scene/EntityHandle.h"
 #include "scene/atoms/AtomManager.h"

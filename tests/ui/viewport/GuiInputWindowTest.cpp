@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/ImGuiLayer.h"
-#include "ui/UserInterface.h"
+#include "ui/core/ImGuiLayer.h"
+#include "ui/core/UserInterface.h"
 #include "ui/viewport/InputController.h"
 #include "vulkan/VulkanTestHost.h"
 

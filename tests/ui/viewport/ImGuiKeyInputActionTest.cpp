@@ -6,7 +6,7 @@
 #include <imgui.h>
 #include <QKeyEvent>
 
-#include "ui/UserInterface.h"
+#include "ui/core/UserInterface.h"
 #include "ui/viewport/InputController.h"
 
 namespace UI = Tolmerand::UI;

@@ -7,8 +7,8 @@
 #include <QMouseEvent>
 
 #include "render/RenderView.h"
-#include "ui/UserInterface.h"
-#include "ui/imgui_ext/InputQueue.h"
+#include "ui/core/UserInterface.h"
+#include "imgui_ext/InputQueue.h"
 #include "ui/viewport/InputController.h"
 #include "vulkan/VulkanContext.h"
 

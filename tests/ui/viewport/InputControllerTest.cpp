@@ -7,7 +7,7 @@
 #include <QMouseEvent>  // QMouseEvent, QWheelEvent, QKeyEvent
 
 #include "MouseHostFixture.h"
-#include "ui/UserInterface.h"
+#include "ui/core/UserInterface.h"
 #include "vulkan/VulkanContext.h"
 #include "vulkan/VulkanWindow.h"
 

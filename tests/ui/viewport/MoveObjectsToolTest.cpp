@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "ObjectToolFixture.h"
-#include "crystal/kernel/SpaceGroupData.h"
-#include "crystal/kernel/SymmetryOperation.h"
+#include "kernel/crystal/SpaceGroupData.h"
+#include "kernel/crystal/SymmetryOperation.h"
 #include "scene/axes/AxesEntity.h"
 #include "scene/boxes/BoxEntity.h"
 #include "io/import/FormatReader.h"

@@ -23,7 +23,7 @@
 #include "scene/atoms/AtomEntity.h"
 #include "scene/atoms/AtomManager.h"
 #include "scene/contexts/StructureContexts.h"
-#include "scene/history/UndoHistory.h"
+#include "history/UndoHistory.h"
 
 namespace viewporttest {
 

@@ -8,7 +8,7 @@
 #include "MouseHostFixture.h"
 #include "../mainframe/ViewportFixture.h"
 #include "actions/events/UndoEvents.h"
-#include "ui/UserInterface.h"
+#include "ui/core/UserInterface.h"
 #include "ui/viewport/InputController.h"
 #include "vulkan/VulkanContext.h"
 #include "vulkan/VulkanWindow.h"

@@ -1,6 +1,6 @@
 // The GLB writer. The JSON chunk is written as text directly: a model of a million shapes would
 // cost several times its size as a JSON tree.
-#include "io/model3d/GlbWriter.h"
+#include "io/document/model3d/GlbWriter.h"
 
 #include <algorithm>  // std::clamp
 #include <cmath>    // std::isfinite
@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>  // fmt::format_to
 
-#include "io/model3d/UnitMesh.h"  // unitSphereMesh, unitCylinderMesh
+#include "io/document/model3d/UnitMesh.h"  // unitSphereMesh, unitCylinderMesh
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>  // the byte limit
 #include <vector>   // the file's bytes
 
-#include "io/model3d/Model3dScene.h"  // Model3dScene, Model3dStatus, kModel3dMaxBytes
+#include "io/document/model3d/Model3dScene.h"  // Model3dScene, Model3dStatus, kModel3dMaxBytes
 
 // The fewest bytes a shape's node takes in the JSON chunk: the collector's early refusal.
 inline constexpr std::uint64_t kGlbMinimumBytesPerShape = 48;

@@ -1,11 +1,11 @@
 // Format choice and the collect-and-write entry of the 3D model writers.
-#include "io/model3d/Model3dFormat.h"
+#include "io/document/model3d/Model3dFormat.h"
 
 #include <cctype>  // std::tolower
 #include <string>  // lower-case copies
 
-#include "io/model3d/GlbWriter.h"   // writeGlb
-#include "io/model3d/UsdaWriter.h"  // writeUsda
+#include "io/document/model3d/GlbWriter.h"   // writeGlb
+#include "io/document/model3d/UsdaWriter.h"  // writeUsda
 
 namespace {
 

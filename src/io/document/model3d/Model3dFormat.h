@@ -6,7 +6,7 @@
 #include <string_view>  // paths, name filters
 #include <vector>       // the file's bytes
 
-#include "io/model3d/Model3dScene.h"  // Model3dStatus, kModel3dMaxBytes
+#include "io/document/model3d/Model3dScene.h"  // Model3dStatus, kModel3dMaxBytes
 
 class Structure;
 

@@ -1,5 +1,5 @@
 // Collecting the drawn atoms and bonds of a structure into a Model3dScene.
-#include "io/model3d/Model3dScene.h"
+#include "io/document/model3d/Model3dScene.h"
 
 #include <algorithm>      // std::clamp
 #include <cmath>          // std::sqrt, std::fabs, std::pow

@@ -1,7 +1,7 @@
 // The scene of a structure as the renderer draws it, reduced to what a 3D model file holds: one
 // sphere per visible atom and one cylinder (or two coloured halves) per visible bond, each with
 // its name, placement and colour. The GLB and USDA writers read it.
-// Layering: io/model3d/ may use io/document/ and what it uses (src/Layers.txt), never the renderer.
+// Layering: io/document/model3d/ may use io/document/ and what it uses (src/Layers.txt), never the renderer.
 #pragma once
 
 #include <cstdint>  // sizes, colour indices

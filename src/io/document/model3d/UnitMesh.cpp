@@ -1,5 +1,5 @@
 // The unit sphere and cylinder meshes of the GLB writer.
-#include "io/model3d/UnitMesh.h"
+#include "io/document/model3d/UnitMesh.h"
 
 #include <algorithm>  // std::min, std::max
 #include <cmath>      // std::cos, std::sin

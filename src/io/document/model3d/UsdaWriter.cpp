@@ -1,5 +1,5 @@
 // The USDA writer.
-#include "io/model3d/UsdaWriter.h"
+#include "io/document/model3d/UsdaWriter.h"
 
 #include <algorithm>      // std::min
 #include <cmath>          // std::isfinite, std::fabs

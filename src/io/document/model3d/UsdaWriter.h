@@ -6,7 +6,7 @@
 #include <string>   // prim names
 #include <vector>   // the file's bytes
 
-#include "io/model3d/Model3dScene.h"  // Model3dScene, Model3dStatus, kModel3dMaxBytes
+#include "io/document/model3d/Model3dScene.h"  // Model3dScene, Model3dStatus, kModel3dMaxBytes
 
 // The fewest bytes a shape's prim takes: the collector's early refusal.
 inline constexpr std::uint64_t kUsdaMinimumBytesPerShape = 160;

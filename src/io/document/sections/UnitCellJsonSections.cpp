@@ -6,8 +6,8 @@
 #include <numbers>       // std::numbers::pi
 #include <shared_mutex>  // std::shared_lock
 
-#include "crystal/kernel/SpaceGroupData.h"      // setSpaceGroup
-#include "crystal/kernel/SymmetryOperation.h"   // symmetryOperationToText
+#include "kernel/crystal/SpaceGroupData.h"      // setSpaceGroup
+#include "kernel/crystal/SymmetryOperation.h"   // symmetryOperationToText
 #include "scene/JsonEncoding.h"          // vec3dFromJson, roundDecimals
 #include "scene/contexts/CellParametersText.h" // cellParametersText
 #include "scene/Structure.h"             // Structure

@@ -22,14 +22,14 @@
 #include <mutex>          // std::unique_lock on the structure lock
 #include <unordered_map>  // site hashes
 
-#include "crystal/kernel/HermannMauguin.h"   // parseHermannMauguin
+#include "kernel/crystal/HermannMauguin.h"   // parseHermannMauguin
 #include "crystal/LargeDisplacementCommand.h"  // LargeDisplacementCommand
-#include "crystal/kernel/SpaceGroupData.h"   // setSpaceGroup, setSpaceGroupFromOperations
-#include "crystal/kernel/SpaceGroupTable.h"  // spaceGroupTable, findSettingWithOperations
-#include "crystal/kernel/SymmetryOperation.h"  // parseSymmetryOperation, symmetryOperationsEqual
+#include "kernel/crystal/SpaceGroupData.h"   // setSpaceGroup, setSpaceGroupFromOperations
+#include "kernel/crystal/SpaceGroupTable.h"  // spaceGroupTable, findSettingWithOperations
+#include "kernel/crystal/SymmetryOperation.h"  // parseSymmetryOperation, symmetryOperationsEqual
 #include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "scene/contexts/CellParametersText.h" // cellParametersText
-#include "crystal/kernel/WyckoffMatcher.h"   // sitesCoincide
+#include "kernel/crystal/WyckoffMatcher.h"   // sitesCoincide
 #include "io/import/cif/CifScanner.h"     // scanCif
 #include "io/import/cif/CifSyntax.h"      // parseValueWithEsd, findLoopColumn
 #include "io/import/ReaderText.h"     // toValidUtf8

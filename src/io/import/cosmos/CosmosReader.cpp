@@ -15,7 +15,7 @@
 
 #include "chemistry/BondDetermination.h"    // BondCandidate
 #include "chemistry/BondManager.h"          // BondManager::createBonds
-#include "crystal/kernel/SpaceGroupData.h"         // setSpaceGroup
+#include "kernel/crystal/SpaceGroupData.h"         // setSpaceGroup
 #include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "io/import/cosmos/CosmosSpaceGroupTable.h" // findCosmosSpaceGroup
 #include "io/import/ReaderText.h"           // toValidUtf8

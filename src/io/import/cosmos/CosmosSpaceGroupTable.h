@@ -6,7 +6,7 @@
 #include <span>         // the table
 #include <string_view>  // symbols
 
-#include "crystal/kernel/SpaceGroupTable.h"  // SpaceGroupCode
+#include "kernel/crystal/SpaceGroupTable.h"  // SpaceGroupCode
 
 struct CosmosSpaceGroupRow
 {

@@ -16,7 +16,7 @@
 #include <fmt/format.h>   // label texts and tags
 
 #include "chemistry/BondManager.h"               // BondManager, BondEntity
-#include "crystal/kernel/LinearAlgebra.h"        // Mat3f
+#include "kernel/crystal/LinearAlgebra.h"        // Mat3f
 #include "scene/PoolResortCommands.h"     // sortPoolsIfRequested
 #include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "scene/JsonEncoding.h"           // unpackRgba8

@@ -12,12 +12,12 @@
 #include <shared_mutex>   // std::shared_lock
 #include <unordered_map>  // look-up maps
 
-#include "crystal/kernel/CellParameters.h"           // cellVolumeWithUncertainty
-#include "crystal/kernel/DisplacementTensor.h"       // equivalentIsotropicDisplacement
+#include "kernel/crystal/CellParameters.h"           // cellVolumeWithUncertainty
+#include "kernel/crystal/DisplacementTensor.h"       // equivalentIsotropicDisplacement
 #include "scene/tables/CellTupleIndex.h"      // rebuildCellTupleIndex
 #include "scene/PoolResortCommands.h"         // sortPoolsIfRequested
-#include "crystal/kernel/SpaceGroupData.h"           // setSpaceGroup
-#include "crystal/kernel/SpaceGroupTable.h"          // spaceGroupTable, findSpaceGroupSetting
+#include "kernel/crystal/SpaceGroupData.h"           // setSpaceGroup
+#include "kernel/crystal/SpaceGroupTable.h"          // spaceGroupTable, findSpaceGroupSetting
 #include "scene/contexts/UnitCellContext.h"   // Scene::UnitCellContext
 #include "chemistry/ExpandAsymmetricUnitCommand.h" // ExpandAsymmetricUnitCommand
 #include "crystal/WyckoffAssignment.h"        // AssignWyckoffPositionsCommand

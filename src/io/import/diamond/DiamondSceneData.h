@@ -12,7 +12,7 @@
 #include <type_traits>                  // field types
 #include <vector>                       // lists
 
-#include "crystal/kernel/SymmetryOperation.h"  // SymmetryOperation
+#include "kernel/crystal/SymmetryOperation.h"  // SymmetryOperation
 #include "ecs/Entity.h"                 // entt::entity
 
 template<std::size_t N>

@@ -5,7 +5,7 @@
 #include <algorithm>  // std::lower_bound
 #include <array>      // the tables
 
-#include "crystal/kernel/SpaceGroupTable.h"  // findSpaceGroupSetting, LatticeCentring
+#include "kernel/crystal/SpaceGroupTable.h"  // findSpaceGroupSetting, LatticeCentring
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstring>    // std::memcpy
 #include <string>     // texts
 
-#include "crystal/kernel/SymmetryOperation.h"        // transformPoint
+#include "kernel/crystal/SymmetryOperation.h"        // transformPoint
 #include "io/import/diamond/DiamondReader.h"          // DiamondReader, windows1252ToUtf8
 #include "io/import/diamond/DiamondSceneBuilder.h"    // buildSceneFromDsf2
 #include "io/import/diamond/DiamondSpaceGroupCodes.h" // findDiamondSpaceGroupCode

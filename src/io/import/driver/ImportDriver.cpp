@@ -18,7 +18,7 @@
 #include "scene/contexts/StructureContexts.h"  // isValidPeriodicCell
 #include "scene/Structure.h"            // Structure
 #include "scene/StructureList.h"        // StructureList
-#include "app/base/MemoryHeadroom.h"     // memoryFits
+#include "base/MemoryHeadroom.h"     // memoryFits
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <utility>   // std::move
 #include <vector>    // the starting atoms
 
-#include "app/base/Notifications.h"        // addNotification
+#include "base/Notifications.h"        // addNotification
 #include "chemistry/FragmentCompletion.h"  // CompleteFragmentsCommand
 #include "scene/tables/CellTupleIndex.h" // rebuildCellTupleIndex
 #include "crystal/FillCellRangeCommand.h"  // FillCellRangeCommand, estimateFill

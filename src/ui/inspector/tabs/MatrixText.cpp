@@ -4,7 +4,7 @@
 #include <imgui.h>                           // the popup
 
 #include "actions/ClipboardAccess.h"         // ClipboardAccess
-#include "ui/imgui_ext/TextHeadings.h"       // drawText
+#include "imgui_ext/TextHeadings.h"       // drawText
 #include "ui/properties/PropertyContext.h"   // PropertyContext
 
 namespace Tolmerand::UI {

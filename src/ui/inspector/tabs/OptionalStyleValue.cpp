@@ -2,7 +2,7 @@
 
 #include <imgui.h>         // the check box and the slider
 
-#include "ui/Widgets.h"    // hoverTooltip, iconButtonWidth
+#include "ui/core/Widgets.h"    // hoverTooltip, iconButtonWidth
 
 namespace Tolmerand::UI {
 

@@ -15,8 +15,8 @@
 #include "scene/contexts/SceneContext.h"       // Scene::SceneContext
 #include "scene/contexts/StructureContexts.h"  // getSceneContext
 #include "settings/RendererSettings.h"         // rendererSettings, the presets
-#include "ui/SharedMenus.h"                    // surfaceColorPresetsMenu
-#include "ui/Widgets.h"                        // hoverTooltip, iconButtonWidth
+#include "ui/core/SharedMenus.h"                    // surfaceColorPresetsMenu
+#include "ui/core/Widgets.h"                        // hoverTooltip, iconButtonWidth
 #include "ui/properties/TypedPropertyRow.h"    // the row classes
 
 namespace Tolmerand::UI {

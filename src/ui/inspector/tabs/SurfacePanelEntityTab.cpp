@@ -15,8 +15,8 @@
 #include "scene/Structure.h"                   // Structure
 #include "scene/surfaces/SurfaceEntity.h"      // SurfaceEntity
 #include "settings/RendererSettings.h"         // rendererSettings (the colour presets)
-#include "ui/SharedMenus.h"                    // surfaceColorPresetsMenu
-#include "ui/Widgets.h"                        // inputVector3d, hoverTooltip, iconButtonWidth
+#include "ui/core/SharedMenus.h"                    // surfaceColorPresetsMenu
+#include "ui/core/Widgets.h"                        // inputVector3d, hoverTooltip, iconButtonWidth
 #include "ui/inspector/tabs/OptionalStyleValue.h" // OptionalStyleValues, makeOptionalSliderRow
 #include "ui/properties/CopyPasteRow.h"        // CopyPasteRow
 #include "ui/properties/TextRow.h"             // makeNameRow, makeNoteRow

@@ -5,11 +5,11 @@
 #include <imgui.h>                                 // tables and fields
 #include <shared_mutex>                            // std::shared_lock
 
-#include "crystal/kernel/SymmetryOperationKind.h"  // classifySymmetryOperation, symmetryOperationName
+#include "kernel/crystal/SymmetryOperationKind.h"  // classifySymmetryOperation, symmetryOperationName
 #include "scene/Structure.h"                       // Structure
 #include "scene/contexts/StructureContexts.h"      // getUnitCellContext, isValidPeriodicCell
 #include "scene/contexts/UnitCellContext.h"        // Scene::UnitCellContext
-#include "ui/Widgets.h"                            // inputVector3d, readOnlyMarkerWidth, verticalSpacing
+#include "ui/core/Widgets.h"                            // inputVector3d, readOnlyMarkerWidth, verticalSpacing
 #include "ui/inspector/tabs/MatrixText.h"          // drawCopyMatrixPopup
 #include "ui/properties/TextRow.h"                 // TextRow
 

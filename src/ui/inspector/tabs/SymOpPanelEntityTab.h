@@ -7,7 +7,7 @@
 #include <cstdint>                             // selectedOperation
 #include <string>                              // texts
 
-#include "crystal/kernel/SymmetryOperation.h"  // SymmetryOperation
+#include "kernel/crystal/SymmetryOperation.h"  // SymmetryOperation
 #include "ui/properties/EntityTab.h"           // EntityTab
 #include "ui/properties/PropertyContext.h"     // PropertyContext
 

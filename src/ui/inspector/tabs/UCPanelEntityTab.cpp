@@ -7,13 +7,13 @@
 #include <shared_mutex>                        // std::shared_lock
 #include <span>                                // the tables of rows
 
-#include "crystal/kernel/SpaceGroupTable.h"    // findSpaceGroupSetting
-#include "crystal/kernel/ValueWithEsd.h"       // formatValueWithEsd
+#include "kernel/crystal/SpaceGroupTable.h"    // findSpaceGroupSetting
+#include "kernel/crystal/ValueWithEsd.h"       // formatValueWithEsd
 #include "scene/Structure.h"                   // Structure
 #include "scene/contexts/MetadataContext.h"    // Scene::MetadataContext
 #include "scene/contexts/StructureContexts.h"  // getUnitCellContext, getMetadataContext
 #include "scene/contexts/UnitCellContext.h"    // Scene::UnitCellContext
-#include "ui/Widgets.h"                        // hoverTooltip, readOnlyMarkerWidth, iconButtonWidth
+#include "ui/core/Widgets.h"                        // hoverTooltip, readOnlyMarkerWidth, iconButtonWidth
 #include "ui/inspector/tabs/MatrixText.h"      // drawCopyMatrixPopup
 #include "ui/inspector/tabs/SpaceGroupFacts.h" // the facts of the setting
 #include "ui/properties/TextRow.h"             // TextRow, makeReadOnlyTextRow

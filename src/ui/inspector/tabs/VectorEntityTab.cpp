@@ -7,14 +7,14 @@
 #include <mutex>                                 // std::unique_lock
 #include <shared_mutex>                          // std::shared_lock
 
-#include "crystal/kernel/LinearAlgebra.h"        // vec3dNormalize
+#include "kernel/crystal/LinearAlgebra.h"        // vec3dNormalize
 #include "scene/Components.h"                    // the style components
 #include "scene/PoolResortCommands.h"            // requestPoolResort
 #include "scene/Structure.h"                     // Structure
 #include "scene/atoms/AtomEntity.h"              // AtomEntity::getElement
-#include "scene/history/UndoHistory.h"           // SnapshotKind
+#include "history/UndoHistory.h"           // SnapshotKind
 #include "scene/vectors/VectorEntity.h"          // VectorEntity, vectorStyleToJson, vectorStyleFromJson
-#include "ui/Widgets.h"                          // inputVector3d, hoverTooltip, iconButtonWidth
+#include "ui/core/Widgets.h"                          // inputVector3d, hoverTooltip, iconButtonWidth
 #include "ui/inspector/tabs/StylePanelEntityTab.h" // kVectorTypes, styleChoicePosition
 #include "ui/inspector/tabs/OptionalStyleValue.h" // OptionalStyleValues, makeOptionalSliderRow
 #include "ui/properties/StyleRow.h"              // StyleRow

@@ -15,7 +15,7 @@
 #include "scene/camera/CameraOperations.h"     // fitViewportToAspect, setAspectClamped, setOutlineWidthClamped
 #include "scene/contexts/SceneContext.h"       // redrawRequested
 #include "scene/contexts/StructureContexts.h"  // getSceneContext
-#include "ui/Widgets.h"                        // inputVector3f, hoverTooltip, iconButtonWidth, parseFloat, formatRatio
+#include "ui/core/Widgets.h"                        // inputVector3f, hoverTooltip, iconButtonWidth, parseFloat, formatRatio
 #include "ui/properties/TextRow.h"             // makeNameRow, makeNoteRow
 #include "ui/properties/TypedPropertyRow.h"    // the row classes
 

@@ -9,8 +9,8 @@
 #include "actions/events/ObjectCreationEvents.h"  // AddVectorEvent
 #include "scene/Structure.h"                      // Structure
 #include "scene/contexts/StructureContexts.h"     // getSceneContext
-#include "ui/ImGuiLayerKind.h"                    // ImGuiLayerKind
-#include "ui/Widgets.h"                           // hoverTooltip, inputVector3d
+#include "ui/core/ImGuiLayerKind.h"                    // ImGuiLayerKind
+#include "ui/core/Widgets.h"                           // hoverTooltip, inputVector3d
 #include "ui/mainframe/MainFrameContext.h"        // MainFrameContext
 #include "ui/mainframe/dialogs/DialogSupport.h"   // layout
 

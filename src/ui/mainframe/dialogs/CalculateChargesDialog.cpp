@@ -5,10 +5,10 @@
 #include <imgui.h>   // widgets
 
 #include "actions/events/AnalysisEvents.h"        // CalculateChargesEvent
-#include "app/documents/DocumentList.h"           // activeStructure
+#include "documents/DocumentList.h"           // activeStructure
 #include "scene/Structure.h"                      // Structure
-#include "ui/ImGuiLayerKind.h"                    // ImGuiLayerKind
-#include "ui/Widgets.h"                           // hoverTooltip
+#include "ui/core/ImGuiLayerKind.h"                    // ImGuiLayerKind
+#include "ui/core/Widgets.h"                           // hoverTooltip
 #include "ui/mainframe/MainFrameContext.h"        // MainFrameContext
 #include "ui/mainframe/dialogs/DialogSupport.h"   // layout
 

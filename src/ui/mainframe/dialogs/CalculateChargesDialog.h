@@ -4,7 +4,7 @@
 
 #include <cstdint>   // the method
 
-#include "ui/ToolDialog.h"   // ToolDialog
+#include "ui/core/ToolDialog.h"   // ToolDialog
 
 namespace Tolmerand::UI {
 

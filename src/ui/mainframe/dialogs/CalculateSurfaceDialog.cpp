@@ -3,11 +3,11 @@
 #include <imgui.h>   // widgets
 
 #include "actions/events/AnalysisEvents.h"        // CalculateSurfaceEvent
-#include "app/documents/DocumentList.h"           // activeStructure
-#include "crystal/kernel/CellParameters.h"        // CellParameters
+#include "documents/DocumentList.h"           // activeStructure
+#include "kernel/crystal/CellParameters.h"        // CellParameters
 #include "scene/Structure.h"                      // Structure
-#include "ui/ImGuiLayerKind.h"                    // ImGuiLayerKind
-#include "ui/Widgets.h"                           // hoverTooltip
+#include "ui/core/ImGuiLayerKind.h"                    // ImGuiLayerKind
+#include "ui/core/Widgets.h"                           // hoverTooltip
 #include "ui/mainframe/MainFrameContext.h"        // MainFrameContext
 #include "ui/mainframe/dialogs/DialogSupport.h"   // layout
 #include "ui/mainframe/dialogs/GridPointsNote.h"  // gridPointsNote, originDragField

@@ -4,7 +4,7 @@
 
 #include <cstdint>   // kinds and filters
 
-#include "ui/ToolDialog.h"   // ToolDialog
+#include "ui/core/ToolDialog.h"   // ToolDialog
 
 namespace Tolmerand::UI {
 

@@ -7,17 +7,17 @@
 #include <imgui.h>   // widgets
 
 #include "actions/events/ResultEvents.h"          // RecordUndoStepEvent
-#include "app/documents/DocumentList.h"           // activeStructure
+#include "documents/DocumentList.h"           // activeStructure
 #include "crystal/Inertia.h"                      // entitiesCentroidF
-#include "crystal/kernel/CellParameters.h"        // fractionalToCartesianF
+#include "kernel/crystal/CellParameters.h"        // fractionalToCartesianF
 #include "scene/Structure.h"                      // Structure
 #include "scene/camera/CameraEntity.h"            // CameraEntity
 #include "scene/camera/CameraManager.h"           // getActiveCamera
 #include "scene/contexts/StructureContexts.h"     // getUnitCellContext, isValidPeriodicCell
-#include "scene/history/UndoHistory.h"            // SnapshotKind
-#include "ui/ImGuiLayerKind.h"                    // ImGuiLayerKind
-#include "ui/Widgets.h"                           // hoverTooltip
-#include "ui/imgui_ext/TextHeadings.h"            // drawText, drawDisabledText
+#include "history/UndoHistory.h"            // SnapshotKind
+#include "ui/core/ImGuiLayerKind.h"                    // ImGuiLayerKind
+#include "ui/core/Widgets.h"                           // hoverTooltip
+#include "imgui_ext/TextHeadings.h"            // drawText, drawDisabledText
 #include "ui/mainframe/MainFrameContext.h"        // MainFrameContext
 #include "ui/mainframe/dialogs/DialogSupport.h"   // configureDialog, coordinateTable
 

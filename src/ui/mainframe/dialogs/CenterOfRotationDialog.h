@@ -6,7 +6,7 @@
 #include <cstdint>   // the method
 #include <memory>    // std::weak_ptr
 
-#include "ui/ToolDialog.h"   // ToolDialog
+#include "ui/core/ToolDialog.h"   // ToolDialog
 
 class Structure;
 

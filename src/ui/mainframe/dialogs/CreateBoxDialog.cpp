@@ -3,9 +3,9 @@
 #include <imgui.h>   // widgets
 
 #include "actions/events/ObjectCreationEvents.h"  // CreateBoxEvent
-#include "app/documents/DocumentList.h"           // activeStructure
+#include "documents/DocumentList.h"           // activeStructure
 #include "scene/Structure.h"                      // Structure
-#include "ui/ImGuiLayerKind.h"                    // ImGuiLayerKind
+#include "ui/core/ImGuiLayerKind.h"                    // ImGuiLayerKind
 #include "ui/mainframe/MainFrameContext.h"        // MainFrameContext
 #include "ui/mainframe/dialogs/DialogSupport.h"   // layout
 

@@ -7,12 +7,12 @@
 #include <imgui.h>       // widgets
 
 #include "actions/events/AnalysisEvents.h"          // DetermineBondsEvent
-#include "app/documents/DocumentList.h"             // activeStructure
+#include "documents/DocumentList.h"             // activeStructure
 #include "scene/Structure.h"                        // Structure
 #include "scene/contexts/StructureContexts.h"       // getBondDeterminationSettings
-#include "ui/ImGuiLayerKind.h"                      // ImGuiLayerKind
-#include "ui/Widgets.h"                             // hoverTooltip
-#include "ui/imgui_ext/TextHeadings.h"              // drawText
+#include "ui/core/ImGuiLayerKind.h"                      // ImGuiLayerKind
+#include "ui/core/Widgets.h"                             // hoverTooltip
+#include "imgui_ext/TextHeadings.h"              // drawText
 #include "ui/mainframe/MainFrameContext.h"          // MainFrameContext
 #include "ui/mainframe/dialogs/DialogSupport.h"     // iconText, configureDialog
 #include "ui/mainframe/Icons.h"                     // kCheckCircle

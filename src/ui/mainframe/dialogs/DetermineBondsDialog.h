@@ -3,7 +3,7 @@
 #pragma once
 
 #include "settings/BondDeterminationSettings.h"   // Scene::BondDeterminationSettings
-#include "ui/ToolDialog.h"                        // ToolDialog
+#include "ui/core/ToolDialog.h"                        // ToolDialog
 
 namespace Tolmerand::UI {
 

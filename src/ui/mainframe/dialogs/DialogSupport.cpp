@@ -7,12 +7,12 @@
 #include <mutex>           // std::lock_guard
 #include <shared_mutex>    // std::shared_lock
 
-#include "app/documents/DocumentList.h"       // hasStructures, activeStructure
-#include "crystal/kernel/CellParameters.h"    // CellParameters
+#include "documents/DocumentList.h"       // hasStructures, activeStructure
+#include "kernel/crystal/CellParameters.h"    // CellParameters
 #include "scene/Structure.h"                  // Structure
 #include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, getUnitCellContext
-#include "ui/Widgets.h"                        // hoverTooltip
-#include "ui/imgui_ext/TextHeadings.h"         // drawText
+#include "ui/core/Widgets.h"                        // hoverTooltip
+#include "imgui_ext/TextHeadings.h"         // drawText
 #include "ui/mainframe/Icons.h"               // kCheckCircle
 
 namespace Tolmerand::UI {

@@ -10,8 +10,8 @@
 #include <string_view>  // labels
 
 #include "scene/EntityLists.h"   // EntityLists::List
-#include "ui/ImGuiLayer.h"       // ImGuiLayer, ImGuiLayerStack
-#include "ui/ToolDialog.h"       // ToolDialog
+#include "ui/core/ImGuiLayer.h"       // ImGuiLayer, ImGuiLayerStack
+#include "ui/core/ToolDialog.h"       // ToolDialog
 
 class DocumentList;
 class Structure;

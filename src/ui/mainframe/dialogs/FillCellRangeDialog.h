@@ -5,7 +5,7 @@
 #include <array>    // a range to start from
 
 #include "crystal/FillCellRangeCommand.h"   // FillEstimate, estimateFill, kMaximumFillAtoms
-#include "ui/ToolDialog.h"                  // ToolDialog
+#include "ui/core/ToolDialog.h"                  // ToolDialog
 
 namespace Tolmerand::UI {
 

@@ -7,8 +7,8 @@
 #include <fmt/format.h>   // the note
 #include <imgui.h>        // widgets
 
-#include "crystal/kernel/CellParameters.h"   // CellParameters
-#include "ui/ToolDialog.h"                   // ToolDialog
+#include "kernel/crystal/CellParameters.h"   // CellParameters
+#include "ui/core/ToolDialog.h"                   // ToolDialog
 #include "ui/mainframe/dialogs/DialogSupport.h"   // listEmpty
 
 namespace Tolmerand::UI {

@@ -3,7 +3,7 @@
 #include <algorithm>   // std::all_of
 #include <imgui.h>     // widgets
 
-#include "ui/ImGuiLayerKind.h"                    // ImGuiLayerKind
+#include "ui/core/ImGuiLayerKind.h"                    // ImGuiLayerKind
 #include "ui/mainframe/MainFrameContext.h"        // MainFrameContext
 #include "ui/mainframe/dialogs/DialogSupport.h"   // layout, openOrFocus
 

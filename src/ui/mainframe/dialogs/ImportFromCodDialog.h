@@ -6,7 +6,7 @@
 #include <string>       // the identifier
 #include <string_view>  // isCodIdentifier
 
-#include "ui/ToolDialog.h"   // ToolDialog
+#include "ui/core/ToolDialog.h"   // ToolDialog
 
 struct Document;
 

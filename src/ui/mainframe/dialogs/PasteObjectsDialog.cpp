@@ -8,8 +8,8 @@
 #include "actions/commands/ObjectCreationCommands.h"   // fractionalToCartesianDouble
 #include "scene/Structure.h"                          // Structure
 #include "scene/contexts/StructureContexts.h"         // getUnitCellContext, isValidPeriodicCell
-#include "ui/ImGuiLayerKind.h"                        // ImGuiLayerKind
-#include "ui/Widgets.h"                               // axisMarker, vectorFieldWidth
+#include "ui/core/ImGuiLayerKind.h"                        // ImGuiLayerKind
+#include "ui/core/Widgets.h"                               // axisMarker, vectorFieldWidth
 #include "ui/mainframe/MainFrameContext.h"            // MainFrameContext
 #include "ui/mainframe/dialogs/DialogSupport.h"       // layout
 

@@ -6,7 +6,7 @@
 #include <memory>    // std::weak_ptr
 
 #include "actions/events/ClipboardEvents.h"   // PasteOptions
-#include "ui/ToolDialog.h"                    // ToolDialog
+#include "ui/core/ToolDialog.h"                    // ToolDialog
 
 class Structure;
 namespace Scene {

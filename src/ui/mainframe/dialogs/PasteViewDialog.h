@@ -5,7 +5,7 @@
 #include <cstdint>   // the camera entity
 #include <memory>    // std::weak_ptr
 
-#include "ui/ToolDialog.h"   // ToolDialog
+#include "ui/core/ToolDialog.h"   // ToolDialog
 
 class Structure;
 

@@ -3,8 +3,8 @@
 #include <imgui.h>   // widgets
 
 #include "actions/events/SelectionEvents.h"       // SelectByValueEvent
-#include "app/documents/DocumentList.h"           // activeStructure
-#include "ui/ImGuiLayerKind.h"                    // ImGuiLayerKind
+#include "documents/DocumentList.h"           // activeStructure
+#include "ui/core/ImGuiLayerKind.h"                    // ImGuiLayerKind
 #include "ui/mainframe/MainFrameContext.h"        // MainFrameContext
 #include "ui/mainframe/dialogs/DialogSupport.h"   // layout
 

@@ -6,14 +6,14 @@
 #include <imgui.h>   // widgets
 
 #include "actions/events/CameraEvents.h"          // ViewAlongAxisEvent
-#include "app/documents/DocumentList.h"           // activeStructure
-#include "crystal/kernel/CellParameters.h"        // CellMatrices
+#include "documents/DocumentList.h"           // activeStructure
+#include "kernel/crystal/CellParameters.h"        // CellMatrices
 #include "scene/Structure.h"                      // Structure
 #include "scene/camera/CameraMath.h"              // viewRotationForDirection, viewRotationForPlane
 #include "scene/contexts/StructureContexts.h"     // getUnitCellContext
-#include "ui/ImGuiLayerKind.h"                    // ImGuiLayerKind
-#include "ui/Widgets.h"                           // hoverTooltip
-#include "ui/imgui_ext/TextHeadings.h"            // drawText
+#include "ui/core/ImGuiLayerKind.h"                    // ImGuiLayerKind
+#include "ui/core/Widgets.h"                           // hoverTooltip
+#include "imgui_ext/TextHeadings.h"            // drawText
 #include "ui/mainframe/Icons.h"                   // kCheckCircle
 #include "ui/mainframe/MainFrameContext.h"        // MainFrameContext
 #include "ui/mainframe/MenuPosters.h"             // postViewAlongAxis

@@ -7,8 +7,8 @@
 #include <memory>    // std::weak_ptr
 #include <optional>  // no rotation without a cell
 
-#include "crystal/kernel/LinearAlgebra.h"   // Vec3f, Mat3f
-#include "ui/ToolDialog.h"                  // ToolDialog
+#include "kernel/crystal/LinearAlgebra.h"   // Vec3f, Mat3f
+#include "ui/core/ToolDialog.h"                  // ToolDialog
 
 class Structure;
 struct CellMatrices;

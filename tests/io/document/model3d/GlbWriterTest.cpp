@@ -1,6 +1,6 @@
 // GLB files of small structures: header and chunks, the JSON chunk's nodes, accessors and
 // buffer, the sphere's vertices in the binary chunk; the size limit.
-#include "io/model3d/GlbWriter.h"
+#include "io/document/model3d/GlbWriter.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "io/model3d/Model3dFixture.h"
+#include "io/document/model3d/Model3dFixture.h"
 
 using namespace model3dtest;
 using nlohmann::json;

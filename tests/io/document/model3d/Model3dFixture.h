@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "../../scene/SceneFixture.h"
+#include "scene/SceneFixture.h"
 #include "chemistry/BondManager.h"
 #include "scene/atoms/AtomEntity.h"
 

@@ -1,9 +1,9 @@
 // The format of a chosen file, and the collect-and-write entry.
-#include "io/model3d/Model3dFormat.h"
+#include "io/document/model3d/Model3dFormat.h"
 
 #include <gtest/gtest.h>
 
-#include "io/model3d/Model3dFixture.h"
+#include "io/document/model3d/Model3dFixture.h"
 
 TEST(Model3dFormat, ChosenByExtensionThenFilter)
 {

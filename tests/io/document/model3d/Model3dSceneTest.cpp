@@ -1,5 +1,5 @@
 // Collecting the drawn shapes of small structures; the placement of a shape from a model matrix.
-#include "io/model3d/Model3dScene.h"
+#include "io/document/model3d/Model3dScene.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <functional>
 #include <mutex>
 
-#include "io/model3d/Model3dFixture.h"
+#include "io/document/model3d/Model3dFixture.h"
 #include "scene/bonds/BondComponents.h"
 #include "scene/contexts/StructureContexts.h"
 

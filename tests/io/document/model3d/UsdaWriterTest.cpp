@@ -1,6 +1,6 @@
 // USDA text of small structures: the layer's metadata, prim counts, a sphere's radius and
 // translation, unique prim names; the size limit.
-#include "io/model3d/UsdaWriter.h"
+#include "io/document/model3d/UsdaWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/TextLines.h"
-#include "io/model3d/Model3dFixture.h"
+#include "io/document/model3d/Model3dFixture.h"
 
 using namespace model3dtest;
 

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "chemistry/BondManager.h"
-#include "crystal/kernel/SpaceGroupTable.h"
+#include "kernel/crystal/SpaceGroupTable.h"
 #include "io/import/cosmos/CosmosReader.h"
 #include "io/import/cosmos/CosmosSpaceGroupTable.h"
 #include "io/import/driver/ImportDriver.h"

@@ -10,7 +10,7 @@
 
 #include "DiamondTestBytes.h"
 #include "io/import/ReaderTestSupport.h"
-#include "crystal/kernel/SpaceGroupTable.h"
+#include "kernel/crystal/SpaceGroupTable.h"
 #include "io/import/diamond/DiamondReader.h"
 #include "scene/boxes/BoxEntity.h"
 #include "scene/bonds/BondEntity.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/base/Notifications.h"
+#include "base/Notifications.h"
 #include "chemistry/MoleculeList.h"
 #include "common/AddressSpaceLimit.h"
 #include "chemistry/PeriodicConnectivity.h"

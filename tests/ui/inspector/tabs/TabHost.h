@@ -12,11 +12,11 @@
 
 #include "app/services/ApplicationPlatformServices.h"
 #include "common/ScopedEnvironment.h"  // ScopedEnvironment
-#include "crystal/kernel/CellParameters.h"
-#include "crystal/kernel/SpaceGroupData.h"
+#include "kernel/crystal/CellParameters.h"
+#include "kernel/crystal/SpaceGroupData.h"
 #include "scene/contexts/StructureContexts.h"
 #include "scene/contexts/UnitCellContext.h"
-#include "scene/history/UndoHistory.h"
+#include "history/UndoHistory.h"
 #include "ui/properties/PropertyHost.h"
 
 namespace tabs_test {

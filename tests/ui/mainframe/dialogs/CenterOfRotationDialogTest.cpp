@@ -9,7 +9,7 @@
 #include "actions/events/ResultEvents.h"
 #include "scene/camera/CameraEntity.h"
 #include "scene/camera/CameraManager.h"
-#include "scene/history/UndoHistory.h"
+#include "history/UndoHistory.h"
 
 using namespace Tolmerand::UI;
 using dialog_test::DialogFrame;

@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "../MainFrameFixture.h"
-#include "app/documents/Document.h"
-#include "crystal/kernel/CellParameters.h"
-#include "crystal/kernel/SpaceGroupData.h"
+#include "documents/Document.h"
+#include "kernel/crystal/CellParameters.h"
+#include "kernel/crystal/SpaceGroupData.h"
 #include "scene/Structure.h"
 #include "scene/StructureCreationFlags.h"
 #include "scene/StructureList.h"
 #include "scene/atoms/AtomKind.h"
 #include "scene/contexts/StructureContexts.h"
-#include "ui/ToolDialog.h"
+#include "ui/core/ToolDialog.h"
 
 namespace dialog_test {
 

@@ -6,7 +6,7 @@
 #include "actions/StandInActionServices.h"
 #include "actions/commands/ClipboardCommands.h"
 #include "actions/events/ClipboardEvents.h"
-#include "ui/ImGuiLayerKind.h"
+#include "ui/core/ImGuiLayerKind.h"
 #include "ui/mainframe/MainWindowServices.h"
 
 using namespace Tolmerand::UI;

@@ -1,0 +1,2 @@
+#pragma once
+// A library inside another library's folder.
