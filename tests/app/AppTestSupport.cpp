@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -381,6 +382,31 @@ void ensureQtApplication()
     // may already be gone.
     static QApplication* app = new QApplication(argc, argv);
     (void)app;
+}
+
+double cpuSeconds(int pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));  // the name may hold blanks
+    std::string field;
+    double ticks = 0.0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15)
+            ticks += std::stod(field);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+bool waitUntilQuiet(int pid, double share, int timeoutSeconds, int windowSeconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const double before = cpuSeconds(pid);
+        std::this_thread::sleep_for(std::chrono::seconds(windowSeconds));
+        if (cpuSeconds(pid) - before < share * windowSeconds)
+            return true;
+    }
+    return false;
 }
 
 std::string quorvinPath()

@@ -72,6 +72,13 @@ std::filesystem::path programLogPath();
 bool waitForLog(const std::string& part, std::size_t count, int timeoutSeconds);
 bool waitForLog(const std::filesystem::path& log, const std::string& part, std::size_t count, int timeoutSeconds);
 
+// User plus system CPU time of a process, in seconds.
+double cpuSeconds(int pid);
+// Waits until a stretch of `windowSeconds` passes in which the process uses less than `share` of
+// one core (a large structure goes on drawing its first frames for a while after the first
+// image); false when none does within `timeoutSeconds`.
+bool waitUntilQuiet(int pid, double share, int timeoutSeconds, int windowSeconds = 1);
+
 // One QApplication for the process: on the test display when there is one, else on the
 // offscreen platform (chosen by argument, so that child programs do not inherit it).
 void ensureQtApplication();

@@ -8,13 +8,10 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <thread>
 
 #include <signal.h>  // kill, SIGTERM
-#include <unistd.h>  // sysconf
 
 namespace fs = std::filesystem;
 using app_test::quorvinPath;
@@ -46,33 +43,6 @@ fs::path logPath()
 fs::path settingsPath()
 {
     return userRoot() / "Config" / "Quorvin.ini";
-}
-
-// User plus system CPU time of a process, in seconds.
-double cpuSeconds(int pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));  // the name may hold blanks
-    std::string field;
-    double ticks = 0.0;
-    for (int i = 3; i <= 15 && fields >> field; ++i)
-        if (i == 14 || i == 15)
-            ticks += std::stod(field);
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// Waits until a second passes in which the process uses less than `share` of one core.
-bool waitUntilQuiet(int pid, double share, int timeoutSeconds)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        const double before = cpuSeconds(pid);
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        if (cpuSeconds(pid) - before < share)
-            return true;
-    }
-    return false;
 }
 
 // Copies of a small fixture under distinct names: each opens as its own document.
@@ -181,11 +151,11 @@ TEST(Program, IdleWithAStructureOpenUsesAlmostNoProcessorTime)
         runProgram(quorvinPath(), {"--software-GPU", file}, softwareGpu(), {}, 150, [&](int pid) {
             watcher = std::thread([pid, &used, &shown, &quiet] {
                 shown = waitForLog("First image of", 1, 60);
-                quiet = shown && waitUntilQuiet(pid, kBound, 60);
+                quiet = shown && app_test::waitUntilQuiet(pid, kBound, 60);
                 if (quiet) {
-                    const double before = cpuSeconds(pid);
+                    const double before = app_test::cpuSeconds(pid);
                     std::this_thread::sleep_for(std::chrono::seconds(4));
-                    used = (cpuSeconds(pid) - before) / 4.0;
+                    used = (app_test::cpuSeconds(pid) - before) / 4.0;
                 }
                 app_test::windowsOfProcess(pid, 5, true);
             });
@@ -244,7 +214,7 @@ TEST(Program, ClosesWithinTwoSecondsWithTwentyStructuresOpen)
     const app_test::ChildResult result = runProgram(quorvinPath(), args, softwareGpu(), {}, 180, [&](int pid) {
         closer = std::thread([pid, &hidden, &asked, &settled] {
             settled = waitForLog("Opened file", 20, 90) && waitForLog("First image of", 1, 60)
-                && waitUntilQuiet(pid, 0.25, 60);
+                && app_test::waitUntilQuiet(pid, 0.25, 60);
             hidden = app_test::closeAndTimeUntilHidden(pid, 5, 30);
             asked = std::chrono::steady_clock::now() - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                           std::chrono::duration<double>(std::max(hidden, 0.0)));

@@ -22,8 +22,6 @@
 #include <string>
 #include <thread>
 
-#include <unistd.h>
-
 namespace fs = std::filesystem;
 using app_test::pause;
 using app_test::xdotool;
@@ -63,31 +61,6 @@ bool saveDialogShown()
     return found;
 }
 
-// The processor time the process has used, in clock ticks (user + system).
-long cpuTicks(int pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string field;
-    long ticks = 0;
-    for (int i = 1; i <= 15 && stat >> field; ++i)
-        if (i == 14 || i == 15)
-            ticks += std::atol(field.c_str());
-    return ticks;
-}
-
-// Waits (at most `limit` seconds) until the process has used less than a fifth of a core over
-// 2 s: a large structure goes on drawing its first frames for a while after the first image.
-void waitUntilQuiet(int pid, double limit)
-{
-    const long perSecond = ::sysconf(_SC_CLK_TCK);
-    for (double waited = 0; waited < limit; waited += 2) {
-        const long before = cpuTicks(pid);
-        pause(2);
-        if (5 * (cpuTicks(pid) - before) < 2 * perSecond)
-            return;
-    }
-}
-
 // An XYZ grid of carbon atoms 1.5 Å apart.
 std::string carbonGrid(int side)
 {
@@ -121,7 +94,9 @@ TEST_F(SaveFileAsProgram, TheDialogOfALargeStructureOpensAtOnce)
             driver = std::thread([&, pid] {
                 if (app_test::windowsOfProcess(pid, 60, false) == 0 || !app_test::waitForLog("First image of", 1, 120))
                     return;
-                waitUntilQuiet(pid, 90);
+                // Under a fifth of a core over 2 s: a large structure goes on drawing its first
+                // frames for a while after the first image.
+                app_test::waitUntilQuiet(pid, 0.2, 90, 2);
                 xdotool({"search", "--pid", QString::number(pid), "windowfocus", "--sync"});
                 // Each move gets a frame of its own before the click, so that the item is hovered.
                 xdotool({"mousemove", "23", "20"});
