@@ -13,7 +13,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>   // std::clamp
-#include <filesystem>  // the backup of an unreadable settings file
+#include <filesystem>  // the backup of an unreadable settings file, the scratch file's move
 #include <fstream>     // reading it
 #include <iterator>    // std::istreambuf_iterator
 #include <cstdlib>    // std::abort
@@ -79,6 +79,20 @@ std::string_view trimmed(std::string_view line)
 thread_local int lastSettingsWriteError = 0;  // set by the writer inside sync(), on its thread
 thread_local bool settingsWriterRan = false;
 
+// Qt's INI reading of the file at `path`, a name no QSettings of this process has opened: Qt
+// keeps what it last read or wrote of a path and answers from that while the file's size and time
+// are unchanged, so a text cut short under the writer's own name would read back whole.
+bool parseIniFile(const QString& path, QSettings::SettingsMap& map)
+{
+    QSettings reader(path, QSettings::IniFormat);
+    const QStringList keys = reader.allKeys();
+    if (reader.status() != QSettings::NoError)
+        return false;
+    for (const QString& key : keys)
+        map.insert(key, reader.value(key));
+    return true;
+}
+
 // Qt's INI reading of `text`, through a scratch file in the temporary folder. False when the
 // scratch file cannot be written or read.
 bool parseIniText(const QByteArray& text, QSettings::SettingsMap& map)
@@ -87,13 +101,7 @@ bool parseIniText(const QByteArray& text, QSettings::SettingsMap& map)
     if (!scratch.open() || scratch.write(text) != text.size() || !scratch.flush())
         return false;
     scratch.close();
-    QSettings reader(scratch.fileName(), QSettings::IniFormat);
-    const QStringList keys = reader.allKeys();
-    if (reader.status() != QSettings::NoError)
-        return false;
-    for (const QString& key : keys)
-        map.insert(key, reader.value(key));
-    return true;
+    return parseIniFile(scratch.fileName(), map);
 }
 
 // Whether a value read back from the INI text is the one written: the text keeps no types, so a
@@ -131,8 +139,17 @@ QByteArray iniText(const QSettings::SettingsMap& map, int& error)
     QByteArray text;
     if (in.open(QIODevice::ReadOnly))
         text = in.readAll();
+    // The text is read back as Qt reads it, under a fresh name (see parseIniFile): the scratch
+    // file is moved there, which writes nothing more.
+    QTemporaryFile fresh;
+    bool whole = in.error() == QFileDevice::NoError && in.size() == text.size() && fresh.open();
     QSettings::SettingsMap back;
-    bool whole = in.error() == QFileDevice::NoError && parseIniText(text, back) && back.size() == map.size();
+    if (whole) {
+        fresh.close();
+        std::error_code moved;
+        std::filesystem::rename(scratch.fileName().toStdString(), fresh.fileName().toStdString(), moved);
+        whole = !moved && parseIniFile(fresh.fileName(), back) && back.size() == map.size();
+    }
     for (auto it = map.cbegin(); whole && it != map.cend(); ++it)
         whole = back.contains(it.key()) && sameSetting(it.value(), back.value(it.key()));
     if (!whole) {
