@@ -83,8 +83,10 @@ TEST(FileTaskPool, LargeFileArrivesWholeAndPendingReadsEndWithThePool)
         // Destroyed with reads still running: it waits for them.
         FileTaskPool pool;
         for (int i = 0; i < 4; ++i) {
-            app_test::writeFile(dir / ("f" + std::to_string(i)), big);
-            ASSERT_TRUE(pool.load((dir / ("f" + std::to_string(i))).string()));
+            std::string name = "f";  // appended: "f" + std::to_string(i) makes GCC 12 at -O3 warn
+            name += std::to_string(i);
+            app_test::writeFile(dir / name, big);
+            ASSERT_TRUE(pool.load((dir / name).string()));
         }
         ASSERT_TRUE(pool.load((dir / "f0").string()));  // restarts a running read
     }

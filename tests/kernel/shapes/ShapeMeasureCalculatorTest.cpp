@@ -491,8 +491,8 @@ TEST(ShapeMeasureCalculator, PairingMeasureBelowALimitIsExactOrABoundAboveIt)
                 for (const Vec3d& v : c.referencePoints) pSquared += v.x * v.x + v.y * v.y + v.z * v.z;
                 for (const Vec3d& v : c.measuredPoints) qSquared += v.x * v.x + v.y * v.y + v.z * v.z;
                 const double inverse = 1.0 / std::sqrt(pSquared * qSquared);
-                ShapeAssignment assignment(cn);
-                for (std::uint8_t k = 0; k < cn; ++k) assignment[k] = static_cast<std::uint8_t>(k + 1);
+                ShapeAssignment assignment;  // pushed: filling assignment(cn) makes GCC 12 at -O3 warn
+                for (std::uint8_t k = 1; k <= cn; ++k) assignment.push_back(k);
                 for (int pairing = 0; pairing < 4; ++pairing) {
                     std::shuffle(assignment.begin(), assignment.end(), random);
                     const double exact = shapeMeasureForPermutation(c, assignment, inverse);

@@ -207,10 +207,16 @@ TEST(MainFrameLayout, EveryNodeDrawsItsOwnTabStrip)
         // Give the central node the id of the analysis windows' node, as older layouts have it.
         const std::uint32_t rdId = built.nodes()[built.nodeOfWindow("###BVS")].id;
         const std::uint32_t centralId = built.nodes()[built.centralNode()].id;
-        const std::string from = "," + std::to_string(centralId) + ",";
+        const auto listed = [](std::uint32_t id) {  // appended: "," + std::string warns in GCC 12 at -O3
+            std::string entry = ",";
+            entry += std::to_string(id);
+            entry += ',';
+            return entry;
+        };
+        const std::string from = listed(centralId);
         const std::size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos);
-        text.replace(at, from.size(), "," + std::to_string(rdId) + ",");
+        text.replace(at, from.size(), listed(rdId));
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);)
             saved.readSettingsLine(line);

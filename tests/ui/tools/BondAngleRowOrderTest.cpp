@@ -88,7 +88,7 @@ TEST(BondAngleListText, AlignedTextWidths)
     // Precision 8: V = 13, and 180° takes 12 characters right-aligned in it.
     const std::vector<std::string> p8 = lines(formatBondAngleList({row("A", 180.0, 1)}, TableCopyFormat::Text, 8, nullptr));
     EXPECT_EQ(p8[0], std::string(19, '-'));
-    EXPECT_EQ(p8[3], "A" + std::string(6, ' ') + "180.00000000");
+    EXPECT_EQ(p8[3], "A      180.00000000");
 }
 
 TEST(BondAngleListText, DelimitedFormatsQuoteOnlyWhereNeeded)

@@ -87,7 +87,7 @@ TEST_F(TableWindowFrameTest, ACopyOfNoRowsLeavesTheClipboardAndShowsNoToast)
 
 TEST_F(TableWindowFrameTest, AStructureSwitchClearsTheSearchAndRebuilds)
 {
-    window.filter = "O";
+    window.filter = 'O';  // a char: "O" makes GCC 12 at -O3 warn of an overlap
     drawFrame(window);
     EXPECT_EQ(window.rows.size(), 2u);
     const std::shared_ptr<Structure> other = document->structures->addNewStructure(StructureCreationFlags::NoDefaults).lock();
@@ -103,7 +103,7 @@ TEST_F(TableWindowFrameTest, AStructureSwitchClearsTheSearchAndRebuilds)
 
 TEST_F(TableWindowFrameTest, APendingDeletionRebuildsTheRowsOfAnUnchangedQuery)
 {
-    window.filter = "O";
+    window.filter = 'O';
     drawFrame(window);
     ASSERT_EQ(labels(), "O2 O10 ");
     const entt::entity gone = window.rows[1];
