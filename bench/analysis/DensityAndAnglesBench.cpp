@@ -76,10 +76,11 @@ void BM_BondAngleList20000(benchmark::State& state)
     StructureList list;
     const std::shared_ptr<Structure> s = list.addNewStructure(StructureCreationFlags::None).lock();
     std::vector<entt::entity> atoms;
-    for (int i = 0; i <= 20000; ++i)
-        atoms.push_back(s->atomManager
-                            .createAtom(6, {1.25 * i, (i % 2) * 0.9, 0.0}, "C" + std::to_string(i + 1), AtomKind::SceneAtom)
-                            .entity);
+    for (int i = 0; i <= 20000; ++i) {
+        std::string label = "C";  // appended: "C" + std::to_string(…) makes GCC 12 at -O3 warn
+        label += std::to_string(i + 1);
+        atoms.push_back(s->atomManager.createAtom(6, {1.25 * i, (i % 2) * 0.9, 0.0}, label, AtomKind::SceneAtom).entity);
+    }
     for (int i = 0; i < 20000; ++i)
         if (!s->bondManager->createBond(atoms[i], atoms[i + 1], 1, BondCreationMode::Raw).isValid())
             state.SkipWithError("no bond");
