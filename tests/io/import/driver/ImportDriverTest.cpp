@@ -415,8 +415,8 @@ TEST(ImportDriver, AnAtomOnTooManyPlacesKeepsItsNearestBondsAndIsNamed)
     StructureList list;
     const ImportOutcome o = importPath(list, writeFile("ball.xyz", xyz));
     ASSERT_EQ(o.failure, ImportFailure::None) << o.errorsReport;
-    EXPECT_NE(o.warningsReport.find("1 atom has bond partners on more than 48 places; each keeps its bonds to the 48 "
-                                    "nearest."),
+    EXPECT_NE(o.warningsReport.find("1 atom has bond partners on more than 48 places; each keeps only its bonds to "
+                                    "the atoms on the 48 nearest."),
               std::string::npos)
         << o.warningsReport;
     EXPECT_EQ(o.warningsReport.find("Implausible"), std::string::npos) << o.warningsReport;
