@@ -12,16 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcess>
 #include <QRect>
 #include <QSettings>
 
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 
 namespace fs = std::filesystem;
 using app_test::differingPixels;
@@ -32,17 +29,6 @@ using app_test::xdotool;
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 900;
-
-std::string firstWindowOf(int pid)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), {"search", "--pid", QString::number(pid)});
-    process.waitForFinished(10000);
-    std::istringstream ids(process.readAllStandardOutput().toStdString());
-    std::string id;
-    ids >> id;
-    return id;
-}
 
 void clickAt(int x, int y)
 {
@@ -116,30 +102,17 @@ bool runDriven(const std::string& file, const std::function<void()>& drive, app_
         file.sync();
     }
     bool found = false;
-    std::thread driver;
-    result = app_test::runProgram(
-        app_test::quorvinPath(), {"--software-GPU", file},
-        {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}}, {}, 240, [&](int pid) {
-            driver = std::thread([pid, &found, &drive, hasAtoms] {
-                if (app_test::windowsOfProcess(pid, 60, false) == 0)
-                    return;
-                const std::string window = firstWindowOf(pid);
-                found = !window.empty();
-                if (found) {
-                    // The test display has no window manager to place the window or give it the keys.
-                    xdotool({"windowmove", QString::fromStdString(window), "0", "0"});
-                    // A structure without atoms draws no first image to wait for.
-                    if (hasAtoms)
-                        (void)app_test::waitForLog("First image of", 1, 90);
-                    pause(8);
-                    xdotool({"windowfocus", "--sync", QString::fromStdString(window)});
-                    drive();
-                }
-                app_test::windowsOfProcess(pid, 5, true);
-            });
-        });
-    if (driver.joinable())
-        driver.join();
+    app_test::DrivenRunOptions options;
+    options.timeoutSeconds = 240;
+    result = app_test::runDrivenProgram({file}, 0, [&](const app_test::Geometry&) {
+        // The test display has no window manager to place the window; it has the keys already.
+        xdotool({"getwindowfocus", "windowmove", "0", "0"});
+        // A structure without atoms draws no first image to wait for.
+        if (hasAtoms)
+            (void)app_test::waitForLog("First image of", 1, 90);
+        pause(8);
+        drive();
+    }, found, options);
     return found;
 }
 
