@@ -1,7 +1,9 @@
 // The real program under a test display of its own with the software GPU, driven through the X
 // server as a user drives it: an opened CIF lists its bond angles in the Bond Angles tab; hiding
 // the bonds, undoing back to the opening state and redoing gives the hidden bonds back; Ctrl+S
-// saves a document to its own file; "Fill Unit Cell" with "Adjust View" ticked refits the view.
+// saves a document to its own file; "Fill Unit Cell" with "Adjust View" ticked refits the view;
+// an image rendered to a PNG file with the window's default "Embed Structural Data" opens again
+// as its document.
 //
 // The window opens at 1280 × 900 at the screen's corner, so the places clicked below are those
 // of the default layout at that size (the menu bar's items, the right column's tabs).
@@ -60,6 +62,10 @@ void shootAtRest(const fs::path& file, double settle)
 const QPoint kDisplayMenu(216, 20), kShowBondsItem(227, 492);
 const QPoint kBuildMenu(278, 20), kFillUnitCellItem(294, 252);
 const QPoint kBondAnglesTab(1179, 86);
+// File › Export… › Render Image to File…, and in its window (centred on the main window) the
+// file name's "…" button and "Render Image".
+const QPoint kFileMenu(23, 20), kExportItem(40, 236), kRenderImageItem(250, 236);
+const QPoint kChooseImageFile(894, 220), kRenderImageButton(707, 741);
 const QRect kRightListRows(1000, 240, 255, 300);      // the list table's body
 const QRect kRightCopyButton(1203, 178, 22, 22), kRightSettingsButton(1226, 178, 22, 22);
 const QRect kViewport(320, 100, 660, 480);
@@ -216,4 +222,43 @@ TEST_F(UserPathsProgram, FillUnitCellWithAdjustViewTickedFitsTheViewToTheFilledC
                 ++structureAtEdges;
         }
     EXPECT_LT(structureAtEdges, 20) << "the filled cell runs out of the view: " << filled;
+}
+
+TEST_F(UserPathsProgram, AnImageRenderedToAPngFileOpensAgainAsItsDocument)
+{
+    const fs::path dir = app_test::scratchDirectory("user-paths-render");
+    const fs::path image = dir / "caffeine.png";
+    const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_molecular/caffeine.cif";
+    app_test::ChildResult result;
+    bool found = runDriven(cif, [&] {
+        clickAt(kFileMenu.x(), kFileMenu.y());
+        pause(1);
+        xdotool({"mousemove", QString::number(kExportItem.x()), QString::number(kExportItem.y())});
+        pause(1);
+        clickAt(kRenderImageItem.x(), kRenderImageItem.y());
+        pause(2);
+        photograph(dir / "window.png");
+        clickAt(kChooseImageFile.x(), kChooseImageFile.y());
+        pause(3);
+        xdotool({"type", "--delay", "20", QString::fromStdString(image.string())});
+        pause(0.5);
+        xdotool({"key", "Return"});
+        pause(2);
+        clickAt(kRenderImageButton.x(), kRenderImageButton.y());
+        (void)app_test::waitForLog("Image was successfully written to file.", 1, 30);
+        pause(1);
+    }, result);
+    app_test::expectCleanRun(result);
+    ASSERT_TRUE(found) << "no window";
+    ASSERT_TRUE(fs::is_regular_file(image)) << "no image written; the window: " << dir / "window.png";
+    EXPECT_FALSE(app_test::loadImage(image).isNull()) << "not a picture";
+
+    // Opened as the user opens any file: the program reads the document out of its own image.
+    found = runDriven(image.string(), [] {}, result);
+    app_test::expectCleanRun(result);
+    ASSERT_TRUE(found) << "no window";
+    // The log of this second run: the 72 atoms of the caffeine cell.
+    const std::string log = app_test::readFile(app_test::programLogPath());
+    const std::string opened = "Opened file '" + image.string() + "': format PNG, 1 structure, 72 atoms";
+    EXPECT_NE(log.find(opened), std::string::npos) << log;
 }
