@@ -116,9 +116,7 @@ TEST_F(ImGuiLayerCShMTest, ANewBondRemeasuresAndAnotherActiveStructureReplacesTh
     EXPECT_EQ(referenceShapeName(window.environment.results.front().shape), "OC-6");
     EXPECT_NEAR(window.environment.results.front().shapeMeasure, 0.0, 1e-6);
 
-    const std::shared_ptr<Document> other = documents.addDocument().lock();
-    const std::shared_ptr<Structure> second = other->structures->addNewStructure(StructureCreationFlags::NoDefaults).lock();
-    ASSERT_TRUE(documents.setCurrent(other, second));
+    const std::shared_ptr<Structure> second = activateAnotherDocument();
     drawFrame();
     EXPECT_EQ(window.environment.structure.lock(), second);
     EXPECT_EQ(window.environment.atom, entt::entity{entt::null});

@@ -106,9 +106,7 @@ TEST_F(ImGuiLayerVSATest, ANewNeighbourBlocksRaysAndAnotherActiveStructureReplac
     drawFrame();
     EXPECT_LT(window.vsa.visiblePercent, oneNeighbour) << "the new neighbour blocks no ray";
 
-    const std::shared_ptr<Document> other = documents.addDocument().lock();
-    const std::shared_ptr<Structure> second = other->structures->addNewStructure(StructureCreationFlags::NoDefaults).lock();
-    ASSERT_TRUE(documents.setCurrent(other, second));
+    const std::shared_ptr<Structure> second = activateAnotherDocument();
     drawFrame();
     EXPECT_EQ(window.vsa.structure.lock(), second);
     EXPECT_EQ(window.vsa.atom, entt::entity{entt::null});
