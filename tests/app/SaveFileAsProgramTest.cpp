@@ -28,27 +28,6 @@ using app_test::xdotool;
 
 namespace {
 
-// File › Save File As… (the menu's place in a fresh layout), then the name typed into the dialog.
-void saveAs(const fs::path& file, bool confirmReplace)
-{
-    xdotool({"mousemove", "23", "20"});
-    pause(0.5);
-    xdotool({"click", "1"});
-    pause(1.5);
-    xdotool({"mousemove", "50", "212"});
-    pause(0.5);
-    xdotool({"click", "1"});
-    pause(3);
-    xdotool({"type", "--delay", "20", QString::fromStdString(file.string())});
-    pause(0.5);
-    xdotool({"key", "Return"});
-    if (confirmReplace) {
-        pause(1.5);
-        xdotool({"key", "alt+y"});   // "… already exists. Do you want to replace it?"
-    }
-    pause(3);
-}
-
 // Whether a shown window titled "Save File..." is on the display.
 bool saveDialogShown()
 {
@@ -164,11 +143,11 @@ TEST_F(SaveFileAsProgram, AFullDiskIsReportedAndKeepsTheFileBothFormsReopen)
     options.timeoutSeconds = 240;
     bool found = false;
     const app_test::ChildResult result = app_test::runDrivenProgram({cif}, 12, [&](const app_test::Geometry&) {
-        saveAs(refused, disk.mounted());
+        app_test::saveFileAs(refused, disk.mounted());
         app_test::photograph(shots / "refused.png");
-        saveAs(text, false);
+        app_test::saveFileAs(text, false);
         app_test::photograph(shots / "saved.png");
-        saveAs(binary, false);
+        app_test::saveFileAs(binary, false);
         // The dialog's file is the document's own now: a change and Ctrl+S write there again
         // without asking for a name.
         const fs::file_time_type saved = fs::last_write_time(binary);

@@ -59,6 +59,26 @@ void answerYesToExitQuestion()
     }
 }
 
+void saveFileAs(const std::filesystem::path& file, bool confirmReplace)
+{
+    xdotool({"mousemove", "23", "20"});
+    pause(0.5);
+    xdotool({"click", "1"});
+    pause(1.5);
+    xdotool({"mousemove", "50", "212"});
+    pause(0.5);
+    xdotool({"click", "1"});
+    pause(3);
+    xdotool({"type", "--delay", "20", QString::fromStdString(file.string())});
+    pause(0.5);
+    xdotool({"key", "Return"});
+    if (confirmReplace) {
+        pause(1.5);
+        xdotool({"key", "alt+y"});   // "… already exists. Do you want to replace it?"
+    }
+    pause(3);
+}
+
 int differingPixels(const QImage& a, const QImage& b, const QRect& area)
 {
     const QRect clipped = area.intersected(a.rect()).intersected(b.rect());

@@ -37,6 +37,10 @@ QImage photographAtRest(const std::filesystem::path& file);
 // one step left.
 void answerYesToExitQuestion();
 
+// File › Save File As… (the menu's place in a fresh layout, the window at the screen's corner),
+// then the name typed into the dialog; `confirmReplace` answers "Yes" to replacing a file.
+void saveFileAs(const std::filesystem::path& file, bool confirmReplace);
+
 // Pixels that differ between two images of one size within the area (clipped to the images).
 int differingPixels(const QImage& a, const QImage& b, const QRect& area);
 
