@@ -191,9 +191,14 @@ bool gatherBondsInto(const std::weak_ptr<Structure>& weak, const std::vector<std
         const unsigned n = type ? type->fragments : 1u;
         const unsigned lines = bondLineCount(type ? type->type : std::uint8_t{1}, multiple);
         const float spacing = lines > 1 ? kLineSpacing : 0.0f;
-        if (isDrawnByModelMatrix(lines, n, same)) {
+        const std::uint32_t k2 = same ? k1 : packRgba8(c2);
+        // One record per cylinder: a split one carries the second colour, and the shaders draw
+        // its two halves (half the records of two half cylinders).
+        if (isDrawnByModelMatrix(lines, n, same) || (lines == 1 && n == 1)) {
             const auto* model = registry.try_get<Scene::ModelMatrixComponent>(entity);
-            appendMatrix(output, id, k1, model ? model->m : nullptr, flags);
+            InstanceRecord& record = appendMatrix(output, id, k1, model ? model->m : nullptr, flags);
+            if (!same)
+                record.setSecondColour(k2);
             return;
         }
         if (!isBondDrawn(lines, n, same))
@@ -229,16 +234,15 @@ bool gatherBondsInto(const std::weak_ptr<Structure>& weak, const std::vector<std
             }
             p = crossProduct(normal, d);
         }
-        const std::uint32_t k2 = same ? k1 : packRgba8(c2);
         for (unsigned i = 0; i < lines; ++i) {
             std::uint32_t k = k1;
             const float o = (static_cast<float>(i) - static_cast<float>(lines - 1) / 2.0f) * r * spacing;
             const Vec3f start = add(S, scale(p, o));
             for (unsigned j = 0; j + 1 <= 2 * n - 1; j += 2) {
-                if (j == n - 1 && !same) {
-                    appendRotatedCylinder(output, id, k, rotation->m, r, s / 2.0f, add(start, scale(step, static_cast<float>(j) + 0.25f)), flags);
+                if (j == n - 1 && !same) { // the middle piece, split at the bond's midpoint
+                    appendRotatedCylinder(output, id, k, rotation->m, r, s, add(start, scale(step, static_cast<float>(j) + 0.5f)), flags)
+                        .setSecondColour(k2);
                     k = k2;
-                    appendRotatedCylinder(output, id, k, rotation->m, r, s / 2.0f, add(start, scale(step, static_cast<float>(j) + 0.75f)), flags);
                     continue;
                 }
                 if (j > n - 1 && !same)

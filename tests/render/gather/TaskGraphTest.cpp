@@ -281,7 +281,8 @@ struct EveryKind {
 
     EveryKind()
     {
-        const std::size_t count = 2 * kParallelChunkSize + 300;
+        // Three chunks of atoms: the opaque bonds (one record each, five in seven) fill more than two.
+        const std::size_t count = 3 * kParallelChunkSize + 300;
         for (std::size_t i = 0; i < count; ++i)
             atoms.push_back(f.structure->atomManager.createAtom(i % 2 ? 8 : 6, {0, 0, 1.5 * static_cast<double>(i)}, "", AtomKind::SceneAtom));
         for (std::size_t i = 0; i + 1 < count; ++i)
