@@ -328,10 +328,10 @@ TEST(UndoSnapshot, WholeRestoreRecomputesDerivedBondGeometryAndKeepsOtherGeometr
         f.s.registry.get<Scene::ModelMatrixComponent>(f.bonds[1]).m[0] += 1.0f;
     }
     const Bytes saved = f.snapshot(SnapshotKind::WholeStructure);
-    // The edited bond's six records (and ids) are written, less its entry in the derived list.
-    EXPECT_EQ(saved.size() - derivedSize, sizeof(Scene::CoordinateComponent) + sizeof(Scene::DirectionComponent)
-                                              + sizeof(Scene::NormalizedDirectionComponent) + sizeof(Scene::LengthComponent)
-                                              + 2 * sizeof(Scene::ModelMatrixComponent) + 5 * sizeof(entt::entity));
+    // The edited bond's four records (and ids) are written, less its entry in the derived list.
+    EXPECT_EQ(saved.size() - derivedSize, sizeof(Scene::CoordinateComponent) + sizeof(Scene::NormalizedDirectionComponent)
+                                              + sizeof(Scene::LengthComponent) + sizeof(Scene::ModelMatrixComponent)
+                                              + 3 * sizeof(entt::entity));
     const auto geometry = [&](entt::entity bond) {
         std::shared_lock hold(f.s.lock);
         const auto& r = f.s.registry;
@@ -343,10 +343,8 @@ TEST(UndoSnapshot, WholeRestoreRecomputesDerivedBondGeometryAndKeepsOtherGeometr
             out.insert(out.end(), bytes, bytes + sizeof(*record));
         };
         add(r.try_get<Scene::CoordinateComponent>(bond));
-        add(r.try_get<Scene::DirectionComponent>(bond));
         add(r.try_get<Scene::NormalizedDirectionComponent>(bond));
         add(r.try_get<Scene::LengthComponent>(bond));
-        add(r.try_get<Scene::RotationMatrixComponent>(bond));
         add(r.try_get<Scene::ModelMatrixComponent>(bond));
         return out;
     };

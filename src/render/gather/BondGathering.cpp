@@ -2,6 +2,7 @@
 #include "render/gather/BondGathering.h"
 
 #include <algorithm>     // std::max
+#include <array>         // the derived bond direction
 #include <cmath>         // std::fabs, std::sqrt
 #include <memory>        // std::unique_ptr
 #include <mutex>         // std::unique_lock
@@ -12,9 +13,9 @@
 #include "render/gather/GatherBody.h"          // runGatherBody
 #include "scene/atoms/AtomEntity.h"     // AtomEntity (hybridisation, element)
 #include "scene/atoms/AtomVisibility.h" // isDrawnRadius
-#include "scene/bonds/BondComponents.h" // BondTypeComponent, BondPlaneComponent, RotationMatrixComponent, ...
+#include "scene/bonds/BondComponents.h" // BondTypeComponent, BondPlaneComponent, ...
 #include "scene/bonds/BondVisibility.h" // isBondShown, drawnBondRadius, bondLineCount, isBondDrawn
-#include "scene/Components.h"           // RadiusComponent, LengthComponent, DirectionComponent, ...
+#include "scene/Components.h"           // RadiusComponent, LengthComponent, CoordinateComponent, ...
 #include "scene/EntityLists.h"          // EntityLists::visibleBonds
 #include "scene/contexts/StructureContexts.h" // getSceneContext
 #include "settings/RendererSettings.h"  // rendererSettings, RendererFeature
@@ -204,14 +205,14 @@ bool gatherBondsInto(const std::weak_ptr<Structure>& weak, const std::vector<std
         if (!isBondDrawn(lines, n, same))
             return;
         const auto* lengthComponent = registry.try_get<Scene::LengthComponent>(entity);
-        const auto* direction = registry.try_get<Scene::DirectionComponent>(entity);
-        const auto* rotation = registry.try_get<Scene::RotationMatrixComponent>(entity);
         const auto* mid = registry.try_get<Scene::CoordinateComponent>(entity);
-        if (!lengthComponent || !direction || !rotation || !mid)
+        if (!lengthComponent || !mid)
             return;
+        const std::array<double, 3> direction = bond.getDirection();
+        const Scene::RotationMatrixComponent rotation = bond.getRotation();
         const unsigned m = 2 * n - 1;
         const float s = lengthComponent->length / static_cast<float>(m);
-        const Vec3f D{static_cast<float>(direction->x), static_cast<float>(direction->y), static_cast<float>(direction->z)};
+        const Vec3f D{static_cast<float>(direction[0]), static_cast<float>(direction[1]), static_cast<float>(direction[2])};
         const Vec3f step = scale(D, 1.0f / static_cast<float>(m));
         const Vec3f M{static_cast<float>(mid->x), static_cast<float>(mid->y), static_cast<float>(mid->z)};
         const Vec3f S = sub(M, scale(D, 0.5f));
@@ -240,14 +241,14 @@ bool gatherBondsInto(const std::weak_ptr<Structure>& weak, const std::vector<std
             const Vec3f start = add(S, scale(p, o));
             for (unsigned j = 0; j + 1 <= 2 * n - 1; j += 2) {
                 if (j == n - 1 && !same) { // the middle piece, split at the bond's midpoint
-                    appendRotatedCylinder(output, id, k, rotation->m, r, s, add(start, scale(step, static_cast<float>(j) + 0.5f)), flags)
+                    appendRotatedCylinder(output, id, k, rotation.m, r, s, add(start, scale(step, static_cast<float>(j) + 0.5f)), flags)
                         .setSecondColour(k2);
                     k = k2;
                     continue;
                 }
                 if (j > n - 1 && !same)
                     k = k2;
-                appendRotatedCylinder(output, id, k, rotation->m, r, s, add(start, scale(step, static_cast<float>(j) + 0.5f)), flags);
+                appendRotatedCylinder(output, id, k, rotation.m, r, s, add(start, scale(step, static_cast<float>(j) + 0.5f)), flags);
             }
         }
     });

@@ -105,9 +105,25 @@ void BondEntity::updateGeometry()
                                         registry.get<Scene::RadiusComponent>(entity).radius,
                                         getSceneContext(*structure).bondScale);
     registry.emplace_or_replace<Scene::CoordinateComponent>(entity, g.midpoint);
-    registry.emplace_or_replace<Scene::DirectionComponent>(entity, g.direction);
     registry.emplace_or_replace<Scene::LengthComponent>(entity, g.length);
     registry.emplace_or_replace<Scene::NormalizedDirectionComponent>(entity, g.unit);
-    registry.emplace_or_replace<Scene::RotationMatrixComponent>(entity, g.rotation);
     registry.emplace_or_replace<Scene::ModelMatrixComponent>(entity, g.model);
+}
+
+std::array<double, 3> BondEntity::getDirection() const
+{
+    const auto [a, b] = getAtoms();
+    if (a == entt::null || b == entt::null || !structure->registry.valid(a) || !structure->registry.valid(b))
+        return {0.0, 0.0, 0.0};
+    const std::array<double, 3> pa = AtomEntity(structure, a).getCoordinate();
+    const std::array<double, 3> pb = AtomEntity(structure, b).getCoordinate();
+    return {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
+}
+
+Scene::RotationMatrixComponent BondEntity::getRotation() const
+{
+    const auto* unit = structure->registry.try_get<Scene::NormalizedDirectionComponent>(entity);
+    if (unit == nullptr || (unit->x == 0.0f && unit->y == 0.0f && unit->z == 0.0f))
+        return {};
+    return bondRotation({unit->x, unit->y, unit->z});
 }

@@ -45,21 +45,36 @@ public:
     ColorRgba getFirstColor() const;
     ColorRgba getSecondColor() const;
     bool isOpaque() const;
-    // Midpoint, direction, unit direction, length, rotation and model matrix from the atoms'
-    // positions, the radius and the structure's bond scaling. No lock.
+    // Midpoint, unit direction, length and model matrix from the atoms' positions, the radius
+    // and the structure's bond scaling. No lock.
     void updateGeometry();
+    // Not stored per bond, since they follow from what is (a million bonds would hold 100 MB of
+    // them): the vector from the first atom to the second (zero without both atoms), as
+    // updateGeometry took it; the rotation that turns z onto the stored unit direction (the
+    // identity without one).
+    std::array<double, 3> getDirection() const;
+    Scene::RotationMatrixComponent getRotation() const;
 };
 
-// Everything updateGeometry derives from the two atom positions, the radius and the structure's
-// bond scaling; bulk creation computes it the same way.
+// Everything updateGeometry stores, derived from the two atom positions, the radius and the
+// structure's bond scaling; bulk creation computes it the same way.
 struct BondGeometry {
     Scene::CoordinateComponent midpoint;
-    Scene::DirectionComponent direction;
     Scene::NormalizedDirectionComponent unit;
     float length = 0.0f;
-    Scene::RotationMatrixComponent rotation;
     Scene::ModelMatrixComponent model;
 };
+
+// The rotation (column-major 4 × 4) that turns z onto the unit vector n.
+inline Scene::RotationMatrixComponent bondRotation(const Vec3f& n)
+{
+    Scene::RotationMatrixComponent rotation;
+    const Mat3f r = rotationFromZAxis(n);
+    for (int c = 0; c < 3; ++c)
+        for (int row = 0; row < 3; ++row)
+            rotation.m[4 * c + row] = r.m[3 * c + row];
+    return rotation;
+}
 
 // Inline: the bulk creation of a million bonds calls it once per bond.
 inline BondGeometry bondGeometry(const std::array<double, 3>& pa, const std::array<double, 3>& pb, float radius,
@@ -69,7 +84,6 @@ inline BondGeometry bondGeometry(const std::array<double, 3>& pa, const std::arr
     const double mid[3] = {(pa[0] + pb[0]) * 0.5, (pa[1] + pb[1]) * 0.5, (pa[2] + pb[2]) * 0.5};
     const double v[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
     g.midpoint = {mid[0], mid[1], mid[2]};
-    g.direction = {v[0], v[1], v[2]};
     const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     g.length = static_cast<float>(length);
     Vec3f n{0.0f, 0.0f, 1.0f};
@@ -78,15 +92,12 @@ inline BondGeometry bondGeometry(const std::array<double, 3>& pa, const std::arr
         n = {static_cast<float>(v[0]) * inv, static_cast<float>(v[1]) * inv, static_cast<float>(v[2]) * inv};
     }
     g.unit = {n.x, n.y, n.z};
-    const Mat3f r = rotationFromZAxis(n);
-    for (int c = 0; c < 3; ++c)
-        for (int row = 0; row < 3; ++row)
-            g.rotation.m[4 * c + row] = r.m[3 * c + row];
+    const Scene::RotationMatrixComponent rotation = bondRotation(n);
     const float scaled = radius * bondScale;
     const float columnScale[3] = {scaled, scaled, g.length};
     for (int c = 0; c < 3; ++c)
         for (int row = 0; row < 4; ++row)
-            g.model.m[4 * c + row] = g.rotation.m[4 * c + row] * columnScale[c];
+            g.model.m[4 * c + row] = rotation.m[4 * c + row] * columnScale[c];
     g.model.m[12] = static_cast<float>(mid[0]);
     g.model.m[13] = static_cast<float>(mid[1]);
     g.model.m[14] = static_cast<float>(mid[2]);
