@@ -56,14 +56,13 @@ using DataPools = TypeList<ParentComponent, ChildrenComponent, TagComponent, Cel
 using BondPools = TypeList<BondConnectivityComponent, NormalizedDirectionComponent, BondTypeComponent,
     BondColorComponent, LengthComponent, RadiusComponent>;
 
-// A bond's geometry follows from its atoms' positions, its radius and the bond scaling. A whole
-// snapshot leaves these four records out for every bond whose stored geometry is exactly that,
-// lists those bonds, and the restore computes them again: about 100 bytes less per bond, the
-// largest share of a large structure's snapshot. A bond whose records differ keeps them.
+// A bond's geometry follows from its atoms' positions. A whole snapshot leaves these three
+// records out for every bond whose stored geometry is exactly that, lists those bonds, and the
+// restore computes them again: about 40 bytes less per bond. A bond whose records differ keeps
+// them.
 template<typename T>
 constexpr bool kIsBondGeometry = std::is_same_v<T, CoordinateComponent>
-    || std::is_same_v<T, NormalizedDirectionComponent> || std::is_same_v<T, LengthComponent>
-    || std::is_same_v<T, ModelMatrixComponent>;
+    || std::is_same_v<T, NormalizedDirectionComponent> || std::is_same_v<T, LengthComponent>;
 
 std::array<double, 3> atomPosition(const entt::registry& registry, entt::entity atom)
 {
@@ -71,16 +70,9 @@ std::array<double, 3> atomPosition(const entt::registry& registry, entt::entity 
     return c != nullptr ? std::array<double, 3>{c->x, c->y, c->z} : std::array<double, 3>{0, 0, 0};
 }
 
-float bondScaleOf(const entt::registry& registry)
+BondGeometry derivedGeometry(const entt::registry& registry, const BondConnectivityComponent& link)
 {
-    const auto* scene = registry.ctx().find<SceneContext>();
-    return scene != nullptr ? scene->bondScale : SceneContext{}.bondScale;
-}
-
-BondGeometry derivedGeometry(const entt::registry& registry, const BondConnectivityComponent& link, float radius,
-                             float bondScale)
-{
-    return bondGeometry(atomPosition(registry, link.atomA), atomPosition(registry, link.atomB), radius, bondScale);
+    return bondGeometry(atomPosition(registry, link.atomA), atomPosition(registry, link.atomB));
 }
 
 template<typename T>
@@ -106,32 +98,26 @@ DerivedBonds findDerivedBonds(const entt::registry& registry)
 {
     DerivedBonds out;
     const auto* links = registry.find_storage<BondConnectivityComponent>();
-    const auto* radii = registry.find_storage<RadiusComponent>();
     const auto* midpoints = registry.find_storage<CoordinateComponent>();
     const auto* units = registry.find_storage<NormalizedDirectionComponent>();
     const auto* lengths = registry.find_storage<LengthComponent>();
-    const auto* models = registry.find_storage<ModelMatrixComponent>();
-    if (links == nullptr || radii == nullptr || midpoints == nullptr || units == nullptr || lengths == nullptr
-        || models == nullptr)
+    if (links == nullptr || midpoints == nullptr || units == nullptr || lengths == nullptr)
         return out;
-    const float bondScale = bondScaleOf(registry);
     for (std::size_t i = 0; i < links->size(); ++i) {
         const entt::entity e = links->data()[i];
-        const RadiusComponent* radius = radii->try_get(e);
         const CoordinateComponent* midpoint = midpoints->try_get(e);
         const NormalizedDirectionComponent* unit = units->try_get(e);
         const LengthComponent* length = lengths->try_get(e);
-        const ModelMatrixComponent* model = models->try_get(e);
-        if (radius == nullptr || midpoint == nullptr || unit == nullptr || length == nullptr || model == nullptr)
+        if (midpoint == nullptr || unit == nullptr || length == nullptr)
             continue;
         // The midpoint first: a bond whose geometry was never computed fails here at little cost.
         const BondConnectivityComponent& link = links->element_at(i);
         const std::array<double, 3> a = atomPosition(registry, link.atomA), b = atomPosition(registry, link.atomB);
         if (!sameRecord(CoordinateComponent{(a[0] + b[0]) * 0.5, (a[1] + b[1]) * 0.5, (a[2] + b[2]) * 0.5}, *midpoint))
             continue;
-        const BondGeometry g = bondGeometry(a, b, radius->radius, bondScale);
+        const BondGeometry g = bondGeometry(a, b);
         if (!sameRecord(g.midpoint, *midpoint) || !sameRecord(g.unit, *unit)
-            || !sameRecord(LengthComponent{g.length}, *length) || !sameRecord(g.model, *model))
+            || !sameRecord(LengthComponent{g.length}, *length))
             continue;
         const auto index = static_cast<std::size_t>(entt::to_entity(e));
         if (index >= out.marked.size())
@@ -143,7 +129,7 @@ DerivedBonds findDerivedBonds(const entt::registry& registry)
 }
 
 // After the pools and contexts of a whole snapshot: the listed bonds get their geometry back.
-// A bond id that is not live, or a bond without its link or radius, is passed over.
+// A bond id that is not live, or a bond without its link, is passed over.
 void restoreDerivedBonds(entt::registry& registry, SnapshotReader& reader)
 {
     std::uint32_t count = 0;
@@ -157,24 +143,19 @@ void restoreDerivedBonds(entt::registry& registry, SnapshotReader& reader)
     auto& midpoints = registry.storage<CoordinateComponent>();
     auto& units = registry.storage<NormalizedDirectionComponent>();
     auto& lengths = registry.storage<LengthComponent>();
-    auto& models = registry.storage<ModelMatrixComponent>();
     midpoints.reserve(midpoints.size() + bonds.size());
     units.reserve(units.size() + bonds.size());
     lengths.reserve(lengths.size() + bonds.size());
-    models.reserve(models.size() + bonds.size());
-    const float bondScale = bondScaleOf(registry);
     for (const entt::entity e : bonds) {
         if (e == entt::null || !registry.valid(e))
             continue;
         const auto* link = registry.try_get<BondConnectivityComponent>(e);
-        const auto* radius = registry.try_get<RadiusComponent>(e);
-        if (link == nullptr || radius == nullptr)
+        if (link == nullptr)
             continue;
-        const BondGeometry g = derivedGeometry(registry, *link, radius->radius, bondScale);
+        const BondGeometry g = derivedGeometry(registry, *link);
         registry.emplace_or_replace<CoordinateComponent>(e, g.midpoint);
         registry.emplace_or_replace<NormalizedDirectionComponent>(e, g.unit);
         registry.emplace_or_replace<LengthComponent>(e, g.length);
-        registry.emplace_or_replace<ModelMatrixComponent>(e, g.model);
     }
 }
 

@@ -55,7 +55,8 @@ TEST_F(BondManagerTest, GeometryFollowsTheAtoms)
     std::shared_lock hold(s.lock);
     EXPECT_FLOAT_EQ(along.getLength(), 2.0f);
     EXPECT_EQ(along.getCoordinate(), (std::array<double, 3>{1, 2, 4}));
-    const auto& model = s.registry.get<Scene::ModelMatrixComponent>(oblique.entity).m;
+    const Scene::ModelMatrixComponent matrix = oblique.getModelMatrix();
+    const auto& model = matrix.m;
     const auto& n = s.registry.get<Scene::NormalizedDirectionComponent>(oblique.entity);
     EXPECT_FLOAT_EQ(oblique.getLength(), 5.0f);
     EXPECT_FLOAT_EQ(n.x, 0.6f);
@@ -88,7 +89,8 @@ TEST_F(BondManagerTest, CoincidentAtomsGiveALengthZeroBondAlongZ)
     const Scene::RotationMatrixComponent rotation = bond.getRotation();
     const Scene::RotationMatrixComponent identity;
     EXPECT_TRUE(std::equal(rotation.m, rotation.m + 16, identity.m));
-    const auto& model = s.registry.get<Scene::ModelMatrixComponent>(bond.entity).m;
+    const Scene::ModelMatrixComponent matrix = bond.getModelMatrix();
+    const auto& model = matrix.m;
     EXPECT_EQ(model[8], 0.0f);
     EXPECT_EQ(model[9], 0.0f);
     EXPECT_EQ(model[10], 0.0f);
@@ -102,11 +104,12 @@ TEST_F(BondManagerTest, RawModeLeavesTheDefaults)
     std::shared_lock hold(s.lock);
     EXPECT_FALSE(s.bondAngleJob.isDirty());
     EXPECT_EQ(bond.getLength(), 1.0f);
-    // The direction and rotation are derived, never stored per bond.
-    EXPECT_FALSE((s.registry.any_of<Scene::DirectionComponent, Scene::RotationMatrixComponent>(bond.entity)));
+    // The direction, rotation and model matrix are derived, never stored per bond.
+    EXPECT_FALSE((s.registry.any_of<Scene::DirectionComponent, Scene::RotationMatrixComponent,
+                                    Scene::ModelMatrixComponent>(bond.entity)));
     const Scene::ModelMatrixComponent identity;
-    const auto& model = s.registry.get<Scene::ModelMatrixComponent>(bond.entity).m;
-    EXPECT_TRUE(std::equal(model, model + 16, identity.m));
+    const Scene::ModelMatrixComponent model = bond.getModelMatrix();
+    EXPECT_TRUE(std::equal(model.m, model.m + 16, identity.m));
     EXPECT_EQ(s.registry.get<Scene::BondColorComponent>(bond.entity).first, kDefaultBondColor);
     EXPECT_FLOAT_EQ(bond.getRadius(), 0.07f);
     EXPECT_TRUE(s.registry.all_of<Scene::EnableLightingComponent>(bond.entity));
@@ -251,7 +254,6 @@ TEST(BondManagerBulk, CreatesWhatOneAtATimeCreationCreates)
     std::size_t checked = 0;
     for (const entt::entity e : *static_cast<const entt::basic_sparse_set*>(bonds)) {
         const bool same = sameElement<Scene::CoordinateComponent>(x, y, e) &&
-                          sameElement<Scene::ModelMatrixComponent>(x, y, e) &&
                           sameElement<Scene::BondConnectivityComponent>(x, y, e) &&
                           sameElement<Scene::NormalizedDirectionComponent>(x, y, e) &&
                           sameElement<Scene::BondTypeComponent>(x, y, e) &&

@@ -196,8 +196,12 @@ bool gatherBondsInto(const std::weak_ptr<Structure>& weak, const std::vector<std
         // One record per cylinder: a split one carries the second colour, and the shaders draw
         // its two halves (half the records of two half cylinders).
         if (isDrawnByModelMatrix(lines, n, same) || (lines == 1 && n == 1)) {
-            const auto* model = registry.try_get<Scene::ModelMatrixComponent>(entity);
-            InstanceRecord& record = appendMatrix(output, id, k1, model ? model->m : nullptr, flags);
+            const auto* mid = registry.try_get<Scene::CoordinateComponent>(entity);
+            const auto* unit = registry.try_get<Scene::NormalizedDirectionComponent>(entity);
+            const auto* length = registry.try_get<Scene::LengthComponent>(entity);
+            const Scene::ModelMatrixComponent model = mid && unit && length
+                ? bondModelMatrix(*mid, *unit, length->length, r) : Scene::ModelMatrixComponent{};
+            InstanceRecord& record = appendMatrix(output, id, k1, model.m, flags);
             if (!same)
                 record.setSecondColour(k2);
             return;

@@ -101,13 +101,10 @@ void BondEntity::updateGeometry()
 {
     entt::registry& registry = structure->registry;
     const BondGeometry g = bondGeometry(AtomEntity(structure, getAtomA()).getCoordinate(),
-                                        AtomEntity(structure, getAtomB()).getCoordinate(),
-                                        registry.get<Scene::RadiusComponent>(entity).radius,
-                                        getSceneContext(*structure).bondScale);
+                                        AtomEntity(structure, getAtomB()).getCoordinate());
     registry.emplace_or_replace<Scene::CoordinateComponent>(entity, g.midpoint);
     registry.emplace_or_replace<Scene::LengthComponent>(entity, g.length);
     registry.emplace_or_replace<Scene::NormalizedDirectionComponent>(entity, g.unit);
-    registry.emplace_or_replace<Scene::ModelMatrixComponent>(entity, g.model);
 }
 
 std::array<double, 3> BondEntity::getDirection() const
@@ -126,4 +123,16 @@ Scene::RotationMatrixComponent BondEntity::getRotation() const
     if (unit == nullptr || (unit->x == 0.0f && unit->y == 0.0f && unit->z == 0.0f))
         return {};
     return bondRotation({unit->x, unit->y, unit->z});
+}
+
+Scene::ModelMatrixComponent BondEntity::getModelMatrix() const
+{
+    const entt::registry& registry = structure->registry;
+    const auto* midpoint = registry.try_get<Scene::CoordinateComponent>(entity);
+    const auto* unit = registry.try_get<Scene::NormalizedDirectionComponent>(entity);
+    const auto* length = registry.try_get<Scene::LengthComponent>(entity);
+    const auto* radius = registry.try_get<Scene::RadiusComponent>(entity);
+    if (midpoint == nullptr || unit == nullptr || length == nullptr || radius == nullptr)
+        return {};
+    return bondModelMatrix(*midpoint, *unit, length->length, radius->radius * getSceneContext(*structure).bondScale);
 }

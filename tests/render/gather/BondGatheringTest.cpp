@@ -64,7 +64,7 @@ TEST(BondGathering, SingleBondCopiesItsModelMatrix)
     const auto out = f.gather();
     ASSERT_EQ(out.size(), 1u);
     std::shared_lock hold(f.structure->lock);
-    const auto& model = f.structure->registry.get<Scene::ModelMatrixComponent>(b.entity);
+    const Scene::ModelMatrixComponent model = b.getModelMatrix();
     for (int i = 0; i < 16; ++i) {
         if (i != 3) {
             EXPECT_EQ(out[0].transform[i], model.m[i]) << i;

@@ -218,9 +218,7 @@ void collectBonds(Structure& structure, bool hydrogenHidden, SceneBuilder& build
             continue;
         const std::string name = tagOf(structure, bond.getAtomA()) + "-" + tagOf(structure, bond.getAtomB());
         if (alike) {
-            static const Scene::ModelMatrixComponent kIdentity;
-            const auto* model = registry.try_get<Scene::ModelMatrixComponent>(entity);
-            place(builder.add(Model3dShapeKind::Cylinder, first, name), (model ? *model : kIdentity).m);
+            place(builder.add(Model3dShapeKind::Cylinder, first, name), bond.getModelMatrix().m);
             continue;
         }
         const double centre[3] = {mid->x, mid->y, mid->z};
