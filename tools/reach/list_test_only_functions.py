@@ -7,8 +7,14 @@ The scan works on tokens, not on a parse: a name shared by two functions counts 
 either is used, so the list errs towards missing a dead function, never towards flagging a live
 one that is called by its name. Overrides are skipped (their caller is the base's virtual).
 
-Usage: list_test_only_functions.py [--root DIR] [--unused]
+Names listed in kept_test_only_functions.txt beside this script (one per line, then the reason)
+are left out: functions that something other than a call by name reaches (a loader constructor,
+a library's callback), and the test seams kept on purpose. A listed name that is no longer
+test-only is reported, so the list cannot go stale.
+
+Usage: list_test_only_functions.py [--root DIR] [--unused] [--all]
   --unused   also list functions that nothing uses, not even tests
+  --all      ignore the kept list
 Exit status 1 when anything is listed, so the script can serve as a check.
 """
 
@@ -181,15 +187,29 @@ def scan(root):
     return definitions, program_uses, test_uses
 
 
+def read_kept_names():
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "kept_test_only_functions.txt")
+    if not os.path.exists(path):
+        return set()
+    with open(path, encoding="utf-8") as handle:
+        return {line.split()[0] for line in handle if line.strip() and not line.startswith("#")}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=os.path.join(os.path.dirname(__file__), "..", ".."))
     parser.add_argument("--unused", action="store_true")
+    parser.add_argument("--all", action="store_true")
     arguments = parser.parse_args()
     definitions, program_uses, test_uses = scan(os.path.abspath(arguments.root))
+    kept = set() if arguments.all else read_kept_names()
     listed = 0
+    for name in sorted(kept):
+        if name not in definitions or program_uses.get(name):
+            print(f"{name}\tlisted as kept but no longer test-only", file=sys.stderr)
+            listed += 1
     for name in sorted(definitions):
-        if program_uses.get(name):
+        if program_uses.get(name) or name in kept:
             continue
         tested = test_uses.get(name, 0)
         if not tested and not arguments.unused:
