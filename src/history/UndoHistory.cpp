@@ -451,23 +451,6 @@ void applySnapshotToRegistry(entt::registry& registry, SnapshotReader& reader, S
     }
 }
 
-void UndoHistory::serializeRegistry(Bytes& out) const { writeSnapshot(owner->registry, SnapshotKind::WholeStructure, out); }
-
-void UndoHistory::restoreRegistry(SnapshotReader& reader)
-{
-    applySnapshotToRegistry(owner->registry, reader, SnapshotKind::WholeStructure);
-}
-
-void UndoHistory::restoreSceneContext(SnapshotReader& reader)
-{
-    applySnapshotToRegistry(owner->registry, reader, SnapshotKind::SceneContext);
-}
-
-void UndoHistory::restoreUnitCellContext(SnapshotReader& reader)
-{
-    applySnapshotToRegistry(owner->registry, reader, SnapshotKind::UnitCellContext);
-}
-
 void UndoHistory::applySnapshot(SnapshotReader& reader, SnapshotKind kind)
 {
     {
