@@ -140,11 +140,29 @@ void clickInWindow(const Geometry& g, QPoint p)
     xdotool({"click", "1"});
 }
 
-bool windowGeometry(int pid, Geometry& g)
+std::string firstWindowOf(int pid)
 {
+    // The pid comes last: "search" reads the argument after its options as the name pattern, so
+    // a command chained after it would be taken for one.
     std::istringstream ids(output(QStringLiteral("xdotool"), {"search", "--pid", QString::number(pid)}));
     std::string id;
-    if (!(ids >> id))
+    ids >> id;
+    return id;
+}
+
+bool focusFirstWindow(int pid)
+{
+    const std::string id = firstWindowOf(pid);
+    if (id.empty())
+        return false;
+    xdotool({"windowfocus", "--sync", QString::fromStdString(id)});
+    return true;
+}
+
+bool windowGeometry(int pid, Geometry& g)
+{
+    const std::string id = firstWindowOf(pid);
+    if (id.empty())
         return false;
     std::istringstream shell(output(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", QString::fromStdString(id)}));
     for (std::string line; std::getline(shell, line);) {
@@ -184,7 +202,7 @@ ChildResult runDrivenProgram(const std::vector<std::string>& args, double settle
                 Geometry window;
                 found = windowGeometry(pid, window);
                 if (found) {
-                    xdotool({"search", "--pid", QString::number(pid), "windowfocus", "--sync"});
+                    (void)focusFirstWindow(pid);
                     drive(window);
                 }
                 windowsOfProcess(pid, 5, true);

@@ -64,6 +64,11 @@ struct Geometry {
 // A left click at a point of the window (from its top-left corner) once the pointer has rested
 // there for a frame or two.
 void clickInWindow(const Geometry& g, QPoint p);
+// The X id of the first window of the process; empty while it has none.
+std::string firstWindowOf(int pid);
+// Gives that window the keyboard, as a window manager would on a click (the test displays have
+// none); false while the process has no window.
+bool focusFirstWindow(int pid);
 // The first window of the process and its geometry; false while it has none.
 bool windowGeometry(int pid, Geometry& g);
 
