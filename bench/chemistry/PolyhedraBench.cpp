@@ -1,7 +1,8 @@
 // Coordination polyhedra of every metal centre ("Add Polyhedra to Metal Centers") in a filled
 // rock-salt MgO supercell: every Mg inside gets an octahedron of six bonded O. Without a cell, and
 // with the supercell as a P 1 unit cell whose unit-cell atoms and periodic table stand beside the
-// scene atoms (then the centres at the faces, missing neighbours, are skipped).
+// scene atoms (then the centres at the faces, missing neighbours, are skipped; at 110,592 atoms
+// the cell passes the periodic table's atom limit and has no table, so nothing is skipped).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -88,6 +89,7 @@ void BM_PolyhedraOfMetalCentres(benchmark::State& state)
 }
 BENCHMARK(BM_PolyhedraOfMetalCentres)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->Args({97000, 1})   // 97,336 atoms: the largest cell that still gets its periodic table
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
