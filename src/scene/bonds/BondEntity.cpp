@@ -31,11 +31,6 @@ entt::entity BondEntity::getAtomB() const
     return link ? link->atomB : entt::entity{entt::null};
 }
 
-std::pair<entt::entity, entt::entity> BondEntity::getAtoms() const
-{
-    return {getAtomA(), getAtomB()};
-}
-
 std::array<double, 3> BondEntity::getCoordinate() const
 {
     const auto& c = structure->registry.get<Scene::CoordinateComponent>(entity);

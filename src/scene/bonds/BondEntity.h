@@ -34,7 +34,6 @@ public:
     void setFragments(std::uint8_t fragments);
     entt::entity getAtomA() const;   // null when the bond has no connectivity
     entt::entity getAtomB() const;
-    std::pair<entt::entity, entt::entity> getAtoms() const;
     std::array<double, 3> getCoordinate() const;   // the midpoint
     float getRadius() const;
     void setRadius(float radius);   // then updateGeometry
