@@ -104,8 +104,7 @@ void BondEntity::updateGeometry()
 
 std::array<double, 3> BondEntity::getDirection() const
 {
-    const entt::entity a = getAtomA();
-    const entt::entity b = getAtomB();
+    const entt::entity a = getAtomA(), b = getAtomB();
     if (a == entt::null || b == entt::null || !structure->registry.valid(a) || !structure->registry.valid(b))
         return {0.0, 0.0, 0.0};
     const std::array<double, 3> pa = AtomEntity(structure, a).getCoordinate();
