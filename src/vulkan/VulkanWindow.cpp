@@ -103,6 +103,25 @@ void VulkanWindow::scheduleFrame()
     requestUpdate();
 }
 
+void VulkanWindow::scheduleNextFrame()
+{
+    if (!framesOnDemand(*context) || pacing.wantsFrame(FramePacing::Clock::now(), shellWorkPending(*context)))
+        scheduleFrame();
+}
+
+void VulkanWindow::onFrameEnded()
+{
+    const bool blocked = blockSignals(true);
+    const bool ended = endHandedFrame(*context);
+    blockSignals(blocked);
+    if (!ended) // a frame that started meanwhile took it, and schedules its own successor
+        return;
+    if (context->quitRequested != 0)
+        QCoreApplication::exit(0);
+    else
+        scheduleNextFrame();
+}
+
 void VulkanWindow::exposeEvent(QExposeEvent* event)
 {
     if (isExposed())
@@ -200,8 +219,9 @@ bool VulkanWindow::event(QEvent* e)
         blockSignals(blocked);
         if (context->quitRequested != 0)
             QCoreApplication::exit(0);
-        else if (!framesOnDemand(*context) || pacing.wantsFrame(FramePacing::Clock::now(), shellWorkPending(*context)))
-            scheduleFrame();
+        else if (!context->frameSubmission.inFlight())
+            scheduleNextFrame();
+        // else the frame's end schedules the next (onFrameEnded)
         return true;
     }
     case QEvent::Move:

@@ -33,6 +33,9 @@ public:
     void onTick();
     // Schedules one frame (an update request) unless one is scheduled already.
     void scheduleFrame();
+    // A handed frame is over (queued from the submission thread): ends it and schedules the
+    // next one as a finished frame would.
+    void onFrameEnded();
 
     VulkanContext* context;
     PixelRatioTracker pixelRatioTracker;
@@ -49,6 +52,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // After a frame: the next one, unless frames on demand have nothing to show.
+    void scheduleNextFrame();
     bool routeInput(QEvent* event, bool keyboard);
     void firstExpose();
 };
