@@ -3,7 +3,7 @@
 
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
 #include <QVulkanInstance>         // presentAboutToBeQueued, presentQueued
-#include <QMetaObject>             // invokeMethod: the frame's end on the GUI thread
+#include <QCoreApplication>        // postEvent: the frame's end on the GUI thread
 
 #include <algorithm>               // std::copy
 #include <iterator>                // std::begin, std::end
@@ -248,7 +248,7 @@ void runFrame(VulkanContext& context)
     if (context.instance != nullptr)
         context.instance->instance.presentAboutToBeQueued(window);
     context.frameSubmission.hand(context, handed, [window] {
-        QMetaObject::invokeMethod(window, [window] { window->onFrameEnded(); }, Qt::QueuedConnection);
+        QCoreApplication::postEvent(window, new QEvent(frameEndedEventType()));
     });
 }
 

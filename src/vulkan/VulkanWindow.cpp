@@ -178,8 +178,18 @@ void VulkanWindow::firstExpose()
         context->hooks.checkForUpdates();
 }
 
+QEvent::Type frameEndedEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
 bool VulkanWindow::event(QEvent* e)
 {
+    if (e->type() == frameEndedEventType()) {
+        onFrameEnded();
+        return true;
+    }
     // Every event but the frame's own may change what the window shows: frames resume and
     // run for the settling time after it.
     if (e->type() != QEvent::UpdateRequest && e->type() != QEvent::PlatformSurface) {

@@ -58,6 +58,10 @@ private:
     void firstExpose();
 };
 
+// The event the submission thread posts to the window when a handed frame is over; unlike
+// other events it wakes no frames of its own.
+QEvent::Type frameEndedEventType();
+
 // "UIScale" as the window uses it: 0 when unset or tiny, else clamped to 0.5 … 2.0.
 float windowUiScale(float stored);
 
