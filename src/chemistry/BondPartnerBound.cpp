@@ -73,7 +73,7 @@ std::string implausibleBondPartnersMessage(std::size_t atoms)
 
 std::string crowdedBondPartnersMessage(std::size_t atoms)
 {
-    return fmt::format("{:d} atom{:s} bond partners on more than {:d} places; each keeps its bonds to the {:d} "
-                       "nearest.",
+    return fmt::format("{:d} atom{:s} bond partners on more than {:d} places; each keeps only its bonds to the "
+                       "atoms on the {:d} nearest.",
                        atoms, atoms == 1 ? " has" : "s have", kMaxBondPlaces, kMaxBondPlaces);
 }

@@ -271,10 +271,12 @@ protected:
         DrivenProgramTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // In the test's own user directory, known only once the base has made it.
+        layoutFile = app_test::programLogPath().parent_path().parent_path() / "UI.ini";
         fs::remove(layoutFile);
     }
 
-    const fs::path layoutFile = app_test::programLogPath().parent_path().parent_path() / "UI.ini";
+    fs::path layoutFile;
 };
 
 TEST_F(DockLayoutProgram, ADraggedSplitterAndTabSurviveARestart)

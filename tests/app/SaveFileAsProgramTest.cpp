@@ -1,7 +1,7 @@
 // The real program under a display of its own, driven as a user would: File › Save File As…, a
 // name typed into the dialog. Onto a full disk the save fails, the old file stays and the user is
-// told the path and the reason; with room, ".jqvn" gets JSON text and ".qvn" UBJSON, and both files
-// open again with the structure's atoms.
+// told the path and the reason; with room, ".jqvn" gets JSON text and ".qvn" UBJSON, both files
+// open again with the structure's atoms, and the next Ctrl+S writes to the dialog's file unasked.
 #include "AppTestSupport.h"
 #include "DrivenProgramFixture.h"
 #include "ScreenTestSupport.h"
@@ -27,27 +27,6 @@ using app_test::pause;
 using app_test::xdotool;
 
 namespace {
-
-// File › Save File As… (the menu's place in a fresh layout), then the name typed into the dialog.
-void saveAs(const fs::path& file, bool confirmReplace)
-{
-    xdotool({"mousemove", "23", "20"});
-    pause(0.5);
-    xdotool({"click", "1"});
-    pause(1.5);
-    xdotool({"mousemove", "50", "212"});
-    pause(0.5);
-    xdotool({"click", "1"});
-    pause(3);
-    xdotool({"type", "--delay", "20", QString::fromStdString(file.string())});
-    pause(0.5);
-    xdotool({"key", "Return"});
-    if (confirmReplace) {
-        pause(1.5);
-        xdotool({"key", "alt+y"});   // "… already exists. Do you want to replace it?"
-    }
-    pause(3);
-}
 
 // Whether a shown window titled "Save File..." is on the display.
 bool saveDialogShown()
@@ -97,7 +76,7 @@ TEST_F(SaveFileAsProgram, TheDialogOfALargeStructureOpensAtOnce)
                 // Under a fifth of a core over 2 s: a large structure goes on drawing its first
                 // frames for a while after the first image.
                 app_test::waitUntilQuiet(pid, 0.2, 90, 2);
-                xdotool({"search", "--pid", QString::number(pid), "windowfocus", "--sync"});
+                (void)app_test::focusFirstWindow(pid);
                 // Each move gets a frame of its own before the click, so that the item is hovered.
                 xdotool({"mousemove", "23", "20"});
                 pause(2);
@@ -159,16 +138,31 @@ TEST_F(SaveFileAsProgram, AFullDiskIsReportedAndKeepsTheFileBothFormsReopen)
     const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_inorganic/CaF2_fluorite.cif";
     const fs::path shots = scratch / "shots";
     fs::create_directories(shots);
-    bool driven = false;
+    bool driven = false, askedAgain = false, rewritten = false;
     app_test::DrivenRunOptions options;
     options.timeoutSeconds = 240;
     bool found = false;
     const app_test::ChildResult result = app_test::runDrivenProgram({cif}, 12, [&](const app_test::Geometry&) {
-        saveAs(refused, disk.mounted());
+        app_test::saveFileAs(refused, disk.mounted());
         app_test::photograph(shots / "refused.png");
-        saveAs(text, false);
+        app_test::saveFileAs(text, false);
         app_test::photograph(shots / "saved.png");
-        saveAs(binary, false);
+        app_test::saveFileAs(binary, false);
+        // The dialog's file is the document's own now: a change and Ctrl+S write there again
+        // without asking for a name.
+        const fs::file_time_type saved = fs::last_write_time(binary);
+        xdotool({"mousemove", "640", "400"});
+        pause(0.5);
+        xdotool({"key", "F2"});
+        pause(2);
+        xdotool({"keydown", "ctrl", "key", "s", "keyup", "ctrl"});
+        pause(3);
+        askedAgain = saveDialogShown();
+        if (askedAgain) {
+            xdotool({"key", "Escape"});
+            pause(1);
+        }
+        rewritten = fs::last_write_time(binary) != saved;
         driven = true;
     }, found, options);
     disk.unfill();
@@ -198,4 +192,8 @@ TEST_F(SaveFileAsProgram, AFullDiskIsReportedAndKeepsTheFileBothFormsReopen)
     EXPECT_GT(test_support::atomsInDocumentFile(text, true), 0);
     EXPECT_FALSE(nlohmann::json::accept(app_test::readFile(binary))) << "a .qvn file holds UBJSON";
     EXPECT_EQ(test_support::atomsInDocumentFile(binary, false), test_support::atomsInDocumentFile(text, true));
+    // Ctrl+S after the dialog: no second dialog, the same file written again, still UBJSON; and
+    // the window closed without asking about unsaved changes (the clean end above).
+    EXPECT_FALSE(askedAgain) << "Ctrl+S asked for a name again";
+    EXPECT_TRUE(rewritten) << "Ctrl+S did not write the dialog's file";
 }

@@ -59,6 +59,26 @@ void answerYesToExitQuestion()
     }
 }
 
+void saveFileAs(const std::filesystem::path& file, bool confirmReplace)
+{
+    xdotool({"mousemove", "23", "20"});
+    pause(0.5);
+    xdotool({"click", "1"});
+    pause(1.5);
+    xdotool({"mousemove", "50", "212"});
+    pause(0.5);
+    xdotool({"click", "1"});
+    pause(3);
+    xdotool({"type", "--delay", "20", QString::fromStdString(file.string())});
+    pause(0.5);
+    xdotool({"key", "Return"});
+    if (confirmReplace) {
+        pause(1.5);
+        xdotool({"key", "alt+y"});   // "… already exists. Do you want to replace it?"
+    }
+    pause(3);
+}
+
 int differingPixels(const QImage& a, const QImage& b, const QRect& area)
 {
     const QRect clipped = area.intersected(a.rect()).intersected(b.rect());
@@ -120,11 +140,29 @@ void clickInWindow(const Geometry& g, QPoint p)
     xdotool({"click", "1"});
 }
 
-bool windowGeometry(int pid, Geometry& g)
+std::string firstWindowOf(int pid)
 {
+    // The pid comes last: "search" reads the argument after its options as the name pattern, so
+    // a command chained after it would be taken for one.
     std::istringstream ids(output(QStringLiteral("xdotool"), {"search", "--pid", QString::number(pid)}));
     std::string id;
-    if (!(ids >> id))
+    ids >> id;
+    return id;
+}
+
+bool focusFirstWindow(int pid)
+{
+    const std::string id = firstWindowOf(pid);
+    if (id.empty())
+        return false;
+    xdotool({"windowfocus", "--sync", QString::fromStdString(id)});
+    return true;
+}
+
+bool windowGeometry(int pid, Geometry& g)
+{
+    const std::string id = firstWindowOf(pid);
+    if (id.empty())
         return false;
     std::istringstream shell(output(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", QString::fromStdString(id)}));
     for (std::string line; std::getline(shell, line);) {
@@ -164,7 +202,7 @@ ChildResult runDrivenProgram(const std::vector<std::string>& args, double settle
                 Geometry window;
                 found = windowGeometry(pid, window);
                 if (found) {
-                    xdotool({"search", "--pid", QString::number(pid), "windowfocus", "--sync"});
+                    (void)focusFirstWindow(pid);
                     drive(window);
                 }
                 windowsOfProcess(pid, 5, true);

@@ -37,6 +37,10 @@ QImage photographAtRest(const std::filesystem::path& file);
 // one step left.
 void answerYesToExitQuestion();
 
+// File › Save File As… (the menu's place in a fresh layout, the window at the screen's corner),
+// then the name typed into the dialog; `confirmReplace` answers "Yes" to replacing a file.
+void saveFileAs(const std::filesystem::path& file, bool confirmReplace);
+
 // Pixels that differ between two images of one size within the area (clipped to the images).
 int differingPixels(const QImage& a, const QImage& b, const QRect& area);
 
@@ -60,6 +64,11 @@ struct Geometry {
 // A left click at a point of the window (from its top-left corner) once the pointer has rested
 // there for a frame or two.
 void clickInWindow(const Geometry& g, QPoint p);
+// The X id of the first window of the process; empty while it has none.
+std::string firstWindowOf(int pid);
+// Gives that window the keyboard, as a window manager would on a click (the test displays have
+// none); false while the process has no window.
+bool focusFirstWindow(int pid);
 // The first window of the process and its geometry; false while it has none.
 bool windowGeometry(int pid, Geometry& g);
 

@@ -4,11 +4,19 @@
 // while nothing is selected and striped once it is; a 2 × 2 × 2 rock-salt supercell gets the 13
 // NaCl6 octahedra of the sodiums at least half a cell from its faces; Render Image to File shows
 // the structure in its preview and stops a turning view; on a molecule without metal centres
-// the command says "No Polyhedra Created"; and closing the current of two documents shows the
-// other one's view without further input.
+// the command says "No Polyhedra Created"; closing the current of two documents shows the
+// other one's view without further input; and a published intermetallic with mixed and split
+// sites opens with every bond the import gives it and no remark.
 #include "AppTestSupport.h"
 #include "DrivenProgramFixture.h"
 #include "ScreenTestSupport.h"
+#include "common/DocumentFile.h"
+
+#include "io/import/driver/FileImporter.h"
+#include "io/import/driver/ImportDriver.h"
+#include "scene/PoolResortCommands.h"
+#include "scene/atoms/AtomEntity.h"
+#include "scene/bonds/BondComponents.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +25,8 @@
 #include <QRect>
 
 #include <cstdlib>
+#include <map>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -110,6 +120,33 @@ bool isNitrogenBlue(QRgb p) { return qBlue(p) > 150 && qRed(p) < 90 && qGreen(p)
 
 // The view without its bottom-right corner, where the axes glyph stands in the axes' colours.
 QRect sceneArea(const Box& view) { return QRect(view.left, view.top, view.width() - 200, view.height()); }
+
+// A structure's bonds, and its scene atoms of one element with and without a bond.
+struct BondTally {
+    std::size_t bonds = 0;
+    std::size_t atoms = 0;    // of the element
+    std::size_t bonded = 0;   // of those, with at least one bond
+};
+
+BondTally tallyBonds(Structure& s, std::uint8_t element)
+{
+    sortPoolsIfRequested(s);
+    BondTally tally;
+    std::map<entt::entity, std::size_t> bondsOf;
+    std::shared_lock hold(s.lock);
+    for (const entt::entity b : s.entityLists.allBonds) {
+        const auto& link = s.registry.get<Scene::BondConnectivityComponent>(b);
+        ++bondsOf[link.atomA];
+        ++bondsOf[link.atomB];
+        ++tally.bonds;
+    }
+    for (const entt::entity e : s.entityLists.allAtoms)
+        if (AtomEntity(&s, e).getElement() == element) {
+            ++tally.atoms;
+            tally.bonded += bondsOf[e] > 0 ? 1 : 0;
+        }
+    return tally;
+}
 
 using StructureViewProgram = DrivenProgramTest;
 
@@ -269,4 +306,54 @@ TEST_F(StructureViewProgram, ARockSaltSupercellGetsItsThirteenOctahedra)
     const Box view = viewImageArea(without);
     ASSERT_GT(view.width(), 200) << "no view image";
     EXPECT_GT(changedPixels(without, with, sceneArea(view)).size(), 40000u) << "no octahedra on the screen";
+}
+
+// COD 2104374 (AlCuTa): its Ta atoms have some 16 neighbours on sites shared by Al and Cu or
+// split, more atoms in their bond windows than an ordered structure gives. The program shows it
+// without a remark (it called it implausible and left 132 of its 134 atoms without bonds), and
+// the document it saves holds the bonds the import gives, every Ta atom among them bonded.
+TEST_F(StructureViewProgram, AnIntermetallicWithMixedSitesOpensWithEveryBondAndNoRemark)
+{
+    const fs::path scratch = scratchDirectory("intermetallic");
+    const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_inorganic/2104374_AlCuTa_F-43m.cif";
+    const fs::path shot = scratch / "opened.png", saved = scratch / "AlCuTa.jqvn";
+    bool found = false;
+    const ChildResult result = runDrivenProgram({cif}, 12, [&](const Geometry& g) {
+        restPointer(g);
+        pause(2);
+        photograph(shot);
+        saveFileAs(saved, false);
+    }, found);
+    expectCleanRun(result);
+    ASSERT_TRUE(found) << "no window geometry";
+
+    const std::string log = readFile(programLogPath());
+    EXPECT_NE(log.find("Opened file '" + cif + "'"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Implausible"), std::string::npos) << log;
+    EXPECT_EQ(log.find("was loaded with the following remarks"), std::string::npos) << log;
+
+    const QImage image = loadImage(shot);
+    ASSERT_FALSE(image.isNull());
+    const Box view = viewImageArea(image);
+    ASSERT_GT(view.width(), 200) << "no view image";
+    EXPECT_GT(countPixels(image, sceneArea(view), [](QRgb p) { return !isViewBackground(p); }), 20000)
+        << "the structure is not drawn";
+
+    constexpr std::uint8_t kTantalum = 73;
+    StructureList list;
+    FileImporter importer;
+    createFileImporter(importer, false);
+    readViewDefaults(importer.viewDefaults);   // the display the program opened with
+    const ImportOutcome imported = importFile(importer, list, cif, {}, 0, ImportKind::Structure);
+    ASSERT_FALSE(imported.structures.empty()) << imported.errorsReport;
+    const BondTally expected = tallyBonds(*imported.structures[0].lock(), kTantalum);
+    ASSERT_GT(expected.atoms, 0u);
+    ASSERT_EQ(expected.bonded, expected.atoms);
+
+    const auto document = test_support::readDocumentFile(saved, true);
+    ASSERT_TRUE(document->structure) << "the document was not saved";
+    const BondTally shown = tallyBonds(*document->structure, kTantalum);
+    EXPECT_EQ(shown.bonds, expected.bonds);
+    EXPECT_EQ(shown.atoms, expected.atoms);
+    EXPECT_EQ(shown.bonded, shown.atoms);
 }

@@ -1,7 +1,9 @@
 // The real program under a test display of its own with the software GPU, driven through the X
 // server as a user drives it: an opened CIF lists its bond angles in the Bond Angles tab; hiding
 // the bonds, undoing back to the opening state and redoing gives the hidden bonds back; Ctrl+S
-// saves a document to its own file; "Fill Unit Cell" with "Adjust View" ticked refits the view.
+// saves a document to its own file; "Fill Unit Cell" with "Adjust View" ticked refits the view;
+// an image rendered to a PNG file with the window's default "Embed Structural Data" opens again
+// as its document.
 //
 // The window opens at 1280 × 900 at the screen's corner, so the places clicked below are those
 // of the default layout at that size (the menu bar's items, the right column's tabs).
@@ -12,16 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcess>
 #include <QRect>
 #include <QSettings>
 
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 
 namespace fs = std::filesystem;
 using app_test::differingPixels;
@@ -32,17 +31,6 @@ using app_test::xdotool;
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 900;
-
-std::string firstWindowOf(int pid)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), {"search", "--pid", QString::number(pid)});
-    process.waitForFinished(10000);
-    std::istringstream ids(process.readAllStandardOutput().toStdString());
-    std::string id;
-    ids >> id;
-    return id;
-}
 
 void clickAt(int x, int y)
 {
@@ -74,6 +62,10 @@ void shootAtRest(const fs::path& file, double settle)
 const QPoint kDisplayMenu(216, 20), kShowBondsItem(227, 492);
 const QPoint kBuildMenu(278, 20), kFillUnitCellItem(294, 252);
 const QPoint kBondAnglesTab(1179, 86);
+// File › Export… › Render Image to File…, and in its window (centred on the main window) the
+// file name's "…" button and "Render Image".
+const QPoint kFileMenu(23, 20), kExportItem(40, 236), kRenderImageItem(250, 236);
+const QPoint kChooseImageFile(894, 220), kRenderImageButton(707, 741);
 const QRect kRightListRows(1000, 240, 255, 300);      // the list table's body
 const QRect kRightCopyButton(1203, 178, 22, 22), kRightSettingsButton(1226, 178, 22, 22);
 const QRect kViewport(320, 100, 660, 480);
@@ -116,30 +108,17 @@ bool runDriven(const std::string& file, const std::function<void()>& drive, app_
         file.sync();
     }
     bool found = false;
-    std::thread driver;
-    result = app_test::runProgram(
-        app_test::quorvinPath(), {"--software-GPU", file},
-        {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}}, {}, 240, [&](int pid) {
-            driver = std::thread([pid, &found, &drive, hasAtoms] {
-                if (app_test::windowsOfProcess(pid, 60, false) == 0)
-                    return;
-                const std::string window = firstWindowOf(pid);
-                found = !window.empty();
-                if (found) {
-                    // The test display has no window manager to place the window or give it the keys.
-                    xdotool({"windowmove", QString::fromStdString(window), "0", "0"});
-                    // A structure without atoms draws no first image to wait for.
-                    if (hasAtoms)
-                        (void)app_test::waitForLog("First image of", 1, 90);
-                    pause(8);
-                    xdotool({"windowfocus", "--sync", QString::fromStdString(window)});
-                    drive();
-                }
-                app_test::windowsOfProcess(pid, 5, true);
-            });
-        });
-    if (driver.joinable())
-        driver.join();
+    app_test::DrivenRunOptions options;
+    options.timeoutSeconds = 240;
+    result = app_test::runDrivenProgram({file}, 0, [&](const app_test::Geometry&) {
+        // The test display has no window manager to place the window; it has the keys already.
+        xdotool({"getwindowfocus", "windowmove", "0", "0"});
+        // A structure without atoms draws no first image to wait for.
+        if (hasAtoms)
+            (void)app_test::waitForLog("First image of", 1, 90);
+        pause(8);
+        drive();
+    }, found, options);
     return found;
 }
 
@@ -243,4 +222,43 @@ TEST_F(UserPathsProgram, FillUnitCellWithAdjustViewTickedFitsTheViewToTheFilledC
                 ++structureAtEdges;
         }
     EXPECT_LT(structureAtEdges, 20) << "the filled cell runs out of the view: " << filled;
+}
+
+TEST_F(UserPathsProgram, AnImageRenderedToAPngFileOpensAgainAsItsDocument)
+{
+    const fs::path dir = app_test::scratchDirectory("user-paths-render");
+    const fs::path image = dir / "caffeine.png";
+    const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_molecular/caffeine.cif";
+    app_test::ChildResult result;
+    bool found = runDriven(cif, [&] {
+        clickAt(kFileMenu.x(), kFileMenu.y());
+        pause(1);
+        xdotool({"mousemove", QString::number(kExportItem.x()), QString::number(kExportItem.y())});
+        pause(1);
+        clickAt(kRenderImageItem.x(), kRenderImageItem.y());
+        pause(2);
+        photograph(dir / "window.png");
+        clickAt(kChooseImageFile.x(), kChooseImageFile.y());
+        pause(3);
+        xdotool({"type", "--delay", "20", QString::fromStdString(image.string())});
+        pause(0.5);
+        xdotool({"key", "Return"});
+        pause(2);
+        clickAt(kRenderImageButton.x(), kRenderImageButton.y());
+        (void)app_test::waitForLog("Image was successfully written to file.", 1, 30);
+        pause(1);
+    }, result);
+    app_test::expectCleanRun(result);
+    ASSERT_TRUE(found) << "no window";
+    ASSERT_TRUE(fs::is_regular_file(image)) << "no image written; the window: " << dir / "window.png";
+    EXPECT_FALSE(app_test::loadImage(image).isNull()) << "not a picture";
+
+    // Opened as the user opens any file: the program reads the document out of its own image.
+    found = runDriven(image.string(), [] {}, result);
+    app_test::expectCleanRun(result);
+    ASSERT_TRUE(found) << "no window";
+    // The log of this second run: the 72 atoms of the caffeine cell.
+    const std::string log = app_test::readFile(app_test::programLogPath());
+    const std::string opened = "Opened file '" + image.string() + "': format PNG, 1 structure, 72 atoms";
+    EXPECT_NE(log.find(opened), std::string::npos) << log;
 }

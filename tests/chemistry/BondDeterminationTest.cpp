@@ -263,8 +263,8 @@ TEST_F(BondDeterminationTest, ThePartnerBoundCountsPlacesAndKeepsTheNearest)
         EXPECT_EQ(t.bondManager->takeNearestOnlyAtoms(), 0u) << "taken once";
     }
     // The centre of the single places keeps its nearest: those on the 48 smallest radii.
-    EXPECT_EQ(crowdedBondPartnersMessage(1), "1 atom has bond partners on more than 48 places; each keeps its bonds "
-                                              "to the 48 nearest.");
+    EXPECT_EQ(crowdedBondPartnersMessage(1), "1 atom has bond partners on more than 48 places; each keeps only its "
+                                              "bonds to the atoms on the 48 nearest.");
     EXPECT_EQ(implausibleBondPartnersMessage(26),
               "Implausible structure: 26 atoms have more than 256 partners within bond distance, or more than 48 "
               "places with atoms closer than any bond; their bonds are left out.");

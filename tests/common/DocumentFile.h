@@ -7,22 +7,37 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <utility>
 
 namespace test_support {
 
-// The atoms of the first structure of a document file, read by the reader of its kind (".jqvn"
-// JSON text, else UBJSON); -1 when the file does not open as one.
-inline long atomsInDocumentFile(const std::filesystem::path& file, bool jsonText)
-{
-    std::ifstream in(file, std::ios::binary);
+// The first structure of a document file with the list that holds it.
+struct DocumentFileStructure {
     StructureList list;
+    StructurePtr structure;
+};
+
+// Reads a document file by the reader of its kind (".jqvn" JSON text, else UBJSON); the
+// structure is null when the file does not open as one.
+inline std::unique_ptr<DocumentFileStructure> readDocumentFile(const std::filesystem::path& file, bool jsonText)
+{
+    auto out = std::make_unique<DocumentFileStructure>();
+    std::ifstream in(file, std::ios::binary);
     QvnReader binary;
     JqvnReader text;
     DocumentReader& reader = jsonText ? static_cast<DocumentReader&>(text) : binary;
-    ImportResult result = reader.read(in, list, file, {});
-    if (!result.present() || result.structures().empty())
-        return -1;
-    return static_cast<long>(result.structures()[0]->atomManager.counter);
+    ImportResult result = reader.read(in, out->list, file, {});
+    if (result.present() && !result.structures().empty())
+        out->structure = std::move(result.structures()[0]);
+    return out;
+}
+
+// The atoms of the first structure of a document file; -1 when the file does not open as one.
+inline long atomsInDocumentFile(const std::filesystem::path& file, bool jsonText)
+{
+    const std::unique_ptr<DocumentFileStructure> read = readDocumentFile(file, jsonText);
+    return read->structure ? static_cast<long>(read->structure->atomManager.counter) : -1;
 }
 
 } // namespace test_support

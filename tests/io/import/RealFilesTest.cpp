@@ -154,6 +154,87 @@ void expectNoBoundOnBondPartners(const std::string& name, const Imported& import
     EXPECT_EQ(imported.warnings.find("places"), std::string::npos) << name << "\n" << imported.warnings;
 }
 
+// The first loop of a CIF holding "_atom_site_label": its tags and its rows, one per line, up to
+// the next blank line, loop or tag (the rows of these files have no quoted values).
+struct AtomSiteLoop {
+    std::vector<std::string> tags;
+    std::vector<std::vector<std::string>> rows;
+    std::size_t column(const char* tag) const
+    {
+        return static_cast<std::size_t>(std::find(tags.begin(), tags.end(), tag) - tags.begin());
+    }
+};
+
+AtomSiteLoop atomSiteLoop(const std::string& relative)
+{
+    std::ifstream in(realPath(relative));
+    AtomSiteLoop loop;
+    std::string line;
+    bool inLoop = false, rows = false;
+    while (std::getline(in, line)) {
+        std::stringstream words(line);
+        std::vector<std::string> t;
+        for (std::string w; words >> w;)
+            t.push_back(w);
+        if (!inLoop) {
+            inLoop = !t.empty() && t[0] == "loop_";
+            loop.tags.clear();
+            continue;
+        }
+        if (!rows && !t.empty() && t[0][0] == '_') {
+            loop.tags.push_back(t[0]);
+            continue;
+        }
+        if (loop.column("_atom_site_label") == loop.tags.size()) {
+            inLoop = !t.empty() && t[0] == "loop_";
+            loop.tags.clear();
+            continue;
+        }
+        rows = true;
+        if (t.empty() || t[0] == "loop_" || t[0][0] == '_')
+            break;
+        loop.rows.push_back(std::move(t));
+    }
+    return loop;
+}
+
+// A CIF number without its uncertainty ("0.01761(3)"), and that uncertainty in the same units.
+std::pair<double, double> cifNumber(const std::string& v)
+{
+    const std::size_t open = v.find('('), point = v.find('.');
+    const double value = std::stod(v.substr(0, open));
+    if (open == std::string::npos)
+        return {value, 0.0};
+    const std::size_t decimals = point == std::string::npos || point > open ? 0 : open - point - 1;
+    return {value, std::stod(v.substr(open + 1)) * std::pow(10.0, -static_cast<double>(decimals))};
+}
+
+// `_atom_site_U_iso_or_equiv` of every Uani site of a CIF, by label, with its uncertainty.
+std::map<std::string, std::pair<double, double>> fileEquivalentDisplacements(const std::string& relative)
+{
+    const AtomSiteLoop loop = atomSiteLoop(relative);
+    const std::size_t label = loop.column("_atom_site_label"), ueq = loop.column("_atom_site_U_iso_or_equiv"),
+                      type = loop.column("_atom_site_adp_type");
+    std::map<std::string, std::pair<double, double>> out;
+    for (const std::vector<std::string>& t : loop.rows)
+        if (t.size() == loop.tags.size() && ueq != loop.tags.size() && type != loop.tags.size() && t[type] == "Uani")
+            out[t[label]] = cifNumber(t[ueq]);
+    return out;
+}
+
+// The occupancy of every site a CIF lists, in file order: 1 where the file gives none.
+std::vector<double> listedOccupancies(const std::string& relative)
+{
+    const AtomSiteLoop loop = atomSiteLoop(relative);
+    const std::size_t occupancy = loop.column("_atom_site_occupancy");
+    std::vector<double> out;
+    for (const std::vector<std::string>& t : loop.rows) {
+        const bool given = occupancy < t.size() && t[occupancy] != "." && t[occupancy] != "?";
+        out.push_back(given ? cifNumber(t[occupancy]).first : 1.0);
+    }
+    return out;
+}
+
 // What the test reads of an atom (the tag takes the structure lock itself).
 struct AtomData {
     std::string label;
@@ -197,6 +278,9 @@ void checkRealFile(const RealFile& file, const std::map<std::string, std::vector
     std::map<std::string, double> expectedContent = file.content;
     const auto rows = reference.find(name);
     if (rows != reference.end()) {
+        // The content the file lists: each site's occupancy as written, times its multiplicity.
+        const std::vector<double> listed = listedOccupancies(file.path);
+        ASSERT_EQ(listed.size(), rows->second.size()) << name << ": sites listed";
         ASSERT_EQ(sites.size(), rows->second.size()) << name << ": sites read";
         for (std::size_t i = 0; i < sites.size(); ++i) {
             const AtomData site = readAtom(s, sites[i]);
@@ -205,7 +289,7 @@ void checkRealFile(const RealFile& file, const std::map<std::string, std::vector
             const std::string want = fmt::format("{}{}", ref.multiplicity, ref.letter);
             EXPECT_EQ(site.wyckoff, want) << name << ", site " << site.label << ": Wyckoff position " << site.wyckoff
                                           << ", reference " << want;
-            expectedContent[site.element] += site.occupancy * ref.multiplicity;
+            expectedContent[site.element] += listed[i] * ref.multiplicity;
         }
     } else {
         for (const entt::entity e : sites) {
@@ -284,55 +368,6 @@ TEST(RealFiles, OtherFormatsKeepTheirAtomsWithoutABoundOnBonds)
 }
 
 // ---- Displacement tensors --------------------------------------------------------------------
-
-// `_atom_site_U_iso_or_equiv` of every Uani site of a CIF, by label, with its uncertainty: the
-// first loop holding "_atom_site_label", its rows up to the next blank line, loop or tag (the
-// rows of these files have no quoted values).
-std::map<std::string, std::pair<double, double>> fileEquivalentDisplacements(const std::string& relative)
-{
-    std::ifstream in(realPath(relative));
-    std::vector<std::string> tags;
-    std::map<std::string, std::pair<double, double>> out;
-    std::string line;
-    bool inLoop = false, rows = false;
-    while (std::getline(in, line)) {
-        std::stringstream words(line);
-        std::vector<std::string> t;
-        for (std::string w; words >> w;)
-            t.push_back(w);
-        if (!inLoop) {
-            inLoop = !t.empty() && t[0] == "loop_";
-            tags.clear();
-            continue;
-        }
-        if (!rows && !t.empty() && t[0][0] == '_') {
-            tags.push_back(t[0]);
-            continue;
-        }
-        const auto column = [&](const char* tag) {
-            return static_cast<std::size_t>(std::find(tags.begin(), tags.end(), tag) - tags.begin());
-        };
-        const std::size_t label = column("_atom_site_label"), ueq = column("_atom_site_U_iso_or_equiv"),
-                          type = column("_atom_site_adp_type");
-        if (label == tags.size()) {
-            inLoop = !t.empty() && t[0] == "loop_";
-            tags.clear();
-            continue;
-        }
-        rows = true;
-        if (t.empty() || t[0] == "loop_" || t[0][0] == '_')
-            break;
-        if (t.size() != tags.size() || ueq == tags.size() || type == tags.size() || t[type] != "Uani")
-            continue;
-        // "0.01761(3)": the uncertainty in units of the last digit.
-        const std::string& v = t[ueq];
-        const std::size_t open = v.find('('), point = v.find('.');
-        const double value = std::stod(v.substr(0, open));
-        const double esd = std::stod(v.substr(open + 1)) * std::pow(10.0, -static_cast<double>(open - point - 1));
-        out[t[label]] = {value, esd};
-    }
-    return out;
-}
 
 double equivalentOf(const Scene::AtomDisplacementComponent& d)
 {

@@ -42,6 +42,14 @@ struct AnalysisWindowFixture : GuiFrameFixture {
     {
         return structure->bondManager->createBond(a, b, 1, BondCreationMode::Create).entity;
     }
+    // The user switches to the tab of another document: its empty structure becomes the active one.
+    std::shared_ptr<Structure> activateAnotherDocument()
+    {
+        const std::shared_ptr<Document> other = documents.addDocument().lock();
+        std::shared_ptr<Structure> s = other->structures->addNewStructure(StructureCreationFlags::NoDefaults).lock();
+        EXPECT_TRUE(documents.setCurrent(other, s));
+        return s;
+    }
     // The queued events reach their listeners, as at the end of a frame.
     void deliver()
     {

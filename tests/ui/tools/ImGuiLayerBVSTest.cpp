@@ -198,9 +198,7 @@ TEST_F(ImGuiLayerBVSTest, NewBondsRecomputeAndAnotherActiveStructureReplacesTheS
     ASSERT_EQ(window.rows.size(), 3u);
     EXPECT_NEAR(window.rows.back().s, 2.0f * one, 1e-5f);
 
-    const std::shared_ptr<Document> other = documents.addDocument().lock();
-    const std::shared_ptr<Structure> second = other->structures->addNewStructure(StructureCreationFlags::NoDefaults).lock();
-    ASSERT_TRUE(documents.setCurrent(other, second));
+    const std::shared_ptr<Structure> second = activateAnotherDocument();
     drawFrame();
     EXPECT_EQ(window.structure.lock(), second);
     EXPECT_EQ(window.atom, entt::entity{entt::null});

@@ -1,4 +1,5 @@
-// The CShM window in a headless GUI context: the best fit of an octahedron, the context popup
+// The CShM window in a headless GUI context: the best fit of an octahedron, the window following
+// new bonds and the active structure, the context popup
 // (never from the header, closed when its row vanishes), the idealised polyhedron with its undo
 // step for solid, planar and linear shapes, and the settings a new window starts from.
 #include "ui/tools/ImGuiLayerCShM.h"
@@ -94,6 +95,35 @@ TEST_F(ImGuiLayerCShMTest, AnOctahedronFitsOC6BestWithItsPointGroup)
     EXPECT_EQ(referenceShapeSymmetry(best.shape), "Oh");
     EXPECT_EQ(referenceShapeTooltip(best.shape), "Octahedron");
     EXPECT_EQ(window.atomLabel, "Fe1");
+}
+
+// The window follows the user: a new bond of the shown centre (a fill, an expanded sphere) gives
+// the measures of the new environment at the next frame without another click, and another
+// active structure (the user switched tabs) replaces the shown one and its centre.
+TEST_F(ImGuiLayerCShMTest, ANewBondRemeasuresAndAnotherActiveStructureReplacesTheShownOne)
+{
+    const entt::entity fe = centre(kFe, kO, {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}}, "Fe1");
+    window.environment.atom = fe;
+    drawFrame();
+    ASSERT_FALSE(window.environment.results.empty());
+    EXPECT_EQ(window.environment.coordinationNumber, 5u);
+    EXPECT_NE(referenceShapeName(window.environment.results.front().shape), "OC-6");
+
+    bond(fe, atom(kO, {0, 0, -2}, "L6"));
+    drawFrame();
+    ASSERT_FALSE(window.environment.results.empty()) << "a new bond left the window empty";
+    EXPECT_EQ(window.environment.coordinationNumber, 6u);
+    EXPECT_EQ(referenceShapeName(window.environment.results.front().shape), "OC-6");
+    EXPECT_NEAR(window.environment.results.front().shapeMeasure, 0.0, 1e-6);
+
+    const std::shared_ptr<Structure> second = activateAnotherDocument();
+    drawFrame();
+    EXPECT_EQ(window.environment.structure.lock(), second);
+    EXPECT_EQ(window.environment.atom, entt::entity{entt::null});
+    EXPECT_TRUE(window.environment.results.empty());
+    ASSERT_TRUE(documents.setCurrent(document, structure));
+    drawFrame();
+    EXPECT_EQ(window.environment.structure.lock(), structure);
 }
 
 TEST(CShMShapeTexts, CorrectedNamesAndThePointGroupsOfTheReferenceCoordinates)

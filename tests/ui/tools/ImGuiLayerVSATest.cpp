@@ -1,5 +1,6 @@
 // The VSA window in a headless GUI context: the settings' clamps on reading and their round
-// trip, and the unblocked rays of a lone atom added as lines with one undo step.
+// trip, the unblocked rays of a lone atom added as lines with one undo step, and the window
+// following new atoms and the active structure.
 #include "ui/tools/ImGuiLayerVSA.h"
 
 #include "AnalysisWindowFixture.h"
@@ -84,6 +85,34 @@ TEST_F(ImGuiLayerVSATest, ALoneAtomAddsEveryRayInTheFirstColourWithOneUndoStep)
     EXPECT_EQ(window.addUnblockedRays(*structure), 0u);
     deliver();
     EXPECT_EQ(undoSteps, 1);
+}
+
+// The window follows the user: an atom added beside the shown one blocks more of its rays at the
+// next frame without another click, and another active structure (the user switched tabs)
+// replaces the shown one and its atom.
+TEST_F(ImGuiLayerVSATest, ANewNeighbourBlocksRaysAndAnotherActiveStructureReplacesTheShownOne)
+{
+    window.vsa.structure = structure;
+    window.vsa.gridSize = 0;
+    window.vsa.maxDistance = 3.0f;
+    window.vsa.atom = atom(26, {0, 0, 0}, "Fe1");
+    (void)atom(8, {1.9, 0, 0}, "O1");
+    drawFrame();
+    const float oneNeighbour = window.vsa.visiblePercent;
+    ASSERT_LT(oneNeighbour, 100.0f);
+    ASSERT_GT(oneNeighbour, 0.0f);
+
+    (void)atom(8, {-1.9, 0, 0}, "O2");
+    drawFrame();
+    EXPECT_LT(window.vsa.visiblePercent, oneNeighbour) << "the new neighbour blocks no ray";
+
+    const std::shared_ptr<Structure> second = activateAnotherDocument();
+    drawFrame();
+    EXPECT_EQ(window.vsa.structure.lock(), second);
+    EXPECT_EQ(window.vsa.atom, entt::entity{entt::null});
+    ASSERT_TRUE(documents.setCurrent(document, structure));
+    drawFrame();
+    EXPECT_EQ(window.vsa.structure.lock(), structure);
 }
 
 }  // namespace

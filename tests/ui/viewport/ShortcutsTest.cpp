@@ -1,5 +1,5 @@
 // The keyboard: camera keys and their undo steps, double releases of X and P, tool keys, the
-// bookmarks and the application shortcuts, with synthetic Qt key events.
+// bookmarks and the application shortcuts (every one a menu shows), with synthetic Qt key events.
 #include "ui/viewport/Shortcuts.h"
 
 #include <QKeyEvent>
@@ -7,7 +7,18 @@
 
 #include "MouseHostFixture.h"
 #include "../mainframe/ViewportFixture.h"
+#include "actions/events/AppEvents.h"
+#include "actions/events/BuildCommandsEvents.h"
+#include "actions/events/ClipboardEvents.h"
+#include "actions/events/DisplayEvents.h"
+#include "actions/events/DocumentEvents.h"
+#include "actions/events/FileEvents.h"
+#include "actions/events/ImageExportEvents.h"
+#include "actions/events/ObjectCreationEvents.h"
+#include "actions/events/SelectionEvents.h"
 #include "actions/events/UndoEvents.h"
+#include "scene/PoolResortCommands.h"
+#include "scene/atoms/AtomManager.h"
 #include "ui/core/UserInterface.h"
 #include "ui/viewport/InputController.h"
 #include "vulkan/VulkanContext.h"
@@ -274,4 +285,140 @@ TEST(ToolKeys, ChooseTheirToolsThroughTheKeyRoutingBesideTheViewport)
     f.context.input = nullptr;
     f.context.toolBinding = nullptr;
     ui.imgui = nullptr;
+}
+
+namespace {
+
+// Records the name of every watched event, whether triggered at once or queued for the end of
+// the frame.
+class PostedEvents {
+public:
+    template <class E>
+    void watch(entt::dispatcher& d, const char* name)
+    {
+        auto watcher = std::make_unique<Watcher<E>>(names, name);
+        d.sink<E>().template connect<&Watcher<E>::on>(*watcher);
+        watchers_.push_back(std::move(watcher));
+    }
+    std::vector<std::string> names;
+
+private:
+    struct AnyWatcher {
+        virtual ~AnyWatcher() = default;
+    };
+    template <class E>
+    struct Watcher final : AnyWatcher {
+        Watcher(std::vector<std::string>& out, const char* name) : out(out), name(name) {}
+        void on(E&) { out.push_back(name); }
+        std::vector<std::string>& out;
+        const char* name;
+    };
+    std::vector<std::unique_ptr<AnyWatcher>> watchers_;
+};
+
+class SavingHost final : public viewporttest::FakeHost {
+public:
+    void saveCurrentDocument() override { ++saves; }
+    int saves = 0;
+};
+
+}  // namespace
+
+// Every shortcut the menus show, typed (pressed and released) through the key actions in the
+// program's order, posts what its menu item posts, once, and nothing else of the menus. The
+// shortcut column is the menu's own text, read as Qt reads a key sequence.
+TEST(MenuShortcuts, EveryShortcutAMenuShowsDoesWhatItsItemDoes)
+{
+    struct Row {
+        const char* item;
+        const char* shortcut;
+        const char* posts;   // "save": the host's File › Save File
+    };
+    const Row rows[] = {
+        {"File › New File", "Ctrl+N", "NewFile"},
+        {"File › Open File…", "Ctrl+O", "ShowOpenStructureDialog"},
+        {"File › Save File", "Ctrl+S", "save"},
+        {"File › Exit", "Alt+F4", "ShowExitDialog"},
+        {"Structures › New Structure", "Ctrl+Shift+N", "NewStructure"},
+        {"Edit › Undo", "Ctrl+Z", "Undo"},
+        {"Edit › Redo", "Ctrl+Shift+Z", "Redo"},
+        {"Edit › Cut", "Ctrl+X", "CutSelection"},
+        {"Edit › Copy", "Ctrl+C", "CopySelection"},
+        {"Edit › Paste", "Ctrl+V", "Paste"},
+        {"Edit › Paste (Special)…", "Ctrl+Shift+V", "ShowPasteObjectsDialog"},
+        {"Edit › Delete", "Del", "DeleteSelection"},
+        {"Edit › Copy Image to Clipboard", "Ctrl+Shift+C", "CopyImageToClipboard"},
+        {"Build › Add Bond", "Ctrl+B", "AddBond"},
+        {"Build › Grow Structure", "Ctrl+G", "GrowStructure"},
+        {"Build › Reduce Structure", "Ctrl+R", "ReduceStructure"},
+        // The menu sets the other projection, the key toggles it: the same switch.
+        {"Display › Perspective", "F3", "ToggleProjection"},
+        {"Display › Show Hydrogen Atoms", "F2", "ToggleHydrogenAtoms"},
+        {"Display › Show Labels", "Shift+F2", "ToggleLabels"},
+        {"Selection › Select Molecule(s)", "Ctrl+M", "SelectMolecules"},
+        {"Selection › Select All", "Ctrl+A", "SelectAll"},
+        {"Selection › Deselect All", "Ctrl+D", "DeselectAll"},
+        {"Selection › Invert Selection", "Ctrl+I", "InvertSelection"},
+        {"Selection › Grow Selection", "Ctrl+Shift+G", "GrowSelection"},
+        {"Selection › Reduce Selection", "Ctrl+Shift+R", "ReduceSelection"},
+        {"Window › Maximize", "Shift+F11", "ToggleMaximized"},
+        {"Window › Fullscreen", "F11", "ToggleFullScreen"},
+        {"Help › Open Manual…", "F1", "OpenManual"},
+    };
+    for (const Row& row : rows) {
+        SavingHost host;
+        host.clipboard = "C 0 0 0";   // Paste needs text to paste
+        // Cut and Copy need a selection.
+        const entt::entity atom = host.structure->atomManager.createAtom(6, {0, 0, 0}, "C1", AtomKind::SceneAtom).entity;
+        host.structure->selection.setSelected(atom, true);
+        sortPoolsIfRequested(*host.structure);
+        EditKeyAction edit{&host};
+        ShortcutAction shortcuts{&host};
+        PostedEvents posted;
+        entt::dispatcher& d = host.d;
+        posted.watch<NewFileEvent>(d, "NewFile");
+        posted.watch<NewStructureEvent>(d, "NewStructure");
+        posted.watch<ShowOpenStructureDialogEvent>(d, "ShowOpenStructureDialog");
+        posted.watch<ShowExitDialogEvent>(d, "ShowExitDialog");
+        posted.watch<UndoEvent>(d, "Undo");
+        posted.watch<RedoEvent>(d, "Redo");
+        posted.watch<CutSelectionEvent>(d, "CutSelection");
+        posted.watch<CopySelectionEvent>(d, "CopySelection");
+        posted.watch<PasteEvent>(d, "Paste");
+        posted.watch<ShowPasteObjectsDialogEvent>(d, "ShowPasteObjectsDialog");
+        posted.watch<DeleteSelectionEvent>(d, "DeleteSelection");
+        posted.watch<CopyImageToClipboardEvent>(d, "CopyImageToClipboard");
+        posted.watch<AddBondEvent>(d, "AddBond");
+        posted.watch<GrowStructureEvent>(d, "GrowStructure");
+        posted.watch<ReduceStructureEvent>(d, "ReduceStructure");
+        posted.watch<ToggleProjectionEvent>(d, "ToggleProjection");
+        posted.watch<SetProjectionEvent>(d, "ToggleProjection");
+        posted.watch<ToggleHydrogenAtomsEvent>(d, "ToggleHydrogenAtoms");
+        posted.watch<ToggleLabelsEvent>(d, "ToggleLabels");
+        posted.watch<SelectMoleculesEvent>(d, "SelectMolecules");
+        posted.watch<SelectAllEvent>(d, "SelectAll");
+        posted.watch<DeselectAllEvent>(d, "DeselectAll");
+        posted.watch<InvertSelectionEvent>(d, "InvertSelection");
+        posted.watch<GrowSelectionEvent>(d, "GrowSelection");
+        posted.watch<ReduceSelectionEvent>(d, "ReduceSelection");
+        posted.watch<ToggleMaximizedEvent>(d, "ToggleMaximized");
+        posted.watch<ToggleFullScreenEvent>(d, "ToggleFullScreen");
+        posted.watch<OpenManualEvent>(d, "OpenManual");
+
+        const QKeyCombination combination = QKeySequence(QString::fromUtf8(row.shortcut))[0];
+        ASSERT_NE(combination.key(), Qt::Key_unknown) << row.shortcut;
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, combination.key(), combination.keyboardModifiers());
+            if (!edit.handleEvent(&event))
+                (void)shortcuts.handleEvent(&event);
+        }
+        host.endFrame();
+        if (std::string(row.posts) == "save") {
+            EXPECT_EQ(host.saves, 1) << row.item;
+            EXPECT_TRUE(posted.names.empty()) << row.item << " also posted " << posted.names.front();
+        } else {
+            EXPECT_EQ(host.saves, 0) << row.item;
+            EXPECT_EQ(posted.names, std::vector<std::string>{row.posts}) << row.item << " (" << row.shortcut << ")";
+        }
+    }
 }

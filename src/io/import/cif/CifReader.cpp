@@ -15,7 +15,7 @@
 
 #include <fmt/format.h>  // messages
 
-#include <algorithm>      // std::max, std::clamp, std::any_of
+#include <algorithm>      // std::max, std::min, std::clamp, std::any_of
 #include <charconv>     // std::from_chars
 #include <cmath>          // std::isfinite, std::round, std::trunc
 #include <span>           // loop packets
@@ -774,7 +774,8 @@ void CifParseSession::removeEquivalentSites(const std::vector<SymmetryOperation>
             CifSite& kept = sites_[keptSite];
             constexpr float kRounding = 0.01f;   // 3 × 0.3333, or 0.334, make a full site
             if (kept.occupancy + site.occupancy <= 1.0f + kRounding) {
-                kept.occupancy += site.occupancy;
+                // A sum just over 1 is the file's rounding of a full site, not an invalid one.
+                kept.occupancy = std::min(1.0f, kept.occupancy + site.occupancy);
                 kept.hasOccupancy = kept.occupancy != 1.0f;
             }
             site.removed = true;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -28,11 +29,14 @@ struct ImportedFixture
     ImportOutcome outcome;
     std::shared_ptr<Structure> structure;
 
-    explicit ImportedFixture(const std::string& relative)
+    enum PathKind { BelowTestData, Absolute };
+
+    explicit ImportedFixture(const std::string& path, PathKind kind = BelowTestData)
     {
         FileImporter importer;
         createFileImporter(importer, false);
-        outcome = importFile(importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/" + relative, {}, 0, ImportKind::Structure);
+        const std::string file = kind == Absolute ? path : std::string(QUORVIN_TEST_DATA_DIR) + "/" + path;
+        outcome = importFile(importer, list, file, {}, 0, ImportKind::Structure);
         if (!outcome.structures.empty())
             structure = outcome.structures[0].lock();
     }
@@ -291,33 +295,46 @@ TEST(CifReader, BuildChecks)
 
 // Listed sites that the space group maps onto one another are one site: the hydrogens of a
 // methyl group on a threefold axis, listed at a third each, make one full site that the cell holds
-// three times (they kept a third of their hydrogen before); an oxygen listed twice in full stays
-// one full oxygen.
+// three times (they kept a third of their hydrogen before), a third rounded up makes a full site
+// without an invalid-occupancy warning, and an oxygen listed twice in full stays one full oxygen.
 TEST(CifReader, SitesThatAreImagesOfOneAnotherAddTheirOccupancies)
 {
-    ImportedFixture f("cif/methyl_on_threefold_axis.cif");
-    ASSERT_TRUE(f.structure) << f.outcome.errorsReport;
-    Structure& s = *f.structure;
-    sortPoolsIfRequested(s);
-    std::map<std::string, float> sites;
-    std::map<uint8_t, double> content;
-    for (entt::entity e : s.entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms)) {
-        const std::string tag = AtomEntity(&s, e).getTag();
-        std::shared_lock hold(s.lock);
-        sites[tag] = AtomEntity(&s, e).getOccupancy();
+    struct Case {
+        const char* third;   // the occupancy each hydrogen is listed with
+        float site;          // of the hydrogen site that stays
+    };
+    const std::string text = readFixture("cif/methyl_on_threefold_axis.cif");
+    for (const Case& c : {Case{"0.3333", 0.9999f}, Case{"0.334", 1.0f}}) {
+        SCOPED_TRACE(c.third);
+        std::string cif = text;
+        for (std::size_t at = cif.find(" 0.3333\n"); at != std::string::npos; at = cif.find(" 0.3333\n", at + 1))
+            cif.replace(at + 1, 6, c.third);
+        const std::string path = std::string(std::getenv("TMPDIR")) + "/methyl.cif";
+        std::ofstream(path, std::ios::binary) << cif;
+        ImportedFixture f(path, ImportedFixture::Absolute);
+        ASSERT_TRUE(f.structure) << f.outcome.errorsReport;
+        Structure& s = *f.structure;
+        sortPoolsIfRequested(s);
+        std::map<std::string, float> sites;
+        std::map<uint8_t, double> content;
+        for (entt::entity e : s.entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms)) {
+            const std::string tag = AtomEntity(&s, e).getTag();
+            std::shared_lock hold(s.lock);
+            sites[tag] = AtomEntity(&s, e).getOccupancy();
+        }
+        {
+            std::shared_lock hold(s.lock);
+            for (entt::entity e : s.entityLists.allUnitCellAtoms)
+                content[AtomEntity(&s, e).getElement()] += AtomEntity(&s, e).getOccupancy();
+        }
+        EXPECT_EQ(sites.size(), 3u);
+        EXPECT_NEAR(sites["H1A"], c.site, 1e-6f);
+        EXPECT_FLOAT_EQ(sites["O1"], 1.0f);
+        EXPECT_NEAR(content[6], 1.0, 1e-6);
+        EXPECT_NEAR(content[1], 3 * c.site, 1e-5);   // one full place in three images
+        EXPECT_NEAR(content[8], 3.0, 1e-6);
+        EXPECT_EQ(f.outcome.warningsReport.find("SOF"), std::string::npos) << f.outcome.warningsReport;
     }
-    {
-        std::shared_lock hold(s.lock);
-        for (entt::entity e : s.entityLists.allUnitCellAtoms)
-            content[AtomEntity(&s, e).getElement()] += AtomEntity(&s, e).getOccupancy();
-    }
-    EXPECT_EQ(sites.size(), 3u);
-    EXPECT_NEAR(sites["H1A"], 0.9999f, 1e-6f);
-    EXPECT_FLOAT_EQ(sites["O1"], 1.0f);
-    EXPECT_NEAR(content[6], 1.0, 1e-6);
-    EXPECT_NEAR(content[1], 3 * 0.9999, 1e-5);   // the three listed sites, three places each
-    EXPECT_NEAR(content[8], 3.0, 1e-6);
-    EXPECT_EQ(f.outcome.warningsReport.find("SOF"), std::string::npos) << f.outcome.warningsReport;
 }
 
 TEST(CifReader, AtomSiteColumns)

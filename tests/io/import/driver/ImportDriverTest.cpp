@@ -5,15 +5,18 @@
 
 #include <sys/stat.h>  // mkfifo
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <shared_mutex>
 
 #include <fmt/format.h>
 
+#include "chemistry/MoleculeList.h"
 #include "chemistry/PeriodicConnectivity.h"
 #include "common/AddressSpaceLimit.h"
 #include "scene/PoolResortCommands.h"
@@ -387,6 +390,13 @@ TEST(ImportDriver, AnIntermetallicWithMixedSitesKeepsEveryBond)
     }
     EXPECT_GT(cellTa, 0u);
     EXPECT_EQ(linkedTa, cellTa);
+    // One framework across the cell, no atom a molecule of its own.
+    std::lock_guard holdMolecules(s->moleculeList->mutex);
+    const std::vector<MoleculeRecord>& molecules = s->moleculeList->molecules;
+    ASSERT_FALSE(molecules.empty());
+    EXPECT_EQ(molecules.front().dimensionality, 3);
+    EXPECT_EQ(std::count_if(molecules.begin(), molecules.end(), [](const MoleculeRecord& m) { return m.atoms.size() == 1; }),
+              0);
 }
 
 // A carbon amid 60 carbons on 60 places within its bond window (no atom closer than any bond):
@@ -405,8 +415,8 @@ TEST(ImportDriver, AnAtomOnTooManyPlacesKeepsItsNearestBondsAndIsNamed)
     StructureList list;
     const ImportOutcome o = importPath(list, writeFile("ball.xyz", xyz));
     ASSERT_EQ(o.failure, ImportFailure::None) << o.errorsReport;
-    EXPECT_NE(o.warningsReport.find("1 atom has bond partners on more than 48 places; each keeps its bonds to the 48 "
-                                    "nearest."),
+    EXPECT_NE(o.warningsReport.find("1 atom has bond partners on more than 48 places; each keeps only its bonds to "
+                                    "the atoms on the 48 nearest."),
               std::string::npos)
         << o.warningsReport;
     EXPECT_EQ(o.warningsReport.find("Implausible"), std::string::npos) << o.warningsReport;
