@@ -86,8 +86,10 @@ void VulkanWindow::onTick()
     if (viewportController != nullptr)
         viewportController->tick();
     // While no frame is scheduled, the tick only asks whether work of the shell (events queued
-    // by another thread, frame-data tasks, uploads) needs frames again; it draws nothing.
-    if (frameScheduled)
+    // by another thread, frame-data tasks, uploads) needs frames again; it draws nothing. A
+    // frame in flight asks that itself at its end: asked now, the frames a wake owes would be
+    // spent on update requests that draw nothing.
+    if (frameScheduled || context->frameSubmission.inFlight())
         return;
     if (framesOnDemand(*context) && context->hooks.timedRedrawDue && context->hooks.timedRedrawDue())
         pacing.owe();
