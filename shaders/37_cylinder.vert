@@ -32,4 +32,11 @@ void main()
     const vec3 normal = group < 2u ? vec3(ring, 0.0) : vec3(0.0, 0.0, group == 2u ? -1.0 : 1.0);
     const InstanceRecord r = visibleInstance();
     emitVertex(r, instanceTransform(r), vec3(ring, z), normal);
+    // A bond with two colours: the second colour's bits in block[1], marked by 1.0 in block[2]
+    // (the identity block of every other record has 0 there).
+    const uint i = VisibleList(pc.visibleList).indices[uint(gl_InstanceIndex)];
+    if (InstanceList(pc.instanceList).records[i].block[2] == 1.0) {
+        vSide = z;
+        vSecondColour = unpackUnorm4x8(floatBitsToUint(InstanceList(pc.instanceList).records[i].block[1]));
+    }
 }

@@ -3,4 +3,4 @@
 #define STORE_ATOMIC64
 #include "include/ObjectFragment.glsl"
 
-void main() { writeObjectFragment(vNormal, vColour); }
+void main() { writeObjectFragment(vNormal, vSide > 0.0 ? vSecondColour : vColour); }

@@ -22,4 +22,6 @@ void main()
     vEntity = entity;
     // Faces carry the render flags in bits 0 to 2; the fragment stage reads them at 16 to 18.
     vFlags = (flags & 0xFFu) << 16;
+    vSide = -1.0;
+    vSecondColour = colour;
 }

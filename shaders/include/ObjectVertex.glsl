@@ -39,6 +39,8 @@ void emitVertex(InstanceRecord r, mat4 transform, vec3 local, vec3 localNormal)
     vColour = unpackUnorm4x8(r.colour);
     vEntity = r.entity;
     vFlags = instanceFlags(r);
+    vSide = -1.0;
+    vSecondColour = vColour;
 }
 
 // The 16-bit mesh formats: three halves per vec3, two per 32-bit word.

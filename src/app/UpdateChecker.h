@@ -80,7 +80,6 @@ public:
     static bool isDue(std::uint64_t lastCheck, std::uint64_t frequency, std::uint64_t nowSeconds);
 
     int state() const;
-    QNetworkAccessManager& network() { return network_; }
 
     // Called with the notes of every positive answer (the shell opens a dialog with them).
     std::function<void(const ReleaseNotes&)> onUpdateAvailable;

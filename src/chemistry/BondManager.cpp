@@ -62,10 +62,7 @@ BondEntity BondManager::createBond(entt::entity a, entt::entity b, std::uint8_t 
         if (design.lighting)
             r.emplace<Scene::EnableLightingComponent>(entity);
         r.emplace<Scene::CoordinateComponent>(entity);
-        r.emplace<Scene::ModelMatrixComponent>(entity);
-        r.emplace<Scene::RotationMatrixComponent>(entity);
         r.emplace<Scene::BondConnectivityComponent>(entity, first, second);
-        r.emplace<Scene::DirectionComponent>(entity);
         r.emplace<Scene::NormalizedDirectionComponent>(entity);
         r.emplace<Scene::BondTypeComponent>(entity, type, design.fragments);
         r.emplace<Scene::BondColorComponent>(entity, design.firstColor, design.secondColor);
@@ -314,11 +311,8 @@ std::size_t BondManager::createBondsWith(std::span<const BondCandidate> pairs, c
         if (lightingFirst)
             addLit();
         fills.add<Scene::CoordinateComponent>(r, bonds, [](std::size_t) { return Scene::CoordinateComponent{}; });
-        fills.add<Scene::ModelMatrixComponent>(r, bonds, [](std::size_t) { return Scene::ModelMatrixComponent{}; });
-        fills.add<Scene::RotationMatrixComponent>(r, bonds, [](std::size_t) { return Scene::RotationMatrixComponent{}; });
         fills.add<Scene::BondConnectivityComponent>(
             r, bonds, [&](std::size_t k) { return Scene::BondConnectivityComponent{lower(k), upper(k)}; });
-        fills.add<Scene::DirectionComponent>(r, bonds, [](std::size_t) { return Scene::DirectionComponent{}; });
         fills.add<Scene::NormalizedDirectionComponent>(
             r, bonds, [](std::size_t) { return Scene::NormalizedDirectionComponent{}; });
         fills.add<Scene::BondTypeComponent>(r, bonds, [&](std::size_t k) {
@@ -343,25 +337,17 @@ std::size_t BondManager::createBondsWith(std::span<const BondCandidate> pairs, c
 
         // The geometry of updateGeometry, bond by bond in parallel: every task writes the
         // elements of its own bonds only.
-        const float bondScale = getSceneContext(*owner).bondScale;
         auto& midpoints = r.storage<Scene::CoordinateComponent>();
-        auto& directions = r.storage<Scene::DirectionComponent>();
         auto& units = r.storage<Scene::NormalizedDirectionComponent>();
         auto& lengths = r.storage<Scene::LengthComponent>();
-        auto& rotations = r.storage<Scene::RotationMatrixComponent>();
-        auto& models = r.storage<Scene::ModelMatrixComponent>();
         parallelForChunks(count, count < 16384 ? 1u : workers, 16384, [&](std::size_t first, std::size_t end) {
             for (std::size_t k = first; k < end; ++k) {
                 const entt::entity bond = bonds[k];
                 const BondGeometry g = bondGeometry(AtomEntity(owner, lower(k)).getCoordinate(),
-                                                    AtomEntity(owner, upper(k)).getCoordinate(), design(k).radius,
-                                                    bondScale);
+                                                    AtomEntity(owner, upper(k)).getCoordinate());
                 midpoints.get(bond) = g.midpoint;
-                directions.get(bond) = g.direction;
                 units.get(bond) = g.unit;
                 lengths.get(bond).length = g.length;
-                rotations.get(bond) = g.rotation;
-                models.get(bond) = g.model;
             }
         });
     }

@@ -338,21 +338,6 @@ double slaterCoulombIntegral(std::uint32_t na, std::uint32_t nb, double r, doubl
     return twoCentre(a, b, r);
 }
 
-double slaterCoulombIntegral1s2s(double r, double zeta1s, double zeta2s)
-{
-    return slaterCoulombIntegral(1, 2, r, zeta1s, zeta2s);
-}
-
-double slaterCoulombIntegral1s3s(double r, double zeta1s, double zeta3s)
-{
-    return slaterCoulombIntegral(1, 3, r, zeta1s, zeta3s);
-}
-
-double slaterCoulombIntegral2s3s(double r, double zeta2s, double zeta3s)
-{
-    return slaterCoulombIntegral(2, 3, r, zeta2s, zeta3s);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Matrix element
 // ---------------------------------------------------------------------------------------------
@@ -395,23 +380,3 @@ double QEqSystem::qeqCoulomb(std::uint32_t i, std::uint32_t j) const
     return kHartreeInEv * slaterCoulombIntegral(ni, nj, r, zi, zj);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Matrix-vector product
-// ---------------------------------------------------------------------------------------------
-
-std::vector<double> matrixVectorProduct(const std::vector<double>& matrix, const std::vector<double>& vector,
-                                        std::uint32_t n)
-{
-    const std::size_t size = n;
-    if (size == 0 || matrix.size() < size * size || vector.size() < size)
-        return {};
-    std::vector<double> result(size, 0.0);
-    for (std::size_t i = 0; i < size; ++i) {
-        const double* row = matrix.data() + i * size;
-        double sum = 0.0;
-        for (std::size_t j = 0; j < size; ++j)
-            sum += row[j] * vector[j];
-        result[i] = sum;
-    }
-    return result;
-}

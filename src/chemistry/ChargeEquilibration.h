@@ -49,11 +49,4 @@ struct QEqSystem {
 // equal and R below 1e-5 as the one-centre value. 0 for a zero or non-finite exponent, or an n
 // outside 1 … 3.
 double slaterCoulombIntegral(std::uint32_t na, std::uint32_t nb, double r, double zetaA, double zetaB);
-double slaterCoulombIntegral1s2s(double r, double zeta1s, double zeta2s);
-double slaterCoulombIntegral1s3s(double r, double zeta1s, double zeta3s);
-double slaterCoulombIntegral2s3s(double r, double zeta2s, double zeta3s);
 
-// y = M·x for a dense n × n row-major M (n ≥ 1); y_i summed over j = 0 … n − 1 in order from 0.
-// Empty when n is 0 or M or x is shorter than that.
-std::vector<double> matrixVectorProduct(const std::vector<double>& matrix, const std::vector<double>& vector,
-                                        std::uint32_t n);

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -21,30 +23,54 @@
 #include "scene/contexts/StructureContexts.h"
 #include "settings/atomic/ElementTable.h"
 
+namespace {
+
+// The lookups the coordination test needs, built once for all centres: the first unit-cell atom
+// of each atom id and the periodic bonds of each unit-cell atom.
+struct PeriodicCounterparts {
+    PeriodicCounterparts(Structure& structure, const std::vector<entt::entity>& unitCellAtoms)
+        : records(periodicBondsByAtom(structure.periodicConnectivity))
+    {
+        std::shared_lock hold(structure.lock);
+        for (entt::entity u : unitCellAtoms)
+            if (structure.registry.valid(u))
+                firstOfAtomId.try_emplace(AtomEntity(&structure, u).getAtomId(), u);
+    }
+
+    // The centre (of `bonds` scene bonds) has fewer than its unit-cell atom's periodic bonds
+    // (own-image short contacts of type 255 not counted).
+    bool incomplete(Structure& structure, entt::entity centre, std::size_t bonds) const
+    {
+        entt::entity counterpart = entt::null;
+        {
+            std::shared_lock hold(structure.lock);
+            if (!structure.registry.valid(centre))
+                return false;
+            const auto found = firstOfAtomId.find(AtomEntity(&structure, centre).getAtomId());
+            if (found == firstOfAtomId.end())
+                return false;
+            counterpart = found->second;
+        }
+        const auto own = records.find(entt::to_integral(counterpart));
+        if (own == records.end())
+            return false;
+        const auto periodic = static_cast<std::size_t>(
+            std::count_if(own->second.begin(), own->second.end(),
+                          [](const PeriodicBondRecord& r) { return bondType(r.type) != BondType::None; }));
+        return bonds < periodic;
+    }
+
+    std::unordered_map<std::uint32_t, std::vector<PeriodicBondRecord>> records;   // by unit-cell atom entity
+    std::unordered_map<std::uint32_t, entt::entity> firstOfAtomId;
+};
+
+}  // namespace
+
 bool isCoordinationIncomplete(Structure& structure, const std::vector<entt::entity>& unitCellAtoms,
                               entt::entity centre)
 {
     const std::size_t bonds = structure.bondManager->bondsOfAtom(centre).size();
-    std::uint32_t centreId = 0;
-    entt::entity counterpart = entt::null;
-    {
-        std::shared_lock hold(structure.lock);
-        if (!structure.registry.valid(centre))
-            return false;
-        centreId = AtomEntity(&structure, centre).getAtomId();
-        for (entt::entity u : unitCellAtoms)
-            if (structure.registry.valid(u) && AtomEntity(&structure, u).getAtomId() == centreId) {
-                counterpart = u;
-                break;
-            }
-    }
-    if (counterpart == entt::null)
-        return false;
-    const std::vector<PeriodicBondRecord> records = periodicBondsOfAtom(structure.periodicConnectivity, counterpart);
-    const auto periodic = static_cast<std::size_t>(
-        std::count_if(records.begin(), records.end(),
-                      [](const PeriodicBondRecord& r) { return bondType(r.type) != BondType::None; }));
-    return bonds < periodic;
+    return PeriodicCounterparts(structure, unitCellAtoms).incomplete(structure, centre, bonds);
 }
 
 bool CreatePolyhedraCommand::execute(Structure& structure)
@@ -96,15 +122,26 @@ bool CreatePolyhedraCommand::execute(Structure& structure)
     // Centres that already carry a polyhedron.
     if (!centres.empty()) {
         const EntityLists::List polyhedra = structure.entityLists.copyOf(&EntityLists::allPolyhedra);
-        std::vector<entt::entity> taken;
+        std::unordered_set<entt::entity> taken;
         for (entt::entity p : polyhedra)
-            taken.push_back(PolyhedronEntity(&structure, p).getCenterAtom());
-        std::erase_if(centres, [&](entt::entity c) { return std::find(taken.begin(), taken.end(), c) != taken.end(); });
+            taken.insert(PolyhedronEntity(&structure, p).getCenterAtom());
+        std::erase_if(centres, [&](entt::entity c) { return taken.contains(c); });
     }
+    if (centres.empty())
+        return true;
 
-    if (!centres.empty() && isValidPeriodicCell(structure)) {
-        const EntityLists::List unitCellAtoms = structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms);
-        std::erase_if(centres, [&](entt::entity c) { return isCoordinationIncomplete(structure, unitCellAtoms, c); });
+    // The bonds of all atoms in one pass: asking the bond manager per centre walks every bond.
+    const BondsOfAtomIndex bondIndex(structure);
+    const auto bondsOf = [&](entt::entity centre) -> const std::vector<entt::entity>& {
+        static const std::vector<entt::entity> none;
+        return structure.atomManager.isAtom(centre) ? bondIndex.of(centre) : none;
+    };
+
+    if (isValidPeriodicCell(structure)) {
+        const PeriodicCounterparts counterparts(structure,
+                                                structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms));
+        std::erase_if(centres,
+                      [&](entt::entity c) { return counterparts.incomplete(structure, c, bondsOf(c).size()); });
     }
 
     bool created = false;
@@ -112,7 +149,7 @@ bool CreatePolyhedraCommand::execute(Structure& structure)
     positions.reserve(16);
     for (entt::entity centre : centres) {
         positions.clear();
-        const std::vector<entt::entity> bonds = structure.bondManager->bondsOfAtom(centre);
+        const std::vector<entt::entity>& bonds = bondsOf(centre);
         std::array<float, 3> centrePosition{};
         ColorRgba colour{};
         std::string name;

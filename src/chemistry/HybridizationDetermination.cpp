@@ -1,7 +1,7 @@
 // Hybridization determination.
 //
 //   tables .............. hybridizationForShape, hybridizationForTerminalAtom
-//   site copies ......... SiteCopies, setHybridizationOfSite
+//   site copies ......... SiteCopies, writeCode
 //   environments ........ Environment, gatherEnvironment
 //   determination ....... EnvironmentSource, judgeAtom, determineHybridization,
 //                         DetermineHybridizationCommand::execute, hybridizationOfEachAtom
@@ -146,30 +146,6 @@ std::uint32_t siteIdOf(Structure& structure, entt::entity atom)
 }
 
 }  // namespace
-
-void setHybridizationOfSite(Structure& structure, AtomEntity atom, Hybridization code)
-{
-    if (atom.isNull())
-        return;
-    const std::uint32_t site = siteIdOf(structure, atom.entity);
-    std::vector<entt::entity> copies;
-    if (site != 0) {
-        const EntityLists::List sites = structure.entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms);
-        const EntityLists::List cell = structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms);
-        const EntityLists::List scene = structure.entityLists.copyOf(&EntityLists::allAtoms);
-        std::shared_lock hold(structure.lock);
-        for (const entt::entity e : sites)
-            if (AtomEntity(&structure, e).getSiteId() == site) {
-                copies.push_back(e);
-                break;
-            }
-        for (const EntityLists::List* list : {&cell, &scene})
-            for (const entt::entity e : *list)
-                if (AtomEntity(&structure, e).getSiteId() == site)
-                    copies.push_back(e);
-    }
-    writeCode(structure, atom.entity, copies, site, code);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Environments

@@ -44,10 +44,6 @@ void determineHybridization(Structure& structure, const std::vector<entt::entity
 // that every copy of a site has the code its own environment gives.
 std::vector<Hybridization> hybridizationOfEachAtom(Structure& structure, const std::vector<entt::entity>& atoms);
 
-// Writes the code to the atom, or when it has a site id to the first asymmetric-unit atom, every
-// unit-cell atom and every scene atom of that site. The caller holds no structure lock.
-void setHybridizationOfSite(Structure& structure, AtomEntity atom, Hybridization code);
-
 // The code of an environment judged by shape (CN 2 to 7): Unspecified when the best shape is the
 // trigonal prism of a centre that is no transition metal. Exposed for tests.
 Hybridization hybridizationForShape(std::uint8_t shape, std::uint8_t period, std::uint8_t group,

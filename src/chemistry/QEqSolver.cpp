@@ -73,15 +73,6 @@ std::string_view toString(QEqStatus status)
     return "unknown";
 }
 
-std::vector<double> qeqElectronegativities(const QEqSystem& system)
-{
-    std::vector<double> chi;
-    chi.reserve(system.atoms.size());
-    for (const QEqAtom& atom : system.atoms)
-        chi.push_back(qeqParameters(atom.atomicNumber).electronegativity);
-    return chi;
-}
-
 QEqSolution solveQEqCharges(QEqSystem& system)
 {
     QEqSolution solution;

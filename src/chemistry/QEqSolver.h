@@ -29,5 +29,3 @@ struct QEqSolution {
 // pivoting). O(n²) memory; O(n³) work once plus O(h³ + n²) per pass for h hydrogen atoms.
 QEqSolution solveQEqCharges(QEqSystem& system);
 
-// χ (eV) of each atom's element, in order.
-std::vector<double> qeqElectronegativities(const QEqSystem& system);

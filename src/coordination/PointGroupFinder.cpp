@@ -53,17 +53,6 @@ PointMap reflectionThrough(const Vec3d& e, const Vec3d& n)
     return map;
 }
 
-bool matches(const Vec3d* sources, const Vec3d* images, std::size_t count, double t)
-{
-    const double t2 = t * t;
-    for (std::size_t i = 0; i < count; ++i) {
-        bool found = false;
-        for (std::size_t j = 0; j < count && !found; ++j) found = squaredDistance(sources[i], images[j]) <= t2;
-        if (!found) return false;
-    }
-    return true;
-}
-
 // 360/α rounded to the nearest order, or 0 when α is no angle of a finite rotation step.
 std::uint32_t nearestOrder(double angleDegrees)
 {
@@ -82,7 +71,13 @@ const Vec3d& at(const PointGroupFinder& f, std::uint64_t index) { return f.point
 bool matchesUnderOperation(const std::vector<Vec3d>& sources, const std::vector<Vec3d>& images, double t)
 {
     if (sources.size() != images.size()) return false;
-    return matches(sources.data(), images.data(), sources.size(), t);
+    const double t2 = t * t;
+    for (const Vec3d& source : sources) {
+        bool found = false;
+        for (std::size_t j = 0; j < images.size() && !found; ++j) found = squaredDistance(source, images[j]) <= t2;
+        if (!found) return false;
+    }
+    return true;
 }
 
 namespace {
@@ -113,13 +108,11 @@ bool PointGroupFinder::testOperation(const PointMap& map)
         const auto count = static_cast<std::size_t>(c.end - c.first);
         sources_.resize(count);
         images_.resize(count);
-        Vec3d* sources = sources_.data();
-        Vec3d* images = images_.data();
         for (std::size_t i = 0; i < count; ++i) {
-            sources[i] = at(*this, c.first + i);
-            images[i] = add(apply(map.linear, sources[i]), map.shift);
+            sources_[i] = at(*this, c.first + i);
+            images_[i] = add(apply(map.linear, sources_[i]), map.shift);
         }
-        if (!matches(sources, images, count, tolerance)) return false;
+        if (!matchesUnderOperation(sources_, images_, tolerance)) return false;
     }
     return true;
 }

@@ -17,6 +17,7 @@
 #include "scene/Structure.h"             // Structure
 #include "scene/contexts/StructureContexts.h" // getSceneContext, getSceneRotation, getUnitCellContext
 #include "scene/camera/CameraEntity.h"  // CameraEntity
+#include "scene/vectors/VectorEntity.h"  // VectorEntity::getEndpointsF
 
 namespace {
 
@@ -147,6 +148,12 @@ Counts contribute(FramingContext& f, Structure& s)
         f.addPoint(p[0], p[1], p[2]);
     }
     const Mat3f& a = getUnitCellContext(s)->cellMatrices.orthogonalisationF;
+    for (const entt::entity e : s.entityLists.visibleVectors) {
+        ++counts.others;
+        const auto [tail, tip] = VectorEntity(&s, e).getEndpointsF();
+        f.addPoint(tail[0], tail[1], tail[2]);
+        f.addPoint(tip[0], tip[1], tip[2]);
+    }
     for (const entt::entity e : s.entityLists.visibleBoxes) {
         ++counts.others;
         const auto* o = r.try_get<Scene::OriginComponent>(e);
@@ -192,7 +199,6 @@ Counts contribute(FramingContext& f, Structure& s)
             f.addPoint(p[0] + hull->reserved[0] + v[0], p[1] + hull->reserved[1] + v[1],
                        p[2] + hull->reserved[2] + v[2]);
     }
-    counts.others += s.entityLists.visibleVectors.size();
     return counts;
 }
 

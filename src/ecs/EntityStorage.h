@@ -49,8 +49,6 @@ public:
         assert(n <= packed_.size());
         inUse_ = n <= packed_.size() ? n : packed_.size();
     }
-    size_type free_list() const noexcept { return in_use(); }  // EnTT's older name
-    void free_list(size_type n) noexcept { in_use(n); }
     bool empty() const noexcept { return inUse_ == 0; }
     const entity* data() const noexcept { return packed_.data(); }
     void reserve(size_type n) {

@@ -53,17 +53,16 @@ using DataPools = TypeList<ParentComponent, ChildrenComponent, TagComponent, Cel
     SurfaceMinMaxValueComponent, SurfaceVolumetricDataComponent, AtomHybridizationComponent,
     AttachedHydrogenComponent, BondIDComponent, BondOrderComponent, BondPlaneComponent, AtomDisorderComponent>;
 
-using BondPools = TypeList<BondConnectivityComponent, DirectionComponent, NormalizedDirectionComponent,
-    BondTypeComponent, BondColorComponent, LengthComponent, RadiusComponent>;
+using BondPools = TypeList<BondConnectivityComponent, NormalizedDirectionComponent, BondTypeComponent,
+    BondColorComponent, LengthComponent, RadiusComponent>;
 
-// A bond's geometry follows from its atoms' positions, its radius and the bond scaling. A whole
-// snapshot leaves these six records out for every bond whose stored geometry is exactly that,
-// lists those bonds, and the restore computes them again: about 210 bytes less per bond, the
-// largest share of a large structure's snapshot. A bond whose records differ keeps them.
+// A bond's geometry follows from its atoms' positions. A whole snapshot leaves these three
+// records out for every bond whose stored geometry is exactly that, lists those bonds, and the
+// restore computes them again: about 40 bytes less per bond. A bond whose records differ keeps
+// them.
 template<typename T>
-constexpr bool kIsBondGeometry = std::is_same_v<T, CoordinateComponent> || std::is_same_v<T, DirectionComponent>
-    || std::is_same_v<T, NormalizedDirectionComponent> || std::is_same_v<T, LengthComponent>
-    || std::is_same_v<T, RotationMatrixComponent> || std::is_same_v<T, ModelMatrixComponent>;
+constexpr bool kIsBondGeometry = std::is_same_v<T, CoordinateComponent>
+    || std::is_same_v<T, NormalizedDirectionComponent> || std::is_same_v<T, LengthComponent>;
 
 std::array<double, 3> atomPosition(const entt::registry& registry, entt::entity atom)
 {
@@ -71,16 +70,9 @@ std::array<double, 3> atomPosition(const entt::registry& registry, entt::entity 
     return c != nullptr ? std::array<double, 3>{c->x, c->y, c->z} : std::array<double, 3>{0, 0, 0};
 }
 
-float bondScaleOf(const entt::registry& registry)
+BondGeometry derivedGeometry(const entt::registry& registry, const BondConnectivityComponent& link)
 {
-    const auto* scene = registry.ctx().find<SceneContext>();
-    return scene != nullptr ? scene->bondScale : SceneContext{}.bondScale;
-}
-
-BondGeometry derivedGeometry(const entt::registry& registry, const BondConnectivityComponent& link, float radius,
-                             float bondScale)
-{
-    return bondGeometry(atomPosition(registry, link.atomA), atomPosition(registry, link.atomB), radius, bondScale);
+    return bondGeometry(atomPosition(registry, link.atomA), atomPosition(registry, link.atomB));
 }
 
 template<typename T>
@@ -106,38 +98,26 @@ DerivedBonds findDerivedBonds(const entt::registry& registry)
 {
     DerivedBonds out;
     const auto* links = registry.find_storage<BondConnectivityComponent>();
-    const auto* radii = registry.find_storage<RadiusComponent>();
     const auto* midpoints = registry.find_storage<CoordinateComponent>();
-    const auto* directions = registry.find_storage<DirectionComponent>();
     const auto* units = registry.find_storage<NormalizedDirectionComponent>();
     const auto* lengths = registry.find_storage<LengthComponent>();
-    const auto* rotations = registry.find_storage<RotationMatrixComponent>();
-    const auto* models = registry.find_storage<ModelMatrixComponent>();
-    if (links == nullptr || radii == nullptr || midpoints == nullptr || directions == nullptr || units == nullptr
-        || lengths == nullptr || rotations == nullptr || models == nullptr)
+    if (links == nullptr || midpoints == nullptr || units == nullptr || lengths == nullptr)
         return out;
-    const float bondScale = bondScaleOf(registry);
     for (std::size_t i = 0; i < links->size(); ++i) {
         const entt::entity e = links->data()[i];
-        const RadiusComponent* radius = radii->try_get(e);
         const CoordinateComponent* midpoint = midpoints->try_get(e);
-        const DirectionComponent* direction = directions->try_get(e);
         const NormalizedDirectionComponent* unit = units->try_get(e);
         const LengthComponent* length = lengths->try_get(e);
-        const RotationMatrixComponent* rotation = rotations->try_get(e);
-        const ModelMatrixComponent* model = models->try_get(e);
-        if (radius == nullptr || midpoint == nullptr || direction == nullptr || unit == nullptr || length == nullptr
-            || rotation == nullptr || model == nullptr)
+        if (midpoint == nullptr || unit == nullptr || length == nullptr)
             continue;
         // The midpoint first: a bond whose geometry was never computed fails here at little cost.
         const BondConnectivityComponent& link = links->element_at(i);
         const std::array<double, 3> a = atomPosition(registry, link.atomA), b = atomPosition(registry, link.atomB);
         if (!sameRecord(CoordinateComponent{(a[0] + b[0]) * 0.5, (a[1] + b[1]) * 0.5, (a[2] + b[2]) * 0.5}, *midpoint))
             continue;
-        const BondGeometry g = bondGeometry(a, b, radius->radius, bondScale);
-        if (!sameRecord(g.midpoint, *midpoint) || !sameRecord(g.direction, *direction) || !sameRecord(g.unit, *unit)
-            || !sameRecord(LengthComponent{g.length}, *length) || !sameRecord(g.rotation, *rotation)
-            || !sameRecord(g.model, *model))
+        const BondGeometry g = bondGeometry(a, b);
+        if (!sameRecord(g.midpoint, *midpoint) || !sameRecord(g.unit, *unit)
+            || !sameRecord(LengthComponent{g.length}, *length))
             continue;
         const auto index = static_cast<std::size_t>(entt::to_entity(e));
         if (index >= out.marked.size())
@@ -149,7 +129,7 @@ DerivedBonds findDerivedBonds(const entt::registry& registry)
 }
 
 // After the pools and contexts of a whole snapshot: the listed bonds get their geometry back.
-// A bond id that is not live, or a bond without its link or radius, is passed over.
+// A bond id that is not live, or a bond without its link, is passed over.
 void restoreDerivedBonds(entt::registry& registry, SnapshotReader& reader)
 {
     std::uint32_t count = 0;
@@ -161,32 +141,21 @@ void restoreDerivedBonds(entt::registry& registry, SnapshotReader& reader)
     if (!reader.good() || bonds.empty())
         return;
     auto& midpoints = registry.storage<CoordinateComponent>();
-    auto& directions = registry.storage<DirectionComponent>();
     auto& units = registry.storage<NormalizedDirectionComponent>();
     auto& lengths = registry.storage<LengthComponent>();
-    auto& rotations = registry.storage<RotationMatrixComponent>();
-    auto& models = registry.storage<ModelMatrixComponent>();
     midpoints.reserve(midpoints.size() + bonds.size());
-    directions.reserve(directions.size() + bonds.size());
     units.reserve(units.size() + bonds.size());
     lengths.reserve(lengths.size() + bonds.size());
-    rotations.reserve(rotations.size() + bonds.size());
-    models.reserve(models.size() + bonds.size());
-    const float bondScale = bondScaleOf(registry);
     for (const entt::entity e : bonds) {
         if (e == entt::null || !registry.valid(e))
             continue;
         const auto* link = registry.try_get<BondConnectivityComponent>(e);
-        const auto* radius = registry.try_get<RadiusComponent>(e);
-        if (link == nullptr || radius == nullptr)
+        if (link == nullptr)
             continue;
-        const BondGeometry g = derivedGeometry(registry, *link, radius->radius, bondScale);
+        const BondGeometry g = derivedGeometry(registry, *link);
         registry.emplace_or_replace<CoordinateComponent>(e, g.midpoint);
-        registry.emplace_or_replace<DirectionComponent>(e, g.direction);
         registry.emplace_or_replace<NormalizedDirectionComponent>(e, g.unit);
         registry.emplace_or_replace<LengthComponent>(e, g.length);
-        registry.emplace_or_replace<RotationMatrixComponent>(e, g.rotation);
-        registry.emplace_or_replace<ModelMatrixComponent>(e, g.model);
     }
 }
 
@@ -480,23 +449,6 @@ void applySnapshotToRegistry(entt::registry& registry, SnapshotReader& reader, S
         break;
     default: break;
     }
-}
-
-void UndoHistory::serializeRegistry(Bytes& out) const { writeSnapshot(owner->registry, SnapshotKind::WholeStructure, out); }
-
-void UndoHistory::restoreRegistry(SnapshotReader& reader)
-{
-    applySnapshotToRegistry(owner->registry, reader, SnapshotKind::WholeStructure);
-}
-
-void UndoHistory::restoreSceneContext(SnapshotReader& reader)
-{
-    applySnapshotToRegistry(owner->registry, reader, SnapshotKind::SceneContext);
-}
-
-void UndoHistory::restoreUnitCellContext(SnapshotReader& reader)
-{
-    applySnapshotToRegistry(owner->registry, reader, SnapshotKind::UnitCellContext);
 }
 
 void UndoHistory::applySnapshot(SnapshotReader& reader, SnapshotKind kind)

@@ -69,13 +69,6 @@ public:
     // Applies a snapshot under the exclusive structure lock, then raises the re-sort level to 3.
     void applySnapshot(SnapshotReader& reader, SnapshotKind kind);
 
-    // The kind-0 snapshot of the owner, appended; the caller holds the structure lock.
-    void serializeRegistry(SnapshotSink& out) const;
-    // Restores kinds 0, 1 and 2; the caller holds the structure lock exclusively.
-    void restoreRegistry(SnapshotReader& reader);
-    void restoreSceneContext(SnapshotReader& reader);
-    void restoreUnitCellContext(SnapshotReader& reader);
-
     // Whether undo or redo can start; take historyMutex.
     bool canUndo() const;
     bool canRedo() const;

@@ -400,14 +400,6 @@ const DockTab* DockLayout::shownTab(int node) const
     return first;
 }
 
-std::string DockLayout::selectedTab(int node) const
-{
-    if (node < 0 || static_cast<std::size_t>(node) >= nodes_.size())
-        return {};
-    const DockTab* shown = shownTab(node);
-    return shown == nullptr ? std::string() : shown->id;
-}
-
 DockTab* DockLayout::findTab(int node, std::string_view id)
 {
     for (DockTab& tab : nodes_[node].tabs)

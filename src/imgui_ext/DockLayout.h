@@ -129,8 +129,6 @@ public:
     // axis, as far as both sides' minimum sizes allow; answers whether the ratio changed.
     bool moveSplitter(int node, float firstExtent);
     const std::vector<DockNode>& nodes() const { return nodes_; }
-    // The selected tab's id of the node (after the presence rule); empty when none is present.
-    std::string selectedTab(int node) const;
 
     // Once per frame before the windows draw: counts the frame (tabs not begun in the previous
     // frame drop out of the strips).

@@ -293,12 +293,4 @@ void Shape::orientContours()
             contours[i].reverse();
 }
 
-int Shape::edgeCount() const
-{
-    int n = 0;
-    for (const Contour& contour : contours)
-        n += static_cast<int>(contour.edges.size());
-    return n;
-}
-
 } // namespace Tolmerand::Msdf

@@ -72,7 +72,6 @@ struct Shape {
     // Reverses contours whose orientation disagrees with the nonzero fill (outer contours end
     // up counter-clockwise, holes clockwise); the geometry preprocessing of glyph loading.
     void orientContours();
-    int edgeCount() const;
 };
 
 // A distance range in pixels: lower to upper maps to 0 to 1.

@@ -3,7 +3,6 @@
 
 #include "kernel/crystal/RotationFromZAxis.h" // the one rotation rule shared with bond geometry
 #include <cmath>         // std::fma
-#include <shared_mutex>  // std::shared_lock
 
 #include "scene/Components.h"  // VisibleComponent, SelectedComponent, EnableLightingComponent
 #include "scene/Structure.h"   // Structure (registry, lock)
@@ -25,15 +24,6 @@ std::uint32_t entityRenderFlagsNoLock(const EntityHandle& entity)
     if (registry.all_of<Scene::EnableLightingComponent>(entity.entity))
         flags |= kRenderLit;
     return flags;
-}
-
-std::uint32_t entityRenderFlags(const EntityHandle& entity)
-{
-    if (entity.isNull())
-        return 0;
-    // One shared hold for the three tests: the structure lock is not recursive.
-    std::shared_lock hold(entity.structure->lock);
-    return entityRenderFlagsNoLock(entity);
 }
 
 Vec3f crossProduct(const Vec3f& a, const Vec3f& b)

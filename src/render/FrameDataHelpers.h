@@ -18,10 +18,8 @@ enum RenderFlagBits : std::uint32_t {
     kRenderLit = 4u,       // Scene::EnableLightingComponent
 };
 
-// 0 for a null handle; otherwise the three flag bits. Takes the structure lock shared once, so
-// it must not be called by a thread that holds the lock: such callers use the no-lock form.
-std::uint32_t entityRenderFlags(const EntityHandle& entity);
-// The same without locking: the caller holds the structure lock (shared or exclusive).
+// 0 for a null handle; otherwise the three flag bits. Takes no lock: the caller holds the
+// structure lock (shared or exclusive).
 std::uint32_t entityRenderFlagsNoLock(const EntityHandle& entity);
 
 // a × b, each component one fused multiply-add so that results are reproducible bit for bit.

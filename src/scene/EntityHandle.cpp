@@ -207,11 +207,6 @@ void EntityHandle::setFlatShading(bool flat)
         setFlag<Scene::FlatShadingComponent>(*structure, entity, flat);
 }
 
-bool EntityHandle::isFlatShading() const
-{
-    return !isNull() && hasFlag<Scene::FlatShadingComponent>(*structure, entity);
-}
-
 // ---- No-lock accessors ----------------------------------------------------------------------
 
 void EntityHandle::setColor(const ColorRgba& color)
@@ -277,20 +272,6 @@ void EntityHandle::removeChild(entt::entity child)
 void EntityHandle::removeChild(const EntityHandle& child)
 {
     removeChild(child.entity);
-}
-
-void EntityHandle::removeParent()
-{
-    if (isNull())
-        return;
-    const entt::entity parent = getParent();
-    if (parent == entt::null)
-        return;
-    if (structure->isValidEntity(parent))
-        EntityHandle(structure, parent).removeChild(entity);
-    std::unique_lock hold(structure->lock);
-    if (structure->registry.valid(entity))
-        structure->registry.remove<Scene::ParentComponent>(entity);
 }
 
 void EntityHandle::setParent(entt::entity parent)

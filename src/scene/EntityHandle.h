@@ -27,12 +27,11 @@ public:
     virtual ~EntityHandle() = default;
 
     // Hierarchy. addChild and setParent do not detach an entity from a previous parent: a caller
-    // that moves an entity calls removeParent first.
+    // that moves an entity calls removeChild on the old parent first.
     virtual void addChild(entt::entity child);
     virtual void addChild(const EntityHandle& child);
     virtual void removeChild(entt::entity child);
     virtual void removeChild(const EntityHandle& child);
-    virtual void removeParent();
     virtual void setParent(entt::entity parent);
     virtual void setParent(const EntityHandle& parent);
 
@@ -63,7 +62,6 @@ public:
     void toggleLighting();
     bool isLightingEnabled() const;
     void setFlatShading(bool flat);
-    bool isFlatShading() const;
 
     // No lock: the caller holds the structure lock exclusively.
     void setColor(const ColorRgba& color);

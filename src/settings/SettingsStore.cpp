@@ -345,22 +345,6 @@ bool SettingsStore::hasCVar(std::string_view name) const
     return definitions_.contains(std::string(name));
 }
 
-const CVarValue* SettingsStore::findCVar(std::string_view name) const
-{
-    std::shared_lock lock(lock_);
-    const auto it = values_.find(std::string(name));
-    return it == values_.end() ? nullptr : &it->second;
-}
-
-std::optional<CVarValue> SettingsStore::cvarValue(std::string_view name) const
-{
-    std::shared_lock lock(lock_);
-    const auto it = values_.find(std::string(name));
-    if (it == values_.end())
-        return std::nullopt;
-    return it->second;
-}
-
 std::optional<CVar> SettingsStore::cvarDefinition(std::string_view name) const
 {
     std::shared_lock lock(lock_);

@@ -44,12 +44,6 @@ public:
     // 0, 1, 3, 4 or 5; the stored value is the one the validator left.
     CVarResult setCVar(std::string_view name, const CVarValue& candidate);
     bool hasCVar(std::string_view name) const;
-    // The current value; the pointer stays valid for the process (no variable is ever
-    // removed), but reading it while another thread sets the variable is a race: use
-    // the typed getters or cvarValue() off the GUI thread.
-    const CVarValue* findCVar(std::string_view name) const;
-    // A copy of the current value, taken under the lock.
-    std::optional<CVarValue> cvarValue(std::string_view name) const;
     // A copy of the definition (default, description, flags), taken under the lock.
     std::optional<CVar> cvarDefinition(std::string_view name) const;
     // Number of defined variables (the built-in "unknown" included).
@@ -78,12 +72,11 @@ public:
     // "Quorvin.ini" in INI format; opened with the store, never replaced. A write that fails keeps
     // the old file whole (a truncated text is never renamed into place).
     QSettings& settingsFile() { return *settingsFile_; }
-    // settingsFile().sync() under syncMutex() and settingsFileMutex() (the caller holds neither
+    // settingsFile().sync() under the sync mutex and settingsFileMutex() (the caller holds neither
     // of the first): what the write came to, with the path and the
     // system's reason when it failed (the changes stay pending for the next sync).
     FileWriteResult syncSettingsFile();
     ThemeList& themes() { return themes_; }
-    std::mutex& syncMutex() { return syncMutex_; }  // held around every settingsFile().sync()
 
 private:
     void defineSilently(std::string_view name, const CVarValue& value, std::string_view description,

@@ -54,14 +54,6 @@ const ColorRgba* Theme::colorPtr(ThemeColorId id) const
     return it != colors.end() ? &it->second : &kBlack;
 }
 
-std::optional<ColorRgba> Theme::findColor(ThemeColorId id) const
-{
-    const auto it = colors.find(id);
-    if (it == colors.end())
-        return std::nullopt;
-    return it->second;
-}
-
 ThemeList& ThemeList::find(std::string_view keyOrName)
 {
     if (!keyOrName.empty()) {

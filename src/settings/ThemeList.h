@@ -36,7 +36,6 @@ struct Theme
 
     // The colour of the id, or a shared opaque black when the theme lacks it; never null.
     const ColorRgba* colorPtr(ThemeColorId id) const;
-    std::optional<ColorRgba> findColor(ThemeColorId id) const;
 };
 
 // Not locked: every operation runs on the GUI thread.

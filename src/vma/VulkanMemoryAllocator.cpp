@@ -225,11 +225,6 @@ VkResult vmaCreateAllocator(const VmaAllocatorCreateInfo* info, VmaAllocator* ou
 
 void vmaDestroyAllocator(VmaAllocator allocator) { delete allocator; }
 
-void vmaGetMemoryProperties(VmaAllocator allocator, const VkPhysicalDeviceMemoryProperties** properties)
-{
-    *properties = allocator != nullptr ? &allocator->memoryProperties : nullptr;
-}
-
 VkResult vmaCreateBuffer(VmaAllocator a, const VkBufferCreateInfo* bufferInfo, const VmaAllocationCreateInfo* request,
                          VkBuffer* buffer, VmaAllocation* allocation, VmaAllocationInfo* resultInfo)
 {
@@ -349,12 +344,6 @@ VkResult vmaFlushAllocation(VmaAllocator a, VmaAllocation allocation, VkDeviceSi
 VkResult vmaInvalidateAllocation(VmaAllocator a, VmaAllocation allocation, VkDeviceSize offset, VkDeviceSize size)
 {
     return memoryRange(a, allocation, offset, size, false);
-}
-
-void vmaGetAllocationInfo(VmaAllocator, VmaAllocation allocation, VmaAllocationInfo* info)
-{
-    if (allocation != nullptr)
-        fillInfo(allocation, info);
 }
 
 void vmaGetAllocationMemoryProperties(VmaAllocator a, VmaAllocation allocation, VkMemoryPropertyFlags* flags)

@@ -73,7 +73,6 @@ struct VmaAllocationInfo {
 
 VkResult vmaCreateAllocator(const VmaAllocatorCreateInfo* createInfo, VmaAllocator* allocator);
 void vmaDestroyAllocator(VmaAllocator allocator);
-void vmaGetMemoryProperties(VmaAllocator allocator, const VkPhysicalDeviceMemoryProperties** properties);
 
 VkResult vmaCreateBuffer(VmaAllocator allocator, const VkBufferCreateInfo* bufferInfo,
                          const VmaAllocationCreateInfo* allocationInfo, VkBuffer* buffer,
@@ -90,7 +89,6 @@ void vmaUnmapMemory(VmaAllocator allocator, VmaAllocation allocation);
 VkResult vmaFlushAllocation(VmaAllocator allocator, VmaAllocation allocation, VkDeviceSize offset, VkDeviceSize size);
 VkResult vmaInvalidateAllocation(VmaAllocator allocator, VmaAllocation allocation, VkDeviceSize offset, VkDeviceSize size);
 
-void vmaGetAllocationInfo(VmaAllocator allocator, VmaAllocation allocation, VmaAllocationInfo* info);
 void vmaGetAllocationMemoryProperties(VmaAllocator allocator, VmaAllocation allocation, VkMemoryPropertyFlags* flags);
 
 // The memory type chosen for a request, or UINT32_MAX when none fits (exposed for tests).

@@ -17,7 +17,6 @@ public:
     virtual void release() = 0;                                   // destroys them so that init can run again
     virtual void beginFrame() = 0;                                // view buffers, blocks, transparency store
     virtual void resizeTargets() = 0;                             // attachment extents, UI textures
-    virtual void emptyHook() {}
     virtual void finishFrame() = 0;                               // events, settling, frame data, fonts, closed views
     virtual void readBackPicking() = 0;                           // after the frame's fence
     virtual void recordFrame(VkCommandBuffer commandBuffer) = 0;  // the scene passes of the views to draw

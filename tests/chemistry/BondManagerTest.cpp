@@ -55,7 +55,8 @@ TEST_F(BondManagerTest, GeometryFollowsTheAtoms)
     std::shared_lock hold(s.lock);
     EXPECT_FLOAT_EQ(along.getLength(), 2.0f);
     EXPECT_EQ(along.getCoordinate(), (std::array<double, 3>{1, 2, 4}));
-    const auto& model = s.registry.get<Scene::ModelMatrixComponent>(oblique.entity).m;
+    const Scene::ModelMatrixComponent matrix = oblique.getModelMatrix();
+    const auto& model = matrix.m;
     const auto& n = s.registry.get<Scene::NormalizedDirectionComponent>(oblique.entity);
     EXPECT_FLOAT_EQ(oblique.getLength(), 5.0f);
     EXPECT_FLOAT_EQ(n.x, 0.6f);
@@ -68,6 +69,12 @@ TEST_F(BondManagerTest, GeometryFollowsTheAtoms)
     EXPECT_FLOAT_EQ(model[12], 2.5f);
     EXPECT_FLOAT_EQ(model[13], 4.0f);
     EXPECT_FLOAT_EQ(model[15], 1.0f);
+    // The derived direction and rotation: atom to atom, and z turned onto the unit direction
+    // (the model matrix's columns without their scales).
+    EXPECT_EQ(oblique.getDirection(), (std::array<double, 3>{3, 4, 0}));
+    const Scene::RotationMatrixComponent rotation = oblique.getRotation();
+    for (int i = 0; i < 12; ++i)
+        EXPECT_FLOAT_EQ(rotation.m[i] * (i < 8 ? 0.07f : 5.0f), model[i]) << i;
 }
 
 TEST_F(BondManagerTest, CoincidentAtomsGiveALengthZeroBondAlongZ)
@@ -79,10 +86,11 @@ TEST_F(BondManagerTest, CoincidentAtomsGiveALengthZeroBondAlongZ)
     EXPECT_EQ(bond.getLength(), 0.0f);
     const auto& n = s.registry.get<Scene::NormalizedDirectionComponent>(bond.entity);
     EXPECT_EQ((std::array<float, 3>{n.x, n.y, n.z}), (std::array<float, 3>{0, 0, 1}));
-    const auto& rotation = s.registry.get<Scene::RotationMatrixComponent>(bond.entity).m;
+    const Scene::RotationMatrixComponent rotation = bond.getRotation();
     const Scene::RotationMatrixComponent identity;
-    EXPECT_TRUE(std::equal(rotation, rotation + 16, identity.m));
-    const auto& model = s.registry.get<Scene::ModelMatrixComponent>(bond.entity).m;
+    EXPECT_TRUE(std::equal(rotation.m, rotation.m + 16, identity.m));
+    const Scene::ModelMatrixComponent matrix = bond.getModelMatrix();
+    const auto& model = matrix.m;
     EXPECT_EQ(model[8], 0.0f);
     EXPECT_EQ(model[9], 0.0f);
     EXPECT_EQ(model[10], 0.0f);
@@ -96,11 +104,12 @@ TEST_F(BondManagerTest, RawModeLeavesTheDefaults)
     std::shared_lock hold(s.lock);
     EXPECT_FALSE(s.bondAngleJob.isDirty());
     EXPECT_EQ(bond.getLength(), 1.0f);
-    const auto& dir = s.registry.get<Scene::DirectionComponent>(bond.entity);
-    EXPECT_EQ(dir.z, 0.0);
+    // The direction, rotation and model matrix are derived, never stored per bond.
+    EXPECT_FALSE((s.registry.any_of<Scene::DirectionComponent, Scene::RotationMatrixComponent,
+                                    Scene::ModelMatrixComponent>(bond.entity)));
     const Scene::ModelMatrixComponent identity;
-    const auto& model = s.registry.get<Scene::ModelMatrixComponent>(bond.entity).m;
-    EXPECT_TRUE(std::equal(model, model + 16, identity.m));
+    const Scene::ModelMatrixComponent model = bond.getModelMatrix();
+    EXPECT_TRUE(std::equal(model.m, model.m + 16, identity.m));
     EXPECT_EQ(s.registry.get<Scene::BondColorComponent>(bond.entity).first, kDefaultBondColor);
     EXPECT_FLOAT_EQ(bond.getRadius(), 0.07f);
     EXPECT_TRUE(s.registry.all_of<Scene::EnableLightingComponent>(bond.entity));
@@ -245,10 +254,7 @@ TEST(BondManagerBulk, CreatesWhatOneAtATimeCreationCreates)
     std::size_t checked = 0;
     for (const entt::entity e : *static_cast<const entt::basic_sparse_set*>(bonds)) {
         const bool same = sameElement<Scene::CoordinateComponent>(x, y, e) &&
-                          sameElement<Scene::ModelMatrixComponent>(x, y, e) &&
-                          sameElement<Scene::RotationMatrixComponent>(x, y, e) &&
                           sameElement<Scene::BondConnectivityComponent>(x, y, e) &&
-                          sameElement<Scene::DirectionComponent>(x, y, e) &&
                           sameElement<Scene::NormalizedDirectionComponent>(x, y, e) &&
                           sameElement<Scene::BondTypeComponent>(x, y, e) &&
                           sameElement<Scene::BondColorComponent>(x, y, e) &&

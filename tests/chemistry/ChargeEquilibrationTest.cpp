@@ -132,17 +132,17 @@ TEST(ChargeEquilibrationTest, IntegralsMatchTheKnownClosedForms)
     // One centre, equal exponents: c·ζ.
     const double zeta = 1.3;
     EXPECT_NEAR(slaterCoulombIntegral(1, 1, 0.0, zeta, zeta), 5.0 / 8.0 * zeta, 1e-14);
-    EXPECT_NEAR(slaterCoulombIntegral1s2s(0.0, zeta, zeta), 7.0 / 16.0 * zeta, 1e-14);
+    EXPECT_NEAR(slaterCoulombIntegral(1, 2, 0.0, zeta, zeta), 7.0 / 16.0 * zeta, 1e-14);
     EXPECT_NEAR(slaterCoulombIntegral(2, 2, 0.0, zeta, zeta), 93.0 / 256.0 * zeta, 1e-14);
-    EXPECT_NEAR(slaterCoulombIntegral1s3s(0.0, zeta, zeta), 41.0 / 128.0 * zeta, 1e-14);
-    EXPECT_NEAR(slaterCoulombIntegral2s3s(0.0, zeta, zeta), 451.0 / 1536.0 * zeta, 1e-14);
+    EXPECT_NEAR(slaterCoulombIntegral(1, 3, 0.0, zeta, zeta), 41.0 / 128.0 * zeta, 1e-14);
+    EXPECT_NEAR(slaterCoulombIntegral(2, 3, 0.0, zeta, zeta), 451.0 / 1536.0 * zeta, 1e-14);
     EXPECT_NEAR(slaterCoulombIntegral(3, 3, 0.0, zeta, zeta), 793.0 / 3072.0 * zeta, 1e-14);
 
     // One centre, unequal exponents (a the 1s exponent).
     const double a = 1.2;
     const double b = 0.7;
     EXPECT_NEAR(slaterCoulombIntegral(1, 1, 0.0, a, b), a * b * (a * a + 3 * a * b + b * b) / std::pow(a + b, 3), 1e-14);
-    EXPECT_NEAR(slaterCoulombIntegral1s2s(0.0, a, b),
+    EXPECT_NEAR(slaterCoulombIntegral(1, 2, 0.0, a, b),
                 a * b * (std::pow(b, 4) + 5 * a * std::pow(b, 3) + 5 * a * a * b * b + 2.5 * std::pow(a, 3) * b +
                          0.5 * std::pow(a, 4)) /
                     std::pow(a + b, 5),
@@ -201,7 +201,7 @@ TEST(ChargeEquilibrationTest, MatrixElements)
     EXPECT_NEAR(zc, 0.4913 * 5 / (2 * 0.759 / kBohr), 1e-15);
     s.orbitalOf(3, n, zsi);
     EXPECT_EQ(n, 3u);
-    EXPECT_NEAR(s.qeqCoulomb(2, 3), kHartree * slaterCoulombIntegral2s3s(1.8 / kBohr, zc, zsi), 1e-12);
+    EXPECT_NEAR(s.qeqCoulomb(2, 3), kHartree * slaterCoulombIntegral(2, 3, 1.8 / kBohr, zc, zsi), 1e-12);
 
     // Iron (period 4) is treated as 3s with its exponent for n = 3; iron and oxygen at the same
     // place give the one-centre value.
@@ -211,7 +211,7 @@ TEST(ChargeEquilibrationTest, MatrixElements)
     EXPECT_EQ(n, 3u);
     EXPECT_NEAR(zfe, 0.4913 * 7 / (2 * 1.393 / kBohr), 1e-15);
     s.orbitalOf(5, n, zo);
-    EXPECT_NEAR(s.qeqCoulomb(4, 5), kHartree * slaterCoulombIntegral2s3s(0.0, zo, zfe), 1e-12);
+    EXPECT_NEAR(s.qeqCoulomb(4, 5), kHartree * slaterCoulombIntegral(2, 3, 0.0, zo, zfe), 1e-12);
 
     // An index equal to the atom count.
     EXPECT_EQ(s.qeqCoulomb(6, 0), 0.0);
@@ -236,14 +236,27 @@ TEST(ChargeEquilibrationTest, ParameterTableRows)
     EXPECT_EQ(principalQuantumNumber(87), 7u);
 }
 
-TEST(ChargeEquilibrationTest, MatrixVectorProductSumsEachRowInOrder)
+namespace {
+
+// The reference solution's plain algebra: y = M·x for a dense n × n row-major M.
+std::vector<double> matrixVectorProduct(const std::vector<double>& matrix, const std::vector<double>& vector,
+                                        std::uint32_t n)
 {
-    const std::vector<double> m = {1, 2, 3, 4};
-    EXPECT_EQ(matrixVectorProduct(m, {1, -1}, 2), (std::vector<double>{-1, -1}));
-    EXPECT_TRUE(matrixVectorProduct(m, {1}, 2).empty());
+    std::vector<double> result(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            result[i] += matrix[i * n + j] * vector[j];
+    return result;
 }
 
-namespace {
+// χ (eV) of each atom's element, in order.
+std::vector<double> qeqElectronegativities(const QEqSystem& system)
+{
+    std::vector<double> chi;
+    for (const QEqAtom& atom : system.atoms)
+        chi.push_back(qeqParameters(atom.atomicNumber).electronegativity);
+    return chi;
+}
 
 // The textbook solver: LU without pivoting, the explicit inverse, then the products.
 std::vector<double> referenceCharges(QEqSystem s)

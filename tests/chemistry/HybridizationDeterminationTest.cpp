@@ -286,11 +286,12 @@ TEST(HybridizationDetermination, SiteWithoutIdChangesOnlyItself)
 {
     scenetest::Document doc;
     Structure& s = doc.add();
-    const AtomEntity a = sceneAtom(s, 6, {0, 0, 0});
-    const AtomEntity b = sceneAtom(s, 6, {5, 0, 0});
+    // Two sodium atoms without site ids: judging one writes its code and leaves the other.
+    const AtomEntity a = sceneAtom(s, 11, {0, 0, 0});
+    const AtomEntity b = sceneAtom(s, 11, {5, 0, 0});
     sortPoolsIfRequested(s);
-    setHybridizationOfSite(s, a, H::Dsp2);
-    EXPECT_EQ(static_cast<H>(codeOf(s, a.entity)), H::Dsp2);
+    determineHybridization(s, std::vector<entt::entity>{a.entity});
+    EXPECT_NE(codeOf(s, a.entity), 0);
     EXPECT_EQ(codeOf(s, b.entity), 0);
 }
 

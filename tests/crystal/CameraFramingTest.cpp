@@ -7,12 +7,15 @@
 
 #include <cmath>
 #include <functional>
+#include <mutex>
 
 #include "PeriodicFixture.h"
 #include "scene/Components.h"
 #include "scene/labels/LabelManager.h"
 #include "scene/surfaces/SurfaceEntity.h"
 #include "scene/camera/CameraEntity.h"
+#include "scene/lines/LineManager.h"
+#include "scene/vectors/VectorManager.h"
 
 namespace {
 
@@ -29,6 +32,21 @@ CameraEntity perspectiveView(Structure& s)
     const CameraEntity& camera = view;
     camera.setProjectionType(1);
     return camera;
+}
+
+// Where the perspective camera of a fresh structure that `build` fills stands after an Always fit.
+std::array<float, 3> fittedPosition(const std::function<void(Structure&)>& build)
+{
+    scenetest::Document doc;
+    Structure& s = doc.add();
+    build(s);
+    requestPoolResort(s);
+    const CameraEntity camera = perspectiveView(s);
+    FitCameraCommand fit;
+    fit.camera = camera.entity;
+    fit.mode = static_cast<std::uint8_t>(FitCameraMode::Always);
+    EXPECT_TRUE(fit.execute(s));
+    return camera.getPosition();
 }
 
 TEST(FitCameraCommand, ModesAndRefusals)
@@ -92,6 +110,25 @@ TEST(FitCameraCommand, OutlineTouchesTheMargin)
     });
     const float clipX = mvp[0] * 20.0f + mvp[12], clipW = mvp[3] * 20.0f + mvp[15];
     EXPECT_NEAR((std::abs(clipX) + 0.306f * std::abs(pv[0])) / clipW, 0.9f, 1e-4f);
+}
+
+// A vector frames by its two end points: a centred vector 40 Å long as a line between the same
+// points, and a vector alone is something to frame.
+TEST(FitCameraCommand, VectorsFrameByTheirEndPoints)
+{
+    const auto fittedDistance = [](const std::function<void(Structure&)>& build) {
+        return length(fittedPosition(build));
+    };
+    const float byVector = fittedDistance([](Structure& s) {
+        VectorEntity v = s.vectorManager.createVector({0, 0, 0}, {1, 0, 0});
+        std::unique_lock hold(s.lock);
+        v.setType(4);
+        v.setLength(40.0);
+    });
+    const float byLine = fittedDistance(
+        [](Structure& s) { s.lineManager.createLine({-20, 0, 0}, {20, 0, 0}, ColorRgba{1, 1, 1, 1}, 0.1f); });
+    EXPECT_GT(byVector, 20.0f);
+    EXPECT_NEAR(byVector, byLine, 1e-3f);
 }
 
 TEST(ResetViewCommand, OrthorhombicLooksDownTheShortestAxis)
@@ -187,16 +224,7 @@ TEST(SkewedSurfaceGrid, FramingAndDefaultViewUseTheBlockTheGridCovers)
     // Framing a surface moves the camera as far as framing labels at the eight corners of its
     // block does: block x from 0 to 10·1 + 2·1 = 12 (not 20), y 0 to 2, z 0 to 3.
     const auto fittedDistance = [](const std::function<void(Structure&)>& build) {
-        scenetest::Document doc;
-        Structure& s = doc.add();
-        build(s);
-        requestPoolResort(s);
-        const CameraEntity camera = perspectiveView(s);
-        FitCameraCommand fit;
-        fit.camera = camera.entity;
-        fit.mode = static_cast<std::uint8_t>(FitCameraMode::Always);
-        EXPECT_TRUE(fit.execute(s));
-        return camera.getPosition()[2];
+        return fittedPosition(build)[2];
     };
     const auto cornerLabels = [](double x1, double y1, double z1) {
         return [=](Structure& s) {

@@ -325,13 +325,12 @@ TEST(UndoSnapshot, WholeRestoreRecomputesDerivedBondGeometryAndKeepsOtherGeometr
     const std::size_t derivedSize = f.snapshot(SnapshotKind::WholeStructure).size();
     {
         std::unique_lock hold(f.s.lock);
-        f.s.registry.get<Scene::ModelMatrixComponent>(f.bonds[1]).m[0] += 1.0f;
+        f.s.registry.get<Scene::NormalizedDirectionComponent>(f.bonds[1]).x += 1.0f;
     }
     const Bytes saved = f.snapshot(SnapshotKind::WholeStructure);
-    // The edited bond's six records (and ids) are written, less its entry in the derived list.
-    EXPECT_EQ(saved.size() - derivedSize, sizeof(Scene::CoordinateComponent) + sizeof(Scene::DirectionComponent)
-                                              + sizeof(Scene::NormalizedDirectionComponent) + sizeof(Scene::LengthComponent)
-                                              + 2 * sizeof(Scene::ModelMatrixComponent) + 5 * sizeof(entt::entity));
+    // The edited bond's three records (and ids) are written, less its entry in the derived list.
+    EXPECT_EQ(saved.size() - derivedSize, sizeof(Scene::CoordinateComponent) + sizeof(Scene::NormalizedDirectionComponent)
+                                              + sizeof(Scene::LengthComponent) + 2 * sizeof(entt::entity));
     const auto geometry = [&](entt::entity bond) {
         std::shared_lock hold(f.s.lock);
         const auto& r = f.s.registry;
@@ -343,11 +342,8 @@ TEST(UndoSnapshot, WholeRestoreRecomputesDerivedBondGeometryAndKeepsOtherGeometr
             out.insert(out.end(), bytes, bytes + sizeof(*record));
         };
         add(r.try_get<Scene::CoordinateComponent>(bond));
-        add(r.try_get<Scene::DirectionComponent>(bond));
         add(r.try_get<Scene::NormalizedDirectionComponent>(bond));
         add(r.try_get<Scene::LengthComponent>(bond));
-        add(r.try_get<Scene::RotationMatrixComponent>(bond));
-        add(r.try_get<Scene::ModelMatrixComponent>(bond));
         return out;
     };
     const Bytes first = geometry(f.bonds[0]), second = geometry(f.bonds[1]);
@@ -356,7 +352,7 @@ TEST(UndoSnapshot, WholeRestoreRecomputesDerivedBondGeometryAndKeepsOtherGeometr
         f.s.registry.get<Scene::CoordinateComponent>(f.atoms[1]).y = 3.0;   // both bonds follow the atom
         BondEntity(&f.s, f.bonds[0]).updateGeometry();
         BondEntity(&f.s, f.bonds[1]).updateGeometry();
-        f.s.registry.remove<Scene::ModelMatrixComponent>(f.bonds[0]);
+        f.s.registry.remove<Scene::NormalizedDirectionComponent>(f.bonds[0]);
         f.s.registry.get<Scene::CoordinateComponent>(f.atoms[1]).y = 0.5;
     }
     f.apply(saved, SnapshotKind::WholeStructure);

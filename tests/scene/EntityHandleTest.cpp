@@ -66,7 +66,7 @@ TEST(EntityHandle, ParentAndChildren)
         std::shared_lock hold(s.lock);
         EXPECT_EQ(s.registry.get<Scene::ChildrenComponent>(parent.entity).children.size(), 1u);
     }
-    // Without removeParent first the old parent keeps the child in its set.
+    // Without removeChild on the old parent first, that parent keeps the child in its set.
     other.addChild(child);
     EXPECT_EQ(child.getParent(), other.entity);
     {
@@ -78,11 +78,6 @@ TEST(EntityHandle, ParentAndChildren)
         std::shared_lock hold(s.lock);
         EXPECT_FALSE(s.registry.all_of<Scene::ChildrenComponent>(parent.entity));   // its only child
     }
-    child.setParent(parent);
-    child.removeParent();
-    EXPECT_EQ(child.getParent(), entt::null);
-    std::shared_lock hold(s.lock);
-    EXPECT_FALSE(s.registry.all_of<Scene::ChildrenComponent>(parent.entity));
 }
 
 TEST(EntityHandle, FlagsAndTheirResortLevels)
@@ -111,7 +106,7 @@ TEST(EntityHandle, FlagsAndTheirResortLevels)
     lit.toggleLighting();
     EXPECT_FALSE(lit.isLightingEnabled());
     lit.setFlatShading(true);
-    EXPECT_TRUE(lit.isFlatShading());
+    EXPECT_TRUE(s.registry.all_of<Scene::FlatShadingComponent>(box.entity));
     lit.setActive();
     lit.setActive();
     std::shared_lock hold(s.lock);

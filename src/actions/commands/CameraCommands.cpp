@@ -7,6 +7,7 @@
 #include "scene/Components.h"                    // Scene::CameraComponent
 #include "scene/Structure.h"                     // Structure, getActiveCamera
 #include "scene/camera/CameraMath.h"             // updateViewVector, setViewRotation, mat3fFromColumns
+#include "scene/camera/CameraOperations.h"       // setFieldOfViewClamped
 #include "scene/contexts/StructureContexts.h"    // setStructureModified, getSceneContext
 
 #include <nlohmann/json.hpp>   // the view clipboard text
@@ -312,7 +313,7 @@ PasteViewStatus pasteViewText(const CameraEntity& camera, const std::string& tex
         if (hasProjection)
             r.projectionType = perspective->get<bool>() ? 1 : 0;
         if (hasFov)
-            r.fieldOfView = std::clamp(fov, 10.0f, 90.0f);
+            setFieldOfViewClamped(r, fov);
         if (hasOrtho) {
             // The extent is derived from the field of view and the distance: choose the angle
             // that gives this half height at the current distance.
@@ -321,7 +322,7 @@ PasteViewStatus pasteViewText(const CameraEntity& camera, const std::string& tex
                         dz = r.position[2] - r.lookAt[2];
             const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
             const float degrees = d > 0.0f ? 2.0f * std::atan(h / d) * 57.295776f : 90.0f;
-            r.fieldOfView = std::clamp(degrees, 10.0f, 90.0f);
+            setFieldOfViewClamped(r, degrees);
         }
         if (rotation)
             setViewRotation(r, transposed(*rotation));

@@ -12,6 +12,7 @@
 #include "scene/Structure.h"                // Structure, getActiveCamera
 #include "scene/contexts/StructureContexts.h" // getSceneContext
 #include "scene/camera/CameraMath.h"        // updateViewVector
+#include "scene/camera/CameraOperations.h"  // translateBy
 #include "scene/camera/CameraEntity.h"  // CameraEntity
 
 #include <fmt/format.h>
@@ -344,12 +345,8 @@ bool placeSequenceCamera(Structure& structure, const RenderImageSequenceSettings
                     r.position[2] += step.z;
                 }
             } else {
-                r.position[0] += step.x;
-                r.position[1] += step.y;
-                r.position[2] += step.z;
-                r.lookAt[0] += step.x;
-                r.lookAt[1] += step.y;
-                r.lookAt[2] += step.z;
+                const float offset[3] = {step.x, step.y, step.z};
+                translateBy(r, offset);
             }
             updateViewVector(r);
         });

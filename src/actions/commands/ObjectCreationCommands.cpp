@@ -83,11 +83,6 @@ Vec3d fractionalToCartesianDouble(const Scene::UnitCellContext& cell, const Vec3
     return multiplyMatrix3(cell.cellMatrices.orthogonalisation, fractional);
 }
 
-Vec3d scaleVec3d(const Vec3d& v, double s)
-{
-    return {v.x * s, v.y * s, v.z * s};
-}
-
 // ---------------------------------------------------------------------------------------------
 // Polyhedra
 // ---------------------------------------------------------------------------------------------

@@ -12,8 +12,6 @@ namespace Scene { struct UnitCellContext; }
 
 // u·a + v·b + w·c with the cell vectors of the record.
 Vec3d fractionalToCartesianDouble(const Scene::UnitCellContext& cell, const Vec3d& fractional);
-// s·v, componentwise.
-Vec3d scaleVec3d(const Vec3d& v, double s);
 
 // The command bodies. `weak` names `structure` in the result events. None may be called while the
 // caller holds the structure lock. The label and vector commands answer whether they created their

@@ -226,10 +226,3 @@ void postWarningBox(std::string text)
     postToGuiThread([text = std::move(text)] { showWarning(text); });
 }
 
-void enqueueSetActiveDocument(Application& app, const std::weak_ptr<Document>& document,
-                              const std::weak_ptr<Structure>& structure, std::int32_t frames, bool flag)
-{
-    app.enqueue<SetActiveDocumentEvent>(
-        SetActiveDocumentEvent{.document = document, .structure = structure, .frames = frames,
-                               .show = flag ? std::uint8_t{1} : std::uint8_t{0}});
-}

@@ -65,6 +65,3 @@ VolumetricFileDialog* showImportVolumetricDataFileDialog(QObject* context, FileE
 void postFatalErrorBox(std::string text);
 void postWarningBox(std::string text);
 
-// Queues SetActiveDocumentEvent under the dispatcher mutex; callable from any thread.
-void enqueueSetActiveDocument(Application& app, const std::weak_ptr<Document>& document,
-                              const std::weak_ptr<Structure>& structure, std::int32_t frames, bool flag);

@@ -39,7 +39,6 @@ class QvnReader final : public DocumentReader
 {
 public:
     FormatId formatId() const override { return kFormatQvn; }
-    bool isBinary() const override { return true; }
 
 protected:
     bool decode(std::string_view bytes, nlohmann::json& root, JsonArrayDiversion* diversion) override;
@@ -50,7 +49,6 @@ class JqvnReader final : public DocumentReader
 {
 public:
     FormatId formatId() const override { return kFormatJqvn; }
-    bool isBinary() const override { return false; }
 
 protected:
     bool decode(std::string_view bytes, nlohmann::json& root, JsonArrayDiversion* diversion) override;

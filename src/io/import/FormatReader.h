@@ -110,7 +110,6 @@ public:
     virtual ~FormatReader() = default;
 
     virtual FormatId formatId() const = 0;
-    virtual bool isBinary() const = 0;
 
     // Looks the reader's key up in the options and runs parse with that record or the default.
     // The document readers override this and do their work here.

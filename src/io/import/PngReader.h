@@ -13,7 +13,6 @@ class PngReader final : public FormatReader
 {
 public:
     FormatId formatId() const override { return kFormatPng; }
-    bool isBinary() const override { return true; }
 
 protected:
     ImportResult parse(std::istream& in, StructureList& target, const std::filesystem::path& path,

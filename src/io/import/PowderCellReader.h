@@ -8,7 +8,6 @@ class PowderCellReader final : public FormatReader
 {
 public:
     FormatId formatId() const override { return kFormatPowderCell; }
-    bool isBinary() const override { return false; }
 
 protected:
     ImportResult parse(std::istream& in, StructureList& target, const std::filesystem::path& path,

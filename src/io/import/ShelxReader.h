@@ -19,7 +19,6 @@ class ShelxReader final : public FormatReader
 {
 public:
     FormatId formatId() const override { return 8; }
-    bool isBinary() const override { return false; }
 
 protected:
     uint32_t optionKey() const override { return 0x53484C58u; }  // "SHLX"

@@ -9,7 +9,7 @@
 #include <limits>    // integer range checks
 
 // ---------------------------------------------------------------------------------------------
-// Lines and trimming: readLine, readTrimmedLine, nextTrimmedLine, nextRawLine, trimInPlace
+// Lines and trimming: readLine, nextTrimmedLine, nextRawLine, trimInPlace
 // ---------------------------------------------------------------------------------------------
 
 std::istream& readLine(std::istream& in, std::string& line)
@@ -17,13 +17,6 @@ std::istream& readLine(std::istream& in, std::string& line)
     std::getline(in, line);
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
-    return in;
-}
-
-std::istream& readTrimmedLine(std::istream& in, std::string& line)
-{
-    readLine(in, line);
-    trimInPlace(line);
     return in;
 }
 

@@ -24,9 +24,6 @@ constexpr bool isFieldSeparator(char c)
 // Reads up to the next line feed (consumed, not stored) and drops one trailing carriage return.
 std::istream& readLine(std::istream& in, std::string& line);
 
-// readLine followed by trimInPlace.
-std::istream& readTrimmedLine(std::istream& in, std::string& line);
-
 // Takes the next line off `cursor` (up to a line feed, which is consumed) and answers it with
 // C-locale white space removed at both ends. Nothing is copied.
 std::string_view nextTrimmedLine(std::string_view& cursor);

@@ -8,7 +8,6 @@ class TurbomoleReader final : public FormatReader
 {
 public:
     FormatId formatId() const override { return kFormatTurbomole; }
-    bool isBinary() const override { return false; }
 
 protected:
     ImportResult parse(std::istream& in, StructureList& target, const std::filesystem::path& path,

@@ -11,7 +11,6 @@ class VaspReader final : public FormatReader
 {
 public:
     FormatId formatId() const override { return 16; }
-    bool isBinary() const override { return false; }
 
     int32_t siteCounter = 0;  // site number of the last atom read; reset by every parse
 

@@ -120,12 +120,6 @@ Mat3d transposeMatrix3(const Mat3d& m) {
     return out;
 }
 
-Vec3f multiplyMatrix3Vector3f(const Mat3f& m, const Vec3f& v)
-{
-    return {m.at(0, 0) * v.x + m.at(0, 1) * v.y + m.at(0, 2) * v.z, m.at(1, 0) * v.x + m.at(1, 1) * v.y + m.at(1, 2) * v.z,
-            m.at(2, 0) * v.x + m.at(2, 1) * v.y + m.at(2, 2) * v.z};
-}
-
 double determinant3d(const Mat3d& m)
 {
     return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1))

@@ -50,7 +50,6 @@ Vec3f vec3fAdd(const Vec3f& a, const Vec3f& b);       // a + b
 Vec3f vec3fScale(const Vec3f& v, float s);            // s·v
 Vec3f vec3fNormalize(Vec3f v);                        // the unit vector along v; v itself when |v|² < 1e-8
 Vec3f cross3f(const Vec3f& a, const Vec3f& b);        // a × b
-Vec3f multiplyMatrix3Vector3f(const Mat3f& m, const Vec3f& v);   // M·v
 
 Mat3f toFloatMatrix3(const Mat3d& m);                 // element by element
 Mat4f multiplyMatrix4(const Mat4f& a, const Mat4f& b);  // A·B

@@ -22,8 +22,6 @@ inline Vec3d scale(const Vec3d& v, double s) { return {v.x * s, v.y * s, v.z * s
 
 inline double squaredLength(const Vec3d& v) { return dot(v, v); }
 
-inline Vec3d subtract(const Vec3d& a, const Vec3d& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-
 inline double squaredDistance(const Vec3d& a, const Vec3d& b)
 {
     const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;

@@ -2,14 +2,13 @@
 // pairing the best rotation comes from the SVD of the correlation matrix (Kabsch), and the best
 // uniform scale reduces the measure to S = 100·(1 − c²) with c the normalised overlap.
 //
-// Index: copy and move · centring and loading · S of one pairing · exhaustive search ·
+// Index: copy · centring and loading · S of one pairing · exhaustive search ·
 // finishing · inertia tensor and principal axes · rotation between vectors · SVD · result order ·
 // one centre against its shapes
 #include "kernel/shapes/ShapeMeasureCalculator.h"
 
 #include <algorithm>  // std::next_permutation, std::sort, std::min, std::max, std::clamp
 #include <cmath>      // std::sqrt, std::fabs, std::acos, std::cos
-#include <utility>    // std::move
 
 #include "kernel/shapes/PointAlgebra.h"  // dot, cross, determinant
 #include "kernel/crystal/JacobiSolver3.h"                // jacobiEigenSymmetric3
@@ -17,25 +16,10 @@
 using namespace point_algebra;
 
 // ---------------------------------------------------------------------------------------------
-// Copy and move
+// Copy
 // ---------------------------------------------------------------------------------------------
 
 ShapeMeasureCalculator copyShapeMeasureCalculator(const ShapeMeasureCalculator& source) { return source; }
-
-void moveShapeMeasureCalculator(ShapeMeasureCalculator& destination, ShapeMeasureCalculator& source)
-{
-    if (&destination == &source) return;
-    destination.shapeMeasure = source.shapeMeasure;
-    destination.rmsd = source.rmsd;
-    destination.measuredPoints = std::move(source.measuredPoints);
-    destination.referencePoints = std::move(source.referencePoints);
-    destination.idealizedPoints = std::move(source.idealizedPoints);
-    source.measuredPoints.clear();
-    source.referencePoints.clear();
-    source.idealizedPoints.clear();
-    destination.centroid = source.centroid;
-    destination.shape = source.shape;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Centring and loading

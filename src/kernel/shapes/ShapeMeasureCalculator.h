@@ -53,9 +53,6 @@ struct SingularValueDecomposition3d {
 
 // Copy construction: every field, the three lists duplicated.
 ShapeMeasureCalculator copyShapeMeasureCalculator(const ShapeMeasureCalculator& source);
-// Move assignment: destination takes the source's lists (the source is left with empty lists);
-// S, rmsd, centroid and shape are copied.
-void moveShapeMeasureCalculator(ShapeMeasureCalculator& destination, ShapeMeasureCalculator& source);
 
 // Writes the mean of the points to `centroid` and subtracts it from every point; an empty list
 // gives a zero centroid.

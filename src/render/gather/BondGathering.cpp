@@ -2,6 +2,7 @@
 #include "render/gather/BondGathering.h"
 
 #include <algorithm>     // std::max
+#include <array>         // the derived bond direction
 #include <cmath>         // std::fabs, std::sqrt
 #include <memory>        // std::unique_ptr
 #include <mutex>         // std::unique_lock
@@ -12,9 +13,9 @@
 #include "render/gather/GatherBody.h"          // runGatherBody
 #include "scene/atoms/AtomEntity.h"     // AtomEntity (hybridisation, element)
 #include "scene/atoms/AtomVisibility.h" // isDrawnRadius
-#include "scene/bonds/BondComponents.h" // BondTypeComponent, BondPlaneComponent, RotationMatrixComponent, ...
+#include "scene/bonds/BondComponents.h" // BondTypeComponent, BondPlaneComponent, ...
 #include "scene/bonds/BondVisibility.h" // isBondShown, drawnBondRadius, bondLineCount, isBondDrawn
-#include "scene/Components.h"           // RadiusComponent, LengthComponent, DirectionComponent, ...
+#include "scene/Components.h"           // RadiusComponent, LengthComponent, CoordinateComponent, ...
 #include "scene/EntityLists.h"          // EntityLists::visibleBonds
 #include "scene/contexts/StructureContexts.h" // getSceneContext
 #include "settings/RendererSettings.h"  // rendererSettings, RendererFeature
@@ -191,22 +192,31 @@ bool gatherBondsInto(const std::weak_ptr<Structure>& weak, const std::vector<std
         const unsigned n = type ? type->fragments : 1u;
         const unsigned lines = bondLineCount(type ? type->type : std::uint8_t{1}, multiple);
         const float spacing = lines > 1 ? kLineSpacing : 0.0f;
-        if (isDrawnByModelMatrix(lines, n, same)) {
-            const auto* model = registry.try_get<Scene::ModelMatrixComponent>(entity);
-            appendMatrix(output, id, k1, model ? model->m : nullptr, flags);
+        const std::uint32_t k2 = same ? k1 : packRgba8(c2);
+        // One record per cylinder: a split one carries the second colour, and the shaders draw
+        // its two halves (half the records of two half cylinders).
+        if (isDrawnByModelMatrix(lines, n, same) || (lines == 1 && n == 1)) {
+            const auto* mid = registry.try_get<Scene::CoordinateComponent>(entity);
+            const auto* unit = registry.try_get<Scene::NormalizedDirectionComponent>(entity);
+            const auto* length = registry.try_get<Scene::LengthComponent>(entity);
+            const Scene::ModelMatrixComponent model = mid && unit && length
+                ? bondModelMatrix(*mid, *unit, length->length, r) : Scene::ModelMatrixComponent{};
+            InstanceRecord& record = appendMatrix(output, id, k1, model.m, flags);
+            if (!same)
+                record.setSecondColour(k2);
             return;
         }
         if (!isBondDrawn(lines, n, same))
             return;
         const auto* lengthComponent = registry.try_get<Scene::LengthComponent>(entity);
-        const auto* direction = registry.try_get<Scene::DirectionComponent>(entity);
-        const auto* rotation = registry.try_get<Scene::RotationMatrixComponent>(entity);
         const auto* mid = registry.try_get<Scene::CoordinateComponent>(entity);
-        if (!lengthComponent || !direction || !rotation || !mid)
+        if (!lengthComponent || !mid)
             return;
+        const std::array<double, 3> direction = bond.getDirection();
+        const Scene::RotationMatrixComponent rotation = bond.getRotation();
         const unsigned m = 2 * n - 1;
         const float s = lengthComponent->length / static_cast<float>(m);
-        const Vec3f D{static_cast<float>(direction->x), static_cast<float>(direction->y), static_cast<float>(direction->z)};
+        const Vec3f D{static_cast<float>(direction[0]), static_cast<float>(direction[1]), static_cast<float>(direction[2])};
         const Vec3f step = scale(D, 1.0f / static_cast<float>(m));
         const Vec3f M{static_cast<float>(mid->x), static_cast<float>(mid->y), static_cast<float>(mid->z)};
         const Vec3f S = sub(M, scale(D, 0.5f));
@@ -229,21 +239,20 @@ bool gatherBondsInto(const std::weak_ptr<Structure>& weak, const std::vector<std
             }
             p = crossProduct(normal, d);
         }
-        const std::uint32_t k2 = same ? k1 : packRgba8(c2);
         for (unsigned i = 0; i < lines; ++i) {
             std::uint32_t k = k1;
             const float o = (static_cast<float>(i) - static_cast<float>(lines - 1) / 2.0f) * r * spacing;
             const Vec3f start = add(S, scale(p, o));
             for (unsigned j = 0; j + 1 <= 2 * n - 1; j += 2) {
-                if (j == n - 1 && !same) {
-                    appendRotatedCylinder(output, id, k, rotation->m, r, s / 2.0f, add(start, scale(step, static_cast<float>(j) + 0.25f)), flags);
+                if (j == n - 1 && !same) { // the middle piece, split at the bond's midpoint
+                    appendRotatedCylinder(output, id, k, rotation.m, r, s, add(start, scale(step, static_cast<float>(j) + 0.5f)), flags)
+                        .setSecondColour(k2);
                     k = k2;
-                    appendRotatedCylinder(output, id, k, rotation->m, r, s / 2.0f, add(start, scale(step, static_cast<float>(j) + 0.75f)), flags);
                     continue;
                 }
                 if (j > n - 1 && !same)
                     k = k2;
-                appendRotatedCylinder(output, id, k, rotation->m, r, s, add(start, scale(step, static_cast<float>(j) + 0.5f)), flags);
+                appendRotatedCylinder(output, id, k, rotation.m, r, s, add(start, scale(step, static_cast<float>(j) + 0.5f)), flags);
             }
         }
     });

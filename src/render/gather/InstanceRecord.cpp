@@ -85,16 +85,20 @@ void writeScaledRotation(InstanceRecord& record, std::uint32_t id, std::uint32_t
 
 } // namespace
 
-void appendMatrix(std::vector<InstanceRecord>& output, std::uint32_t id, std::uint32_t colour, const float* matrix,
-                  std::uint32_t renderFlags)
+InstanceRecord& appendMatrix(std::vector<InstanceRecord>& output, std::uint32_t id, std::uint32_t colour,
+                             const float* matrix, std::uint32_t renderFlags)
 {
-    writeMatrix(output.emplace_back(), id, colour, matrix, renderFlags);
+    InstanceRecord& record = output.emplace_back();
+    writeMatrix(record, id, colour, matrix, renderFlags);
+    return record;
 }
 
-void appendMatrix(RecordSink& output, std::uint32_t id, std::uint32_t colour, const float* matrix,
-                  std::uint32_t renderFlags)
+InstanceRecord& appendMatrix(RecordSink& output, std::uint32_t id, std::uint32_t colour, const float* matrix,
+                             std::uint32_t renderFlags)
 {
-    writeMatrix(output.emplace_back(), id, colour, matrix, renderFlags);
+    InstanceRecord& record = output.emplace_back();
+    writeMatrix(record, id, colour, matrix, renderFlags);
+    return record;
 }
 
 void appendScaledRotation(std::vector<InstanceRecord>& output, std::uint32_t id, std::uint32_t colour,
@@ -104,17 +108,22 @@ void appendScaledRotation(std::vector<InstanceRecord>& output, std::uint32_t id,
     writeScaledRotation(output.emplace_back(), id, colour, rotation, sx, sy, sz, centre, renderFlags);
 }
 
-void appendRotatedCylinder(std::vector<InstanceRecord>& output, std::uint32_t id, std::uint32_t colour,
-                           const float* rotation, float radius, float length, const Vec3f& centre,
-                           std::uint32_t renderFlags)
+InstanceRecord& appendRotatedCylinder(std::vector<InstanceRecord>& output, std::uint32_t id, std::uint32_t colour,
+                                      const float* rotation, float radius, float length, const Vec3f& centre,
+                                      std::uint32_t renderFlags)
 {
-    writeScaledRotation(output.emplace_back(), id, colour, rotation, radius, radius, length, centre, renderFlags);
+    InstanceRecord& record = output.emplace_back();
+    writeScaledRotation(record, id, colour, rotation, radius, radius, length, centre, renderFlags);
+    return record;
 }
 
-void appendRotatedCylinder(RecordSink& output, std::uint32_t id, std::uint32_t colour, const float* rotation,
-                           float radius, float length, const Vec3f& centre, std::uint32_t renderFlags)
+InstanceRecord& appendRotatedCylinder(RecordSink& output, std::uint32_t id, std::uint32_t colour,
+                                      const float* rotation, float radius, float length, const Vec3f& centre,
+                                      std::uint32_t renderFlags)
 {
-    writeScaledRotation(output.emplace_back(), id, colour, rotation, radius, radius, length, centre, renderFlags);
+    InstanceRecord& record = output.emplace_back();
+    writeScaledRotation(record, id, colour, rotation, radius, radius, length, centre, renderFlags);
+    return record;
 }
 
 void appendEdgeCylinder(std::vector<InstanceRecord>& output, std::uint32_t id, std::uint32_t colour, const Vec3f& a,

@@ -13,7 +13,10 @@
 namespace Tolmerand::Vulkan {
 
 // Tightly packed, little-endian: entity id, packed colour, a column-major 4×4 transform whose
-// column 0 row 3 element holds the flag word, and a 3×3 block written as the identity.
+// column 0 row 3 element holds the flag word, and a 3×3 block written as the identity. A
+// cylinder of a bond with two colours keeps its second colour in the block (setSecondColour):
+// one record draws both halves, the first colour below the cylinder's middle (local z < 0) and
+// the second above it.
 struct InstanceRecord {
     std::uint32_t entity = 0;
     std::uint32_t color = 0;
@@ -26,6 +29,21 @@ struct InstanceRecord {
         std::uint32_t word;
         std::memcpy(&word, &transform[3], 4);
         return word;
+    }
+
+    // The second colour's packed bits in block[1] and the mark 1.0 in block[2]; the identity
+    // block (block[2] = 0) is a one-coloured record.
+    void setSecondColour(std::uint32_t colour)
+    {
+        std::memcpy(&block[1], &colour, 4);
+        block[2] = 1.0f;
+    }
+    bool hasSecondColour() const { return block[2] == 1.0f; }
+    std::uint32_t secondColour() const
+    {
+        std::uint32_t colour;
+        std::memcpy(&colour, &block[1], 4);
+        return colour;
     }
 };
 static_assert(sizeof(InstanceRecord) == 108, "InstanceRecord is a GPU format");
@@ -91,10 +109,10 @@ private:
 
 // A record whose transform is the 16 floats of `matrix` (the identity when null), with the
 // flag word in place of element 3.
-void appendMatrix(std::vector<InstanceRecord>& output, std::uint32_t id, std::uint32_t colour, const float* matrix,
-                  std::uint32_t renderFlags);
-void appendMatrix(RecordSink& output, std::uint32_t id, std::uint32_t colour, const float* matrix,
-                  std::uint32_t renderFlags);
+InstanceRecord& appendMatrix(std::vector<InstanceRecord>& output, std::uint32_t id, std::uint32_t colour,
+                             const float* matrix, std::uint32_t renderFlags);
+InstanceRecord& appendMatrix(RecordSink& output, std::uint32_t id, std::uint32_t colour, const float* matrix,
+                             std::uint32_t renderFlags);
 // Columns 0, 1 and 2 of `rotation` (column-major 4×4, all four components of each) scaled by
 // sx, sy and sz, column 3 = (centre, rotation[15]); the flag word from the scaled column 0, row 3
 // element.
@@ -104,11 +122,12 @@ void appendScaledRotation(std::vector<InstanceRecord>& output, std::uint32_t id,
 // A cylinder along the rotation's local z: columns 0 and 1 of `rotation` (column-major 4×4,
 // all four components) scaled by `radius`, column 2 by `length`, column 3 = (centre,
 // rotation[15]); the flag word from the scaled column 0, row 3 element.
-void appendRotatedCylinder(std::vector<InstanceRecord>& output, std::uint32_t id, std::uint32_t colour,
-                           const float* rotation, float radius, float length, const Vec3f& centre,
-                           std::uint32_t renderFlags);
-void appendRotatedCylinder(RecordSink& output, std::uint32_t id, std::uint32_t colour, const float* rotation,
-                           float radius, float length, const Vec3f& centre, std::uint32_t renderFlags);
+InstanceRecord& appendRotatedCylinder(std::vector<InstanceRecord>& output, std::uint32_t id, std::uint32_t colour,
+                                      const float* rotation, float radius, float length, const Vec3f& centre,
+                                      std::uint32_t renderFlags);
+InstanceRecord& appendRotatedCylinder(RecordSink& output, std::uint32_t id, std::uint32_t colour,
+                                      const float* rotation, float radius, float length, const Vec3f& centre,
+                                      std::uint32_t renderFlags);
 // A cylinder from a to b of radius ρ, oriented by rotationFromZAxis of (b − a)/|b − a|, centred
 // at (a + b)/2 + shift. The caller has rejected |b − a| too small to orient.
 void appendEdgeCylinder(std::vector<InstanceRecord>& output, std::uint32_t id, std::uint32_t colour, const Vec3f& a,

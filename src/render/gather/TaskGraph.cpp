@@ -64,11 +64,6 @@ void TaskNode::run()
     stateChanged.notify_all();
 }
 
-InstanceRecord* TaskNode::outputData()
-{
-    return output ? output->data() : nullptr;
-}
-
 TaskNode::OutputSize TaskNode::outputSize()
 {
     return {output ? output->size() * sizeof(InstanceRecord) : 0, output};
@@ -83,12 +78,6 @@ bool TaskNode::isRunnable()
 {
     std::lock_guard lock(mutex);
     return (static_cast<std::int32_t>(state) & ~5) == 0;
-}
-
-TaskState TaskNode::currentState()
-{
-    std::lock_guard lock(mutex);
-    return state;
 }
 
 // ---- Kind bodies and input functions --------------------------------------------------------
@@ -341,17 +330,6 @@ void TaskGraph::applyBondPlanes()
     }
     if (structure)
         Vulkan::applyBondPlanes(*structure, planes);
-}
-
-void TaskGraph::beginReading(TaskNode& node)
-{
-    for (;;) {
-        std::lock_guard lock(node.mutex);
-        if (isQuiet(node.state)) {
-            node.reading = true;
-            return;
-        }
-    }
 }
 
 void TaskGraph::markUploaded(TaskNode& node)

@@ -43,8 +43,6 @@ public:
     void run() override;
     ~TaskNode() override;
 
-    // The first record of the output vector.
-    virtual InstanceRecord* outputData();
     struct OutputSize {
         std::size_t bytes = 0;
         std::vector<InstanceRecord>* vector = nullptr;
@@ -56,8 +54,6 @@ public:
     // The kind's gathering: sets outputWritten, replaces the output, false when the structure
     // is gone. Writes nothing outside the output and never touches the GPU.
     virtual bool body() = 0;
-
-    TaskState currentState(); // under `mutex`
 
     std::mutex mutex; // guards `state`, `structure`, `reading` and `restartPending`
     std::condition_variable stateChanged; // notified after a run ends; waited on with `mutex`
@@ -148,10 +144,8 @@ public:
     // Stores the bond planes the bond nodes computed, under the exclusive structure lock (GUI
     // thread; the caller holds no structure lock). Empties the nodes' lists.
     void applyBondPlanes();
-    // Marks a quiet node as being read (waits, without sleeping, until it is quiet); the matching
-    // endReading runs a start that arrived meanwhile.
-    void beginReading(TaskNode& node);
-    // The same without waiting: false (and nothing marked) while the node is queued or running.
+    // Marks a quiet node as being read; false (and nothing marked) while the node is queued or
+    // running. The matching endReading runs a start that arrived meanwhile.
     [[nodiscard]] bool tryBeginReading(TaskNode& node);
     void endReading(TaskNode& node);
     // The node with this id, or null.

@@ -40,13 +40,6 @@ VkWriteDescriptorSet bufferWrite(std::uint32_t binding, VkDescriptorType type, c
     return {VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET, nullptr, VK_NULL_HANDLE, binding, 0, 1, type, nullptr, buffer, nullptr};
 }
 
-void pushWrites(SceneRenderer& renderer, VkCommandBuffer cb, ComputePipeline& pipeline, std::uint32_t count,
-                const VkWriteDescriptorSet* writes)
-{
-    renderer.owner->deviceFunctions.vkCmdPushDescriptorSetKHR(cb, VK_PIPELINE_BIND_POINT_COMPUTE, pipeline.layout, 0,
-                                                              count, writes);
-}
-
 float ambientOcclusionScale()
 {
     const float s = rendererSettings().ssaoScale;
@@ -190,7 +183,7 @@ void recordAmbientOcclusion(SceneRenderer& renderer, VkCommandBuffer cb, const V
         bufferWrite(9, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, &kernel),
         imageWrite(20, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, &target),
     };
-    pushWrites(renderer, cb, ao, 4, writes);
+    ao.pushDescriptorSet(cb, 4, writes, 0);
     const VkImageMemoryBarrier2 start = imageBarrier(occlusion, VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT, VK_ACCESS_2_NONE,
                                                      kCompute, VK_ACCESS_2_SHADER_WRITE_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
                                                      kGeneral);
@@ -208,7 +201,7 @@ void recordAmbientOcclusion(SceneRenderer& renderer, VkCommandBuffer cb, const V
     const VkDescriptorImageInfo second = storage(view(renderer, AttachmentKind::OcclusionBlurred));
     const VkWriteDescriptorSet forward[2] = {imageWrite(20, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, &first),
                                              imageWrite(21, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, &second)};
-    pushWrites(renderer, cb, b, 2, forward);
+    b.pushDescriptorSet(cb, 2, forward, 0);
     const VkImageMemoryBarrier2 toBlur[2] = {
         imageBarrier(occlusion, kCompute, VK_ACCESS_2_SHADER_READ_BIT | VK_ACCESS_2_SHADER_WRITE_BIT, kCompute,
                      VK_ACCESS_2_MEMORY_READ_BIT, kGeneral, kGeneral),
@@ -229,7 +222,7 @@ void recordAmbientOcclusion(SceneRenderer& renderer, VkCommandBuffer cb, const V
     recordBarriers(renderer, cb, between, 2);
     const VkWriteDescriptorSet backward[2] = {imageWrite(21, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, &first),
                                               imageWrite(20, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, &second)};
-    pushWrites(renderer, cb, b, 2, backward);
+    b.pushDescriptorSet(cb, 2, backward, 0);
     blur.direction[0] = 0;
     blur.direction[1] = 1;
     b.pushConstants(cb, &blur, sizeof blur, 0);
@@ -289,7 +282,7 @@ void recordComposite(SceneRenderer& renderer, VkCommandBuffer cb, const Composit
         imageWrite(14, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, &ao),
         imageWrite(15, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, &composed),
     };
-    pushWrites(renderer, cb, pipeline, 10, writes);
+    pipeline.pushDescriptorSet(cb, 10, writes, 0);
 
     CompositePushBlock block;
     block.viewBlock = p.viewBlockAddress;
@@ -341,7 +334,7 @@ void recordViewOutput(SceneRenderer& renderer, VkCommandBuffer cb, const ViewPas
         imageWrite(16, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, &ids),
         imageWrite(20, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, &output),
     };
-    pushWrites(renderer, cb, pipeline, 5, writes);
+    pipeline.pushDescriptorSet(cb, 5, writes, 0);
     ViewOutputPushBlock block;
     fillViewParameterBytes(block.viewParameters, info);
     if (renderer.labelLayer) {

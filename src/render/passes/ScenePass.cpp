@@ -108,7 +108,7 @@ void recordBackground(SceneRenderer& renderer, VkCommandBuffer cb, const ViewPas
         const VkDescriptorImageInfo target{VK_NULL_HANDLE, view(renderer, kind), VK_IMAGE_LAYOUT_GENERAL};
         const VkWriteDescriptorSet write{VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET, nullptr, VK_NULL_HANDLE, 12, 0, 1,
                                          VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, &target, nullptr, nullptr};
-        context.deviceFunctions.vkCmdPushDescriptorSetKHR(cb, VK_PIPELINE_BIND_POINT_COMPUTE, p.layout, 0, 1, &write);
+        p.pushDescriptorSet(cb, 1, &write, 0);
         p.pushBlock.assign(48, 0);
         std::memcpy(p.pushBlock.data(), &block, 48);
         p.dispatch(cb);

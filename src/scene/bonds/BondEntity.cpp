@@ -31,11 +31,6 @@ entt::entity BondEntity::getAtomB() const
     return link ? link->atomB : entt::entity{entt::null};
 }
 
-std::pair<entt::entity, entt::entity> BondEntity::getAtoms() const
-{
-    return {getAtomA(), getAtomB()};
-}
-
 std::array<double, 3> BondEntity::getCoordinate() const
 {
     const auto& c = structure->registry.get<Scene::CoordinateComponent>(entity);
@@ -101,13 +96,38 @@ void BondEntity::updateGeometry()
 {
     entt::registry& registry = structure->registry;
     const BondGeometry g = bondGeometry(AtomEntity(structure, getAtomA()).getCoordinate(),
-                                        AtomEntity(structure, getAtomB()).getCoordinate(),
-                                        registry.get<Scene::RadiusComponent>(entity).radius,
-                                        getSceneContext(*structure).bondScale);
+                                        AtomEntity(structure, getAtomB()).getCoordinate());
     registry.emplace_or_replace<Scene::CoordinateComponent>(entity, g.midpoint);
-    registry.emplace_or_replace<Scene::DirectionComponent>(entity, g.direction);
     registry.emplace_or_replace<Scene::LengthComponent>(entity, g.length);
     registry.emplace_or_replace<Scene::NormalizedDirectionComponent>(entity, g.unit);
-    registry.emplace_or_replace<Scene::RotationMatrixComponent>(entity, g.rotation);
-    registry.emplace_or_replace<Scene::ModelMatrixComponent>(entity, g.model);
+}
+
+std::array<double, 3> BondEntity::getDirection() const
+{
+    const entt::entity a = getAtomA(), b = getAtomB();
+    if (a == entt::null || b == entt::null || !structure->registry.valid(a) || !structure->registry.valid(b))
+        return {0.0, 0.0, 0.0};
+    const std::array<double, 3> pa = AtomEntity(structure, a).getCoordinate();
+    const std::array<double, 3> pb = AtomEntity(structure, b).getCoordinate();
+    return {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
+}
+
+Scene::RotationMatrixComponent BondEntity::getRotation() const
+{
+    const auto* unit = structure->registry.try_get<Scene::NormalizedDirectionComponent>(entity);
+    if (unit == nullptr || (unit->x == 0.0f && unit->y == 0.0f && unit->z == 0.0f))
+        return {};
+    return bondRotation({unit->x, unit->y, unit->z});
+}
+
+Scene::ModelMatrixComponent BondEntity::getModelMatrix() const
+{
+    const entt::registry& registry = structure->registry;
+    const auto* midpoint = registry.try_get<Scene::CoordinateComponent>(entity);
+    const auto* unit = registry.try_get<Scene::NormalizedDirectionComponent>(entity);
+    const auto* length = registry.try_get<Scene::LengthComponent>(entity);
+    const auto* radius = registry.try_get<Scene::RadiusComponent>(entity);
+    if (midpoint == nullptr || unit == nullptr || length == nullptr || radius == nullptr)
+        return {};
+    return bondModelMatrix(*midpoint, *unit, length->length, radius->radius * getSceneContext(*structure).bondScale);
 }

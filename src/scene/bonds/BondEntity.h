@@ -34,7 +34,6 @@ public:
     void setFragments(std::uint8_t fragments);
     entt::entity getAtomA() const;   // null when the bond has no connectivity
     entt::entity getAtomB() const;
-    std::pair<entt::entity, entt::entity> getAtoms() const;
     std::array<double, 3> getCoordinate() const;   // the midpoint
     float getRadius() const;
     void setRadius(float radius);   // then updateGeometry
@@ -45,31 +44,67 @@ public:
     ColorRgba getFirstColor() const;
     ColorRgba getSecondColor() const;
     bool isOpaque() const;
-    // Midpoint, direction, unit direction, length, rotation and model matrix from the atoms'
-    // positions, the radius and the structure's bond scaling. No lock.
+    // Midpoint, unit direction and length from the atoms' positions. No lock.
     void updateGeometry();
+    // Not stored per bond, since they follow from what is (a million bonds would hold 170 MB of
+    // them): the vector from the first atom to the second (zero without both atoms), as
+    // updateGeometry took it; the rotation that turns z onto the stored unit direction (the
+    // identity without one); the cylinder's model matrix from the stored geometry, the radius and
+    // the structure's bond scaling (bondModelMatrix).
+    std::array<double, 3> getDirection() const;
+    Scene::RotationMatrixComponent getRotation() const;
+    Scene::ModelMatrixComponent getModelMatrix() const;
 };
 
-// Everything updateGeometry derives from the two atom positions, the radius and the structure's
-// bond scaling; bulk creation computes it the same way.
+// Everything updateGeometry stores, derived from the two atom positions; bulk creation computes
+// it the same way.
 struct BondGeometry {
     Scene::CoordinateComponent midpoint;
-    Scene::DirectionComponent direction;
     Scene::NormalizedDirectionComponent unit;
     float length = 0.0f;
-    Scene::RotationMatrixComponent rotation;
-    Scene::ModelMatrixComponent model;
 };
 
+// The rotation (column-major 4 × 4) that turns z onto the unit vector n.
+inline Scene::RotationMatrixComponent bondRotation(const Vec3f& n)
+{
+    Scene::RotationMatrixComponent rotation;
+    const Mat3f r = rotationFromZAxis(n);
+    for (int c = 0; c < 3; ++c)
+        for (int row = 0; row < 3; ++row)
+            rotation.m[4 * c + row] = r.m[3 * c + row];
+    return rotation;
+}
+
+// A bond cylinder's model matrix: the rotation onto `unit` with columns 0 and 1 scaled by
+// `scaledRadius` (the radius times the bond scaling) and column 2 by `length`, placed at the
+// midpoint; the identity for a bond whose geometry was never computed (a zero unit direction).
+// Inline: the gathering of a million bonds calls it once per bond.
+inline Scene::ModelMatrixComponent bondModelMatrix(const Scene::CoordinateComponent& midpoint,
+                                                   const Scene::NormalizedDirectionComponent& unit, float length,
+                                                   float scaledRadius)
+{
+    Scene::ModelMatrixComponent model;
+    if (unit.x == 0.0f && unit.y == 0.0f && unit.z == 0.0f)
+        return model;
+    const Scene::RotationMatrixComponent rotation = bondRotation({unit.x, unit.y, unit.z});
+    const float columnScale[3] = {scaledRadius, scaledRadius, length};
+    for (int c = 0; c < 3; ++c)
+        for (int row = 0; row < 4; ++row)
+            model.m[4 * c + row] = rotation.m[4 * c + row] * columnScale[c];
+    model.m[12] = static_cast<float>(midpoint.x);
+    model.m[13] = static_cast<float>(midpoint.y);
+    model.m[14] = static_cast<float>(midpoint.z);
+    model.m[15] = 1.0f;
+    return model;
+}
+
 // Inline: the bulk creation of a million bonds calls it once per bond.
-inline BondGeometry bondGeometry(const std::array<double, 3>& pa, const std::array<double, 3>& pb, float radius,
-                                 float bondScale)
+inline BondGeometry bondGeometry(const std::array<double, 3>& pa, const std::array<double, 3>& pb)
 {
     BondGeometry g;
     const double mid[3] = {(pa[0] + pb[0]) * 0.5, (pa[1] + pb[1]) * 0.5, (pa[2] + pb[2]) * 0.5};
     const double v[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
     g.midpoint = {mid[0], mid[1], mid[2]};
-    g.direction = {v[0], v[1], v[2]};
     const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     g.length = static_cast<float>(length);
     Vec3f n{0.0f, 0.0f, 1.0f};
@@ -78,18 +113,5 @@ inline BondGeometry bondGeometry(const std::array<double, 3>& pa, const std::arr
         n = {static_cast<float>(v[0]) * inv, static_cast<float>(v[1]) * inv, static_cast<float>(v[2]) * inv};
     }
     g.unit = {n.x, n.y, n.z};
-    const Mat3f r = rotationFromZAxis(n);
-    for (int c = 0; c < 3; ++c)
-        for (int row = 0; row < 3; ++row)
-            g.rotation.m[4 * c + row] = r.m[3 * c + row];
-    const float scaled = radius * bondScale;
-    const float columnScale[3] = {scaled, scaled, g.length};
-    for (int c = 0; c < 3; ++c)
-        for (int row = 0; row < 4; ++row)
-            g.model.m[4 * c + row] = g.rotation.m[4 * c + row] * columnScale[c];
-    g.model.m[12] = static_cast<float>(mid[0]);
-    g.model.m[13] = static_cast<float>(mid[1]);
-    g.model.m[14] = static_cast<float>(mid[2]);
-    g.model.m[15] = 1.0f;
     return g;
 }

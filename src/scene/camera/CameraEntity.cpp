@@ -1,5 +1,5 @@
 // Index
-//   access forms ..... data, osdDrawing, modify, queryInt, queryFloat, queryVector3
+//   access forms ..... data, modify, queryInt, queryFloat, queryVector3
 //   getters .......... getProjectionType … getViewVector
 //   setters .......... geometric setters, rotations, viewport size, image settings
 //   update ........... updateCamera, requestRedraw
@@ -11,7 +11,7 @@
 #include "scene/Components.h"            // Scene::UpdateRequestComponent
 #include "scene/Structure.h"             // Structure, CameraEntity::withLockedData
 #include "scene/camera/CameraMath.h"     // updateViewVector, rebuildCameraMatrices, rotateView
-#include "scene/camera/CameraOperations.h" // panUp, panLeft, setFieldOfViewClamped, setAspectClamped
+#include "scene/camera/CameraOperations.h" // panUp, panLeft, setAspectClamped
 
 // ---------------------------------------------------------------------------------------------
 // Access forms
@@ -23,14 +23,6 @@ Scene::CameraData* CameraEntity::data() const
         return nullptr;
     std::shared_lock hold(structure->lock);
     return structure->registry.try_get<Scene::CameraData>(entity);
-}
-
-Scene::CameraOSDDrawingComponent* CameraEntity::osdDrawing() const
-{
-    if (isNull())
-        return nullptr;
-    std::shared_lock hold(structure->lock);
-    return structure->registry.try_get<Scene::CameraOSDDrawingComponent>(entity);
 }
 
 bool CameraEntity::modify(const std::function<void(Scene::CameraData&)>& operation) const
@@ -72,11 +64,6 @@ int CameraEntity::getProjectionType() const
 bool CameraEntity::isOrthographic() const
 {
     return queryInt([](const Scene::CameraData& r) { return r.projectionType == 0 ? 1 : 0; }) != 0;
-}
-
-std::uint32_t CameraEntity::getOutlineWidth() const
-{
-    return static_cast<std::uint32_t>(queryInt([](const Scene::CameraData& r) { return static_cast<int>(r.outlineWidth); }));
 }
 
 int CameraEntity::getColorFilter() const
@@ -140,11 +127,6 @@ void CameraEntity::setLookAt(const std::array<float, 3>& lookAt) const
     storeAndUpdate([&](Scene::CameraData& r) { std::copy(lookAt.begin(), lookAt.end(), r.lookAt); });
 }
 
-void CameraEntity::setLookAtOnly(const std::array<float, 3>& lookAt) const
-{
-    modify([&](Scene::CameraData& r) { std::copy(lookAt.begin(), lookAt.end(), r.lookAt); });
-}
-
 void CameraEntity::setRotationCenter(const std::array<float, 3>& centre) const
 {
     storeAndUpdate([&](Scene::CameraData& r) { std::copy(centre.begin(), centre.end(), r.rotationCenter); });
@@ -153,11 +135,6 @@ void CameraEntity::setRotationCenter(const std::array<float, 3>& centre) const
 void CameraEntity::setProjectionType(int type) const
 {
     storeAndUpdate([&](Scene::CameraData& r) { r.projectionType = type; });
-}
-
-void CameraEntity::setFieldOfView(float degrees) const
-{
-    storeAndUpdate([&](Scene::CameraData& r) { setFieldOfViewClamped(r, degrees); });
 }
 
 void CameraEntity::panUp(float amount) const
@@ -178,16 +155,6 @@ void CameraEntity::refresh() const
 void CameraEntity::setRotation(const Mat3f& rotation) const
 {
     modify([&](Scene::CameraData& r) { setViewRotation(r, rotation); });
-    updateCamera();
-}
-
-void CameraEntity::setOrientation(const float rowMajor[16]) const
-{
-    modify([&](Scene::CameraData& r) {
-        for (int row = 0; row < 4; ++row)
-            for (int col = 0; col < 4; ++col)
-                r.viewRotation[4 * col + row] = rowMajor[4 * row + col];
-    });
     updateCamera();
 }
 

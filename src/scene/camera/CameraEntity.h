@@ -26,8 +26,6 @@ public:
     // when the entity carries none. The caller holds the structure lock while it uses the address
     // and the record's mutex while it touches the fields.
     Scene::CameraData* data() const;
-    // The pen drawing's address, under the same rules as data().
-    Scene::CameraOSDDrawingComponent* osdDrawing() const;
 
     // Runs fn on the record under the shared structure lock and the record's own mutex; answers
     // false (without calling fn) when the entity has no record.
@@ -41,7 +39,6 @@ public:
 
     int getProjectionType() const;
     bool isOrthographic() const;   // projectionType == 0
-    std::uint32_t getOutlineWidth() const;
     int getColorFilter() const;
     std::array<float, 4> getRotation() const;   // quaternion (x, y, z, w)
     bool hasFixedAspectRatio() const;
@@ -55,17 +52,13 @@ public:
     void setLookAt(const std::array<float, 3>& lookAt) const;
     void setRotationCenter(const std::array<float, 3>& centre) const;
     void setProjectionType(int type) const;
-    void setFieldOfView(float degrees) const;   // clamped to [10, 90]; the distance stays
     void panUp(float amount) const;
     void panLeft(float amount) const;
     void refresh() const;
-    void setLookAtOnly(const std::array<float, 3>& lookAt) const;   // no update at all
 
     // The view rotation from a rotation given by rows and columns (Mat3f row r, column c), then
     // the camera update.
     void setRotation(const Mat3f& rotation) const;
-    // The view rotation from a 4×4 given row by row, then the camera update.
-    void setOrientation(const float rowMajor[16]) const;
     // rotateView (axis, angle in degrees), then the camera update.
     void rotate(const Vec3f& axis, float angleDegrees) const;
     // The Euler slot of `index` set to `value`, then one turn by the difference about the slot's axis.

@@ -84,12 +84,6 @@ std::pair<float, float> LabelEntity::getPivot() const
     return d ? std::pair{d->pivotX, d->pivotY} : std::pair{0.5f, 0.5f};
 }
 
-std::string LabelEntity::getFont() const
-{
-    const auto* d = dataOf(*this);
-    return d ? d->font : std::string();
-}
-
 void LabelEntity::setFontSize(float size)
 {
     if (auto* d = dataOf(*this))

@@ -26,7 +26,6 @@ public:
 
     void setPivot(float x, float y);   // each clamped to [0, 1]
     std::pair<float, float> getPivot() const;
-    std::string getFont() const;
     void setFontSize(float size);      // Å, clamped to [0.01, 512]
     void setFontSizePx(float size);    // pixels, clamped to [4, 512]
     void setKerning(float factor);     // clamped to [0.5, 2]

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace {
@@ -106,24 +107,6 @@ double AtomicData::defaultDisplayRadius(std::uint8_t element)
     if (z == 1)
         return 0.2;
     return 0.2 * static_cast<double>(elementRow(z).vdwRadius);
-}
-
-std::optional<ColorRgba> AtomicData::colorOverride(std::uint8_t element) const
-{
-    std::shared_lock guard(lock);
-    const auto it = colorOverrides_.find(element);
-    if (it == colorOverrides_.end())
-        return std::nullopt;
-    return it->second;
-}
-
-std::optional<double> AtomicData::radiusOverride(std::uint8_t element) const
-{
-    std::shared_lock guard(lock);
-    const auto it = radiusOverrides_.find(element);
-    if (it == radiusOverrides_.end())
-        return std::nullopt;
-    return it->second;
 }
 
 std::unordered_map<std::uint8_t, ColorRgba> AtomicData::colorOverrides() const

@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <shared_mutex>
 #include <string_view>
 #include <unordered_map>
@@ -26,9 +25,6 @@ public:
     static double atomicMass(std::uint8_t element);       // table mass widened to double
     // 0.1 for "Q", 0.2 for hydrogen, else 0.2 × the table's van-der-Waals radius.
     static double defaultDisplayRadius(std::uint8_t element);
-
-    std::optional<ColorRgba> colorOverride(std::uint8_t element) const;
-    std::optional<double> radiusOverride(std::uint8_t element) const;
 
     // Per element 0 … 127: flag and value. Replaces both override maps, then saves them.
     struct Override

@@ -687,22 +687,6 @@ void imguiVkRemoveTexture(VkDescriptorSet set)
 
 void imguiVkResetRenderStateCallback(const ImDrawList*, const ImDrawCmd*) {}
 
-void imguiVkUseSamplerACallback(const ImDrawList*, const ImDrawCmd*)
-{
-    ImGuiVulkanBackend* b = backendOf();
-    if (b != nullptr && b->renderState != nullptr)
-        b->vk.vkCmdBindDescriptorSets(b->renderState->commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS,
-                                      b->renderState->pipelineLayout, 1, 1, &b->linearSamplerSet, 0, nullptr);
-}
-
-void imguiVkUseSamplerBCallback(const ImDrawList*, const ImDrawCmd*)
-{
-    ImGuiVulkanBackend* b = backendOf();
-    if (b != nullptr && b->renderState != nullptr)
-        b->vk.vkCmdBindDescriptorSets(b->renderState->commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS,
-                                      b->renderState->pipelineLayout, 1, 1, &b->nearestSamplerSet, 0, nullptr);
-}
-
 bool imguiVkInit(const ImGuiVulkanInitInfo& info)
 {
     if (ImGui::GetCurrentContext() == nullptr || backendOf() != nullptr)

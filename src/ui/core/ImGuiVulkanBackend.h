@@ -153,7 +153,5 @@ void imguiVkDestroyTexture(ImGuiExt::ImTextureData& texture);
 std::uint32_t imguiVkMemoryType(const ImGuiVulkanBackend& backend, VkMemoryPropertyFlags wanted, std::uint32_t typeBits);
 // Draw callbacks.
 void imguiVkResetRenderStateCallback(const ImDrawList* list, const ImDrawCmd* command);
-void imguiVkUseSamplerACallback(const ImDrawList* list, const ImDrawCmd* command);
-void imguiVkUseSamplerBCallback(const ImDrawList* list, const ImDrawCmd* command);
 
 } // namespace Tolmerand::UI

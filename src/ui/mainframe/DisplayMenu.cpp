@@ -188,7 +188,6 @@ DisplayMenuState displayMenuState(DocumentList& documents)
     return state;
 }
 
-const char* displayItemLabel(DisplayItem item) { return textOf(item).label; }
 
 bool displayItemEnabled(DisplayItem item, const DisplayMenuState& state)
 {

@@ -45,7 +45,6 @@ enum class DisplayItem : std::uint8_t {
 };
 inline constexpr int kDisplayItemCount = static_cast<int>(DisplayItem::ShowVectors) + 1;
 
-[[nodiscard]] const char* displayItemLabel(DisplayItem item);
 [[nodiscard]] bool displayItemEnabled(DisplayItem item, const DisplayMenuState& state);
 [[nodiscard]] bool displayItemMarked(DisplayItem item, const DisplayMenuState& state);
 // What choosing a plain item does (posts its events or opens its dialog); submenus do nothing.

@@ -1,7 +1,6 @@
 #include "ui/mainframe/EditMenu.h"
 
 #include <mutex>    // the history's mutexes
-#include <vector>   // the step kinds
 
 #include <QClipboard>        // the clipboard's text
 #include <QGuiApplication>   // QGuiApplication::clipboard
@@ -42,39 +41,17 @@ QString clipboardText()
 
 } // namespace
 
-bool undoAvailable(std::span<const SnapshotKind> steps, std::int64_t current, bool busy)
-{
-    if (busy || steps.empty() || current < 1 || current >= static_cast<std::int64_t>(steps.size()))
-        return false;
-    for (std::int64_t i = current - 1; i >= 0; --i)
-        if (steps[static_cast<std::size_t>(i)] == SnapshotKind::WholeStructure)
-            return true;
-    return false;
-}
-
-bool redoAvailable(std::size_t steps, std::int64_t current, bool busy)
-{
-    return !busy && steps > 0 && current + 1 < static_cast<std::int64_t>(steps);
-}
-
 UndoRedo undoRedoAvailable(UndoHistory& history)
 {
-    std::vector<SnapshotKind> kinds;
-    std::int64_t current = 0;
-    {
-        std::lock_guard lock(history.historyMutex);
-        kinds.reserve(history.steps.size());
-        for (const UndoStep& step : history.steps)
-            kinds.push_back(step.kind);
-        current = history.current;
-    }
     bool busy = true;
     // A record or restore that holds the busy mutex right now makes the history busy as well.
     if (history.busyMutex.try_lock()) {
         busy = history.busyCounter > 0;
         history.busyMutex.unlock();
     }
-    return {undoAvailable(kinds, current, busy), redoAvailable(kinds.size(), current, busy)};
+    if (busy)
+        return {};
+    return {history.canUndo(), history.canRedo()};
 }
 
 bool clipboardHoldsView(const QString& text)

@@ -3,11 +3,9 @@
 // the history and the clipboard text, so they can be checked alone.
 #pragma once
 
-#include <cstdint>   // positions
 #include <memory>    // std::weak_ptr
-#include <span>      // step kinds
 
-#include "history/UndoHistory.h"   // SnapshotKind, UndoHistory
+#include "history/UndoHistory.h"   // UndoHistory
 
 class QString;
 class Structure;
@@ -16,13 +14,9 @@ namespace Tolmerand::UI {
 
 struct MainFrameContext;
 
-// Undo needs a history that is not busy, a current position c with 1 ≤ c < the number of steps
-// (c counts from 0), and a whole snapshot at or before step c − 1 to replay from.
-[[nodiscard]] bool undoAvailable(std::span<const SnapshotKind> steps, std::int64_t current, bool busy);
-// Redo needs a history that is not busy and a step after the current one.
-[[nodiscard]] bool redoAvailable(std::size_t steps, std::int64_t current, bool busy);
-// Both, read from a structure's history under its mutexes; a history that is busy recording or
-// restoring right now counts as busy.
+// Whether Undo and Redo are offered: the history's own rules (UndoHistory::canUndo, canRedo),
+// and neither while the history is busy; one that is busy recording or restoring right now,
+// holding its busy mutex, counts as busy.
 struct UndoRedo {
     bool undo = false;
     bool redo = false;

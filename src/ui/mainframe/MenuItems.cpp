@@ -104,13 +104,4 @@ const MenuItem* findMenuItem(const std::vector<MenuItem>& items, std::string_vie
     return nullptr;
 }
 
-std::vector<std::string> menuLabels(const std::vector<MenuItem>& items)
-{
-    std::vector<std::string> labels;
-    labels.reserve(items.size());
-    for (const MenuItem& item : items)
-        labels.push_back(item.type == MenuItem::Type::Separator ? std::string("---") : item.label);
-    return labels;
-}
-
 } // namespace Tolmerand::UI

@@ -46,7 +46,5 @@ void drawMenuItems(const std::vector<MenuItem>& items);
 
 // The first item (depth first, submenus included) with exactly this label; null when none.
 const MenuItem* findMenuItem(const std::vector<MenuItem>& items, std::string_view label);
-// The labels of the items of one level (separators as "---"), for checks of a menu's order.
-std::vector<std::string> menuLabels(const std::vector<MenuItem>& items);
 
 } // namespace Tolmerand::UI

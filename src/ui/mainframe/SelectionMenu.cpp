@@ -109,7 +109,6 @@ SelectionMenuState selectionMenuState(DocumentList& documents)
     return state;
 }
 
-const char* selectionItemLabel(SelectionItem item) { return textOf(item).label; }
 
 bool selectionItemEnabled(SelectionItem item, const SelectionMenuState& state)
 {

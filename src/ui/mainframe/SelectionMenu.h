@@ -32,7 +32,6 @@ enum class SelectionItem : std::uint8_t {
 };
 inline constexpr int kSelectionItemCount = static_cast<int>(SelectionItem::DeselectVectors) + 1;
 
-[[nodiscard]] const char* selectionItemLabel(SelectionItem item);
 [[nodiscard]] bool selectionItemEnabled(SelectionItem item, const SelectionMenuState& state);
 // Enqueues the item's event for the active structure, or opens the Select By SOF dialog.
 void chooseSelectionItem(MainFrameContext& context, SelectionItem item);

@@ -30,8 +30,6 @@ constexpr std::array<float, 9> kFixed[6] = {
 
 } // namespace
 
-std::span<const ViewAxisItem> viewAxisItems() { return kItems; }
-
 std::optional<std::array<float, 9>> viewAxisRotation(ViewAxis axis, const CellMatrices* cell)
 {
     const int index = static_cast<int>(axis);

@@ -7,7 +7,6 @@
 #include <cstdint>   // the axis ids
 #include <memory>    // std::weak_ptr
 #include <optional>  // no rotation without a cell
-#include <span>      // the item table
 
 class Structure;
 struct CellMatrices;
@@ -23,8 +22,6 @@ struct ViewAxisItem {
     const char* label;      // "… along a", "… along −a" (U+2212), …
     bool separatorBefore;
 };
-// The items in menu order.
-[[nodiscard]] std::span<const ViewAxisItem> viewAxisItems();
 [[nodiscard]] constexpr bool isCellAxis(ViewAxis axis) { return axis <= ViewAxis::MinusC; }
 
 // The view rotation row by row; none for a cell axis without a cell.

@@ -103,7 +103,6 @@ void drawScaleMenu(MainFrameContext& context)
 
 } // namespace
 
-const char* windowItemName(WindowItem item) { return textOf(item).name; }
 
 ImGuiLayer* showOrOpenWindow(MainFrameContext& context, WindowItem item)
 {

@@ -17,8 +17,6 @@ struct MainFrameContext;
 
 enum class WindowItem : std::uint8_t { Navigator, Inspector, Previews, Metadata, Atoms, Bonds, BondAngles, Distances };
 
-// The window's full name ("Inspector###Inspector"), which is also the item's label.
-[[nodiscard]] const char* windowItemName(WindowItem item);
 // Show-or-open: a listed (or pending) window of the item's kind gets the focus by its full name
 // and nothing is made; otherwise the item's constructor builds a visible window that joins the
 // list at the end of the frame. Answers the window, or null when the item has no constructor.

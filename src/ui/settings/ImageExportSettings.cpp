@@ -30,11 +30,6 @@ const std::array<ResolutionPreset, 16> resolutionPresets = {{
     {"Landscape 16:9 (1200x675)", 1200, 675},
 }};
 
-std::int32_t exportSizeLimit(std::int32_t setting, std::int32_t deviceLimit)
-{
-    return (setting >= 1 && setting <= deviceLimit) ? setting : deviceLimit;
-}
-
 void applyResolutionPreset(ImageExportSettings& settings, const ResolutionPreset& preset)
 {
     if (preset.width == 0 || preset.height == 0)

@@ -42,9 +42,6 @@ extern const std::array<ResolutionPreset, 16> resolutionPresets;
 
 inline constexpr std::int32_t kMinExportSize = 64;
 
-// The largest size: the setting when 1 ≤ setting ≤ the device's limit, else that limit.
-std::int32_t exportSizeLimit(std::int32_t setting, std::int32_t deviceLimit);
-
 // A preset sets both sizes and the ratio; it counts as no edit, so no clamping follows.
 void applyResolutionPreset(ImageExportSettings& settings, const ResolutionPreset& preset);
 // The per-frame size rules after the form's fields: with the ratio fixed the other size follows

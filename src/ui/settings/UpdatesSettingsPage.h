@@ -36,7 +36,6 @@ public:
 
     void setEditedFrequency(std::uint64_t seconds) { edited_.frequency = seconds; }
     std::uint64_t storedFrequency() const { return stored_.frequency; }
-    std::uint64_t storedLastCheck() const { return stored_.lastCheck; }
     // "yyyy-MM-dd HH:mm" in local time, or "Never".
     std::string lastCheckedText() const;
 

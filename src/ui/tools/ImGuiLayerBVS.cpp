@@ -203,8 +203,14 @@ void ImGuiLayerBVS::drawContent(Structure& shown)
     const ImVec2 outer(0.0f, ImGui::GetContentRegionAvail().y - ImGui::GetFrameHeightWithSpacing());
     if (ImGui::BeginTable("BVSResults", 4, flags, outer)) {
         const ImGuiTableColumnFlags column = ImGuiTableColumnFlags_WidthStretch | ImGuiTableColumnFlags_NoHide;
+        // A third of a narrow panel is narrower than "2.009 (1.814)", more so once the scroll bar
+        // takes its share: the lengths column is kept as wide as its text.
+        pushMonospaceFont();
+        const float lengthsWidth = ImGui::CalcTextSize("0.000 (0.000)").x;
+        ImGui::PopFont();
         ImGui::TableSetupColumn("Bond##bvsBond", column, 1.0f / 3.0f);
-        ImGui::TableSetupColumn("R (R0) / \u00C5##bvsR", column, 1.0f / 3.0f);
+        ImGui::TableSetupColumn("R (R0) / \u00C5##bvsR", ImGuiTableColumnFlags_WidthFixed | ImGuiTableColumnFlags_NoHide,
+            lengthsWidth);
         ImGui::TableSetupColumn("B##bvsB", column, 1.0f / 6.0f);
         ImGui::TableSetupColumn("S##bvsS", column, 1.0f / 6.0f);
         rightAlignedTableHeaders(4, ImGui::GetStyle().CellPadding.x);

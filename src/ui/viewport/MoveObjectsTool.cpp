@@ -45,7 +45,8 @@ constexpr const char* kEquivalentText = "Move Objects: symmetry-equivalent atoms
 
 enum class ObjectKind : std::uint8_t { None, Atom, Label, Surface, Vector, Box, Polyhedron, Axes, Line };
 
-// The kind tests of isSceneObject, in its order, without a lock of their own.
+// What kind of scene object the entity is (atom, label, surface, vector, box, polyhedron, reference
+// axes or line, tested in this order), without a lock of its own.
 ObjectKind objectKindNoLock(const entt::registry& registry, entt::entity e)
 {
     if (e == entt::null || !registry.valid(e))
@@ -136,14 +137,6 @@ void placeAtom(Structure& structure, entt::entity e, const Mat3d& a, const Vec3d
 // ---------------------------------------------------------------------------------------------
 // Helpers
 // ---------------------------------------------------------------------------------------------
-
-bool isSceneObject(Structure& structure, entt::entity entity)
-{
-    if (entity == entt::null || !structure.isValidEntity(entity))
-        return false;
-    std::shared_lock hold(structure.lock);
-    return objectKindNoLock(structure.registry, entity) != ObjectKind::None;
-}
 
 Vec3f screenDeltaToStructure(const Scene::CameraData& camera, std::int32_t dx, std::int32_t dy)
 {

@@ -61,9 +61,6 @@ private:
     void findBonds(Structure& locked);
 };
 
-// The entity is an atom, label, surface, vector, box, polyhedron, reference axes or line (tested
-// in this order, each under the structure's shared lock; the caller holds none).
-bool isSceneObject(Structure& structure, entt::entity entity);
 
 // The structure displacement that shows on screen as the pixel delta (dx = previous x − current
 // x, dy = previous y − current y): R·(−2|halfWidth|·dx / max(vw, 1), 2|halfHeight|·dy / max(vh, 1), 0).

@@ -19,7 +19,7 @@
 #include "actions/events/UndoEvents.h"           // UndoEvent, RedoEvent, ResetViewEvent
 #include "actions/events/WindowEvents.h"         // full-screen and maximise events
 #include "scene/Structure.h"                     // Structure
-#include "scene/camera/CameraEntity.h"           // CameraEntity::osdDrawing
+#include "scene/camera/CameraEntity.h"           // CameraEntity::requestRedraw
 #include "scene/camera/CameraManager.h"          // getActiveCamera
 #include "history/UndoHistory.h"           // SnapshotKind
 #include "settings/RendererSettings.h"           // RendererFeature

@@ -56,7 +56,6 @@ class OptionProbe final : public FormatReader
 {
 public:
     FormatId formatId() const override { return 9; }
-    bool isBinary() const override { return false; }
     const void* seen = nullptr;
 
 protected:

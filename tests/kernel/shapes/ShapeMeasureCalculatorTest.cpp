@@ -257,16 +257,6 @@ TEST(ShapeMeasureCalculator, CentringAndCopies)
     const ShapeMeasureCalculator copy = copyShapeMeasureCalculator(source);
     EXPECT_EQ(copy.measuredPoints.size(), 7u);
     EXPECT_EQ(copy.shapeMeasure, source.shapeMeasure);
-    ShapeMeasureCalculator destination = prepare({{0, 0, 0}, {1, 0, 0}});
-    moveShapeMeasureCalculator(destination, source);
-    EXPECT_TRUE(source.measuredPoints.empty());
-    EXPECT_TRUE(source.referencePoints.empty());
-    EXPECT_TRUE(source.idealizedPoints.empty());
-    EXPECT_EQ(destination.measuredPoints.size(), 7u);
-    EXPECT_EQ(destination.shapeMeasure, copy.shapeMeasure);
-    EXPECT_EQ(destination.rmsd, copy.rmsd);
-    EXPECT_EQ(destination.centroid.x, copy.centroid.x);
-    EXPECT_EQ(destination.shape, ReferenceShape::TPR6);
 }
 
 // The calling protocol over a whole coordination number: one result per shape, ascending S. An

@@ -61,7 +61,10 @@ TEST(AtomGathering, StylesRadiiAndFlags)
     ASSERT_TRUE(gatherAtoms(f.structure, input, out));
     ASSERT_EQ(out.size(), 1u);   // radius 0 gives no record
     EXPECT_EQ(out[0].entity, static_cast<std::uint32_t>(a.entity));
-    const std::uint32_t flags = entityRenderFlags(a);
+    const std::uint32_t flags = [&] {
+        std::shared_lock hold(f.structure->lock);
+        return entityRenderFlagsNoLock(a);
+    }();
     EXPECT_TRUE(flags & kRenderVisible);
     EXPECT_TRUE(flags & kRenderSelected);
     EXPECT_EQ(out[0].flagWord() >> 16, flags);

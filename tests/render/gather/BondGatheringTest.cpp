@@ -64,7 +64,7 @@ TEST(BondGathering, SingleBondCopiesItsModelMatrix)
     const auto out = f.gather();
     ASSERT_EQ(out.size(), 1u);
     std::shared_lock hold(f.structure->lock);
-    const auto& model = f.structure->registry.get<Scene::ModelMatrixComponent>(b.entity);
+    const Scene::ModelMatrixComponent model = b.getModelMatrix();
     for (int i = 0; i < 16; ++i) {
         if (i != 3) {
             EXPECT_EQ(out[0].transform[i], model.m[i]) << i;
@@ -72,13 +72,16 @@ TEST(BondGathering, SingleBondCopiesItsModelMatrix)
     }
 }
 
+// A bond of two colours is one record per cylinder: the piece at the midpoint carries the
+// second colour and the shaders split it there; the other dashes take their half's colour.
 TEST(BondGathering, ColourSplitsAndDashes)
 {
-    struct Case { std::uint8_t fragments; std::vector<float> centres; std::vector<int> second; };
+    enum Colour { First, Second, Split };
+    struct Case { std::uint8_t fragments; std::vector<float> centres; std::vector<float> lengths; std::vector<Colour> colours; };
     const Case cases[] = {
-        {1, {0.5f, 1.5f}, {0, 1}},                   // halves at ¼ and ¾ of a length-2 bond
-        {2, {1.0f / 3.0f, 5.0f / 3.0f}, {0, 1}},      // dashes 0 and 2 of 3
-        {3, {0.2f, 0.9f, 1.1f, 1.8f}, {0, 0, 1, 1}},  // the middle dash split
+        {1, {1.0f}, {2.0f}, {Split}},                                          // the whole bond, split in the middle
+        {2, {1.0f / 3.0f, 5.0f / 3.0f}, {2.0f / 3.0f, 2.0f / 3.0f}, {First, Second}},  // dashes 0 and 2 of 3
+        {3, {0.2f, 1.0f, 1.8f}, {0.4f, 0.4f, 0.4f}, {First, Split, Second}},   // the middle dash split
     };
     for (const Case& c : cases) {
         BondFixture f;
@@ -94,7 +97,12 @@ TEST(BondGathering, ColourSplitsAndDashes)
         ASSERT_NE(k1, k2);
         for (std::size_t i = 0; i < out.size(); ++i) {
             EXPECT_NEAR(out[i].transform[14], c.centres[i], 1e-5f) << int(c.fragments) << " record " << i;
-            EXPECT_EQ(out[i].color, c.second[i] ? k2 : k1) << int(c.fragments) << " record " << i;
+            EXPECT_NEAR(out[i].transform[10], c.lengths[i], 1e-5f) << int(c.fragments) << " record " << i;
+            EXPECT_EQ(out[i].color, c.colours[i] == Second ? k2 : k1) << int(c.fragments) << " record " << i;
+            EXPECT_EQ(out[i].hasSecondColour(), c.colours[i] == Split) << int(c.fragments) << " record " << i;
+            if (c.colours[i] == Split) {
+                EXPECT_EQ(out[i].secondColour(), k2) << int(c.fragments) << " record " << i;
+            }
         }
     }
 }

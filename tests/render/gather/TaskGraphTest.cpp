@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -30,6 +31,13 @@
 using namespace Tolmerand::Vulkan;
 
 namespace {
+
+// A node's state, read under its mutex.
+TaskState stateOf(TaskNode& node)
+{
+    std::lock_guard lock(node.mutex);
+    return node.state;
+}
 
 struct Graph {
     BufferSlotMap slots{nullptr};
@@ -107,14 +115,14 @@ TEST(TaskGraph, StartingTwiceRunsOnceAndSetInputWaits)
     counting->hold = false;
     setter.join();
     EXPECT_EQ(counting->runs, 1);
-    EXPECT_EQ(counting->currentState(), TaskState::Done);
+    EXPECT_EQ(stateOf(*counting), TaskState::Done);
     EXPECT_EQ(counting->structure.lock(), f.structure);
     g.graph.start(200); // done: queued again
     g.graph.waitAll();
     EXPECT_EQ(counting->runs, 2);
 
     // While the GUI thread reads the output, a start waits for the end of the read.
-    g.graph.beginReading(*counting);
+    ASSERT_TRUE(g.graph.tryBeginReading(*counting)); // quiet after waitAll
     g.graph.start(200);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(counting->runs, 2);
@@ -144,7 +152,7 @@ TEST(TaskGraph, GathersAStructureAndStoresBondPlanesLater)
     EXPECT_EQ(count(32), 8u);
     EXPECT_EQ(count(1), 0u); // no transparency store: transparent nodes gather nothing
     for (const auto& node : g.graph.nodes)
-        EXPECT_EQ(node->currentState(), TaskState::Done) << node->id;
+        EXPECT_EQ(stateOf(*node), TaskState::Done) << node->id;
     {
         std::shared_lock hold(f.structure->lock);
         EXPECT_FALSE(f.structure->registry.all_of<Scene::BondPlaneComponent>(bond.entity));
@@ -160,7 +168,7 @@ TEST(TaskGraph, GathersAStructureAndStoresBondPlanesLater)
     g.graph.setInput(std::shared_ptr<Structure>());
     g.graph.start(0);
     g.graph.waitAll();
-    EXPECT_EQ(g.graph.node(0)->currentState(), TaskState::Failed);
+    EXPECT_EQ(stateOf(*g.graph.node(0)), TaskState::Failed);
     EXPECT_TRUE(g.slots.instances(0)->data.empty());
     EXPECT_TRUE(g.graph.node(0)->outputWritten);
 }
@@ -281,7 +289,8 @@ struct EveryKind {
 
     EveryKind()
     {
-        const std::size_t count = 2 * kParallelChunkSize + 300;
+        // Three chunks of atoms: the opaque bonds (one record each, five in seven) fill more than two.
+        const std::size_t count = 3 * kParallelChunkSize + 300;
         for (std::size_t i = 0; i < count; ++i)
             atoms.push_back(f.structure->atomManager.createAtom(i % 2 ? 8 : 6, {0, 0, 1.5 * static_cast<double>(i)}, "", AtomKind::SceneAtom));
         for (std::size_t i = 0; i + 1 < count; ++i)
@@ -348,7 +357,7 @@ std::map<BufferSlotId, std::vector<InstanceRecord>> gatherAll(Graph& g, int thre
     g.graph.waitAll();
     std::map<BufferSlotId, std::vector<InstanceRecord>> records;
     for (const auto& node : g.graph.nodes) {
-        EXPECT_EQ(node->currentState(), TaskState::Done) << node->id;
+        EXPECT_EQ(stateOf(*node), TaskState::Done) << node->id;
         records[node->id] = *node->output;
     }
     return records;

@@ -414,9 +414,9 @@ TEST(ScenePass, AllKindsSceneIsValidationCleanUnderEveryDeviceOption)
             ASSERT_EQ(f.renderer().recordCounts.size(), 1u);
             EXPECT_GE(f.renderer().recordCounts[0].second - before, 99u);
 
-            // The kinds reached the GPU. Bond pieces: two colours halve the single bond (2) and
-            // each line of the double one (4); the dashed bond is four dashes.
-            EXPECT_EQ(view->slotElementCount(16) + view->slotElementCount(17), 2u + 4u + 4u);
+            // The kinds reached the GPU. Bond pieces: one record for the two-coloured single bond
+            // and one per line of the double one (2); the dashed bond is four dashes.
+            EXPECT_EQ(view->slotElementCount(16) + view->slotElementCount(17), 1u + 2u + 4u);
             EXPECT_EQ(view->polyhedronFaces.records.size(), 2u);
             const auto& surfaces = f.renderer().viewStores[view->id].surfaces;
             const auto record = surfaces.find(static_cast<std::uint32_t>(surface));

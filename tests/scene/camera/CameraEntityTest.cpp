@@ -36,7 +36,9 @@ TEST_F(CameraEntityTest, ViewportSizeFollowsTheAspectUnlessFixed)
 
 TEST_F(CameraEntityTest, SettersRunTheirUpdates)
 {
-    camera.setFieldOfView(5.0f);
+    // A pasted view's angle, as the paste command stores it, then the updates.
+    camera.modify([](Scene::CameraData& r) { setFieldOfViewClamped(r, 5.0f); });
+    camera.refresh();
     EXPECT_FLOAT_EQ(record().fieldOfView, 10.0f);
     EXPECT_FLOAT_EQ(record().distance, 25.0f);   // the distance stays, the extent follows
     EXPECT_NEAR(record().halfHeight, 25.0f * 0.087488666f, 1e-4f);
@@ -49,8 +51,8 @@ TEST_F(CameraEntityTest, SettersRunTheirUpdates)
     EXPECT_FLOAT_EQ(camera.getPosition()[0], -2.0f);
     EXPECT_FLOAT_EQ(camera.getLookAt()[0], -2.0f);
 
-    // setLookAtOnly leaves the derived fields until the next update.
-    camera.setLookAtOnly({-2.0f, 0.0f, 5.0f});
+    // A look-at point stored alone leaves the derived fields until the next update.
+    camera.modify([](Scene::CameraData& r) { r.lookAt[2] = 5.0f; });
     EXPECT_FLOAT_EQ(record().distance, 25.0f);
     camera.refresh();
     EXPECT_FLOAT_EQ(record().distance, 20.0f);

@@ -45,7 +45,7 @@ TEST(ViewManager, NumberingAndTheActiveCamera)
     EXPECT_EQ(third.getTag(), "View 3");
     EXPECT_EQ(getActiveCamera(s), third.entity);
 
-    const Scene::CameraOSDDrawingComponent* pen = third.osdDrawing();
+    const auto* pen = s.registry.try_get<Scene::CameraOSDDrawingComponent>(third.entity);
     ASSERT_NE(pen, nullptr);
     EXPECT_FLOAT_EQ(pen->lineWidth, 4.0f);
     EXPECT_EQ(pen->lineColor, 0xFF0000FFu);

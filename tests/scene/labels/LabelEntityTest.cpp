@@ -68,7 +68,7 @@ TEST(LabelEntity, CreationShowsTheNameWithTheDefaults)
     EXPECT_FALSE(s.labelManager.isLabel(entt::null));
     std::shared_lock hold(s.lock);
     EXPECT_EQ(label.getText(), "Label 1");
-    EXPECT_EQ(label.getFont(), "Roboto Bold");
+    EXPECT_EQ(label.structure->registry.get<Scene::LabelDataComponent>(label.entity).font, "Roboto Bold");
     EXPECT_EQ(label.getType(), 0);
     EXPECT_EQ(odd.getType(), 7);
     EXPECT_EQ(label.getColor(), (ColorRgba{0, 0, 0, 1}));
@@ -127,7 +127,7 @@ TEST(LabelEntity, SettersClampAndDropZeroOffsets)
     label.setText("moved in");
     s.setLabelFont(label.entity, "Roboto");
     EXPECT_EQ(label.getText(), "moved in");
-    EXPECT_EQ(label.getFont(), "Roboto");
+    EXPECT_EQ(label.structure->registry.get<Scene::LabelDataComponent>(label.entity).font, "Roboto");
     label.setPosition(1.0f, 2.0f, 3.0f);
     EXPECT_EQ(s.getLabelPositionF(label.entity), (std::array<float, 3>{1, 2, 3}));
 }

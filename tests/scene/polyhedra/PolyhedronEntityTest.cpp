@@ -22,7 +22,7 @@ TEST(PolyhedronEntity, NewPolyhedronHasItsDefaults)
     EXPECT_FALSE(s.polyhedronManager.isPolyhedron(entt::null));
     AtomEntity atom = s.atomManager.createAtom(26, {0, 0, 0}, "", AtomKind::SceneAtom);
     EXPECT_FALSE(s.polyhedronManager.isPolyhedron(atom.entity));
-    EXPECT_TRUE(first.isFlatShading());
+    EXPECT_TRUE(s.registry.all_of<Scene::FlatShadingComponent>(first.entity));
     {
         std::shared_lock hold(s.lock);
         EXPECT_EQ(first.getColor(), (ColorRgba{1, 1, 1, 1}));
@@ -82,10 +82,10 @@ TEST(PolyhedronEntity, StyleJsonRoundTrip)
     }
 
     polyhedronStyleFromJson(polyhedron, parseJson(R"({"polyhedronStyle":{"flatShading":"true"}})"));
-    EXPECT_TRUE(polyhedron.isFlatShading());
+    EXPECT_TRUE(s.registry.all_of<Scene::FlatShadingComponent>(polyhedron.entity));
     polyhedronStyleFromJson(polyhedron, parseJson(R"({"polyhedronStyle":{"flatShading":false,
         "color":[255,0,0,128],"lineColor":[0,255,0,255]}})"));
-    EXPECT_FALSE(polyhedron.isFlatShading());
+    EXPECT_FALSE(s.registry.all_of<Scene::FlatShadingComponent>(polyhedron.entity));
     {
         std::shared_lock hold(s.lock);
         EXPECT_FLOAT_EQ(polyhedron.getColor().r, 1.0f);

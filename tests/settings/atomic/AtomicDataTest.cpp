@@ -110,8 +110,8 @@ TEST_F(AtomicDataTest, ReplacingOverridesRewritesTheSettingsGroups)
     overrides[1].hasRadius = true;
     overrides[1].radius = 0.3;
     data.replaceOverrides(overrides);
-    EXPECT_TRUE(data.colorOverride(8).has_value());
-    EXPECT_FALSE(data.colorOverride(1).has_value());
+    EXPECT_EQ(data.colorOverrides().count(8), 1u);
+    EXPECT_EQ(data.colorOverrides().count(1), 0u);
     EXPECT_DOUBLE_EQ(data.atomRadius(1), 0.3);
     EXPECT_EQ(settingGroupKeys(settings(), "AtomColors"), std::vector<std::string>{"O"});
     EXPECT_EQ(settingGroupKeys(settings(), "AtomRadii"), std::vector<std::string>{"H"});

@@ -57,7 +57,7 @@ TEST(DisplayMenu, WithoutAStructureEveryItemIsDisabledAndEveryShowItemMarked)
     EXPECT_EQ(disabledItems(state).size(), static_cast<std::size_t>(kDisplayItemCount));
     for (int i = 0; i < kDisplayItemCount; ++i) {
         const auto item = static_cast<DisplayItem>(i);
-        EXPECT_EQ(displayItemMarked(item, state), isShowItem(item)) << displayItemLabel(item);
+        EXPECT_EQ(displayItemMarked(item, state), isShowItem(item)) << static_cast<int>(item);
     }
 }
 

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "dialogs/DialogFixture.h"
+#include "actions/events/UndoEvents.h"
 #include "ui/mainframe/Icons.h"
 
 using namespace Tolmerand::UI;
@@ -81,7 +84,7 @@ TEST(EditMenu, UndoNeedsAWholeSnapshotBeforeTheCurrentStep)
     struct Case {
         const char* name;
         std::vector<K> steps;
-        std::int64_t current;
+        std::int32_t current;
         bool busy;
         bool undo;
         bool redo;
@@ -93,14 +96,63 @@ TEST(EditMenu, UndoNeedsAWholeSnapshotBeforeTheCurrentStep)
         {"at the first of several", {K::WholeStructure, K::Cameras}, 0, false, false, true},
         {"in the middle", {K::WholeStructure, K::Cameras, K::Cameras}, 1, false, true, true},
         {"busy", {K::WholeStructure, K::Cameras, K::Cameras}, 1, true, false, false},
-        // A position at (or past) the end of the history is out of range.
-        {"position at the step count", {K::WholeStructure, K::Cameras}, 2, false, false, false},
+        // Undo replays from the last step when the position stands at the step count.
+        {"position at the step count", {K::WholeStructure, K::Cameras}, 2, false, true, false},
+        {"position past the step count", {K::WholeStructure, K::Cameras}, 3, false, false, false},
         {"empty history", {}, 0, false, false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(undoAvailable(c.steps, c.current, c.busy), c.undo) << c.name;
-        EXPECT_EQ(redoAvailable(c.steps.size(), c.current, c.busy), c.redo) << c.name;
+        UndoHistory history(nullptr);
+        for (const K kind : c.steps)
+            history.steps.emplace_back().kind = kind;
+        history.current = c.current;
+        history.busyCounter = c.busy ? 1 : 0;
+        const UndoRedo offered = undoRedoAvailable(history);
+        EXPECT_EQ(offered.undo, c.undo) << c.name;
+        EXPECT_EQ(offered.redo, c.redo) << c.name;
     }
+}
+
+TEST(EditMenu, AHistoryBusyRightNowOffersNeither)
+{
+    UndoHistory history(nullptr);
+    for (const SnapshotKind kind : {SnapshotKind::WholeStructure, SnapshotKind::Cameras, SnapshotKind::Cameras})
+        history.steps.emplace_back().kind = kind;
+    history.current = 1;
+    std::lock_guard recording(history.busyMutex);
+    const UndoRedo offered = undoRedoAvailable(history);
+    EXPECT_FALSE(offered.undo);
+    EXPECT_FALSE(offered.redo);
+}
+
+// The drawn menu asks the active structure's own history: Undo is offered, and posts UndoEvent,
+// once a whole step lies before the current one; Redo once a step lies after it.
+TEST(EditMenu, UndoAndRedoItemsFollowTheActiveHistory)
+{
+    const std::string undo = "\xef\x84\x92 Undo";   // U+F112, the item's glyph
+    const std::string redo = "\xef\x81\xa4 Redo";   // U+F064
+    // Clicks the item in a fresh frame whose history holds `steps` whole steps and stands at
+    // `current`; answers how many events of the tag's type the click posted.
+    const auto posted = [](auto tag, const std::string& label, int steps, std::int32_t current) {
+        using E = decltype(tag);
+        dialog_test::DialogFrame f;
+        f.addStructure();
+        dialog_test::Payloads<E> events;
+        events.bind(f.dispatcher);
+        UndoHistory& history = *f.structure->undoHistory;
+        for (int i = 0; i < steps; ++i)
+            history.recordUndoStep(SnapshotKind::WholeStructure, i > 0, i == 0);
+        history.current = current;
+        (void)clickEditMenuItem(f.context, label);   // a disabled item takes the click silently
+        f.deliver();
+        for (const E& event : events.received)
+            EXPECT_EQ(event.structure.lock(), f.structure);
+        return events.received.size();
+    };
+    EXPECT_EQ(posted(UndoEvent{}, undo, 0, 0), 0u);   // nothing recorded yet
+    EXPECT_EQ(posted(UndoEvent{}, undo, 2, 1), 1u);
+    EXPECT_EQ(posted(RedoEvent{}, redo, 2, 1), 0u);   // at the last step
+    EXPECT_EQ(posted(RedoEvent{}, redo, 2, 0), 1u);   // as after an undo
 }
 
 TEST(EditMenu, AViewOnTheClipboardIsShortJson)

@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include "MainFrameFixture.h"
+#include "MenuLabels.h"
 
 using namespace Tolmerand::UI;
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <shared_mutex>
 
+#include "MenuLabels.h"
 #include "ViewportFixture.h"
 #include "actions/events/AppEvents.h"
 #include "actions/events/BuildCommandsEvents.h"

@@ -115,8 +115,8 @@ TEST(SelectionMenu, EachItemQueuesItsOwnEvent)
         r.delivered.clear();
         chooseSelectionItem(f.context, c.item);
         f.deliver();
-        EXPECT_EQ(r.delivered.size(), 1u) << selectionItemLabel(c.item);
-        EXPECT_EQ(r.delivered[c.event], 1) << selectionItemLabel(c.item);
+        EXPECT_EQ(r.delivered.size(), 1u) << static_cast<int>(c.item);
+        EXPECT_EQ(r.delivered[c.event], 1) << static_cast<int>(c.item);
     }
 
     dialog_test::Payloads<SelectElementEvent> selected;

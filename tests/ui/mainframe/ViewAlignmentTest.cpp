@@ -8,14 +8,23 @@
 using namespace Tolmerand::UI;
 using dialog_test::DialogFrame;
 
+namespace {
+
+// The menu's axes in its order.
+constexpr ViewAxis kAxes[] = {ViewAxis::A, ViewAxis::B, ViewAxis::C, ViewAxis::MinusA, ViewAxis::MinusB,
+                              ViewAxis::MinusC, ViewAxis::X, ViewAxis::Y, ViewAxis::Z, ViewAxis::MinusX,
+                              ViewAxis::MinusY, ViewAxis::MinusZ};
+
+} // namespace
+
 TEST(ViewAlignment, CellAxesNeedACellAndCartesianAxesAreFixed)
 {
     DialogFrame f;
     f.addStructure();
     dialog_test::Payloads<ViewAlongAxisEvent> posted;
     posted.bind(f.dispatcher);
-    for (const ViewAxisItem& item : viewAxisItems())
-        postViewAlong(f.context, f.structure, item.axis);
+    for (const ViewAxis axis : kAxes)
+        postViewAlong(f.context, f.structure, axis);
     f.deliver();
     ASSERT_EQ(posted.received.size(), 6u);   // x, y, z and their negatives only
     const std::array<float, 9> minusY{1, 0, 0, 0, 0, -1, 0, 1, 0};
@@ -28,9 +37,9 @@ TEST(ViewAlignment, CellAxesNeedACellAndCartesianAxesAreFixed)
     // With a cell, ±a, ±b, ±c look along the axis: the view's third column is the axis.
     f.setCell(5, 6, 7);
     posted.received.clear();
-    for (const ViewAxisItem& item : viewAxisItems())
-        if (isCellAxis(item.axis))
-            postViewAlong(f.context, f.structure, item.axis);
+    for (const ViewAxis axis : kAxes)
+        if (isCellAxis(axis))
+            postViewAlong(f.context, f.structure, axis);
     f.deliver();
     ASSERT_EQ(posted.received.size(), 6u);
     for (std::size_t k = 0; k < 6; ++k) {

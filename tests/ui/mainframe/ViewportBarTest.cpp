@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 
+#include "MenuLabels.h"
 #include "ViewportFixture.h"
 #include "actions/events/BuildCommandsEvents.h"
 #include "actions/events/CameraEvents.h"

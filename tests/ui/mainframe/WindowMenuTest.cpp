@@ -64,7 +64,7 @@ TEST(WindowMenu, AListedPreviewsWindowGetsTheFocusByItsName)
     EXPECT_EQ(showOrOpenWindow(f.context, WindowItem::Previews), previews);
     f.frame();
     ASSERT_NE(GImGui->NavWindow, nullptr);
-    EXPECT_STREQ(GImGui->NavWindow->Name, windowItemName(WindowItem::Previews));
+    EXPECT_STREQ(GImGui->NavWindow->Name, "Previews###Previews");
     EXPECT_EQ(f.layers.size(), 1u);
 }
 

@@ -139,8 +139,8 @@ TEST(AtomDesignsPage, ApplyStoresRoundedOverridesAndCancelDiscards)
     page.working.radius[26] = 1.234567f;
     page.apply();
     EXPECT_FALSE(page.isModified());
-    ASSERT_TRUE(atomicData().radiusOverride(26).has_value());
-    EXPECT_DOUBLE_EQ(*atomicData().radiusOverride(26), 1.23457);
+    ASSERT_EQ(atomicData().radiusOverrides().count(26), 1u);
+    EXPECT_DOUBLE_EQ(atomicData().radiusOverrides().at(26), 1.23457);
 
     // A failed import through the dialog's callback reports failure and edits nothing.
     LoadFileDialogRequest request = page.importRequest();
@@ -153,5 +153,5 @@ TEST(AtomDesignsPage, ApplyStoresRoundedOverridesAndCancelDiscards)
     page.revert();
     page.working.customRadius[26] = false;
     page.apply();
-    EXPECT_FALSE(atomicData().radiusOverride(26).has_value());
+    EXPECT_EQ(atomicData().radiusOverrides().count(26), 0u);
 }

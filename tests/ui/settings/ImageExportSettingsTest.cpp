@@ -14,10 +14,6 @@
 
 TEST(ImageExportSettings, SizeLimitsAndCoupling)
 {
-    EXPECT_EQ(exportSizeLimit(0, 16384), 16384);  // the setting 0 leaves the device limit
-    EXPECT_EQ(exportSizeLimit(4096, 16384), 4096);
-    EXPECT_EQ(exportSizeLimit(20000, 16384), 16384);
-
     ImageExportSettings s;
     s.aspectRatio = 1.778f;
     s.width = 1920;

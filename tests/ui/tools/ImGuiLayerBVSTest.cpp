@@ -208,3 +208,32 @@ TEST_F(ImGuiLayerBVSTest, NewBondsRecomputeAndAnotherActiveStructureReplacesTheS
     drawFrame();
     EXPECT_EQ(window.structure.lock(), structure);
 }
+
+// An octahedral centre in a panel as narrow as the docked default: seven rows scroll, and the
+// scroll bar must not clip "2.009 (1.814)" in the lengths column.
+TEST_F(ImGuiLayerBVSTest, TheLengthsColumnShowsItsWholeTextInANarrowScrollingPanel)
+{
+    const entt::entity ti = atom(22, {0, 0, 0}, "Ti1", 4);
+    const std::array<double, 3> places[] = {{2.009, 0, 0}, {-2.009, 0, 0}, {0, 2.009, 0},
+                                            {0, -2.009, 0}, {0, 0, 1.75}, {0, 0, -2.29}};
+    for (const std::array<double, 3>& p : places)
+        bond(ti, atom(kO, p, "O", -2));
+    window.atom = ti;
+    for (const float width : {300.0f, 240.0f}) {
+        for (int i = 0; i < 3; ++i)
+            frame([] {}, [&] {
+                ImGui::SetNextWindowPos(ImVec2(0, 0));
+                ImGui::SetNextWindowSize(ImVec2(width, 240));
+                window.draw();
+            });
+        ASSERT_EQ(window.rows.size(), 7u);
+        ImGuiTable* table = nullptr;
+        for (int i = 0; i < GImGui->Tables.GetMapSize(); ++i)
+            if (ImGuiTable* t = GImGui->Tables.TryGetMapData(i); t && t->ColumnsCount == 4)
+                table = t;
+        ASSERT_NE(table, nullptr);
+        EXPECT_GT(table->InnerWindow->ScrollMax.y, 0.0f) << width;   // the scroll bar is there
+        const ImGuiTableColumn& lengths = table->Columns[1];
+        EXPECT_LE(lengths.ContentMaxXUnfrozen, lengths.ClipRect.Max.x + 0.5f) << width;
+    }
+}

@@ -120,14 +120,14 @@ TEST_F(ShortcutsTest, DoubleReleasesOfXAndP)
 
     // P: a single release chooses the pen; a double clears the strokes and keeps the tool.
     CameraEntity camera = host.structure->viewManager.createView();
-    camera.osdDrawing()->strokes.push_back({0.1f, 0.1f, 4.0f, 0xFF0000FFu});
+    camera.structure->registry.get<Scene::CameraOSDDrawingComponent>(camera.entity).strokes.push_back({0.1f, 0.1f, 4.0f, 0xFF0000FFu});
     host.clock = 20.0;
     EXPECT_TRUE(release(Qt::Key_P));
     EXPECT_EQ(host.tools.currentTool, static_cast<std::uint32_t>(MouseToolId::DrawOnScreen));
     EXPECT_EQ(host.take("undo").size(), 0u);
     host.clock = 20.3;
     EXPECT_TRUE(release(Qt::Key_P));
-    EXPECT_TRUE(camera.osdDrawing()->strokes.empty());
+    EXPECT_TRUE(camera.structure->registry.get<Scene::CameraOSDDrawingComponent>(camera.entity).strokes.empty());
     EXPECT_EQ(host.tools.currentTool, static_cast<std::uint32_t>(MouseToolId::DrawOnScreen));
     EXPECT_EQ(host.take("undo").size(), 1u);   // clearing strokes is undoable
 }

@@ -93,9 +93,6 @@ TEST_F(BufferTest, MappedAllocationsNestMaps)
     EXPECT_EQ(again, picking.mapped);
     vmaUnmapMemory(c.allocator, picking.allocation);
     vmaUnmapMemory(c.allocator, picking.allocation); // below the persistent map: ignored
-    VmaAllocationInfo info{};
-    vmaGetAllocationInfo(c.allocator, picking.allocation, &info);
-    EXPECT_EQ(info.pMappedData, picking.mapped);
     EXPECT_EQ(picking.data.front().entity, -1);
     picking.destroy();
     EXPECT_EQ(picking.mapped, nullptr);

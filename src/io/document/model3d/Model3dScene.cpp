@@ -2,6 +2,7 @@
 #include "io/document/model3d/Model3dScene.h"
 
 #include <algorithm>      // std::clamp
+#include <array>          // the derived bond direction
 #include <cmath>          // std::sqrt, std::fabs, std::pow
 #include <memory>         // std::shared_ptr
 #include <shared_mutex>   // std::shared_lock
@@ -211,27 +212,24 @@ void collectBonds(Structure& structure, bool hydrogenHidden, SceneBuilder& build
         if (!isBondDrawn(lines, fragments, alike))
             continue;
         const auto* length = registry.try_get<Scene::LengthComponent>(entity);
-        const auto* direction = registry.try_get<Scene::DirectionComponent>(entity);
-        const auto* rotation = registry.try_get<Scene::RotationMatrixComponent>(entity);
         const auto* mid = registry.try_get<Scene::CoordinateComponent>(entity);
-        const bool geometry = length && direction && rotation && mid;
+        const bool geometry = length && mid;
         if (!geometry && !isDrawnByModelMatrix(lines, fragments, alike))
             continue;
         const std::string name = tagOf(structure, bond.getAtomA()) + "-" + tagOf(structure, bond.getAtomB());
         if (alike) {
-            static const Scene::ModelMatrixComponent kIdentity;
-            const auto* model = registry.try_get<Scene::ModelMatrixComponent>(entity);
-            place(builder.add(Model3dShapeKind::Cylinder, first, name), (model ? *model : kIdentity).m);
+            place(builder.add(Model3dShapeKind::Cylinder, first, name), bond.getModelMatrix().m);
             continue;
         }
         const double centre[3] = {mid->x, mid->y, mid->z};
-        const double d[3] = {direction->x, direction->y, direction->z};
+        const std::array<double, 3> d = bond.getDirection();
+        const Scene::RotationMatrixComponent rotation = bond.getRotation();
         for (int half = 0; half < 2; ++half) {
             float matrix[16];
             const float columnScale[3] = {r, r, length->length * 0.5f};
             for (int c = 0; c < 3; ++c)
                 for (int row = 0; row < 4; ++row)
-                    matrix[4 * c + row] = rotation->m[4 * c + row] * columnScale[c];
+                    matrix[4 * c + row] = rotation.m[4 * c + row] * columnScale[c];
             const double offset = half == 0 ? -0.25 : 0.25;   // the halves' centres at ¼ and ¾
             for (int k = 0; k < 3; ++k)
                 matrix[12 + k] = static_cast<float>(centre[k] + offset * d[k]);

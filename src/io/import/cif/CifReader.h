@@ -14,7 +14,6 @@ class CifReader final : public FormatReader
 {
 public:
     FormatId formatId() const override { return 7; }
-    bool isBinary() const override { return false; }
 
     // Filled by the loops of a block and emptied whenever a block is built; see the .cpp.
     std::unordered_map<std::string, int8_t> oxidationByType;

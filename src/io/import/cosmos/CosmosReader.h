@@ -12,7 +12,6 @@ class CosmosReader final : public FormatReader
 {
 public:
     FormatId formatId() const override { return kFormatCosmos; }
-    bool isBinary() const override { return false; }
 
 protected:
     ImportResult parse(std::istream& in, StructureList& target, const std::filesystem::path& path,

@@ -93,17 +93,14 @@ ImportResult DiamondReader::parse(std::istream& in, StructureList& target, const
     const void* /*options*/)
 {
     clearMessages();
-    detectedKind_ = DiamondFileKind::Unknown;
     const std::string buffer = readWholeStream(in);
     const Bytes bytes(reinterpret_cast<const std::uint8_t*>(buffer.data()), buffer.size());
     if (kind_ == DiamondFileKind::Document && bytes.size() > 27
         && std::memcmp(buffer.data(), kDocumentSignature, 20) == 0) {
-        detectedKind_ = DiamondFileKind::Document;
         return parseDiamondDocument(*this, target, bytes.subspan(28));
     }
     if (kind_ == DiamondFileKind::Dsf2 && bytes.size() > 11 && std::memcmp(buffer.data(), kDsf2Signature, 6) == 0
         && u32At(bytes, 8) == kDsf2Magic) {
-        detectedKind_ = DiamondFileKind::Dsf2;
         return parseDsf2(*this, target.creationRecord, bytes.subspan(12));
     }
     // Also the other kind's files, too short files and Diamond 1 structure files.

@@ -13,7 +13,6 @@
 
 // The reader's kind byte.
 enum class DiamondFileKind : std::uint8_t {
-    Unknown = 0,    // no file recognised yet (only as the detected kind)
     Dsf2 = 2,       // Diamond 2 structure file
     Document = 3,   // Diamond 3 document
 };
@@ -27,11 +26,8 @@ public:
     {
         return kind_ == DiamondFileKind::Document ? kFormatDiamondDocument : kFormatDiamond2;
     }
-    bool isBinary() const override { return true; }
 
     DiamondFileKind kind() const { return kind_; }
-    // Unknown before a file was recognised; then the kind of the file read.
-    DiamondFileKind detectedKind() const { return detectedKind_; }
 
 protected:
     ImportResult parse(std::istream& in, StructureList& target, const std::filesystem::path& path,
@@ -39,7 +35,6 @@ protected:
 
 private:
     DiamondFileKind kind_;
-    DiamondFileKind detectedKind_ = DiamondFileKind::Unknown;
 };
 
 // The records of a Diamond document (the bytes after its 28-byte header): its structure-data

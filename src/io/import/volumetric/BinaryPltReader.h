@@ -9,7 +9,6 @@ class BinaryPltReader final : public FormatReader
 {
 public:
     FormatId formatId() const override { return kFormatBinaryPlt; }
-    bool isBinary() const override { return true; }
 
 protected:
     ImportResult parse(std::istream& in, StructureList& target, const std::filesystem::path& path,

@@ -9,7 +9,6 @@ class CubeReader final : public FormatReader
 {
 public:
     FormatId formatId() const override { return kFormatCube; }
-    bool isBinary() const override { return false; }
 
 protected:
     uint32_t optionKey() const override { return 0x43554245u; }  // "CUBE"

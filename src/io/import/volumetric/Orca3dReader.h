@@ -9,7 +9,6 @@ class Orca3dReader final : public FormatReader
 {
 public:
     FormatId formatId() const override { return kFormatOrca3d; }
-    bool isBinary() const override { return false; }
 
 protected:
     ImportResult parse(std::istream& in, StructureList& target, const std::filesystem::path& path,

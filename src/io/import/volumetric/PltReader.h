@@ -9,7 +9,6 @@ class PltReader final : public FormatReader
 {
 public:
     FormatId formatId() const override { return kFormatPlt; }
-    bool isBinary() const override { return false; }
 
 protected:
     ImportResult parse(std::istream& in, StructureList& target, const std::filesystem::path& path,

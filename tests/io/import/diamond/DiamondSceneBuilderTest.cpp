@@ -15,6 +15,7 @@
 #include "scene/boxes/BoxEntity.h"
 #include "scene/bonds/BondEntity.h"
 #include "scene/Components.h"
+#include "scene/KindComponents.h"
 #include "scene/labels/LabelEntity.h"
 #include "scene/lines/LineEntity.h"
 #include "scene/polyhedra/PolyhedronEntity.h"
@@ -506,7 +507,7 @@ TEST(DiamondSceneBuilder, AtomLabelTexts)
         EXPECT_EQ(label.getText(), c.text) << c.label << " " << c.kind << "/" << c.format;
         EXPECT_EQ(label.getType(), 2);
         EXPECT_EQ(label.getPivot(), (std::pair<float, float>{1.0f, 0.5f}));
-        EXPECT_EQ(label.getFont(), "Arial");
+        EXPECT_EQ(label.structure->registry.get<Scene::LabelDataComponent>(label.entity).font, "Arial");
     }
 }
 

@@ -155,7 +155,6 @@ public:
     ScriptedReader(int errors, int structures, uint64_t active, int emptyStructures = 0)
         : errors_(errors), structures_(structures), active_(active), empty_(emptyStructures) {}
     FormatId formatId() const override { return 4; }
-    bool isBinary() const override { return false; }
 
 protected:
     ImportResult parse(std::istream&, StructureList& target, const std::filesystem::path&, const void*) override

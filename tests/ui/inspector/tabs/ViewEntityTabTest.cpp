@@ -138,7 +138,9 @@ TEST_F(ViewTabTest, OutlineWidthLimits)
 {
     for (const auto& [typed, stored] : {std::pair{-2, 0u}, std::pair{2, 2u}, std::pair{7, 3u}}) {
         setViewOutlineWidth(*structure, camera, typed);
-        EXPECT_EQ(CameraEntity(structure.get(), camera).getOutlineWidth(), stored) << typed;
+        const int width = CameraEntity(structure.get(), camera).queryInt(
+            [](const Scene::CameraData& r) { return static_cast<int>(r.outlineWidth); });
+        EXPECT_EQ(static_cast<std::uint32_t>(width), stored) << typed;
     }
 }
 
