@@ -12,6 +12,11 @@
 # one-atom structures, 20,000 atoms at one point, and the large ones, skipped with
 # QUORVIN_BENCH_SMALL=1: 195,000 atoms and 1,000,000 atoms (about 6 GB of memory);
 # QUORVIN_BENCH_LARGE_ONLY=1 runs these two alone.
+#
+# QUORVIN_BENCH_DRAWING=1 runs instead the cases closed while frames are still drawn: 20,000
+# atoms at one point, a P 1 cell of 195,112 atoms on a 0.9 Å grid and 1,000,000 atoms. Each waits
+# for the first image and 2 s more, times File › Save File As… from the click on the item to the
+# dialog (at most 120 s), then the close as above.
 set -euo pipefail
 
 build=$(cd "${1:-build}" && pwd)
@@ -83,6 +88,20 @@ def grid(path, n):
 grid(os.path.join(work, "atoms10k.xyz"), 10000)
 grid(os.path.join(work, "atoms195k.xyz"), 195000)
 grid(os.path.join(work, "atoms1m.xyz"), 1000000)
+side = 58
+with open(os.path.join(work, "dense195k.cif"), "w") as out:
+    out.write("data_dense\n_symmetry_space_group_name_H-M 'P 1'\n")
+    for axis in "abc":
+        out.write(f"_cell_length_{axis} {0.9 * side}\n")
+    for angle in ("alpha", "beta", "gamma"):
+        out.write(f"_cell_angle_{angle} 90\n")
+    out.write("loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n")
+    label = 0
+    for i in range(side):
+        for j in range(side):
+            for k in range(side):
+                label += 1
+                out.write(f"C{label} C {i / side:.5f} {j / side:.5f} {k / side:.5f}\n")
 with open(os.path.join(work, "coincident20k.xyz"), "w") as out:
     out.write("20000\nsame point\n" + "C 0 0 0\n" * 20000)
 os.makedirs(os.path.join(work, "one"))
@@ -105,21 +124,25 @@ run() {
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
         VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json QT_QPA_PLATFORM=xcb \
         "$program" --software-GPU "$@" > "$work/$name.out" 2>&1 &
-    local pid=$! log="$home/.config/Quorvin/Logs/Quorvin.log" waited=0 opened=0
+    local pid=$! log="$home/.config/Quorvin/Logs/Quorvin.log" waited=0 opened=0 awaited='Opened file'
+    [ "$drawing" = 1 ] && awaited='First image of'
     until [ "$opened" -ge "$expected" ]; do
         sleep 1; waited=$((waited + 1))
-        opened=$(grep -s -c 'Opened file' "$log" || true)
+        opened=$(grep -s -c "$awaited" "$log" || true)
         opened=${opened:-0}
         if [ $waited -gt 300 ]; then echo "$name: files not open after 300 s" >&2; kill -9 $pid; return 1; fi
     done
-    sleep 5
-    local t0 t1
-    t0=$(cpu_ticks $pid); sleep 10; t1=$(cpu_ticks $pid)
+    local t0=0 t1=0 quiet=0 q0 q1 limit=600
+    if [ "$drawing" = 1 ]; then
+        sleep 2; limit=2400; quiet=90
+    else
+        sleep 5
+        t0=$(cpu_ticks $pid); sleep 10; t1=$(cpu_ticks $pid)
+    fi
     # File › Save File As… (the menu's place in a fresh layout), timed from the click on the item
     # to the shown dialog, which Escape then closes; each move gets a moment to be drawn first.
     # Large structures go on drawing their first frames for a while: the click waits until the
     # program has used less than a fifth of a core over 2 s (at most 180 s).
-    local quiet=0 q0 q1
     while [ $quiet -lt 90 ]; do
         q0=$(cpu_ticks $pid); sleep 2; q1=$(cpu_ticks $pid); quiet=$((quiet + 1))
         [ $((5 * (q1 - q0))) -lt $((2 * ticks)) ] && break
@@ -129,7 +152,7 @@ run() {
     xdotool mousemove 23 20; sleep 2; xdotool click 1; sleep 2; xdotool mousemove 50 212; sleep 2
     clicked=$(date +%s.%N)
     xdotool click 1
-    for _ in $(seq 1 600); do
+    for _ in $(seq 1 $limit); do
         if xdotool search --onlyvisible --name '^Save File' > /dev/null 2>&1; then
             dialog=$(awk -v a=$clicked -v b=$(date +%s.%N) 'BEGIN { printf "%.2f s", b - a }'); break
         fi
@@ -147,9 +170,17 @@ run() {
     hidden=${hidden:-$end}
     wait $pid || true
     awk -v n="$name" -v t0=$t0 -v t1=$t1 -v hz=$ticks -v s=$start -v h=$hidden -v e=$end \
-        -v d="$dialog" -v q=$((2 * quiet)) 'BEGIN { printf "%-22s idle CPU %5.1f %% of one core over 10 s; quiet after %d s more; Save As dialog after %s; window gone in %.2f s, process ended in %.2f s\n", n, 100 * (t1 - t0) / hz / 10, q, d, h - s, e - s }'
+        -v d="$dialog" -v q=$((2 * quiet)) -v w=$drawing 'BEGIN { if (w) printf "%-34s clicked 2 s after the first image; Save As dialog after %s; window gone in %.2f s, process ended in %.2f s\n", n, d, h - s, e - s; else printf "%-22s idle CPU %5.1f %% of one core over 10 s; quiet after %d s more; Save As dialog after %s; window gone in %.2f s, process ended in %.2f s\n", n, 100 * (t1 - t0) / hz / 10, q, d, h - s, e - s }'
 }
 
+drawing=0
+if [ "${QUORVIN_BENCH_DRAWING:-0}" = 1 ]; then
+    drawing=1
+    run "20,000 at one point, drawing" 1 "$work/coincident20k.xyz"
+    run "195,112 in a dense cell, drawing" 1 "$work/dense195k.cif"
+    [ "${QUORVIN_BENCH_SMALL:-0}" != 1 ] && run "1,000,000 atoms, drawing" 1 "$work/atoms1m.xyz"
+    exit 0
+fi
 if [ "${QUORVIN_BENCH_LARGE_ONLY:-0}" != 1 ]; then
     run "10,000 atoms" 1 "$work/atoms10k.xyz"
     run "20 structures" 20 "$work"/twenty/*.cif

@@ -62,7 +62,11 @@ void SceneRenderer::readBackPicking()
         readPickingRecord(view, record);
         view.pickedValue = static_cast<std::uint32_t>(record.entity);
         if (const std::shared_ptr<Structure> structure = viewStructure(view)) {
-            std::unique_lock hold(structure->lock);
+            // Not while frame-data tasks read the structure (the GUI thread never waits for
+            // them): the feedback of a later frame is taken instead.
+            std::unique_lock hold(structure->lock, std::try_to_lock);
+            if (!hold.owns_lock())
+                return;
             Scene::SceneContext& scene = getSceneContext(*structure);
             view.inspectedCopy = static_cast<std::uint32_t>(scene.currentEntity);
             std::memcpy(scene.gpuFeedback, record.words, sizeof scene.gpuFeedback);
@@ -120,7 +124,12 @@ void SceneRenderer::finishFrame()
                 return;
             for (const auto list : {&EntityLists::allSurfaces, &EntityLists::allLabels, &EntityLists::allPolyhedra}) {
                 const EntityLists::List entities = structure->entityLists.copyOf(list);
-                std::unique_lock hold(structure->lock);
+                if (entities.empty())
+                    continue;
+                // As with the picking feedback: requests not cleared now are served again.
+                std::unique_lock hold(structure->lock, std::try_to_lock);
+                if (!hold.owns_lock())
+                    continue;
                 for (const entt::entity e : entities)
                     if (structure->registry.valid(e))
                         structure->registry.remove<Scene::UpdateRequestComponent>(e);

@@ -3,6 +3,10 @@
 
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
 #include <QVulkanInstance>         // presentAboutToBeQueued, presentQueued
+#include <QCoreApplication>        // postEvent: the frame's end on the GUI thread
+
+#include <algorithm>               // std::copy
+#include <iterator>                // std::begin, std::end
 
 #include "vulkan/FrameRenderer.h"    // FrameRenderer, the scene renderer's operations
 #include "vulkan/FrameUi.h"          // FrameUi, the user interface's frame
@@ -79,6 +83,10 @@ void abandonAcquisition(VulkanContext& context, uint32_t slot, VkResult result)
 
 void runFrame(VulkanContext& context)
 {
+    // A frame in flight is ended first (its end may not have come round yet); none starts
+    // before it is over.
+    if (context.frameSubmission.inFlight() && !endHandedFrame(context))
+        return;
     // 1–3.
     if (rendererState(context) == RendererState::SwapchainRecreated)
         setRendererState(context, RendererState::Ready);
@@ -214,61 +222,53 @@ void runFrame(VulkanContext& context)
     VkCommandBufferSubmitInfo buffers[2] = {
         {VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO, nullptr, context.sceneRenderer->commandBuffer(), 0},
         {VK_STRUCTURE_TYPE_COMMAND_BUFFER_SUBMIT_INFO, nullptr, commandBuffer, 0}};
-    VkSubmitInfo2 batches[2] = {
-        {VK_STRUCTURE_TYPE_SUBMIT_INFO_2, nullptr, 0, 1, &waits[0], 1, &buffers[0], 1, &signals[0]},
-        {VK_STRUCTURE_TYPE_SUBMIT_INFO_2, nullptr, 0, 1, &waits[1], 1, &buffers[1], 1, &signals[1]}};
 
     // 22. Threaded: the scene buffer must be finished before it is submitted.
     if (context.threadedRecording)
         waitForWorker(context.recordingThread);
 
-    // 23–24.
-    VkFence fence = VK_NULL_HANDLE;
+    // 23–33. The submission, presentation and fence wait go to the submission thread; the
+    // GUI thread returns to its events and ends the frame once the fence has signalled.
+    HandedFrame handed;
+    std::copy(std::begin(waits), std::end(waits), handed.waits);
+    std::copy(std::begin(signals), std::end(signals), handed.signals);
+    std::copy(std::begin(buffers), std::end(buffers), handed.buffers);
     VkFenceCreateInfo fenceInfo{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO, nullptr, 0};
-    const VkResult fenceResult = f->vkCreateFence(context.device, &fenceInfo, nullptr, &fence);
+    const VkResult fenceResult = f->vkCreateFence(context.device, &fenceInfo, nullptr, &handed.fence);
     if (fenceResult != VK_SUCCESS) {
-        fence = VK_NULL_HANDLE; // the frame waits for the idle queue instead (step 29)
+        handed.fence = VK_NULL_HANDLE; // the frame waits for the idle queue instead
         qCWarning(logCategoryVulkan(), "vkCreateFence returned %s", vkResultName(fenceResult).data());
     }
-    const VkResult submitted = queueSubmit(context, 2, batches, fence);
-    if (submitted < 0) {
-        reportSubmitFailure(context, submitted);
-        if (fence != VK_NULL_HANDLE)
-            f->vkDestroyFence(context.device, fence, nullptr);
-        return;
-    }
-
-    // 25–28. Presentation.
-    VkPresentIdKHR presentId{VK_STRUCTURE_TYPE_PRESENT_ID_KHR, nullptr, 1, nullptr};
-    VkPresentInfoKHR present{VK_STRUCTURE_TYPE_PRESENT_INFO_KHR, nullptr, 1, &context.frameSlots.renderDoneSemaphores[slot],
-                             1, &sc.handle, &image, nullptr};
-    const bool presentWait = hasDeviceCapability(context, DeviceCapability::PresentWait);
-    if (presentWait) {
-        ++sc.presentId;
-        presentId.pPresentIds = &sc.presentId;
-        present.pNext = &presentId;
-    }
+    handed.swapchain = sc.handle;
+    handed.image = image;
+    handed.presentWait = hasDeviceCapability(context, DeviceCapability::PresentWait);
+    if (handed.presentWait)
+        handed.presentId = ++sc.presentId;
     setRendererState(context, RendererState::Presenting);
     if (context.instance != nullptr)
         context.instance->instance.presentAboutToBeQueued(window);
-    {
-        std::lock_guard lock(context.queueMutex);
-        context.deviceFunctions.vkQueuePresentKHR(context.queue, &present); // out-of-date shows at the next acquire
-    }
-    if (presentWait && context.deviceFunctions.vkWaitForPresentKHR != nullptr)
-        context.deviceFunctions.vkWaitForPresentKHR(context.device, sc.handle, sc.presentId, 100'000'000);
-    if (context.instance != nullptr)
-        context.instance->instance.presentQueued(window);
+    context.frameSubmission.hand(context, handed, [window] {
+        QCoreApplication::postEvent(window, new QEvent(frameEndedEventType()));
+    });
+}
 
-    // 29–33.
-    if (fence != VK_NULL_HANDLE) {
-        f->vkWaitForFences(context.device, 1, &fence, VK_TRUE, UINT64_MAX);
-        f->vkDestroyFence(context.device, fence, nullptr);
-    } else {
-        queueWaitIdle(context);
+bool endHandedFrame(VulkanContext& context)
+{
+    VkResult submitted = VK_SUCCESS;
+    VkFence fence = VK_NULL_HANDLE;
+    if (!context.frameSubmission.takeEnded(submitted, fence))
+        return false;
+    if (fence != VK_NULL_HANDLE)
+        context.functions->vkDestroyFence(context.device, fence, nullptr);
+    if (submitted < 0) {
+        reportSubmitFailure(context, submitted);
+        return true;
     }
+    if (context.instance != nullptr && context.window != nullptr)
+        context.instance->instance.presentQueued(context.window);
     context.sceneRenderer->readBackPicking();
     endOfFrame(context);
+    return true;
 }
 
 } // namespace Tolmerand::Vulkan

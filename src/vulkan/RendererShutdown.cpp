@@ -32,11 +32,20 @@ void saveWindowPlacement(QSettings& settings, const QWindow& window)
     settings.endGroup();
 }
 
+void hideWindowForShutdown(VulkanContext& context)
+{
+    if (context.window == nullptr || !context.window->isVisible())
+        return;
+    if (context.settings.settingsFile != nullptr)
+        saveWindowPlacement(*context.settings.settingsFile, *context.window);
+    context.window->hide();
+}
+
 void shutdownRenderer(VulkanContext& context)
 {
     if (rendererState(context) == RendererState::TearingDown)
         return;
-    if (context.window != nullptr && context.settings.settingsFile != nullptr)
+    if (context.window != nullptr && context.window->isVisible() && context.settings.settingsFile != nullptr)
         saveWindowPlacement(*context.settings.settingsFile, *context.window);
     if (context.hooks.saveRendererSettings)
         context.hooks.saveRendererSettings();
@@ -44,6 +53,12 @@ void shutdownRenderer(VulkanContext& context)
         context.hooks.saveUpdateSettings();
     setRendererState(context, RendererState::TearingDown);
     deviceWaitIdle(context);
+    {
+        VkFence left = VK_NULL_HANDLE; // of a frame whose end never ran
+        context.frameSubmission.stop(left);
+        if (left != VK_NULL_HANDLE)
+            context.functions->vkDestroyFence(context.device, left, nullptr);
+    }
     if (context.threadedRecording)
         tellWorkerToQuit(context.recordingThread);
     if (context.device != VK_NULL_HANDLE)

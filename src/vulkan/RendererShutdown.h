@@ -14,7 +14,13 @@ struct VulkanContext;
 // to), "Maximized" and "Fullscreen".
 void saveWindowPlacement(QSettings& settings, const QWindow& window);
 
-// Idempotent: returns at once in state TearingDown.
+// The first step of the end: the window's placement is saved and the window hidden, so that
+// the user sees it go at once while a frame in flight, frame-data tasks and the structures'
+// teardown finish behind it.
+void hideWindowForShutdown(VulkanContext& context);
+
+// Idempotent: returns at once in state TearingDown. Saves the window placement unless the
+// window is hidden already (a hidden window has no normal state to save).
 void shutdownRenderer(VulkanContext& context);
 
 } // namespace Tolmerand::Vulkan

@@ -140,6 +140,7 @@ void deviceWaitIdle(VulkanContext& context)
 {
     if (context.device == VK_NULL_HANDLE || context.functions == nullptr)
         return;
+    context.frameSubmission.waitUntilOver(); // its present and fence wait need the queue too
     std::lock_guard lock(context.queueMutex);
     context.functions->vkDeviceWaitIdle(context.device);
 }
@@ -148,6 +149,7 @@ void queueWaitIdle(VulkanContext& context)
 {
     if (context.queue == VK_NULL_HANDLE || context.functions == nullptr)
         return;
+    context.frameSubmission.waitUntilOver();
     std::lock_guard lock(context.queueMutex);
     context.functions->vkQueueWaitIdle(context.queue);
 }

@@ -16,6 +16,7 @@
 #include "vulkan/CommandPools.h"           // CommandPoolSet, FrameSlots
 #include "vulkan/DeviceCapability.h"       // DeviceCapability, DeviceCapabilitySet
 #include "vulkan/FrameStatistics.h"        // FrameStatistics
+#include "vulkan/FrameSubmission.h"        // FrameSubmission
 #include "vulkan/GpuInstance.h"            // GpuInstance, PhysicalDeviceRecord
 #include "vulkan/Swapchain.h"              // SurfaceState, SwapchainState, RenderTargetSize
 #include "vulkan/VulkanSettings.h"         // VulkanSettings, PlatformHooks
@@ -110,6 +111,8 @@ struct VulkanContext {
     VkSemaphore timelineSemaphore = VK_NULL_HANDLE;
     std::atomic<uint64_t> timelineValue{0};
     bool threadedRecording = false;
+    // Last: its thread is joined before any other member goes.
+    FrameSubmission frameSubmission;
 };
 
 // The construction steps of the Application for its context: settings, render-target extent,
@@ -135,7 +138,7 @@ void reportSubmitFailure(VulkanContext& context, VkResult result);
 std::shared_ptr<RenderTarget> registerRenderTarget(VulkanContext& context, RenderTarget* target);
 // Called with the registry mutex held: removes every entry of `target` and destroys its objects.
 void unregisterRenderTarget(VulkanContext& context, RenderTarget* target);
-// vkDeviceWaitIdle under the queue mutex (no-op without a device).
+// vkDeviceWaitIdle under the queue mutex (no-op without a device), after the frame in flight.
 void deviceWaitIdle(VulkanContext& context);
 void queueWaitIdle(VulkanContext& context);
 // The swapchain/GPU objects' current device limits.

@@ -86,8 +86,10 @@ void VulkanWindow::onTick()
     if (viewportController != nullptr)
         viewportController->tick();
     // While no frame is scheduled, the tick only asks whether work of the shell (events queued
-    // by another thread, frame-data tasks, uploads) needs frames again; it draws nothing.
-    if (frameScheduled)
+    // by another thread, frame-data tasks, uploads) needs frames again; it draws nothing. A
+    // frame in flight asks that itself at its end: asked now, the frames a wake owes would be
+    // spent on update requests that draw nothing.
+    if (frameScheduled || context->frameSubmission.inFlight())
         return;
     if (framesOnDemand(*context) && context->hooks.timedRedrawDue && context->hooks.timedRedrawDue())
         pacing.owe();
@@ -101,6 +103,25 @@ void VulkanWindow::scheduleFrame()
         return;
     frameScheduled = true;
     requestUpdate();
+}
+
+void VulkanWindow::scheduleNextFrame()
+{
+    if (!framesOnDemand(*context) || pacing.wantsFrame(FramePacing::Clock::now(), shellWorkPending(*context)))
+        scheduleFrame();
+}
+
+void VulkanWindow::onFrameEnded()
+{
+    const bool blocked = blockSignals(true);
+    const bool ended = endHandedFrame(*context);
+    blockSignals(blocked);
+    if (!ended) // a frame that started meanwhile took it, and schedules its own successor
+        return;
+    if (context->quitRequested != 0)
+        QCoreApplication::exit(0);
+    else
+        scheduleNextFrame();
 }
 
 void VulkanWindow::exposeEvent(QExposeEvent* event)
@@ -159,8 +180,18 @@ void VulkanWindow::firstExpose()
         context->hooks.checkForUpdates();
 }
 
+QEvent::Type frameEndedEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
 bool VulkanWindow::event(QEvent* e)
 {
+    if (e->type() == frameEndedEventType()) {
+        onFrameEnded();
+        return true;
+    }
     // Every event but the frame's own may change what the window shows: frames resume and
     // run for the settling time after it.
     if (e->type() != QEvent::UpdateRequest && e->type() != QEvent::PlatformSurface) {
@@ -200,8 +231,9 @@ bool VulkanWindow::event(QEvent* e)
         blockSignals(blocked);
         if (context->quitRequested != 0)
             QCoreApplication::exit(0);
-        else if (!framesOnDemand(*context) || pacing.wantsFrame(FramePacing::Clock::now(), shellWorkPending(*context)))
-            scheduleFrame();
+        else if (!context->frameSubmission.inFlight())
+            scheduleNextFrame();
+        // else the frame's end schedules the next (onFrameEnded)
         return true;
     }
     case QEvent::Move:

@@ -33,6 +33,9 @@ public:
     void onTick();
     // Schedules one frame (an update request) unless one is scheduled already.
     void scheduleFrame();
+    // A handed frame is over (queued from the submission thread): ends it and schedules the
+    // next one as a finished frame would.
+    void onFrameEnded();
 
     VulkanContext* context;
     PixelRatioTracker pixelRatioTracker;
@@ -49,9 +52,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // After a frame: the next one, unless frames on demand have nothing to show.
+    void scheduleNextFrame();
     bool routeInput(QEvent* event, bool keyboard);
     void firstExpose();
 };
+
+// The event the submission thread posts to the window when a handed frame is over; unlike
+// other events it wakes no frames of its own.
+QEvent::Type frameEndedEventType();
 
 // "UIScale" as the window uses it: 0 when unset or tiny, else clamped to 0.5 … 2.0.
 float windowUiScale(float stored);

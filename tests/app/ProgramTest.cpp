@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <regex>
 #include <thread>
@@ -228,6 +229,61 @@ TEST(Program, ClosesWithinTwoSecondsWithTwentyStructuresOpen)
     ASSERT_GE(hidden, 0.0) << "the window was still shown 30 s after WM_DELETE_WINDOW";
     EXPECT_LT(hidden, 2.0) << "from WM_DELETE_WINDOW to the window gone";
     EXPECT_LT(std::chrono::duration<double>(ended - asked).count(), 20.0) << "from WM_DELETE_WINDOW to the end of the process";
+}
+
+namespace {
+
+// A P 1 cell packed with carbon on a 0.9 Å grid, 58³ = 195,112 atoms with a dozen neighbours
+// each in bond range: on the software GPU its frames take tens of seconds after the first image.
+fs::path writeDenseCell()
+{
+    const int side = 58;
+    std::string text = "data_dense\n_symmetry_space_group_name_H-M 'P 1'\n";
+    for (const char* axis : {"a", "b", "c"})
+        text += std::string("_cell_length_") + axis + " " + std::to_string(0.9 * side) + "\n";
+    for (const char* angle : {"alpha", "beta", "gamma"})
+        text += std::string("_cell_angle_") + angle + " 90\n";
+    text += "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+    char line[64];
+    int label = 0;
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            for (int k = 0; k < side; ++k) {
+                std::snprintf(line, sizeof line, "C%d C %.5f %.5f %.5f\n", ++label, double(i) / side, double(j) / side,
+                              double(k) / side);
+                text += line;
+            }
+    const fs::path path = app_test::scratchDirectory("dense") / "dense.cif";
+    app_test::writeFile(path, text);
+    return path;
+}
+
+} // namespace
+
+// The close is asked right after the first image of a large structure, while its next frames
+// are being drawn (before, the window waited for the frame in flight: 36–53 s). The window must
+// be gone within 2 s; the frame in flight, the frame-data tasks and the teardown then end the
+// process behind the hidden window.
+TEST(Program, ClosesWithinTwoSecondsWhileFramesOfALargeStructureAreDrawn)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs the test display";
+    const std::vector<std::string> args = {"--software-GPU", writeDenseCell().string()};
+    double hidden = -1.0;
+    bool shown = false;
+    std::thread closer;
+    const app_test::ChildResult result = runProgram(quorvinPath(), args, softwareGpu(), {}, 300, [&](int pid) {
+        closer = std::thread([pid, &hidden, &shown] {
+            shown = waitForLog("First image of", 1, 120);
+            hidden = app_test::closeAndTimeUntilHidden(pid, 5, 60);
+        });
+    });
+    closer.join();
+    ASSERT_FALSE(result.timedOut) << result.err;
+    ASSERT_TRUE(shown) << app_test::readFile(logPath());
+    EXPECT_EQ(result.code, 0) << result.err;
+    ASSERT_GE(hidden, 0.0) << "the window was still shown 60 s after WM_DELETE_WINDOW";
+    EXPECT_LT(hidden, 2.0) << "from WM_DELETE_WINDOW to the window gone";
 }
 
 // Without a display no message can wait in a box nobody sees: each goes to standard error and

@@ -77,13 +77,16 @@ struct VulkanTestHost {
                                 &renderViews, &userInterface);
     }
 
-    // Shows the window and waits for the bring-up of its first expose.
+    // Shows the window and waits for the bring-up of its first expose, and until no frame is
+    // in flight on the submission thread (the state is Ready again between frames).
     bool bringUp()
     {
         if (!instanceOk || context.physicalDevice == nullptr)
             return false;
         window->show();
-        return processUntil([this] { return Tolmerand::Vulkan::rendererCreated(context); }) && context.device != VK_NULL_HANDLE;
+        return processUntil([this] {
+                   return Tolmerand::Vulkan::rendererCreated(context) && !context.frameSubmission.inFlight();
+               }) && context.device != VK_NULL_HANDLE;
     }
 
     ~VulkanTestHost()

@@ -20,7 +20,7 @@
 #include "settings/SettingsStore.h"      // settings, getRequiredBool
 #include "settings/ViewDefaults.h"       // restoreMainWindowGeometry
 #include "vulkan/GpuInstance.h"          // GpuInstance, createVulkanInstance, …
-#include "vulkan/RendererShutdown.h"     // shutdownRenderer
+#include "vulkan/RendererShutdown.h"     // hideWindowForShutdown, shutdownRenderer
 
 #include <QApplication>
 #include <QFont>
@@ -224,11 +224,12 @@ int runPass(AppContext& context, bool& stop)
         showMainWindow(app, restarted);
 
         result = QApplication::exec();
+        // The window goes first: a frame in flight, the frame-data tasks and the teardown of
+        // large structures behind it may take a while.
+        Vk::hideWindowForShutdown(app.vulkan);
         drainRenderViews(app);
         if (app.vulkan.device != VK_NULL_HANDLE)
             Vk::shutdownRenderer(app.vulkan);
-        // The window goes now that its geometry is saved (a hidden window has no normal state);
-        // the teardown of large structures behind it may take a while.
         window.hide();
         unwireEventListeners(app);
         clearMessages(gpu);

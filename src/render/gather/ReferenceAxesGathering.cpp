@@ -197,8 +197,13 @@ bool gatherReferenceAxes(VulkanContext* context, AxesBufferMap& axes, std::uint8
         served.push_back(entity);
         changed = true;
     }
+    // Frame-data tasks may read the structure for many seconds, and readers keep the lock from
+    // a writer for as long as any runs: the GUI thread does not wait for them. Requests it cannot
+    // clear now are served again by a later frame.
     if (!served.empty()) {
-        std::unique_lock hold(structure.lock);
+        std::unique_lock hold(structure.lock, std::try_to_lock);
+        if (!hold.owns_lock())
+            return changed;
         for (const entt::entity entity : served)
             if (structure.registry.valid(entity))
                 structure.registry.remove<Scene::UpdateRequestComponent>(entity);
