@@ -97,6 +97,8 @@ RenderView::SlotState RenderView::bufferSlotState(BufferSlotId slotIdValue) cons
 
 std::uint64_t RenderView::slotElementCount(BufferSlotId slotIdValue) const
 {
+    if (slots.instances(slotIdValue) != nullptr)
+        return uploadedRecords[slotIdValue];
     const std::size_t record = BufferSlotMap::recordSize(slotIdValue);
     return record == 0 ? 0 : slots.cpuByteSize(slotIdValue) / record;
 }
@@ -113,8 +115,10 @@ void RenderView::syncBuffers()
             const auto [inSync, slot] = bufferSlotState(node->id);
             InstanceSlot* const records = slots.instances(node->id);
             // A new output (records or none) replaces what a vector let go held.
-            if (node->outputWritten && records != nullptr)
+            if (node->outputWritten && records != nullptr) {
                 records->releasedRecords = 0;
+                uploadedRecords[node->id] = 0; // until the new records are in the buffer
+            }
             if (node->outputWritten && node->outputSize().bytes != 0 && slot != nullptr) {
                 // (An empty output leaves the slot's GPU data as they were.)
                 node->outputWritten = 0;
@@ -134,8 +138,10 @@ void RenderView::syncBuffers()
                 } else if (!(uploaded = slot->upload())) {
                     qWarning("Cannot update Vulkan buffer!");
                 }
-                if (uploaded && records != nullptr)
+                if (uploaded && records != nullptr) {
+                    uploadedRecords[node->id] = records->data.size();
                     records->releaseHostCopy(slots.releaseHostCopyFrom);
+                }
             }
             // A quiet node has given this frame all it has: nothing of it waits for a frame.
             TaskGraph::markUploaded(*node);

@@ -5,6 +5,7 @@
 // Layering: render/ may use vulkan/, never the reverse.
 #pragma once
 
+#include <array>    // uploadedRecords
 #include <cstdint>  // fixed-width fields
 #include <memory>   // std::weak_ptr
 #include <utility>  // std::pair
@@ -62,7 +63,9 @@ public:
     };
     // In sync when the slot's record bytes (cpuByteSize) equal the buffer's created size.
     SlotState bufferSlotState(BufferSlotId id) const;
-    // Records of the slot: its CPU vector's, or those a vector let go held (0 outside the 96).
+    // Records of the slot that a frame may draw: for an instance array those its GPU buffer got
+    // at the last upload (never the CPU vector's, which a gathering may be refilling with more
+    // records than the buffer holds); for the others their CPU vector's (0 outside the 96).
     std::uint64_t slotElementCount(BufferSlotId id) const;
 
     VulkanContext* context;
@@ -78,6 +81,8 @@ public:
     float fxaa[5] = {8.0f, 0.0078125f, 0.125f, 0.0625f, 0.3333f};
     std::uint8_t flags[2] = {1, 1};
     BufferSlotMap slots;
+    // Per instance slot, the records its GPU buffer holds since the last upload.
+    std::array<std::uint64_t, kBufferSlotCount> uploadedRecords{};
     TaskGraph taskGraph;
     TaskGraph& graph = taskGraph; // the name the platform code uses
     std::uint8_t axesDirty = 1;

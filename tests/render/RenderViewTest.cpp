@@ -155,6 +155,29 @@ TEST_F(ViewTest, EmptyOutputsAndShrinkingArraysKeepTheirBuffers)
     EXPECT_NE(view->slots.find(3)->buffer, VK_NULL_HANDLE);
 }
 
+// A gathering that has grown the CPU records (a Fill Unit Cell) before the next upload must not
+// make a frame cull and draw the new count from the old, smaller buffer: the culling would write
+// visible indices past the end of the visible list, into the driver's memory.
+TEST_F(ViewTest, FramesCountTheRecordsTheBufferHoldsUntilTheNextUpload)
+{
+    std::vector<AtomEntity> atoms;
+    const auto view = openWithAtoms(3, atoms);
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->slotElementCount(0), 3u);
+    for (int i = 3; i < 8; ++i)
+        atoms.push_back(fixture.structure->atomManager.createAtom(6, {1.5 * i, 0, 0}, "", AtomKind::SceneAtom));
+    requestPoolResort(*fixture.structure);
+    view->taskGraph.start(0);
+    view->taskGraph.waitAll();
+    ASSERT_EQ(view->slots.instances(0)->data.size(), 8u); // gathered, not yet uploaded
+    EXPECT_EQ(view->slotElementCount(0), 3u);
+    EXPECT_EQ(view->slots.find(0)->createInfo.size, 3 * sizeof(InstanceRecord));
+    view->syncBuffers();
+    EXPECT_EQ(view->slotElementCount(0), 8u);
+    EXPECT_EQ(view->slots.find(0)->createInfo.size, 8 * sizeof(InstanceRecord));
+    EXPECT_GE(view->slots.find(6)->createInfo.size, 4 * 8 * sizeof(VisibleIndex));
+}
+
 // On host-visible memory (lavapipe's), an instance array at or above the limit drops its CPU
 // vector after the upload: the draws still count its records, the buffer holds them, a new
 // output replaces the count, and a reset gathers the array again instead of losing it.
