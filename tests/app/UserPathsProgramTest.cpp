@@ -224,6 +224,33 @@ TEST_F(UserPathsProgram, FillUnitCellWithAdjustViewTickedFitsTheViewToTheFilledC
     EXPECT_LT(structureAtEdges, 20) << "the filled cell runs out of the view: " << filled;
 }
 
+// Filling the cell of a large intermetallic (134 to 7,454 atoms) grows every instance array while
+// frames are drawn: the frames must go on drawing the records the GPU holds until the new ones
+// are uploaded. They culled the new count from the old buffers once, and the software GPU's heap
+// was overwritten: two starts in three aborted or crashed within a minute of the fill.
+TEST_F(UserPathsProgram, FillUnitCellOfALargeIntermetallicDrawsTheCellAndEndsCleanly)
+{
+    const fs::path shots = app_test::scratchDirectory("user-paths-fill-large");
+    const fs::path opened = shots / "opened.png", filled = shots / "filled.png";
+    app_test::ChildResult result;
+    const bool found = runDriven(std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_inorganic/2104374_AlCuTa_F-43m.cif", [&] {
+        shootAtRest(opened, 2);
+        clickAt(kBuildMenu.x(), kBuildMenu.y());
+        pause(2);
+        clickAt(kFillUnitCellItem.x(), kFillUnitCellItem.y());
+        // Frames go on while the arrays are gathered and uploaded, in parts, over many frames.
+        for (int i = 0; i < 6; ++i)
+            shootAtRest(filled, 5);
+        ctrlKey("z");
+        pause(4);
+    }, result);
+    app_test::expectCleanRun(result);
+    ASSERT_TRUE(found) << "no window";
+    const QImage before = app_test::loadImage(opened), after = app_test::loadImage(filled);
+    ASSERT_FALSE(before.isNull() || after.isNull());
+    EXPECT_GT(differingPixels(before, after, kViewport), 5000) << "nothing was filled: " << filled;
+}
+
 TEST_F(UserPathsProgram, AnImageRenderedToAPngFileOpensAgainAsItsDocument)
 {
     const fs::path dir = app_test::scratchDirectory("user-paths-render");
