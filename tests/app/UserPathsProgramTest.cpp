@@ -124,6 +124,24 @@ bool runDriven(const std::string& file, const std::function<void()>& drive, app_
 
 using UserPathsProgram = app_test::DrivenProgramTest;
 
+// Opens the real CIF `file`, photographs it, runs Build › Fill Unit Cell and photographs the
+// filled cell `rounds` times `settle` seconds apart (the last one stays in `filled`), then undoes
+// the fill so the window closes without asking. Answers whether the window was found.
+bool fillUnitCell(const std::string& file, const fs::path& opened, const fs::path& filled, int rounds, double settle,
+                  app_test::ChildResult& result)
+{
+    return runDriven(std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/" + file, [&] {
+        shootAtRest(opened, 2);
+        clickAt(kBuildMenu.x(), kBuildMenu.y());
+        pause(2);
+        clickAt(kFillUnitCellItem.x(), kFillUnitCellItem.y());
+        for (int i = 0; i < rounds; ++i)
+            shootAtRest(filled, settle);
+        ctrlKey("z");
+        pause(4);
+    }, result);
+}
+
 } // namespace
 
 TEST_F(UserPathsProgram, CaffeineListsItsBondAnglesAndRedoSurvivesAnUndoToTheOpeningState)
@@ -194,16 +212,8 @@ TEST_F(UserPathsProgram, FillUnitCellWithAdjustViewTickedFitsTheViewToTheFilledC
     const fs::path shots = app_test::scratchDirectory("user-paths-fill");
     const fs::path opened = shots / "opened.png", filled = shots / "filled.png";
     app_test::ChildResult result;
-    const bool found = runDriven(std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_molecular/caffeine.cif", [&] {
-        shootAtRest(opened, 2);
-        // "Adjust View" is ticked in a fresh installation.
-        clickAt(kBuildMenu.x(), kBuildMenu.y());
-        pause(2);
-        clickAt(kFillUnitCellItem.x(), kFillUnitCellItem.y());
-        shootAtRest(filled, 8);
-        ctrlKey("z");
-        pause(4);
-    }, result);
+    // "Adjust View" is ticked in a fresh installation.
+    const bool found = fillUnitCell("cod_molecular/caffeine.cif", opened, filled, 1, 8, result);
     app_test::expectCleanRun(result);
     ASSERT_TRUE(found) << "no window";
 
@@ -233,17 +243,8 @@ TEST_F(UserPathsProgram, FillUnitCellOfALargeIntermetallicDrawsTheCellAndEndsCle
     const fs::path shots = app_test::scratchDirectory("user-paths-fill-large");
     const fs::path opened = shots / "opened.png", filled = shots / "filled.png";
     app_test::ChildResult result;
-    const bool found = runDriven(std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_inorganic/2104374_AlCuTa_F-43m.cif", [&] {
-        shootAtRest(opened, 2);
-        clickAt(kBuildMenu.x(), kBuildMenu.y());
-        pause(2);
-        clickAt(kFillUnitCellItem.x(), kFillUnitCellItem.y());
-        // Frames go on while the arrays are gathered and uploaded, in parts, over many frames.
-        for (int i = 0; i < 6; ++i)
-            shootAtRest(filled, 5);
-        ctrlKey("z");
-        pause(4);
-    }, result);
+    // Frames go on while the arrays are gathered and uploaded, in parts, over many frames.
+    const bool found = fillUnitCell("cod_inorganic/2104374_AlCuTa_F-43m.cif", opened, filled, 6, 5, result);
     app_test::expectCleanRun(result);
     ASSERT_TRUE(found) << "no window";
     const QImage before = app_test::loadImage(opened), after = app_test::loadImage(filled);
