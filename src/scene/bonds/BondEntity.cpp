@@ -2,6 +2,7 @@
 
 #include "scene/Structure.h"              // Structure
 #include "scene/atoms/AtomEntity.h"       // atom positions and colours
+#include "scene/bonds/BondVisibility.h"   // drawnBondRadius
 #include "scene/contexts/StructureContexts.h"  // bond scaling
 
 std::uint8_t BondEntity::getType() const
@@ -126,8 +127,8 @@ Scene::ModelMatrixComponent BondEntity::getModelMatrix() const
     const auto* midpoint = registry.try_get<Scene::CoordinateComponent>(entity);
     const auto* unit = registry.try_get<Scene::NormalizedDirectionComponent>(entity);
     const auto* length = registry.try_get<Scene::LengthComponent>(entity);
-    const auto* radius = registry.try_get<Scene::RadiusComponent>(entity);
-    if (midpoint == nullptr || unit == nullptr || length == nullptr || radius == nullptr)
+    if (midpoint == nullptr || unit == nullptr || length == nullptr || !registry.all_of<Scene::RadiusComponent>(entity))
         return {};
-    return bondModelMatrix(*midpoint, *unit, length->length, radius->radius * getSceneContext(*structure).bondScale);
+    return bondModelMatrix(*midpoint, *unit, length->length,
+                           drawnBondRadius(*structure, entity, getSceneContext(*structure).bondScale));
 }
