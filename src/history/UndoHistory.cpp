@@ -219,6 +219,41 @@ void writePool(const entt::registry& registry, Bytes& out)
     entt::snapshot(registry).get<T>(writer);
 }
 
+// A bond's colour style, which the style pool shares with atoms and other kinds: only the
+// bonds' entries, in the pool's order, as a pool section.
+void writeBondStyles(const entt::registry& registry, SnapshotWriter& writer)
+{
+    writer.out.beginSection();
+    const auto* styles = registry.find_storage<UnionStyleComponent>();
+    const auto* links = registry.find_storage<BondConnectivityComponent>();
+    std::uint32_t count = 0;
+    const auto isBond = [&](entt::entity e) { return links != nullptr && links->contains(e); };
+    const std::size_t n = styles != nullptr ? styles->size() : 0;
+    for (std::size_t i = 0; i < n; ++i)
+        count += isBond(styles->data()[i]) ? 1 : 0;
+    writer(count);
+    for (std::size_t i = 0; i < n; ++i)
+        if (const entt::entity e = styles->data()[i]; isBond(e)) {
+            writer(e);
+            writer(styles->element_at(i));
+        }
+}
+
+// Their restore: each listed live bond gets its style; the other entries of the pool stay.
+void restoreBondStyles(entt::registry& registry, SnapshotReader& reader)
+{
+    std::uint32_t count = 0;
+    reader.readU32(count);
+    for (std::uint32_t i = 0; i < count && reader.good(); ++i) {
+        entt::entity e = entt::null;
+        UnionStyleComponent style;
+        reader.readEntity(e);
+        snapshot_records::readRecord(reader, style);
+        if (reader.good() && e != entt::null && registry.valid(e) && registry.all_of<BondConnectivityComponent>(e))
+            registry.emplace_or_replace<UnionStyleComponent>(e, style);
+    }
+}
+
 void writeBondDeterminationSettings(const entt::registry& registry, Bytes& out)
 {
     const auto* settings = registry.ctx().find<BondDeterminationSettings>();
@@ -425,6 +460,7 @@ void writeSnapshot(const entt::registry& registry, SnapshotKind kind, Bytes& out
         writePool<EnableLightingComponent>(registry, out);
         SnapshotWriter writer{out};
         writePools(entt::snapshot(registry), writer, BondPools{});
+        writeBondStyles(registry, writer);
         break;
     }
     default: break;
@@ -466,6 +502,7 @@ void applySnapshotToRegistry(entt::registry& registry, SnapshotReader& reader, S
         replacePool<VisibleComponent>(registry, reader);
         replacePool<EnableLightingComponent>(registry, reader);
         replaceBondPools(registry, reader, BondPools{});
+        restoreBondStyles(registry, reader);
         break;
     default: break;
     }

@@ -317,7 +317,8 @@ TEST(UndoSnapshot, BondPropertiesRestoreRecomputesGeometry)
 }
 
 // Only bonds with colours of their own store them: a bond-properties step gives a bond it
-// recorded without colours the default ones back, and leaves a bond made since as it is.
+// recorded without colours the default ones back, and leaves a bond made since as it is. It
+// gives the bonds their colour style back, and leaves the styles of other kinds.
 TEST(UndoSnapshot, BondPropertiesRestoreDropsColoursGivenSinceTheStep)
 {
     Fixture f;
@@ -338,8 +339,15 @@ TEST(UndoSnapshot, BondPropertiesRestoreDropsColoursGivenSinceTheStep)
         BondEntity(&f.s, f.bonds[0]).setColors(red, blue);
         BondEntity(&f.s, f.bonds[1]).setColors(kDefaultBondColor, kDefaultBondColor);
         BondEntity(&f.s, made).setColors(blue, blue);
+        BondEntity(&f.s, f.bonds[0]).setStyle(2);
+        f.s.registry.get<Scene::UnionStyleComponent>(f.atoms[0]).style = 3;   // not a bond: stays
     }
     f.apply(saved, SnapshotKind::BondProperties);
+    {
+        std::shared_lock hold(f.s.lock);
+        EXPECT_EQ(BondEntity(&f.s, f.bonds[0]).getStyle(), 0);
+        EXPECT_EQ(f.s.registry.get<Scene::UnionStyleComponent>(f.atoms[0]).style, 3);
+    }
     EXPECT_FALSE(colours(f.bonds[0]).first);
     EXPECT_EQ(colours(f.bonds[0]).second.first, kDefaultBondColor);
     EXPECT_TRUE(colours(f.bonds[1]).first);
@@ -527,8 +535,9 @@ TEST(UndoHistory, UndoAndJumpReplayFromTheWholeStep)
     EXPECT_EQ(f.cameraDistance(f.camera), 20.0f);
 }
 
-// A "Two Colors" bond's colours changed, then set back to the default (which stores none): undo
-// shows the changed colours, redo the default ones, and undo again the changed ones.
+// A bond made "Two Colors" with colours of its own, then given the default colours (which store
+// none): undo shows the changed colours, redo the default ones; undo twice the atoms' colours,
+// and redo the style and colours of the first change.
 TEST(UndoHistory, BondColoursUndoAndRedo)
 {
     Fixture f;
@@ -541,13 +550,11 @@ TEST(UndoHistory, BondColoursUndoAndRedo)
     };
     const auto set = [&](const ColorRgba& first, const ColorRgba& second) {
         std::unique_lock hold(f.s.lock);
+        bond.setStyle(2);
         bond.setColors(first, second);
     };
-    {
-        std::unique_lock hold(f.s.lock);
-        bond.setStyle(2);
-    }
     h.recordUndoStep(SnapshotKind::WholeStructure, false, true);
+    const auto byAtoms = shown();
     set(red, blue);
     h.recordUndoStep(SnapshotKind::BondProperties, true, false);
     set(kDefaultBondColor, kDefaultBondColor);
@@ -564,10 +571,15 @@ TEST(UndoHistory, BondColoursUndoAndRedo)
     }
     h.undoAction();
     EXPECT_EQ(shown(), changed);
-    h.undoAction();
-    EXPECT_EQ(shown(), defaults);
-    std::shared_lock hold(f.s.lock);
-    EXPECT_FALSE(f.s.registry.all_of<Scene::BondColorComponent>(bond.entity));
+    h.undoAction();   // the opening state: style 0, no colours of its own
+    EXPECT_EQ(shown(), byAtoms);
+    {
+        std::shared_lock hold(f.s.lock);
+        EXPECT_EQ(bond.getStyle(), 0);
+        EXPECT_FALSE(f.s.registry.all_of<Scene::BondColorComponent>(bond.entity));
+    }
+    EXPECT_EQ(h.redoAction(), "Redo Action");   // the style comes back with the colours
+    EXPECT_EQ(shown(), changed);
 }
 
 TEST(UndoHistory, ResetRestoresTheFirstStateAndCanBeUndone)
