@@ -6,6 +6,7 @@
 #include <shared_mutex>   // std::shared_lock
 #include <type_traits>    // std::is_same_v, std::type_identity
 
+#include "base/MemoryHeadroom.h"             // noteLargeFree
 #include "chemistry/MoleculeList.h"           // detectMolecules
 #include "chemistry/PeriodicConnectivity.h"   // buildPeriodicConnectivity
 #include "scene/tables/CellTupleIndex.h"      // rebuildCellTupleIndex
@@ -27,6 +28,10 @@ namespace {
 
 using Bytes = SnapshotSink;
 using namespace Scene;
+
+// An initial step of at least this size belongs to a structure large enough that what its open
+// freed is worth giving back to the system.
+constexpr std::uint64_t kTrimAfterBytes = 8u << 20;
 
 template<typename... T>
 struct TypeList {};
@@ -530,9 +535,13 @@ void UndoHistory::recordUndoStep(SnapshotKind kind, bool advance, bool storeAsIn
         }
         --current;
     }
+    // The first step of a large structure follows its open, whose temporaries are freed by now.
+    const bool largeInitial = storeAsInitial && kind == SnapshotKind::WholeStructure && step.data.size() >= kTrimAfterBytes;
     steps.push_back(std::move(step));
     if (advance)
         ++current;
+    if (largeInitial)
+        noteLargeFree();
 }
 
 bool UndoHistory::restoreStep(std::uint64_t index)
