@@ -254,11 +254,12 @@ void writeBondStyles(const entt::registry& registry, SnapshotWriter& writer)
 void restoreBondStyles(entt::registry& registry, SnapshotReader& reader)
 {
     std::uint32_t count = 0;
-    reader.readU32(count);
+    reader(count);
     for (std::uint32_t i = 0; i < count && reader.good(); ++i) {
         entt::entity e = entt::null;
         UnionStyleComponent style;
-        reader.readEntity(e);
+        if (!reader.readId(e))
+            return;
         snapshot_records::readRecord(reader, style);
         if (reader.good() && e != entt::null && registry.valid(e) && registry.all_of<BondConnectivityComponent>(e))
             registry.emplace_or_replace<UnionStyleComponent>(e, style);
