@@ -3,6 +3,7 @@
 #include "base/Logging.h"  // logCritical
 
 #include <algorithm>  // std::min
+#include <atomic>     // the mark of a large free
 #include <cstdio>     // std::fputs
 #include <cstdlib>    // std::abort, std::malloc
 #include <cstring>    // std::strncmp
@@ -11,6 +12,7 @@
 #include <new>        // std::set_new_handler
 #include <string>
 
+#include <malloc.h>        // malloc_trim
 #include <sys/resource.h>  // getrlimit
 
 namespace {
@@ -71,4 +73,22 @@ void installOutOfMemoryHandler()
     if (gReserve == nullptr)
         gReserve = std::malloc(std::size_t{8} << 20);
     std::set_new_handler(outOfMemory);
+}
+
+namespace {
+std::atomic<bool> largeFreeNoted{false};
+}  // namespace
+
+void noteLargeFree()
+{
+    largeFreeNoted.store(true, std::memory_order_relaxed);
+}
+
+void returnFreedMemoryIfNoted()
+{
+    if (!largeFreeNoted.exchange(false, std::memory_order_relaxed))
+        return;
+#if defined(__GLIBC__)
+    (void)malloc_trim(0);
+#endif
 }

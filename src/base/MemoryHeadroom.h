@@ -17,3 +17,11 @@
 // log can take the line "Quorvin ran out of memory…" (and standard error too), then the process
 // ends by SIGABRT as before, no longer without a word. Called once at start-up.
 void installOutOfMemoryHandler();
+
+// Gives the pages of freed heap memory back to the system. The allocator keeps them otherwise, so
+// that what a large structure's open or upload freed (temporaries, a host copy of GPU data) would
+// stay in the resident set. Costs a walk of the free lists, so it is done when the window is
+// quiet: noteLargeFree marks such a free (any thread), returnFreedMemoryIfNoted gives the pages
+// back once per mark.
+void noteLargeFree();
+void returnFreedMemoryIfNoted();

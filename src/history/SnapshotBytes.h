@@ -1,6 +1,6 @@
-// The bytes of one undo snapshot, held as immutable chunks. A chunk whose bytes equal the chunk
-// at the same place of an earlier snapshot is shared with it, so a history of steps that differ
-// in a few records costs about one snapshot plus the changed chunks.
+// The bytes of one undo snapshot, held as immutable chunks. A chunk whose bytes equal a chunk of
+// an earlier snapshot is shared with it, so a history of steps that differ in a few records
+// costs about one snapshot plus the changed chunks.
 #pragma once
 
 #include <cstdint>   // sizes
@@ -24,6 +24,6 @@ private:
     friend class SnapshotSink;
 
     std::vector<std::shared_ptr<const Chunk>> chunks_;   // in byte order; none is empty
-    std::vector<std::uint32_t> sectionStarts_;          // index of the first chunk of each section
+    std::vector<std::uint64_t> hashes_;                 // of each chunk's bytes, for the next snapshot's lookup
     std::uint64_t size_ = 0;
 };

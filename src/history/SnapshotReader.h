@@ -8,6 +8,7 @@
 #include <type_traits>   // std::is_trivially_copyable_v
 
 #include "ecs/Entity.h"   // entt::entity
+#include "history/SnapshotCoding.h"   // ids and records in their compact forms
 
 namespace Scene {
 struct CameraData;
@@ -38,6 +39,48 @@ public:
     }
     void readU32(std::uint32_t& value) { read(&value, sizeof value); }
     void readEntity(entt::entity& value) { read(&value, sizeof value); }
+    // An id that SnapshotSink::appendId wrote. A failed or damaged read leaves the target and
+    // answers false.
+    bool readId(entt::entity& value)
+    {
+        if (run > 0) {
+            --run;
+            value = static_cast<entt::entity>(++lastId);
+            return true;
+        }
+        // Most tokens are one byte: a run of one, or a small difference.
+        if (spanPos < spanSize && data[spanPos] < 0x80)
+            return applyIdToken(data[spanPos++], value);
+        return readIdToken(value);
+    }
+    void restartIds()
+    {
+        lastId = snapshot_coding::kIdBeforeFirst;
+        run = 0;
+    }
+    // A record of N bytes that SnapshotSink::appendRecord wrote; a failed read leaves the target.
+    template<std::size_t N>
+    void readRecordBytes(void* record, const void* key)
+    {
+        cache.use(key);
+        std::uint8_t slot = 0;
+        const std::uint64_t before = position();
+        read(&slot, 1);
+        if (position() == before)
+            return;
+        if (cache.holds(slot)) {
+            std::memcpy(record, cache.slot(slot), N);
+            return;
+        }
+        if (slot != snapshot_coding::kLiteral || N > remaining()) {
+            ok = false;
+            return;
+        }
+        std::uint8_t bytes[N];
+        read(bytes, N);
+        std::memcpy(record, bytes, N);
+        cache.store<N>(snapshot_coding::RecordCache::slotOf<N>(bytes), bytes);
+    }
     // A length of 0, or one whose read failed, leaves the text unchanged.
     void readString(std::string& text);
 
@@ -46,9 +89,14 @@ public:
     // Keeps the target's own mutex object: it is never part of a snapshot.
     void readCameraData(Scene::CameraData& camera);
 
-    // The input archive of entt::basic_snapshot_loader: counts, ids and records.
-    void operator()(std::uint32_t& count) { readU32(count); }
-    void operator()(entt::entity& entity) { readEntity(entity); }
+    // The input archive of entt::basic_snapshot_loader: counts, ids and records. A count starts
+    // a list of ids (SnapshotSink::restartIds).
+    void operator()(std::uint32_t& count)
+    {
+        restartIds();
+        readU32(count);
+    }
+    void operator()(entt::entity& entity) { (void)readId(entity); }
     template<typename T>
     void operator()(T& record);
 
@@ -61,6 +109,24 @@ public:
 private:
     // A read that passes the end of the current chunk: all or nothing.
     void readAcross(std::uint8_t* destination, std::uint64_t count);
+    // A token of several bytes, or one across chunks.
+    bool readIdToken(entt::entity& value);
+    bool applyIdToken(std::uint64_t token, entt::entity& value)
+    {
+        const std::uint64_t payload = token >> 1;
+        if ((token & 1) != 0) {
+            if (payload > 0xffffffffu)
+                return (ok = false);
+            lastId += static_cast<std::uint32_t>(snapshot_coding::unzigzag(static_cast<std::uint32_t>(payload)));
+        } else {
+            if (payload == 0 || payload > snapshot_coding::kMaxRun)
+                return (ok = false);
+            run = static_cast<std::uint32_t>(payload) - 1;
+            ++lastId;
+        }
+        value = static_cast<entt::entity>(lastId);
+        return true;
+    }
 
     const std::uint8_t* data;       // the current chunk
     std::uint64_t spanSize;         // its size
@@ -70,6 +136,9 @@ private:
     const SnapshotBytes* chunks = nullptr;
     std::size_t nextChunk = 0;
     bool ok;
+    std::uint32_t lastId = snapshot_coding::kIdBeforeFirst;
+    std::uint32_t run = 0;                  // ids of the current run not yet read
+    snapshot_coding::RecordCache cache;
 };
 
 #include "history/SnapshotRecords.h"   // readRecord
@@ -84,5 +153,8 @@ template<typename T>
 void snapshot_records::readRecord(SnapshotReader& in, T& record)
 {
     static_assert(std::is_trivially_copyable_v<T>, "a record with owned memory needs its own reader");
-    in.read(&record, sizeof record);
+    if constexpr (snapshot_coding::isCached(sizeof(T)))
+        in.readRecordBytes<sizeof(T)>(&record, snapshot_coding::recordKey<T>());
+    else
+        in.read(&record, sizeof record);
 }

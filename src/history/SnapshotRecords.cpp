@@ -299,6 +299,27 @@ void SnapshotReader::readAcross(std::uint8_t* destination, std::uint64_t count)
     }
 }
 
+bool SnapshotReader::readIdToken(entt::entity& value)
+{
+    // Byte by byte, so that a damaged token cannot read past the end or run on.
+    std::uint64_t token = 0;
+    for (std::size_t length = 0;; ++length) {
+        std::uint8_t byte = 0;
+        const std::uint64_t before = position();
+        read(&byte, 1);
+        if (position() == before)
+            return false;
+        token |= static_cast<std::uint64_t>(byte & 0x7f) << (7 * length);
+        if ((byte & 0x80) == 0)
+            break;
+        if (length + 1 == snapshot_coding::kMaxIdTokenBytes) {
+            ok = false;
+            return false;
+        }
+    }
+    return applyIdToken(token, value);
+}
+
 void SnapshotReader::readString(std::string& text)
 {
     std::uint32_t length = 0;

@@ -47,7 +47,10 @@ template<typename T>
 void writeRecord(Bytes& out, const T& record)
 {
     static_assert(std::is_trivially_copyable_v<T>, "a record with owned memory needs its own writer");
-    appendBytes(out, &record, sizeof record);
+    if constexpr (snapshot_coding::isCached(sizeof(T)))
+        out.appendRecord<sizeof(T)>(&record, snapshot_coding::recordKey<T>());
+    else
+        appendBytes(out, &record, sizeof record);
 }
 template<typename T>
 void readRecord(SnapshotReader& in, T& record);

@@ -1,9 +1,56 @@
 #include "history/SnapshotSink.h"
 
 #include <algorithm>   // std::max, std::min, std::equal
+#include <array>       // the gear table
 #include <memory>      // std::make_shared
 
 #include "history/SnapshotBytes.h"
+
+namespace {
+
+constexpr std::uint64_t splitMix(std::uint64_t& state)
+{
+    std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+// One fixed random value per byte value for the rolling hash that places the cuts.
+constexpr std::array<std::uint64_t, 256> makeGear()
+{
+    std::array<std::uint64_t, 256> gear{};
+    std::uint64_t state = 0x5eed;
+    for (std::uint64_t& value : gear)
+        value = splitMix(state);
+    return gear;
+}
+constexpr std::array<std::uint64_t, 256> kGear = makeGear();
+
+// The hash sees the last 64 bytes: each step shifts the older ones out.
+constexpr std::size_t kWindowBytes = 64;
+
+// The length of the chunk that starts at `bytes`, at most `available`: the first place past the
+// minimum where the hash of the 64 bytes up to it meets the mask, else all. The hash is started
+// a window before the minimum, so that whether a place is a cut depends on those bytes alone,
+// not on where the chunk began: after a change of length, the cuts fall where they fell before.
+std::size_t chunkLength(const std::uint8_t* bytes, std::size_t available)
+{
+    static_assert(SnapshotSink::kMinChunkBytes > kWindowBytes);
+    if (available <= SnapshotSink::kMinChunkBytes)
+        return available;
+    std::uint64_t hash = 0;
+    for (std::size_t i = SnapshotSink::kMinChunkBytes - kWindowBytes; i < SnapshotSink::kMinChunkBytes; ++i)
+        hash = (hash << 1) + kGear[bytes[i]];
+    for (std::size_t i = SnapshotSink::kMinChunkBytes; i < available; ++i) {
+        hash = (hash << 1) + kGear[bytes[i]];
+        if ((hash & SnapshotSink::kCutMask) == 0)
+            return i + 1;
+    }
+    return available;
+}
+
+}  // namespace
 
 SnapshotSink::SnapshotSink(std::vector<std::uint8_t>& out) : vector_(&out), vectorStart_(out.size())
 {
@@ -15,11 +62,16 @@ SnapshotSink::SnapshotSink(std::vector<std::uint8_t>& out) : vector_(&out), vect
 }
 
 SnapshotSink::SnapshotSink(SnapshotBytes& target, const SnapshotBytes* previous)
-    : target_(&target), previous_(previous), buffer_(kChunkBytes)
+    : target_(&target), previous_(previous), buffer_(kBufferBytes)
 {
     target.chunks_.clear();
-    target.sectionStarts_.assign(1, 0);
+    target.hashes_.clear();
     target.size_ = 0;
+    if (previous != nullptr) {
+        previousChunks_.reserve(previous->hashes_.size());
+        for (std::size_t i = 0; i < previous->hashes_.size(); ++i)
+            previousChunks_.emplace(previous->hashes_[i], i);
+    }
     begin_ = cursor_ = buffer_.data();
     end_ = begin_ + buffer_.size();
 }
@@ -39,7 +91,7 @@ void SnapshotSink::overflow(const std::uint8_t* source, std::size_t count)
     while (count > 0) {
         const std::size_t room = static_cast<std::size_t>(end_ - cursor_);
         if (room == 0) {
-            closeChunk();
+            cutChunks(false);
             continue;
         }
         const std::size_t take = std::min(room, count);
@@ -50,51 +102,67 @@ void SnapshotSink::overflow(const std::uint8_t* source, std::size_t count)
     }
 }
 
-void SnapshotSink::closeChunk()
+void SnapshotSink::flushRun()
 {
-    const auto length = static_cast<std::size_t>(cursor_ - begin_);
-    if (length == 0)
-        return;
+    const std::uint64_t run = run_;
+    run_ = 0;
+    appendToken(run << 1);
+}
+
+void SnapshotSink::addChunk(const std::uint8_t* bytes, std::size_t length)
+{
     SnapshotBytes& t = *target_;
-    const std::size_t section = t.sectionStarts_.size() - 1;
+    const std::uint64_t hash = snapshot_coding::hashBytes(bytes, length);
     std::shared_ptr<const SnapshotBytes::Chunk> chunk;
-    if (previous_ != nullptr && section < previous_->sectionStarts_.size()) {
-        const std::size_t first = previous_->sectionStarts_[section];
-        const std::size_t last = section + 1 < previous_->sectionStarts_.size()
-                                     ? previous_->sectionStarts_[section + 1]
-                                     : previous_->chunks_.size();
-        if (first + ordinal_ < last) {
-            const auto& candidate = previous_->chunks_[first + ordinal_];
-            if (candidate->size() == length && std::equal(begin_, cursor_, candidate->begin()))
-                chunk = candidate;
-        }
+    if (const auto found = previousChunks_.find(hash); found != previousChunks_.end()) {
+        const auto& candidate = previous_->chunks_[found->second];
+        if (candidate->size() == length && std::equal(bytes, bytes + length, candidate->begin()))
+            chunk = candidate;
     }
     if (chunk == nullptr)
-        chunk = std::make_shared<const SnapshotBytes::Chunk>(begin_, cursor_);
+        chunk = std::make_shared<const SnapshotBytes::Chunk>(bytes, bytes + length);
     t.chunks_.push_back(std::move(chunk));
+    t.hashes_.push_back(hash);
     t.size_ += length;
-    ++ordinal_;
-    cursor_ = begin_;
+}
+
+void SnapshotSink::cutChunks(bool all)
+{
+    const auto written = static_cast<std::size_t>(cursor_ - begin_);
+    std::size_t at = 0;
+    // Without `all`, a chunk is cut only where kChunkBytes are written past its start: a
+    // shorter rest may still end later, once more bytes come.
+    while (at < written && (all || written - at >= kChunkBytes)) {
+        const std::size_t length = chunkLength(begin_ + at, std::min(written - at, kChunkBytes));
+        addChunk(begin_ + at, length);
+        at += length;
+    }
+    if (at > 0 && at < written)
+        std::memmove(begin_, begin_ + at, written - at);
+    cursor_ = begin_ + (written - at);
 }
 
 void SnapshotSink::beginSection()
 {
+    if (run_ != 0)
+        flushRun();
     if (target_ == nullptr || finished_)
         return;
-    closeChunk();
-    ordinal_ = 0;
-    target_->sectionStarts_.push_back(static_cast<std::uint32_t>(target_->chunks_.size()));
+    cutChunks(true);
 }
 
 void SnapshotSink::finish()
 {
     if (finished_)
         return;
+    if (run_ != 0)
+        flushRun();
     finished_ = true;
     if (vector_ != nullptr) {
         vector_->resize(static_cast<std::size_t>(cursor_ - begin_));
         return;
     }
-    closeChunk();
+    cutChunks(true);
     buffer_ = {};
+    previousChunks_ = {};
 }

@@ -6,6 +6,7 @@
 #include <shared_mutex>   // std::shared_lock
 #include <type_traits>    // std::is_same_v, std::type_identity
 
+#include "base/MemoryHeadroom.h"             // noteLargeFree
 #include "chemistry/MoleculeList.h"           // detectMolecules
 #include "chemistry/PeriodicConnectivity.h"   // buildPeriodicConnectivity
 #include "scene/tables/CellTupleIndex.h"      // rebuildCellTupleIndex
@@ -27,6 +28,10 @@ namespace {
 
 using Bytes = SnapshotSink;
 using namespace Scene;
+
+// An initial step of at least this size belongs to a structure large enough that what its open
+// freed is worth giving back to the system.
+constexpr std::uint64_t kTrimAfterBytes = 8u << 20;
 
 template<typename... T>
 struct TypeList {};
@@ -133,11 +138,12 @@ DerivedBonds findDerivedBonds(const entt::registry& registry)
 void restoreDerivedBonds(entt::registry& registry, SnapshotReader& reader)
 {
     std::uint32_t count = 0;
-    reader.readU32(count);
-    count = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, reader.remaining() / sizeof(entt::entity)));
+    reader(count);
+    // Every listed bond is a live id, so the id storage bounds a damaged count.
+    count = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, registry.storage<entt::entity>().size()));
     std::vector<entt::entity> bonds(count, entt::entity{entt::null});
     for (entt::entity& e : bonds)
-        reader.readEntity(e);
+        reader.readId(e);
     if (!reader.good() || bonds.empty())
         return;
     auto& midpoints = registry.storage<CoordinateComponent>();
@@ -162,8 +168,13 @@ void restoreDerivedBonds(entt::registry& registry, SnapshotReader& reader)
 // The output archive of entt::basic_snapshot.
 struct SnapshotWriter {
     Bytes& out;
-    void operator()(std::uint32_t count) { snapshot_records::writeU32(out, count); }
-    void operator()(entt::entity entity) { snapshot_records::appendBytes(out, &entity, sizeof entity); }
+    // A count starts a list of ids; SnapshotReader's count operator mirrors it.
+    void operator()(std::uint32_t count)
+    {
+        out.restartIds();
+        snapshot_records::writeU32(out, count);
+    }
+    void operator()(entt::entity entity) { out.appendId(static_cast<std::uint32_t>(entity)); }
     template<typename T>
     void operator()(const T& record)
     {
@@ -247,26 +258,26 @@ void writeUnitCellContext(const entt::registry& registry, Bytes& out)
 // default drawing, so that each entry of section B has its record.
 void writeCameras(const entt::registry& registry, Bytes& out)
 {
+    SnapshotWriter writer{out};
     const auto* cameras = registry.find_storage<CameraData>();
     const std::size_t n = cameras != nullptr ? cameras->size() : 0;
-    snapshot_records::writeU32(out, static_cast<std::uint32_t>(n));
+    writer(static_cast<std::uint32_t>(n));
     for (std::size_t i = n; i-- > 0;) {
-        const entt::entity e = cameras->data()[i];
-        snapshot_records::appendBytes(out, &e, sizeof e);
-        snapshot_records::writeRecord(out, cameras->element_at(i));
+        writer(cameras->data()[i]);
+        writer(cameras->element_at(i));
     }
     const auto* drawings = registry.find_storage<CameraOSDDrawingComponent>();
     if (drawings == nullptr || drawings->size() == 0) {
-        snapshot_records::writeU32(out, 0);
+        writer(std::uint32_t{0});
         return;
     }
-    snapshot_records::writeU32(out, static_cast<std::uint32_t>(n));
+    writer(static_cast<std::uint32_t>(n));
     const CameraOSDDrawingComponent defaults;
     for (std::size_t i = n; i-- > 0;) {
         const entt::entity e = cameras->data()[i];
-        snapshot_records::appendBytes(out, &e, sizeof e);
+        writer(e);
         const CameraOSDDrawingComponent* drawing = drawings->try_get(e);
-        snapshot_records::writeRecord(out, drawing != nullptr ? *drawing : defaults);
+        writer(drawing != nullptr ? *drawing : defaults);
     }
 }
 
@@ -280,14 +291,12 @@ void replacePool(entt::registry& registry, SnapshotReader& reader)
     pool.clear();
     std::uint32_t count = 0;
     const std::uint64_t before = reader.position();
-    reader.readU32(count);
+    reader(count);
     if (reader.position() == before)
         return;
     for (std::uint32_t i = 0; i < count; ++i) {
         entt::entity e = entt::null;
-        const std::uint64_t at = reader.position();
-        reader.readEntity(e);
-        if (reader.position() == at)
+        if (!reader.readId(e))
             return;
         const bool usable = e != entt::null && registry.valid(e);
         if constexpr (entt::storage_for_t<T>::is_flag) {
@@ -334,14 +343,14 @@ void replaceBondPools(entt::registry& registry, SnapshotReader& reader, TypeList
 
 // Room for a pool's entries before the loader appends them one by one, so that its packed
 // array is not regrown and copied on the way. The count is only peeked at, and bounded by the
-// bytes left (each entry holds at least its 4-byte id).
+// ids restored before the pools (every entry's id is one of them).
 template<typename T>
 void reservePool(entt::registry& registry, const SnapshotReader& reader)
 {
     SnapshotReader peek = reader;
     std::uint32_t count = 0;
     peek.readU32(count);
-    const std::uint64_t most = peek.remaining() / sizeof(entt::entity);
+    const std::uint64_t most = registry.storage<entt::entity>().size();
     if (count > 0)
         registry.storage<T>().reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, most)));
 }
@@ -526,9 +535,13 @@ void UndoHistory::recordUndoStep(SnapshotKind kind, bool advance, bool storeAsIn
         }
         --current;
     }
+    // The first step of a large structure follows its open, whose temporaries are freed by now.
+    const bool largeInitial = storeAsInitial && kind == SnapshotKind::WholeStructure && step.data.size() >= kTrimAfterBytes;
     steps.push_back(std::move(step));
     if (advance)
         ++current;
+    if (largeInitial)
+        noteLargeFree();
 }
 
 bool UndoHistory::restoreStep(std::uint64_t index)

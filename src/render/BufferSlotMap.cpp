@@ -3,6 +3,8 @@
 
 #include <new>  // std::nothrow
 
+#include "base/MemoryHeadroom.h"  // noteLargeFree
+
 namespace Tolmerand::Vulkan {
 
 namespace {
@@ -78,6 +80,7 @@ bool InstanceSlot::releaseHostCopy(std::size_t atLeast)
         return false;
     releasedRecords = data.size();
     std::vector<InstanceRecord>().swap(data);
+    noteLargeFree();
     return true;
 }
 

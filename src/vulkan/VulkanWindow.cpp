@@ -13,6 +13,7 @@
 #include <QUrl>            // QUrl
 #include <QVulkanInstance> // QVulkanInstance
 
+#include "base/MemoryHeadroom.h"  // returnFreedMemoryIfNoted
 #include "settings/RendererSettings.h"  // rendererSettings, the "Render on Demand" feature
 #include "vulkan/DeviceBringUp.h"
 #include "vulkan/FrameDriver.h"
@@ -93,8 +94,12 @@ void VulkanWindow::onTick()
         return;
     if (framesOnDemand(*context) && context->hooks.timedRedrawDue && context->hooks.timedRedrawDue())
         pacing.owe();
-    if (!framesOnDemand(*context) || pacing.wantsFrame(FramePacing::Clock::now(), shellWorkPending(*context)))
+    if (!framesOnDemand(*context) || pacing.wantsFrame(FramePacing::Clock::now(), shellWorkPending(*context))) {
         scheduleFrame();
+        return;
+    }
+    // Quiet: the pages that a large open or upload freed go back to the system now.
+    returnFreedMemoryIfNoted();
 }
 
 void VulkanWindow::scheduleFrame()

@@ -68,12 +68,14 @@ std::set<const void*> chunkAddresses(const SnapshotBytes& bytes)
     return out;
 }
 
+// How many of b's chunks are chunks of a (equal small chunks, such as empty pools, may all be
+// one chunk of a).
 std::size_t sharedChunks(const SnapshotBytes& a, const SnapshotBytes& b)
 {
     const std::set<const void*> x = chunkAddresses(a);
     std::size_t n = 0;
-    for (const void* p : chunkAddresses(b))
-        n += x.count(p);
+    for (std::size_t i = 0; i < b.chunkCount(); ++i)
+        n += x.count(&b.chunk(i));
     return n;
 }
 
@@ -100,6 +102,120 @@ TEST(SnapshotSink, ChunksHoldTheWritersBytesAndShareWhatDidNotChange)
     const SnapshotBytes grown = c.chunked(&moved);
     EXPECT_EQ(grown.contiguous(), c.contiguous());
     EXPECT_GT(sharedChunks(moved, grown), grown.chunkCount() / 2);
+
+    // A deleted atom leaves a hole that every pool fills with its last entry: the compact
+    // forms change length there, and the chunks after it are found again.
+    {
+        std::unique_lock hold(c.s.lock);
+        c.s.registry.destroy(c.atoms[700]);
+    }
+    const SnapshotBytes deleted = c.chunked(&grown);
+    EXPECT_EQ(deleted.contiguous(), c.contiguous());
+    EXPECT_GT(sharedChunks(grown, deleted), deleted.chunkCount() * 3 / 4);
+}
+
+// The compact forms: ids in runs and differences, records through the cache. Each list is
+// written between plain values and read back exactly, and a long run or a repeated record
+// costs about a byte.
+TEST(SnapshotSink, IdsAndRecordsReadBackExactlyInTheirCompactForms)
+{
+    struct Record {
+        double x, y, z;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> ids;
+        std::vector<Record> records;   // one after each id when not empty
+        std::size_t mostBytes;         // of the whole encoding
+    };
+    std::vector<std::uint32_t> run(100000), strided, permuted, edges{0xffffffffu, 0, 0xfffffffeu, 0x7fffffffu,
+                                                                   0x80000000u, 1, 0xffffffffu};
+    for (std::uint32_t i = 0; i < run.size(); ++i) {
+        run[i] = i + 5;
+        strided.push_back(3 * i);
+        permuted.push_back((i * 7919u) % 100000u);
+    }
+    std::vector<Record> alternating, distinct;
+    for (std::uint32_t i = 0; i < 3000; ++i) {
+        alternating.push_back(i % 3 == 0 ? Record{1, 2, 3} : i % 3 == 1 ? Record{4, 5, 6} : Record{7, 8, 9});
+        distinct.push_back({1.0 * i, -0.5 * i, 0.0});
+    }
+    const std::vector<std::uint32_t> few(run.begin(), run.begin() + 3000);
+    const std::vector<Case> cases{
+        {"a run", run, {}, 16},
+        {"a constant stride", strided, {}, strided.size() + 16},
+        {"a permutation", permuted, {}, 4 * permuted.size()},
+        {"the edges of the id range", edges, {}, 5 * edges.size()},
+        {"repeated records", few, alternating, 2 * few.size() + 3 * (sizeof(Record) + 1)},
+        {"distinct records", few, distinct, few.size() * (sizeof(Record) + 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t before = 0x01020304, after = 0x0a0b0c0d;
+        Bytes out;
+        {
+            SnapshotSink sink(out);
+            sink.append(&before, sizeof before);
+            sink.restartIds();
+            for (std::size_t i = 0; i < c.ids.size(); ++i) {
+                sink.appendId(c.ids[i]);
+                if (!c.records.empty())
+                    sink.appendRecord<sizeof(Record)>(&c.records[i], snapshot_coding::recordKey<Record>());
+            }
+            sink.append(&after, sizeof after);
+        }
+        EXPECT_LE(out.size(), c.mostBytes + 8);
+        SnapshotReader reader(out.data(), out.size());
+        std::uint32_t value = 0;
+        reader.read(&value, sizeof value);
+        EXPECT_EQ(value, before);
+        reader.restartIds();
+        for (std::size_t i = 0; i < c.ids.size(); ++i) {
+            entt::entity id = entt::null;
+            ASSERT_TRUE(reader.readId(id)) << i;
+            ASSERT_EQ(static_cast<std::uint32_t>(id), c.ids[i]) << i;
+            if (!c.records.empty()) {
+                Record r{};
+                reader.readRecordBytes<sizeof(Record)>(&r, snapshot_coding::recordKey<Record>());
+                ASSERT_EQ(std::memcmp(&r, &c.records[i], sizeof r), 0) << i;
+            }
+        }
+        reader.read(&value, sizeof value);
+        EXPECT_EQ(value, after);
+        EXPECT_TRUE(reader.good());
+        EXPECT_EQ(reader.remaining(), 0u);
+    }
+}
+
+// Damaged bytes (every cut of a real snapshot, and noise) end reading with a failed reader or
+// garbage values, never a read past the end, a hang or a huge allocation.
+TEST(SnapshotReader, DamagedCompactFormsFailWithoutReadingPastTheEnd)
+{
+    Chain c(40);
+    const Bytes whole = c.contiguous();
+    for (std::size_t cut = 0; cut < whole.size(); cut += 7) {
+        const Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+        entt::registry scratch;
+        SnapshotReader reader(part.data(), part.size());
+        applySnapshotToRegistry(scratch, reader, SnapshotKind::WholeStructure);
+        EXPECT_LE(scratch.storage<entt::entity>().size(), 200u) << cut;
+    }
+    std::uint64_t state = 12345;
+    for (int trial = 0; trial < 200; ++trial) {
+        Bytes noise(64);
+        for (std::uint8_t& b : noise) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            b = static_cast<std::uint8_t>(state >> 56);
+        }
+        SnapshotReader reader(noise.data(), noise.size());
+        for (int i = 0; i < 100 && reader.good(); ++i) {
+            entt::entity id = entt::null;
+            (void)reader.readId(id);
+            double record[3]{};
+            reader.readRecordBytes<sizeof record>(record, snapshot_coding::recordKey<double[3]>());
+        }
+        EXPECT_LE(reader.position(), noise.size());
+    }
 }
 
 TEST(SnapshotSink, ContiguousModeAppendsAfterExistingBytes)

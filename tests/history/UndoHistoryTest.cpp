@@ -27,20 +27,27 @@ using Bytes = std::vector<std::uint8_t>;
 // the saved ids, hold the same in-use count, and everything after it must be identical.
 void expectSameSnapshot(const Bytes& restored, const Bytes& saved)
 {
-    auto u32 = [](const Bytes& b, std::size_t at) {
-        std::uint32_t v = 0;
-        std::memcpy(&v, b.data() + at, 4);
-        return v;
+    struct EntitySection {
+        std::uint32_t size = 0, inUse = 0;
+        std::vector<entt::entity> ids;
+        Bytes tail;
     };
-    ASSERT_GE(restored.size(), 8u);
-    const std::uint32_t n = u32(saved, 0);
-    const std::uint32_t m = u32(restored, 0);
-    ASSERT_GE(m, n);
-    EXPECT_EQ(u32(restored, 4), u32(saved, 4)) << "in-use count";
-    EXPECT_TRUE(std::equal(saved.begin() + 8, saved.begin() + 8 + 4 * n, restored.begin() + 8)) << "saved ids";
-    const Bytes tailSaved(saved.begin() + 8 + 4 * n, saved.end());
-    const Bytes tailRestored(restored.begin() + 8 + 4 * m, restored.end());
-    EXPECT_EQ(tailRestored, tailSaved) << "pools or contexts differ after the restore";
+    const auto split = [](const Bytes& bytes) {
+        EntitySection out;
+        SnapshotReader reader(bytes.data(), bytes.size());
+        reader(out.size);
+        reader(out.inUse);
+        out.ids.resize(out.size, entt::entity{entt::null});
+        for (entt::entity& id : out.ids)
+            EXPECT_TRUE(reader.readId(id));
+        out.tail.assign(bytes.begin() + static_cast<std::ptrdiff_t>(reader.position()), bytes.end());
+        return out;
+    };
+    const EntitySection a = split(saved), b = split(restored);
+    ASSERT_GE(b.size, a.size);
+    EXPECT_EQ(b.inUse, a.inUse) << "in-use count";
+    EXPECT_TRUE(std::equal(a.ids.begin(), a.ids.end(), b.ids.begin())) << "saved ids";
+    EXPECT_EQ(b.tail, a.tail) << "pools or contexts differ after the restore";
 }
 
 // 3 atoms, 2 bonds, a label with an empty text, a 2×2×2 surface, a camera with 2 strokes, and
@@ -234,8 +241,9 @@ TEST(UndoSnapshot, CamerasAreListedLastFirstAndGetNewMutexes)
     const Bytes bytes = f.snapshot(SnapshotKind::Cameras);
     std::uint32_t count = 0;
     entt::entity first = entt::null;
-    std::memcpy(&count, bytes.data(), 4);
-    std::memcpy(&first, bytes.data() + 4, 4);
+    SnapshotReader reader(bytes.data(), bytes.size());
+    reader(count);
+    EXPECT_TRUE(reader.readId(first));
     EXPECT_EQ(count, 2u);
     EXPECT_EQ(first, second);
 
@@ -328,9 +336,12 @@ TEST(UndoSnapshot, WholeRestoreRecomputesDerivedBondGeometryAndKeepsOtherGeometr
         f.s.registry.get<Scene::NormalizedDirectionComponent>(f.bonds[1]).x += 1.0f;
     }
     const Bytes saved = f.snapshot(SnapshotKind::WholeStructure);
-    // The edited bond's three records (and ids) are written, less its entry in the derived list.
-    EXPECT_EQ(saved.size() - derivedSize, sizeof(Scene::CoordinateComponent) + sizeof(Scene::NormalizedDirectionComponent)
-                                              + sizeof(Scene::LengthComponent) + 2 * sizeof(entt::entity));
+    // The edited bond's three records are written in full (each with its marker byte and at
+    // most a five-byte id), and it leaves the derived list.
+    const std::size_t records = sizeof(Scene::CoordinateComponent) + sizeof(Scene::NormalizedDirectionComponent)
+                                + sizeof(Scene::LengthComponent);
+    EXPECT_GE(saved.size() - derivedSize, records);
+    EXPECT_LE(saved.size() - derivedSize, records + 3 * (1 + 5));
     const auto geometry = [&](entt::entity bond) {
         std::shared_lock hold(f.s.lock);
         const auto& r = f.s.registry;
