@@ -65,7 +65,8 @@ BondEntity BondManager::createBond(entt::entity a, entt::entity b, std::uint8_t 
         r.emplace<Scene::BondConnectivityComponent>(entity, first, second);
         r.emplace<Scene::NormalizedDirectionComponent>(entity);
         r.emplace<Scene::BondTypeComponent>(entity, type, design.fragments);
-        r.emplace<Scene::BondColorComponent>(entity, design.firstColor, design.secondColor);
+        if (!areDefaultBondColors(design.firstColor, design.secondColor))
+            r.emplace<Scene::BondColorComponent>(entity, design.firstColor, design.secondColor);
         r.emplace<Scene::UnionStyleComponent>(entity, design.bondStyle);
         r.emplace<Scene::LengthComponent>(entity, 1.0f);
         r.emplace<Scene::RadiusComponent>(entity, design.radius);
@@ -318,15 +319,22 @@ std::size_t BondManager::createBondsWith(std::span<const BondCandidate> pairs, c
         fills.add<Scene::BondTypeComponent>(r, bonds, [&](std::size_t k) {
             return Scene::BondTypeComponent{pairs[accepted[k]].type, design(k).fragments};
         });
-        // A given design's first colour belongs to the pair's atomA; the bond stores the lower
-        // entity first, so the colours follow the atoms when the pair comes reversed.
-        fills.add<Scene::BondColorComponent>(r, bonds, [&](std::size_t k) {
-            const BondDesign& d = design(k);
-            const BondCandidate& c = pairs[accepted[k]];
-            if (given != nullptr && c.atomA > c.atomB)
-                return Scene::BondColorComponent{d.secondColor, d.firstColor};
-            return Scene::BondColorComponent{d.firstColor, d.secondColor};
-        });
+        // Colours only for the bonds whose design has its own (storedBondColors). A given
+        // design's first colour belongs to the pair's atomA; the bond stores the lower entity
+        // first, so the colours follow the atoms when the pair comes reversed.
+        const auto hasOwnColors = [](const BondDesign& d) { return !areDefaultBondColors(d.firstColor, d.secondColor); };
+        std::vector<entt::entity> coloured;
+        std::vector<Scene::BondColorComponent> colours;
+        if (std::any_of(designs.begin(), designs.end(), hasOwnColors))
+            for (std::size_t k = 0; k < count; ++k)
+                if (const BondDesign& d = design(k); hasOwnColors(d)) {
+                    const BondCandidate& c = pairs[accepted[k]];
+                    coloured.push_back(bonds[k]);
+                    colours.push_back(given != nullptr && c.atomA > c.atomB
+                                          ? Scene::BondColorComponent{d.secondColor, d.firstColor}
+                                          : Scene::BondColorComponent{d.firstColor, d.secondColor});
+                }
+        fills.add<Scene::BondColorComponent>(r, coloured, [&](std::size_t i) { return colours[i]; });
         fills.add<Scene::UnionStyleComponent>(
             r, bonds, [&](std::size_t k) { return Scene::UnionStyleComponent{design(k).bondStyle}; });
         fills.add<Scene::LengthComponent>(r, bonds, [](std::size_t) { return Scene::LengthComponent{1.0f}; });
@@ -382,7 +390,5 @@ std::vector<entt::entity> BondManager::bondsOfAtom(entt::entity atom) const
 
 void BondManager::setColor(entt::entity bond, const ColorRgba& color)
 {
-    auto& colors = owner->registry.get<Scene::BondColorComponent>(bond);
-    colors.first = color;
-    colors.second = color;
+    storeBondColors(owner->registry, bond, color, color);
 }

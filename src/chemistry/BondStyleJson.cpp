@@ -14,8 +14,7 @@ namespace {
 bool isLiveBond(const BondEntity& bond)
 {
     return bond.structure != nullptr && bond.entity != entt::null && bond.structure->registry.valid(bond.entity)
-        && bond.structure->registry.all_of<Scene::BondComponent, Scene::BondTypeComponent, Scene::BondColorComponent>(
-            bond.entity);
+        && bond.structure->registry.all_of<Scene::BondComponent, Scene::BondTypeComponent>(bond.entity);
 }
 
 nlohmann::json colorArray(const ColorRgba& c)
@@ -78,12 +77,10 @@ bool bondStyleFromJson(BondEntity& bond, const nlohmann::json& value)
             style = &*it;
     }
     if (style != nullptr) {
-        auto& colors = r.get<Scene::BondColorComponent>(bond.entity);
-        ColorRgba color;
-        if (readColor(*style, "firstColor", color))
-            colors.first = color;
-        if (readColor(*style, "secondColor", color))
-            colors.second = color;
+        Scene::BondColorComponent colors = storedBondColors(r, bond.entity);
+        readColor(*style, "firstColor", colors.first);
+        readColor(*style, "secondColor", colors.second);
+        bond.setColors(colors.first, colors.second);
         int number = 0;
         if (readClampedInteger(*style, "fragments", 1.0, 255.0, number))
             bond.setFragments(static_cast<std::uint8_t>(number));

@@ -1,6 +1,6 @@
 #include "history/UndoHistory.h"
 
-#include <algorithm>      // std::min
+#include <algorithm>      // std::min, std::sort, std::binary_search
 #include <array>          // atom positions
 #include <cstring>        // std::memcmp
 #include <shared_mutex>   // std::shared_lock
@@ -230,6 +230,42 @@ void writePool(const entt::registry& registry, Bytes& out)
     entt::snapshot(registry).get<T>(writer);
 }
 
+// A bond's colour style, which the style pool shares with atoms and other kinds: only the
+// bonds' entries, in the pool's order, as a pool section.
+void writeBondStyles(const entt::registry& registry, SnapshotWriter& writer)
+{
+    writer.out.beginSection();
+    const auto* styles = registry.find_storage<UnionStyleComponent>();
+    const auto* links = registry.find_storage<BondConnectivityComponent>();
+    std::uint32_t count = 0;
+    const auto isBond = [&](entt::entity e) { return links != nullptr && links->contains(e); };
+    const std::size_t n = styles != nullptr ? styles->size() : 0;
+    for (std::size_t i = 0; i < n; ++i)
+        count += isBond(styles->data()[i]) ? 1 : 0;
+    writer(count);
+    for (std::size_t i = 0; i < n; ++i)
+        if (const entt::entity e = styles->data()[i]; isBond(e)) {
+            writer(e);
+            writer(styles->element_at(i));
+        }
+}
+
+// Their restore: each listed live bond gets its style; the other entries of the pool stay.
+void restoreBondStyles(entt::registry& registry, SnapshotReader& reader)
+{
+    std::uint32_t count = 0;
+    reader(count);
+    for (std::uint32_t i = 0; i < count && reader.good(); ++i) {
+        entt::entity e = entt::null;
+        UnionStyleComponent style;
+        if (!reader.readId(e))
+            return;
+        snapshot_records::readRecord(reader, style);
+        if (reader.good() && e != entt::null && registry.valid(e) && registry.all_of<BondConnectivityComponent>(e))
+            registry.emplace_or_replace<UnionStyleComponent>(e, style);
+    }
+}
+
 void writeBondDeterminationSettings(const entt::registry& registry, Bytes& out)
 {
     const auto* settings = registry.ctx().find<BondDeterminationSettings>();
@@ -283,9 +319,10 @@ void writeCameras(const entt::registry& registry, Bytes& out)
 
 // A partial pool: cleared, then refilled from the snapshot. Ids that are null or not live any
 // more (a jump onto a step recorded over other entities) are read past but not added: adding
-// them would make dead ids live in a pool. A short read ends the pool.
+// them would make dead ids live in a pool. A short read ends the pool. `listed`, when given,
+// receives the ids added.
 template<typename T>
-void replacePool(entt::registry& registry, SnapshotReader& reader)
+void replacePool(entt::registry& registry, SnapshotReader& reader, std::vector<entt::entity>* listed = nullptr)
 {
     auto& pool = registry.storage<T>();
     pool.clear();
@@ -314,13 +351,18 @@ void replacePool(entt::registry& registry, SnapshotReader& reader)
             else
                 pool.emplace(e, std::move(record));
         }
+        if (usable && listed != nullptr)
+            listed->push_back(e);
     }
 }
 
 // Kind 3 and 6 replace pools whose entities other code expects to carry them: an entity that
-// held the record before and is not listed gets it back as it was.
+// held the record before and is not listed gets it back as it was, unless it is in `known`
+// (sorted): the ids the step recorded, for which not being listed means not holding the record.
 template<typename T>
-void replacePoolKeepingUnlisted(entt::registry& registry, SnapshotReader& reader)
+void replacePoolKeepingUnlisted(entt::registry& registry, SnapshotReader& reader,
+                                const std::vector<entt::entity>* known = nullptr,
+                                std::vector<entt::entity>* listed = nullptr)
 {
     std::vector<std::pair<entt::entity, T>> before;
     if (const auto* pool = registry.find_storage<T>()) {
@@ -328,17 +370,31 @@ void replacePoolKeepingUnlisted(entt::registry& registry, SnapshotReader& reader
         for (std::size_t i = 0; i < pool->size(); ++i)
             before.emplace_back(pool->data()[i], pool->element_at(i));
     }
-    replacePool<T>(registry, reader);
+    replacePool<T>(registry, reader, listed);
     auto& pool = registry.storage<T>();
     for (auto& [e, record] : before)
-        if (!pool.contains(e))
+        if (!pool.contains(e) && (known == nullptr || !std::binary_search(known->begin(), known->end(), e)))
             pool.emplace(e, std::move(record));
 }
 
+// Every bond carries the pools of a bond-properties step except its colours, which only a bond
+// with colours of its own carries (storedBondColors). A bond the step lists with its link but
+// not with colours had the default colours then, and loses colours given since; a bond the step
+// does not know keeps its records. The links come first in BondPools.
 template<typename... T>
 void replaceBondPools(entt::registry& registry, SnapshotReader& reader, TypeList<T...>)
 {
-    (replacePoolKeepingUnlisted<T>(registry, reader), ...);
+    std::vector<entt::entity> recorded;
+    const auto one = [&](auto tag) {
+        using P = typename decltype(tag)::type;
+        if constexpr (std::is_same_v<P, BondConnectivityComponent>) {
+            replacePoolKeepingUnlisted<P>(registry, reader, nullptr, &recorded);
+            std::sort(recorded.begin(), recorded.end());
+        } else {
+            replacePoolKeepingUnlisted<P>(registry, reader, std::is_same_v<P, BondColorComponent> ? &recorded : nullptr);
+        }
+    };
+    (one(std::type_identity<T>{}), ...);
 }
 
 // Room for a pool's entries before the loader appends them one by one, so that its packed
@@ -414,6 +470,7 @@ void writeSnapshot(const entt::registry& registry, SnapshotKind kind, Bytes& out
         writePool<EnableLightingComponent>(registry, out);
         SnapshotWriter writer{out};
         writePools(entt::snapshot(registry), writer, BondPools{});
+        writeBondStyles(registry, writer);
         break;
     }
     default: break;
@@ -455,6 +512,7 @@ void applySnapshotToRegistry(entt::registry& registry, SnapshotReader& reader, S
         replacePool<VisibleComponent>(registry, reader);
         replacePool<EnableLightingComponent>(registry, reader);
         replaceBondPools(registry, reader, BondPools{});
+        restoreBondStyles(registry, reader);
         break;
     default: break;
     }

@@ -110,7 +110,9 @@ TEST_F(BondManagerTest, RawModeLeavesTheDefaults)
     const Scene::ModelMatrixComponent identity;
     const Scene::ModelMatrixComponent model = bond.getModelMatrix();
     EXPECT_TRUE(std::equal(model.m, model.m + 16, identity.m));
-    EXPECT_EQ(s.registry.get<Scene::BondColorComponent>(bond.entity).first, kDefaultBondColor);
+    // Default colours are not stored.
+    EXPECT_FALSE(s.registry.all_of<Scene::BondColorComponent>(bond.entity));
+    EXPECT_EQ(storedBondColors(s.registry, bond.entity).first, kDefaultBondColor);
     EXPECT_FLOAT_EQ(bond.getRadius(), 0.07f);
     EXPECT_TRUE(s.registry.all_of<Scene::EnableLightingComponent>(bond.entity));
 }
@@ -128,10 +130,31 @@ TEST_F(BondManagerTest, ColoursAndOpacityByStyle)
     AtomEntity(o).setColor({1, 0, 0, 0.5f});
     EXPECT_FALSE(bond.isOpaque());
     bond.setStyle(1);
+    EXPECT_EQ(bond.getFirstColor(), kDefaultBondColor);   // no colours of its own yet
+    EXPECT_EQ(bond.getSecondColor(), kDefaultBondColor);
     s.bondManager->setColor(bond.entity, {0, 0, 1, 1});
     EXPECT_EQ(bond.getFirstColor(), (ColorRgba{0, 0, 1, 1}));
     EXPECT_EQ(bond.getSecondColor(), (ColorRgba{0, 0, 1, 1}));
     EXPECT_TRUE(bond.isOpaque());
+    // Only colours that differ from the default, bit for bit, are stored; under style 0 too.
+    const ColorRgba negativeZero{kDefaultBondColor.r, kDefaultBondColor.g, -0.0f, 1.0f};
+    const struct {
+        ColorRgba first, second;
+        bool stored;
+    } cases[] = {{kDefaultBondColor, kDefaultBondColor, false},
+                 {kDefaultBondColor, {0, 0, 1, 0.5f}, true},
+                 {negativeZero, kDefaultBondColor, true}};
+    for (const int style : {0, 2}) {
+        bond.setStyle(style);
+        for (const auto& c : cases) {
+            bond.setColors(c.first, c.second);
+            EXPECT_EQ(s.registry.all_of<Scene::BondColorComponent>(bond.entity), c.stored);
+            const Scene::BondColorComponent stored = storedBondColors(s.registry, bond.entity);
+            EXPECT_EQ(std::memcmp(&stored.first, &c.first, sizeof(ColorRgba)), 0);
+            EXPECT_EQ(std::memcmp(&stored.second, &c.second, sizeof(ColorRgba)), 0);
+            EXPECT_EQ(bond.isOpaque(), style == 0 ? false : c.second.a >= 1.0f);
+        }
+    }
 }
 
 TEST_F(BondManagerTest, BondsOfAtomAndItsIndexAgree)
@@ -177,8 +200,10 @@ namespace {
 void variedDesign(BondDesign& out, std::int8_t type, std::uint8_t elementA, std::uint8_t elementB)
 {
     out = BondDesign{};
-    out.firstColor = {elementA / 10.0f, 0.5f, 0.25f, 1.0f};
-    out.secondColor = {elementB / 10.0f, 0.25f, 0.5f, 0.5f};
+    if (type != 10) {   // hydrogen bonds keep the default colours, which are not stored
+        out.firstColor = {elementA / 10.0f, 0.5f, 0.25f, 1.0f};
+        out.secondColor = {elementB / 10.0f, 0.25f, 0.5f, 0.5f};
+    }
     out.bondStyle = type == 12 ? 2 : 1;
     out.radius = 0.05f + 0.01f * static_cast<float>(elementA + elementB);
     out.fragments = static_cast<std::uint8_t>(type == 1 ? 1 : 3);
@@ -191,6 +216,14 @@ bool sameElement(const Structure& x, const Structure& y, entt::entity e)
     const T* a = x.registry.try_get<T>(e);
     const T* b = y.registry.try_get<T>(e);
     return a != nullptr && b != nullptr && std::memcmp(a, b, sizeof(T)) == 0;
+}
+
+// The same, or absent from both.
+template<typename T>
+bool sameOptionalElement(const Structure& x, const Structure& y, entt::entity e)
+{
+    const bool inX = x.registry.all_of<T>(e);
+    return inX == y.registry.all_of<T>(e) && (!inX || sameElement<T>(x, y, e));
 }
 
 TEST(BondManagerBulk, CreatesWhatOneAtATimeCreationCreates)
@@ -257,7 +290,7 @@ TEST(BondManagerBulk, CreatesWhatOneAtATimeCreationCreates)
                           sameElement<Scene::BondConnectivityComponent>(x, y, e) &&
                           sameElement<Scene::NormalizedDirectionComponent>(x, y, e) &&
                           sameElement<Scene::BondTypeComponent>(x, y, e) &&
-                          sameElement<Scene::BondColorComponent>(x, y, e) &&
+                          sameOptionalElement<Scene::BondColorComponent>(x, y, e) &&
                           sameElement<Scene::UnionStyleComponent>(x, y, e) &&
                           sameElement<Scene::LengthComponent>(x, y, e) && sameElement<Scene::RadiusComponent>(x, y, e) &&
                           x.registry.all_of<Scene::EnableLightingComponent>(e) ==
@@ -266,6 +299,11 @@ TEST(BondManagerBulk, CreatesWhatOneAtATimeCreationCreates)
         ++checked;
     }
     EXPECT_EQ(checked, made);
+    // Hydrogen bonds (about a quarter of the pairs) keep the default colours and store none.
+    const auto* colours = y.registry.find_storage<Scene::BondColorComponent>();
+    ASSERT_NE(colours, nullptr);
+    EXPECT_GT(colours->size(), made / 2);
+    EXPECT_LT(colours->size(), made);
     EXPECT_EQ(bondTriples(*structures[1]), bondTriples(*structures[0]));
 }
 

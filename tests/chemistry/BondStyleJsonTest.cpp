@@ -28,7 +28,7 @@ struct BondedPair {
     Look look()
     {
         std::shared_lock hold(s.lock);
-        const auto& colors = s.registry.get<Scene::BondColorComponent>(bond.entity);
+        const Scene::BondColorComponent colors = storedBondColors(s.registry, bond.entity);
         return {s.registry.get<Scene::BondTypeComponent>(bond.entity).fragments, bond.getRadius(), bond.getStyle(),
             colors.first, colors.second, s.registry.all_of<Scene::EnableLightingComponent>(bond.entity),
             bond.getType(), bond.getAtomA(), bond.getAtomB(), bond.getLength()};
@@ -49,7 +49,7 @@ TEST(BondStyleJson, WritesEveryKeyWithFloatColours)
     {
         std::unique_lock hold(p.s.lock);
         p.bond.setStyle(2);
-        p.s.registry.get<Scene::BondColorComponent>(p.bond.entity) = {{1, 0, 0, 1}, {0, 0, 1, 1}};
+        p.bond.setColors({1, 0, 0, 1}, {0, 0, 1, 1});
         p.bond.setRadius(0.1f);
         p.bond.setFragments(3);
         p.s.registry.emplace_or_replace<Scene::EnableLightingComponent>(p.bond.entity);

@@ -324,6 +324,45 @@ TEST(UndoSnapshot, BondPropertiesRestoreRecomputesGeometry)
     EXPECT_NE(f.s.registry.get<Scene::RadiusComponent>(f.bonds[0]).radius, 0.9f);
 }
 
+// Only bonds with colours of their own store them: a bond-properties step gives a bond it
+// recorded without colours the default ones back, and leaves a bond made since as it is. It
+// gives the bonds their colour style back, and leaves the styles of other kinds.
+TEST(UndoSnapshot, BondPropertiesRestoreDropsColoursGivenSinceTheStep)
+{
+    Fixture f;
+    const ColorRgba red{1, 0, 0, 1}, blue{0, 0, 1, 1}, green{0, 1, 0, 1};
+    const auto colours = [&](entt::entity bond) {
+        std::shared_lock hold(f.s.lock);
+        return std::pair(f.s.registry.all_of<Scene::BondColorComponent>(bond), storedBondColors(f.s.registry, bond));
+    };
+    ASSERT_FALSE(colours(f.bonds[0]).first);
+    {
+        std::unique_lock hold(f.s.lock);
+        BondEntity(&f.s, f.bonds[1]).setColors(green, green);
+    }
+    const Bytes saved = f.snapshot(SnapshotKind::BondProperties);
+    const entt::entity made = f.s.bondManager->createBond(f.atoms[0], f.atoms[2], 1, BondCreationMode::Create).entity;
+    {
+        std::unique_lock hold(f.s.lock);
+        BondEntity(&f.s, f.bonds[0]).setColors(red, blue);
+        BondEntity(&f.s, f.bonds[1]).setColors(kDefaultBondColor, kDefaultBondColor);
+        BondEntity(&f.s, made).setColors(blue, blue);
+        BondEntity(&f.s, f.bonds[0]).setStyle(2);
+        f.s.registry.get<Scene::UnionStyleComponent>(f.atoms[0]).style = 3;   // not a bond: stays
+    }
+    f.apply(saved, SnapshotKind::BondProperties);
+    {
+        std::shared_lock hold(f.s.lock);
+        EXPECT_EQ(BondEntity(&f.s, f.bonds[0]).getStyle(), 0);
+        EXPECT_EQ(f.s.registry.get<Scene::UnionStyleComponent>(f.atoms[0]).style, 3);
+    }
+    EXPECT_FALSE(colours(f.bonds[0]).first);
+    EXPECT_EQ(colours(f.bonds[0]).second.first, kDefaultBondColor);
+    EXPECT_TRUE(colours(f.bonds[1]).first);
+    EXPECT_EQ(colours(f.bonds[1]).second.second, green);
+    EXPECT_EQ(colours(made).second.first, blue);
+}
+
 // A whole snapshot leaves out the geometry that follows from a bond's atoms, radius and the
 // bond scaling, and the restore computes it again bit for bit; a bond whose stored geometry
 // differs from that (here edited by hand) keeps its own records.
@@ -505,6 +544,53 @@ TEST(UndoHistory, UndoAndJumpReplayFromTheWholeStep)
     EXPECT_EQ(h.current, 3);
     EXPECT_TRUE(f.selected(f.atoms[1]));
     EXPECT_EQ(f.cameraDistance(f.camera), 20.0f);
+}
+
+// A bond made "Two Colors" with colours of its own, then given the default colours (which store
+// none): undo shows the changed colours, redo the default ones; undo twice the atoms' colours,
+// and redo the style and colours of the first change.
+TEST(UndoHistory, BondColoursUndoAndRedo)
+{
+    Fixture f;
+    UndoHistory& h = *f.s.undoHistory;
+    const ColorRgba red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    BondEntity bond(&f.s, f.bonds[0]);
+    const auto shown = [&] {
+        std::shared_lock hold(f.s.lock);
+        return std::pair(bond.getFirstColor(), bond.getSecondColor());
+    };
+    const auto set = [&](const ColorRgba& first, const ColorRgba& second) {
+        std::unique_lock hold(f.s.lock);
+        bond.setStyle(2);
+        bond.setColors(first, second);
+    };
+    h.recordUndoStep(SnapshotKind::WholeStructure, false, true);
+    const auto byAtoms = shown();
+    set(red, blue);
+    h.recordUndoStep(SnapshotKind::BondProperties, true, false);
+    set(kDefaultBondColor, kDefaultBondColor);
+    h.recordUndoStep(SnapshotKind::BondProperties, true, false);
+    const auto defaults = std::pair(kDefaultBondColor, kDefaultBondColor), changed = std::pair(red, blue);
+    ASSERT_EQ(shown(), defaults);
+    EXPECT_EQ(h.undoAction(), "Undo Action");
+    EXPECT_EQ(shown(), changed);
+    EXPECT_EQ(h.redoAction(), "Redo Action");
+    EXPECT_EQ(shown(), defaults);
+    {
+        std::shared_lock hold(f.s.lock);
+        EXPECT_FALSE(f.s.registry.all_of<Scene::BondColorComponent>(bond.entity));
+    }
+    h.undoAction();
+    EXPECT_EQ(shown(), changed);
+    h.undoAction();   // the opening state: style 0, no colours of its own
+    EXPECT_EQ(shown(), byAtoms);
+    {
+        std::shared_lock hold(f.s.lock);
+        EXPECT_EQ(bond.getStyle(), 0);
+        EXPECT_FALSE(f.s.registry.all_of<Scene::BondColorComponent>(bond.entity));
+    }
+    EXPECT_EQ(h.redoAction(), "Redo Action");   // the style comes back with the colours
+    EXPECT_EQ(shown(), changed);
 }
 
 TEST(UndoHistory, ResetRestoresTheFirstStateAndCanBeUndone)

@@ -133,7 +133,7 @@ void applyBondDesignRules(entt::dispatcher& dispatcher, const std::weak_ptr<Stru
         std::unique_lock hold(structure.lock);
         entt::registry& registry = structure.registry;
         for (const Change& c : changes) {
-            registry.emplace_or_replace<Scene::BondColorComponent>(c.bond, Scene::BondColorComponent{c.design.firstColor, c.design.secondColor});
+            storeBondColors(registry, c.bond, c.design.firstColor, c.design.secondColor);
             registry.emplace_or_replace<Scene::UnionStyleComponent>(c.bond, Scene::UnionStyleComponent{c.design.bondStyle});
             BondEntity handle(&structure, c.bond);
             handle.setRadius(c.design.radius);

@@ -1,7 +1,10 @@
 #include "scene/bonds/BondEntity.h"
 
+#include <cstring>                        // std::memcmp
+
 #include "scene/Structure.h"              // Structure
 #include "scene/atoms/AtomEntity.h"       // atom positions and colours
+#include "scene/bonds/BondVisibility.h"   // drawnBondRadius
 #include "scene/contexts/StructureContexts.h"  // bond scaling
 
 std::uint8_t BondEntity::getType() const
@@ -69,24 +72,49 @@ ColorRgba atomColorOr(Structure* structure, entt::entity atom)
 
 }  // namespace
 
+bool areDefaultBondColors(const ColorRgba& first, const ColorRgba& second)
+{
+    return std::memcmp(&first, &kDefaultBondColor, sizeof(ColorRgba)) == 0
+        && std::memcmp(&second, &kDefaultBondColor, sizeof(ColorRgba)) == 0;
+}
+
+Scene::BondColorComponent storedBondColors(const entt::registry& registry, entt::entity bond)
+{
+    const auto* colors = registry.try_get<Scene::BondColorComponent>(bond);
+    return colors != nullptr ? *colors : Scene::BondColorComponent{kDefaultBondColor, kDefaultBondColor};
+}
+
+void storeBondColors(entt::registry& registry, entt::entity bond, const ColorRgba& first, const ColorRgba& second)
+{
+    if (areDefaultBondColors(first, second))
+        registry.remove<Scene::BondColorComponent>(bond);
+    else
+        registry.emplace_or_replace<Scene::BondColorComponent>(bond, first, second);
+}
+
 ColorRgba BondEntity::getFirstColor() const
 {
     if (getStyle() != 0)
-        return structure->registry.get<Scene::BondColorComponent>(entity).first;
+        return storedBondColors(structure->registry, entity).first;
     return atomColorOr(structure, getAtomA());
 }
 
 ColorRgba BondEntity::getSecondColor() const
 {
     if (getStyle() != 0)
-        return structure->registry.get<Scene::BondColorComponent>(entity).second;
+        return storedBondColors(structure->registry, entity).second;
     return atomColorOr(structure, getAtomB());
+}
+
+void BondEntity::setColors(const ColorRgba& first, const ColorRgba& second)
+{
+    storeBondColors(structure->registry, entity, first, second);
 }
 
 bool BondEntity::isOpaque() const
 {
     if (getStyle() != 0) {
-        const auto& colors = structure->registry.get<Scene::BondColorComponent>(entity);
+        const Scene::BondColorComponent colors = storedBondColors(structure->registry, entity);
         return colors.first.a >= 1.0f && colors.second.a >= 1.0f;
     }
     return AtomEntity(structure, getAtomA()).isOpaque() && AtomEntity(structure, getAtomB()).isOpaque();
@@ -126,8 +154,8 @@ Scene::ModelMatrixComponent BondEntity::getModelMatrix() const
     const auto* midpoint = registry.try_get<Scene::CoordinateComponent>(entity);
     const auto* unit = registry.try_get<Scene::NormalizedDirectionComponent>(entity);
     const auto* length = registry.try_get<Scene::LengthComponent>(entity);
-    const auto* radius = registry.try_get<Scene::RadiusComponent>(entity);
-    if (midpoint == nullptr || unit == nullptr || length == nullptr || radius == nullptr)
+    if (midpoint == nullptr || unit == nullptr || length == nullptr || !registry.all_of<Scene::RadiusComponent>(entity))
         return {};
-    return bondModelMatrix(*midpoint, *unit, length->length, radius->radius * getSceneContext(*structure).bondScale);
+    return bondModelMatrix(*midpoint, *unit, length->length,
+                           drawnBondRadius(*structure, entity, getSceneContext(*structure).bondScale));
 }

@@ -10,7 +10,7 @@
 
 #include "kernel/crystal/LinearAlgebra.h"      // Mat3f, Vec3f
 #include "kernel/crystal/RotationFromZAxis.h"  // rotationFromZAxis
-#include "ecs/Entity.h"           // entt::entity
+#include "ecs/EcsFwd.h"           // entt::entity, entt::registry
 #include "scene/Components.h"     // the geometry components
 #include "scene/EntityHandle.h"   // EntityHandle
 #include "scene/bonds/BondComponents.h"  // Scene::RotationMatrixComponent
@@ -40,9 +40,11 @@ public:
     int getStyle() const;           // 0 "By Atoms", 1 "Single Color", 2 "Two Colors"
     void setStyle(int style);
     // Style 0: the colour of the first (second) atom, the default bond colour when that atom is
-    // not valid; otherwise the bond's own colour.
+    // not valid; otherwise the bond's own colour (storedBondColors).
     ColorRgba getFirstColor() const;
     ColorRgba getSecondColor() const;
+    // The bond's own colours, whatever its style (storeBondColors).
+    void setColors(const ColorRgba& first, const ColorRgba& second);
     bool isOpaque() const;
     // Midpoint, unit direction and length from the atoms' positions. No lock.
     void updateGeometry();
@@ -55,6 +57,17 @@ public:
     Scene::RotationMatrixComponent getRotation() const;
     Scene::ModelMatrixComponent getModelMatrix() const;
 };
+
+// A bond's own colours (those of styles 1 and 2, kept under style 0 for a later change of style)
+// are kDefaultBondColor for both halves, what a design without colours gives, unless the bond
+// carries a Scene::BondColorComponent: only a bond whose colours differ from those carries one,
+// since most bonds take their colours from their atoms and the component would cost about 120 B
+// per atom. "Differ" is bit for bit, so that every stored colour reads back as it was written.
+[[nodiscard]] bool areDefaultBondColors(const ColorRgba& first, const ColorRgba& second);
+// The bond's own colours. No lock.
+[[nodiscard]] Scene::BondColorComponent storedBondColors(const entt::registry& registry, entt::entity bond);
+// Stores them: adds, replaces or removes the component. No lock (the caller holds it exclusively).
+void storeBondColors(entt::registry& registry, entt::entity bond, const ColorRgba& first, const ColorRgba& second);
 
 // Everything updateGeometry stores, derived from the two atom positions; bulk creation computes
 // it the same way.

@@ -11,7 +11,7 @@
 #include "scene/PoolResortCommands.h"       // requestPoolResort
 #include "scene/Structure.h"                // Structure
 #include "scene/atoms/AtomEntity.h"         // element of the bond's atoms
-#include "scene/bonds/BondComponents.h"     // BondTypeComponent, BondColorComponent
+#include "scene/bonds/BondComponents.h"     // BondTypeComponent
 #include "history/UndoHistory.h"      // SnapshotKind
 #include "ui/core/Widgets.h"                     // hoverTooltip, iconButtonWidth
 #include "imgui_ext/TextHeadings.h"      // drawText
@@ -84,13 +84,6 @@ void setFragments(BondEntity& bond, std::uint8_t fragments)
     bond.structure->registry.get<Scene::BondTypeComponent>(bond.entity).fragments = fragments;
 }
 
-void setColors(BondEntity& bond, const ColorRgba& first, const ColorRgba& second)
-{
-    Scene::BondColorComponent& c = bond.structure->registry.get_or_emplace<Scene::BondColorComponent>(bond.entity);
-    c.first = first;
-    c.second = second;
-}
-
 bool colorSwatch(const char* id, ColorRgba& color)
 {
     float rgba[4] = {color.r, color.g, color.b, color.a};
@@ -119,7 +112,7 @@ void drawBondColor(TypedPropertyRow<BondColorValue>* row, Structure& s, Entity e
                 writeBond(s, e, [i](BondEntity& b) {
                     b.setStyle(i);
                     if (b.getStyle() == 1)
-                        setColors(b, b.getFirstColor(), b.getFirstColor());
+                        b.setColors(b.getFirstColor(), b.getFirstColor());
                 });
                 row->modified = true;
                 row->edited = true;
@@ -136,7 +129,7 @@ void drawBondColor(TypedPropertyRow<BondColorValue>* row, Structure& s, Entity e
     }
     ColorRgba first = current.first;
     if (colorSwatch("##firstColor", first)) {
-        writeBond(s, e, [&](BondEntity& b) { setColors(b, first, mode == 1 ? first : b.getSecondColor()); });
+        writeBond(s, e, [&](BondEntity& b) { b.setColors(first, mode == 1 ? first : b.getSecondColor()); });
         row->modified = true;
         row->edited = true;
     }
@@ -147,7 +140,7 @@ void drawBondColor(TypedPropertyRow<BondColorValue>* row, Structure& s, Entity e
     }
     ColorRgba second = current.second;
     if (colorSwatch("##secondColor", second)) {
-        writeBond(s, e, [&](BondEntity& b) { setColors(b, b.getFirstColor(), second); });
+        writeBond(s, e, [&](BondEntity& b) { b.setColors(b.getFirstColor(), second); });
         row->modified = true;
         row->edited = true;
     }
@@ -304,7 +297,7 @@ BondEntityTab::BondEntityTab(const PropertyContext& ctx)
         [](ColorBase* row, Structure& s, Entity e) {
             writeBond(s, e, [&v = row->snapshot](BondEntity& b) {
                 b.setStyle(v.mode);
-                setColors(b, v.first, v.second);
+                b.setColors(v.first, v.second);
             });
             row->edited = true;
         },
