@@ -88,20 +88,6 @@ def grid(path, n):
 grid(os.path.join(work, "atoms10k.xyz"), 10000)
 grid(os.path.join(work, "atoms195k.xyz"), 195000)
 grid(os.path.join(work, "atoms1m.xyz"), 1000000)
-side = 58
-with open(os.path.join(work, "dense195k.cif"), "w") as out:
-    out.write("data_dense\n_symmetry_space_group_name_H-M 'P 1'\n")
-    for axis in "abc":
-        out.write(f"_cell_length_{axis} {0.9 * side}\n")
-    for angle in ("alpha", "beta", "gamma"):
-        out.write(f"_cell_angle_{angle} 90\n")
-    out.write("loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n")
-    label = 0
-    for i in range(side):
-        for j in range(side):
-            for k in range(side):
-                label += 1
-                out.write(f"C{label} C {i / side:.5f} {j / side:.5f} {k / side:.5f}\n")
 with open(os.path.join(work, "coincident20k.xyz"), "w") as out:
     out.write("20000\nsame point\n" + "C 0 0 0\n" * 20000)
 os.makedirs(os.path.join(work, "one"))
@@ -109,6 +95,7 @@ for i in range(1000):
     with open(os.path.join(work, "one", f"{i}.xyz"), "w") as out:
         out.write("1\none\nC 0 0 0\n")
 PY
+python3 "$here/grid_cif.py" "$work/dense195k.cif" --name dense --side 58 --step 0.9 --space-group-first
 mkdir -p "$work/twenty"
 for i in $(seq 1 20); do cp "$data/cif/caffeine.cif" "$work/twenty/$i.cif"; done
 

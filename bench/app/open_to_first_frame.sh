@@ -14,6 +14,7 @@ set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-3}
 program="$build/bin/quorvin"
+here=$(cd "$(dirname "$0")" && pwd)
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
 
 if [ -z "${DISPLAY:-}" ]; then
@@ -22,26 +23,7 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 - "$work/atoms10k.cif" <<'PY'
-import sys
-n, side, step, cell = 10000, 22, 1.5, 40.0
-rows = []
-for i in range(side):
-    for j in range(side):
-        for k in range(side):
-            if len(rows) < n:
-                rows.append(f"C{len(rows) + 1} C {i * step / cell:.5f} {j * step / cell:.5f} {k * step / cell:.5f}")
-with open(sys.argv[1], "w") as out:
-    out.write("data_grid10k\n")
-    for axis in "abc":
-        out.write(f"_cell_length_{axis} {cell}\n")
-    for angle in ("alpha", "beta", "gamma"):
-        out.write(f"_cell_angle_{angle} 90\n")
-    out.write("_symmetry_space_group_name_H-M 'P 1'\n")
-    out.write("loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n")
-    out.write("loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n")
-    out.write("\n".join(rows) + "\n")
-PY
+python3 "$here/grid_cif.py" "$work/atoms10k.cif" --name grid10k --side 22 --step 1.5 --cell 40 --atoms 10000 --operators
 
 for run in $(seq 1 "$runs"); do
     home="$work/home-$run"

@@ -84,6 +84,10 @@ public:
     // The question about files above kLargeImportFileBytes; false only when the file is larger and
     // the user declines. Awaited.
     virtual bool confirmLargeFile(const std::string& path) = 0;
+    // Blocks a worker until the renderer can take the views of a file it has read: the files of
+    // the command line are read while the renderer is being made. False when the program quits
+    // first (the renderer failed, or the user closed it); then the file is dropped unseen.
+    virtual bool waitForRenderer() = 0;
 };
 
 // Counts one file job of a progress popup for the guard's whole life: +1 when made, −1 when it

@@ -329,9 +329,13 @@ void Application::wirePlatformHooks(AppContext& context)
     hooks.saveRendererSettings = [] { saveRendererSettings(); };
     hooks.saveUpdateSettings = [] { saveUpdateSettings(); };
     hooks.installPresetFiles = [] { installPresetFiles(); };
+    // The files are read on workers while the renderer is being made; their listener shows them
+    // once it exists. The download begins only then, as its end reads the file on the GUI thread.
     hooks.openPendingFiles = [this] {
         startOpenFileRunnables(*this, gFilesToOpen);
         gFilesToOpen.clear();
+    };
+    hooks.importPendingCodEntry = [this] {
         if (!gCodIdToImport.isEmpty()) {
             startCodImport(gCodIdToImport, [this](const QString& path) {
                 dispatcher.trigger(OpenFileEvent{path.toStdString(), 0});
@@ -382,6 +386,8 @@ void Application::wireUpdateChecker()
 Application::~Application()
 {
     renderViews.postStructureUpdate = nullptr;
+    // A file listener that waits for the renderer gives up, so that the gate can close.
+    vulkan.quitRequested = 1;
     {
         std::unique_lock lock(openFileGate->mutex);
         openFileGate->open = false;

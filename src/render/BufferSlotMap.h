@@ -29,7 +29,8 @@ static_assert(sizeof(VkDrawIndexedIndirectCommand) == 20);
 // a large array's CPU vector is let go once it has been uploaded: the buffer holds the same
 // records, and a copy of them would double the largest share of a big structure's memory. Its
 // next gathering then fills a new vector. `releasedRecords` counts the records of a vector let
-// go, until new records arrive.
+// go, until new records arrive; `uploadedRecords` those the GPU buffer holds since the last
+// upload, which are the ones a frame may draw.
 class InstanceSlot : public ViewInstanceBuffer<InstanceRecord> {
 public:
     using ViewInstanceBuffer<InstanceRecord>::ViewInstanceBuffer;
@@ -39,6 +40,7 @@ public:
     std::size_t recordCount() const { return data.empty() ? releasedRecords : data.size(); }
 
     std::size_t releasedRecords = 0;
+    std::uint64_t uploadedRecords = 0;
 };
 // Arrays of fewer records keep their CPU vector, which the next gathering overwrites in place
 // (half the time of a first gathering): 65,536 records are 7 MB.

@@ -97,8 +97,8 @@ RenderView::SlotState RenderView::bufferSlotState(BufferSlotId slotIdValue) cons
 
 std::uint64_t RenderView::slotElementCount(BufferSlotId slotIdValue) const
 {
-    if (slots.instances(slotIdValue) != nullptr)
-        return uploadedRecords[slotIdValue];
+    if (const InstanceSlot* records = slots.instances(slotIdValue))
+        return records->uploadedRecords;
     const std::size_t record = BufferSlotMap::recordSize(slotIdValue);
     return record == 0 ? 0 : slots.cpuByteSize(slotIdValue) / record;
 }
@@ -117,7 +117,7 @@ void RenderView::syncBuffers()
             // A new output (records or none) replaces what a vector let go held.
             if (node->outputWritten && records != nullptr) {
                 records->releasedRecords = 0;
-                uploadedRecords[node->id] = 0; // until the new records are in the buffer
+                records->uploadedRecords = 0; // until the new records are in the buffer
             }
             if (node->outputWritten && node->outputSize().bytes != 0 && slot != nullptr) {
                 // (An empty output leaves the slot's GPU data as they were.)
@@ -139,7 +139,7 @@ void RenderView::syncBuffers()
                     qWarning("Cannot update Vulkan buffer!");
                 }
                 if (uploaded && records != nullptr) {
-                    uploadedRecords[node->id] = records->data.size();
+                    records->uploadedRecords = records->data.size();
                     records->releaseHostCopy(slots.releaseHostCopyFrom);
                 }
             }

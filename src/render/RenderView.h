@@ -5,7 +5,6 @@
 // Layering: render/ may use vulkan/, never the reverse.
 #pragma once
 
-#include <array>    // uploadedRecords
 #include <cstdint>  // fixed-width fields
 #include <memory>   // std::weak_ptr
 #include <utility>  // std::pair
@@ -81,8 +80,6 @@ public:
     float fxaa[5] = {8.0f, 0.0078125f, 0.125f, 0.0625f, 0.3333f};
     std::uint8_t flags[2] = {1, 1};
     BufferSlotMap slots;
-    // Per instance slot, the records its GPU buffer holds since the last upload.
-    std::array<std::uint64_t, kBufferSlotCount> uploadedRecords{};
     TaskGraph taskGraph;
     TaskGraph& graph = taskGraph; // the name the platform code uses
     std::uint8_t axesDirty = 1;

@@ -41,7 +41,8 @@ struct PlatformHooks {
     std::function<void()> recreateUiBackend;    // RecreateUiBackendEvent, at once and at the end of the frame
     std::function<void()> resetDocuments;       // ResetDocumentsEvent (window-state change)
     std::function<void()> checkForUpdates;      // CheckForUpdatesEvent
-    std::function<void()> openPendingFiles;     // first expose: one openFileWhenReady runnable per path
+    std::function<void()> openPendingFiles;     // first expose, before the renderer is made: the command line's files
+    std::function<void()> importPendingCodEntry; // first expose, once the renderer exists: the command line's COD id
     std::function<void(const std::string& path)> openFile;  // OpenFileEvent, triggered on a pool worker
     std::function<void()> allRenderDataChanged; // AllRenderDataChangedEvent, at the end of bring-up
     std::function<void()> createInputActions;   // the viewport's input actions, at the end of bring-up

@@ -167,6 +167,9 @@ void VulkanWindow::firstExpose()
     if (rendererState(*context) != RendererState::None || !isExposed() || geometry().width() <= 0
         || geometry().height() <= 0)
         return;
+    // The command line's files are read meanwhile; what shows them waits for the renderer.
+    if (context->hooks.openPendingFiles)
+        context->hooks.openPendingFiles();
     if (!createRenderer(*context)) {
         // The report has been shown; the event loop ends here rather than through close(),
         // whose request the window would ignore, leaving a process with a dead window.
@@ -176,8 +179,8 @@ void VulkanWindow::firstExpose()
     }
     if (context->device != VK_NULL_HANDLE)
         pixelRatioTracker.onDevicePixelRatioChanged();
-    if (context->hooks.openPendingFiles)
-        context->hooks.openPendingFiles();
+    if (context->hooks.importPendingCodEntry)
+        context->hooks.importPendingCodEntry();
     const uint64_t interval = context->settings.updateFrequency;
     const uint64_t now = static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());

@@ -14,6 +14,7 @@
 #include "scene/Structure.h"
 #include "scene/StructureList.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +33,9 @@ public:
         std::lock_guard lock(mutex);
         warnings.push_back(text);
     }
+    // Stands for the renderer being made; empty: it exists.
+    bool waitForRenderer() override { return rendererWait ? rendererWait() : true; }
+    std::function<bool()> rendererWait;
     std::mutex mutex;
     std::vector<std::string> errors;
     std::vector<std::string> warnings;

@@ -54,6 +54,8 @@ public:
     void postWarning(const std::string& text) override;
     // True for files up to kLargeImportFileBytes (a missing file counts as 0 bytes).
     bool confirmLargeFile(const std::string& path) override;
+    // No renderer to wait for.
+    bool waitForRenderer() override { return true; }
 
     // A copy of the structure's record; empty structure pointer when it has none.
     StandInSceneView viewOf(const std::weak_ptr<Structure>& structure);

@@ -180,7 +180,8 @@ TEST_F(ViewTest, FramesCountTheRecordsTheBufferHoldsUntilTheNextUpload)
 
 // On host-visible memory (lavapipe's), an instance array at or above the limit drops its CPU
 // vector after the upload: the draws still count its records, the buffer holds them, a new
-// output replaces the count, and a reset gathers the array again instead of losing it.
+// output replaces the count, and a reset counts none until it has gathered the array again
+// instead of losing it.
 TEST_F(ViewTest, LargeInstanceArraysDropTheirCpuCopyAndAreGatheredAgainAfterAReset)
 {
     std::vector<AtomEntity> atoms;
@@ -239,6 +240,7 @@ TEST_F(ViewTest, LargeInstanceArraysDropTheirCpuCopyAndAreGatheredAgainAfterARes
     ASSERT_TRUE(slot.data.empty());
     view->taskGraph.waitAllAndReset();
     EXPECT_EQ(slot.buffer, VK_NULL_HANDLE);
+    EXPECT_EQ(view->slotElementCount(0), 0u) << "no buffer holds records until the next upload";
     view->taskGraph.waitAll();
     view->syncBuffers();
     ASSERT_NE(slot.buffer, VK_NULL_HANDLE);

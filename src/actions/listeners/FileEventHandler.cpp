@@ -167,6 +167,31 @@ std::shared_ptr<Document> findOpenDocument(DocumentList& documents, const std::s
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
+// The order in which read files are shown
+// ---------------------------------------------------------------------------------------------
+
+std::uint64_t FileEventHandler::ShowingOrder::take()
+{
+    std::lock_guard lock(mutex_);
+    return next_++;
+}
+
+void FileEventHandler::ShowingOrder::awaitTurn(std::uint64_t ticket)
+{
+    std::unique_lock lock(mutex_);
+    turn_.wait(lock, [&] { return served_ == ticket; });
+}
+
+void FileEventHandler::ShowingOrder::passTurn()
+{
+    {
+        std::lock_guard lock(mutex_);
+        ++served_;
+    }
+    turn_.notify_all();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Wiring
 // ---------------------------------------------------------------------------------------------
 
@@ -256,6 +281,17 @@ void FileEventHandler::onOpenFile(const OpenFileEvent& event)
     const auto started = std::chrono::steady_clock::now();
     const ImportOutcome outcome = importFile(importer, *created->structures, event.path, {}, event.format, ImportKind::Structure);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    // What follows shows the file (its views, or the message that it failed): that needs the
+    // renderer, which a file of the command line may have been read ahead of.
+    const std::uint64_t ticket = showingOrder_.take();
+    const bool rendererReady = services.waitForRenderer();
+    showingOrder_.awaitTurn(ticket);
+    struct PassTurn {
+        ShowingOrder& order;
+        ~PassTurn() { order.passTurn(); }
+    } const passTurn{showingOrder_};
+    if (!rendererReady)
+        return;
     created->format = outcome.format;
     if (outcome.failure != ImportFailure::None) {
         std::string text = failureText(fmt::format("The file '{:s}' cannot be opened", event.path), outcome);

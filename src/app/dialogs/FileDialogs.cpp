@@ -2,7 +2,7 @@
 //   dialog classes     common set-up of every dialog
 //   load and save      openers and accept handlers of the generic dialogs
 //   save image         name filters by writable format
-//   open when ready    the runnables of the command line's files
+//   command-line files the runnables of the command line's files
 #include "app/dialogs/FileDialogs.h"
 
 #include "app/Application.h"         // Application
@@ -15,9 +15,6 @@
 #include <QLoggingCategory>
 #include <QRunnable>
 #include <QThreadPool>
-
-#include <chrono>
-#include <thread>
 
 // ---------------------------------------------------------------------------------------------
 // dialog classes
@@ -243,23 +240,15 @@ SaveImageDialog* showSaveImageDialog(bool pngOnly)
 }
 
 // ---------------------------------------------------------------------------------------------
-// open when ready
+// command-line files
 
-void openFileWhenReady(Application& app, std::shared_ptr<OpenFileGate> gate, std::string path)
+void openFileOnWorker(Application& app, const std::shared_ptr<OpenFileGate>& gate, const std::string& path)
 {
-    for (;;) {
-        {
-            std::shared_lock lock(gate->mutex);
-            if (!gate->open || app.vulkan.quitRequested.load())
-                return;
-            if (Tolmerand::Vulkan::rendererCreated(app.vulkan)) {
-                // Held while the listener loads the file: the Application waits for it.
-                app.dispatcher.trigger(OpenFileEvent{path, 0});
-                return;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    std::shared_lock lock(gate->mutex);
+    if (!gate->open || app.vulkan.quitRequested.load())
+        return;
+    // Held while the listener loads the file: the Application waits for it.
+    app.dispatcher.trigger(OpenFileEvent{path, 0});
 }
 
 void startOpenFileRunnables(Application& app, const QStringList& paths)
@@ -268,8 +257,8 @@ void startOpenFileRunnables(Application& app, const QStringList& paths)
         std::shared_ptr<OpenFileGate> gate = app.openFileGate;
         std::string text = path.toStdString();
         QThreadPool::globalInstance()->start(
-            QRunnable::create([&app, gate = std::move(gate), text = std::move(text)]() mutable {
-                openFileWhenReady(app, std::move(gate), std::move(text));
+            QRunnable::create([&app, gate = std::move(gate), text = std::move(text)] {
+                openFileOnWorker(app, gate, text);
             }));
     }
 }

@@ -91,8 +91,9 @@ struct OpenFileGate
     bool open = true;
 };
 
-// Starts one openFileWhenReady runnable per path on Qt's global thread pool.
+// Starts one openFileOnWorker runnable per path on Qt's global thread pool.
 void startOpenFileRunnables(Application& app, const QStringList& paths);
-// The runnable's body: waits in 5 ms steps while the renderer state is 0 or 1, then
-// triggers OpenFileEvent. Ends early when the application quits or is gone.
-void openFileWhenReady(Application& app, std::shared_ptr<OpenFileGate> gate, std::string path);
+// The runnable's body: triggers OpenFileEvent at once, also while the renderer is still being
+// made (the listener reads the file and then waits for the renderer to show it). Nothing once
+// the application quits or is gone.
+void openFileOnWorker(Application& app, const std::shared_ptr<OpenFileGate>& gate, const std::string& path);

@@ -7,10 +7,15 @@
 #include "render/SceneRenderer.h"            // SceneRenderer::builtViews, releaseViewStores
 #include "render/SceneViewList.h"            // SceneViewList, findRenderView, openSceneView, releaseRenderView
 #include "ui/core/ProgressPopup.h"                 // Tolmerand::UI::changePendingJobs
-#include "vulkan/VulkanContext.h"            // VulkanContext::device, deviceWaitIdle
+#include "vulkan/VulkanContext.h"            // VulkanContext::device, deviceWaitIdle, rendererCreated
+
+#include <QCoreApplication>  // the GUI thread, which never waits for its own renderer
+#include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
+#include <thread>    // sleep_for, the wait for the renderer
 
 namespace Vk = Tolmerand::Vulkan;
 
@@ -187,4 +192,22 @@ void RendererActionServices::postWarning(const std::string& text)
 bool RendererActionServices::confirmLargeFile(const std::string& path)
 {
     return checkImportFileSize(path, quitFlag_);
+}
+
+bool RendererActionServices::waitForRenderer()
+{
+    const auto quitting = [this] { return quitFlag_ != nullptr && quitFlag_->load() != 0; };
+    if (views_.owner == nullptr)
+        return !quitting();
+    const QCoreApplication* application = QCoreApplication::instance();
+    const bool guiThread = application != nullptr && QThread::currentThread() == application->thread();
+    for (;;) {
+        if (quitting())
+            return false;
+        if (Vk::rendererCreated(*views_.owner))
+            return true;
+        if (guiThread)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }

@@ -41,6 +41,8 @@ public:
     void postFatalError(const std::string& text) override;
     void postWarning(const std::string& text) override;
     bool confirmLargeFile(const std::string& path) override;
+    // Polls the renderer's state; on the GUI thread, which makes the renderer, it answers at once.
+    bool waitForRenderer() override;
 
     // The window list whose progress popups count the file jobs (null: none counts them).
     Tolmerand::UI::ImGuiLayerStack* popupWindows = nullptr;

@@ -284,11 +284,14 @@ void TaskGraph::waitAllAndReset()
         waitForNode(*node);
         if (GpuBuffer* buffer = slots ? slots->find(node->id) : nullptr)
             buffer->destroy();
-        // A vector let go after its upload left its records only in the buffer just destroyed:
-        // they are gathered again.
-        if (InstanceSlot* records = slots ? slots->instances(node->id) : nullptr; records && records->releasedRecords != 0) {
-            records->releasedRecords = 0;
-            gatherAgain.push_back(node->id);
+        if (InstanceSlot* records = slots ? slots->instances(node->id) : nullptr) {
+            records->uploadedRecords = 0;   // the buffer that held them is gone
+            // A vector let go after its upload left its records only in that buffer: they are
+            // gathered again.
+            if (records->releasedRecords != 0) {
+                records->releasedRecords = 0;
+                gatherAgain.push_back(node->id);
+            }
         }
         // The kept CPU vector must reach the next buffer: without this a view brought back after
         // a renderer re-creation would draw nothing until its structure changed.

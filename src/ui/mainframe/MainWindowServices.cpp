@@ -50,6 +50,7 @@ void MainWindowServices::changePendingJobs(WindowKind kind, int delta) { next_.c
 void MainWindowServices::postFatalError(const std::string& text) { next_.postFatalError(text); }
 void MainWindowServices::postWarning(const std::string& text) { next_.postWarning(text); }
 bool MainWindowServices::confirmLargeFile(const std::string& path) { return next_.confirmLargeFile(path); }
+bool MainWindowServices::waitForRenderer() { return next_.waitForRenderer(); }
 
 bool MainWindowServices::setViewportMessage(const std::weak_ptr<Structure>& structure, const std::string& text,
                                             double expirySeconds)

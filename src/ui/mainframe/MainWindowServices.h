@@ -39,6 +39,7 @@ public:
     void postFatalError(const std::string& text) override;
     void postWarning(const std::string& text) override;
     bool confirmLargeFile(const std::string& path) override;
+    bool waitForRenderer() override;
 
 private:
     bool popupListedFor(std::uint32_t kind, const std::weak_ptr<void>& target);

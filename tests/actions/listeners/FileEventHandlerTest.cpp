@@ -19,7 +19,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -88,46 +90,48 @@ TEST_F(FileEventHandlerTest, DialogRequestsOpenLaterOnTheGuiThreadWithDefaultTit
     QApplication::processEvents();
 }
 
-TEST_F(FileEventHandlerTest, CommandLineFilesWaitForTheRendererAndLoadOnWorkers)
+TEST_F(FileEventHandlerTest, CommandLineFilesLoadOnWorkersWithoutWaitingForTheRenderer)
 {
     OpenRecorder recorder;
     app->dispatcher.sink<OpenFileEvent>().connect<&OpenRecorder::onOpen>(recorder);
+    ASSERT_EQ(app->vulkan.rendererState.load(), Tolmerand::Vulkan::RendererState::None);
     startOpenFileRunnables(*app, {"a.cif", "b.res"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    {
-        std::lock_guard lock(recorder.mutex);
-        EXPECT_TRUE(recorder.paths.empty()) << "no renderer yet";
-    }
-    app->vulkan.rendererState.store(Tolmerand::Vulkan::RendererState::Creating);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    {
-        std::lock_guard lock(recorder.mutex);
-        EXPECT_TRUE(recorder.paths.empty()) << "still being created";
-    }
-    app->vulkan.rendererState.store(Tolmerand::Vulkan::RendererState::Ready);
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
     EXPECT_EQ(recorder.paths, (std::set<std::string>{"a.cif", "b.res"}));
     EXPECT_FALSE(recorder.threads.contains(std::this_thread::get_id()));
     app->dispatcher.disconnect(&recorder);
-}
 
-TEST_F(FileEventHandlerTest, WaitingRunnablesGiveUpWhenTheApplicationGoes)
-{
-    OpenRecorder recorder;
-    app->dispatcher.sink<OpenFileEvent>().connect<&OpenRecorder::onOpen>(recorder);
-    startOpenFileRunnables(*app, {"never.cif"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    unwireEventListeners(*app);
-    app.reset();  // the runnable still waits: it must not touch the destroyed application
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
-    EXPECT_TRUE(recorder.paths.empty());
-}
-
-TEST_F(FileEventHandlerTest, QuittingEndsTheWaitToo)
-{
-    startOpenFileRunnables(*app, {"never.cif"});
+    // Once quitting has begun a runnable opens nothing.
+    OpenRecorder late;
+    app->dispatcher.sink<OpenFileEvent>().connect<&OpenRecorder::onOpen>(late);
     app->vulkan.quitRequested.store(1);
-    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    startOpenFileRunnables(*app, {"late.cif"});
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    EXPECT_TRUE(late.paths.empty());
+    app->dispatcher.disconnect(&late);
+}
+
+TEST_F(FileEventHandlerTest, TheApplicationWaitsForAListenerStillLoading)
+{
+    unwireEventListeners(*app);
+    struct SlowListener {
+        std::atomic<bool> entered{false};
+        std::atomic<bool> finished{false};
+        void onOpen(const OpenFileEvent&)
+        {
+            entered = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            finished = true;
+        }
+    } listener;
+    app->dispatcher.sink<OpenFileEvent>().connect<&SlowListener::onOpen>(listener);
+    startOpenFileRunnables(*app, {"slow.cif"});
+    for (int i = 0; i < 1000 && !listener.entered; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(listener.entered);
+    app.reset();  // waits for the listener: it must not touch a destroyed application
+    EXPECT_TRUE(listener.finished);
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
 }
 
 namespace {
@@ -159,6 +163,64 @@ TEST_F(FileEventHandlerTest, AFailedOpenPostsOneBoxAndLeavesNothingBehind)
               (std::vector<std::string>{"The file '/nonexistent/none.xyz' cannot be opened because it was not found."}));
     EXPECT_TRUE(context->documents.structureEntries().empty());
     EXPECT_EQ(recentFiles(), recent);
+    EXPECT_EQ(services.pendingJobs(WindowKind::LoadingPopup), 0);
+}
+
+// A file of the command line is read while the renderer is being made; the document, its view
+// and any message wait for the renderer, and nothing is shown when the program quits first.
+TEST_F(FileEventHandlerTest, ReadFilesWaitForTheRendererBeforeTheyAreShown)
+{
+    const std::vector<std::string> recent = recentFiles();
+    std::mutex mutex;
+    std::condition_variable changed;
+    int waiting = 0;
+    std::optional<bool> answer;
+    services.rendererWait = [&] {
+        std::unique_lock lock(mutex);
+        ++waiting;
+        changed.notify_all();
+        changed.wait(lock, [&] { return answer.has_value(); });
+        return *answer;
+    };
+    const auto waitForWaiters = [&](int count) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [&] { return waiting == count; });
+    };
+    const auto release = [&](bool value) {
+        std::lock_guard lock(mutex);
+        answer = value;
+        changed.notify_all();
+    };
+
+    // The program quits before its renderer exists: neither the read file nor the failed one
+    // shows anything.
+    startOpenFileRunnables(*app, {QString::fromStdString(kWater), QStringLiteral("/nonexistent/none.xyz")});
+    ASSERT_TRUE(waitForWaiters(2));
+    EXPECT_EQ(services.pendingJobs(WindowKind::LoadingPopup), 2) << "the popup counts both meanwhile";
+    release(false);
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    EXPECT_TRUE(context->documents.structureEntries().empty());
+    EXPECT_TRUE(services.errors.empty());
+    EXPECT_EQ(recentFiles(), recent);
+    EXPECT_EQ(services.pendingJobs(WindowKind::LoadingPopup), 0);
+
+    // The renderer comes: the file is listed with its view, the failure reported.
+    {
+        std::lock_guard lock(mutex);
+        waiting = 0;
+        answer.reset();
+    }
+    startOpenFileRunnables(*app, {QString::fromStdString(kWater), QStringLiteral("/nonexistent/none.xyz")});
+    ASSERT_TRUE(waitForWaiters(2));
+    EXPECT_TRUE(context->documents.structureEntries().empty()) << "not before the renderer";
+    EXPECT_TRUE(services.errors.empty());
+    release(true);
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    const std::vector<DocumentStructureRef> all = context->documents.allStructures();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_TRUE(services.hasRenderView(all[0].structure));
+    EXPECT_EQ(services.errors,
+              (std::vector<std::string>{"The file '/nonexistent/none.xyz' cannot be opened because it was not found."}));
     EXPECT_EQ(services.pendingJobs(WindowKind::LoadingPopup), 0);
 }
 

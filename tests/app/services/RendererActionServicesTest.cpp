@@ -12,7 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 
 namespace Vk = Tolmerand::Vulkan;
@@ -121,6 +126,42 @@ TEST_F(ServicesFixture, FileJobsAreCountedByThePopupsOfTheWindowList)
     EXPECT_EQ(loading->pending(), 1);
     services.changePendingJobs(WindowKind::LoadingPopup, -1);
     EXPECT_EQ(loading->pending(), 0);
+}
+
+// The listener of a file read ahead of the renderer waits on its worker until the renderer
+// exists, and gives up when the program quits; the GUI thread, which makes the renderer, never
+// waits for it.
+TEST_F(ServicesFixture, WorkersWaitForTheRendererUntilItExistsOrTheProgramQuits)
+{
+    std::atomic<std::int32_t> quit{0};
+    RendererActionServices waiting{views, nullptr, &quit};
+    context.rendererState.store(Vk::RendererState::None);
+    std::future<bool> answer = std::async(std::launch::async, [&] { return waiting.waitForRenderer(); });
+    EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    context.rendererState.store(Vk::RendererState::Creating);
+    EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(30)), std::future_status::timeout) << "still being made";
+    context.rendererState.store(Vk::RendererState::Ready);
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_TRUE(answer.get());
+
+    context.rendererState.store(Vk::RendererState::None);   // made again after a device loss
+    answer = std::async(std::launch::async, [&] { return waiting.waitForRenderer(); });
+    EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(30)), std::future_status::timeout);
+    quit.store(1);
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_FALSE(answer.get());
+
+    quit.store(0);
+    std::unique_ptr<QCoreApplication> own;
+    int argc = 1;
+    char name[] = "tests_app";
+    char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance() == nullptr)
+        own = std::make_unique<QCoreApplication>(argc, argv);
+    ASSERT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+    EXPECT_FALSE(waiting.waitForRenderer()) << "the GUI thread answers at once";
+    context.rendererState.store(Vk::RendererState::Ready);
+    EXPECT_TRUE(waiting.waitForRenderer());
 }
 
 } // namespace
