@@ -124,22 +124,36 @@ bool runDriven(const std::string& file, const std::function<void()>& drive, app_
 
 using UserPathsProgram = app_test::DrivenProgramTest;
 
+// What a fill left on the screen: the window was found, the pictures before and after it.
+struct FilledCell {
+    bool found = false;
+    app_test::ChildResult result;
+    fs::path filled;
+    QImage before, after;
+};
+
 // Opens the real CIF `file`, photographs it, runs Build › Fill Unit Cell and photographs the
-// filled cell `rounds` times `settle` seconds apart (the last one stays in `filled`), then undoes
-// the fill so the window closes without asking. Answers whether the window was found.
-bool fillUnitCell(const std::string& file, const fs::path& opened, const fs::path& filled, int rounds, double settle,
-                  app_test::ChildResult& result)
+// filled cell `rounds` times `settle` seconds apart (the last one is `after`), then undoes the
+// fill so the window closes without asking. The pictures go to the scratch folder `scratch`.
+FilledCell fillUnitCell(const std::string& scratch, const std::string& file, int rounds, double settle)
 {
-    return runDriven(std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/" + file, [&] {
+    const fs::path shots = app_test::scratchDirectory(scratch);
+    const fs::path opened = shots / "opened.png";
+    FilledCell cell;
+    cell.filled = shots / "filled.png";
+    cell.found = runDriven(std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/" + file, [&] {
         shootAtRest(opened, 2);
         clickAt(kBuildMenu.x(), kBuildMenu.y());
         pause(2);
         clickAt(kFillUnitCellItem.x(), kFillUnitCellItem.y());
         for (int i = 0; i < rounds; ++i)
-            shootAtRest(filled, settle);
+            shootAtRest(cell.filled, settle);
         ctrlKey("z");
         pause(4);
-    }, result);
+    }, cell.result);
+    cell.before = app_test::loadImage(opened);
+    cell.after = app_test::loadImage(cell.filled);
+    return cell;
 }
 
 } // namespace
@@ -209,19 +223,15 @@ TEST_F(UserPathsProgram, CtrlSSavesADocumentToItsOwnFile)
 
 TEST_F(UserPathsProgram, FillUnitCellWithAdjustViewTickedFitsTheViewToTheFilledCell)
 {
-    const fs::path shots = app_test::scratchDirectory("user-paths-fill");
-    const fs::path opened = shots / "opened.png", filled = shots / "filled.png";
-    app_test::ChildResult result;
     // "Adjust View" is ticked in a fresh installation.
-    const bool found = fillUnitCell("cod_molecular/caffeine.cif", opened, filled, 1, 8, result);
-    app_test::expectCleanRun(result);
-    ASSERT_TRUE(found) << "no window";
-
-    const QImage before = app_test::loadImage(opened), after = app_test::loadImage(filled);
-    ASSERT_FALSE(before.isNull() || after.isNull());
+    const FilledCell cell = fillUnitCell("user-paths-fill", "cod_molecular/caffeine.cif", 1, 8);
+    app_test::expectCleanRun(cell.result);
+    ASSERT_TRUE(cell.found) << "no window";
+    const QImage& after = cell.after;
+    ASSERT_FALSE(cell.before.isNull() || after.isNull());
     const app_test::Box view = app_test::viewImageArea(after);
-    ASSERT_GT(view.width(), 300) << "no view image: " << filled;
-    EXPECT_GT(differingPixels(before, after, kViewport), 5000) << "nothing was filled";
+    ASSERT_GT(view.width(), 300) << "no view image: " << cell.filled;
+    EXPECT_GT(differingPixels(cell.before, after, kViewport), 5000) << "nothing was filled";
     // Fitted: the view's left, top and right edges show background only (the reference axes
     // stand in the bottom right corner); the filled cell would reach past them otherwise.
     int structureAtEdges = 0;
@@ -231,7 +241,7 @@ TEST_F(UserPathsProgram, FillUnitCellWithAdjustViewTickedFitsTheViewToTheFilledC
             if (edge && !app_test::isViewBackground(after.pixel(x, y)))
                 ++structureAtEdges;
         }
-    EXPECT_LT(structureAtEdges, 20) << "the filled cell runs out of the view: " << filled;
+    EXPECT_LT(structureAtEdges, 20) << "the filled cell runs out of the view: " << cell.filled;
 }
 
 // Filling the cell of a large intermetallic (134 to 7,454 atoms) grows every instance array while
@@ -240,16 +250,12 @@ TEST_F(UserPathsProgram, FillUnitCellWithAdjustViewTickedFitsTheViewToTheFilledC
 // was overwritten: two starts in three aborted or crashed within a minute of the fill.
 TEST_F(UserPathsProgram, FillUnitCellOfALargeIntermetallicDrawsTheCellAndEndsCleanly)
 {
-    const fs::path shots = app_test::scratchDirectory("user-paths-fill-large");
-    const fs::path opened = shots / "opened.png", filled = shots / "filled.png";
-    app_test::ChildResult result;
     // Frames go on while the arrays are gathered and uploaded, in parts, over many frames.
-    const bool found = fillUnitCell("cod_inorganic/2104374_AlCuTa_F-43m.cif", opened, filled, 6, 5, result);
-    app_test::expectCleanRun(result);
-    ASSERT_TRUE(found) << "no window";
-    const QImage before = app_test::loadImage(opened), after = app_test::loadImage(filled);
-    ASSERT_FALSE(before.isNull() || after.isNull());
-    EXPECT_GT(differingPixels(before, after, kViewport), 5000) << "nothing was filled: " << filled;
+    const FilledCell cell = fillUnitCell("user-paths-fill-large", "cod_inorganic/2104374_AlCuTa_F-43m.cif", 6, 5);
+    app_test::expectCleanRun(cell.result);
+    ASSERT_TRUE(cell.found) << "no window";
+    ASSERT_FALSE(cell.before.isNull() || cell.after.isNull());
+    EXPECT_GT(differingPixels(cell.before, cell.after, kViewport), 5000) << "nothing was filled: " << cell.filled;
 }
 
 TEST_F(UserPathsProgram, AnImageRenderedToAPngFileOpensAgainAsItsDocument)
