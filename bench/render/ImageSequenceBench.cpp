@@ -2,7 +2,7 @@
 // program runs it: the Export Image Sequence window posts one frame per GUI frame, and each frame
 // is placed (the camera turned by 10°) and rendered by exportImage, as the sequence listener does.
 // One exportImage of the same size is measured after each frame of the sequence, so that both
-// see the same load of a shared machine; "per_frame_ms" of the sequence (its 37 images, the
+// see the same load of a shared machine; "per_frame_ms" of the sequence (its 36 images, the
 // window's GUI frame and the camera placement included) should stay within 1.2× of the mean
 // plain export, "single_export_ms" ("ratio"). "total_s" sums the sequence's own frames.
 // Run as SceneFrameBench says (xvfb-run -a -s "-screen 0 1920x1080x24", lavapipe),

@@ -142,7 +142,9 @@ void ImGuiLayerExportImageSequence::draw()
         closeRequested = true;
         return;
     }
-    if (s.currentFrame < s.frameCount) {
+    // Frames 0 … frameCount − 1: a full turn's frame frameCount would repeat frame 0, and a
+    // looped movie would show that place twice.
+    if (s.currentFrame + 1 < s.frameCount) {
         ++s.currentFrame;
         s.lastFrameTime = now();
         if (services_.postFrame)

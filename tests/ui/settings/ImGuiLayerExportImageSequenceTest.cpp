@@ -1,5 +1,5 @@
-// The Export Image Sequence window run headless: one frame event per UI frame and frameCount + 1
-// of them, the statistics line, the ends of a sequence (finished, cancelled, clicked away,
+// The Export Image Sequence window run headless: one frame event per UI frame and frameCount of
+// them, the statistics line, the ends of a sequence (finished, cancelled, clicked away,
 // without frames) with the view put back, and the dialog each end reopens; and on lavapipe the
 // numbered image files of a short sequence.
 #include "ui/settings/ImGuiLayerExportImageSequence.h"
@@ -73,7 +73,7 @@ RenderImageSequenceSettings shortSequence(std::int32_t fps)
     return settings;
 }
 
-TEST_F(ExportImageSequenceTest, FinishedSequencesPostFrameCountPlusOneFrames)
+TEST_F(ExportImageSequenceTest, FinishedSequencesPostExactlyFrameCountFrames)
 {
     struct Case { const char* name; SequenceMode mode; };
     for (const Case c : {Case{"render", SequenceMode::Render}, Case{"simulate", SequenceMode::Simulate}}) {
@@ -83,7 +83,7 @@ TEST_F(ExportImageSequenceTest, FinishedSequencesPostFrameCountPlusOneFrames)
         ImGuiLayerExportImageSequence* window = start(s, shortSequence(3), c.mode);
         EXPECT_EQ(window->sequenceSettings.frameCount, 3);
         EXPECT_FALSE(s.axesVisible());
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 3; ++i) {
             draw(window);
             ASSERT_EQ(s.frames.size(), static_cast<std::size_t>(i + 1));
             EXPECT_EQ(s.frames.back().settings.currentFrame, i);
@@ -91,7 +91,7 @@ TEST_F(ExportImageSequenceTest, FinishedSequencesPostFrameCountPlusOneFrames)
             EXPECT_FALSE(window->closeRequested);
         }
         draw(window);
-        EXPECT_EQ(s.frames.size(), 4u);
+        EXPECT_EQ(s.frames.size(), 3u);
         EXPECT_TRUE(window->closeRequested);
         expectViewRestored(s);
 
@@ -197,8 +197,9 @@ TEST_F(ExportImageSequenceTest, ASequenceWithoutFramesRestoresTheViewAndCloses)
 }
 
 // A three-frame turn rendered by the scene renderer, each frame placed and written as the
-// sequence listener does it: four numbered PNGs, one per UI frame, then the view put back.
-TEST(ExportImageSequenceGpuTest, AThreeFrameSequenceWritesFourNumberedImages)
+// sequence listener does it: three numbered PNGs at 0°, 120° and 240°, one per UI frame (no
+// fourth at 360°, which would repeat the first in a loop), then the view put back.
+TEST(ExportImageSequenceGpuTest, AThreeFrameTurnWritesThreeDistinctImages)
 {
     clearNotifications();
     ExportGpuHost host;
@@ -223,11 +224,13 @@ TEST(ExportImageSequenceGpuTest, AThreeFrameSequenceWritesFourNumberedImages)
     host.windows.addPendingLayer(std::move(owned));
     ASSERT_EQ(window->sequenceSettings.frameCount, 3);
     const float startOrientation = window->sequenceSettings.startOrientation[0];
+    std::vector<double> angles;
 
     for (int uiFrame = 0; uiFrame < 10 && !window->closeRequested; ++uiFrame) {
         host.frame([&] { window->draw(); });
         // The end of the UI frame: the posted frame is placed, rendered and written.
         for (const RenderImageSequenceEvent& e : posted) {
+            angles.push_back(sequenceFrameAngle(e.settings).value_or(-1.0));
             Structure& structure = *host.scene.structure;
             ASSERT_TRUE(placeSequenceCamera(structure, e.settings));
             ASSERT_EQ(writeImageFile(host.scene.renderer().exporter, sequenceFrameRequest(e.structure, e.settings),
@@ -237,12 +240,16 @@ TEST(ExportImageSequenceGpuTest, AThreeFrameSequenceWritesFourNumberedImages)
         posted.clear();
     }
     EXPECT_TRUE(window->closeRequested);
-    for (const char* name : {"Seq__00000.png", "Seq__00001.png", "Seq__00002.png", "Seq__00003.png"})
+    for (const char* name : {"Seq__00000.png", "Seq__00001.png", "Seq__00002.png"})
         expectPicture(folder / name, 160, 120);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 4);
-    // The turned frames differ from the first; the view is back at its start.
-    EXPECT_NE(QImage(QString::fromStdString((folder / "Seq__00001.png").string())),
-              QImage(QString::fromStdString((folder / "Seq__00000.png").string())));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 3);
+    ASSERT_EQ(angles.size(), 3u);
+    for (std::size_t k = 0; k < angles.size(); ++k)
+        EXPECT_NEAR(angles[k], 120.0 * static_cast<double>(k), 1e-9) << "frame " << k;
+    // Every turned frame differs from the first, the last too; the view is back at its start.
+    const QImage first(QString::fromStdString((folder / "Seq__00000.png").string()));
+    for (const char* name : {"Seq__00001.png", "Seq__00002.png"})
+        EXPECT_NE(QImage(QString::fromStdString((folder / name).string())), first) << name;
     float orientation = 0.0f;
     (void)CameraEntity(host.scene.structure.get(), host.scene.camera).withLockedData([&](Scene::CameraData& r) {
         orientation = r.viewRotation[0];
