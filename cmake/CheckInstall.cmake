@@ -9,7 +9,7 @@ endif()
 set(program ${PREFIX}/${DIR})
 foreach(file quorvin Quorvin.sh Quorvin.svg Quorvin.png Config/Renderer.toml Fonts/Roboto-Regular.ttf Fonts/ForkAwesome.ttf
              Documentation/Quorvin_Manual.pdf Licenses/Examples.md Examples/CaF2_fluorite.cif
-             Examples/caffeine_density.cube)
+             Examples/paracetamol.cif)
   if(NOT EXISTS ${program}/${file})
     message(FATAL_ERROR "the installed program directory lacks ${file}")
   endif()

@@ -21,8 +21,8 @@ set(QUORVIN_EXAMPLES
   ${PROJECT_SOURCE_DIR}/data/examples/2240189.res
   ${PROJECT_SOURCE_DIR}/data/examples/CaF2_fluorite.cif
   ${PROJECT_SOURCE_DIR}/data/examples/POSCAR_BN
-  ${PROJECT_SOURCE_DIR}/data/examples/caffeine.cif
-  ${PROJECT_SOURCE_DIR}/data/examples/caffeine_density.cube)
+  ${PROJECT_SOURCE_DIR}/data/examples/caffeine_density.jqvn
+  ${PROJECT_SOURCE_DIR}/data/examples/paracetamol.cif)
 set(FORKAWESOME_SOURCE /usr/share/fonts/truetype/fork-awesome/forkawesome-webfont.ttf)
 
 add_custom_target(program_directory ALL

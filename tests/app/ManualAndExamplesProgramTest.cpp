@@ -24,8 +24,8 @@ using namespace app_test;
 namespace {
 
 // The shipped examples in the order the submenu lists them (byte order of the names).
-const std::vector<std::string> kExamples = {"2240189.res", "CaF2_fluorite.cif", "POSCAR_BN", "caffeine.cif",
-                                            "caffeine_density.cube"};
+const std::vector<std::string> kExamples = {"2240189.res", "CaF2_fluorite.cif", "POSCAR_BN", "caffeine_density.jqvn",
+                                            "paracetamol.cif"};
 
 // Where the menus stand in the window at the default interface scale (Roboto at 16 px): the
 // "File" and "Help" titles of the menu bar, the "Examples…" item of the File menu and the first

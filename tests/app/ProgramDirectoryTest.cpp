@@ -38,8 +38,8 @@ TEST(ProgramDirectory, HoldsTheManualAndOnlyStructureFilesAsExamples)
     for (const fs::directory_entry& entry : fs::directory_iterator(dir / "Examples"))
         examples.push_back(entry.path().filename().string());
     std::sort(examples.begin(), examples.end());
-    EXPECT_EQ(examples, (std::vector<std::string>{"2240189.res", "CaF2_fluorite.cif", "POSCAR_BN", "caffeine.cif",
-                                                  "caffeine_density.cube"}));
+    EXPECT_EQ(examples, (std::vector<std::string>{"2240189.res", "CaF2_fluorite.cif", "POSCAR_BN",
+                                                  "caffeine_density.jqvn", "paracetamol.cif"}));
     EXPECT_TRUE(fs::is_regular_file(dir / "Licenses" / "Examples.md"));
 }
 
