@@ -39,6 +39,8 @@ add_custom_target(program_directory ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/data/coordination/LICENSE-cosymlib.txt ${QUORVIN_PROGRAM_DIR}/Licenses/
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/data/examples/README.md ${QUORVIN_PROGRAM_DIR}/Licenses/Examples.md
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/scripts/Quorvin.sh ${QUORVIN_PROGRAM_DIR}/Quorvin.sh
+  # Laid anew each time, so that an example taken out of the list leaves the menu too.
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${QUORVIN_PROGRAM_DIR}/Examples
   COMMAND ${CMAKE_COMMAND} -E make_directory ${QUORVIN_PROGRAM_DIR}/Examples
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QUORVIN_EXAMPLES} ${QUORVIN_PROGRAM_DIR}/Examples
   COMMENT "Laying out the program directory"
