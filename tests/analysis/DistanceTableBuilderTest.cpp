@@ -5,6 +5,7 @@
 #include "../scene/SceneFixture.h"
 #include "chemistry/BondManager.h"
 #include "scene/Structure.h"
+#include "scene/atoms/AtomEntity.h"
 #include "scene/atoms/AtomManager.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,42 @@ TEST_F(DistanceTableBuilderTest, PeriodicStructuresCountTheConnectivityRecords)
     EXPECT_EQ(entries[0].binCounts[160], 1.0f);
     EXPECT_EQ(entries[1].label, "Si\u00B7\u00B7\u00B7Si");
     EXPECT_EQ(entries[1].count, 0u);
+}
+
+// Two alternatives of one disordered chlorine 0.004 Å apart, as a refinement writes them, are no
+// pair of neighbours: the table counts neither their own distance nor that of another group's
+// atom with them, but keeps what an atom of no group measures to each.
+TEST_F(DistanceTableBuilderTest, AlternativesOfOneDisorderedPlaceAreNoPair)
+{
+    for (const bool periodic : {false, true}) {
+        SCOPED_TRACE(periodic ? "periodic" : "molecule");
+        scenetest::Document fresh;
+        Structure& t = fresh.add();
+        if (periodic)
+            scenetest::setCell(t, 20, 20, 20, 90, 90, 90);
+        const AtomKind kind = periodic ? AtomKind::UnitCellAtom : AtomKind::SceneAtom;
+        AtomEntity a = t.atomManager.createAtom(17, {0, 0, 0}, "CL1", kind);
+        AtomEntity b = t.atomManager.createAtom(17, {0.004, 0, 0}, "CL1'", kind);
+        AtomEntity c = t.atomManager.createAtom(17, {3.2, 0, 0}, "CL2", kind);
+        a.setDisorder("", "1");
+        b.setDisorder("", "2");
+        if (periodic) {
+            std::lock_guard hold(t.periodicConnectivity.mutex);
+            const auto id = [](const AtomEntity& e) { return static_cast<std::uint32_t>(e.entity); };
+            t.periodicConnectivity.records = {
+                {id(a), id(b), 0.004f, {0, 0, 0}, 255},
+                {id(a), id(c), 3.2f, {0, 0, 0}, 255},
+                {id(b), id(c), 3.196f, {0, 0, 0}, 255},
+            };
+        }
+        EXPECT_TRUE(buildDistanceTable(t));
+        std::vector<DistanceTableEntry> entries;
+        ASSERT_TRUE(copyDistanceTableEntries(t, entries));
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].count, 2u);
+        EXPECT_EQ(entries[0].binCounts[0], 0.0f);
+        EXPECT_EQ(entries[0].binCounts[319] + entries[0].binCounts[320], 2.0f);
+    }
 }
 
 TEST_F(DistanceTableBuilderTest, AnEditOfBondsOrAtomsMakesTheStoredTableStale)
