@@ -100,14 +100,15 @@ TEST_F(BuildMenuChemistryProgram, GrownBariumTitanateGetsItsTitaniumOctahedron)
         photograph(grown);
         menuItem(g, kAddPolyhedra);
         restPointer(g);
-        pause(4);
+        waitForLog("Polyhedra: ", 1, 30);
+        pause(3);
         photograph(faces);
     }, found, options);
     expectCleanRun(result);
     ASSERT_TRUE(found) << "no window geometry";
 
     const std::string line = polyhedraLogLine();
-    ASSERT_NE(line.find("created"), std::string::npos) << readFile(programLogPath());
+    ASSERT_NE(line.find(" created."), std::string::npos) << readFile(programLogPath());
     const int made = std::atoi(line.substr(line.find("Polyhedra: ") + 11).c_str());
     EXPECT_GE(made, 2) << line;   // the titanium's and at least one barium's
     const QImage without = loadImage(grown), with = loadImage(faces);
@@ -187,6 +188,8 @@ SavedAtoms savedAtoms(const fs::path& file)
         return out;
     Structure& s = *document->structure;
     sortPoolsIfRequested(s);
+    for (const entt::entity e : s.entityLists.copyOf(&EntityLists::allAtoms))
+        out.labels.insert(AtomEntity(&s, e).getTag());   // takes the lock itself
     std::map<entt::entity, int> oxygensOf;
     std::shared_lock hold(s.lock);
     for (const entt::entity b : s.entityLists.allBonds) {
@@ -199,7 +202,6 @@ SavedAtoms savedAtoms(const fs::path& file)
     }
     for (const entt::entity e : s.entityLists.allAtoms) {
         const AtomEntity atom(&s, e);
-        out.labels.insert(atom.getTag());
         ++out.atoms;
         if (atom.getElement() == 26) {
             ++out.irons;

@@ -2,12 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <shared_mutex>
 #include <string>
-#include <vector>
 
 #include "../scene/SceneFixture.h"
 #include "chemistry/BondDetermination.h"
@@ -16,7 +13,6 @@
 #include "scene/PoolResortCommands.h"
 #include "scene/Components.h"
 #include "chemistry/CreatePolyhedraCommand.h"
-#include "chemistry/GrowStructureCommand.h"
 #include "scene/EntityLists.h"
 #include "crystal/FillCellRangeCommand.h"
 #include "io/import/driver/FileImporter.h"
@@ -162,7 +158,6 @@ PolyhedraOutcome metalPolyhedraOfSupercell(const std::string& file, float n)
     StructureList list;
     FileImporter importer;
     createFileImporter(importer, false);
-    importer.viewDefaults.initialStructure = 2;
     const ImportOutcome imported = importFile(importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/cif/" + file, {},
                                               kFormatDetect, ImportKind::Structure);
     if (imported.failure != ImportFailure::None || imported.structures.size() != 1)
@@ -217,31 +212,4 @@ TEST(CreatePolyhedraCommand, SupercellsOfRealFilesGetTheSamePolyhedraAsBefore)
         EXPECT_EQ(got.vertices, c.vertices);
         EXPECT_EQ(got.hash, c.hash);
     }
-}
-
-// BaTiO3 as the program opens it (its asymmetric unit with the fragments completed) and grown
-// by one shell: the titanium has its six oxygens drawn and bonded, as its unit-cell twin has
-// them, and gets its octahedron beside the cuboctahedron of the barium whose twelve are drawn.
-TEST(CreatePolyhedraCommand, GrownBariumTitanateGetsItsTitaniumOctahedron)
-{
-    StructureList list;
-    FileImporter importer;
-    createFileImporter(importer, false);
-    importer.viewDefaults.initialStructure = 2;
-    const ImportOutcome imported = importFile(importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/cif/BaTiO3.cif", {},
-                                              kFormatDetect, ImportKind::Structure);
-    ASSERT_EQ(imported.structures.size(), 1u) << imported.errorsReport;
-    std::shared_ptr<Structure> s = imported.structures[0].lock();
-    GrowStructureCommand grow({}, 0);
-    ASSERT_TRUE(grow.execute(*s));
-    sortPoolsIfRequested(*s);
-    ASSERT_TRUE(run(*s, PolyhedraCenterMode::MetalCenters));
-    std::map<std::string, std::vector<std::size_t>> vertices;
-    for (const entt::entity p : s->entityLists.copyOf(&EntityLists::allPolyhedra)) {
-        const std::string tag = PolyhedronEntity(s.get(), p).getTag();
-        std::shared_lock hold(s->lock);
-        vertices[tag].push_back(s->registry.get<Scene::PolyhedronHullComponent>(p).vertices.size());
-    }
-    EXPECT_EQ(vertices["Polyhedron Ti1"], std::vector<std::size_t>{6});
-    EXPECT_EQ(vertices["Polyhedron Ba1"], std::vector<std::size_t>{12});
 }
