@@ -110,7 +110,8 @@ TEST_F(BuildMenuChemistryProgram, GrownBariumTitanateGetsItsTitaniumOctahedron)
     const std::string line = polyhedraLogLine();
     ASSERT_NE(line.find(" created."), std::string::npos) << readFile(programLogPath());
     const int made = std::atoi(line.substr(line.find("Polyhedra: ") + 11).c_str());
-    EXPECT_GE(made, 2) << line;   // the titanium's and at least one barium's
+    // The titanium's and that of the one barium (at the origin) whose twelve oxygens are drawn.
+    EXPECT_EQ(made, 2) << line;
     const QImage without = loadImage(grown), with = loadImage(faces);
     ASSERT_FALSE(without.isNull() || with.isNull());
     const Box view = viewImageArea(without);
