@@ -7,9 +7,13 @@
 #include "scene/Structure.h"
 #include "scene/atoms/AtomEntity.h"
 #include "scene/atoms/AtomManager.h"
+#include "scene/StructureList.h"
+#include "io/import/driver/FileImporter.h"
+#include "io/import/driver/ImportDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <string>
@@ -177,6 +181,33 @@ TEST_F(DistanceTableBuilderTest, AlternativesOfOneDisorderedPlaceAreNoPair)
         EXPECT_EQ(entries[0].binCounts[0], 0.0f);
         EXPECT_EQ(entries[0].binCounts[319] + entries[0].binCounts[320], 2.0f);
     }
+}
+
+// The iron(III) perchlorate refinement splits each perchlorate over two parts (CL1 and CL1'
+// 0.004 Å apart, with their oxygens): its Cl···Cl distances are those between the perchlorates
+// of different places, above 4 Å, none between the alternatives of one place.
+TEST(DistanceTableOfARefinement, DisorderAlternativesGiveNoShortDistances)
+{
+    StructureList list;
+    FileImporter importer;
+    createFileImporter(importer, false);
+    const ImportOutcome imported = importFile(importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/real/shelx/2240189.res",
+                                              {}, 0, ImportKind::Structure);
+    ASSERT_FALSE(imported.structures.empty()) << imported.errorsReport;
+    std::shared_ptr<Structure> s = imported.structures[0].lock();
+    ASSERT_TRUE(buildDistanceTable(*s));
+    std::vector<DistanceTableEntry> entries;
+    ASSERT_TRUE(copyDistanceTableEntries(*s, entries));
+    const auto entry = [&](const char* label) {
+        const auto found = std::find_if(entries.begin(), entries.end(), [&](const DistanceTableEntry& e) { return e.label == label; });
+        return found == entries.end() ? nullptr : &*found;
+    };
+    const DistanceTableEntry* chlorines = entry("Cl\u00B7\u00B7\u00B7Cl");
+    ASSERT_NE(chlorines, nullptr);
+    EXPECT_GT(chlorines->minimum, 4.0f);
+    const DistanceTableEntry* oxygens = entry("O\u00B7\u00B7\u00B7O");
+    ASSERT_NE(oxygens, nullptr);
+    EXPECT_GT(oxygens->minimum, 1.0f);   // O2 and O2' lie 0.5 Å apart; an ordered O···O is above 2 Å
 }
 
 TEST_F(DistanceTableBuilderTest, AnEditOfBondsOrAtomsMakesTheStoredTableStale)
