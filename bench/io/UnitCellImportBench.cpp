@@ -66,6 +66,16 @@ BENCHMARK_CAPTURE(BM_ReadAndExpand, biachellaite, "9014915_biachellaite_P3.cif")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// A small molecular crystal (paracetamol, P 21/c, 104 unit-cell atoms): parallel sections of a
+// few hundred microseconds each, where starting threads would cost more than the work; on 1, 8
+// and 15 threads.
+BENCHMARK_CAPTURE(BM_ReadAndExpand, paracetamol, "paracetamol.cif")
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // 10,648 sites in P 1 (a 22³ grid of carbon at 1.5 Å): the expansion adds nothing but every site's
 // own connectivity and hybridization, which is what a large model or a snapshot costs.
 void BM_ReadAndExpandGrid(benchmark::State& state)

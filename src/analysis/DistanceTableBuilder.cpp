@@ -2,6 +2,7 @@
 #include "analysis/DistanceTableBuilder.h"
 
 #include "chemistry/BondRule.h"                 // elementBondTable, electronegativityTable
+#include "chemistry/DisorderKeys.h"             // DisorderKeys, areDisorderAlternatives
 #include "scene/Components.h"                   // Scene::AtomComponent, Scene::CoordinateComponent
 #include "scene/Structure.h"                    // Structure
 #include "scene/atoms/AtomComponents.h"         // Scene::AtomDataComponent
@@ -13,6 +14,7 @@
 #include <algorithm>       // std::sort
 #include <cmath>           // std::fma, std::sqrt
 #include <mutex>           // std::lock_guard, std::unique_lock
+#include <span>            // the atoms whose disorder is read
 #include <shared_mutex>    // std::shared_lock
 #include <unordered_map>   // the pair map
 
@@ -101,6 +103,30 @@ std::uint8_t elementOf(const entt::registry& registry, entt::entity e)
     return data ? data->element : 0;
 }
 
+// The disorder key of each record atom, by entity id: alternatives of one disordered place are
+// not each other's neighbours there (as in the bonding), so their pair is no distance.
+std::unordered_map<std::uint32_t, std::uint64_t> disorderKeysOfRecords(const Structure& structure,
+                                                                       const std::vector<PeriodicBondRecord>& records)
+{
+    std::vector<std::uint32_t> ids;
+    ids.reserve(2 * records.size());
+    for (const PeriodicBondRecord& record : records) {
+        ids.push_back(record.atom);
+        ids.push_back(record.partner);
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::erase_if(ids, [&](std::uint32_t id) { return !structure.registry.valid(entt::entity{id}); });
+    const DisorderKeys keys(structure, std::span<const std::uint32_t>(ids));
+    std::unordered_map<std::uint32_t, std::uint64_t> byId;
+    if (keys.empty())
+        return byId;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (keys[i] != 0)
+            byId.emplace(ids[i], keys[i]);
+    return byId;
+}
+
 void periodicPass(const Structure& structure, PairMap& map, float thrCov)
 {
     std::vector<PeriodicBondRecord> records;
@@ -109,8 +135,15 @@ void periodicPass(const Structure& structure, PairMap& map, float thrCov)
         records = structure.periodicConnectivity.records;
     }
     std::shared_lock hold(structure.lock);
+    const std::unordered_map<std::uint32_t, std::uint64_t> disorder = disorderKeysOfRecords(structure, records);
+    const auto keyOf = [&](std::uint32_t id) {
+        const auto found = disorder.find(id);
+        return found == disorder.end() ? std::uint64_t{0} : found->second;
+    };
     for (const PeriodicBondRecord& record : records) {
         if (!(record.distance <= 5.0f))
+            continue;
+        if (!disorder.empty() && areDisorderAlternatives(keyOf(record.atom), keyOf(record.partner)))
             continue;
         const std::uint8_t e1 = elementOf(structure.registry, static_cast<entt::entity>(record.atom));
         const std::uint8_t e2 = elementOf(structure.registry, static_cast<entt::entity>(record.partner));
@@ -125,19 +158,25 @@ void nonPeriodicPass(const Structure& structure, PairMap& map, float thrCov)
         std::uint8_t element;
     };
     std::vector<Gathered> atoms;
+    DisorderKeys disorder;
     {
         std::shared_lock hold(structure.lock);
         auto view = structure.registry.view<const Scene::AtomComponent, const Scene::CoordinateComponent,
                                             const Scene::AtomDataComponent>();
+        std::vector<entt::entity> gathered;
         for (const entt::entity e : view) {
             const auto& c = structure.registry.get<Scene::CoordinateComponent>(e);
             const auto& data = structure.registry.get<Scene::AtomDataComponent>(e);
             atoms.push_back({static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z), data.element});
+            gathered.push_back(e);
         }
+        disorder = DisorderKeys(structure, std::span<const entt::entity>(gathered));
     }
     for (std::size_t i = 0; i < atoms.size(); ++i) {
         for (std::size_t j = i + 1; j < atoms.size(); ++j) {
             DistanceTableEntry& entry = entryFor(map, atoms[i].element, atoms[j].element, thrCov);
+            if (areDisorderAlternatives(disorder[i], disorder[j]))
+                continue;
             const float dx = atoms[j].x - atoms[i].x;
             const float dy = atoms[j].y - atoms[i].y;
             const float dz = atoms[j].z - atoms[i].z;

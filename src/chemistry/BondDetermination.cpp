@@ -10,7 +10,6 @@
 #include <algorithm>      // std::sort, std::unique, std::min, std::upper_bound
 #include <atomic>         // the thread-count override, std::atomic_ref
 #include <cmath>          // std::sqrt, std::ceil, std::fma, std::isfinite
-#include <future>         // std::async
 #include <limits>         // unbounded cutoffs
 #include <memory>         // std::make_unique_for_overwrite
 #include <thread>         // hardware_concurrency
@@ -24,6 +23,7 @@
 #include "chemistry/BondManager.h"           // createBonds
 #include "chemistry/MoleculeList.h"          // detectMolecules
 #include "chemistry/ParallelRanges.h"        // parallelForRanges, parallelForChunks
+#include "chemistry/WorkerPool.h"            // runOnWorkers
 #include "chemistry/PeriodicConnectivity.h"  // buildPeriodicConnectivity
 #include "scene/PoolResortCommands.h"        // sortPoolsIfRequested
 #include "scene/atoms/AtomEntity.h"          // positions and elements
@@ -620,18 +620,13 @@ BondCandidateList searchBondCandidates(std::span<const std::uint32_t> atoms,
     const SearchRun run{input, &grid};
 
     std::vector<std::vector<BondCandidate>> outputs(plan.tasks);
-    std::vector<std::future<void>> tasks;
-    tasks.reserve(plan.tasks);
-    for (unsigned t = 0; t < plan.tasks; ++t) {
+    runOnWorkers(plan.tasks, [&run, &input, &outputs](std::size_t t) {
         outputs[t].reserve(2097152);
-        tasks.push_back(std::async(std::launch::async, [&run, &input, &outputs, t] {
-            currentRun = &run;
-            findBondCandidates(input, outputs[t]);
-            currentRun = nullptr;
-        }));
-    }
-    for (std::future<void>& task : tasks)
-        task.wait();
+        const SearchRun* const outer = currentRun;   // a section nested in another run's part
+        currentRun = &run;
+        findBondCandidates(input, outputs[t]);
+        currentRun = outer;
+    });
     BondCandidateList merged = bucketSortCandidates(outputs, bondWorkerThreads());
     const BondBoundCounts counts =
         boundBondPartners(atoms, positions, disordered ? disorder : std::span<const std::uint64_t>(), overBound, received,

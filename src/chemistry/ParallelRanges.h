@@ -1,13 +1,15 @@
-// Splitting an index range over worker threads for the bonding code: each part runs on its own
-// thread (asynchronous launch), the calling thread waits for all of them. Parts are contiguous
-// and in index order, so per-part outputs concatenated in part order keep the serial order.
+// Splitting an index range over worker threads for the bonding code: the parts run on the pool's
+// workers and the calling thread (WorkerPool.h), which returns once all are done. Parts are
+// contiguous and in index order, so per-part outputs concatenated in part order keep the serial
+// order whichever thread ran them.
 #pragma once
 
 #include <algorithm>  // std::min, std::max
 #include <atomic>     // the next chunk
 #include <cstddef>    // std::size_t
-#include <future>     // std::async
-#include <vector>     // parts, futures
+#include <vector>     // parts
+
+#include "chemistry/WorkerPool.h"   // runOnWorkers
 
 struct IndexRange {
     std::size_t first = 0;
@@ -37,12 +39,7 @@ void runIndexRanges(const std::vector<IndexRange>& ranges, Body&& body)
         body(std::size_t{0}, ranges[0].first, ranges[0].end);
         return;
     }
-    std::vector<std::future<void>> tasks;
-    tasks.reserve(ranges.size());
-    for (std::size_t k = 0; k < ranges.size(); ++k)
-        tasks.push_back(std::async(std::launch::async, [&body, &ranges, k] { body(k, ranges[k].first, ranges[k].end); }));
-    for (std::future<void>& task : tasks)
-        task.wait();
+    runOnWorkers(ranges.size(), [&body, &ranges](std::size_t k) { body(k, ranges[k].first, ranges[k].end); });
 }
 
 // The two together: body(part, first, end) over [0, count).

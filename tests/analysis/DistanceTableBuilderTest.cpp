@@ -5,10 +5,15 @@
 #include "../scene/SceneFixture.h"
 #include "chemistry/BondManager.h"
 #include "scene/Structure.h"
+#include "scene/atoms/AtomEntity.h"
 #include "scene/atoms/AtomManager.h"
+#include "scene/StructureList.h"
+#include "io/import/driver/FileImporter.h"
+#include "io/import/driver/ImportDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <string>
@@ -140,6 +145,69 @@ TEST_F(DistanceTableBuilderTest, PeriodicStructuresCountTheConnectivityRecords)
     EXPECT_EQ(entries[0].binCounts[160], 1.0f);
     EXPECT_EQ(entries[1].label, "Si\u00B7\u00B7\u00B7Si");
     EXPECT_EQ(entries[1].count, 0u);
+}
+
+// Two alternatives of one disordered chlorine 0.004 Å apart, as a refinement writes them, are no
+// pair of neighbours: the table counts neither their own distance nor that of another group's
+// atom with them, but keeps what an atom of no group measures to each.
+TEST_F(DistanceTableBuilderTest, AlternativesOfOneDisorderedPlaceAreNoPair)
+{
+    for (const bool periodic : {false, true}) {
+        SCOPED_TRACE(periodic ? "periodic" : "molecule");
+        scenetest::Document fresh;
+        Structure& t = fresh.add();
+        if (periodic)
+            scenetest::setCell(t, 20, 20, 20, 90, 90, 90);
+        const AtomKind kind = periodic ? AtomKind::UnitCellAtom : AtomKind::SceneAtom;
+        AtomEntity a = t.atomManager.createAtom(17, {0, 0, 0}, "CL1", kind);
+        AtomEntity b = t.atomManager.createAtom(17, {0.004, 0, 0}, "CL1'", kind);
+        AtomEntity c = t.atomManager.createAtom(17, {3.2, 0, 0}, "CL2", kind);
+        a.setDisorder("", "1");
+        b.setDisorder("", "2");
+        if (periodic) {
+            std::lock_guard hold(t.periodicConnectivity.mutex);
+            const auto id = [](const AtomEntity& e) { return static_cast<std::uint32_t>(e.entity); };
+            t.periodicConnectivity.records = {
+                {id(a), id(b), 0.004f, {0, 0, 0}, 255},
+                {id(a), id(c), 3.2f, {0, 0, 0}, 255},
+                {id(b), id(c), 3.196f, {0, 0, 0}, 255},
+            };
+        }
+        EXPECT_TRUE(buildDistanceTable(t));
+        std::vector<DistanceTableEntry> entries;
+        ASSERT_TRUE(copyDistanceTableEntries(t, entries));
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].count, 2u);
+        EXPECT_EQ(entries[0].binCounts[0], 0.0f);
+        EXPECT_EQ(entries[0].binCounts[319] + entries[0].binCounts[320], 2.0f);
+    }
+}
+
+// The iron(III) perchlorate refinement splits each perchlorate over two parts (CL1 and CL1'
+// 0.004 Å apart, with their oxygens): its Cl···Cl distances are those between the perchlorates
+// of different places, above 4 Å, none between the alternatives of one place.
+TEST(DistanceTableOfARefinement, DisorderAlternativesGiveNoShortDistances)
+{
+    StructureList list;
+    FileImporter importer;
+    createFileImporter(importer, false);
+    const ImportOutcome imported = importFile(importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/real/shelx/2240189.res",
+                                              {}, 0, ImportKind::Structure);
+    ASSERT_FALSE(imported.structures.empty()) << imported.errorsReport;
+    std::shared_ptr<Structure> s = imported.structures[0].lock();
+    ASSERT_TRUE(buildDistanceTable(*s));
+    std::vector<DistanceTableEntry> entries;
+    ASSERT_TRUE(copyDistanceTableEntries(*s, entries));
+    const auto entry = [&](const char* label) {
+        const auto found = std::find_if(entries.begin(), entries.end(), [&](const DistanceTableEntry& e) { return e.label == label; });
+        return found == entries.end() ? nullptr : &*found;
+    };
+    const DistanceTableEntry* chlorines = entry("Cl\u00B7\u00B7\u00B7Cl");
+    ASSERT_NE(chlorines, nullptr);
+    EXPECT_GT(chlorines->minimum, 4.0f);
+    const DistanceTableEntry* oxygens = entry("O\u00B7\u00B7\u00B7O");
+    ASSERT_NE(oxygens, nullptr);
+    EXPECT_GT(oxygens->minimum, 1.0f);   // O2 and O2' lie 0.5 Å apart; an ordered O···O is above 2 Å
 }
 
 TEST_F(DistanceTableBuilderTest, AnEditOfBondsOrAtomsMakesTheStoredTableStale)

@@ -274,7 +274,7 @@ TEST_F(StructureViewProgram, AMoleculeGetsTheNoPolyhedraNoticeAndClosingADocumen
     const QRect noticeBox(view.left + view.width() / 2 - 80, view.top + view.height() * 80 / 100, 160,
                           view.height() * 15 / 100);
     EXPECT_GT(changedPixels(d, c, noticeBox).size(), 3000u) << "no notice over the view";
-    EXPECT_EQ(readFile(programLogPath()).find("Polyhedra: "), std::string::npos);
+    EXPECT_NE(readFile(programLogPath()).find("Polyhedra: none created."), std::string::npos);
 }
 
 TEST_F(StructureViewProgram, ARockSaltSupercellGetsItsThirteenOctahedra)

@@ -10,6 +10,16 @@
 #include "chemistry/PeriodicConnectivity.h"
 #include "crystal/FillCellRangeCommand.h"
 #include "chemistry/ExpandAsymmetricUnitCommand.h"
+#include "chemistry/CreatePolyhedraCommand.h"
+#include "io/import/driver/FileImporter.h"
+#include "io/import/driver/ImportDriver.h"
+#include "scene/StructureList.h"
+#include "scene/polyhedra/PolyhedronEntity.h"
+
+#include <map>
+#include <shared_mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -159,3 +169,31 @@ TEST(GrowStructure, StartModesAndNonBonds)
 }
 
 }  // namespace
+
+// BaTiO3 as the program opens it (its asymmetric unit with the fragments completed) and grown
+// by one shell: the titanium has its six oxygens drawn and bonded, as its unit-cell twin has
+// them, and gets its octahedron beside the cuboctahedron of the barium whose twelve are drawn.
+TEST(GrowStructure, GrownBariumTitanateGivesItsTitaniumAnOctahedron)
+{
+    StructureList list;
+    FileImporter importer;
+    createFileImporter(importer, false);
+    importer.viewDefaults.initialStructure = 2;
+    const ImportOutcome imported = importFile(importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/cif/BaTiO3.cif", {},
+                                              kFormatDetect, ImportKind::Structure);
+    ASSERT_EQ(imported.structures.size(), 1u) << imported.errorsReport;
+    std::shared_ptr<Structure> s = imported.structures[0].lock();
+    GrowStructureCommand grow({}, 0);
+    ASSERT_TRUE(grow.execute(*s));
+    sortPoolsIfRequested(*s);
+    CreatePolyhedraCommand polyhedra(PolyhedraCenterMode::MetalCenters, entt::null);
+    ASSERT_TRUE(polyhedra.execute(*s));
+    std::map<std::string, std::vector<std::size_t>> vertices;
+    for (const entt::entity p : s->entityLists.copyOf(&EntityLists::allPolyhedra)) {
+        const std::string tag = PolyhedronEntity(s.get(), p).getTag();
+        std::shared_lock hold(s->lock);
+        vertices[tag].push_back(s->registry.get<Scene::PolyhedronHullComponent>(p).vertices.size());
+    }
+    EXPECT_EQ(vertices["Polyhedron Ti1"], std::vector<std::size_t>{6});
+    EXPECT_EQ(vertices["Polyhedron Ba1"], std::vector<std::size_t>{12});
+}

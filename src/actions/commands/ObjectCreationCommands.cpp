@@ -137,6 +137,7 @@ void createPolyhedra(ActionContext& context, const CreatePolyhedraEvent& event, 
         postUndoStep(context.dispatcher, event.structure, SnapshotKind::WholeStructure);
         postNotification(context.dispatcher, event.structure, "Polyhedra Created");
     } else {
+        logInfo(LogCategory::App, "Polyhedra: none created.");
         postNotification(context.dispatcher, event.structure, "No Polyhedra Created");
     }
 }

@@ -369,6 +369,8 @@ bool ShelxReader::parseAtom(Structure& structure, ShelxParseState& state, std::s
     if (qPeak && n >= 8)
         atom.setNote(toValidUtf8(fmt::format("{:s} e/A³", f[7])));  // takes the lock itself
     setFlag(5);
+    // Every atom line names its atom: the labels are those of the refinement and stay as written.
+    setFlag(ImportFlag::LabelsFinal);
     return true;
 }
 

@@ -292,4 +292,51 @@ TEST(ShelxReader, RealFiles)
     }
 }
 
+// The labels of a refinement stay as its file writes them (CL1 and its disorder alternative
+// CL1', FE1, H1B), so that sites and their images can be compared with the refinement listing:
+// the import renames none of the sites, and every unit-cell and displayed atom carries the
+// label of its site.
+TEST(ShelxReader, RealFilesKeepTheirLabelsThroughTheImport)
+{
+    for (const char* file : {"real/shelx/p21c.res", "real/shelx/2240189.res", "real/shelx/thpp.ins"}) {
+        SCOPED_TRACE(file);
+        std::vector<std::string> written;
+        {
+            ShelxRun run(readFixture(file));
+            ASSERT_TRUE(run.ok()) << run.firstError();
+            for (AtomEntity& site : run.sites())
+                written.push_back(site.getTag());
+        }
+        ASSERT_FALSE(written.empty());
+        StructureList list;
+        FileImporter importer;
+        createFileImporter(importer, false);
+        const ImportOutcome outcome =
+            importFile(importer, list, std::string(QUORVIN_TEST_DATA_DIR) + "/" + file, {}, 0, ImportKind::Structure);
+        ASSERT_FALSE(outcome.structures.empty()) << outcome.errorsReport;
+        std::shared_ptr<Structure> s = outcome.structures[0].lock();
+        sortPoolsIfRequested(*s);
+        std::vector<std::string> sites;
+        for (const entt::entity e : s->entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms))
+            sites.push_back(AtomEntity(s.get(), e).getTag());
+        EXPECT_EQ(sites, written);
+        std::size_t images = 0;
+        for (const auto list : {&EntityLists::allUnitCellAtoms, &EntityLists::visibleAtoms})
+            for (const entt::entity e : s->entityLists.copyOf(list)) {
+                const std::string tag = AtomEntity(s.get(), e).getTag();
+                EXPECT_NE(std::find(written.begin(), written.end(), tag), written.end()) << tag;
+                ++images;
+            }
+        EXPECT_GT(images, written.size());
+    }
+    // The reader's labels are the file's own spelling.
+    ShelxRun run(readFixture("real/shelx/2240189.res"));
+    ASSERT_TRUE(run.ok());
+    std::vector<std::string> tags;
+    for (AtomEntity& site : run.sites())
+        tags.push_back(site.getTag());
+    EXPECT_NE(std::find(tags.begin(), tags.end(), "CL1'"), tags.end());
+    EXPECT_NE(std::find(tags.begin(), tags.end(), "H1B"), tags.end());
+}
+
 }  // namespace
