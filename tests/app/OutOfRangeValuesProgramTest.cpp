@@ -7,13 +7,49 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using OutOfRangeValuesProgram = app_test::DrivenProgramTest;
+
+// The shown message boxes of the program (a refused file, a file read with remarks).
+std::vector<std::string> messageBoxes()
+{
+    std::vector<std::string> ids;
+    FILE* search = ::popen("xdotool search --onlyvisible --name 'Fatal Error!|Warning!' 2>/dev/null", "r");
+    if (search == nullptr)
+        return ids;
+    char line[64] = {};
+    while (std::fgets(line, sizeof line, search) != nullptr) {
+        std::string id(line);
+        while (!id.empty() && (id.back() == '\n' || id.back() == '\r'))
+            id.pop_back();
+        if (!id.empty())
+            ids.push_back(id);
+    }
+    ::pclose(search);
+    return ids;
+}
+
+// Answers each box with its default button, as a user reading them one by one would.
+void answerMessageBoxes()
+{
+    for (int round = 0; round < 6; ++round) {
+        const std::vector<std::string> boxes = messageBoxes();
+        if (boxes.empty() && round > 0)
+            return;
+        for (const std::string& id : boxes) {
+            app_test::xdotool({"windowfocus", "--sync", QString::fromStdString(id)});
+            app_test::xdotool({"key", "--window", QString::fromStdString(id), "Return"});
+        }
+        app_test::pause(1.5);
+    }
+}
 
 } // namespace
 
@@ -34,7 +70,11 @@ TEST_F(OutOfRangeValuesProgram, RefusedFilesNameTheLineAndTheRestIsShown)
     QImage picture;
     const app_test::ChildResult result = app_test::runDrivenProgram(
         {xyz.string(), poscar.string(), cif.string()}, 12,
-        [&](const app_test::Geometry&) { picture = app_test::photographAtRest(shot); }, found);
+        [&](const app_test::Geometry&) {
+            answerMessageBoxes();
+            picture = app_test::photographAtRest(shot);
+        },
+        found);
     ASSERT_TRUE(found);
     EXPECT_FALSE(result.timedOut) << result.err;
 

@@ -53,7 +53,18 @@ bool hasAtomShape(std::string_view u)
     if (!run([](char c) { return (c >= 'A' && c <= 'Z') || isDigit(c) || c == '+' || c == '-'; }) || !space())
         return false;
     const auto number = [](char c) { return isDigit(c) || c == '+' || c == '-' || c == '.'; };
-    return run(number) && space() && run(number) && space() && run(number);
+    // A number with its exponent ("1E30"): without it such a line was no atom line and its atom
+    // vanished without a word.
+    const auto field = [&] {
+        if (!run(number))
+            return false;
+        if (i + 1 < u.size() && u[i] == 'E' && number(u[i + 1])) {
+            ++i;
+            run(number);
+        }
+        return true;
+    };
+    return field() && space() && field() && space() && field();
 }
 
 // The element field of an atom line; false for any form of the table that it does not match.

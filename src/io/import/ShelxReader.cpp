@@ -85,7 +85,18 @@ struct Scan
         return i - start;
     }
     bool space() { return run([](char c) { return isCWhiteSpace(c); }) > 0; }
-    bool numberToken() { return run(isNumberTokenChar) > 0; }
+    bool numberToken()
+    {
+        if (run(isNumberTokenChar) == 0)
+            return false;
+        // An exponent ("1E30", "2.5E-3") is part of the number: without it such a line was no
+        // atom line and its atom vanished without a word.
+        if (i + 1 < u.size() && u[i] == 'E' && isNumberTokenChar(u[i + 1])) {
+            ++i;
+            run(isNumberTokenChar);
+        }
+        return true;
+    }
     // White space, number token, white space, number token, white space, one number character.
     bool coordinateTail()
     {

@@ -289,7 +289,8 @@ bool CifParseSession::applyBlockTag(std::string_view line, std::string_view uppe
                 currentBlockName()));
             return false;
         }
-        if (t.esdIndex < 3 && !isPlausibleCellLength(value)) {
+        // A length of 0 or below is a degenerate cell, named with the whole cell later.
+        if (t.esdIndex < 3 && value > 0.0 && !isPlausibleCellLength(value)) {
             std::string tag(t.tag);
             std::transform(tag.begin(), tag.end(), tag.begin(), [](char c) {
                 return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
