@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "io/import/PowderCellReader.h"
+#include "io/import/cosmos/CosmosReader.h"
 #include "io/import/ShelxReader.h"
 #include "io/import/TurbomoleReader.h"
 #include "io/import/volumetric/CubeFile.h"
@@ -179,4 +180,14 @@ TEST(OutOfRangeValues, TurbomolePowderCellAndCubeFiles)
         EXPECT_EQ(outcome.status, CubeParseStatus::Failed) << c.text;
         EXPECT_EQ(outcome.error, c.error) << c.text;
     }
+}
+
+TEST(OutOfRangeValues, CosmosRefusesTheCellAndTheAtom)
+{
+    expectRefused<CosmosReader>({
+        {"$COO003\ncell 5.64 1e30 5.64 90 90 90\nATOMS 1\nNa1 11 0 0 0\n",
+         "CELL: the cell length b \"1e30\" is out of range " + kCellRule},
+        {"$COO003\ncell 5.64 5.64 5.64 90 90 90\nATOMS 1\nNa1 11 0 10000000 0\n",
+         "Atom 'Na1': the y-coordinate \"10000000\" is out of range " + kFractionalRule},
+    });
 }
