@@ -2,6 +2,7 @@
 // each names where the value stands, so that the user can find it in the file.
 #pragma once
 
+#include <cstddef>      // line numbers
 #include <string>       // messages
 #include <string_view>  // pieces
 
