@@ -19,6 +19,7 @@
 #include "render_text/FontCache.h"           // FontCache, the discovered label fonts
 #include "render_text/TextLayer.h"           // attachTextLayer
 #include "settings/RendererSettings.h"       // saveRendererSettings
+#include "settings/SettingsSaving.h"         // saveSettingsIfChanged
 #include "settings/SettingsStore.h"          // settings, getRequiredBool
 #include "settings/toml/TomlSection.h"            // installPresetFiles
 #include "ui/core/ProgressPopup.h"                 // makeProgressPopup, findProgressPopup
@@ -436,14 +437,20 @@ QWindow* Application::mainWindow()
 
 void Application::deliverQueuedEvents()
 {
-    std::lock_guard lock(dispatcherMutex);
-    if (dispatcher.size() == 0)
-        return;
-    dispatcher.update();
-    // A listener changes what the windows show, and may run longer than the frames its input
-    // brought (a fill, an image written to a file): the frames that show its result are asked
-    // for from its end.
-    Tolmerand::UI::redrawAt(Tolmerand::UI::RedrawClock::now());
+    {
+        std::lock_guard lock(dispatcherMutex);
+        if (dispatcher.size() > 0) {
+            dispatcher.update();
+            // A listener changes what the windows show, and may run longer than the frames its
+            // input brought (a fill, an image written to a file): the frames that show its result
+            // are asked for from its end.
+            Tolmerand::UI::redrawAt(Tolmerand::UI::RedrawClock::now());
+        }
+    }
+    // What the frame changed in the settings reaches the disk now; a change that must wait for
+    // its turn asks for the frame that writes it.
+    if (saveSettingsIfChanged())
+        Tolmerand::UI::redrawAt(Tolmerand::UI::RedrawClock::now() + std::chrono::seconds(1));
 }
 
 void Application::createInputActions()

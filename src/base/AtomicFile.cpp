@@ -9,13 +9,17 @@
 #include <cerrno>        // errno
 #include <csignal>       // sigaction, SIGXFSZ
 #include <cstdlib>       // mkostemp
+#include <algorithm>     // std::all_of
 #include <cstring>       // std::strncmp
+#include <ctime>         // clock_gettime: when this save began
 #include <filesystem>    // create_directories, path pieces
 #include <fstream>       // /proc/self/status
 #include <system_error>  // the system's error texts
 #include <vector>        // the link text
 
+#include <dirent.h>      // the folder's entries: stale temporaries
 #include <fcntl.h>       // open, O_CLOEXEC
+#include <sys/file.h>    // flock: a temporary still being written
 #include <sys/stat.h>    // lstat, fchmod
 #include <unistd.h>      // write, fsync, close, readlink, rename, unlink
 
@@ -115,6 +119,49 @@ void syncFolder(const std::string& folder)
     ::close(fd);
 }
 
+// Whether `entry` is a name mkostemp made from `prefix` (".NAME."): the prefix and then exactly six
+// letters or digits, nothing else.
+bool isTemporaryName(std::string_view entry, std::string_view prefix)
+{
+    if (entry.size() != prefix.size() + 6 || entry.substr(0, prefix.size()) != prefix)
+        return false;
+    return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// Removes this program's temporaries of one file name that a killed save left behind. Only an
+// entry of exactly the temporary's pattern, a regular file of this user, last changed before
+// `started` (by a margin) and locked by no live writer is removed: a writer holds a lock on its temporary
+// until the rename, and the kernel drops the lock of a process that died. Anything else stays.
+void removeStaleTemporaries(const std::string& folder, const std::string& prefix, const struct timespec& started)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    const int folderFd = ::dirfd(dir);
+    // Two seconds before this save's start: a writer that has just made its temporary and not yet
+    // locked it is never taken for a dead one.
+    const auto beforeStart = [&started](const struct stat& st) { return st.st_mtim.tv_sec + 2 < started.tv_sec; };
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTemporaryName(entry->d_name, prefix))
+            continue;
+        struct stat st {};
+        // Looked at before it is opened, so that no link, device or pipe is ever opened.
+        if (::fstatat(folderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
+            || st.st_uid != ::geteuid() || !beforeStart(st))
+            continue;
+        const int fd = ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && beforeStart(st);
+        if (same && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            (void)::unlinkat(folderFd, entry->d_name, 0);
+        ::close(fd);   // drops the lock
+    }
+    ::closedir(dir);
+}
+
 } // namespace
 
 std::string FileWriteResult::message() const
@@ -130,6 +177,8 @@ FileWriteResult writeFileAtomically(const std::string& path, std::string_view by
 {
     if (path.empty())
         return failure(path, ENOENT);
+    struct timespec started {};
+    ::clock_gettime(CLOCK_REALTIME, &started);
     std::string target;
     int error = 0;
     if (!resolveLinks(path, target, error))
@@ -158,10 +207,17 @@ FileWriteResult writeFileAtomically(const std::string& path, std::string_view by
     std::string name = targetPath.filename().string();
     if (name.size() > kMaxNameInTemporary)
         name.resize(kMaxNameInTemporary);
+    // A save killed before its rename left its temporary; this save removes it, first, so that
+    // its room on the disk is free for the new one.
+    removeStaleTemporaries(folder, "." + name + ".", started);
     std::string temporary = (fs::path(folder) / ("." + name + ".XXXXXX")).string();
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return failure(path, errno);
+    // The mark of a write in progress, held until the rename (or the process's death): the
+    // duplicate keeps the lock past the checked close of `fd`.
+    (void)::flock(fd, LOCK_EX);
+    const int lockHolder = ::dup(fd);
 
     bool written = true;
     if (exists) {
@@ -188,10 +244,12 @@ FileWriteResult writeFileAtomically(const std::string& path, std::string_view by
         error = errno;
         written = false;
     }
-    if (!written) {
+    if (!written)
         ::unlink(temporary.c_str());
+    if (lockHolder >= 0)
+        ::close(lockHolder);
+    if (!written)
         return failure(path, error);
-    }
     syncFolder(folder);
     FileWriteResult result;
     result.ok = true;

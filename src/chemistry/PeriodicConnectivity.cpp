@@ -668,6 +668,17 @@ void recordEntityIds(const CellAtoms& cell, std::vector<PeriodicBondRecord>& rec
     }
 }
 
+// Whether `atoms` in the structure's cell are more than kMaxAtomsPerCubicAngstrom allows: then
+// noted as an overcrowded cell, with its volume.
+bool noteIfOvercrowded(Structure& structure, std::size_t atoms)
+{
+    const double volume = std::fabs(determinant3d(getUnitCellContext(structure)->cellMatrices.orthogonalisation));
+    if (static_cast<double>(atoms) <= kMaxAtomsPerCubicAngstrom * volume)
+        return false;
+    structure.bondManager->noteOvercrowdedCell(atoms, volume);
+    return true;
+}
+
 }  // namespace
 
 void buildPeriodicConnectivity(PeriodicConnectivity& table, const Scene::BondDeterminationSettings& settings)
@@ -676,13 +687,19 @@ void buildPeriodicConnectivity(PeriodicConnectivity& table, const Scene::BondDet
     table.records.clear();
     Structure& structure = *table.owner;
     CellAtoms cell;
-    if (!gatherCellAtoms(structure, cell))
+    if (!gatherCellAtoms(structure, cell)) {
+        // More atoms than the table takes: no search, but a cell far too small for them is said as
+        // for a smaller count.
+        if (isValidPeriodicCell(structure)) {
+            const std::size_t atoms = structure.entityLists.copyOf(&EntityLists::allUnitCellAtoms).size();
+            if (atoms > kMaxPeriodicConnectivityAtoms)
+                (void)noteIfOvercrowded(structure, atoms);
+        }
         return;
+    }
     std::vector<PeriodicBondRecord>& records = table.records;
     // A cell far too small for its atoms: every atom would be over the contact bound.
-    const double volume = std::fabs(determinant3d(cell.cell->cellMatrices.orthogonalisation));
-    if (!(static_cast<double>(cell.atoms.size()) <= kMaxAtomsPerCubicAngstrom * volume)) {
-        structure.bondManager->noteOvercrowdedCell(cell.atoms.size(), volume);
+    if (noteIfOvercrowded(structure, cell.atoms.size())) {
         structure.bondManager->noteImplausibleAtoms(cell.atoms.size());
         return;
     }

@@ -20,6 +20,8 @@
 #include "settings/toml/Toml.h"       // toml::parse, toml::table
 
 #include <algorithm>
+#include <atomic>   // the noted change
+#include <chrono>   // at most one write a second
 #include <mutex>
 #include <cmath>
 
@@ -162,10 +164,10 @@ bool RendererFeatureSet::hasFeature(RendererFeature id) const
 void RendererFeatureSet::setFeature(RendererFeature id, bool on)
 {
     std::lock_guard lock(*featureMutex);
-    if (on)
-        features.insert(static_cast<std::uint8_t>(id));
-    else
-        features.erase(static_cast<std::uint8_t>(id));
+    const bool changed = on ? features.insert(static_cast<std::uint8_t>(id)).second
+                            : features.erase(static_cast<std::uint8_t>(id)) > 0;
+    if (changed)
+        noteSettingsChanged();
 }
 
 void applySsaoQuality(RendererSettings& r, int quality)
@@ -278,10 +280,60 @@ void saveRendererSettings()
     saveBvsParametersAtShutdown(bvsParameterRegistry());
 }
 
+namespace {
+
+std::atomic<bool> gSettingsChanged{false};
+thread_local bool tSavingSettings = false;   // the save's own writes note no change
+std::mutex gSaveStateMutex;                  // guards the two below
+std::chrono::steady_clock::time_point gLastSave{};
+bool gFailureTold = false;
+
+FileWriteResult writeSettings()
+{
+    gSettingsChanged.store(false);   // a change made while this write runs is noted again
+    tSavingSettings = true;
+    saveRendererSettings();
+    FileWriteResult written = settings().syncSettingsFile();
+    tSavingSettings = false;
+    return written;
+}
+
+void reportSettingsWrite(const FileWriteResult& written, bool always)
+{
+    std::lock_guard hold(gSaveStateMutex);
+    gLastSave = std::chrono::steady_clock::now();
+    if (written) {
+        gFailureTold = false;
+        return;
+    }
+    if (always || !gFailureTold)
+        reportWriteFailure(written, "Settings could not be saved.", true, 8000);
+    gFailureTold = true;
+}
+
+} // namespace
+
+void noteSettingsChanged()
+{
+    if (!tSavingSettings)
+        gSettingsChanged.store(true);
+}
+
 void saveSettingsNow()
 {
-    saveRendererSettings();
-    const FileWriteResult written = settings().syncSettingsFile();
-    if (!written)
-        reportWriteFailure(written, "Settings could not be saved.", true, 8000);
+    reportSettingsWrite(writeSettings(), true);
+}
+
+bool saveSettingsIfChanged()
+{
+    if (!gSettingsChanged.load())
+        return false;
+    {
+        std::lock_guard hold(gSaveStateMutex);
+        if (gLastSave != std::chrono::steady_clock::time_point{}
+            && std::chrono::steady_clock::now() - gLastSave < std::chrono::seconds(1))
+            return true;
+    }
+    reportSettingsWrite(writeSettings(), false);
+    return false;
 }

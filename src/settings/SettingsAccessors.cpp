@@ -3,6 +3,7 @@
 #include "settings/SettingsAccessors.h"
 
 #include "base/Logging.h"          // logWarning
+#include "settings/SettingsSaving.h"  // noteSettingsChanged
 #include "settings/SettingsStore.h"  // SettingsStore, settings
 
 #include <QColor>
@@ -41,7 +42,13 @@ QVariant readValue(SettingsStore& store, std::string_view group, std::string_vie
 void writeValue(SettingsStore& store, std::string_view group, std::string_view key, const QVariant& value)
 {
     std::lock_guard lock(settingsFileMutex());
-    store.settingsFile().setValue(keyPath(group, key), value);
+    QSettings& file = store.settingsFile();
+    const QString path = keyPath(group, key);
+    // The file keeps no types: a value equal to the stored one as text changes nothing.
+    if (file.contains(path) && file.value(path).toString() == value.toString())
+        return;
+    file.setValue(path, value);
+    noteSettingsChanged();
 }
 
 QColor readColor(SettingsStore& store, std::string_view group, std::string_view key)
@@ -213,5 +220,12 @@ std::vector<std::string> settingGroupKeys(SettingsStore& store, std::string_view
 void removeSettingGroup(SettingsStore& store, std::string_view group)
 {
     std::lock_guard lock(settingsFileMutex());
-    store.settingsFile().remove(fromUtf8(group));
+    QSettings& file = store.settingsFile();
+    file.beginGroup(fromUtf8(group));
+    const bool any = !file.childKeys().isEmpty();
+    file.endGroup();
+    if (!any)
+        return;
+    file.remove(fromUtf8(group));
+    noteSettingsChanged();
 }

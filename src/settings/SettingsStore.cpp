@@ -4,6 +4,7 @@
 #include "base/Logging.h" // logWarning
 #include "base/Notifications.h"   // addNotification (an unreadable settings file)
 #include "settings/SettingsAccessors.h" // settingsFileMutex
+#include "settings/SettingsSaving.h"    // noteSettingsChanged
 
 #include <QFile>
 #include <QFileDevice>
@@ -235,6 +236,12 @@ std::string keepUnreadableSettingsFile(const std::string& path)
     if (in.bad() || isReadableSettingsText(text))
         return {};
     in.close();
+    return moveFileToBackup(path);
+}
+
+std::string moveFileToBackup(const std::string& path)
+{
+    std::error_code ec;
     for (int n = 1; n < 1000; ++n) {
         const std::string backup = n == 1 ? path + ".bak" : fmt::format("{:s}.bak.{:d}", path, n);
         if (std::filesystem::exists(backup, ec) || ec)
@@ -245,9 +252,11 @@ std::string keepUnreadableSettingsFile(const std::string& path)
     return {};
 }
 
-std::string keepUnreadableFileAndTell(const std::string& path, std::string_view kind, std::string_view consequence)
+namespace {
+
+std::string tellKeptFile(const std::string& path, const std::string& backup, std::string_view kind,
+                         std::string_view consequence)
 {
-    const std::string backup = keepUnreadableSettingsFile(path);
     if (backup.empty())
         return backup;
     const std::string text = fmt::format("The {:s} \"{:s}\" could not be read and was kept as \"{:s}\". {:s}", kind,
@@ -260,6 +269,21 @@ std::string keepUnreadableFileAndTell(const std::string& path, std::string_view 
     toast.flags = kToastSticky;
     addNotification(std::move(toast));
     return backup;
+}
+
+} // namespace
+
+std::string keepUnreadableFileAndTell(const std::string& path, std::string_view kind, std::string_view consequence)
+{
+    return tellKeptFile(path, keepUnreadableSettingsFile(path), kind, consequence);
+}
+
+std::string keepDamagedFileAndTell(const std::string& path, std::string_view kind, std::string_view consequence)
+{
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+        return {};
+    return tellKeptFile(path, moveFileToBackup(path), kind, consequence);
 }
 
 std::unique_ptr<QSettings> openSettingsFile(const std::string& path)
@@ -345,7 +369,10 @@ CVarResult SettingsStore::setCVar(std::string_view name, const CVarValue& candid
         CVarValue copy = candidate;
         if (def.validator && !def.validator(copy))
             return CVarResult::Rejected;
-        values_[it->first].assign(copy);
+        CVarValue& value = values_[it->first];
+        if (!(value == copy))
+            noteSettingsChanged();
+        value.assign(copy);
         onChange = def.onChange;
         if (onChange)
             stored = copy;

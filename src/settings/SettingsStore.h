@@ -114,6 +114,12 @@ std::string keepUnreadableSettingsFile(const std::string& path);
 // "PATH" could not be read and was kept as "BACKUP". CONSEQUENCE" in the log and as a sticky toast
 // titled "Settings". Answers the backup's name (empty: nothing was moved).
 std::string keepUnreadableFileAndTell(const std::string& path, std::string_view kind, std::string_view consequence);
+// Renames the file at `path` to a free backup name beside it (as keepUnreadableSettingsFile does)
+// and answers that name; empty when it could not be moved.
+std::string moveFileToBackup(const std::string& path);
+// The same telling for a file read but found damaged (a layout that cannot be used): the regular
+// file at `path` is moved to its backup name whatever its text, and the user told as above.
+std::string keepDamagedFileAndTell(const std::string& path, std::string_view kind, std::string_view consequence);
 
 // Warnings in "Quorvin.APP" after a nonzero result.
 void warnCouldNotSetCVar(std::string_view name);

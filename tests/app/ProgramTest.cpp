@@ -370,6 +370,41 @@ TEST(Program, ADamagedLayoutFileIsKept)
     fs::remove(userRoot() / "UI.ini.bak");
 }
 
+// The settings file exists from the first start on: a first run killed once its window is up
+// keeps what it set; and a layout file whose dock layout is damaged (readable as text) is kept as
+// a backup, as an unreadable one is.
+TEST(Program, SettingsOfAKilledFirstRunAndADamagedDockLayoutAreKept)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs the test display";
+    fs::remove(settingsPath());
+    bool windowShown = false;
+    const app_test::ChildResult killed = app_test::runProgram(
+        quorvinPath(), {"--software-GPU"}, softwareGpu(), {}, 60, [&](int pid) {
+            windowShown = app_test::windowsOfProcess(pid, 30, false) > 0;
+            ::kill(pid, SIGKILL);
+        });
+    ASSERT_TRUE(windowShown) << killed.err;
+    EXPECT_TRUE(killed.signalled);
+    const std::string written = app_test::readFile(settingsPath());
+    EXPECT_NE(written.find("[Renderer]"), std::string::npos) << written;
+    EXPECT_NE(written.find("[DefaultView]"), std::string::npos) << written;
+
+    const std::string damaged = "[QuorvinDock][Dockspace]\nNode=this is no node\n";
+    app_test::writeFile(userRoot() / "UI.ini", damaged);
+    fs::remove(userRoot() / "UI.ini.bak");
+    const app_test::ChildResult result = app_test::runProgramAndClose(quorvinPath(), {"--software-GPU"}, softwareGpu(), 0.5);
+    ASSERT_FALSE(result.timedOut) << result.err;
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(app_test::readFile(userRoot() / "UI.ini.bak"), damaged);
+    const std::string log = app_test::readFile(logPath());
+    EXPECT_NE(log.find("The dock layout in the layout file is damaged or incomplete"), std::string::npos) << log;
+    EXPECT_NE(log.find("The layout file \"" + (userRoot() / "UI.ini").string() + "\" could not be read and was kept as"),
+              std::string::npos)
+        << log;
+    fs::remove(userRoot() / "UI.ini.bak");
+}
+
 namespace {
 
 // Pixels of a screenshot that are not black (the root window and the cleared frame are black).

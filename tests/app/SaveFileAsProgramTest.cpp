@@ -197,3 +197,26 @@ TEST_F(SaveFileAsProgram, AFullDiskIsReportedAndKeepsTheFileBothFormsReopen)
     EXPECT_FALSE(askedAgain) << "Ctrl+S asked for a name again";
     EXPECT_TRUE(rewritten) << "Ctrl+S did not write the dialog's file";
 }
+
+// A save killed before its rename left a hidden temporary beside the document; the next save of
+// that document removes it, and leaves a file of another pattern.
+TEST_F(SaveFileAsProgram, TheNextSaveRemovesALeftoverTemporary)
+{
+    const fs::path scratch = app_test::scratchDirectory("save-stale-temporary");
+    const fs::path target = scratch / "fluorite.jqvn";
+    const fs::path stale = scratch / ".fluorite.jqvn.Kq3Zx9";
+    const fs::path other = scratch / ".fluorite.jqvn.notmine";
+    for (const fs::path& file : {stale, other}) {
+        app_test::writeFile(file, std::string(100000, 'x'));
+        fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::minutes(10));
+    }
+    const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_inorganic/CaF2_fluorite.cif";
+    bool found = false;
+    const app_test::ChildResult result = app_test::runDrivenProgram(
+        {cif}, 12, [&](const app_test::Geometry&) { app_test::saveFileAs(target, false); }, found);
+    ASSERT_TRUE(found);
+    EXPECT_FALSE(result.timedOut) << result.err;
+    EXPECT_GT(test_support::atomsInDocumentFile(target, true), 0);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(other));
+}

@@ -1,6 +1,7 @@
 // The one write path of every file the program writes: a failure (full disk, file-size limit, a
 // folder in the way) keeps the old file and says why; a symbolic link has its target written with
-// the target's permissions; temporaries are unique and never left behind.
+// the target's permissions; temporaries are unique and never left behind, and those a killed save
+// left are removed by the next save.
 #include "base/AtomicFile.h"
 
 #include "app/AppTestSupport.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -16,8 +18,11 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -169,4 +174,43 @@ TEST(AtomicFile, WritersOfOneFileAtOnceLeaveOneWholeContent)
     const std::string left = app_test::readFile(target);
     EXPECT_TRUE(left == a || left == b) << left.size();
     EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"shared.jqvn"});
+}
+
+// A save killed before its rename leaves its temporary ".NAME.XXXXXX" beside the file. The next
+// save of that file removes it, and nothing else: not a name of another pattern or another file,
+// not a link or a folder of the pattern, not a temporary changed just now or one a live writer
+// still holds locked.
+TEST(AtomicFile, TheNextSaveRemovesOnlyTheStaleTemporariesOfItsFile)
+{
+    const fs::path dir = app_test::scratchDirectory("atomic-stale");
+    const fs::path target = dir / "quartz.qvn";
+    app_test::writeFile(target, "the old document");
+    const auto place = [&](const std::string& name, bool old) {
+        app_test::writeFile(dir / name, "left over");
+        if (old)
+            fs::last_write_time(dir / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    place(".quartz.qvn.a1B2c3", true);    // stale: removed
+    place(".quartz.qvn.Zz9Yy8", true);    // stale: removed
+    place(".quartz.qvn.a1B2c", true);     // five characters
+    place(".quartz.qvn.a1B2c3d", true);   // seven
+    place(".quartz.qvn.a1B-c3", true);    // no letter or digit
+    place(".quartz.qv.a1B2c3", true);     // another file's
+    place("quartz.qvn.a1B2c3", true);     // not hidden
+    place(".quartz.qvn.Fresh1", false);   // changed just now
+    place(".quartz.qvn.Locked", true);    // a live writer's
+    fs::create_directory(dir / ".quartz.qvn.Folder");
+    fs::create_symlink(dir / "quartz.qv.a1B2c3", dir / ".quartz.qvn.Link12");
+    fs::last_write_time(dir / ".quartz.qvn.Locked", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const int held = ::open((dir / ".quartz.qvn.Locked").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    ASSERT_TRUE(writeFileAtomically(target.string(), "the new document"));
+    ::close(held);
+    EXPECT_EQ(app_test::readFile(target), "the new document");
+    EXPECT_EQ(entriesOf(dir),
+              (std::vector<std::string>{".quartz.qv.a1B2c3", ".quartz.qvn.Folder", ".quartz.qvn.Fresh1",
+                                        ".quartz.qvn.Link12", ".quartz.qvn.Locked", ".quartz.qvn.a1B-c3",
+                                        ".quartz.qvn.a1B2c", ".quartz.qvn.a1B2c3d", "quartz.qvn", "quartz.qvn.a1B2c3"}));
 }

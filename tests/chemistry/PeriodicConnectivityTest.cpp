@@ -83,6 +83,20 @@ TEST_F(PeriodicConnectivityTest, AtomsBeyondTheBoundsKeepNoRecords)
               "contacts or molecules are found for them.");
 }
 
+// More atoms than the table takes (200,000 in a 3 Å cell) are not searched, but the cell far too
+// small for them is noted all the same, as for the few atoms of a 1 Å cell.
+TEST_F(PeriodicConnectivityTest, ACellTooSmallForMoreAtomsThanTheTableTakesIsNoted)
+{
+    periodictest::setCell(s, 1, 3, 3, 3);
+    const std::size_t atoms = kMaxPeriodicConnectivityAtoms * 2;
+    for (std::size_t k = 0; k < atoms; ++k)
+        unitCellAtom(s, 6, {static_cast<double>(k % 97) / 97.0, static_cast<double>(k % 89) / 89.0, 0.5});
+    EXPECT_TRUE(build().empty());
+    const BondManager::OvercrowdedCell crowded = s.bondManager->takeOvercrowdedCell();
+    EXPECT_EQ(crowded.atoms, atoms);
+    EXPECT_NEAR(crowded.volume, 27.0, 1e-9);
+}
+
 // An atom beside a crowd it does not touch: 8,200 atoms stacked on one point 6 Å away, in a cell
 // of plausible density. Each atom of the stack is over the contact bound; the lone atom, first in
 // order, would examine the whole stack for nothing (atoms crowded just beyond 5 Å of each other

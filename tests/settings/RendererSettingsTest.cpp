@@ -5,7 +5,9 @@
 #include "SettingsTestEnv.h"
 #include "base/FileTaskPool.h"
 #include "settings/SettingDefinitions.h"
+#include "base/Notifications.h"
 #include "settings/SettingsAccessors.h"
+#include "settings/SettingsSaving.h"
 #include "settings/SettingsStore.h"
 #include "settings/ViewDefaults.h"
 
@@ -13,6 +15,10 @@
 
 #include <QSettings>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 using namespace settings_test;
 
@@ -235,4 +241,61 @@ TEST_F(RendererSettingsTest, RecentFileListKeepsExistingPathsWithinItsLimit)
     RecentFileList reloaded;
     reloaded.load();
     EXPECT_TRUE(reloaded.paths.empty());
+}
+
+// A change reaches the disk when it is made (at the frame's end, at most once a second), not only
+// at a clean exit; a settings file that cannot be written is told once, with its path and the
+// reason, until a write succeeds again.
+TEST_F(RendererSettingsTest, AChangeReachesTheDiskAndAFailedWriteIsToldOnce)
+{
+    const fs::path file = userConfigDir() / "Quorvin.ini";
+    const auto waitForTurn = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1100)); };
+    const bool show = settings().getCVarBool("Selections.Show").value;
+    waitForTurn();
+    fs::remove(file);
+    ASSERT_EQ(settings().setCVar("Selections.Show", CVarValue(!show)), CVarResult::Ok);
+    EXPECT_FALSE(saveSettingsIfChanged());
+    EXPECT_NE(readFile(file).find(std::string("Show=") + (show ? "false" : "true")), std::string::npos)
+        << readFile(file);
+
+    // A second change within the second waits for its turn, then is written.
+    setSettingInt(settings(), "Tests", "Written", 7);
+    EXPECT_TRUE(saveSettingsIfChanged());
+    EXPECT_EQ(readFile(file).find("Written=7"), std::string::npos);
+    waitForTurn();
+    EXPECT_FALSE(saveSettingsIfChanged());
+    EXPECT_NE(readFile(file).find("Written=7"), std::string::npos);
+    EXPECT_FALSE(saveSettingsIfChanged()) << "nothing changed since";
+
+    // The folder replaced by a file: two failed writes, one warning and one toast.
+    fs::remove_all(userConfigDir());
+    writeFile(userConfigDir(), "not a folder");
+    clearNotifications();
+    {
+        LogCapture log;
+        for (int i = 0; i < 2; ++i) {
+            waitForTurn();
+            setSettingInt(settings(), "Tests", "Written", 8 + i);
+            EXPECT_FALSE(saveSettingsIfChanged());
+        }
+        const std::vector<std::string> warnings = log.of('W');
+        EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                                [&](const std::string& w) {
+                                    return w.rfind("Failed to write file: " + file.string() + ": ", 0) == 0;
+                                }),
+                  1)
+            << (warnings.empty() ? std::string() : warnings.front());
+    }
+    const std::vector<Toast> toasts = notifications();
+    EXPECT_EQ(std::count_if(toasts.begin(), toasts.end(),
+                            [](const Toast& t) { return t.text.rfind("Settings could not be saved.\n", 0) == 0; }),
+              1);
+    fs::remove(userConfigDir());
+    setUpDirectories();
+    waitForTurn();
+    setSettingInt(settings(), "Tests", "Written", 10);
+    EXPECT_FALSE(saveSettingsIfChanged());
+    EXPECT_NE(readFile(file).find("Written=10"), std::string::npos);
+    std::lock_guard lock(settingsFileMutex());
+    settings().settingsFile().remove(QStringLiteral("Tests"));
 }

@@ -16,6 +16,7 @@
 #include "render/ImageExport.h"                // exportImage
 #include "render/RenderView.h"                 // RenderView
 #include "render/SceneViewList.h"              // findRenderViewEntry, findRenderViewByViewport
+#include "settings/SettingsSaving.h"           // noteSettingsChanged
 #include "settings/SettingsStore.h"            // settings().settingsFile()
 #include "ui/inspector/ImGuiLayerInspector.h"  // ImGuiLayerInspector
 #include "ui/settings/ImGuiLayerExportImageSequence.h"  // ImGuiLayerExportImageSequence
@@ -139,6 +140,7 @@ void ApplicationPlatformServices::rememberUiScale(float requested)
 {
     QSettings& file = settings().settingsFile();
     file.setValue("Quorvin/UIScale", static_cast<double>(requested));
+    noteSettingsChanged();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "settings/atomic/BondDesignRules.h"       // readBondDesignRules
 #include "settings/atomic/BvsParameterRegistry.h"  // readBvsParameters
 #include "settings/RendererSettings.h"      // rendererSettings, loadRendererSettings
+#include "settings/SettingsSaving.h"        // the first write of the settings file
 #include "settings/SettingDefinitions.h"    // defineVersionCVars, defineUpdateCVars, defineBondCVars
 #include "settings/SettingsAccessors.h"     // getSettingString
 #include "settings/SettingsStore.h"         // settings, getRequiredBool
@@ -142,6 +143,10 @@ bool initUserData(AppContext& context)
     readBondDesignRules();
     defineBondCVars();
     readBvsParameters();
+    // The settings file exists from the first start on (a killed first run keeps what it
+    // changed), and a folder it cannot be written to is told now, once.
+    noteSettingsChanged();
+    (void)saveSettingsIfChanged();
 
     if (!QSslSocket::supportsSsl())
         logCritical(LogCategory::App, "Qt6 runtime does not support SSL. Updater will not work.");

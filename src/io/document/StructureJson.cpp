@@ -98,15 +98,25 @@ bool LoadDocumentCommand::structureFromJson(Structure& structure)
         failedPart = part;
         return false;
     };
-    if (!read(MetadataJsonReader(source), "metadata") || !read(UnitCellJsonReader(source), "unit cell")
-        || !read(AxesJsonReader(source), "axes") || !read(BoxesJsonReader(source), "boxes")
+    if (!read(MetadataJsonReader(source), "metadata"))
+        return false;
+    UnitCellJsonReader unitCell(source);
+    if (!unitCell.execute(structure)) {
+        failedPart = unitCell.damagedPart;
+        return false;
+    }
+    if (!read(AxesJsonReader(source), "axes") || !read(BoxesJsonReader(source), "boxes")
         || !read(ViewsJsonReader(source), "views") || !read(LightsJsonReader(source), "lights")
         || !read(LabelsJsonReader(source), "labels") || !read(LinesJsonReader(source), "lines")
         || !read(SurfacesJsonReader(source), "surfaces"))
         return false;
     AuAtomsJsonReader auAtoms(source);
     if (!auAtoms.execute(structure)) {
-        failedPart = "atoms of the asymmetric unit";
+        // Their positions are fractions of the cell: a cell that is no periodic one is the damage.
+        const char* cellPart = unusableCellPart(structure);
+        failedPart = cellPart == nullptr          ? "atoms of the asymmetric unit"
+                     : !unitCell.sectionFound    ? "unit cell"
+                                                 : cellPart;
         return false;
     }
     AtomsJsonReader atoms(source);

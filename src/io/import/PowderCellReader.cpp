@@ -2,6 +2,8 @@
 // taken apart by position: the name is the line's first four characters.
 #include "io/import/PowderCellReader.h"
 
+#include <fmt/format.h>  // the out-of-range messages
+
 #include <cmath>   // std::isfinite
 #include <mutex>   // std::unique_lock
 
@@ -11,6 +13,8 @@
 #include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "io/import/ReaderText.h"      // utf8Prefix, toValidUtf8
 #include "io/import/TextParsing.h"     // nextTrimmedLine, toUpperCopy, parseNumber, elementFromSymbol
+#include "io/import/ValueChecks.h"     // outOfRangeMessage
+#include "kernel/crystal/PlausibleValues.h" // isPlausibleCellLength, isPlausibleFractional
 #include "scene/atoms/AtomEntity.h"    // AtomEntity setters
 #include "scene/contexts/CellParametersText.h" // cellParametersText
 #include "scene/Structure.h"           // Structure, createStructure
@@ -49,7 +53,18 @@ bool hasAtomShape(std::string_view u)
     if (!run([](char c) { return (c >= 'A' && c <= 'Z') || isDigit(c) || c == '+' || c == '-'; }) || !space())
         return false;
     const auto number = [](char c) { return isDigit(c) || c == '+' || c == '-' || c == '.'; };
-    return run(number) && space() && run(number) && space() && run(number);
+    // A number with its exponent ("1E30"): without it such a line was no atom line and its atom
+    // vanished without a word.
+    const auto field = [&] {
+        if (!run(number))
+            return false;
+        if (i + 1 < u.size() && u[i] == 'E' && number(u[i + 1])) {
+            ++i;
+            run(number);
+        }
+        return true;
+    };
+    return field() && space() && field() && space() && field();
 }
 
 // The element field of an atom line; false for any form of the table that it does not match.
@@ -167,6 +182,10 @@ ImportResult PowderCellReader::parse(std::istream& in, StructureList& target, co
             for (std::size_t k = 0; k < 6; ++k)
                 if (!parseNumber(f[k], cell[k]) || !(cell[k] > 0.0))
                     return appendReaderError(*this, "Error while parsing the CELL parameters.");
+            for (std::size_t k = 0; k < 3; ++k)
+                if (!isPlausibleCellLength(cell[k]))
+                    return appendReaderError(*this, outOfRangeMessage("CELL", fmt::format("cell length {:c}", "abc"[k]),
+                                                                      f[k], kCellLengthRuleText));
             cellRead = true;
             setFlag(ImportFlag::UnitCell);
             continue;
@@ -191,6 +210,17 @@ ImportResult PowderCellReader::parse(std::istream& in, StructureList& target, co
             const float u = static_cast<float>(b) * kBToU;
             // The name keeps the format's four bytes, shortened to a character boundary.
             const std::string name = toValidUtf8(utf8Prefix(line, 4));
+            bool placeable = true;
+            for (std::size_t k = 0; k < 3 && placeable; ++k) {
+                if (isPlausibleFractional(x[k]))
+                    continue;
+                addWarning(outOfRangeMessage(fmt::format("Atom '{:s}'", trimView(name)),
+                                             fmt::format("{:c}-coordinate", "xyz"[k]), f[1 + k], kFractionalRuleText)
+                           + " The atom is left out.");
+                placeable = false;
+            }
+            if (!placeable)
+                continue;
             AtomEntity atom =
                 structure->atomManager.createAtom(element, {x[0], x[1], x[2]}, name, AtomKind::AsymmetricUnitAtom);
             if (atom.isNull())

@@ -24,6 +24,8 @@
 #include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext, isDisplacementIsotropic
 #include "io/import/ReaderText.h"        // toValidUtf8
 #include "io/import/TextParsing.h"       // readLine helpers, parseNumber, elementFromSymbol
+#include "io/import/ValueChecks.h"       // outOfRangeMessage
+#include "kernel/crystal/PlausibleValues.h" // isPlausibleFractional, isPlausibleCellLength
 #include "scene/atoms/AtomComponents.h"  // Scene::OccupancyComponent, WyckoffPositionComponent
 #include "scene/atoms/AtomEntity.h"      // AtomEntity
 #include "scene/contexts/CellParametersText.h" // cellParametersText
@@ -83,7 +85,18 @@ struct Scan
         return i - start;
     }
     bool space() { return run([](char c) { return isCWhiteSpace(c); }) > 0; }
-    bool numberToken() { return run(isNumberTokenChar) > 0; }
+    bool numberToken()
+    {
+        if (run(isNumberTokenChar) == 0)
+            return false;
+        // An exponent ("1E30", "2.5E-3") is part of the number: without it such a line was no
+        // atom line and its atom vanished without a word.
+        if (i + 1 < u.size() && u[i] == 'E' && isNumberTokenChar(u[i + 1])) {
+            ++i;
+            run(isNumberTokenChar);
+        }
+        return true;
+    }
     // White space, number token, white space, number token, white space, one number character.
     bool coordinateTail()
     {
@@ -210,6 +223,13 @@ bool ShelxReader::parseCell(ShelxParseState& state, std::string_view text)
         addError("Error while parsing the CELL parameters.");
         return false;
     }
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (!isPlausibleCellLength(v[k])) {
+            addError(outOfRangeMessage("CELL", fmt::format("cell length {:c}", "abc"[k]),
+                                       splitWords(text)[k + 1], kCellLengthRuleText));
+            return false;
+        }
+    }
     std::copy(v, v + 6, state.cell);
     state.cellRead = true;
     setFlag(7);
@@ -265,7 +285,7 @@ bool ShelxReader::parseSymm(ShelxParseState& state, std::string_view text)
 }
 
 bool ShelxReader::parseAtom(Structure& structure, ShelxParseState& state, std::string_view line,
-    const ShelxImportOptions& options)
+    const ShelxImportOptions& options, std::size_t lineNumber)
 {
     const std::vector<std::string_view> f = splitWords(line);
     const std::size_t n = f.size();
@@ -288,6 +308,15 @@ bool ShelxReader::parseAtom(Structure& structure, ShelxParseState& state, std::s
     for (std::size_t k = 0; k < 3; ++k)
         if (!parseNumber(f[2 + k], x[k]))
             return fail();
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (isPlausibleFractional(x[k]))
+            continue;
+        addWarning(outOfRangeMessage(lineWhere(lineNumber),
+                                     fmt::format("{:c}-coordinate of the atom '{:s}'", "xyz"[k], toValidUtf8(name)),
+                                     f[2 + k], kFractionalRuleText)
+                   + " The atom is left out.");
+        return true;
+    }
     double s = 1.0;
     if (n > 5) {
         if (!parseNumber(f[5], s))
@@ -420,7 +449,7 @@ ImportResult ShelxReader::parse(std::istream& in, StructureList& target, const s
                 continue;
             if (!state.sfacRead)
                 return appendReaderError(*this, kNoSfac);
-            if (!parseAtom(*structure, state, line, options))
+            if (!parseAtom(*structure, state, line, options, instructionLine))
                 return ImportResult::failure();
             continue;
         }
@@ -503,7 +532,7 @@ ImportResult ShelxReader::parse(std::istream& in, StructureList& target, const s
             if (!ignored && isAtomLine(upper)) {
                 if (!state.sfacRead)
                     return appendReaderError(*this, kNoSfac);
-                ok = parseAtom(*structure, state, line, options);
+                ok = parseAtom(*structure, state, line, options, instructionLine);
             } else if (!ignored && isAtomLineWithoutNumber(upper)) {
                 addWarning(fmt::format("Line {:d}: the atom '{:s}' has a coordinate that is not a number and was "
                     "left out.", instructionLine, toValidUtf8(splitWords(line)[0])));

@@ -31,8 +31,9 @@ private:
     bool parseZerr(ShelxParseState& state, std::string_view text);
     bool parseLatt(ShelxParseState& state, std::string_view text);
     bool parseSymm(ShelxParseState& state, std::string_view text);
+    // `lineNumber` (from 1) names the line in the warning of an atom left out.
     bool parseAtom(Structure& structure, ShelxParseState& state, std::string_view line,
-        const ShelxImportOptions& options);
+        const ShelxImportOptions& options, std::size_t lineNumber);
     // Setting, cell and atom placement once the text is read; appends its own messages.
     bool completeStructure(ShelxParseState& state, Structure& structure);
 

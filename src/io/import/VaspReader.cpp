@@ -20,6 +20,8 @@
 #include "io/import/volumetric/GridSurface.h"      // createGridSurface, kMaxGridPoints
 #include "io/import/ReaderText.h"       // toValidUtf8, countFitsIn
 #include "io/import/TextParsing.h"      // nextTrimmedLine, splitFields, splitWords, parseNumber
+#include "io/import/ValueChecks.h"      // outOfRangeMessage
+#include "kernel/crystal/PlausibleValues.h" // the bounds of coordinates, cell lengths and scales
 #include "scene/atoms/AtomEntity.h"     // AtomEntity
 #include "scene/contexts/CellParametersText.h" // cellParametersText
 #include "scene/Structure.h"            // Structure, createStructure
@@ -76,13 +78,21 @@ struct VaspParse
     std::vector<int64_t> ends;            // running sums of the counts
     bool unnamedGroups = false;           // kept apart as unknown elements
     bool cartesian = false;
+    std::size_t lineNumber = 0;           // of the line read last
 
     bool readLine(std::string_view& line)
     {
         if (cursor.empty())
             return false;
         line = nextTrimmedLine(cursor);
+        ++lineNumber;
         return true;
+    }
+
+    // Refuses the file for a value of line `lineNumber` outside `rule`.
+    bool outOfRange(std::string_view what, std::string_view text, const char* rule)
+    {
+        return fail(outOfRangeMessage(lineWhere(lineNumber), what, text, rule));
     }
 
     bool fail(std::string_view message)
@@ -113,6 +123,11 @@ bool readScaleFactor(VaspParse& p)
     const LineFields f = splitFields(line);
     if (f.count == 0 || !parseNumber(f.fields[0], p.factor))
         return p.fail("Invalid scale factor.");
+    // A negative factor is a volume: at most that of a cell of the longest edges.
+    const bool plausible = p.factor < 0 ? -p.factor <= kMaxCellLength * kMaxCellLength * kMaxCellLength
+                                        : p.factor == 0 || isPlausibleLengthScale(p.factor);
+    if (!plausible)
+        return p.outOfRange("scale factor", f.fields[0], kLengthScaleRuleText);
     return true;
 }
 
@@ -127,6 +142,10 @@ bool readLattice(VaspParse& p)
             return p.fail("Invalid lattice vector format.");
         if (!parseNumber(f.fields[0], v.x) || !parseNumber(f.fields[1], v.y) || !parseNumber(f.fields[2], v.z))
             return p.fail("Invalid lattice vector component.");
+        const double components[3] = {v.x, v.y, v.z};
+        for (int k = 0; k < 3; ++k)
+            if (!isPlausibleCartesian(components[k]))
+                return p.outOfRange("lattice vector component", f.fields[k], kCartesianRuleText);
     }
     return true;
 }
@@ -161,6 +180,14 @@ bool setCell(VaspParse& p)
     Scene::UnitCellContext* context = getUnitCellContext(p.structure);
     if (context == nullptr)
         return p.fail("Invalid cell parameters found.");
+    // The lattice times the scale: each edge within the bound of a cell length.
+    static constexpr const char* kEdges[3] = {"a", "b", "c"};
+    for (int k = 0; k < 3; ++k) {
+        const double length = std::sqrt(dot(p.lattice[k], p.lattice[k]));
+        if (length > kMaxCellLength)
+            return p.fail(outOfRangeMessage("Lines 2 to 5", fmt::format("cell length {:s} (scaled)", kEdges[k]),
+                                            fmt::format("{:g} Å", length), kCellLengthRuleText));
+    }
     setUnitCellFromParameters(*context, std::sqrt(dot(a, a)), std::sqrt(dot(b, b)), std::sqrt(dot(c, c)),
         angleDegrees(b, c), angleDegrees(a, c), angleDegrees(a, b));
     p.volume = context->cellVolume.volume;
@@ -327,6 +354,10 @@ bool readPositions(VaspParse& p)
         double x[3] = {};
         if (!parseNumber(f.fields[0], x[0]) || !parseNumber(f.fields[1], x[1]) || !parseNumber(f.fields[2], x[2]))
             return p.fail("Invalid atom position components.");
+        for (int k = 0; k < 3; ++k)
+            if (p.cartesian ? !isPlausibleCartesian(p.scale * x[k]) : !isPlausibleFractional(x[k]))
+                return p.outOfRange("atom position component", f.fields[k],
+                                    p.cartesian ? kCartesianRuleText : kFractionalRuleText);
         while (p.ends[species] <= atomIndex)
             ++species;
         uint8_t element = 0;

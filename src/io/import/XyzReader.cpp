@@ -9,6 +9,8 @@
 
 #include "io/import/ReaderText.h"   // toValidUtf8
 #include "io/import/TextParsing.h"  // nextTrimmedLine, nextRawLine, splitFields, parseNumber
+#include "io/import/ValueChecks.h"  // outOfRangeMessage
+#include "kernel/crystal/PlausibleValues.h" // isPlausibleCartesian
 #include "scene/Components.h"       // the vector components
 #include "scene/Structure.h"        // Structure, createStructure
 #include "scene/contexts/StructureContexts.h" // getSceneContext
@@ -79,11 +81,13 @@ ImportResult XyzReader::parse(std::istream& in, StructureList& target, const std
         return ImportResult::success(std::move(structures));
 
     std::string_view cursor = text;
+    std::size_t lineNumber = 0;   // of the line read last, for the messages
     while (!cursor.empty()) {
         std::string_view countLine;
         bool found = false;
         while (!cursor.empty()) {
             countLine = nextTrimmedLine(cursor);
+            ++lineNumber;
             if (!countLine.empty()) {
                 found = true;
                 break;
@@ -115,6 +119,7 @@ ImportResult XyzReader::parse(std::istream& in, StructureList& target, const std
         Structure& structure = *raw;
 
         const std::string_view comment = nextTrimmedLine(cursor);
+        ++lineNumber;
         if (!comment.empty()) {
             getSceneContext(structure).name = toValidUtf8(comment);
             setFlag(ImportFlag::StructureName);
@@ -124,11 +129,17 @@ ImportResult XyzReader::parse(std::istream& in, StructureList& target, const std
             std::string_view line;
             if (!nextRawLine(cursor, line) || line.empty())
                 return appendReaderError(*this, kAtomError);
+            ++lineNumber;
             const LineFields f = splitFields(line);
             double p[3] = {};
             if (f.count < 4 || !parseNumber(f.fields[1], p[0]) || !parseNumber(f.fields[2], p[1])
                 || !parseNumber(f.fields[3], p[2]))
                 return appendReaderError(*this, kAtomError);
+            for (int axis = 0; axis < 3; ++axis)
+                if (!isPlausibleCartesian(p[axis]))
+                    return appendReaderError(*this, outOfRangeMessage(lineWhere(lineNumber),
+                        std::string(1, static_cast<char>('x' + axis)) + " coordinate", f.fields[1 + axis],
+                        kCartesianRuleText));
             const uint8_t element = elementFromSymbol(f.fields[0]);
             const AtomEntity atom = structure.atomManager.createAtom(element, {p[0], p[1], p[2]}, "", AtomKind::SceneAtom);
             if (f.count != 8 || atom.isNull())

@@ -6,6 +6,7 @@
 
 #include "base/Logging.h"               // logCategoryUi
 
+#include "settings/SettingsStore.h"              // keepDamagedFileAndTell
 #include "ui/core/UserInterface.h"               // the logo picture
 #include "imgui_ext/DockLayout.h"        // DockLayout, dockLayout
 #include "ui/mainframe/MainFrameContext.h"  // MainFrameContext
@@ -56,9 +57,12 @@ void ImGuiLayerDockspace::draw()
         // layout's entry: the file is read again now (the interface writes it).
         layout.registerSettingsHandler();
         ImGui::LoadIniSettingsFromDisk(layoutFile.c_str());
-        // A damaged file from the user gets the default layout, built below, and a note.
-        if (!layout.readError().empty())
+        // A damaged file from the user gets the default layout, built below, and a note; the
+        // file itself is kept as a backup, as a damaged settings file is.
+        if (!layout.readError().empty()) {
             qCWarning(logCategoryUi(), "%s", layout.readError().c_str());
+            (void)keepDamagedFileAndTell(layoutFile, "layout file", "Quorvin starts with the default window layout.");
+        }
     }
     layout.beginFrame();
     const ImGuiViewport* viewport = ImGui::GetMainViewport();

@@ -385,3 +385,51 @@ TEST(DocumentReaders, StreamedSectionsReadAsTheWholeDocument)
         }
     }
 }
+
+// A value no structure holds is a damaged value, named by the part that holds it: an atom radius of
+// −1 or 1e30, a coordinate of 1e30, a camera at 1e308, a cell of 1e308 Å; a space group or cell
+// angles the atoms of the asymmetric unit cannot be placed by are named as such, not as the atoms.
+TEST(DocumentReaders, DamagedValuesNameTheirPart)
+{
+    const auto viewAt = [](const std::string& position) {
+        return R"("views": [{"position": )" + position
+               + R"(, "lookAt": [0, 0, 0], "originRot": [0, 0, 0], "rotation": [0, 0, 0, 1], "ortho": 10}])";
+    };
+    const std::string au = R"("auAtoms": [{"type": 8, "abc": [0, 0, 0]}])";
+    struct Case
+    {
+        std::string structure;
+        const char* part;   // nullptr: read
+    };
+    const Case cases[] = {
+        {R"("atoms": [{"type": 8, "xyz": [0, 0, 0], "radius": -1}])", "atoms"},
+        {R"("atoms": [{"type": 8, "xyz": [0, 0, 0], "radius": 1e30}])", "atoms"},
+        {R"("atoms": [{"type": 8, "xyz": [1e30, 0, 0]}])", "atoms"},
+        {R"("atoms": [{"type": 8, "xyz": [1e6, 0, 0], "radius": 10000}])", nullptr},
+        {viewAt("[0, 0, 20]"), nullptr},
+        {viewAt("[0, 0, 1e308]"), "views"},
+        {viewAt("[1e7, 0, 20]"), "views"},
+        {R"("unitCell": {"dimensions": [1e308, 4, 4], "angles": [90, 90, 90], "spaceGroupID": 1}, )" + au,
+         "cell lengths"},
+        {R"("unitCell": {"dimensions": [4, 4, 4], "angles": [90, 90], "spaceGroupID": 1}, )" + au, "cell angles"},
+        {R"("unitCell": {"dimensions": [4, 4, 4], "angles": [0, 0, 0], "spaceGroupID": 1}, )" + au, "cell angles"},
+        {R"("unitCell": {"dimensions": [4, 4, 4], "angles": [90, 90, 90]}, )" + au, "space group"},
+        {R"("unitCell": {"dimensions": [4, 4, 4], "angles": [90, 90, 90], "spaceGroupID": 231}, )" + au,
+         "space group"},
+        {au, "unit cell"},
+        {R"("unitCell": {"dimensions": [4, 4, 4], "angles": [90, 90, 90], "spaceGroupID": 1}, )"
+             R"("auAtoms": [{"type": 8, "abc": [1e30, 0, 0]}])",
+         "atoms of the asymmetric unit"},
+    };
+    for (const Case& c : cases) {
+        StructureList list;
+        const std::string text = "{\"structures\": [{" + c.structure + "}]}";
+        const ReadOutcome out = readJqvn(text, list);
+        EXPECT_EQ(out.ok, c.part == nullptr) << text;
+        const std::string expected = c.part == nullptr ? std::string()
+                                                       : std::string("Structure 1 of the Quorvin file is damaged: a "
+                                                                     "value in its ") + c.part
+                                                             + " is missing, of the wrong kind or out of range.";
+        EXPECT_EQ(out.error, expected) << text;
+    }
+}

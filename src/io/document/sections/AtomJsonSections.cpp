@@ -17,6 +17,7 @@
 #include "scene/atoms/AtomEntity.h"    // AtomEntity
 #include "scene/Structure.h"           // Structure
 #include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, getUnitCellContext
+#include "kernel/crystal/PlausibleValues.h" // isPlausibleCartesian, isPlausibleFractional
 
 using nlohmann::json;
 
@@ -24,6 +25,10 @@ namespace {
 
 // ---------------------------------------------------------------------------------------------
 // Writing
+
+// The largest atom radius a document may hold, in Å: the largest the atom's properties accept,
+// so that every document the program writes reads back.
+constexpr double kMaxAtomRadius = 10000.0;
 
 double roundRadius(double radius) { return roundDecimals(static_cast<double>(static_cast<float>(radius)), 3); }
 
@@ -145,8 +150,14 @@ bool readAtomFields(const AtomMembers& m, AtomFields& f, bool anyIsotropic)
 {
     if (m.color != nullptr && !colorRgbaFromJson(*m.color, f.color))
         return false;
-    if (m.radius != nullptr && m.radius->is_number())
-        f.radius = std::max(m.radius->get<float>(), 0.0f);
+    if (m.radius != nullptr && m.radius->is_number()) {
+        // A radius below 0 or beyond any atom's (1e30 draws one sphere over the whole view) is a
+        // damaged value, not one to clamp.
+        const double radius = m.radius->get<double>();
+        if (!(radius >= 0.0 && radius <= kMaxAtomRadius))
+            return false;
+        f.radius = static_cast<float>(radius);
+    }
     if (m.style != nullptr && m.style->is_number_integer())
         f.style = static_cast<int>(clampedInteger(m.style, 0, 7));
     if (m.type == nullptr || !m.type->is_number())
@@ -375,8 +386,8 @@ AtomRecord atomRecordFromJson(const json& element)
         return r;
     r.hasSymOp = m.symOp != nullptr;
     r.symOpInteger = r.hasSymOp && jsonIntegerToInt64(*m.symOp, r.symOp);
-    r.abcRead = m.abc != nullptr && vec3dFromJson(*m.abc, r.abc);
-    r.xyzRead = m.xyz != nullptr && vec3dFromJson(*m.xyz, r.xyz);
+    r.abcRead = m.abc != nullptr && vec3dFromJson(*m.abc, r.abc) && isPlausibleFractional(r.abc[0], r.abc[1], r.abc[2]);
+    r.xyzRead = m.xyz != nullptr && vec3dFromJson(*m.xyz, r.xyz) && isPlausibleCartesian(r.xyz[0], r.xyz[1], r.xyz[2]);
     std::int64_t id = 0;
     if (m.idAU != nullptr && jsonIntegerToInt64(*m.idAU, id))
         r.idAU = static_cast<std::uint32_t>(std::clamp<std::int64_t>(id, 0, UINT32_MAX));
@@ -453,7 +464,7 @@ bool AuAtomsJsonReader::execute(Structure& structure)
         }
         const AtomMembers m = findAtomMembers(object);
         std::array<double, 3> abc{};
-        if (m.abc == nullptr || !vec3dFromJson(*m.abc, abc)) {
+        if (m.abc == nullptr || !vec3dFromJson(*m.abc, abc) || !isPlausibleFractional(abc[0], abc[1], abc[2])) {
             ok = false;
             break;
         }

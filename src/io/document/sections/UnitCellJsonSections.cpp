@@ -12,6 +12,7 @@
 #include "scene/contexts/CellParametersText.h" // cellParametersText
 #include "scene/Structure.h"             // Structure
 #include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, getUnitCellContext
+#include "kernel/crystal/PlausibleValues.h" // isPlausibleCellLength
 
 using nlohmann::json;
 
@@ -102,27 +103,37 @@ bool UnitCellJsonReader::execute(Structure& structure)
     const json* cell = find("unitCell");
     if (cell == nullptr)
         return true;
+    sectionFound = true;
     if (!cell->is_object())
         return false;
     std::array<double, 3> dims{}, angles{};
     auto d = cell->find("dimensions");
     auto a = cell->find("angles");
-    if (d == cell->end() || a == cell->end() || !vec3dFromJson(*d, dims) || !vec3dFromJson(*a, angles))
+    damagedPart = "cell lengths";
+    if (d == cell->end() || !vec3dFromJson(*d, dims))
+        return false;
+    damagedPart = "cell angles";
+    if (a == cell->end() || !vec3dFromJson(*a, angles))
         return false;
     std::int64_t id = 0, sub = 0;
+    damagedPart = "space group";
     if (!readCodePart(*cell, "spaceGroupID", 230, id))
         return false;
     if (cell->contains("spaceGroupID") && !readCodePart(*cell, "spaceGroupSubID", 99, sub))
         return false;
 
-    // Step 4's bounds, tested on the numbers before anything reaches the structure.
-    if (!(dims[0] > 0.0 && dims[1] > 0.0 && dims[2] > 0.0))
+    // Step 4's bounds, tested on the numbers before anything reaches the structure; a length of
+    // 1e308 Å is as damaged as a negative one.
+    damagedPart = "cell lengths";
+    if (!(isPlausibleCellLength(dims[0]) && isPlausibleCellLength(dims[1]) && isPlausibleCellLength(dims[2])))
         return false;
+    damagedPart = "cell angles";
     const double sums[4] = {angles[0] + angles[1] + angles[2], angles[0] + angles[1] - angles[2],
         angles[0] - angles[1] + angles[2], -angles[0] + angles[1] + angles[2]};
     for (double s : sums)
         if (!(s >= 0.0 && s < 360.0))
             return false;
+    damagedPart = "unit cell";
     std::array<double, 3> dimsEsd{}, anglesEsd{};
     if (!readUncertainties(*cell, "dimensionsESD", dimsEsd) || !readUncertainties(*cell, "anglesESD", anglesEsd))
         return false;
@@ -151,4 +162,19 @@ bool UnitCellJsonReader::execute(Structure& structure)
     cellVolumeWithUncertainty(p, context.cellVolume);
     *getUnitCellContext(structure) = std::move(context);
     return true;
+}
+
+const char* unusableCellPart(const Structure& structure)
+{
+    if (isValidPeriodicCell(structure))
+        return nullptr;
+    const Scene::UnitCellContext* context = getUnitCellContext(structure);
+    if (context == nullptr)
+        return "unit cell";
+    const CellParameters& p = context->cellParameters;
+    if (!(p.a > 0.0) || !(p.b > 0.0) || !(p.c > 0.0))
+        return "cell lengths";
+    if (context->spaceGroupData.code == 0)
+        return "space group";
+    return "cell angles";
 }

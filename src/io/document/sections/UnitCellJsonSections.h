@@ -25,4 +25,13 @@ class UnitCellJsonReader : public JsonSectionReader
 public:
     using JsonSectionReader::JsonSectionReader;
     bool execute(Structure& structure) override;
+    // After a false answer: the part of the cell that is damaged, for the user ("cell lengths",
+    // "cell angles", "space group", or "unit cell" when the section is no cell at all).
+    const char* damagedPart = "unit cell";
+    bool sectionFound = false;   // the document has a "unitCell"
 };
+
+// The part of the structure's cell that keeps it from being a periodic cell ("space group",
+// "cell lengths", "cell angles"), or nullptr for a usable one: what a document whose atoms need the
+// cell names as damaged.
+const char* unusableCellPart(const Structure& structure);

@@ -7,6 +7,7 @@
 
 #include "scene/JsonEncoding.h"        // colours, rounding, tag and note, saturatingCast
 #include "io/document/sections/ViewCamera.h"    // camera maths, float vectors
+#include "kernel/crystal/PlausibleValues.h"       // isPlausibleCartesian
 #include "scene/camera/CameraEntity.h" // CameraEntity
 #include "scene/Components.h"          // camera and active flags
 #include "scene/Structure.h"           // Structure
@@ -80,6 +81,15 @@ bool parseView(const json& o, ViewRecord& v)
     if (!floats(o, "position", 3, v.position) || !floats(o, "lookAt", 3, v.lookAt) || !floats(o, "originRot", 3, v.center)
         || !floats(o, "rotation", 4, v.rotation))
         return false;
+    // A camera beyond any coordinate a structure holds (1e308 reads as infinity) shows nothing:
+    // a damaged value, as is a rotation that is no number.
+    if (!isPlausibleCartesian(v.position[0], v.position[1], v.position[2])
+        || !isPlausibleCartesian(v.lookAt[0], v.lookAt[1], v.lookAt[2])
+        || !isPlausibleCartesian(v.center[0], v.center[1], v.center[2]))
+        return false;
+    for (const float q : v.rotation)
+        if (!std::isfinite(q))
+            return false;
     v.gamma = clampedFloat(o, "gamma", 1.0f, 0.5f, 2.0f);
     if (const json* w = number(o, "outlineWidth")) {
         // A negative width wraps to a large unsigned value, hence the widest outline.
@@ -103,6 +113,8 @@ bool parseView(const json& o, ViewRecord& v)
         if (ortho == nullptr)
             return false;
         const float f = ortho->get<float>();
+        if (!std::isnan(f) && !isPlausibleCartesian(f))
+            return false;   // a view wider than any structure
         v.ortho = std::isnan(f) || f < 0.01f ? 0.01f : f;
     }
     v.lineWidth = clampedFloat(o, "lineWidth", 4.0f, 0.1f, 64.0f);

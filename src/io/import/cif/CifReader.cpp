@@ -34,6 +34,8 @@
 #include "io/import/cif/CifSyntax.h"      // parseValueWithEsd, findLoopColumn
 #include "io/import/ReaderText.h"     // toValidUtf8
 #include "io/import/TextParsing.h"    // splitTokens, parseNumber, toUpperCopy
+#include "io/import/ValueChecks.h"    // outOfRangeMessage
+#include "kernel/crystal/PlausibleValues.h" // isPlausibleFractional, isPlausibleCellLength
 #include "scene/atoms/AtomEntity.h"   // AtomEntity setters
 #include "settings/IntegerParsing.h"  // parseInt32
 #include "settings/atomic/AtomicData.h"      // parseInt32
@@ -287,6 +289,16 @@ bool CifParseSession::applyBlockTag(std::string_view line, std::string_view uppe
                 currentBlockName()));
             return false;
         }
+        // A length of 0 or below is a degenerate cell, named with the whole cell later.
+        if (t.esdIndex < 3 && value > 0.0 && !isPlausibleCellLength(value)) {
+            std::string tag(t.tag);
+            std::transform(tag.begin(), tag.end(), tag.begin(), [](char c) {
+                return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            });
+            addError(outOfRangeMessage(fmt::format("Structure '{:s}'", currentBlockName()), tag, token,
+                                       kCellLengthRuleText));
+            return false;
+        }
         block.*t.value = value;
         block.given[t.esdIndex] = true;
         if (esd > 0.0)
@@ -531,6 +543,19 @@ bool CifParseSession::readAtomSites(CifDataBlock& block, const CifLoop& loop)
                 return false;
             }
         }
+        // A site a million cells away is no site of this crystal: it is left out, with its name.
+        bool placeable = true;
+        for (int k = 0; k < 3 && placeable; ++k) {
+            if (isPlausibleFractional(site.fractional[static_cast<std::size_t>(k)]))
+                continue;
+            addWarning(outOfRangeMessage(fmt::format("Atom site '{:s}' in structure '{:s}'", label, name),
+                                         fmt::format("fractional {:s}-coordinate", kAxisNames[k]),
+                                         tokenAt(tokens, coordinateCols[k]), kFractionalRuleText)
+                       + " The atom site is left out.");
+            placeable = false;
+        }
+        if (!placeable)
+            continue;
 
         double occupancy = 1.0;
         if (occupancyCol >= 0 && hasToken(tokens, occupancyCol) && !isUnknownValue(tokenAt(tokens, occupancyCol))) {
@@ -816,6 +841,34 @@ bool CifParseSession::settingOfListedOperations(CifDataBlock& block)
 bool CifParseSession::resolveSpaceGroupAndCell(CifDataBlock& block, Structure& structure)
 {
     const std::string name = currentBlockName();
+    // Fractional sites need the lengths: a missing one is refused, never replaced by 1 Å. Angles
+    // the file leaves out are 90°. The cell comes before the space group: a cell that holds no
+    // volume is the fault to name, not the space group found from it.
+    std::string missing;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (!block.given[i])
+            missing += fmt::format("{:s}_cell_length_{:c}", missing.empty() ? "" : ", ", "abc"[i]);
+    if (!missing.empty()) {
+        addError(fmt::format("The cell of structure '{:s}' is incomplete: {:s} missing.", name, missing));
+        return false;
+    }
+    CellParameters cell;
+    cell.a = block.a;
+    cell.b = block.b;
+    cell.c = block.c;
+    cell.alpha = block.alpha * kDegree;
+    cell.beta = block.beta * kDegree;
+    cell.gamma = block.gamma * kDegree;
+    {
+        CellVolume probe;
+        cellVolumeWithUncertainty(cell, probe);
+        if (!std::isfinite(probe.volume) || probe.volume < 1e-8) {
+            addError(fmt::format("The cell of structure '{:s}' is degenerate: a = {:g} Å, b = {:g} Å, c = {:g} Å, "
+                                 "\u03B1 = {:g}\u00B0, \u03B2 = {:g}\u00B0, \u03B3 = {:g}\u00B0 enclose no volume.",
+                                 name, block.a, block.b, block.c, block.alpha, block.beta, block.gamma));
+            return false;
+        }
+    }
     const bool ownOperations = operationsListed_ && !settingOfListedOperations(block);
     if (!block.spaceGroupKnown) {
         if (block.spaceGroupMin == block.spaceGroupMax) {
@@ -827,27 +880,9 @@ bool CifParseSession::resolveSpaceGroupAndCell(CifDataBlock& block, Structure& s
         }
     }
 
-    // Fractional sites need the lengths: a missing one is refused, never replaced by 1 Å. Angles
-    // the file leaves out are 90°.
-    std::string missing;
-    for (std::size_t i = 0; i < 3; ++i)
-        if (!block.given[i])
-            missing += fmt::format("{:s}_cell_length_{:c}", missing.empty() ? "" : ", ", "abc"[i]);
-    if (!missing.empty()) {
-        addError(fmt::format("The cell of structure '{:s}' is incomplete: {:s} missing.", name, missing));
-        return false;
-    }
-
     Scene::UnitCellContext* context = getUnitCellContext(structure);
     if (context == nullptr)
         return false;
-    CellParameters cell;
-    cell.a = block.a;
-    cell.b = block.b;
-    cell.c = block.c;
-    cell.alpha = block.alpha * kDegree;
-    cell.beta = block.beta * kDegree;
-    cell.gamma = block.gamma * kDegree;
     if (ownOperations)
         setSpaceGroupFromOperations(context->spaceGroupData, block.spaceGroupCode, listedOperations_);
     else

@@ -294,6 +294,18 @@ bool hasTag(const CifLoop& loop, std::string_view name)
     return findLoopColumn(loop, name) >= 0;
 }
 
+// A block whose atom sites are Cartesian only cannot be built (the reader places sites by their
+// fractions): said so, instead of only that no structure was found.
+void reportCartesianSitesOnly(const CifDataBlock& block, CifScanHandler& handler)
+{
+    if (!block.cartesianSitesOnly)
+        return;
+    handler.addError(fmt::format("The atom sites of structure '{:s}' have Cartesian coordinates only "
+                                 "(_atom_site_Cartn_x, _y, _z): the fractional coordinates "
+                                 "(_atom_site_fract_x, _y, _z) are missing.",
+                                 handler.currentBlockName()));
+}
+
 bool classifyLoop(const CifLoop& loop, CifLoopKind& kind)
 {
     if (hasTag(loop, "_SYMMETRY_EQUIV_POS_AS_XYZ") || hasTag(loop, "_SPACE_GROUP_SYMOP_OPERATION_XYZ")) {
@@ -402,6 +414,7 @@ bool scanCif(std::string_view text, CifScanHandler& handler)
                     fmt::format("The structure '{:s}' could not be loaded.", handler.currentBlockName()));
                 handler.dropCurrentBlock();
             } else if (blockOpen && !block.atomSitesRead) {
+                reportCartesianSitesOnly(block, handler);
                 // A block without atom sites keeps the default cell and never survives the end
                 // of the parse; dropping it now keeps files of many empty blocks from piling up
                 // structures.
@@ -428,6 +441,8 @@ bool scanCif(std::string_view text, CifScanHandler& handler)
             collectLoop(cursor, line, loop);
             CifLoopKind kind{};
             const bool used = classifyLoop(loop, kind);
+            if (!used && hasTag(loop, "_ATOM_SITE_LABEL") && hasTag(loop, "_ATOM_SITE_CARTN_X"))
+                block.cartesianSitesOnly = true;
             if (!checkLoopShape(loop, used, handler) || (used && !handler.readLoop(kind, block, loop))) {
                 handler.addError(fmt::format("Error parsing loop_ command in structure '{:s}'. Parsing stopped.",
                     handler.currentBlockName()));
@@ -480,6 +495,8 @@ bool scanCif(std::string_view text, CifScanHandler& handler)
             handler.addError(
                 fmt::format("The structure '{:s}' could not be loaded.", handler.currentBlockName()));
             handler.dropCurrentBlock();
+        } else if (!block.atomSitesRead) {
+            reportCartesianSitesOnly(block, handler);
         }
     }
     handler.dropNonPeriodicBlocks();

@@ -25,6 +25,7 @@ struct CifDataBlock
     uint16_t spaceGroupCode = 0;  // number * 100 + setting index; 0 none
     bool spaceGroupKnown = false;
     bool atomSitesRead = false;
+    bool cartesianSitesOnly = false;   // an atom-site loop of Cartesian and no fractional coordinates
     bool atomTypesRead = false;
     bool anisoRead = false;
 };

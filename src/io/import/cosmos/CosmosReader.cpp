@@ -4,6 +4,8 @@
 //   parse          header and keywords, ATOMS blocks, space group and bonds at the end
 #include "io/import/cosmos/CosmosReader.h"
 
+#include <fmt/format.h>  // the out-of-range messages
+
 #include <algorithm>      // std::min, std::max
 #include <array>          // partner lists
 #include <cmath>          // std::isfinite
@@ -20,6 +22,8 @@
 #include "io/import/cosmos/CosmosSpaceGroupTable.h" // findCosmosSpaceGroup
 #include "io/import/ReaderText.h"           // toValidUtf8
 #include "io/import/TextParsing.h"          // readLine, trimInPlace, splitFields, parseNumber, parseInt
+#include "io/import/ValueChecks.h"          // outOfRangeMessage
+#include "kernel/crystal/PlausibleValues.h" // the bounds of coordinates and cell lengths
 #include "scene/atoms/AtomEntity.h"         // AtomEntity setters
 #include "scene/contexts/CellParametersText.h" // cellParametersText
 #include "scene/Structure.h"                // Structure, createStructure
@@ -204,6 +208,10 @@ ImportResult CosmosReader::parse(std::istream& in, StructureList& target, const 
             for (int k = 0; k < 6; ++k)
                 if (!parseNumber(fields.fields[static_cast<std::size_t>(k) + 1], p[k]) || !(p[k] > 0.0))
                     return appendReaderError(*this, kCellError);
+            for (int k = 0; k < 3; ++k)
+                if (!isPlausibleCellLength(p[k]))
+                    return appendReaderError(*this, outOfRangeMessage("CELL", fmt::format("cell length {:c}", "abc"[k]),
+                        fields.fields[static_cast<std::size_t>(k) + 1], kCellLengthRuleText));
             // A length of exactly 1 is how the format writes "no cell".
             if (p[0] == 1.0 || p[1] == 1.0 || p[2] == 1.0)
                 continue;
@@ -281,6 +289,13 @@ ImportResult CosmosReader::parse(std::istream& in, StructureList& target, const 
 
             const std::array<double, 3> position{m.at(0, 0) * x[0] + m.at(0, 1) * x[1] + m.at(0, 2) * x[2],
                 m.at(1, 1) * x[1] + m.at(1, 2) * x[2], m.at(2, 2) * x[2]};
+            for (std::size_t k = 0; k < 3; ++k) {
+                const bool fraction = isPlausibleFractional(x[k]);
+                if (!fraction || !isPlausibleCartesian(position[k]))
+                    return appendReaderError(*this, outOfRangeMessage(fmt::format("Atom '{:s}'", toValidUtf8(a.label)),
+                        fmt::format("{:c}-coordinate", "xyz"[k]), a.xyz[k],
+                        fraction ? kCartesianRuleText : kFractionalRuleText));
+            }
             AtomEntity atom = structure->atomManager.createAtom(static_cast<std::uint8_t>(element), position,
                 toValidUtf8(a.label), AtomKind::SceneAtom);
             if (!atom.isNull()) {

@@ -4,6 +4,8 @@
 #include <fmt/format.h>  // the incomplete-grid warning
 
 #include "io/import/TextParsing.h"  // nextRawLine, splitFields, parseNumber
+#include "io/import/ValueChecks.h"  // outOfRangeMessage
+#include "kernel/crystal/PlausibleValues.h" // isPlausibleCartesian
 #include "settings/IntegerParsing.h"  // parseInt32
 
 namespace {
@@ -36,6 +38,18 @@ bool readXyz(const LineFields& f, int first, std::array<double, 3>& out)
     return true;
 }
 
+// The first of three positions (in Å) beyond the bound of a Cartesian coordinate, refused with
+// its line; an empty text when all are within it.
+std::string implausiblePosition(const std::array<double, 3>& position, const LineFields& f, int first,
+                                std::size_t lineNumber, std::string_view what)
+{
+    for (int i = 0; i < 3; ++i)
+        if (!isPlausibleCartesian(position[static_cast<std::size_t>(i)]))
+            return outOfRangeMessage(lineWhere(lineNumber), what, f.fields[static_cast<std::size_t>(first + i)],
+                                     kCartesianRuleText);
+    return {};
+}
+
 }  // namespace
 
 CubeParseOutcome parseCubeText(std::string_view text, CubeData& out)
@@ -63,6 +77,8 @@ CubeParseOutcome parseCubeText(std::string_view text, CubeData& out)
     const int64_t atomCount = dataSetLine ? -static_cast<int64_t>(atomCountField) : atomCountField;
     for (int i = 0; i < 3; ++i)
         out.origin[static_cast<std::size_t>(i)] = origin[static_cast<std::size_t>(i)] * kBohrToAngstrom;
+    if (const std::string refused = implausiblePosition(out.origin, f, 1, 3, "origin component"); !refused.empty())
+        return fail(refused);
     if (cursor.empty())
         return truncated();
 
@@ -107,6 +123,10 @@ CubeParseOutcome parseCubeText(std::string_view text, CubeData& out)
         atom.element = static_cast<uint8_t>(element < 0 ? 0 : (element > 118 ? 118 : element));
         for (double& c : atom.position)
             c *= kBohrToAngstrom;
+        if (const std::string refused = implausiblePosition(atom.position, f, 2, 7 + static_cast<std::size_t>(i),
+                                                            "atom coordinate");
+            !refused.empty())
+            return fail(refused);
         if (atom.charge != 0.0)
             setImportFlag(out.flags, ImportFlag::Charges);
         out.atoms.push_back(atom);

@@ -267,7 +267,8 @@ TEST(CifReader, BuildChecks)
         CifRun run("data_z\n_cell_length_a 0\n_cell_length_b 1\n_cell_length_c 1\n_space_group_IT_number 1\n" +
                    atomLoop("C1 C 0 0 0\n"));
         EXPECT_EQ(run.count(), 0u);
-        EXPECT_TRUE(run.hasWarning("Invalid cell parameters found for structure 'z'."));
+        EXPECT_TRUE(run.hasError("The cell of structure 'z' is degenerate: a = 0 Å, b = 1 Å, c = 1 Å, \u03B1 = 90\u00B0, "
+                                 "\u03B2 = 90\u00B0, \u03B3 = 90\u00B0 enclose no volume."));
     }
     // Fractional sites without the cell lengths are refused, never put into a made-up 1 Å cell;
     // angles the file leaves out are 90°.
