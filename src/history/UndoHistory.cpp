@@ -625,7 +625,13 @@ void UndoHistory::applySnapshot(SnapshotReader& reader, SnapshotKind kind)
         const bool surfaces = kind == SnapshotKind::WholeStructure || kind == SnapshotKind::SceneContext;
         const std::vector<ViewSize> sizes = cameras ? viewSizesOf(owner->registry) : std::vector<ViewSize>{};
         const std::vector<SurfaceInputs> drawn = surfaces ? surfaceInputsOf(*owner) : std::vector<SurfaceInputs>{};
+        // The importer's fit request is a one-time order to the view, not a state: the opening
+        // step was recorded before the view took it, and bringing it back would fit the view
+        // again and clear the modified flag as the first fit does.
+        const std::uint8_t fitPending = getSceneContext(*owner).resetZoomPending;
         applySnapshotToRegistry(owner->registry, reader, kind);
+        if (surfaces)
+            getSceneContext(*owner).resetZoomPending = fitPending;
         if (cameras)
             keepViewSizes(owner->registry, sizes);
         if (surfaces)
@@ -722,6 +728,13 @@ bool UndoHistory::restoreStep(std::uint64_t index)
     current = static_cast<std::int32_t>(index);
     SnapshotReader reader(step.data);
     applySnapshot(reader, step.kind);
+    // The opening step was recorded before the view was first fitted: it is shown with that
+    // first view, as a reset shows it.
+    if (step.id == initial.id && !initial.data.empty() && initialCamera.kind == SnapshotKind::Cameras
+        && !initialCamera.data.empty()) {
+        SnapshotReader cameraReader(initialCamera.data);
+        applySnapshot(cameraReader, SnapshotKind::Cameras);
+    }
     setStructureModified(*owner, modifiedAfterRestoring(step));
     return true;
 }

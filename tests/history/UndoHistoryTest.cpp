@@ -776,4 +776,35 @@ TEST(UndoHistory, RestoredIsoValueAsksForTheMeshAgain)
     EXPECT_NE(request() & 1, 0) << "redo of the iso-value";
 }
 
+
+// The opening step is recorded before the view's first fit: undone to, it shows the fitted view
+// and leaves the importer's fit request taken, so that no second fit clears the modified flag.
+TEST(UndoHistory, TheOpeningStepComesBackWithTheFirstFittedView)
+{
+    Fixture f;
+    UndoHistory& h = *f.s.undoHistory;
+    const auto fitPending = [&](std::uint8_t value) {
+        std::unique_lock hold(f.s.lock);
+        getSceneContext(f.s).resetZoomPending = value;
+    };
+    fitPending(1);
+    h.recordUndoStep(SnapshotKind::WholeStructure, false, true);
+    fitPending(0);
+    f.setCameraDistance(f.camera, 5.0f);   // the view's first fit
+    h.recordUndoStep(SnapshotKind::Cameras, true, true);
+    f.addAtom();
+    h.recordUndoStep(SnapshotKind::WholeStructure, true, false);
+    setStructureModified(f.s, false);
+    h.markSaved();
+
+    h.undoAction();
+    h.undoAction();
+    EXPECT_EQ(h.current, 0);
+    EXPECT_EQ(f.atomCount(), 3u);
+    EXPECT_EQ(f.cameraDistance(f.camera), 5.0f);
+    std::shared_lock hold(f.s.lock);
+    EXPECT_EQ(getSceneContext(f.s).resetZoomPending, 0);
+    EXPECT_EQ(getSceneContext(f.s).modified, 1);
+}
+
 }  // namespace
