@@ -3,7 +3,8 @@
 // dragged along the picker's hue bar) with turns of the view in between, and the document saved.
 // Then every step is undone: the tab is marked changed again, and the view is the opening one,
 // its sphere as wide as it is tall. Then every step is redone: the tab is unmarked (the saved
-// state), and the document saved again equals the first.
+// state), and the document saved again equals the first. On the density cube example an
+// iso-value typed into the Inspector is undone and redone, and the surface drawn follows.
 #include "AppTestSupport.h"
 #include "DrivenProgramFixture.h"
 #include "ScreenTestSupport.h"
@@ -131,6 +132,28 @@ nlohmann::json documentBody(const fs::path& file)
     return document;
 }
 
+// The surface tab of the cube example with its General and Grid sections folded: the iso-value's
+// own-value box and its slider, which a Ctrl+click turns into a text field.
+constexpr QPoint kSurfacePoint(880, 290);
+constexpr QPoint kGridHeader(105, 652);
+constexpr QPoint kIsoValueBox(181, 768);
+constexpr QPoint kIsoValueSlider(266, 768);
+
+void typeIsoValue(const Geometry& g, const char* value)
+{
+    click(g, kIsoValueBox);
+    xdotool({"keydown", "ctrl"});
+    pause(0.2);
+    click(g, kIsoValueSlider);
+    xdotool({"keyup", "ctrl"});
+    pause(0.5);
+    chord({"ctrl"}, "a");
+    xdotool({"type", "--delay", "120", value});
+    pause(0.5);
+    xdotool({"key", "Return"});
+    pause(2);
+}
+
 using UndoProgram = DrivenProgramTest;
 
 } // namespace
@@ -217,4 +240,48 @@ TEST_F(UndoProgram, InspectorEditsAndTurnsAreUndoneToTheOpeningViewAndRedoneToTh
     ASSERT_TRUE(first.is_object()) << before;
     ASSERT_TRUE(second.is_object()) << after;
     EXPECT_TRUE(first == second) << nlohmann::json::diff(first, second).dump(1);
+}
+
+TEST_F(UndoProgram, AnUndoneAndRedoneIsoValueRedrawsTheSurface)
+{
+    const fs::path scratch = scratchDirectory("undo-surface");
+    const std::string cube = std::string(QUORVIN_SOURCE_DIR) + "/data/examples/caffeine_density.cube";
+    int changed = -1, undone = -1, redone = -1, area = 0;
+    bool driven = false;
+    DrivenRunOptions options;
+    options.timeoutSeconds = 240;
+    options.afterClose = answerYesToExitQuestion;
+    bool found = false;
+    const ChildResult result = runDrivenProgram({cube}, 12, [&](const Geometry& g) {
+        const QImage start = photographAtRest(scratch / "start.png");
+        const Box view = viewImageArea(start);
+        if (view.width() < 200)
+            return;
+        const QRect inView(view.left, view.top, view.width(), view.height());
+        area = inView.width() * inView.height();
+        click(g, kSurfacePoint);
+        click(g, kGeneralHeader);
+        click(g, kGridHeader);
+        const QImage chosen = photographAtRest(scratch / "chosen.png");
+        typeIsoValue(g, "0.125");
+        const QImage edited = photographAtRest(scratch / "edited.png");
+        changed = differingPixels(chosen, edited, inView);
+        moveTo(g, QPoint(inView.center().x() - g.x, view.top + 40 - g.y));
+        for (int i = 0; i < 4; ++i)   // the iso-value's steps and the selection, and one more
+            chord({"ctrl"}, "z");
+        undone = differingPixels(start, photographAtRest(scratch / "undone.png"), inView);
+        moveTo(g, QPoint(inView.center().x() - g.x, view.top + 40 - g.y));
+        for (int i = 0; i < 4; ++i)
+            chord({"ctrl", "shift"}, "z");
+        redone = differingPixels(edited, photographAtRest(scratch / "redone.png"), inView);
+        driven = true;
+    }, found, options);
+    ASSERT_TRUE(found) << result.err;
+    ASSERT_TRUE(driven) << "no view image on the first screenshot";
+    expectCleanRun(result);
+    // The surface at 0.125 is visibly another one; undone, the view is the opening one again
+    // (it went on drawing the 0.125 surface), and redone, the edited one.
+    EXPECT_GT(changed, area / 20) << "the typed iso-value did not change the surface";
+    EXPECT_LT(undone, area / 100) << "undone, the view still differs from the opening one";
+    EXPECT_LT(redone, area / 100) << "redone, the view differs from the edited one";
 }
