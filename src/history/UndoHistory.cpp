@@ -17,10 +17,13 @@
 #include "scene/bonds/BondComponents.h"       // bond data components
 #include "scene/bonds/BondEntity.h"           // BondEntity::updateGeometry, bondGeometry
 #include "scene/camera/CameraData.h"          // camera components
+#include "scene/camera/CameraMath.h"          // rebuildCameraMatrices
+#include "scene/camera/CameraOperations.h"    // setAspectClamped
 #include "scene/Components.h"                 // flags and shared data
 #include "scene/KindComponents.h"             // the other kinds' data
 #include "scene/Structure.h"                  // Structure
 #include "scene/contexts/StructureContexts.h" // context lookups
+#include "scene/surfaces/SurfaceEntity.h"     // the surfaces' effective iso-values
 #include "history/SnapshotReader.h"     // SnapshotReader
 #include "history/SnapshotSink.h"       // SnapshotSink
 
@@ -434,6 +437,102 @@ void restoreWholeRegistry(entt::registry& registry, SnapshotReader& reader)
     restoreDerivedBonds(registry, reader);
 }
 
+
+// A view's size belongs to the window it is shown in, not to the document's history: a step
+// recorded while the view had another size (the first one is taken before the view has its real
+// size) must not bring that size back, or the scene is drawn stretched until the next resize.
+struct ViewSize {
+    entt::entity camera = entt::null;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+std::vector<ViewSize> viewSizesOf(const entt::registry& registry)
+{
+    std::vector<ViewSize> sizes;
+    if (const auto* cameras = registry.find_storage<CameraData>())
+        for (std::size_t i = 0; i < cameras->size(); ++i)
+            sizes.push_back({cameras->data()[i], cameras->element_at(i).viewportWidth,
+                             cameras->element_at(i).viewportHeight});
+    return sizes;
+}
+
+// A restored camera recorded at another size than its view has now takes that size back, and
+// with it the aspect a camera without a fixed one follows; the projection is built again only
+// when the aspect changed. A camera recorded at the present size comes back exactly.
+void keepViewSizes(entt::registry& registry, const std::vector<ViewSize>& sizes)
+{
+    for (const ViewSize& size : sizes) {
+        CameraData* camera = registry.valid(size.camera) ? registry.try_get<CameraData>(size.camera) : nullptr;
+        if (camera == nullptr)
+            continue;
+        std::lock_guard hold(camera->mutex.get());
+        if (camera->viewportWidth == size.width && camera->viewportHeight == size.height)
+            continue;
+        camera->viewportWidth = size.width;
+        camera->viewportHeight = size.height;
+        if (camera->fixedAspect || size.width == 0 || size.height == 0)
+            continue;
+        const float before = camera->aspect;
+        setAspectClamped(*camera, static_cast<float>(size.width) / static_cast<float>(size.height));
+        if (camera->aspect != before)
+            rebuildCameraMatrices(*camera);
+    }
+}
+
+// The bit of a surface's update request that has the renderer extract its mesh again (and upload
+// its grid); the other bit refreshes its appearance.
+constexpr std::int32_t kExtractSurface = 1;
+constexpr std::int32_t kRefreshSurface = 2;
+
+// What a surface's drawn mesh follows from, and the update it still waits for.
+struct SurfaceInputs {
+    entt::entity surface = entt::null;
+    float isoValue = 0.0f;
+    std::int32_t mode = 0;
+    std::array<std::uint32_t, 3> grid{};
+    std::size_t values = 0;
+    std::int32_t pending = 0;
+
+    bool sameMesh(const SurfaceInputs& o) const
+    {
+        return isoValue == o.isoValue && mode == o.mode && grid == o.grid && values == o.values;
+    }
+};
+
+std::vector<SurfaceInputs> surfaceInputsOf(Structure& structure)
+{
+    std::vector<SurfaceInputs> inputs;
+    entt::registry& registry = structure.registry;
+    for (const entt::entity e : registry.view<SurfaceComponent>()) {
+        const SurfaceEntity surface(&structure, e);
+        SurfaceInputs in{e, surface.getIsoValue(), surface.getMode(), surface.getGridSize(), 0, 0};
+        if (const auto* data = registry.try_get<SurfaceVolumetricDataComponent>(e))
+            in.values = data->values.size();
+        if (const auto* request = registry.try_get<UpdateRequestComponent>(e))
+            in.pending = request->flags;
+        inputs.push_back(in);
+    }
+    return inputs;
+}
+
+// A restore writes the surfaces' records but not what the renderer made of them: a surface whose
+// mesh inputs changed (or that is new) is extracted again, and a request the restore cleared is
+// asked for again.
+void requestChangedSurfaces(Structure& structure, const std::vector<SurfaceInputs>& before)
+{
+    const std::vector<SurfaceInputs> after = surfaceInputsOf(structure);
+    for (const SurfaceInputs& now : after) {
+        const auto was = std::find_if(before.begin(), before.end(),
+                                      [&](const SurfaceInputs& b) { return b.surface == now.surface; });
+        std::int32_t flags = was == before.end() ? kExtractSurface | kRefreshSurface : was->pending;
+        if (was != before.end() && !was->sameMesh(now))
+            flags |= kExtractSurface | kRefreshSurface;
+        if (flags != 0)
+            structure.registry.get_or_emplace<UpdateRequestComponent>(now.surface).flags |= flags;
+    }
+}
+
 }  // namespace
 
 void writeSnapshot(const entt::registry& registry, SnapshotKind kind, Bytes& out)
@@ -522,7 +621,21 @@ void UndoHistory::applySnapshot(SnapshotReader& reader, SnapshotKind kind)
 {
     {
         std::unique_lock hold(owner->lock);
+        const bool cameras = kind == SnapshotKind::WholeStructure || kind == SnapshotKind::Cameras;
+        const bool surfaces = kind == SnapshotKind::WholeStructure || kind == SnapshotKind::SceneContext;
+        const std::vector<ViewSize> sizes = cameras ? viewSizesOf(owner->registry) : std::vector<ViewSize>{};
+        const std::vector<SurfaceInputs> drawn = surfaces ? surfaceInputsOf(*owner) : std::vector<SurfaceInputs>{};
+        // The importer's fit request is a one-time order to the view, not a state: the opening
+        // step was recorded before the view took it, and bringing it back would fit the view
+        // again and clear the modified flag as the first fit does.
+        const std::uint8_t fitPending = getSceneContext(*owner).resetZoomPending;
         applySnapshotToRegistry(owner->registry, reader, kind);
+        if (surfaces)
+            getSceneContext(*owner).resetZoomPending = fitPending;
+        if (cameras)
+            keepViewSizes(owner->registry, sizes);
+        if (surfaces)
+            requestChangedSurfaces(*owner, drawn);
         if (kind == SnapshotKind::BondProperties) {
             if (const auto* radii = owner->registry.find_storage<RadiusComponent>()) {
                 const std::vector<entt::entity> bonds(radii->data(), radii->data() + radii->size());
@@ -551,6 +664,7 @@ void UndoHistory::foldIntoBase(UndoStep& base, const UndoStep& partial)
     }
     base.data = std::move(folded);
     base.modified = partial.modified;
+    base.id = partial.id;   // the folded step now stands for the state the partial one named
 }
 
 void UndoHistory::recordUndoStep(SnapshotKind kind, bool advance, bool storeAsInitial)
@@ -558,6 +672,7 @@ void UndoHistory::recordUndoStep(SnapshotKind kind, bool advance, bool storeAsIn
     std::lock_guard history(historyMutex);
     UndoStep step;
     step.kind = kind;
+    step.id = nextStepId++;
     // The newest step of the same kind most likely holds equal bytes for most of the snapshot;
     // those chunks are shared with it instead of copied.
     const SnapshotBytes* previous = nullptr;
@@ -613,8 +728,34 @@ bool UndoHistory::restoreStep(std::uint64_t index)
     current = static_cast<std::int32_t>(index);
     SnapshotReader reader(step.data);
     applySnapshot(reader, step.kind);
-    setStructureModified(*owner, step.modified != 0);
+    // The opening step was recorded before the view was first fitted: it is shown with that
+    // first view, as a reset shows it.
+    if (step.id == initial.id && !initial.data.empty() && initialCamera.kind == SnapshotKind::Cameras
+        && !initialCamera.data.empty()) {
+        SnapshotReader cameraReader(initialCamera.data);
+        applySnapshot(cameraReader, SnapshotKind::Cameras);
+    }
+    setStructureModified(*owner, modifiedAfterRestoring(step));
     return true;
+}
+
+bool UndoHistory::modifiedAfterRestoring(const UndoStep& step) const
+{
+    return saved ? step.id != savedStepId : step.modified != 0;
+}
+
+void UndoHistory::markSaved()
+{
+    std::lock_guard history(historyMutex);
+    saved = true;
+    if (steps.empty()) {
+        savedStepId = kNoStep;
+        return;
+    }
+    // A history whose first step was recorded with advance stands one past its newest step, in
+    // that step's state.
+    const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(std::max(current, 0)), steps.size() - 1);
+    savedStepId = steps[at].id;
 }
 
 bool UndoHistory::canUndo() const
@@ -724,7 +865,7 @@ std::string_view UndoHistory::resetStructure()
             return "Reset Structure Failed";
         SnapshotReader reader(initial.data);
         applySnapshot(reader, initial.kind);
-        setStructureModified(*owner, initial.modified != 0);
+        setStructureModified(*owner, modifiedAfterRestoring(initial));
         if (initialCamera.kind == SnapshotKind::Cameras && !initialCamera.data.empty()) {
             SnapshotReader cameraReader(initialCamera.data);
             applySnapshot(cameraReader, SnapshotKind::Cameras);

@@ -31,6 +31,7 @@ struct UndoStep {
     SnapshotKind kind = SnapshotKind::None;
     std::uint8_t modified = 0;        // the structure's modified flag when the step was recorded
     SnapshotBytes data;               // the snapshot bytes, sharing unchanged chunks with other steps
+    std::uint64_t id = 0;             // unique within the history; names the saved state
 };
 
 // Appends the snapshot of `kind` of the registry (a kind above 6 appends nothing). The caller
@@ -69,6 +70,10 @@ public:
     // Applies a snapshot under the exclusive structure lock, then raises the re-sort level to 3.
     void applySnapshot(SnapshotReader& reader, SnapshotKind kind);
 
+    // The state of the current step is now the one on disk: from here on a restored step is
+    // unmodified exactly when it is that step. Takes historyMutex.
+    void markSaved();
+
     // Whether undo or redo can start; take historyMutex.
     bool canUndo() const;
     bool canRedo() const;
@@ -94,8 +99,14 @@ public:
     std::uint32_t maximum = kMaximumSteps;
     std::uint32_t busyCounter = 0;
     std::uint64_t nextStepId = 0;
+    static constexpr std::uint64_t kNoStep = ~std::uint64_t{0};
+    bool saved = false;                  // the structure was saved since it was opened
+    std::uint64_t savedStepId = kNoStep; // the step whose state was saved last; kNoStep: none
 
 private:
+    // The modified flag a restored step gives: its recorded flag until the first save, then
+    // whether it differs from the saved step. historyMutex must be held.
+    bool modifiedAfterRestoring(const UndoStep& step) const;
     // Replays the nearest whole step at or before `target`, then every step up to it. Answers
     // whether the target was reached. historyMutex must not be held.
     bool replayTo(std::int64_t target);

@@ -13,6 +13,8 @@
 #include "scene/bonds/BondComponents.h"
 #include "scene/bonds/BondEntity.h"
 #include "scene/camera/CameraData.h"
+#include "scene/camera/CameraEntity.h"
+#include "scene/surfaces/SurfaceEntity.h"
 #include "scene/Components.h"
 #include "scene/KindComponents.h"
 #include "history/SnapshotReader.h"
@@ -180,7 +182,10 @@ TEST(UndoSnapshot, WholeRestoreGivesBackExactIdsPoolsAndValues)
     EXPECT_EQ(r.get<Scene::AtomHybridizationComponent>(f.atoms[0]).hybridization, 2);
     EXPECT_EQ(AtomEntity(&f.s, f.atoms[2]).getDisorderGroup(), "2");   // the destroyed atom's disorder too
     EXPECT_EQ(AtomEntity(&f.s, f.atoms[2]).getDisorderAssembly(), "A");
-    EXPECT_EQ(r.find_storage<Scene::UpdateRequestComponent>()->size(), 0u);
+    // The atom's request is dropped; the surface, whose values came back, is extracted again.
+    EXPECT_FALSE(r.all_of<Scene::UpdateRequestComponent>(f.atoms[0]));
+    ASSERT_TRUE(r.all_of<Scene::UpdateRequestComponent>(f.surface));
+    EXPECT_NE(r.get<Scene::UpdateRequestComponent>(f.surface).flags & 1, 0);
     EXPECT_EQ(r.get<Scene::LabelDataComponent>(f.label).text, "");
     EXPECT_EQ(r.get<Scene::LabelDataComponent>(f.label).fontSize, 2.5f);
     EXPECT_EQ(r.get<Scene::CameraOSDDrawingComponent>(f.camera).strokes.size(), 2u);
@@ -629,6 +634,177 @@ TEST(UndoHistory, UndoWithoutAWholeStepDoesNothing)
     EXPECT_FALSE(h.canUndo());
     EXPECT_EQ(h.undoAction(), "");
     EXPECT_EQ(h.current, 1);
+}
+
+
+// The file on disk holds the saved step's state: once saved, every other step restored is a
+// change (also the opening step, recorded unmodified), and the saved one is not.
+TEST(UndoHistory, ModifiedFlagFollowsTheSavedStep)
+{
+    Fixture f;
+    UndoHistory& h = *f.s.undoHistory;
+    setStructureModified(f.s, false);
+    h.recordUndoStep(SnapshotKind::WholeStructure, false, true);   // as opened
+    f.addAtom();
+    setStructureModified(f.s, true);
+    h.recordUndoStep(SnapshotKind::WholeStructure, true, false);
+
+    // Before any save the recorded flags hold: back to the opening state is unmodified.
+    h.undoAction();
+    EXPECT_FALSE(isStructureModified(f.s));
+    h.redoAction();
+    EXPECT_TRUE(isStructureModified(f.s));
+
+    setStructureModified(f.s, false);   // saved with the added atom
+    h.markSaved();
+    f.setCameraDistance(f.camera, 8.0f);
+    setStructureModified(f.s, true);
+    h.recordUndoStep(SnapshotKind::Cameras, true, false);
+    const struct {
+        bool undo;
+        bool modified;
+        const char* where;
+    } moves[] = {
+        {true, false, "undo onto the saved step"},
+        {true, true, "undo onto the opening step, recorded unmodified"},
+        {false, false, "redo onto the saved step"},
+        {false, true, "redo onto the camera step after the save"},
+    };
+    for (const auto& move : moves) {
+        EXPECT_FALSE((move.undo ? h.undoAction() : h.redoAction()).empty()) << move.where;
+        EXPECT_EQ(isStructureModified(f.s), move.modified) << move.where;
+    }
+    EXPECT_EQ(h.resetStructure(), "Reset Structure");
+    EXPECT_TRUE(isStructureModified(f.s)) << "the opening state is not the saved one";
+
+    // An edit after undoing past the save drops the saved step: nothing restored is unmodified.
+    h.restoreUndoStepAction(0);
+    f.addAtom();
+    h.recordUndoStep(SnapshotKind::WholeStructure, true, false);
+    h.undoAction();
+    EXPECT_TRUE(isStructureModified(f.s));
+}
+
+// A step recorded while the view had another size (the first one is taken before the view has
+// its real size) brings the camera back at the view's present size and aspect, whichever kind of
+// step restores it; a camera with a fixed aspect keeps the one it was recorded with.
+TEST(UndoHistory, RestoredCameraKeepsTheViewsSize)
+{
+    Fixture f;
+    UndoHistory& h = *f.s.undoHistory;
+    const CameraEntity camera(&f.s, f.camera);
+    camera.updateCamera();   // 1000 x 1000 with the record's default aspect of 16 : 9
+    h.recordUndoStep(SnapshotKind::WholeStructure, false, true);
+    camera.setViewportSize(1200, 900);
+    f.setCameraDistance(f.camera, 9.0f);
+    camera.updateCamera();
+    h.recordUndoStep(SnapshotKind::Cameras, true, false);
+    const auto shown = [&] {
+        std::shared_lock hold(f.s.lock);
+        const Scene::CameraData& c = f.s.registry.get<Scene::CameraData>(f.camera);
+        // The drawn width over height: the projection's y scale over its x scale.
+        return std::tuple(c.viewportWidth, c.viewportHeight, c.aspect, -c.projection[5] / c.projection[0]);
+    };
+    const float aspect = 1200.0f / 900.0f;
+    const auto check = [&](const char* where) {
+        const auto [width, height, recorded, drawn] = shown();
+        EXPECT_EQ(width, 1200u) << where;
+        EXPECT_EQ(height, 900u) << where;
+        EXPECT_FLOAT_EQ(recorded, aspect) << where;
+        EXPECT_NEAR(drawn, aspect, 1e-5) << where;
+    };
+    h.undoAction();
+    EXPECT_EQ(f.cameraDistance(f.camera), 3.0f);
+    check("undo to the opening step");
+    h.redoAction();
+    EXPECT_EQ(f.cameraDistance(f.camera), 9.0f);
+    check("redo of the camera step");
+    h.resetStructure();
+    check("reset to the opening state");
+
+    {
+        std::unique_lock hold(f.s.lock);
+        f.s.registry.get<Scene::CameraData>(f.camera).fixedAspect = true;
+        f.s.registry.get<Scene::CameraData>(f.camera).aspect = 2.0f;
+    }
+    h.recordUndoStep(SnapshotKind::Cameras, true, false);
+    camera.setFixedAspect(false);
+    camera.setViewportSize(1200, 900);
+    h.recordUndoStep(SnapshotKind::Cameras, true, false);
+    h.undoAction();
+    EXPECT_FLOAT_EQ(std::get<2>(shown()), 2.0f) << "a fixed aspect is the document's own";
+}
+
+// Undo and redo of an iso-value ask the renderer for the surface's mesh again; a camera undo,
+// which replays the same whole step, leaves the mesh alone.
+TEST(UndoHistory, RestoredIsoValueAsksForTheMeshAgain)
+{
+    Fixture f;
+    UndoHistory& h = *f.s.undoHistory;
+    const auto setIso = [&](float value) {
+        std::unique_lock hold(f.s.lock);
+        SurfaceEntity::setIsoValue(f.s.registry, f.surface, value);
+    };
+    // What the renderer leaves once it served a request, and what it is asked for.
+    const auto served = [&] {
+        std::unique_lock hold(f.s.lock);
+        f.s.registry.remove<Scene::UpdateRequestComponent>(f.surface);
+    };
+    const auto request = [&] {
+        std::shared_lock hold(f.s.lock);
+        const auto* r = f.s.registry.try_get<Scene::UpdateRequestComponent>(f.surface);
+        return r != nullptr ? r->flags : 0;
+    };
+    setIso(0.05f);
+    h.recordUndoStep(SnapshotKind::WholeStructure, false, true);
+    setIso(0.125f);
+    h.recordUndoStep(SnapshotKind::WholeStructure, true, false);
+    f.setCameraDistance(f.camera, 7.0f);
+    h.recordUndoStep(SnapshotKind::Cameras, true, false);
+    served();
+
+    h.undoAction();   // the camera step's base is the step with 0.125
+    EXPECT_EQ(request(), 0) << "a camera undo extracted the unchanged surface";
+    h.undoAction();
+    {
+        std::shared_lock hold(f.s.lock);
+        EXPECT_FLOAT_EQ(SurfaceEntity(&f.s, f.surface).getIsoValue(), 0.05f);
+    }
+    EXPECT_NE(request() & 1, 0) << "undo of the iso-value";
+    served();
+    h.redoAction();
+    EXPECT_NE(request() & 1, 0) << "redo of the iso-value";
+}
+
+
+// The opening step is recorded before the view's first fit: undone to, it shows the fitted view
+// and leaves the importer's fit request taken, so that no second fit clears the modified flag.
+TEST(UndoHistory, TheOpeningStepComesBackWithTheFirstFittedView)
+{
+    Fixture f;
+    UndoHistory& h = *f.s.undoHistory;
+    const auto fitPending = [&](std::uint8_t value) {
+        std::unique_lock hold(f.s.lock);
+        getSceneContext(f.s).resetZoomPending = value;
+    };
+    fitPending(1);
+    h.recordUndoStep(SnapshotKind::WholeStructure, false, true);
+    fitPending(0);
+    f.setCameraDistance(f.camera, 5.0f);   // the view's first fit
+    h.recordUndoStep(SnapshotKind::Cameras, true, true);
+    f.addAtom();
+    h.recordUndoStep(SnapshotKind::WholeStructure, true, false);
+    setStructureModified(f.s, false);
+    h.markSaved();
+
+    h.undoAction();
+    h.undoAction();
+    EXPECT_EQ(h.current, 0);
+    EXPECT_EQ(f.atomCount(), 3u);
+    EXPECT_EQ(f.cameraDistance(f.camera), 5.0f);
+    std::shared_lock hold(f.s.lock);
+    EXPECT_EQ(getSceneContext(f.s).resetZoomPending, 0);
+    EXPECT_EQ(getSceneContext(f.s).modified, 1);
 }
 
 }  // namespace

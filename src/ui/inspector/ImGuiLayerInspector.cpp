@@ -159,6 +159,7 @@ void ImGuiLayerInspector::draw()
     }
     endDockable();
     ImGui::PopStyleVar();
+    editStep.settle(structure, ImGui::IsAnyItemActive());
     if (!open)
         closeRequested = true;
 }
@@ -200,8 +201,9 @@ void ImGuiLayerInspector::drawPanel(Structure& structure, EntityTab& tab, const 
     }
     showHeading(title);
     ImGui::Indent();
+    editStep.beforeTab(structure);
     tab.draw(structure, entt::null);
-    tab.commit(structure, entt::null);
+    editStep.afterTab(target.structure.lock(), tab.commit(structure, entt::null));
     ImGui::Unindent();
 }
 
@@ -260,8 +262,9 @@ void ImGuiLayerInspector::drawEntitySection(Structure& structure, EntityTab& tab
     ImGui::Indent();
     if (header != nullptr)
         drawInspectorHeader(*header, structure, entity, HeaderLinks{context.actions, target.structure});
+    editStep.beforeTab(structure);
     tab.draw(structure, entity);
-    tab.commit(structure, entity);
+    editStep.afterTab(target.structure.lock(), tab.commit(structure, entity));
     ImGui::Unindent();
 }
 

@@ -73,6 +73,7 @@ public:
     UCAtomEntityTab ucAtomTab;
     VectorEntityTab vectorTab;
     bool needsRefresh = true;
+    RowEditStep editStep;   // the undo step of the rows' latest edit
     // The heading the last draw showed: a tab's title, "No structure active" or a not-implemented
     // message; empty when the window was not drawn.
     std::string shownHeading;

@@ -12,6 +12,7 @@
 #include "scene/Structure.h"                   // Structure
 #include "scene/StructureList.h"               // StructureList
 #include "scene/contexts/StructureContexts.h"  // setStructureModified
+#include "history/UndoHistory.h"                // UndoHistory::markSaved
 #include "settings/RendererSettings.h"         // rendererSettings().recentFiles
 #include "ui/mainframe/MainFrameContext.h"     // MainFrameContext
 
@@ -44,8 +45,11 @@ void clearModified(Document& document)
         structures = document.structures->structures;
     }
     for (const std::shared_ptr<Structure>& structure : structures)
-        if (structure)
+        if (structure) {
             setStructureModified(*structure, false);
+            // Undo and redo away from this state mark the structure changed again.
+            structure->undoHistory->markSaved();
+        }
     document.modified = false;
 }
 

@@ -45,11 +45,15 @@ void EntityTab::refresh(Structure& structure, entt::entity target)
             row->refresh(structure, target);
 }
 
-void EntityTab::commit(Structure& structure, entt::entity target)
+bool EntityTab::commit(Structure& structure, entt::entity target)
 {
+    bool changed = false;
     for (auto& group : rowGroups)
-        for (auto& row : group)
+        for (auto& row : group) {
+            changed = changed || row->edited;
             row->commit(structure, target);
+        }
+    return changed;
 }
 
 void EntityTab::draw(Structure& structure, entt::entity target)

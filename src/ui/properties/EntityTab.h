@@ -42,8 +42,8 @@ public:
     // entities changed, an entry was picked, or the owner cleared it).
     virtual void drawList(Structure& structure, const std::vector<entt::entity>& entities,
                           const std::function<void(entt::entity)>& onSelect);
-    // Commits every row, drawn or not.
-    virtual void commit(Structure& structure, entt::entity entity);
+    // Commits every row, drawn or not; answers whether any row had a change waiting.
+    virtual bool commit(Structure& structure, entt::entity entity);
 
     void addSection(std::string_view name);
     // Into the last section; a section must have been added first.

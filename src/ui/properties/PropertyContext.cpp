@@ -102,4 +102,49 @@ void recordUndoStepIfIdle(Structure& structure, SnapshotKind kind)
         history.recordUndoStep(kind, true, false);
 }
 
+namespace {
+
+std::uint64_t stepsRecorded(Structure& structure)
+{
+    UndoHistory& history = *structure.undoHistory;
+    std::lock_guard lock(history.historyMutex);
+    return history.nextStepId;
+}
+
+} // namespace
+
+void RowEditStep::beforeTab(Structure& structure)
+{
+    recordedBefore_ = stepsRecorded(structure);
+}
+
+void RowEditStep::afterTab(const std::shared_ptr<Structure>& structure, bool changed)
+{
+    if (!changed || !structure)
+        return;
+    const std::shared_ptr<Structure> earlier = waiting_.lock();
+    if (earlier && earlier != structure)
+        recordUndoStepIfIdle(*earlier, SnapshotKind::WholeStructure);
+    // A step the row recorded itself (a bond row's, a style applied) already holds the change.
+    if (stepsRecorded(*structure) != recordedBefore_) {
+        if (earlier == structure)
+            waiting_.reset();
+        return;
+    }
+    waiting_ = structure;
+}
+
+void RowEditStep::settle(const std::shared_ptr<Structure>& shown, bool widgetHeld)
+{
+    const std::shared_ptr<Structure> structure = waiting_.lock();
+    if (!structure) {
+        waiting_.reset();
+        return;
+    }
+    if (widgetHeld && structure == shown)
+        return;
+    waiting_.reset();
+    recordUndoStepIfIdle(*structure, SnapshotKind::WholeStructure);
+}
+
 } // namespace Tolmerand::UI

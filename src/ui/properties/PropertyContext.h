@@ -59,4 +59,23 @@ bool hasPeriodicCell(Structure& structure);
 // busy. The caller holds no structure lock.
 void recordUndoStepIfIdle(Structure& structure, SnapshotKind kind);
 
+// Makes each edit through a tab's rows one whole-structure undo step, recorded after the change
+// (so that redo brings it back) and only once the widget that made it is let go: a drag in a
+// colour picker, a held "+" or typing into a field change the value frame after frame, and they
+// are one edit. A row whose own follow-up recorded a step needs none from here.
+class RowEditStep {
+public:
+    // Before a tab's draw: notes how many steps the history had recorded.
+    void beforeTab(Structure& structure);
+    // After the tab's commit; `changed`: a row had a change waiting for it.
+    void afterTab(const std::shared_ptr<Structure>& structure, bool changed);
+    // Once per frame after the tabs: records the waiting step when no widget is held any more,
+    // or at once when the Inspector now shows another structure.
+    void settle(const std::shared_ptr<Structure>& shown, bool widgetHeld);
+
+private:
+    std::weak_ptr<Structure> waiting_;
+    std::uint64_t recordedBefore_ = 0;
+};
+
 } // namespace Tolmerand::UI
