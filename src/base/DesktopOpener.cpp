@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
 
@@ -73,7 +74,13 @@ void reportNotOpened(const std::string& target)
 void runOpener(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
                const std::string& target)
 {
-    std::vector<std::string> texts{program.toStdString()};
+    // Looked up now, in the PATH of the caller's moment: the thread may start later.
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty()) {
+        reportNotOpened(target);
+        return;
+    }
+    std::vector<std::string> texts{path.toStdString()};
     for (const QString& argument : arguments)
         texts.push_back(argument.toStdString());
     std::vector<std::string> variables;
@@ -93,7 +100,7 @@ void runOpener(const QString& program, const QStringList& arguments, const QProc
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         pid_t pid = 0;
-        const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         int status = 0;
         if (spawned != 0) {

@@ -389,10 +389,17 @@ bool DockLayout::moveSplitter(int node, float firstExtent)
     const float minB = along(minimumSize(n.children[1]), n.vertical);
     if (avail <= 0.0f || minA + minB > avail)
         return false;
-    const float first = std::clamp(std::floor(firstExtent), minA, avail - minB);
     const bool vertical = n.vertical;
     const int a = n.children[0], b = n.children[1];
-    if (first == along(nodes_[a].size, vertical))
+    // Only the nodes along the splitter give room: one at its minimum stops the splitter rather
+    // than pushing the nodes beyond it.
+    const float now = along(nodes_[a].size, vertical);
+    const float least = std::max(minA, now - shrinkRoom(a, vertical, true));
+    const float most = std::min(avail - minB, now + shrinkRoom(b, vertical, false));
+    if (least > most)
+        return false;
+    const float first = std::clamp(std::floor(firstExtent), least, most);
+    if (first == now)
         return false;
     n.ratio = splitRatio(first, avail);
     // The first child grows or shrinks at its end, the second at its start.
@@ -400,6 +407,19 @@ bool DockLayout::moveSplitter(int node, float firstExtent)
     resizeSubtree(b, avail - first, vertical, false);
     layout(nodes_[0].pos, nodes_[0].size);
     return true;
+}
+
+float DockLayout::shrinkRoom(int node, bool vertical, bool atEnd) const
+{
+    const DockNode& n = nodes_[node];
+    if (n.isLeaf())
+        return std::max(0.0f, along(n.size, vertical) - along(minimumSize(node), vertical));
+    const int a = n.children[0], b = n.children[1];
+    if (n.vertical != vertical)
+        return std::min(shrinkRoom(a, vertical, atEnd), shrinkRoom(b, vertical, atEnd));
+    if (nodes_[a].collapsed != nodes_[b].collapsed)
+        return shrinkRoom(nodes_[a].collapsed ? b : a, vertical, atEnd);   // the strip keeps its width
+    return shrinkRoom(atEnd ? b : a, vertical, atEnd);
 }
 
 void DockLayout::resizeSubtree(int node, float extent, bool vertical, bool atEnd)

@@ -132,9 +132,9 @@ public:
     // central node's 240 × 160, else 48 × 48), raised to what its present windows ask for.
     ImVec2 minimumSize(int node) const;
     // Puts the split of inner `node` so that its first child gets `firstExtent` along the split
-    // axis, as far as both sides' minimum sizes allow; answers whether the split moved. Only the
-    // nodes that touch the splitter change size: the others keep theirs, unless a neighbour at
-    // its minimum passes the change on.
+    // axis, as far as the minimum sizes allow; answers whether the split moved. Only the nodes
+    // that touch the splitter change size: the others keep theirs, and the splitter stops where
+    // a node beside it is at its minimum.
     bool moveSplitter(int node, float firstExtent);
     const std::vector<DockNode>& nodes() const { return nodes_; }
 
@@ -203,6 +203,9 @@ private:
     // Sets the ratios in the subtree for a new `extent` along the axis; the children on the side
     // the change comes from (its end when `atEnd`) take it, as far as their minimum allows.
     void resizeSubtree(int node, float extent, bool vertical, bool atEnd);
+    // How far the subtree can shrink along the axis with only the nodes on that side (its end
+    // when `atEnd`) giving room, each down to its minimum.
+    float shrinkRoom(int node, bool vertical, bool atEnd) const;
     // The drop target of the leaf under a point, without the outer ones.
     DockDropTarget nodeTargetAt(ImVec2 point) const;
     bool isPresent(const DockTab& tab) const;

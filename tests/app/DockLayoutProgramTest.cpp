@@ -164,14 +164,14 @@ int rightSplitter(const QImage& image)
     if (image.isNull())
         return -1;
     const int h = image.height();
-    const auto v = verticalSplitter(image, image.width() / 2, image.width() - 60, h * 35 / 100, h * 65 / 100);
+    const auto v = verticalSplitter(image, image.width() / 2, image.width(), h * 35 / 100, h * 65 / 100);
     return v ? v->at : -1;
 }
 
 void moveTo(int x, int y) { xdotool({"mousemove", QString::number(x), QString::number(y)}); }
 
 // Presses the left button, moves to the end in steps (each a frame on lavapipe) and releases.
-void drag(int x0, int y0, int x1, int y1)
+void drag(int x0, int y0, int x1, int y1, double stepSeconds = 0.15)
 {
     moveTo(x0, y0);
     pause(1.0);
@@ -179,7 +179,7 @@ void drag(int x0, int y0, int x1, int y1)
     pause(0.5);
     for (int i = 1; i <= 12; ++i) {
         moveTo(x0 + (x1 - x0) * i / 12, y0 + (y1 - y0) * i / 12);
-        pause(0.15);
+        pause(stepSeconds);
     }
     pause(0.5);
     xdotool({"mouseup", "1"});
@@ -398,37 +398,44 @@ TEST_F(DockLayoutProgram, AViewStopsAtItsMinimumWidthAndShortensItsBarText)
     const fs::path shots = app_test::scratchDirectory("dock-minimum");
     const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_molecular/paracetamol.cif";
 
-    Column before, after;
-    int rightBefore = -1, rightAfter = -1;
+    Column before;
+    int rightBefore = -1, leftAfter = -1, rightAfter = -1;
     QImage last;
     const app_test::ChildResult run = runDriven(
         [&] {
+            // The view's first frames are slow on the software GPU: the drag comes after them,
+            // a frame per step.
+            app_test::waitForLog("First image of", 1, 60);
             const QImage start = shoot(shots / "before.png");
             before = readColumn(start);
             rightBefore = rightSplitter(start);
             if (!before.found || rightBefore < 0)
                 return;
-            // Towards 150 pixels from the right column: far past the view's minimum.
+            // Towards 300 pixels from the right column: past the view's minimum.
             const int y = (before.top + before.middle) / 2;
-            drag(before.splitter + 2, y, rightBefore - 150, y);
+            drag(before.splitter + 2, y, rightBefore - 300, y, 0.4);
             last = shoot(shots / "narrow.png");
-            after = readColumn(last);
+            // The left column's splitter, now right of the screen's middle, below the watermark's
+            // text lines (the splitters are drawn translucent over it).
+            const int h = last.height();
+            if (const auto v = verticalSplitter(last, before.splitter + 10, rightBefore - 2, h / 2, h * 78 / 100))
+                leftAfter = v->at;
             rightAfter = rightSplitter(last);
         },
         cif);
     expectCleanRun(run);
     ASSERT_TRUE(before.found) << (shots / "before.png");
     ASSERT_GE(rightBefore, 0) << (shots / "before.png");
-    ASSERT_TRUE(after.found) << (shots / "narrow.png");
+    ASSERT_GT(leftAfter, before.splitter) << "the splitter did not move: " << (shots / "narrow.png");
     EXPECT_EQ(rightAfter, rightBefore) << "the right column keeps its width";
-    const int viewWidth = rightAfter - (after.splitter + kSplitter);
+    const int viewWidth = rightAfter - (leftAfter + kSplitter);
     EXPECT_NEAR(viewWidth, 400, 1) << "the view stops at its minimum: " << (shots / "narrow.png");
 
     // The bar: the rows under the view's image. Its right half holds the shortened text, the
     // interface's light glyphs on the dark bar.
     const app_test::Box image = app_test::viewImageArea(last);
     ASSERT_GT(image.width(), 100) << (shots / "narrow.png");
-    const QRect bar(after.splitter + kSplitter + viewWidth / 2, image.bottom + 2, viewWidth / 2 - 2, 36);
+    const QRect bar(leftAfter + kSplitter + viewWidth / 2, image.bottom + 2, viewWidth / 2 - 2, 36);
     last.copy(bar).save(QString::fromStdString((shots / "bar.png").string()));
     int glyphs = 0;
     for (int y = bar.top(); y <= bar.bottom(); ++y)

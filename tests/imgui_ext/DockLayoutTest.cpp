@@ -468,19 +468,30 @@ TEST(DockLayout, ASplitterMovesOnlyItsNeighboursAndAViewKeepsItsMinimum)
     EXPECT_FLOAT_EQ(width(right), rightWidth) << "the right column keeps its width";
     EXPECT_TRUE(layout.moveSplitter(root, 150));
     EXPECT_FLOAT_EQ(width(right), rightWidth);
-    // The central node at its minimum: the rest of the move narrows the right column.
+    // The central node at its minimum stops the splitter; the right column is never pushed.
     EXPECT_TRUE(layout.moveSplitter(root, 1200));
     EXPECT_FLOAT_EQ(width(central), DockLayout::kCentralMinWidth);
-    EXPECT_FLOAT_EQ(width(right), DockLayout::kMinNodeExtent);
+    EXPECT_FLOAT_EQ(width(right), rightWidth);
+    EXPECT_FALSE(layout.moveSplitter(root, 1200)) << "no further";
+    EXPECT_FALSE(layout.moveSplitter(rest, 0)) << "the right column's splitter is stopped too";
+    // Back, then the right column's splitter: the left column keeps its width.
     EXPECT_TRUE(layout.moveSplitter(root, 300));
-    EXPECT_FLOAT_EQ(width(right), DockLayout::kMinNodeExtent) << "the far column keeps its width on the way back";
+    EXPECT_FLOAT_EQ(width(left), 300);
+    EXPECT_FLOAT_EQ(width(right), rightWidth);
+    EXPECT_TRUE(layout.moveSplitter(rest, 0));
+    EXPECT_FLOAT_EQ(width(central), DockLayout::kCentralMinWidth);
+    EXPECT_FLOAT_EQ(width(left), 300);
+    EXPECT_TRUE(layout.moveSplitter(rest, 600));
+    EXPECT_FLOAT_EQ(width(left), 300);
 
     // A view in the central node: its 400 × 300 holds against the splitter and a smaller window.
     const std::vector<std::string> names = {"Left###L", "Right###R", "View###V"};
     for (int i = 0; i < 3; ++i)
         frame(layout, names);
+    const float rightNow = width(right);
     layout.moveSplitter(root, 1200);
     EXPECT_FLOAT_EQ(width(central), 400);
+    EXPECT_FLOAT_EQ(width(right), rightNow);
     const ImGuiWindow* view = ImGui::FindWindowByName("View###V");
     ASSERT_NE(view, nullptr);
     frame(layout, names);

@@ -127,7 +127,7 @@ TEST(ViewportBar, TheSpaceGroupAndCellTextIsShortenedBeforeItIsDropped)
         for (const ImDrawVert& v : w->DrawList->VtxBuffer)
             if (v.pos.y > w->Pos.y + w->Size.y - 30.0f && v.pos.x > buttonsEnd + 10.0f) {
                 ++right;
-                EXPECT_LE(v.pos.x, w->Pos.x + w->Size.x + 1.0f) << width;
+                EXPECT_LE(v.pos.x, w->Pos.x + w->Size.x + 3.0f) << width;   // a glyph quad may pass its advance
             }
         EXPECT_GT(right, 60) << "text at the bar's right end at " << width << " px";
     }
