@@ -65,7 +65,7 @@ void reportNotOpened(const std::string& target)
     Toast toast;
     toast.type = ToastType::Error;
     toast.title = "Could Not Open";
-    toast.text = fmt::format("No program could open \"{:s}\". Open it with a program of your choice.", target);
+    toast.text = fmt::format("No program could open\n{:s}\nOpen it with a program of your choice.", target);
     addNotification(std::move(toast));
 }
 

@@ -107,5 +107,7 @@ TEST_F(NotificationsProgram, ATimedNoticeGoesByItselfAndAnErrorNamingTheManualSt
     EXPECT_LT(differingPixels(withError, laterError, middle), 100) << "unchanged, without a countdown";
     const std::string manual = fs::canonical(fs::path(QUORVIN_PROGRAM_DIR) / "Documentation" / "Quorvin_Manual.pdf").string();
     const std::string log = readFile(programLogPath());
-    EXPECT_NE(log.find("No program could open \"" + manual + "\""), std::string::npos) << log;
+    const std::size_t message = log.find("No program could open");
+    ASSERT_NE(message, std::string::npos) << log;
+    EXPECT_NE(log.find(manual, message), std::string::npos) << "the message names the manual: " << log;
 }

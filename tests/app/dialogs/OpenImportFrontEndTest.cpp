@@ -287,7 +287,7 @@ TEST(DesktopOpenerFrontEnd, WhatCouldNotBeOpenedIsNamedInAnError)
     fs::create_directories(bin);
     const auto errorNaming = [](const std::string& target) {
         for (const Toast& toast : notifications())
-            if (toast.type == ToastType::Error && toast.text.find("\"" + target + "\"") != std::string::npos)
+            if (toast.type == ToastType::Error && toast.text.find("\n" + target + "\n") != std::string::npos)
                 return true;
         return false;
     };
