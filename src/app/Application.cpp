@@ -24,6 +24,7 @@
 #include "settings/toml/TomlSection.h"            // installPresetFiles
 #include "ui/core/ProgressPopup.h"                 // makeProgressPopup, findProgressPopup
 #include "ui/core/StartupWindows.h"               // addStartupWindows
+#include "base/Notifications.h"                // setNotificationWake
 #include "ui/core/TimedRedraw.h"                  // takeDueRedraw, redrawAt
 #include "ui/tools/AnalysisWindows.h"         // makeAnalysisWindow
 #include "ui/mainframe/ImGuiLayerSceneViewport.h"  // the measured atoms of a viewport
@@ -310,6 +311,8 @@ void Application::wirePlatformHooks(AppContext& context)
     hooks.resetDocuments = [this] { enqueue<ResetRenderViewTimeMarksEvent>(); };
     hooks.beginUiFrame = [this] { Tolmerand::UI::clearViewportFocusAndHover(sceneViews); };
     hooks.timedRedrawDue = [] { return Tolmerand::UI::takeDueRedraw(); };
+    // A toast added by a worker while nothing else asks for a frame shows at the next tick.
+    setNotificationWake([] { Tolmerand::UI::redrawAt(Tolmerand::UI::RedrawClock::now()); });
     userInterface.openUrl = [this](const std::string& target) { enqueue<OpenUrlEvent>(OpenUrlEvent{target}); };
     hooks.showFatalError = [](const std::string& text) { showFatalError(text); };
     hooks.showWarning = [](const std::string& text) { showWarning(text); };

@@ -1,6 +1,7 @@
 // The update check: request, reply rules, toasts, and the release-notes content.
 #include "app/UpdateChecker.h"
 
+#include "base/DesktopOpener.h"       // openWithDesktop
 #include "base/Notifications.h"       // addNotification, Toast
 #include "base/ProgramVersion.h"      // kVersionString
 #include "settings/SettingDefinitions.h"  // saveUpdateSettings
@@ -8,7 +9,6 @@
 #include "settings/SettingsStore.h"       // settings, warnCouldNotSetCVar
 
 #include <QByteArray>
-#include <QDesktopServices>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -281,7 +281,7 @@ bool drawReleaseNotesContent(const ReleaseNotes& notes, float buttonRowHeight, I
     ImGui::TextUnformatted("Download Page:");
     ImGui::SameLine();
     if (!notes.downloadPage.empty() && textLink(notes.downloadPage.c_str()))
-        QDesktopServices::openUrl(QUrl(QString::fromStdString(notes.downloadPage)));
+        openWithDesktop(notes.downloadPage);   // says so when nothing could open it
     separatorText("Release Notes:");
     const float height = ImGui::GetContentRegionAvail().y - buttonRowHeight;
     if (ImGui::BeginChild("###SynopsisChild", ImVec2(0.0f, height > 0.0f ? height : 0.0f), true,

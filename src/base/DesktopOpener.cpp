@@ -6,12 +6,23 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
 
 #include <array>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "base/Notifications.h"  // the message when nothing could open the target
 
 namespace {
 
@@ -47,6 +58,64 @@ bool probeSucceeds(const Opener& opener, const QProcessEnvironment& environment)
     return probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
 }
 
+// The user learns that nothing opened, and where the file is, so that it can be opened by hand.
+void reportNotOpened(const std::string& target)
+{
+    qCWarning(logCategoryApp()).noquote() << "No program opened" << QString::fromStdString(target);
+    Toast toast;
+    toast.type = ToastType::Error;
+    toast.title = "Could Not Open";
+    toast.text = fmt::format("No program could open\n{:s}\nOpen it with a program of your choice.", target);
+    addNotification(std::move(toast));
+}
+
+// Runs the opener and waits for it on a thread of its own (it may keep a viewer in the
+// foreground); a failing exit (xdg-open's "no program for this type") is reported.
+void runOpener(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+               const std::string& target)
+{
+    // Looked up now, in the PATH of the caller's moment: the thread may start later.
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty()) {
+        reportNotOpened(target);
+        return;
+    }
+    std::vector<std::string> texts{path.toStdString()};
+    for (const QString& argument : arguments)
+        texts.push_back(argument.toStdString());
+    std::vector<std::string> variables;
+    for (const QString& variable : environment.toStringList())
+        variables.push_back(variable.toStdString());
+    std::thread([texts = std::move(texts), variables = std::move(variables), target] {
+        std::vector<char*> argv, envp;
+        for (const std::string& t : texts)
+            argv.push_back(const_cast<char*>(t.c_str()));
+        argv.push_back(nullptr);
+        for (const std::string& v : variables)
+            envp.push_back(const_cast<char*>(v.c_str()));
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        if (spawned != 0) {
+            reportNotOpened(target);
+            return;
+        }
+        pid_t waited = -1;
+        do
+            waited = waitpid(pid, &status, 0);
+        while (waited < 0 && errno == EINTR);
+        if (waited == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            reportNotOpened(target);
+    }).detach();
+}
+
 } // namespace
 
 std::string desktopTarget(const std::string& target)
@@ -70,8 +139,10 @@ void openWithDesktop(const std::string& target)
 {
     const std::string argument = desktopTarget(target);
     if (argument.empty()) {
-        if (!target.empty())
+        if (!target.empty()) {
             qCWarning(logCategoryApp()).noquote() << "Refused to open" << QString::fromStdString(target);
+            reportNotOpened(target);
+        }
         return;
     }
     const std::array<Opener, 4> openers{{
@@ -84,15 +155,11 @@ void openWithDesktop(const std::string& target)
     for (const Opener& opener : openers) {
         if (!probeSucceeds(opener, environment))
             continue;
-        QProcess process;
-        process.setProgram(QString::fromLatin1(opener.program));
-        process.setArguments(opener.prefix + QStringList{QString::fromStdString(argument)});
-        process.setProcessEnvironment(environment);
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.setStandardErrorFile(QProcess::nullDevice());
-        process.startDetached();
+        runOpener(QString::fromLatin1(opener.program), opener.prefix + QStringList{QString::fromStdString(argument)},
+                  environment, argument);
         return;
     }
     const QString text = QString::fromStdString(argument);
-    QDesktopServices::openUrl(text.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(text) : QUrl(text));
+    if (!QDesktopServices::openUrl(text.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(text) : QUrl(text)))
+        reportNotOpened(argument);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <fmt/format.h>
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -24,6 +25,19 @@ ToastList& toastList()
     return list;
 }
 
+std::atomic<void (*)()> wakeOnAdd{nullptr};
+
+void append(ToastList& list, Toast toast)
+{
+    toast.created = std::chrono::steady_clock::now();
+    toast.open = true;
+    toast.windowId = fmt::format("###Notification{:d}", list.nextSerial++);
+    // An error stays until the user closes it: it may need reading after the moment it came.
+    if ((toast.durationMs == 0 && toast.flags == 0) || toast.type == ToastType::Error)
+        toast.flags = kToastSticky;
+    list.toasts.push_back(std::move(toast));
+}
+
 } // namespace
 
 void addNotification(Toast toast)
@@ -36,14 +50,15 @@ void addNotification(Toast toast)
     else
         qCInfo(logCategoryUi()).noquote() << "Notification:" << QString::fromStdString(toast.text);
     ToastList& list = toastList();
-    std::lock_guard lock(list.mutex);
-    toast.created = std::chrono::steady_clock::now();
-    toast.open = true;
-    toast.windowId = fmt::format("###Notification{:d}", list.nextSerial++);
-    if (toast.durationMs == 0 && toast.flags == 0)
-        toast.flags = kToastSticky;
-    list.toasts.push_back(std::move(toast));
+    {
+        std::lock_guard lock(list.mutex);
+        append(list, std::move(toast));
+    }
+    if (void (*wake)() = wakeOnAdd.load())
+        wake();
 }
+
+void setNotificationWake(void (*wake)()) { wakeOnAdd.store(wake); }
 
 void withNotifications(const std::function<void(std::vector<Toast>&)>& fn)
 {

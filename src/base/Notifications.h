@@ -26,9 +26,12 @@ struct Toast
 inline constexpr std::uint32_t kToastSticky = 1;
 
 // Appends the toast (creation time, window id and open flag set here; a toast with a duration of
-// 0 and no flags becomes persistent). A toast without type, title and text is ignored and uses
+// 0 and no flags, and every error, becomes persistent). A toast without type, title and text is ignored and uses
 // no serial number. Any thread.
 void addNotification(Toast toast);
+// Called after every toast added (on the adding thread): the shell asks for a frame with it, so
+// that a toast added while no frame is due (by a worker, with no input) shows at once.
+void setNotificationWake(void (*wake)());
 // Runs `fn` on the list itself (oldest first) under the list's mutex: the notification centre's
 // pruning and drawing. `fn` must not add a notification.
 void withNotifications(const std::function<void(std::vector<Toast>&)>& fn);

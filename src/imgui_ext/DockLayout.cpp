@@ -60,6 +60,15 @@ void markDirty()
 
 float along(ImVec2 v, bool vertical) { return vertical ? v.y : v.x; }
 
+// The ratio that layout() turns back into `first` pixels of `avail` (it rounds down), kept
+// inside the range the settings reader accepts.
+float splitRatio(float first, float avail)
+{
+    if (!(avail > 0.0f))
+        return 0.5f;
+    return std::clamp((first + 0.5f) / avail, 0.0001f, 0.9999f);
+}
+
 bool verticalDrop(DockDrop where) { return where == DockDrop::Up || where == DockDrop::Down; }
 
 DockDirection directionOf(DockDrop where)
@@ -326,10 +335,17 @@ void DockLayout::layout(ImVec2 pos, ImVec2 size)
         DockNode& b = nodes_[node.children[1]];
         const float avail = std::max(0.0f, along(node.size, node.vertical) - kSplitterWidth);
         float first = std::floor(avail * node.ratio);
-        if (a.collapsed && !b.collapsed)
+        if (a.collapsed && !b.collapsed) {
             first = std::min(kCollapsedExtent, avail);
-        else if (b.collapsed && !a.collapsed)
+        } else if (b.collapsed && !a.collapsed) {
             first = std::max(0.0f, avail - kCollapsedExtent);
+        } else {
+            // A saved ratio or a smaller main window must not squeeze a side below its minimum.
+            const float minA = along(minimumSize(node.children[0]), node.vertical);
+            const float minB = along(minimumSize(node.children[1]), node.vertical);
+            if (minA + minB <= avail)
+                first = std::clamp(first, minA, avail - minB);
+        }
         const float second = avail - first;
         a.pos = node.pos;
         if (node.vertical) {
@@ -348,11 +364,13 @@ ImVec2 DockLayout::minimumSize(int node) const
 {
     const DockNode& n = nodes_[node];
     if (n.isLeaf()) {
-        if (n.central)
-            return ImVec2(kCentralMinWidth, kCentralMinHeight);
         if (n.collapsed)
             return ImVec2(kCollapsedExtent, kCollapsedExtent);
-        return ImVec2(kMinNodeExtent, kMinNodeExtent);
+        ImVec2 least = n.central ? ImVec2(kCentralMinWidth, kCentralMinHeight) : ImVec2(kMinNodeExtent, kMinNodeExtent);
+        for (const DockTab& tab : n.tabs)
+            if (isPresent(tab))
+                least = ImVec2(std::max(least.x, tab.minSize.x), std::max(least.y, tab.minSize.y));
+        return least;
     }
     const ImVec2 a = minimumSize(n.children[0]);
     const ImVec2 b = minimumSize(n.children[1]);
@@ -371,13 +389,70 @@ bool DockLayout::moveSplitter(int node, float firstExtent)
     const float minB = along(minimumSize(n.children[1]), n.vertical);
     if (avail <= 0.0f || minA + minB > avail)
         return false;
-    const float first = std::clamp(std::floor(firstExtent), minA, avail - minB);
-    const float ratio = first / avail;
-    if (ratio == n.ratio)
+    const bool vertical = n.vertical;
+    const int a = n.children[0], b = n.children[1];
+    // Only the nodes along the splitter give room: one at its minimum stops the splitter rather
+    // than pushing the nodes beyond it.
+    const float now = along(nodes_[a].size, vertical);
+    const float least = std::max(minA, now - shrinkRoom(a, vertical, true));
+    const float most = std::min(avail - minB, now + shrinkRoom(b, vertical, false));
+    if (least > most)
         return false;
-    n.ratio = ratio;
+    const float first = std::clamp(std::floor(firstExtent), least, most);
+    if (first == now)
+        return false;
+    n.ratio = splitRatio(first, avail);
+    // The first child grows or shrinks at its end, the second at its start.
+    resizeSubtree(a, first, vertical, true);
+    resizeSubtree(b, avail - first, vertical, false);
     layout(nodes_[0].pos, nodes_[0].size);
     return true;
+}
+
+float DockLayout::shrinkRoom(int node, bool vertical, bool atEnd) const
+{
+    const DockNode& n = nodes_[node];
+    if (n.isLeaf())
+        return std::max(0.0f, along(n.size, vertical) - along(minimumSize(node), vertical));
+    const int a = n.children[0], b = n.children[1];
+    if (n.vertical != vertical)
+        return std::min(shrinkRoom(a, vertical, atEnd), shrinkRoom(b, vertical, atEnd));
+    if (nodes_[a].collapsed != nodes_[b].collapsed)
+        return shrinkRoom(nodes_[a].collapsed ? b : a, vertical, atEnd);   // the strip keeps its width
+    return shrinkRoom(atEnd ? b : a, vertical, atEnd);
+}
+
+void DockLayout::resizeSubtree(int node, float extent, bool vertical, bool atEnd)
+{
+    DockNode& n = nodes_[node];
+    if (n.isLeaf())
+        return;
+    const int a = n.children[0], b = n.children[1];
+    if (n.vertical != vertical) {
+        // Both children span the whole extent.
+        resizeSubtree(a, extent, vertical, atEnd);
+        resizeSubtree(b, extent, vertical, atEnd);
+        return;
+    }
+    const float avail = std::max(0.0f, extent - kSplitterWidth);
+    float first = 0.0f;
+    if (nodes_[a].collapsed != nodes_[b].collapsed) {
+        // The strip keeps its width whatever the ratio; the other child takes the change.
+        first = nodes_[a].collapsed ? std::min(kCollapsedExtent, avail) : std::max(0.0f, avail - kCollapsedExtent);
+    } else {
+        const float minA = along(minimumSize(a), vertical);
+        const float minB = along(minimumSize(b), vertical);
+        // The child on the changing side takes the change; the far one keeps its extent.
+        first = atEnd ? along(nodes_[a].size, vertical) : avail - along(nodes_[b].size, vertical);
+        if (minA + minB <= avail)
+            first = std::clamp(first, minA, avail - minB);
+        else
+            first = std::floor(avail * n.ratio);
+        first = std::clamp(first, 0.0f, avail);
+        n.ratio = splitRatio(first, avail);
+    }
+    resizeSubtree(a, first, vertical, atEnd);
+    resizeSubtree(b, avail - first, vertical, atEnd);
 }
 
 bool DockLayout::isPresent(const DockTab& tab) const
@@ -709,6 +784,13 @@ bool DockLayout::beginDockable(const char* name, bool* open, ImGuiWindowFlags fl
     tab->name = name;
     tab->lastFrame = frame_;
     tab->closable = open != nullptr;
+    // The window's own minimum holds for its node (the window itself is sized by the node).
+    tab->minSize = ImVec2(0, 0);
+    if (g.NextWindowData.Flags & ImGuiNextWindowDataFlags_HasSizeConstraint) {
+        const ImVec2 least = g.NextWindowData.SizeConstraintRect.Min;
+        if (std::isfinite(least.x) && std::isfinite(least.y))
+            tab->minSize = ImVec2(std::max(0.0f, least.x), std::max(0.0f, least.y) + tabStripHeight());
+    }
     for (int k = 0; k < kTabColourCount; ++k)
         tab->colours[k] = g.Style.Colors[kTabColours[k]];
     tab->hasColours = true;

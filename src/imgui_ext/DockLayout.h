@@ -45,6 +45,9 @@ struct DockTab {
     // them around its begin, as with the library's docking); drawn by the node's strip.
     ImVec4 colours[5] = {};
     bool hasColours = false;
+    // The least size the window's node must have while the window is present: its size
+    // constraint's minimum when it began, with the tab strip above it.
+    ImVec2 minSize{0, 0};
 };
 
 // A window the user pulled out of the tree: an ordinary movable, resizable window.
@@ -86,6 +89,7 @@ public:
     static constexpr float kMinNodeExtent = 48.0f;   // a side of a splitter never gets less
     static constexpr float kCentralMinWidth = 240.0f; // the 3D view keeps a usable area
     static constexpr float kCentralMinHeight = 160.0f;
+    // Windows that ask for a larger minimum (the scene viewports' 400 × 300) get it for their node.
 
     void clear();
     // Whether a tree is held whose root is the dock space `dockSpaceId`.
@@ -122,11 +126,15 @@ public:
 
     // Screen rectangles of every node from the dock space's: splits rounded down to pixels, a
     // splitter's width between two children, nodes without a present window collapsed to a strip.
+    // Where the space allows it, each side of a split keeps its minimum size.
     void layout(ImVec2 pos, ImVec2 size);
-    // The smallest size the node's subtree takes without overlapping.
+    // The smallest size the node's subtree takes without overlapping: a leaf's own minimum (the
+    // central node's 240 × 160, else 48 × 48), raised to what its present windows ask for.
     ImVec2 minimumSize(int node) const;
     // Puts the split of inner `node` so that its first child gets `firstExtent` along the split
-    // axis, as far as both sides' minimum sizes allow; answers whether the ratio changed.
+    // axis, as far as the minimum sizes allow; answers whether the split moved. Only the nodes
+    // that touch the splitter change size: the others keep theirs, and the splitter stops where
+    // a node beside it is at its minimum.
     bool moveSplitter(int node, float firstExtent);
     const std::vector<DockNode>& nodes() const { return nodes_; }
 
@@ -192,6 +200,12 @@ private:
     // `direction`'s side with `ratio` of the extent the other; answers the new leaf.
     int splitRoot(DockDirection direction, float ratio);
     bool canSplit(int node, DockDrop where) const;
+    // Sets the ratios in the subtree for a new `extent` along the axis; the children on the side
+    // the change comes from (its end when `atEnd`) take it, as far as their minimum allows.
+    void resizeSubtree(int node, float extent, bool vertical, bool atEnd);
+    // How far the subtree can shrink along the axis with only the nodes on that side (its end
+    // when `atEnd`) giving room, each down to its minimum.
+    float shrinkRoom(int node, bool vertical, bool atEnd) const;
     // The drop target of the leaf under a point, without the outer ones.
     DockDropTarget nodeTargetAt(ImVec2 point) const;
     bool isPresent(const DockTab& tab) const;

@@ -1,8 +1,9 @@
 // The real program under a display of its own with the software GPU: the user drags the left
 // column's splitter and pulls the Navigator's tab onto the Inspector's node with xdotool, quits,
 // and at the next start the column keeps its new width and the Navigator sits beside the
-// Inspector, read back from "UI.ini". The Powder Pattern window, which opens floating, is docked
-// by its title and opens in that node again after a restart.
+// Inspector, read back from "UI.ini"; the right column keeps its width meanwhile. The Powder
+// Pattern window, which opens floating, is docked by its title and opens in that node again after
+// a restart. A scene view keeps its minimum width against the splitter, its bar text shortened.
 #include "AppTestSupport.h"
 #include "DrivenProgramFixture.h"
 #include "MenuTestSupport.h"
@@ -156,10 +157,21 @@ Column readColumn(const QImage& image)
     return c;
 }
 
+// The right column's vertical splitter: the first one right of the screen's middle; -1 when
+// none is found.
+int rightSplitter(const QImage& image)
+{
+    if (image.isNull())
+        return -1;
+    const int h = image.height();
+    const auto v = verticalSplitter(image, image.width() / 2, image.width(), h * 35 / 100, h * 65 / 100);
+    return v ? v->at : -1;
+}
+
 void moveTo(int x, int y) { xdotool({"mousemove", QString::number(x), QString::number(y)}); }
 
 // Presses the left button, moves to the end in steps (each a frame on lavapipe) and releases.
-void drag(int x0, int y0, int x1, int y1)
+void drag(int x0, int y0, int x1, int y1, double stepSeconds = 0.15)
 {
     moveTo(x0, y0);
     pause(1.0);
@@ -167,7 +179,7 @@ void drag(int x0, int y0, int x1, int y1)
     pause(0.5);
     for (int i = 1; i <= 12; ++i) {
         moveTo(x0 + (x1 - x0) * i / 12, y0 + (y1 - y0) * i / 12);
-        pause(0.15);
+        pause(stepSeconds);
     }
     pause(0.5);
     xdotool({"mouseup", "1"});
@@ -284,14 +296,19 @@ TEST_F(DockLayoutProgram, ADraggedSplitterAndTabSurviveARestart)
     const fs::path shots = app_test::scratchDirectory("dock-layout");
 
     Column before, widened, moved, restarted;
+    int rightBefore = -1, rightWidened = -1;
     const app_test::ChildResult first = runDriven([&] {
-        before = readColumn(shoot(shots / "before.png"));
+        const QImage start = shoot(shots / "before.png");
+        before = readColumn(start);
+        rightBefore = rightSplitter(start);
         if (!before.found)
             return;
         // The splitter 150 pixels to the right.
         const int y = (before.top + before.middle) / 2;
         drag(before.splitter + 2, y, before.splitter + 152, y);
-        widened = readColumn(shoot(shots / "widened.png"));
+        const QImage wider = shoot(shots / "widened.png");
+        widened = readColumn(wider);
+        rightWidened = rightSplitter(wider);
         if (!widened.found || widened.upperTabs.empty())
             return;
         // The Navigator's tab, the upper node's first, onto the middle of the lower node: its
@@ -306,6 +323,8 @@ TEST_F(DockLayoutProgram, ADraggedSplitterAndTabSurviveARestart)
     EXPECT_EQ(before.lowerTabs.size(), 2u) << "Inspector and Metadata";
     ASSERT_TRUE(widened.found) << (shots / "widened.png");
     EXPECT_NEAR(widened.splitter - before.splitter, 150, 3) << "the splitter follows the pointer";
+    ASSERT_GE(rightBefore, 0) << "no right column found on " << (shots / "before.png");
+    EXPECT_EQ(rightWidened, rightBefore) << "the right column keeps its width: " << (shots / "widened.png");
     ASSERT_TRUE(moved.found) << (shots / "moved.png");
     EXPECT_EQ(moved.upperTabs.size(), 1u) << "the Navigator left the upper node";
     EXPECT_EQ(moved.lowerTabs.size(), 3u) << "the Navigator joined the Inspector";
@@ -369,4 +388,59 @@ TEST_F(DockLayoutProgram, ThePowderPatternDocksByItsTitleAndOpensThereAgain)
     ASSERT_TRUE(reopened.found) << (shots / "reopened.png");
     EXPECT_EQ(reopened.upperTabs.size(), 3u) << "opened in its node again: " << (shots / "reopened.png");
     EXPECT_EQ(reopenedTitle, -1) << "not floating";
+}
+
+// Paracetamol's view: the left column's splitter dragged far to the right stops where the view
+// is 400 pixels wide, and the view bar's space group and cell text, too long for that width, is
+// shortened with an ellipsis at the bar's right end instead of vanishing.
+TEST_F(DockLayoutProgram, AViewStopsAtItsMinimumWidthAndShortensItsBarText)
+{
+    const fs::path shots = app_test::scratchDirectory("dock-minimum");
+    const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_molecular/paracetamol.cif";
+
+    Column before;
+    int rightBefore = -1, leftAfter = -1, rightAfter = -1;
+    QImage last;
+    const app_test::ChildResult run = runDriven(
+        [&] {
+            // The view's first frames are slow on the software GPU: the drag comes after them,
+            // a frame per step.
+            app_test::waitForLog("First image of", 1, 60);
+            const QImage start = shoot(shots / "before.png");
+            before = readColumn(start);
+            rightBefore = rightSplitter(start);
+            if (!before.found || rightBefore < 0)
+                return;
+            // Towards 300 pixels from the right column: past the view's minimum.
+            const int y = (before.top + before.middle) / 2;
+            drag(before.splitter + 2, y, rightBefore - 300, y, 0.4);
+            last = shoot(shots / "narrow.png");
+            // The left column's splitter, now right of the screen's middle, below the watermark's
+            // text lines (the splitters are drawn translucent over it).
+            const int h = last.height();
+            if (const auto v = verticalSplitter(last, before.splitter + 10, rightBefore - 2, h / 2, h * 78 / 100))
+                leftAfter = v->at;
+            rightAfter = rightSplitter(last);
+        },
+        cif);
+    expectCleanRun(run);
+    ASSERT_TRUE(before.found) << (shots / "before.png");
+    ASSERT_GE(rightBefore, 0) << (shots / "before.png");
+    ASSERT_GT(leftAfter, before.splitter) << "the splitter did not move: " << (shots / "narrow.png");
+    EXPECT_EQ(rightAfter, rightBefore) << "the right column keeps its width";
+    const int viewWidth = rightAfter - (leftAfter + kSplitter);
+    EXPECT_NEAR(viewWidth, 400, 1) << "the view stops at its minimum: " << (shots / "narrow.png");
+
+    // The bar: the rows under the view's image. Its right half holds the shortened text, the
+    // interface's light glyphs on the dark bar.
+    const app_test::Box image = app_test::viewImageArea(last);
+    ASSERT_GT(image.width(), 100) << (shots / "narrow.png");
+    const QRect bar(leftAfter + kSplitter + viewWidth / 2, image.bottom + 2, viewWidth / 2 - 2, 36);
+    last.copy(bar).save(QString::fromStdString((shots / "bar.png").string()));
+    int glyphs = 0;
+    for (int y = bar.top(); y <= bar.bottom(); ++y)
+        for (int x = bar.left(); x <= bar.right(); ++x)
+            if (qGray(last.pixel(x, y)) > 150)
+                ++glyphs;
+    EXPECT_GT(glyphs, 150) << "the space group and cell text is shown: " << (shots / "bar.png");
 }

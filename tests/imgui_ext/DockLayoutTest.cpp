@@ -32,7 +32,8 @@ DockLayout twoColumns()
     return layout;
 }
 
-// One frame: the tab strips, then the windows in order; answers which were drawn.
+// One frame: the tab strips, then the windows in order; answers which were drawn. The scene
+// view "View###V" asks for its 400 × 300 as the program's do.
 std::vector<std::string> frame(DockLayout& layout, const std::vector<std::string>& names, const char* focus = nullptr)
 {
     ImGui::NewFrame();
@@ -42,7 +43,8 @@ std::vector<std::string> frame(DockLayout& layout, const std::vector<std::string
     for (const std::string& name : names) {
         if (focus != nullptr && name == focus)
             ImGui::SetNextWindowFocus();
-        ImGui::SetNextWindowSizeConstraints(ImVec2(400, 300), ImVec2(FLT_MAX, FLT_MAX));
+        if (name == "View###V")
+            ImGui::SetNextWindowSizeConstraints(ImVec2(400, 300), ImVec2(FLT_MAX, FLT_MAX));
         if (layout.beginDockable(name.c_str(), nullptr, 0))
             drawn.push_back(name);
         layout.endDockable();
@@ -429,7 +431,7 @@ TEST(DockLayout, SplittersKeepBothSidesAboveTheirMinimum)
     const auto leftWidth = [&] { return layout.nodes()[root.children[0]].size.x; };
     EXPECT_TRUE(layout.moveSplitter(0, 400));
     EXPECT_FLOAT_EQ(leftWidth(), 400);
-    EXPECT_FLOAT_EQ(root.ratio, 400.0f / (1000 - DockLayout::kSplitterWidth)) << "the ratio is kept in the node";
+    EXPECT_FLOAT_EQ(std::floor(root.ratio * (1000 - DockLayout::kSplitterWidth)), 400) << "the ratio is kept in the node";
     EXPECT_TRUE(layout.moveSplitter(0, -50));
     EXPECT_FLOAT_EQ(leftWidth(), DockLayout::kMinNodeExtent);
     EXPECT_TRUE(layout.moveSplitter(0, 5000));
@@ -441,6 +443,64 @@ TEST(DockLayout, SplittersKeepBothSidesAboveTheirMinimum)
     EXPECT_TRUE(layout.moveSplitter(rest, 10));
     EXPECT_FLOAT_EQ(layout.nodes()[layout.centralNode()].size.y, DockLayout::kCentralMinHeight);
     EXPECT_FALSE(layout.moveSplitter(layout.centralNode(), 10)) << "a leaf has no splitter";
+}
+
+// A splitter moves only the two nodes beside it: the left column's splitter leaves the right
+// column as it was, until the central node is at its minimum and passes the change on. A window
+// with a size constraint (a scene view's 400 × 300) raises its node's minimum, also when the
+// main window gets smaller.
+TEST(DockLayout, ASplitterMovesOnlyItsNeighboursAndAViewKeepsItsMinimum)
+{
+    Gui gui;
+    DockLayout layout;
+    const int root = layout.addRoot(5, ImVec2(1200, 800));
+    int rest = -1, central = -1;
+    const int left = layout.split(root, DockDirection::Left, 0.25f, &rest);
+    const int right = layout.split(rest, DockDirection::Right, 0.3f, &central);
+    layout.dockWindow("###L", left);
+    layout.dockWindow("###R", right);
+    layout.layout(ImVec2(0, 0), ImVec2(1200, 800));
+    const auto width = [&](int node) { return layout.nodes()[node].size.x; };
+    const float rightWidth = width(right);
+
+    EXPECT_TRUE(layout.moveSplitter(root, 400));
+    EXPECT_FLOAT_EQ(width(left), 400);
+    EXPECT_FLOAT_EQ(width(right), rightWidth) << "the right column keeps its width";
+    EXPECT_TRUE(layout.moveSplitter(root, 150));
+    EXPECT_FLOAT_EQ(width(right), rightWidth);
+    // The central node at its minimum stops the splitter; the right column is never pushed.
+    EXPECT_TRUE(layout.moveSplitter(root, 1200));
+    EXPECT_FLOAT_EQ(width(central), DockLayout::kCentralMinWidth);
+    EXPECT_FLOAT_EQ(width(right), rightWidth);
+    EXPECT_FALSE(layout.moveSplitter(root, 1200)) << "no further";
+    EXPECT_FALSE(layout.moveSplitter(rest, 0)) << "the right column's splitter is stopped too";
+    // Back, then the right column's splitter: the left column keeps its width.
+    EXPECT_TRUE(layout.moveSplitter(root, 300));
+    EXPECT_FLOAT_EQ(width(left), 300);
+    EXPECT_FLOAT_EQ(width(right), rightWidth);
+    EXPECT_TRUE(layout.moveSplitter(rest, 0));
+    EXPECT_FLOAT_EQ(width(central), DockLayout::kCentralMinWidth);
+    EXPECT_FLOAT_EQ(width(left), 300);
+    EXPECT_TRUE(layout.moveSplitter(rest, 600));
+    EXPECT_FLOAT_EQ(width(left), 300);
+
+    // A view in the central node: its 400 × 300 holds against the splitter and a smaller window.
+    const std::vector<std::string> names = {"Left###L", "Right###R", "View###V"};
+    for (int i = 0; i < 3; ++i)
+        frame(layout, names);
+    const float rightNow = width(right);
+    layout.moveSplitter(root, 1200);
+    EXPECT_FLOAT_EQ(width(central), 400);
+    EXPECT_FLOAT_EQ(width(right), rightNow);
+    const ImGuiWindow* view = ImGui::FindWindowByName("View###V");
+    ASSERT_NE(view, nullptr);
+    frame(layout, names);
+    EXPECT_FLOAT_EQ(view->Size.x, 400);
+    EXPECT_GE(view->Size.y, 300);
+    layout.layout(ImVec2(0, 0), ImVec2(1000, 400));
+    EXPECT_GE(width(central), 400) << "a smaller main window";
+    EXPECT_GE(layout.nodes()[central].size.y, 300 + layout.tabStripHeight());
+    expectConsistent(layout);
 }
 
 // The layout's Console strip names no window: it shrinks to a thin strip and the central node

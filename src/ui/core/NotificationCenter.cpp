@@ -7,6 +7,7 @@
 #include <imgui.h>           // Dear ImGui
 #include <imgui_internal.h>  // ImGui::FindWindowByName
 
+#include "imgui_ext/DockLayout.h"            // dockLayout, the central node
 #include "settings/SettingsAccessors.h"  // getSettingBool, getSettingInt, setSetting…
 #include "settings/SettingsStore.h"      // settings()
 #include "ui/core/TimedRedraw.h"              // redrawAt
@@ -70,6 +71,29 @@ void drawToastBody(const Toast& toast, float width, ToastClock::time_point now, 
         ImGui::TextUnformatted(toast.text.c_str());
     }
     ImGui::PopTextWrapPos();
+}
+
+struct ToastArea {
+    ImVec2 pos, size;
+};
+
+// Where the toasts stack: the central node of the dock space (the 3D views), below its tab strip
+// and above a viewport's bottom bar, so that they hide no panel's rows and no bar's buttons. The
+// whole dock space while the central node is too small for a toast.
+ToastArea toastArea(const ImGuiWindow& dock, float toastWidth)
+{
+    const DockLayout& layout = dockLayout();
+    const int central = layout.centralNode();
+    if (central >= 0) {
+        const DockNode& node = layout.nodes()[central];
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float top = layout.tabStripHeight();
+        const float bar = ImGui::GetFrameHeightWithSpacing() + style.FramePadding.y + 12.0f;
+        const ImVec2 size(node.size.x, node.size.y - top - bar);
+        if (node.size.x >= toastWidth + 20.0f && size.y >= 80.0f)
+            return {ImVec2(node.pos.x, node.pos.y + top), size};
+    }
+    return {dock.Pos, dock.Size};
 }
 
 } // namespace
@@ -166,9 +190,10 @@ void NotificationCenter::draw(ToastClock::time_point now)
         const ImGuiWindow* dock = ImGui::FindWindowByName("DockspaceWindow");
         if (dock == nullptr)
             return;
-        const ImVec2 origin = dock->Pos;
-        const ImVec2 size = dock->Size;
-        const float width = 0.25f * size.x;
+        const float width = 0.25f * dock->Size.x;
+        const ToastArea area = toastArea(*dock, width);
+        const ImVec2 origin = area.pos;
+        const ImVec2 size = area.size;
         const ImGuiStyle& style = ImGui::GetStyle();
         ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 6.0f);
         ImGui::PushStyleColor(ImGuiCol_WindowBg, style.Colors[ImGuiCol_FrameBgHovered]);

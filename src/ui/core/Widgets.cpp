@@ -273,17 +273,30 @@ int fittedTextBytes(std::string_view text, float width)
     return keep > 0 ? static_cast<int>(keep) : -1;
 }
 
-void fitTextToWidth(std::string_view text, float width)
+std::string fittedText(std::string_view text, float width)
 {
     const int keep = fittedTextBytes(text, width);
-    if (keep < 0)
-        return;
-    if (keep == 0) {
-        ImGui::TextUnformatted(text.data(), text.data() + text.size());
-        return;
+    if (keep <= 0)
+        return keep == 0 ? std::string(text) : std::string();
+    std::size_t kept = static_cast<std::size_t>(keep);
+    std::string shortened = std::string(text.substr(0, kept)) + std::string(kEllipsis);
+    // The cut is an estimate by average width: wide characters kept can still overflow.
+    while (textWidth(shortened) > width) {
+        do
+            --kept;
+        while (kept > 0 && isContinuationByte(text[kept]));
+        if (kept == 0)
+            return {};
+        shortened = std::string(text.substr(0, kept)) + std::string(kEllipsis);
     }
-    const std::string shortened = std::string(text.substr(0, static_cast<std::size_t>(keep))) + std::string(kEllipsis);
-    ImGui::TextUnformatted(shortened.c_str(), shortened.c_str() + shortened.size());
+    return shortened;
+}
+
+void fitTextToWidth(std::string_view text, float width)
+{
+    const std::string fitted = fittedText(text, width);
+    if (!fitted.empty())
+        ImGui::TextUnformatted(fitted.c_str(), fitted.c_str() + fitted.size());
 }
 
 void rightAlignedTableHeaders(int columnCount, float rightPadding, std::uint32_t leftAlignedColumns)

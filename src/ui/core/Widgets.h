@@ -6,6 +6,7 @@
 #include <cstdint>      // uint8_t
 #include <functional>   // std::function
 #include <imgui.h>      // ImFont, ImGuiInputTextFlags
+#include <string>       // std::string
 #include <string_view>  // std::string_view
 
 #include "ui/core/WidgetText.h"  // parseFloat, formatRatio (the text helpers of the same family)
@@ -76,6 +77,8 @@ bool inputVector3d(std::string_view identifier, double values[3], const char* fo
 // The byte count of `text` that fitTextToWidth keeps before its "…": 0 when the text fits
 // (drawn whole), −1 when nothing is drawn. The cut counts bytes of average width.
 int fittedTextBytes(std::string_view text, float width);
+// The text, or its first bytes and "…" no wider than `width`; empty when not even that fits.
+std::string fittedText(std::string_view text, float width);
 // Draws the text, or its first bytes and "…" when it is wider than `width`.
 void fitTextToWidth(std::string_view text, float width);
 // The header row of the current table: the columns whose bits are set in `leftAlignedColumns`

@@ -41,9 +41,10 @@ ImGuiLayerAbout::ImGuiLayerAbout(ImGuiLayerStack* owner, MainFrameContext& frame
         "  Vulkan (rendering)",
         "  Dear ImGui 1.86 (user interface)",
         "  fmt, nlohmann-json and toml++ (text and files)",
-        "  FreeType and msdfgen (label fonts)",
+        "  FreeType (glyph outlines of the label fonts)",
         "  voro++ (Voronoi cells)",
-        "  Fork Awesome (icons)",
+        "  Fork Awesome and Material Icons (icons)",
+        "  Roboto and DejaVu Sans Mono (fonts)",
     };
     lowerLines = {
         "Each library is used under its own licence.",

@@ -3,6 +3,7 @@
 #include "ui/mainframe/ImGuiLayerSceneViewport.h"
 
 #include <algorithm>     // std::find
+#include <cfloat>        // FLT_MAX
 #include <cmath>         // std::floor, std::round
 #include <mutex>         // the scene views' lookup mutex
 #include <optional>      // the tab tint
@@ -52,6 +53,9 @@ namespace {
 
 // The interface's open-hand cursor (past the GUI library's own cursors).
 constexpr ImGuiMouseCursor kOpenHandCursor = 12;
+// A view smaller than this cannot be made.
+constexpr float kMinimumWidth = 400.0f;
+constexpr float kMinimumHeight = 300.0f;
 
 // What the frame reads of the structure, copied under its shared lock.
 struct StructureView {
@@ -213,6 +217,8 @@ void ImGuiLayerSceneViewport::draw()
     }
     bool open = true;
     const TabTint tint(shown.tabTint);
+    // Docked, the minimum is its node's: the dock layer keeps the node at least this large.
+    ImGui::SetNextWindowSizeConstraints(ImVec2(kMinimumWidth, kMinimumHeight), ImVec2(FLT_MAX, FLT_MAX));
     const bool visibleNow = beginDockable(windowName.c_str(), &open,
                                           ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse
                                               | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings

@@ -25,7 +25,7 @@
 #include "scene/contexts/UnitCellContext.h"      // UnitCellContext
 #include "history/UndoHistory.h"           // SnapshotKind
 #include "settings/RendererSettings.h"           // rendererSettings, RendererFeature
-#include "ui/core/Widgets.h"                          // hoverTooltip
+#include "ui/core/Widgets.h"                          // hoverTooltip, fittedText
 #include "imgui_ext/TextHeadings.h"           // drawText, drawDisabledText
 #include "ui/mainframe/Icons.h"                  // the bar's glyphs
 #include "ui/mainframe/ImGuiLayerSceneViewport.h"  // toolButtonSize
@@ -156,6 +156,23 @@ float barInfoWidth(const ViewportBarInfo& info)
     return ImGui::CalcTextSize(info.spaceGroup.c_str()).x + ImGui::CalcTextSize("SG:").x
         + ImGui::CalcTextSize("Cell:").x + ImGui::CalcTextSize(info.cell.c_str()).x + 3.0f * style.ItemSpacing.x
         + style.FramePadding.x;
+}
+
+BarInfoText fitBarInfo(const ViewportBarInfo& info, float available)
+{
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float full = barInfoWidth(info);
+    if (available > full)
+        return {info.spaceGroup, info.cell, full};
+    const float cellWidth = ImGui::CalcTextSize(info.cell.c_str()).x;
+    // Everything but the cell text, and the room left for it.
+    const float rest = full - cellWidth;
+    if (std::string cell = fittedText(info.cell, available - rest - 1.0f); !cell.empty())
+        return {info.spaceGroup, cell, rest + ImGui::CalcTextSize(cell.c_str()).x};
+    const float label = ImGui::CalcTextSize("SG:").x + style.ItemSpacing.x + style.FramePadding.x;
+    if (std::string group = fittedText(info.spaceGroup, available - label - 1.0f); !group.empty())
+        return {group, {}, label + ImGui::CalcTextSize(group.c_str()).x};
+    return {};
 }
 
 std::vector<std::string> rotationReferenceLabels(bool periodic)
@@ -554,19 +571,22 @@ void drawViewportContextMenus(MainFrameContext& context, ImGuiLayerSceneViewport
         ImGui::OpenPopup(kPerceptionPopup);
 
     if (info.spaceGroupCode != 0) {
-        const float needed = barInfoWidth(info);
         ImGui::SameLine();
         const float available = ImGui::GetContentRegionAvail().x;
-        if (available > needed) {
-            ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (available - needed));
+        // A narrow view shortens the text before it drops it, never over the buttons.
+        const BarInfoText text = fitBarInfo(info, available);
+        if (!text.spaceGroup.empty()) {
+            ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, available - text.width));
             ImGui::AlignTextToFramePadding();
             drawDisabledText("SG:");
             ImGui::SameLine();
-            ImGui::TextUnformatted(info.spaceGroup.c_str());
-            ImGui::SameLine();
-            drawDisabledText("Cell:");
-            ImGui::SameLine();
-            ImGui::TextUnformatted(info.cell.c_str());
+            ImGui::TextUnformatted(text.spaceGroup.c_str());
+            if (!text.cell.empty()) {
+                ImGui::SameLine();
+                drawDisabledText("Cell:");
+                ImGui::SameLine();
+                ImGui::TextUnformatted(text.cell.c_str());
+            }
         } else {
             ImGui::Dummy(ImVec2(0.0f, 0.0f));
         }

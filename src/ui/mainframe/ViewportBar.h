@@ -34,6 +34,15 @@ struct ViewportBarInfo {
 [[nodiscard]] std::string supercellLabel(int a, int b, int c);
 // Width of the space-group and cell text as the bar lays it out, and whether it fits.
 [[nodiscard]] float barInfoWidth(const ViewportBarInfo& info);
+// What the bar draws of it in `available` pixels: everything when it fits; else the cell text
+// shortened with "…"; else the space group alone, shortened; else nothing (both empty). `width`
+// is the drawn line's, laid out as barInfoWidth does.
+struct BarInfoText {
+    std::string spaceGroup;   // empty: nothing is drawn
+    std::string cell;         // empty: "Cell:" is left out too
+    float width = 0.0f;
+};
+[[nodiscard]] BarInfoText fitBarInfo(const ViewportBarInfo& info, float available);
 
 // The rotation popup's references: camera and Cartesian axes, and crystallographic axes only
 // with a periodic cell. A chosen index is clamped to those offered (0..2, or 0..1 without a

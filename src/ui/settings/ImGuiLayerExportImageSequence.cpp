@@ -31,7 +31,8 @@ void sequenceToast(ToastType type, const char* text)
     toast.type = type;
     toast.title = kToastTitle;
     toast.text = text;
-    toast.flags = kToastSticky;   // stays until closed: a long export ends while the user is away
+    // The result goes when its time is up; an error (an aborted export) stays until closed.
+    toast.durationMs = 5000;
     addNotification(std::move(toast));
 }
 

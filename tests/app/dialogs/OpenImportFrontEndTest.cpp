@@ -3,6 +3,7 @@
 // reaching the events, and the desktop opener's single argument.
 #include "app/AppTestSupport.h"
 #include "base/DesktopOpener.h"
+#include "base/Notifications.h"
 #include "app/dialogs/OpenImportFrontEnd.h"
 
 #include <gtest/gtest.h>
@@ -274,3 +275,43 @@ TEST(DesktopOpenerFrontEnd, OneArgumentNoShellAndACleanEnvironment)
 }
 
 } // namespace
+
+// Nothing opened (an opener that finds no program for the file, as xdg-open without a PDF
+// viewer; or a refused target): the user gets an error toast naming the target. A target that
+// opened gives none.
+TEST(DesktopOpenerFrontEnd, WhatCouldNotBeOpenedIsNamedInAnError)
+{
+    app_test::ensureQtApplication();
+    const fs::path dir = app_test::scratchDirectory("opener-fails");
+    const fs::path bin = dir / "bin";
+    fs::create_directories(bin);
+    const auto errorNaming = [](const std::string& target) {
+        for (const Toast& toast : notifications())
+            if (toast.type == ToastType::Error && toast.text.find("\n" + target + "\n") != std::string::npos)
+                return true;
+        return false;
+    };
+    const QByteArray oldPath = qgetenv("PATH");
+    struct Case {
+        const char* what;
+        int exitCode;
+        std::string target;
+        bool error;
+    };
+    for (const Case& c : {Case{"no viewer", 3, (dir / "Quorvin Manual.pdf").string(), true},
+                          Case{"opened", 0, (dir / "opened.pdf").string(), false},
+                          Case{"refused", 0, "javascript:alert(1)", true}}) {
+        clearNotifications();
+        app_test::writeFile(bin / "xdg-open",
+                            "#!/bin/sh\n[ \"$1\" = --help ] && exit 0\nexit " + std::to_string(c.exitCode) + "\n");
+        fs::permissions(bin / "xdg-open", fs::perms::owner_all, fs::perm_options::add);
+        qputenv("PATH", QByteArray::fromStdString(bin.string()) + ":" + oldPath);
+        openWithDesktop(c.target);
+        qputenv("PATH", oldPath);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(c.error ? 10 : 2);
+        while (!errorNaming(c.target) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(errorNaming(c.target), c.error) << c.what;
+    }
+    clearNotifications();
+}

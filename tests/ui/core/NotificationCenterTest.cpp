@@ -3,8 +3,10 @@
 #include "ui/core/NotificationCenter.h"
 
 #include <optional>
+#include <utility>
 #include <string>
 
+#include "imgui_ext/DockLayout.h"
 #include "ui/GuiFrameFixture.h"
 #include "ui/core/TimedRedraw.h"
 #include "settings/SettingsAccessors.h"
@@ -40,10 +42,12 @@ struct Notifications : GuiFrameFixture {
     {
         GuiFrameFixture::SetUp();
         clearNotifications();
+        UI::dockLayout().clear();
     }
     void TearDown() override
     {
         clearNotifications();
+        UI::dockLayout().clear();
         GuiFrameFixture::TearDown();
     }
     // A frame with the dock-space window at (100, 50), 600 × 400, then the toasts.
@@ -204,6 +208,52 @@ TEST_F(Notifications, NewestSitsInTheCornerOlderOnesAbove)
     withNotifications([&](std::vector<Toast>& list) { count = list.size(); });
     EXPECT_EQ(count, 1u);
     EXPECT_EQ(newest().windowId, older);
+}
+
+// With a layout, the toasts stand in the central node (the 3D views), clear of the side
+// column's panels and of a viewport's bottom bar.
+TEST_F(Notifications, ToastsStandInTheCentralNodeClearOfThePanels)
+{
+    UI::DockLayout& layout = UI::dockLayout();
+    layout.addRoot(1, ImVec2(600, 400));
+    int central = -1;
+    const int left = layout.split(0, UI::DockDirection::Left, 0.3f, &central);
+    ASSERT_GE(left, 0);
+    layout.layout(ImVec2(100, 50), ImVec2(600, 400));
+    const UI::DockNode side = layout.nodes()[left];
+    const UI::DockNode view = layout.nodes()[central];
+    UI::NotificationCenter center(settings());
+    const auto now = UI::ToastClock::now();
+    for (const auto& [horizontal, vertical] : {std::pair{0, 1}, std::pair{2, 0}}) {
+        clearNotifications();
+        center.horizontalAlign = horizontal;
+        center.verticalAlign = vertical;
+        addNotification(toast(5000, ToastType::Success, "File saved."));
+        const std::string id = newest().windowId;
+        for (int i = 0; i < 4; ++i)
+            dockFrame(center, now);
+        const ImGuiWindow* w = ImGui::FindWindowByName(id.c_str());
+        ASSERT_NE(w, nullptr);
+        EXPECT_GE(w->Pos.x, side.pos.x + side.size.x) << "not over the side column";
+        EXPECT_LE(w->Pos.x + w->Size.x, view.pos.x + view.size.x);
+        EXPECT_GE(w->Pos.y, view.pos.y + layout.tabStripHeight()) << "below the tab strip";
+        EXPECT_LE(w->Pos.y + w->Size.y, view.pos.y + view.size.y - ImGui::GetFrameHeightWithSpacing())
+            << "above the bottom bar";
+    }
+}
+
+// An error stays until the user closes it, whatever duration it was given; other toasts go.
+TEST_F(Notifications, AnErrorStaysUntilClosed)
+{
+    addNotification(toast(5000, ToastType::Error, "File could not be saved."));
+    const Toast error = newest();
+    addNotification(toast(5000, ToastType::Success, "File saved."));
+    const Toast success = newest();
+    const auto later = error.created + 10min;
+    EXPECT_EQ(error.flags, kToastSticky);
+    EXPECT_TRUE(UI::toastIsShown(error, later, false, 5000));
+    EXPECT_FALSE(UI::toastIsPruned(error, later));
+    EXPECT_TRUE(UI::toastIsPruned(success, success.created + 5001ms));
 }
 
 TEST_F(Notifications, WithoutTheDockSpaceNothingIsDrawnButPruningRuns)

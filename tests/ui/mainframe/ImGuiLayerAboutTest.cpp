@@ -47,6 +47,13 @@ TEST(ImGuiLayerAbout, TwoRequestsMakeOneWindowOfTheFixedSize)
     EXPECT_EQ(f.layers.size(), 1u);
     auto* about = static_cast<ImGuiLayerAbout*>(f.layers.firstOfKind(kindNumber(ImGuiLayerKind::About)));
     ASSERT_NE(about, nullptr);
+    // The credits name what the program links: its label fonts come from its own layer over
+    // FreeType, not from msdfgen.
+    std::string credits;
+    for (const std::string& line : about->upperLines)
+        credits += line + "\n";
+    EXPECT_EQ(credits.find("msdfgen"), std::string::npos) << credits;
+    EXPECT_NE(credits.find("FreeType"), std::string::npos) << credits;
     about->upperLines.assign(10, "upper");
     about->lowerLines.assign(5, "lower");
     f.frame();

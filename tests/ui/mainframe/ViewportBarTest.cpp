@@ -79,30 +79,57 @@ TEST(ViewportBar, WithoutACellNothingPeriodicIsOfferedAndWithFm3mTheSpaceGroupIs
     }
 }
 
-// The space group and cell stand at the bar's right end in a wide window; in a narrow one they
-// are dropped instead of running into the buttons.
-TEST(ViewportBar, TheSpaceGroupAndCellTextIsDroppedWhenItDoesNotFit)
+// The space group and cell stand at the bar's right end in a wide window; in a narrower one the
+// cell text is shortened with "…", then only the space group is left, and with no room at all
+// nothing, never running into the buttons.
+TEST(ViewportBar, TheSpaceGroupAndCellTextIsShortenedBeforeItIsDropped)
 {
-    for (const float width : {1280.0f, 420.0f}) {
-        ViewportFrame f(width);
-        f.setFm3m();
+    ViewportFrame f(1280.0f);
+    f.setFm3m();
+    f.frame();
+    const ViewportBarInfo info = readViewportBar(*f.structure);
+    ASSERT_FALSE(info.cell.empty());
+    const float full = barInfoWidth(info);
+    const float cell = ImGui::CalcTextSize(info.cell.c_str()).x;
+    const std::string ellipsis = "\u2026";
+    const auto endsShortened = [&](const std::string& text) {
+        return text.size() > ellipsis.size() && text.compare(text.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0;
+    };
+    struct Case {
+        const char* what;
+        float available;
+        bool group, cellWhole, cellShortened;
+    };
+    for (const Case& c : {Case{"room for all", full + 1.0f, true, true, false},
+                          Case{"the cell cut", full - cell * 0.5f, true, false, true},
+                          Case{"the space group alone", full - cell, true, false, false},
+                          Case{"no room", 4.0f, false, false, false}}) {
+        const BarInfoText text = fitBarInfo(info, c.available);
+        EXPECT_EQ(!text.spaceGroup.empty(), c.group) << c.what;
+        EXPECT_EQ(text.cell == info.cell, c.cellWhole) << c.what;
+        EXPECT_EQ(endsShortened(text.cell), c.cellShortened) << c.what << ": " << text.cell;
+        EXPECT_LE(text.width, c.available) << c.what;
+    }
+
+    // Drawn in a narrow window, the text stays right of the six buttons.
+    for (const float width : {1280.0f, 560.0f}) {
+        ViewportFrame narrow(width);
+        narrow.setFm3m();
         ImGui::GetIO().MousePos = ImVec2(-100, -100);
-        f.frame();
-        f.frame();
-        ImGuiWindow* w = f.imguiWindow();
+        narrow.frame();
+        narrow.frame();
+        ImGuiWindow* w = narrow.imguiWindow();
         ASSERT_NE(w, nullptr);
-        // What is drawn on the bar's row right of the six buttons: the text's glyphs or nothing.
         const ImGuiStyle& style = ImGui::GetStyle();
-        const float buttonsEnd = w->Pos.x + style.ItemSpacing.x + 6.0f * (1.5f * f.window->toolButtonSize.x + style.ItemSpacing.x);
+        const float buttonsEnd =
+            w->Pos.x + style.ItemSpacing.x + 6.0f * (1.5f * narrow.window->toolButtonSize.x + style.ItemSpacing.x);
         int right = 0;
         for (const ImDrawVert& v : w->DrawList->VtxBuffer)
-            if (v.pos.y > w->Pos.y + w->Size.y - 30.0f && v.pos.x > buttonsEnd + 10.0f)
+            if (v.pos.y > w->Pos.y + w->Size.y - 30.0f && v.pos.x > buttonsEnd + 10.0f) {
                 ++right;
-        if (width > 1000.0f)
-            EXPECT_GT(right, 100) << "the text at the bar's right end";
-        else
-            EXPECT_LT(right, 10) << "only the buttons (and the window's resize grip)";
-        EXPECT_GT(barInfoWidth(readViewportBar(*f.structure)), 0.0f);
+                EXPECT_LE(v.pos.x, w->Pos.x + w->Size.x + 3.0f) << width;   // a glyph quad may pass its advance
+            }
+        EXPECT_GT(right, 60) << "text at the bar's right end at " << width << " px";
     }
 }
 
