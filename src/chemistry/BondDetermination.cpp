@@ -10,7 +10,7 @@
 #include <algorithm>      // std::sort, std::unique, std::min, std::upper_bound
 #include <atomic>         // the thread-count override, std::atomic_ref
 #include <cmath>          // std::sqrt, std::ceil, std::fma, std::isfinite
-#include <future>         // std::async
+#include <future>         // std::future
 #include <limits>         // unbounded cutoffs
 #include <memory>         // std::make_unique_for_overwrite
 #include <thread>         // hardware_concurrency
@@ -30,6 +30,7 @@
 #include "scene/bonds/BondComponents.h"      // bond connectivity
 #include "settings/BondDeterminationSettings.h" // settings
 #include "scene/Structure.h"                 // Structure
+#include "ecs/TaskThreads.h"  // startTask
 
 // ---------------------------------------------------------------------------------------------
 // Work split
@@ -624,7 +625,7 @@ BondCandidateList searchBondCandidates(std::span<const std::uint32_t> atoms,
     tasks.reserve(plan.tasks);
     for (unsigned t = 0; t < plan.tasks; ++t) {
         outputs[t].reserve(2097152);
-        tasks.push_back(std::async(std::launch::async, [&run, &input, &outputs, t] {
+        tasks.push_back(entt::internal::startTask([&run, &input, &outputs, t] {
             currentRun = &run;
             findBondCandidates(input, outputs[t]);
             currentRun = nullptr;

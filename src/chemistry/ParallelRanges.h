@@ -6,8 +6,10 @@
 #include <algorithm>  // std::min, std::max
 #include <atomic>     // the next chunk
 #include <cstddef>    // std::size_t
-#include <future>     // std::async
+#include <future>     // std::future
 #include <vector>     // parts, futures
+
+#include "ecs/TaskThreads.h"  // startTask
 
 struct IndexRange {
     std::size_t first = 0;
@@ -40,7 +42,7 @@ void runIndexRanges(const std::vector<IndexRange>& ranges, Body&& body)
     std::vector<std::future<void>> tasks;
     tasks.reserve(ranges.size());
     for (std::size_t k = 0; k < ranges.size(); ++k)
-        tasks.push_back(std::async(std::launch::async, [&body, &ranges, k] { body(k, ranges[k].first, ranges[k].end); }));
+        tasks.push_back(entt::internal::startTask([&body, &ranges, k] { body(k, ranges[k].first, ranges[k].end); }));
     for (std::future<void>& task : tasks)
         task.wait();
 }
