@@ -53,7 +53,7 @@ std::size_t chunkLength(const std::uint8_t* bytes, std::size_t available)
 
 // What a snapshot leaves free for the rest of the program (frame data, the next edit): a step
 // that would take memory below this is not recorded.
-constexpr std::uint64_t kMemoryFloorBytes = std::uint64_t{256} << 20;
+constexpr std::uint64_t kMemoryFloorBytes = std::uint64_t{64} << 20;
 
 }  // namespace
 

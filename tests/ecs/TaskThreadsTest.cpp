@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/AddressSpaceLimit.h"
 
@@ -23,19 +25,35 @@ TEST(TaskThreads, WorkRunsOnItsOwnThreadWhenOneCanBeMadeAndOnTheCallerOtherwise)
     EXPECT_EQ(value.get(), "read");
 
     // A new thread's stack (8 MiB) does not fit in 1 MiB more address space: std::async would
-    // throw std::system_error, which ends a program built without exceptions.
-    ranOn = {};
-    std::future<void> done;
+    // throw std::system_error, which ends a program built without exceptions. The C library
+    // keeps the stacks of ended threads for new ones, so tasks are started until those are used
+    // up; each that gets a thread waits until the end, so that its stack stays taken.
+    std::atomic<bool> release{false};
+    std::atomic<int> inlineRuns{0};
+    std::vector<std::future<void>> started;
     entt::internal::TaskResult<int> answer;
     {
         const test_support::AddressSpaceLimit limit(std::uint64_t{1} << 20);
         ASSERT_TRUE(limit.active());
-        done = startTask([&] { ranOn = std::this_thread::get_id(); });
+        for (int i = 0; i < 64 && inlineRuns == 0; ++i) {
+            started.push_back(startTask([&] {
+                if (std::this_thread::get_id() == caller)
+                    ++inlineRuns;
+                else
+                    while (!release)
+                        std::this_thread::yield();
+            }));
+            if (inlineRuns > 0)
+                EXPECT_EQ(started.back().wait_for(std::chrono::seconds(0)), std::future_status::ready)
+                    << "the work ran before startTask returned";
+        }
         answer = startValueTask([] { return 42; });
     }
-    EXPECT_EQ(ranOn, caller) << "the work ran before startTask returned";
-    EXPECT_EQ(done.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    release = true;
+    EXPECT_EQ(inlineRuns, 1);
     EXPECT_EQ(answer.get(), 42);
+    for (std::future<void>& task : started)
+        task.wait();
 }
 
 }  // namespace

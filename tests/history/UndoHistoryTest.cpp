@@ -651,7 +651,7 @@ TEST(UndoHistory, StepThatDoesNotFitIsDroppedAndUndoReturnsToTheStateBeforeIt)
     f.addAtom();
     {
         // Less room than the floor a snapshot leaves to the rest of the program.
-        const test_support::AddressSpaceLimit limit(std::uint64_t{64} << 20);
+        const test_support::AddressSpaceLimit limit(std::uint64_t{32} << 20);
         ASSERT_TRUE(limit.active());
         h.recordUndoStep(SnapshotKind::WholeStructure, true, false);
     }

@@ -80,7 +80,7 @@ public:
 // From this many input entities on, a run first asks whether its frame data fit.
 inline constexpr std::size_t kFrameDataCheckRecords = 16384;
 // What the frame data leave free for the rest of the program.
-inline constexpr double kFrameDataFloorBytes = 128.0 * 1024 * 1024;
+inline constexpr double kFrameDataFloorBytes = 64.0 * 1024 * 1024;
 
 // Whether the records of the node's input, with their GPU copy, fit in the memory the process may
 // still take. When not, the node's output is emptied (the view is drawn without that kind) and,

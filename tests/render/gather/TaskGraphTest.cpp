@@ -432,7 +432,7 @@ TEST(TaskGraph, FrameDataThatDoNotFitLeaveTheirKindOutWithOneMessage)
     clearNotifications();
     {
         // Less room than the floor the frame data leave to the rest of the program.
-        const test_support::AddressSpaceLimit limit(std::uint64_t{64} << 20);
+        const test_support::AddressSpaceLimit limit(std::uint64_t{32} << 20);
         ASSERT_TRUE(limit.active());
         EXPECT_FALSE(frameDataFits(node));
         EXPECT_FALSE(frameDataFits(node));
