@@ -1,6 +1,5 @@
 #include "ui/mainframe/ConfirmationPopup.h"
 
-#include "ui/core/TimedRedraw.h"          // redrawIn
 #include "ui/mainframe/MainFrameContext.h"  // MainFrameContext
 
 namespace Tolmerand::UI {
@@ -25,11 +24,6 @@ void ConfirmationPopup::drawPopup(const std::function<void()>& body)
     if (firstDraw) {
         firstDraw = false;
         ImGui::OpenPopup(popupId_);
-        // Dear ImGui hides a popup in the frame that opens it, while it measures its size: the
-        // frame after shows it. Asked for here, since frames stop once the frames a wake-up owes
-        // are done, and with slow frames (a large scene on a software GPU) the close request's
-        // question came in the last of them and was never shown.
-        redrawIn(0);
     }
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f),
