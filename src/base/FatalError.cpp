@@ -8,15 +8,16 @@
 #include <QString>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
-#include <fcntl.h>     // open
+#include <spawn.h>     // posix_spawnp
 #include <sys/wait.h>  // waitpid
-#include <unistd.h>    // fork, execvp, _exit
+#include <unistd.h>    // environ
 
 namespace {
 
@@ -63,6 +64,39 @@ bool canShowDialogs()
     return haveQtApplication() && !isHeadlessPlatform();
 }
 
+namespace {
+
+// Starts the program found on the search path and waits for it; false when it could not start.
+// posix_spawnp shares the parent's memory until the exec instead of copying it, so this works
+// also when a fork of a large process would be refused.
+bool spawnAndWait(const char* program, std::vector<const char*> args)
+{
+    args.insert(args.begin(), program);
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, program, nullptr, nullptr, const_cast<char* const*>(args.data()), environ) != 0)
+        return false;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    // 127: the shell convention for a program that could not run.
+    return !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
+}
+
+// The fatal error in the box of the first dialog program there is: kdialog on KDE, zenity,
+// xmessage.
+void showDialogProgram(const std::string& text)
+{
+    if (runsOnKde() && spawnAndWait("kdialog", {"--title", kFatalTitle, "--error", text.c_str()}))
+        return;
+    if (spawnAndWait("zenity", {"--error", "--no-markup", "--title", kFatalTitle, "--text", text.c_str()}))
+        return;
+    const std::string message = std::string(kFatalTitle) + "\n\n" + text;
+    (void)spawnAndWait("xmessage", {"-center", message.c_str()});
+}
+
+} // namespace
+
 void showFatalError(const std::string& text)
 {
     writeReport(kFatalTitle, text);
@@ -75,17 +109,17 @@ void showFatalError(const std::string& text)
             QMessageBox::critical(nullptr, QString::fromUtf8(kFatalTitle), QString::fromStdString(text), QMessageBox::Ok);
         return;
     }
-    if (runsOnKde() && findExecutable("kdialog")) {
-        const char* args[] = {"--title", kFatalTitle, "--error", text.c_str()};
-        runProcess("kdialog", args, 4);
-    } else if (findExecutable("zenity")) {
-        const char* args[] = {"--error", "--no-markup", "--title", kFatalTitle, "--text", text.c_str()};
-        runProcess("zenity", args, 6);
-    } else if (findExecutable("xmessage")) {
-        const std::string message = std::string(kFatalTitle) + "\n\n" + text;
-        const char* args[] = {"-center", message.c_str()};
-        runProcess("xmessage", args, 2);
-    }
+    showDialogProgram(text);
+}
+
+void showFatalErrorFromAnyThread(const std::string& text)
+{
+    writeReport(kFatalTitle, text);
+    qCCritical(logCategoryApp()).noquote() << kFatalTitle;
+    qCCritical(logCategoryApp()).noquote() << QString::fromStdString(text);
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+        return;
+    showDialogProgram(text);
 }
 
 void showWarning(const std::string& text)
@@ -95,50 +129,4 @@ void showWarning(const std::string& text)
     qCWarning(logCategoryApp()).noquote() << QString::fromStdString(text);
     if (canShowDialogs())
         QMessageBox::warning(nullptr, QString::fromUtf8(kWarningTitle), QString::fromStdString(text), QMessageBox::Ok);
-}
-
-bool findExecutable(const char* program)
-{
-    const pid_t pid = fork();
-    if (pid < 0)
-        return false;
-    if (pid == 0) {
-        // Silenced through /dev/null rather than closed: "which" fails when it cannot
-        // write its answer, which would hide every program it finds.
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-        } else {
-            close(STDOUT_FILENO);
-            close(STDERR_FILENO);
-        }
-        execlp("which", "which", program, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-void runProcess(const char* program, const char* const* args, int count)
-{
-    // Built before the fork: the child of a threaded process may only exec.
-    std::vector<char*> argv;
-    argv.reserve(static_cast<std::size_t>(count) + 2);
-    argv.push_back(const_cast<char*>(program));
-    for (int i = 0; i < count; ++i)
-        argv.push_back(const_cast<char*>(args[i]));
-    argv.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid < 0)
-        return;
-    if (pid == 0) {
-        execvp(program, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
 }

@@ -16,10 +16,9 @@ bool canShowDialogs();
 
 // Shows the text as a fatal error; never ends the process itself.
 void showFatalError(const std::string& text);
+// Shows the text as a fatal error from any thread, with the heap nearly spent: standard error,
+// the log, then a box of an external dialog program (kdialog on KDE, zenity, xmessage), started
+// without copying the process, waited for. Needs no Qt event loop.
+void showFatalErrorFromAnyThread(const std::string& text);
 // Shows the text as a warning (standard error, and a Qt box once Qt exists).
 void showWarning(const std::string& text);
-
-// True when the program is found on the search path ("which" exits with 0).
-bool findExecutable(const char* program);
-// Runs the program with the arguments (no shell) and waits for it.
-void runProcess(const char* program, const char* const* args, int count);

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ecs/TaskThreads.h"  // TaskResult
+
 struct FileContent
 {
     std::uint8_t status = 2;  // 0 read (data may be empty); 1 read failed; 2 not a regular file
@@ -47,7 +49,7 @@ public:
 private:
     std::mutex pendingMutex_;
     std::mutex contentsMutex_;
-    std::unordered_map<std::string, std::future<FileContent>> pending_;
+    std::unordered_map<std::string, entt::internal::TaskResult<FileContent>> pending_;
     std::unordered_map<std::string, FileContent> contents_;
     mutable std::mutex missingMutex_;
     std::vector<std::string> missingFiles_;

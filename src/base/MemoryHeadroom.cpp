@@ -1,6 +1,6 @@
 #include "base/MemoryHeadroom.h"
 
-#include "base/Logging.h"  // logCritical
+#include "base/FatalError.h"  // showFatalErrorFromAnyThread
 
 #include <algorithm>  // std::min
 #include <atomic>     // the mark of a large free
@@ -13,6 +13,7 @@
 #include <string>
 
 #include <malloc.h>        // malloc_trim
+#include <unistd.h>        // pause
 #include <sys/resource.h>  // getrlimit
 
 namespace {
@@ -32,16 +33,24 @@ bool procValue(const char* file, const char* key, std::uint64_t& bytes)
 
 void* gReserve = nullptr;   // released by the handler for the last words
 
+constexpr const char* kOutOfMemoryText = "Quorvin ran out of memory: an allocation failed and the program ends.";
+
 void outOfMemory()
 {
+    // Other threads may fail meanwhile: one reports, the rest wait for the end.
+    static std::atomic<bool> reporting{false};
+    if (reporting.exchange(true))
+        for (;;)
+            pause();
     if (gReserve == nullptr) {
         std::fputs("Quorvin ran out of memory.\n", stderr);
         std::abort();
     }
     std::free(gReserve);
     gReserve = nullptr;
-    std::fputs("Quorvin ran out of memory: an allocation failed and the program ends.\n", stderr);
-    logCritical(LogCategory::App, "Quorvin ran out of memory: an allocation failed and the program ends.");
+    // The box is shown before the end, as for the other fatal errors, so that the user learns
+    // why the window goes.
+    showFatalErrorFromAnyThread(kOutOfMemoryText);
     std::abort();
 }
 

@@ -14,8 +14,9 @@
 [[nodiscard]] bool memoryFits(double bytes);
 
 // For the allocations nothing asked about: the first failure releases a small reserve so that the
-// log can take the line "Quorvin ran out of memory…" (and standard error too), then the process
-// ends by SIGABRT as before, no longer without a word. Called once at start-up.
+// log can take the line "Quorvin ran out of memory…" (and standard error too) and the user sees
+// it in a box (showFatalErrorFromAnyThread), then the process ends by SIGABRT. Called once at
+// start-up.
 void installOutOfMemoryHandler();
 
 // Gives the pages of freed heap memory back to the system. The allocator keeps them otherwise, so

@@ -7,6 +7,8 @@
 #include <thread>               // the workers
 #include <vector>               // the workers
 
+#include "ecs/TaskThreads.h"   // tryStartThread
+
 namespace {
 
 // One call of runOnWorkers, on its caller's stack. It stays in the pool's queue while it has
@@ -42,8 +44,15 @@ public:
     void open(Section& section, unsigned helpers)
     {
         std::lock_guard hold(mutex_);
-        while (workers_.size() < helpers)
-            workers_.emplace_back([this] { serve(); });
+        // A worker that cannot be made (no memory or thread left) is not needed: the caller
+        // takes every part nobody else takes.
+        while (workers_.size() < helpers) {
+            std::thread worker;
+            if (!entt::internal::tryStartThread(worker, [this] { serve(); }))
+                break;
+            workers_.push_back(std::move(worker));
+        }
+        helpers = static_cast<unsigned>(std::min<std::size_t>(helpers, workers_.size()));
         queue_.push_back(&section);
         for (unsigned k = 0; k < helpers; ++k)
             wake_.notify_one();

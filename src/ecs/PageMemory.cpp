@@ -11,6 +11,7 @@
 #include <cstdint>  // std::uintptr_t
 #include <cstdio>   // std::fputs
 #include <cstdlib>  // std::abort
+#include <new>      // std::get_new_handler
 
 namespace entt::internal {
 
@@ -34,6 +35,8 @@ void* allocateLargePage(std::size_t bytes) noexcept {
 }
 
 void outOfMemory() noexcept {
+    // The program's handler of failed allocations reports to the user and ends the process.
+    if (const std::new_handler handler = std::get_new_handler()) handler();
     std::fputs("Quorvin: out of memory for a component storage\n", stderr);
     std::abort();
 }

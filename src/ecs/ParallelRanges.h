@@ -5,8 +5,10 @@
 
 #include <algorithm>  // std::min, std::max
 #include <cstddef>    // std::size_t
-#include <future>     // std::async
+#include <future>     // std::future
 #include <vector>     // the tasks
+
+#include "ecs/TaskThreads.h"  // startTask
 
 namespace entt::internal {
 
@@ -25,7 +27,7 @@ void parallel_ranges(std::size_t n, unsigned threads, std::size_t minimum, Body&
     std::vector<std::future<void>> tasks;
     tasks.reserve(parts - 1);
     for (std::size_t k = 1; k < parts; ++k)
-        tasks.push_back(std::async(std::launch::async, [&body, n, parts, k] { body(n * k / parts, n * (k + 1) / parts); }));
+        tasks.push_back(startTask([&body, n, parts, k] { body(n * k / parts, n * (k + 1) / parts); }));
     body(std::size_t{0}, n / parts);
     for (std::future<void>& task : tasks) task.wait();
 }

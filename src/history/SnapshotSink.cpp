@@ -4,6 +4,7 @@
 #include <array>       // the gear table
 #include <memory>      // std::make_shared
 
+#include "base/MemoryHeadroom.h"   // memoryHeadroomBytes
 #include "history/SnapshotBytes.h"
 
 namespace {
@@ -49,6 +50,10 @@ std::size_t chunkLength(const std::uint8_t* bytes, std::size_t available)
     }
     return available;
 }
+
+// What a snapshot leaves free for the rest of the program (frame data, the next edit): a step
+// that would take memory below this is not recorded.
+constexpr std::uint64_t kMemoryFloorBytes = std::uint64_t{64} << 20;
 
 }  // namespace
 
@@ -119,11 +124,37 @@ void SnapshotSink::addChunk(const std::uint8_t* bytes, std::size_t length)
         if (candidate->size() == length && std::equal(bytes, bytes + length, candidate->begin()))
             chunk = candidate;
     }
-    if (chunk == nullptr)
+    if (chunk == nullptr) {
+        if (outOfMemory_)
+            return;
+        if (!reserveRoom(length + 64)) {   // the bytes and their shared block
+            // Built without exceptions, the program cannot catch a failed allocation: the
+            // snapshot stops here and gives back what it holds, and its caller drops the step.
+            outOfMemory_ = true;
+            t.chunks_ = {};
+            t.hashes_ = {};
+            t.size_ = 0;
+            return;
+        }
         chunk = std::make_shared<const SnapshotBytes::Chunk>(bytes, bytes + length);
+    }
+    if (outOfMemory_)
+        return;
     t.chunks_.push_back(std::move(chunk));
     t.hashes_.push_back(hash);
     t.size_ += length;
+}
+
+bool SnapshotSink::reserveRoom(std::size_t bytes)
+{
+    if (room_ < bytes) {
+        const std::uint64_t headroom = memoryHeadroomBytes();
+        room_ = headroom > kMemoryFloorBytes ? headroom - kMemoryFloorBytes : 0;
+        if (room_ < bytes)
+            return false;
+    }
+    room_ -= bytes;
+    return true;
 }
 
 void SnapshotSink::cutChunks(bool all)

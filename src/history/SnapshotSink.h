@@ -93,6 +93,10 @@ public:
         cache_.store<N>(slot, record);
     }
     void beginSection();
+    // Chunk mode: true once a new chunk did not fit in the memory the process may still take
+    // (memoryHeadroomBytes, less a floor for the rest of the program). The target is emptied
+    // then and takes no more bytes: the snapshot is incomplete and must not be kept.
+    bool outOfMemory() const { return outOfMemory_; }
     // Completes the target; further appends are not allowed. Called by the destructor.
     void finish();
 
@@ -113,6 +117,8 @@ private:
     // certain, keeping the rest at the start of the buffer.
     void cutChunks(bool all);
     void addChunk(const std::uint8_t* bytes, std::size_t length);
+    // Whether `bytes` more fit; asks the system again only once the last answer is used up.
+    bool reserveRoom(std::size_t bytes);
 
     std::vector<std::uint8_t>* vector_ = nullptr;   // contiguous mode
     std::size_t vectorStart_ = 0;
@@ -124,6 +130,8 @@ private:
     std::uint8_t* cursor_ = nullptr;
     std::uint8_t* end_ = nullptr;
     bool finished_ = false;
+    bool outOfMemory_ = false;
+    std::uint64_t room_ = 0;                         // bytes new chunks may still take before asking again
     std::uint32_t lastId_ = snapshot_coding::kIdBeforeFirst;
     std::uint32_t run_ = 0;                          // consecutive ids not yet written
     snapshot_coding::RecordCache cache_;

@@ -7,6 +7,7 @@
 #include <type_traits>    // std::is_same_v, std::type_identity
 
 #include "base/MemoryHeadroom.h"             // noteLargeFree
+#include "base/Notifications.h"              // addNotification
 #include "chemistry/MoleculeList.h"           // detectMolecules
 #include "chemistry/PeriodicConnectivity.h"   // buildPeriodicConnectivity
 #include "scene/tables/CellTupleIndex.h"      // rebuildCellTupleIndex
@@ -667,6 +668,22 @@ void UndoHistory::foldIntoBase(UndoStep& base, const UndoStep& partial)
     base.id = partial.id;   // the folded step now stands for the state the partial one named
 }
 
+namespace {
+
+void reportUnrecordedStep(bool initialStep)
+{
+    Toast toast;
+    toast.type = ToastType::Warning;
+    toast.text = initialStep ? "There is not enough memory for the undo history of this structure: it was opened, "
+                               "but its changes cannot be undone."
+                             : "There is not enough memory for the undo step of this change: the change was made, "
+                               "and Undo goes back to the state before it.";
+    toast.flags = kToastSticky;
+    addNotification(std::move(toast));
+}
+
+}  // namespace
+
 void UndoHistory::recordUndoStep(SnapshotKind kind, bool advance, bool storeAsInitial)
 {
     std::lock_guard history(historyMutex);
@@ -681,13 +698,23 @@ void UndoHistory::recordUndoStep(SnapshotKind kind, bool advance, bool storeAsIn
             previous = &it->data;
     if (previous == nullptr && kind == SnapshotKind::WholeStructure && !initial.data.empty())
         previous = &initial.data;
+    bool fits = true;
     {
         std::shared_lock hold(owner->lock);
         SnapshotSink sink(step.data, previous);
         writeSnapshot(owner->registry, kind, sink);
         sink.finish();
+        fits = !sink.outOfMemory();
         step.modified = getSceneContext(*owner).modified;
     }
+    if (!fits) {
+        reportUnrecordedStep(storeAsInitial);
+        if (current >= 0 && static_cast<std::size_t>(current) + 1 < steps.size())
+            steps.erase(steps.begin() + current + 1, steps.end());
+        unrecordedChange = !steps.empty();
+        return;
+    }
+    unrecordedChange = false;
     if (storeAsInitial) {
         if (kind == SnapshotKind::WholeStructure)
             initial = step;
@@ -726,6 +753,7 @@ bool UndoHistory::restoreStep(std::uint64_t index)
     if (step.data.empty())
         return false;
     current = static_cast<std::int32_t>(index);
+    unrecordedChange = false;
     SnapshotReader reader(step.data);
     applySnapshot(reader, step.kind);
     // The opening step was recorded before the view was first fitted: it is shown with that
@@ -762,9 +790,10 @@ bool UndoHistory::canUndo() const
 {
     std::lock_guard lock(historyMutex);
     const auto count = static_cast<std::int64_t>(steps.size());
-    if (count == 0 || current < 1 || current > count)
+    const std::int64_t target = unrecordedChange ? current : current - 1;
+    if (count == 0 || target < 0 || target >= count)
         return false;
-    for (std::int64_t i = current - 1; i >= 0; --i)
+    for (std::int64_t i = target; i >= 0; --i)
         if (steps[static_cast<std::size_t>(i)].kind == SnapshotKind::WholeStructure)
             return true;
     return false;
@@ -808,9 +837,9 @@ std::string_view UndoHistory::undoAction()
     std::int64_t target = 0;
     {
         std::lock_guard lock(historyMutex);
-        if (current == 0 || current > static_cast<std::int64_t>(steps.size()))
+        target = unrecordedChange ? current : current - 1;
+        if (target < 0 || target >= static_cast<std::int64_t>(steps.size()))
             return {};
-        target = current - 1;
         bool hasBase = false;
         for (std::int64_t i = target; i >= 0 && !hasBase; --i)
             hasBase = steps[static_cast<std::size_t>(i)].kind == SnapshotKind::WholeStructure;

@@ -62,7 +62,9 @@ public:
     UndoHistory& operator=(const UndoHistory&) = delete;
 
     // Records the part named by `kind` as a new step after `current`, dropping the redo tail and,
-    // beyond `maximum` steps, the oldest. Cannot fail.
+    // beyond `maximum` steps, the oldest. A step that does not fit in memory is not recorded: the
+    // user is told, the redo tail is dropped, and the next undo returns to the step at `current`
+    // (the state before the change), as `unrecordedChange` says.
     void recordUndoStep(SnapshotKind kind, bool advance, bool storeAsInitial);
     // Applies the step at `index` alone and makes it current; false (nothing changed) when the
     // index is out of range or the step holds no bytes.
@@ -96,6 +98,7 @@ public:
     UndoStep initial;                   // the import state; empty until stored
     UndoStep initialCamera;             // the import camera; kind None until stored
     std::int32_t current = 0;           // index of the step whose state the structure is in
+    bool unrecordedChange = false;      // the structure went on past `current` without a step
     std::uint32_t maximum = kMaximumSteps;
     std::uint32_t busyCounter = 0;
     std::uint64_t nextStepId = 0;

@@ -4,7 +4,10 @@
 #include <algorithm>  // std::clamp, std::min
 #include <atomic>     // std::atomic
 #include <cmath>      // std::lround
-#include <thread>     // std::thread
+#include <future>     // the workers
+#include <vector>     // the workers
+
+#include "ecs/TaskThreads.h"  // startTask
 
 namespace Tolmerand::Msdf {
 
@@ -43,12 +46,13 @@ bool Workload::finish(int threadCount) const
             if (!function(chunk, threadIndex))
                 ok = false;
     };
-    std::vector<std::thread> workers;
+    // A worker that cannot be made runs its share here (every chunk is claimed from `next`).
+    std::vector<std::future<void>> workers;
     for (int t = 1; t < threads; ++t)
-        workers.emplace_back(run, t);
+        workers.push_back(entt::internal::startTask([&run, t] { run(t); }));
     run(0);
-    for (std::thread& worker : workers)
-        worker.join();
+    for (std::future<void>& worker : workers)
+        worker.wait();
     return ok;
 }
 

@@ -9,11 +9,12 @@
 #include <cstring>                 // std::strcmp
 #include <fmt/format.h>            // fmt::format
 #include <optional>                // std::optional
-#include <thread>                  // std::thread
+#include <future>                  // std::future
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
 #include <QVulkanFunctions>        // QVulkanFunctions
 #include <QWindow>                 // QWindow
 
+#include "ecs/TaskThreads.h"            // startTask
 #include "vulkan/CommandPools.h"
 #include "vulkan/FrameRenderer.h"     // FrameRenderer::init
 #include "vulkan/FrameUi.h"           // FrameUi::initialize
@@ -483,10 +484,10 @@ bool createSwapchainAndPipelineCache(BringUp& b)
     bool swapchainOk = false;
     bool cacheOk = false;
     if (context.threadedRecording) {
-        std::thread swapchainThread([&] { swapchainOk = createSwapchain(context); });
-        std::thread cacheThread([&] { cacheOk = cacheTask(); });
-        swapchainThread.join();
-        cacheThread.join();
+        std::future<void> swapchainTask = entt::internal::startTask([&] { swapchainOk = createSwapchain(context); });
+        std::future<void> cacheTaskDone = entt::internal::startTask([&] { cacheOk = cacheTask(); });
+        swapchainTask.wait();
+        cacheTaskDone.wait();
     } else {
         swapchainOk = createSwapchain(context);
         cacheOk = swapchainOk && cacheTask();

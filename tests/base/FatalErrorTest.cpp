@@ -1,6 +1,8 @@
-// Fatal errors and warnings before Qt exists, the signal report and the processor check.
+// Fatal errors and warnings before Qt exists, the box of a failed allocation, the signal report and
+// the processor check.
 #include "base/CpuFeatures.h"
 #include "base/FatalError.h"
+#include "base/MemoryHeadroom.h"
 #include "base/SignalHandler.h"
 
 #include "app/AppTestSupport.h"
@@ -9,6 +11,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <new>
 
 namespace fs = std::filesystem;
 
@@ -68,12 +71,28 @@ TEST(FatalError, KdeDesktopUsesKdialogAndOthersFallBackToXmessage)
     EXPECT_EQ(app_test::recordedArguments(xmessage), expected);
 }
 
-TEST(FatalError, FindExecutableSearchesThePath)
+// An allocation that fails past every guard: the reason is shown in a box before the process ends
+// by SIGABRT, from whatever thread failed, without Qt's event loop.
+TEST(FatalErrorDeathTest, FailedAllocationShowsTheReasonInABoxThenAborts)
 {
+    // Forked without a new start, so that the child writes to this test's record.
+    GTEST_FLAG_SET(death_test_style, "fast");
     FakeDialogs fakes;
-    fakes.add("quorvin-fake-tool");
-    EXPECT_TRUE(findExecutable("quorvin-fake-tool"));
-    EXPECT_FALSE(findExecutable("quorvin-no-such-tool"));
+    const fs::path zenity = fakes.add("zenity");
+    setenv("DISPLAY", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : ":99", 1);
+    const std::string text = "Quorvin ran out of memory: an allocation failed and the program ends.";
+    EXPECT_EXIT(
+        {
+            std::signal(SIGABRT, SIG_DFL);
+            installOutOfMemoryHandler();
+            // Far more than any machine has: malloc refuses at once, and new calls the handler.
+            void* volatile block = ::operator new(std::size_t{1} << 60);
+            (void)block;
+        },
+        testing::KilledBySignal(SIGABRT), text);
+    const std::vector<std::string> expected = {"--error", "--no-markup", "--title", "Quorvin – Fatal Error!",
+                                               "--text", text};
+    EXPECT_EQ(app_test::recordedArguments(zenity), expected);
 }
 
 TEST(SignalHandlerDeathTest, FatalSignalsReportABacktraceAndEndBySigabrt)

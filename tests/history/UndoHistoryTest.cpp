@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Notifications.h"
+#include "common/AddressSpaceLimit.h"
 #include "scene/SceneFixture.h"
 #include "chemistry/BondManager.h"
 #include "scene/atoms/AtomComponents.h"
@@ -808,3 +810,45 @@ TEST(UndoHistory, TheOpeningStepComesBackWithTheFirstFittedView)
 }
 
 }  // namespace
+
+// A step that does not fit in memory is dropped with a message; the edit stays, and the next undo
+// goes back to the last recorded state, the one before that edit.
+TEST(UndoHistory, StepThatDoesNotFitIsDroppedAndUndoReturnsToTheStateBeforeIt)
+{
+    Fixture f;
+    UndoHistory& h = *f.s.undoHistory;
+    h.recordUndoStep(SnapshotKind::WholeStructure, false, true);
+    f.addAtom();
+    h.recordUndoStep(SnapshotKind::WholeStructure, true, false);
+    h.undoAction();
+    ASSERT_TRUE(h.canRedo());
+    clearNotifications();
+    f.addAtom();
+    f.addAtom();
+    {
+        // Less room than the floor a snapshot leaves to the rest of the program.
+        const test_support::AddressSpaceLimit limit(std::uint64_t{32} << 20);
+        ASSERT_TRUE(limit.active());
+        h.recordUndoStep(SnapshotKind::WholeStructure, true, false);
+    }
+    EXPECT_EQ(h.steps.size(), 1u) << "the step and the redo tail are gone";
+    EXPECT_EQ(h.current, 0);
+    EXPECT_FALSE(h.canRedo());
+    const std::vector<Toast> told = notifications();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, "There is not enough memory for the undo step of this change: the change was made, "
+                            "and Undo goes back to the state before it.");
+    EXPECT_EQ(f.atomCount(), 5u);
+    ASSERT_TRUE(h.canUndo());
+    EXPECT_EQ(h.undoAction(), "Undo Action");
+    EXPECT_EQ(f.atomCount(), 3u);
+    EXPECT_FALSE(h.canUndo());
+
+    // With memory again, steps are recorded as before.
+    f.addAtom();
+    h.recordUndoStep(SnapshotKind::WholeStructure, true, false);
+    EXPECT_EQ(h.steps.size(), 2u);
+    EXPECT_EQ(h.undoAction(), "Undo Action");
+    EXPECT_EQ(f.atomCount(), 3u);
+    clearNotifications();
+}

@@ -3,10 +3,16 @@
 // Index: node · kind bodies and input functions · node list · graph · building the graph.
 #include "render/gather/TaskGraph.h"
 
+#include <algorithm>  // std::max
 #include <atomic>  // the pending-work counter
+
+#include <fmt/format.h>  // the message
 
 #include <QThreadPool>  // QThreadPool
 
+#include "base/Logging.h"                   // logWarning
+#include "base/MemoryHeadroom.h"            // memoryFits
+#include "base/Notifications.h"             // addNotification
 #include "render/gather/AtomGathering.h"    // atoms and displacement ellipsoids
 #include "render/gather/BondGathering.h"    // bonds
 #include "render/BufferSlotMap.h"    // BufferSlotMap
@@ -37,6 +43,63 @@ TaskNode::~TaskNode()
         gPendingWork.fetch_sub(1);
 }
 
+namespace {
+
+// What the kind is called in the message of a view drawn without it.
+const char* kindWords(BufferSlotId id)
+{
+    switch (static_cast<ObjectKind>(id / 8)) {
+    case ObjectKind::Atoms: return "its atoms";
+    case ObjectKind::DisplacementEllipsoids: return "its displacement ellipsoids";
+    case ObjectKind::Bonds: return "its bonds";
+    case ObjectKind::BoxEdges:
+    case ObjectKind::BoxCorners: return "its boxes";
+    case ObjectKind::Lines: return "its lines";
+    case ObjectKind::PolyhedronEdges:
+    case ObjectKind::PolyhedronVertices: return "its polyhedra";
+    case ObjectKind::SurfaceBoxEdges:
+    case ObjectKind::SurfaceBoxCorners: return "its surface boxes";
+    case ObjectKind::VectorShafts:
+    case ObjectKind::VectorHeads: return "its vectors";
+    }
+    return "some of its objects";
+}
+
+} // namespace
+
+bool frameDataFits(TaskNode& node)
+{
+    const std::size_t records = node.input.size();
+    // Small runs cost too little to ask the system about (a read of /proc each time).
+    if (records < kFrameDataCheckRecords || node.output == nullptr)
+        return true;
+    // The records on the CPU (a split run reserves two per entity), their GPU buffer and the
+    // staging copy of the upload; what the output already holds is reused.
+    const double record = sizeof(InstanceRecord);
+    const double cpu = std::max(0.0, 2.0 * static_cast<double>(records) - static_cast<double>(node.output->capacity()));
+    const double bytes = (cpu + 2.0 * static_cast<double>(records)) * record + kFrameDataFloorBytes;
+    if (memoryFits(bytes)) {
+        node.memoryRefused = false;
+        return true;
+    }
+    // The view is drawn without this kind: better than a failed allocation, which would end
+    // the program and every open document with it.
+    std::vector<InstanceRecord>().swap(*node.output);
+    node.layout = GatherLayout{};
+    node.outputWritten = 1;
+    if (!node.memoryRefused) {
+        node.memoryRefused = true;
+        logWarning(LogCategory::Vulkan, fmt::format("Frame data of {} records refused: there is not enough memory.", records));
+        Toast toast;
+        toast.type = ToastType::Warning;
+        toast.text = fmt::format("There is not enough memory for the frame data of this view: {} are not drawn.",
+                                 kindWords(node.id));
+        toast.flags = kToastSticky;
+        addNotification(std::move(toast));
+    }
+    return false;
+}
+
 void TaskNode::run()
 {
     if (!isRunnable())
@@ -51,7 +114,7 @@ void TaskNode::run()
     }
     if (inputFunction)
         input = inputFunction(target, std::move(input));
-    const bool ok = body();
+    const bool ok = frameDataFits(*this) ? body() : true;
     // Notified under the lock: a waiter that sees the node quiet may destroy it at once.
     std::lock_guard lock(mutex);
     state = ok ? TaskState::Done : TaskState::Failed;

@@ -74,7 +74,18 @@ public:
     // The chunk layout of a split run's output, kept between runs so that a large structure
     // gathered every frame writes its records in place.
     GatherLayout layout;
+    bool memoryRefused = false; // the last run found no memory for its records (told once)
 };
+
+// From this many input entities on, a run first asks whether its frame data fit.
+inline constexpr std::size_t kFrameDataCheckRecords = 16384;
+// What the frame data leave free for the rest of the program.
+inline constexpr double kFrameDataFloorBytes = 64.0 * 1024 * 1024;
+
+// Whether the records of the node's input, with their GPU copy, fit in the memory the process may
+// still take. When not, the node's output is emptied (the view is drawn without that kind) and,
+// the first time, the user is told which kind is missing; the run then ends as done.
+[[nodiscard]] bool frameDataFits(TaskNode& node);
 
 // The FrameDataTask classes: one per ObjectKind, differing in their pair of input functions
 // and their body.

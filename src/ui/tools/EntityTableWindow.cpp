@@ -5,6 +5,7 @@
 #include "scene/EntityHandle.h"           // EntityHandle
 #include "scene/Structure.h"              // Structure
 #include "imgui_ext/ExtraWidgets.h"    // BeginItemTooltip
+#include "ecs/TaskThreads.h"  // startTask
 
 #include <imgui.h>
 
@@ -101,7 +102,7 @@ void EntityTableWindow::sortIfNeeded(Structure& shown)
         return;
     }
     sortGeneration_ = rowsGeneration_;
-    sortFuture_ = std::async(std::launch::async, std::move(work));
+    sortFuture_ = entt::internal::startValueTask(std::move(work));
 }
 
 // ---- rows and selection ---------------------------------------------------------------------------

@@ -17,6 +17,8 @@
 #include <QThreadPool>
 
 #include "../RenderFixture.h"
+#include "base/Notifications.h"
+#include "common/AddressSpaceLimit.h"
 #include "chemistry/BondManager.h"
 #include "render/gather/AtomGathering.h"
 #include "render/BufferSlotMap.h"
@@ -417,4 +419,31 @@ TEST(TaskGraph, EveryKindGathersTheSameRecordsOnOneAndEightThreads)
         expectSameRecords(changed, gatherAll(parallel, 8), ("edit " + std::to_string(step)).c_str());
     }
     rendererSettings().setFeature(RendererFeature::AlphaBuffer, false);
+}
+
+// A run whose records would not fit leaves its kind out of the view, says so once, and draws it
+// again once the memory is there.
+TEST(TaskGraph, FrameDataThatDoNotFitLeaveTheirKindOutWithOneMessage)
+{
+    std::vector<InstanceRecord> output(100);
+    FrameDataTask<ObjectKind::Bonds> node(nullptr, slotId(ObjectKind::Bonds, SlotRole::OpaqueInstances), true, &output);
+    node.input.assign(kFrameDataCheckRecords, 0);
+    EXPECT_TRUE(frameDataFits(node));
+    clearNotifications();
+    {
+        // Less room than the floor the frame data leave to the rest of the program.
+        const test_support::AddressSpaceLimit limit(std::uint64_t{32} << 20);
+        ASSERT_TRUE(limit.active());
+        EXPECT_FALSE(frameDataFits(node));
+        EXPECT_FALSE(frameDataFits(node));
+    }
+    EXPECT_TRUE(output.empty());
+    EXPECT_EQ(output.capacity(), 0u) << "the records were given back";
+    EXPECT_EQ(node.outputWritten, 1) << "the empty output is uploaded";
+    std::vector<Toast> told = notifications();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, "There is not enough memory for the frame data of this view: its bonds are not drawn.");
+    EXPECT_TRUE(frameDataFits(node));
+    EXPECT_FALSE(node.memoryRefused);
+    clearNotifications();
 }
