@@ -43,9 +43,10 @@ TEST(TaskThreads, WorkRunsOnItsOwnThreadWhenOneCanBeMadeAndOnTheCallerOtherwise)
                     while (!release)
                         std::this_thread::yield();
             }));
-            if (inlineRuns > 0)
+            if (inlineRuns > 0) {
                 EXPECT_EQ(started.back().wait_for(std::chrono::seconds(0)), std::future_status::ready)
                     << "the work ran before startTask returned";
+            }
         }
         answer = startValueTask([] { return 42; });
     }
