@@ -21,6 +21,7 @@
 #include "render/SceneViewList.h"      // findRenderView
 #include "scene/camera/CameraData.h"   // Scene::CameraData, CameraOSDDrawingComponent
 #include "scene/camera/CameraEntity.h" // getActiveCamera
+#include "scene/camera/CameraMath.h"   // rebuildCameraMatrices
 #include "scene/contexts/SceneContext.h" // Scene::SceneContext
 #include "scene/Structure.h"           // Structure
 #include "scene/contexts/StructureContexts.h" // getSceneContext
@@ -327,6 +328,12 @@ ExportImageResult exportImage(ImageExporter& exporter, const ImageExportRequest&
     if (!haveCamera) {
         cameraCopy.viewportWidth = width;
         cameraCopy.viewportHeight = height;
+    }
+    // The projection takes the picture's own aspect: the view's would stretch the scene to a
+    // picture of other proportions. The vertical extent stays, the horizontal one follows.
+    if (width > 0 && height > 0) {
+        cameraCopy.aspect = static_cast<float>(width) / static_cast<float>(height);
+        rebuildCameraMatrices(cameraCopy);
     }
     const auto restoreCamera = [&] {
         if (!haveCamera)
