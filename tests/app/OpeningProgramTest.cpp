@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPoint>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -22,6 +24,29 @@ class OpeningProgram : public DrivenProgramTest {
 protected:
     OpeningProgram() { screen_ = "1920x1080x24"; }
 };
+
+// The first viewport tab of the default layout at the default window size.
+constexpr QPoint kFirstViewportTab(435, 86);
+
+bool isZincGrey(QRgb p) { return qBlue(p) > qRed(p) + 20 && qBlue(p) > 100 && qGreen(p) < qBlue(p); }
+bool isSulphurYellow(QRgb p) { return qRed(p) > 180 && qGreen(p) > 180 && qBlue(p) < 100; }
+
+// The pixels of `match` within the view, and those of them on its edges.
+struct Coloured {
+    int inside = 0, onEdge = 0;
+};
+Coloured colouredPixels(const QImage& image, const Box& view, bool (*match)(QRgb))
+{
+    Coloured c;
+    for (int y = view.top; y <= view.bottom; ++y)
+        for (int x = view.left; x <= view.right; ++x)
+            if (match(image.pixel(x, y))) {
+                ++c.inside;
+                if (x <= view.left + 2 || x >= view.right - 2 || y <= view.top + 2 || y >= view.bottom - 2)
+                    ++c.onEdge;
+            }
+    return c;
+}
 
 std::string realCif(const std::string& name)
 {
@@ -42,6 +67,11 @@ TEST_F(OpeningProgram, CommandLineFilesOpenInTheirOrderAndEachViewIsFramed)
         xdotool({"mousemove", QString::number(g.x + 5), QString::number(g.y + g.height - 5)});
         pause(4);
         photograph(shots / "opened.png");
+        // Wurtzite's viewport tab, the first: its view was not drawn before.
+        clickInWindow(g, kFirstViewportTab);
+        xdotool({"mousemove", QString::number(g.x + 5), QString::number(g.y + g.height - 5)});
+        pause(4);
+        photograph(shots / "wurtzite.png");
     }, found);
     expectCleanRun(result);
     ASSERT_TRUE(found) << "no window geometry";
@@ -57,4 +87,15 @@ TEST_F(OpeningProgram, CommandLineFilesOpenInTheirOrderAndEachViewIsFramed)
     }
     const QImage opened = loadImage(shots / "opened.png");
     ASSERT_FALSE(opened.isNull());
+
+    // Wurtzite's two atoms stand inside its view, neither cut by the view's edges.
+    const QImage wurtzite = loadImage(shots / "wurtzite.png");
+    ASSERT_FALSE(wurtzite.isNull());
+    const Box view = viewImageArea(wurtzite);
+    ASSERT_GT(view.width(), 400) << "no view image";
+    for (const auto& [name, match] : {std::pair{"Zn", &isZincGrey}, std::pair{"S", &isSulphurYellow}}) {
+        const Coloured atom = colouredPixels(wurtzite, view, match);
+        EXPECT_GT(atom.inside, 2000) << name << " is not drawn in wurtzite's view";
+        EXPECT_EQ(atom.onEdge, 0) << name << " is cut by the view's edge";
+    }
 }
