@@ -300,6 +300,29 @@ QRect atomBox(const QImage& image)
     return box;
 }
 
+// File › Export… › Render Image to File…, `setUp` in its window, which is photographed to
+// `window`, then the file chosen and the image rendered.
+void renderImageToFile(const fs::path& image, const fs::path& window, const std::function<void()>& setUp)
+{
+    clickAt(kFileMenu.x(), kFileMenu.y());
+    pause(1);
+    xdotool({"mousemove", QString::number(kExportItem.x()), QString::number(kExportItem.y())});
+    pause(1);
+    clickAt(kRenderImageItem.x(), kRenderImageItem.y());
+    pause(2);
+    setUp();
+    photograph(window);
+    clickAt(kChooseImageFile.x(), kChooseImageFile.y());
+    pause(4);
+    xdotool({"type", "--delay", "20", QString::fromStdString(image.string())});
+    pause(0.5);
+    xdotool({"key", "Return"});
+    pause(2);
+    clickAt(kRenderImageButton.x(), kRenderImageButton.y());
+    (void)app_test::waitForLog("Image was successfully written to file.", 1, 30);
+    pause(1);
+}
+
 } // namespace
 
 // A picture of proportions other than the view's shows the scene undistorted: a lone atom
@@ -312,24 +335,10 @@ TEST_F(UserPathsProgram, AWideRenderedImageKeepsItsSpheresRound)
     const fs::path image = dir / "wide.png";
     app_test::ChildResult result;
     const bool found = runDriven(atom.string(), [&] {
-        clickAt(kFileMenu.x(), kFileMenu.y());
-        pause(1);
-        xdotool({"mousemove", QString::number(kExportItem.x()), QString::number(kExportItem.y())});
-        pause(1);
-        clickAt(kRenderImageItem.x(), kRenderImageItem.y());
-        pause(2);
-        typeIntoField(kImageWidthField, "1200");
-        typeIntoField(kImageHeightField, "300");
-        photograph(dir / "window.png");
-        clickAt(kChooseImageFile.x(), kChooseImageFile.y());
-        pause(5);
-        xdotool({"type", "--delay", "20", QString::fromStdString(image.string())});
-        pause(0.5);
-        xdotool({"key", "Return"});
-        pause(2);
-        clickAt(kRenderImageButton.x(), kRenderImageButton.y());
-        (void)app_test::waitForLog("Image was successfully written to file.", 1, 30);
-        pause(1);
+        renderImageToFile(image, dir / "window.png", [] {
+            typeIntoField(kImageWidthField, "1200");
+            typeIntoField(kImageHeightField, "300");
+        });
     }, result);
     app_test::expectCleanRun(result);
     ASSERT_TRUE(found) << "no window";
@@ -349,22 +358,7 @@ TEST_F(UserPathsProgram, AnImageRenderedToAPngFileOpensAgainAsItsDocument)
     const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_molecular/caffeine.cif";
     app_test::ChildResult result;
     bool found = runDriven(cif, [&] {
-        clickAt(kFileMenu.x(), kFileMenu.y());
-        pause(1);
-        xdotool({"mousemove", QString::number(kExportItem.x()), QString::number(kExportItem.y())});
-        pause(1);
-        clickAt(kRenderImageItem.x(), kRenderImageItem.y());
-        pause(2);
-        photograph(dir / "window.png");
-        clickAt(kChooseImageFile.x(), kChooseImageFile.y());
-        pause(3);
-        xdotool({"type", "--delay", "20", QString::fromStdString(image.string())});
-        pause(0.5);
-        xdotool({"key", "Return"});
-        pause(2);
-        clickAt(kRenderImageButton.x(), kRenderImageButton.y());
-        (void)app_test::waitForLog("Image was successfully written to file.", 1, 30);
-        pause(1);
+        renderImageToFile(image, dir / "window.png", [] {});
     }, result);
     app_test::expectCleanRun(result);
     ASSERT_TRUE(found) << "no window";
