@@ -342,7 +342,7 @@ void Application::wirePlatformHooks(AppContext& context)
     hooks.importPendingCodEntry = [this] {
         if (!gCodIdToImport.isEmpty()) {
             startCodImport(gCodIdToImport, [this](const QString& path) {
-                dispatcher.trigger(OpenFileEvent{path.toStdString(), 0});
+                dispatcher.trigger(OpenFileEvent{path.toStdString(), 0, {}, 0});
             });
             gCodIdToImport.clear();
         }
@@ -359,7 +359,7 @@ void Application::wirePlatformHooks(AppContext& context)
         std::lock_guard lock(dispatcherMutex);
         dispatcher.trigger(QuitEvent{});
     };
-    hooks.openFile = [this](const std::string& path) { dispatcher.trigger(OpenFileEvent{path, 0}); };
+    hooks.openFile = [this](const std::string& path) { dispatcher.trigger(OpenFileEvent{path, 0, {}, 0}); };
     // Frames stop when nothing changes; these keep them going: events queued by any thread
     // (they are delivered at the end of a frame) and the popups of running file and calculation jobs.
     hooks.frameWorkPending = [this] {

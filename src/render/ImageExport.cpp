@@ -34,6 +34,24 @@ namespace Tolmerand::Vulkan {
 
 namespace {
 
+// The camera's projection for a picture of `aspect` (width / height): the horizontal scale of
+// the projection and the products built on it follow, the rest of the camera stays as it is.
+void takeAspect(Scene::CameraData& camera, float aspect)
+{
+    if (!(camera.aspect > 0.0f) || !(aspect > 0.0f))
+        return;
+    const float factor = camera.aspect / aspect;   // for the first row of the projection
+    for (int column = 0; column < 4; ++column) {
+        camera.projection[column * 4] *= factor;
+        camera.viewProjection[column * 4] *= factor;
+        camera.modelViewProjection[column * 4] *= factor;
+    }
+    for (int row = 0; row < 4; ++row)
+        camera.inverseProjection[row] /= factor;   // its first column
+    camera.halfWidth /= factor;
+    camera.aspect = aspect;
+}
+
 constexpr std::uint32_t kMinExportSize = 64;
 constexpr std::uint32_t kMaxExportSize = 16384;
 constexpr std::uint32_t kMaxAlphaMiB = 4096;
@@ -328,6 +346,10 @@ ExportImageResult exportImage(ImageExporter& exporter, const ImageExportRequest&
         cameraCopy.viewportWidth = width;
         cameraCopy.viewportHeight = height;
     }
+    // The projection takes the picture's own aspect: the view's would stretch the scene to a
+    // picture of other proportions. The vertical extent stays, the horizontal one follows.
+    if (width > 0 && height > 0)
+        takeAspect(cameraCopy, static_cast<float>(width) / static_cast<float>(height));
     const auto restoreCamera = [&] {
         if (!haveCamera)
             return;

@@ -39,7 +39,7 @@ TEST_F(ActionsRoadTest, OpenEditUndoRedoResetCloseAndCycle)
     Application* application = app.get();
     for (const std::string& path : {water, silicon})
         QThreadPool::globalInstance()->start(
-            QRunnable::create([application, path] { application->dispatcher.trigger(OpenFileEvent{path, 0}); }));
+            QRunnable::create([application, path] { application->dispatcher.trigger(OpenFileEvent{path, 0, {}, 0}); }));
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(30000));
     for (int i = 0; i < 3; ++i)
         frame();

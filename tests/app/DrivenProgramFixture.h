@@ -31,7 +31,7 @@ protected:
             std::filesystem::create_directories(dir);
             environment_.push_back(std::make_unique<testenv::ScopedEnvironment>(name, dir.c_str()));
         }
-        display_ = std::make_unique<OwnDisplay>();
+        display_ = std::make_unique<OwnDisplay>(screen_);
         ASSERT_TRUE(display_->ready()) << "Xvfb did not start";
     }
     void TearDown() override
@@ -39,6 +39,8 @@ protected:
         display_.reset();
         environment_.clear();
     }
+
+    const char* screen_ = "1280x1024x24";   // a fixture's constructor may choose another
 
 private:
     std::vector<std::unique_ptr<testenv::ScopedEnvironment>> environment_;

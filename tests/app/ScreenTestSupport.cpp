@@ -215,11 +215,11 @@ ChildResult runDrivenProgram(const std::vector<std::string>& args, double settle
     return result;
 }
 
-OwnDisplay::OwnDisplay()
+OwnDisplay::OwnDisplay(const char* screen)
 {
     previous_ = qgetenv("DISPLAY");
     server_.setProgram(QStringLiteral("Xvfb"));
-    server_.setArguments({"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    server_.setArguments({"-displayfd", "1", "-screen", "0", QString::fromLatin1(screen), "-nolisten", "tcp"});
     server_.start();
     if (!server_.waitForStarted(10000))
         return;

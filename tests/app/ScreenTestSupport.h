@@ -89,10 +89,10 @@ ChildResult runDrivenProgram(const std::vector<std::string>& args, double settle
                              const DrivenRunOptions& options = {});
 
 // A display of the test's own, so that no other test's pointer, keys or windows meet this one's;
-// $DISPLAY names it while the object lives.
+// $DISPLAY names it while the object lives. `screen` is Xvfb's "WIDTHxHEIGHTxDEPTH".
 class OwnDisplay {
 public:
-    OwnDisplay();
+    explicit OwnDisplay(const char* screen = "1280x1024x24");
     ~OwnDisplay();
     OwnDisplay(const OwnDisplay&) = delete;
     OwnDisplay& operator=(const OwnDisplay&) = delete;

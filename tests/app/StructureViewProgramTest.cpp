@@ -244,7 +244,8 @@ TEST_F(StructureViewProgram, AMoleculeGetsTheNoPolyhedraNoticeAndClosingADocumen
     const fs::path both = shots / "both.png", closed = shots / "closed.png", notice = shots / "notice.png",
                    later = shots / "later.png";
     bool found = false;
-    const ChildResult result = runDrivenProgram({rutile, caffeine}, 14, [&](const Geometry& g) {
+    // The files are shown in the order named, the last one current.
+    const ChildResult result = runDrivenProgram({caffeine, rutile}, 14, [&](const Geometry& g) {
         restPointer(g);
         pause(2);
         photograph(both);

@@ -15,8 +15,10 @@
 
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <QSettings>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -66,6 +68,7 @@ const QPoint kBondAnglesTab(1179, 86);
 // file name's "…" button and "Render Image".
 const QPoint kFileMenu(23, 20), kExportItem(40, 236), kRenderImageItem(250, 236);
 const QPoint kChooseImageFile(894, 220), kRenderImageButton(707, 741);
+const QPoint kImageWidthField(611, 260), kImageHeightField(611, 301);
 const QRect kRightListRows(1000, 240, 255, 300);      // the list table's body
 const QRect kRightCopyButton(1203, 178, 22, 22), kRightSettingsButton(1226, 178, 22, 22);
 const QRect kViewport(320, 100, 660, 480);
@@ -258,6 +261,96 @@ TEST_F(UserPathsProgram, FillUnitCellOfALargeIntermetallicDrawsTheCellAndEndsCle
     EXPECT_GT(differingPixels(cell.before, cell.after, kViewport), 5000) << "nothing was filled: " << cell.filled;
 }
 
+namespace {
+
+// Replaces the number in one of the dialog's fields.
+void typeIntoField(QPoint field, const char* digits)
+{
+    clickAt(field.x(), field.y());
+    pause(0.3);
+    // One key a time, each given its frame.
+    xdotool({"key", "End"});
+    pause(0.15);
+    for (int i = 0; i < 6; ++i) {
+        xdotool({"key", "BackSpace"});
+        pause(0.15);
+    }
+    for (const char* c = digits; *c != '\0'; ++c) {
+        xdotool({"key", QString(QChar(*c))});
+        pause(0.15);
+    }
+    xdotool({"key", "Return"});
+    pause(0.5);
+}
+
+// The box of the pixels that differ from the picture's corner colour within its middle square
+// and a half: the lone atom, drawn round or squashed (the reference axes stand in a corner).
+QRect atomBox(const QImage& image)
+{
+    const QRgb background = image.pixel(2, 2);
+    const int half = image.height() * 3 / 4;
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = std::max(0, image.width() / 2 - half); x < std::min(image.width(), image.width() / 2 + half); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background))
+                    + std::abs(qBlue(p) - qBlue(background)) > 60)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+// File › Export… › Render Image to File…, `setUp` in its window, which is photographed to
+// `window`, then the file chosen and the image rendered.
+void renderImageToFile(const fs::path& image, const fs::path& window, const std::function<void()>& setUp)
+{
+    clickAt(kFileMenu.x(), kFileMenu.y());
+    pause(1);
+    xdotool({"mousemove", QString::number(kExportItem.x()), QString::number(kExportItem.y())});
+    pause(1);
+    clickAt(kRenderImageItem.x(), kRenderImageItem.y());
+    pause(2);
+    setUp();
+    photograph(window);
+    clickAt(kChooseImageFile.x(), kChooseImageFile.y());
+    pause(4);
+    xdotool({"type", "--delay", "20", QString::fromStdString(image.string())});
+    pause(0.5);
+    xdotool({"key", "Return"});
+    pause(2);
+    clickAt(kRenderImageButton.x(), kRenderImageButton.y());
+    (void)app_test::waitForLog("Image was successfully written to file.", 1, 30);
+    pause(1);
+}
+
+} // namespace
+
+// A picture of proportions other than the view's shows the scene undistorted: a lone atom
+// rendered at 1200 × 300 is as wide as it is high.
+TEST_F(UserPathsProgram, AWideRenderedImageKeepsItsSpheresRound)
+{
+    const fs::path dir = app_test::scratchDirectory("user-paths-wide-render");
+    const fs::path atom = dir / "argon.xyz";
+    app_test::writeFile(atom, "1\nlone argon\nAr 0.0 0.0 0.0\n");
+    const fs::path image = dir / "wide.png";
+    app_test::ChildResult result;
+    const bool found = runDriven(atom.string(), [&] {
+        renderImageToFile(image, dir / "window.png", [] {
+            typeIntoField(kImageWidthField, "1200");
+            typeIntoField(kImageHeightField, "300");
+        });
+    }, result);
+    app_test::expectCleanRun(result);
+    ASSERT_TRUE(found) << "no window";
+    const QImage picture = app_test::loadImage(image);
+    ASSERT_FALSE(picture.isNull()) << "no image written; the window: " << dir / "window.png";
+    EXPECT_EQ(picture.size(), QSize(1200, 300));
+    const QRect box = atomBox(picture);
+    ASSERT_GT(box.height(), 30) << "no atom in the picture";
+    const double ratio = static_cast<double>(box.width()) / box.height();
+    EXPECT_NEAR(ratio, 1.0, 0.08) << box.width() << " × " << box.height() << " px: the sphere is squashed";
+}
+
 TEST_F(UserPathsProgram, AnImageRenderedToAPngFileOpensAgainAsItsDocument)
 {
     const fs::path dir = app_test::scratchDirectory("user-paths-render");
@@ -265,22 +358,7 @@ TEST_F(UserPathsProgram, AnImageRenderedToAPngFileOpensAgainAsItsDocument)
     const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_molecular/caffeine.cif";
     app_test::ChildResult result;
     bool found = runDriven(cif, [&] {
-        clickAt(kFileMenu.x(), kFileMenu.y());
-        pause(1);
-        xdotool({"mousemove", QString::number(kExportItem.x()), QString::number(kExportItem.y())});
-        pause(1);
-        clickAt(kRenderImageItem.x(), kRenderImageItem.y());
-        pause(2);
-        photograph(dir / "window.png");
-        clickAt(kChooseImageFile.x(), kChooseImageFile.y());
-        pause(3);
-        xdotool({"type", "--delay", "20", QString::fromStdString(image.string())});
-        pause(0.5);
-        xdotool({"key", "Return"});
-        pause(2);
-        clickAt(kRenderImageButton.x(), kRenderImageButton.y());
-        (void)app_test::waitForLog("Image was successfully written to file.", 1, 30);
-        pause(1);
+        renderImageToFile(image, dir / "window.png", [] {});
     }, result);
     app_test::expectCleanRun(result);
     ASSERT_TRUE(found) << "no window";

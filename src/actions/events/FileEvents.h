@@ -5,12 +5,14 @@
 
 #include "io/import/FormatDescriptor.h"  // FormatId
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class ShowingOrder;
 struct Document;
 class Structure;
 
@@ -53,6 +55,9 @@ struct OpenFileEvent
 {
     std::string path;       // UTF-8
     FormatId format = 0;    // 0: detected from the file
+    // Set for the files of one request: the file is shown after the ones before it (its place).
+    std::shared_ptr<ShowingOrder> order;
+    std::size_t place = 0;
 };
 
 struct ShowLoadFileDialogEvent

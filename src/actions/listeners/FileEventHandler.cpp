@@ -7,6 +7,7 @@
 #include "actions/AnalysisRoutines.h"    // decorateNewStructure
 #include "actions/CommandFrame.h"        // postUndoStep
 #include "actions/PlatformServices.h"    // openWithDesktop
+#include "actions/ShowingOrder.h"        // ShowingOrder
 #include "actions/events/AppEvents.h"    // ShowStructureEvent
 #include "base/AppDirectories.h"     // appDirectories (the manual)
 #include "base/Logging.h"            // logWarning
@@ -167,31 +168,6 @@ std::shared_ptr<Document> findOpenDocument(DocumentList& documents, const std::s
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// The order in which read files are shown
-// ---------------------------------------------------------------------------------------------
-
-std::uint64_t FileEventHandler::ShowingOrder::take()
-{
-    std::lock_guard lock(mutex_);
-    return next_++;
-}
-
-void FileEventHandler::ShowingOrder::awaitTurn(std::uint64_t ticket)
-{
-    std::unique_lock lock(mutex_);
-    turn_.wait(lock, [&] { return served_ == ticket; });
-}
-
-void FileEventHandler::ShowingOrder::passTurn()
-{
-    {
-        std::lock_guard lock(mutex_);
-        ++served_;
-    }
-    turn_.notify_all();
-}
-
-// ---------------------------------------------------------------------------------------------
 // Wiring
 // ---------------------------------------------------------------------------------------------
 
@@ -252,6 +228,15 @@ void FileEventHandler::onOpenFile(const OpenFileEvent& event)
 {
     DocumentList& documents = context_->documents;
     ActionServices& services = *context_->services;
+    // Whatever way this open ends, the files after it in its request are let go.
+    struct PlaceDone {
+        const OpenFileEvent& event;
+        ~PlaceDone()
+        {
+            if (event.order)
+                event.order->markDone(event.place);
+        }
+    } const placeDone{event};
 
     // A document of the same path: nothing is loaded, its viewport comes to the front.
     if (const std::shared_ptr<Document> open = findOpenDocument(documents, event.path)) {
@@ -283,15 +268,14 @@ void FileEventHandler::onOpenFile(const OpenFileEvent& event)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     // What follows shows the file (its views, or the message that it failed): that needs the
     // renderer, which a file of the command line may have been read ahead of.
-    const std::uint64_t ticket = showingOrder_.take();
-    const bool rendererReady = services.waitForRenderer();
-    showingOrder_.awaitTurn(ticket);
-    struct PassTurn {
-        ShowingOrder& order;
-        ~PassTurn() { order.passTurn(); }
-    } const passTurn{showingOrder_};
-    if (!rendererReady)
+    if (!services.waitForRenderer())
         return;
+    // The files of one request are shown in the order given; a quit ends the wait.
+    if (event.order)
+        while (!event.order->awaitTurnFor(event.place, std::chrono::milliseconds(20)))
+            if (!services.waitForRenderer())
+                return;
+    const std::lock_guard showing(showing_);
     created->format = outcome.format;
     if (outcome.failure != ImportFailure::None) {
         std::string text = failureText(fmt::format("The file '{:s}' cannot be opened", event.path), outcome);

@@ -3,7 +3,6 @@
 // documents (stepping through structures, closing files) and the desktop-side events.
 #pragma once
 
-#include <condition_variable>  // the order in which read files are shown
 #include <cstdint>
 #include <memory>   // std::weak_ptr
 #include <mutex>
@@ -43,20 +42,8 @@ private:
     void activateStructure(const std::weak_ptr<Document>& document, const std::weak_ptr<Structure>& structure,
                            bool show);
 
-    // Files are shown one after another in the order their reads ended, as when each was shown
-    // at its read's end: read while the renderer is being made, they are all let go at once.
-    class ShowingOrder {
-    public:
-        std::uint64_t take();            // at a read's end
-        void awaitTurn(std::uint64_t ticket);
-        void passTurn();
-    private:
-        std::mutex mutex_;
-        std::condition_variable turn_;
-        std::uint64_t next_ = 0;
-        std::uint64_t served_ = 0;
-    };
+    // Files are shown one at a time, though read at the same time.
+    std::mutex showing_;
 
     ActionContext* context_;
-    ShowingOrder showingOrder_;
 };

@@ -5,6 +5,8 @@
 //   command-line files the runnables of the command line's files
 #include "app/dialogs/FileDialogs.h"
 
+#include "actions/ShowingOrder.h"  // ShowingOrder
+
 #include "app/Application.h"         // Application
 #include "base/AtomicFile.h"     // writeFileAtomically
 #include "base/Logging.h"        // logCategoryApp
@@ -242,23 +244,30 @@ SaveImageDialog* showSaveImageDialog(bool pngOnly)
 // ---------------------------------------------------------------------------------------------
 // command-line files
 
-void openFileOnWorker(Application& app, const std::shared_ptr<OpenFileGate>& gate, const std::string& path)
+void openFileOnWorker(Application& app, const std::shared_ptr<OpenFileGate>& gate, const OpenFileEvent& event)
 {
     std::shared_lock lock(gate->mutex);
-    if (!gate->open || app.vulkan.quitRequested.load())
+    if (!gate->open || app.vulkan.quitRequested.load()) {
+        if (event.order)
+            event.order->markDone(event.place);
         return;
+    }
     // Held while the listener loads the file: the Application waits for it.
-    app.dispatcher.trigger(OpenFileEvent{path, 0});
+    OpenFileEvent copy = event;
+    app.dispatcher.trigger(std::move(copy));
 }
 
 void startOpenFileRunnables(Application& app, const QStringList& paths)
 {
-    for (const QString& path : paths) {
-        std::shared_ptr<OpenFileGate> gate = app.openFileGate;
-        std::string text = path.toStdString();
+    if (paths.isEmpty())
+        return;
+    // Read at the same time, shown in the order given.
+    const auto order = std::make_shared<ShowingOrder>(static_cast<std::size_t>(paths.size()));
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        OpenFileEvent event{paths[i].toStdString(), 0, order, static_cast<std::size_t>(i)};
         QThreadPool::globalInstance()->start(
-            QRunnable::create([&app, gate = std::move(gate), text = std::move(text)] {
-                openFileOnWorker(app, gate, text);
+            QRunnable::create([&app, gate = app.openFileGate, event = std::move(event)] {
+                openFileOnWorker(app, gate, event);
             }));
     }
 }

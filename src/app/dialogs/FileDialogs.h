@@ -91,9 +91,10 @@ struct OpenFileGate
     bool open = true;
 };
 
-// Starts one openFileOnWorker runnable per path on Qt's global thread pool.
+// Starts one openFileOnWorker runnable per path on Qt's global thread pool; the files are shown
+// in the order of `paths`, however their reads end.
 void startOpenFileRunnables(Application& app, const QStringList& paths);
 // The runnable's body: triggers OpenFileEvent at once, also while the renderer is still being
 // made (the listener reads the file and then waits for the renderer to show it). Nothing once
-// the application quits or is gone.
-void openFileOnWorker(Application& app, const std::shared_ptr<OpenFileGate>& gate, const std::string& path);
+// the application quits or is gone, but the event's place in its order is given up.
+void openFileOnWorker(Application& app, const std::shared_ptr<OpenFileGate>& gate, const OpenFileEvent& event);

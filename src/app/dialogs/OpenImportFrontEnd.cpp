@@ -6,6 +6,7 @@
 #include "app/dialogs/OpenImportFrontEnd.h"
 
 #include "app/Application.h"      // Application
+#include "actions/ShowingOrder.h"  // ShowingOrder
 #include "base/FatalError.h"  // showFatalError, showWarning
 
 #include <QCoreApplication>
@@ -114,7 +115,19 @@ FileEventTarget fileEventTarget(Application& app)
 
 namespace {
 
-// One runnable per file; each holds copies of what it needs, so that none depends on the dialog.
+// A file dropped unread still gives up its place, so that the ones after it are shown.
+void giveUpPlace(const OpenFileEvent& event)
+{
+    if (event.order)
+        event.order->markDone(event.place);
+}
+template <class Event>
+void giveUpPlace(const Event&)
+{
+}
+
+// One runnable per file, its event made here in the files' order; each holds copies of what it
+// needs, so that none depends on the dialog.
 // The gate is held shared while the listener runs: the Application waits for it before it dies.
 template <class MakeEvent>
 void startFileRunnables(const FileEventTarget& target, const QStringList& files, MakeEvent makeEvent)
@@ -123,11 +136,13 @@ void startFileRunnables(const FileEventTarget& target, const QStringList& files,
         return;
     for (const QString& file : files) {
         QThreadPool::globalInstance()->start(
-            QRunnable::create([dispatcher = target.dispatcher, gate = target.gate, makeEvent,
-                               path = file.toStdString()]() mutable {
+            QRunnable::create([dispatcher = target.dispatcher, gate = target.gate,
+                               event = makeEvent(file.toStdString())]() mutable {
                 std::shared_lock lock(gate->mutex);
                 if (gate->open)
-                    dispatcher->trigger(makeEvent(std::move(path)));
+                    dispatcher->trigger(std::move(event));
+                else
+                    giveUpPlace(event);
             }),
             0);
     }
@@ -137,7 +152,12 @@ void startFileRunnables(const FileEventTarget& target, const QStringList& files,
 
 void acceptOpenStructureFiles(const FileEventTarget& target, const QStringList& files, FormatId format)
 {
-    startFileRunnables(target, files, [format](std::string path) { return OpenFileEvent{std::move(path), format}; });
+    // Read at the same time, shown in the order selected.
+    const auto order = std::make_shared<ShowingOrder>(static_cast<std::size_t>(files.size()));
+    std::size_t place = 0;   // the events are made here, in the order of the files
+    startFileRunnables(target, files, [format, order, &place](std::string path) {
+        return OpenFileEvent{std::move(path), format, order, place++};
+    });
 }
 
 void acceptImportStructureFiles(const FileEventTarget& target, const std::weak_ptr<Document>& document,

@@ -18,11 +18,14 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include <dlfcn.h>  // dlopen, dlsym
 
@@ -35,8 +38,23 @@ std::string findExecutablePath()
     return ec ? std::string() : exe.string();
 }
 
+namespace {
+
+// The probe's connection, held until the Qt application has its own: the X server resets when
+// its last client leaves, and a fresh server whose only client was the probe refused the Qt
+// application's connection during that reset (Qt then aborts the process).
+struct HeldDisplay {
+    void* library = nullptr;
+    void* display = nullptr;
+    int (*close)(void*) = nullptr;
+};
+HeldDisplay gHeldDisplay;
+
+} // namespace
+
 DisplayProbe probeX11Display()
 {
+    releaseDisplayProbe();
     // The versioned name first: "libX11.so" alone is only installed with the headers.
     void* library = dlopen("libX11.so.6", RTLD_LAZY);
     if (!library)
@@ -47,15 +65,29 @@ DisplayProbe probeX11Display()
     using CloseDisplay = int (*)(void*);
     auto openDisplay = reinterpret_cast<OpenDisplay>(dlsym(library, "XOpenDisplay"));
     auto closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(library, "XCloseDisplay"));
-    DisplayProbe answer = DisplayProbe::Unreachable;
-    if (openDisplay && closeDisplay) {
-        if (void* display = openDisplay(nullptr)) {
-            closeDisplay(display);
-            answer = DisplayProbe::Reachable;
+    // A server that is resetting (its last client just left) refuses connections for a moment:
+    // a few tries over a second before the display counts as unreachable.
+    if (openDisplay && closeDisplay)
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if (void* display = openDisplay(nullptr)) {
+                gHeldDisplay = HeldDisplay{library, display, closeDisplay};
+                return DisplayProbe::Reachable;
+            }
+            if (std::getenv("DISPLAY") == nullptr)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-    }
     dlclose(library);
-    return answer;
+    return DisplayProbe::Unreachable;
+}
+
+void releaseDisplayProbe()
+{
+    HeldDisplay held = std::exchange(gHeldDisplay, HeldDisplay{});
+    if (held.display != nullptr)
+        held.close(held.display);
+    if (held.library != nullptr)
+        dlclose(held.library);
 }
 
 namespace {

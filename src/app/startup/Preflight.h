@@ -11,9 +11,12 @@ struct AppContext;
 void preflight(AppContext& context, int argc, char** argv);
 
 // Whether an X11 display can be opened. The probe loads the X11 client library at run
-// time; without the library the answer is Unknown (start-up goes on).
+// time; without the library the answer is Unknown (start-up goes on). A reachable display's
+// connection stays open until releaseDisplayProbe (or the next probe).
 enum class DisplayProbe { Reachable, Unreachable, Unknown };
 DisplayProbe probeX11Display();
+// Closes the probe's connection; called once the Qt application is connected. Nothing without one.
+void releaseDisplayProbe();
 
 // The canonical path of the running executable ("/proc/self/exe"), or empty.
 std::string findExecutablePath();

@@ -245,10 +245,13 @@ int runPass(AppContext& context, bool& stop)
 int runStartup(AppContext& context, int argc, char** argv)
 {
     preflight(context, argc, argv);
-    if (!context.readyToStart)
+    if (!context.readyToStart) {
+        releaseDisplayProbe();
         return 1;
+    }
 
     context.application = std::make_unique<QApplication>(argc, argv);
+    releaseDisplayProbe();   // the application holds its own connection now
     setQtApplicationHeld(true);
     QApplication::setFont(QFont(QStringLiteral("Roboto"), -1, -1, false));
     QGuiApplication::setQuitOnLastWindowClosed(true);

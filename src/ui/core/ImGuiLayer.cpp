@@ -86,7 +86,9 @@ bool ImGuiLayerStack::pendingHolds(const ImGuiLayer* layer) const
 
 void ImGuiLayerStack::sortLayers()
 {
-    std::sort(layers_.begin(), layers_.end(), [](const auto& a, const auto& b) {
+    // Stable: windows of one draw order keep the order they came in (the scene viewports dock
+    // as tabs in the order their files were shown).
+    std::stable_sort(layers_.begin(), layers_.end(), [](const auto& a, const auto& b) {
         return static_cast<std::uint32_t>(a->drawOrder) < static_cast<std::uint32_t>(b->drawOrder);
     });
 }

@@ -6,7 +6,8 @@
 #include <cfloat>        // FLT_MAX
 #include <cmath>         // std::floor, std::round
 #include <mutex>         // the scene views' lookup mutex
-#include <optional>      // the tab tint
+#include <optional>
+#include <utility>      // the tab tint
 #include <shared_mutex>  // the structure lock, shared
 
 #include <QLoggingCategory>   // qCInfo
@@ -125,12 +126,15 @@ StructureView readStructure(Structure& structure)
             : luminance(a.r, a.g, a.b);
         out.fitPending = scene.resetZoomPending != 0;
     }
-    if (out.fitPending) {
-        // The importer's fit request is taken once, here, where the view's extent is known.
-        std::unique_lock hold(structure.lock);
-        getSceneContext(structure).resetZoomPending = 0;
-    }
     return out;
+}
+
+// True once for a pending fit request, which it clears.
+bool takeFitRequest(Structure& structure)
+{
+    std::unique_lock hold(structure.lock);
+    std::uint8_t& pending = getSceneContext(structure).resetZoomPending;
+    return std::exchange(pending, std::uint8_t{0}) != 0;
 }
 
 } // namespace
@@ -331,8 +335,19 @@ void ImGuiLayerSceneViewport::draw()
             view->viewSwitches.fxaa = rendererSettings().hasFeature(RendererFeature::Fxaa) ? 1 : 0;
             releaseGuiCaptureOverScene(entry->hovered != 0);
             ImGui::SetCursorPos(ImVec2(areaTopLeft.x, areaTopLeft.y + geometry.areaHeight));
-            if (shown.fitPending)
-                postFirstViewReset(context_, structure);
+            // The importer's fit request is taken once, here, where the view is on screen with
+            // its extent: a view not drawn yet (another document's, a tab behind another) keeps
+            // it for its first draw instead of being framed for a size it is not shown at, and a
+            // view whose size still changes (docking, the layout's first frames) waits until it
+            // has kept one size for a frame.
+            settledFrames_ = packed == settlingExtent_ ? settledFrames_ + 1 : 0;
+            settlingExtent_ = packed;
+            if (shown.fitPending) {
+                if (settledFrames_ >= 1 && takeFitRequest(*structure))
+                    postFirstViewReset(context_, structure);
+                else
+                    entry->redrawRequested = 1;
+            }
             // Releasing the right button after a right-button drag never opens the menu.
             const auto right = static_cast<std::uint8_t>(MouseButtonIndex::Right);
             const bool rightDragEnded = context_.input != nullptr && context_.input->dragEndedButtons.count(right) != 0;

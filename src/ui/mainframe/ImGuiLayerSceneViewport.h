@@ -76,6 +76,10 @@ private:
 
     MainFrameContext& context_;
     bool imageLogged_ = false;   // the time of the first drawn image went to the log
+    // The extent the view had on its last drawn frame, and how many drawn frames in a row it has
+    // kept it: the opening fit waits for a settled size (a window docks a frame after its first).
+    std::uint64_t settlingExtent_ = 0;
+    std::uint32_t settledFrames_ = 0;
     std::uint32_t tooltipEntity_ = 0xFFFFFFFFu;   // the hovered entity the tooltip delay runs for
     double tooltipSince_ = 0;
     ImRect toolStripRect_{0, 0, 0, 0};   // screen area of the last drawn tool strip

@@ -163,7 +163,7 @@ void postOpenFile(MainFrameContext& context, const std::string& path)
 {
     entt::dispatcher* dispatcher = &context.actions.dispatcher;
     QThreadPool::globalInstance()->start(
-        [dispatcher, copy = path] { dispatcher->trigger(OpenFileEvent{copy, 0}); }, 0);
+        [dispatcher, copy = path] { dispatcher->trigger(OpenFileEvent{copy, 0, {}, 0}); }, 0);
 }
 
 } // namespace Tolmerand::UI

@@ -2,6 +2,8 @@
 // open, import, activate, step through and close documents.
 #include "actions/ActionsFixture.h"
 
+#include "actions/ShowingOrder.h"
+
 #include "actions/events/DocumentEvents.h"
 #include "actions/events/FileEvents.h"
 #include "app/AppContext.h"
@@ -158,7 +160,7 @@ std::vector<std::string> recentFiles()
 TEST_F(FileEventHandlerTest, AFailedOpenPostsOneBoxAndLeavesNothingBehind)
 {
     const std::vector<std::string> recent = recentFiles();
-    triggerOnWorker(*app, OpenFileEvent{"/nonexistent/none.xyz", 0});
+    triggerOnWorker(*app, OpenFileEvent{"/nonexistent/none.xyz", 0, {}, 0});
     EXPECT_EQ(services.errors,
               (std::vector<std::string>{"The file '/nonexistent/none.xyz' cannot be opened because it was not found."}));
     EXPECT_TRUE(context->documents.structureEntries().empty());
@@ -224,9 +226,40 @@ TEST_F(FileEventHandlerTest, ReadFilesWaitForTheRendererBeforeTheyAreShown)
     EXPECT_EQ(services.pendingJobs(WindowKind::LoadingPopup), 0);
 }
 
+// The files of one request are shown in their order, however their reads end: a later file
+// waits for the ones before it, and a failed one lets the next go.
+TEST_F(FileEventHandlerTest, TheFilesOfOneRequestAreShownInTheirOrderWhateverWayEachEnds)
+{
+    const auto order = std::make_shared<ShowingOrder>(3);
+    const auto listedPaths = [&] {
+        std::vector<std::string> paths;
+        for (const DocumentEntry& entry : context->documents.structureEntries())
+            paths.push_back(entry.pathText);
+        return paths;
+    };
+    std::thread third([&] { app->dispatcher.trigger(OpenFileEvent{kWater, 0, order, 2}); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(listedPaths().empty()) << "shown before the files before it";
+    std::thread second([&] { app->dispatcher.trigger(OpenFileEvent{kSilicon, 0, order, 1}); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(listedPaths().empty()) << "shown before the first file";
+    triggerOnWorker(*app, OpenFileEvent{"/nonexistent/none.xyz", 0, order, 0});
+    second.join();
+    third.join();
+    EXPECT_EQ(listedPaths(), (std::vector<std::string>{kSilicon, kWater}));
+    EXPECT_EQ(services.errors.size(), 1u);
+
+    // A file dropped unread (the program quits) gives up its place too.
+    const auto dropped = std::make_shared<ShowingOrder>(2);
+    app->vulkan.quitRequested.store(1);
+    openFileOnWorker(*app, app->openFileGate, OpenFileEvent{"never.cif", 0, dropped, 0});
+    EXPECT_TRUE(dropped->awaitTurnFor(1, std::chrono::milliseconds(0)));
+    app->vulkan.quitRequested.store(0);
+}
+
 TEST_F(FileEventHandlerTest, AnOpenedFileIsListedWithItsInitialStepAndActivatedFramesLater)
 {
-    triggerOnWorker(*app, OpenFileEvent{kWater, 0});
+    triggerOnWorker(*app, OpenFileEvent{kWater, 0, {}, 0});
     const std::vector<DocumentStructureRef> all = context->documents.allStructures();
     ASSERT_EQ(all.size(), 1u);
     const std::shared_ptr<Structure> s = all[0].structure.lock();
@@ -253,7 +286,7 @@ TEST_F(FileEventHandlerTest, AnOpenedFileIsListedWithItsInitialStepAndActivatedF
     // The same path again loads nothing and brings the viewport to the front.
     services.reset();
     services.openSceneView(all[0].document, s);
-    triggerOnWorker(*app, OpenFileEvent{kWater, 0});
+    triggerOnWorker(*app, OpenFileEvent{kWater, 0, {}, 0});
     EXPECT_EQ(context->documents.allStructures().size(), 1u);
     EXPECT_TRUE(services.viewOf(s).openRequested);
 }
