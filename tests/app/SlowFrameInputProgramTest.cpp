@@ -34,7 +34,7 @@ void shootAtRest(const Geometry& g, const fs::path& file)
     xdotool({"mousemove", number(g.x + 60), number(g.y + 500)});
     pause(0.3);
     xdotool({"mousemove", number(g.x + 61), number(g.y + 500)});
-    pause(6);
+    pause(5);
     app_test::photograph(file);
 }
 
@@ -75,7 +75,7 @@ TEST_F(SlowFrameInputProgram, InputDuringLongFramesIsHandledAfterThemInOrder)
         // within a few milliseconds, during one frame.
         const int x = g.x + 800, y = g.y + 450;
         xdotool({"mousemove", number(x), number(y)});
-        pause(4);   // the view's hover is published by the frames of the move
+        pause(3);   // the view's hover is published by the frames of the move
         xdotool({"mousedown", "1", "mousemove", number(x + 40), number(y + 15), "mousemove", number(x + 100),
                  number(y + 40), "mousemove", number(x + 160), number(y + 60), "mouseup", "1"});
         shootAtRest(g, dragged);
@@ -89,10 +89,10 @@ TEST_F(SlowFrameInputProgram, InputDuringLongFramesIsHandledAfterThemInOrder)
         xdotool({"mousemove", number(g.x + 23), number(g.y + 20), "mousedown", "1"});
         pause(0.3);
         xdotool({"mouseup", "1"});
-        pause(8);
+        pause(7);
         app_test::photograph(menu);
         xdotool({"key", "Escape"});
-        pause(4);
+        pause(3);
 
         // Ctrl let go 20 ms before S: File › Save File asks for a name (the structure came from a CIF).
         xdotool({"keydown", "ctrl", "keydown", "s"});
@@ -112,9 +112,9 @@ TEST_F(SlowFrameInputProgram, InputDuringLongFramesIsHandledAfterThemInOrder)
         // A change, then Ctrl+S as fast as xdotool types it writes the document's own file again.
         const fs::file_time_type first = fs::last_write_time(saved);
         xdotool({"mousemove", number(x), number(y)});
-        pause(2);
+        pause(1);
         xdotool({"key", "F2"});
-        pause(4);
+        pause(3);
         xdotool({"key", "ctrl+s"});
         savedAgain = within(20, [&] { return fs::last_write_time(saved) != first; });
         dialogAfterFastKeys = app_test::saveDialogShown();
