@@ -63,9 +63,9 @@ const QPoint kDisplayMenu(216, 20), kShowBondsItem(227, 492);
 const QPoint kBuildMenu(278, 20), kFillUnitCellItem(294, 252);
 const QPoint kBondAnglesTab(1179, 86);
 // File › Export… › Render Image to File…, and in its window (centred on the main window) the
-// file name's "…" button and "Render Image".
+// file name's "…" button, the width field and "Render Image".
 const QPoint kFileMenu(23, 20), kExportItem(40, 236), kRenderImageItem(250, 236);
-const QPoint kChooseImageFile(894, 220), kRenderImageButton(707, 741);
+const QPoint kChooseImageFile(894, 220), kImageWidthField(611, 261), kRenderImageButton(707, 741);
 const QRect kRightListRows(1000, 240, 255, 300);      // the list table's body
 const QRect kRightCopyButton(1203, 178, 22, 22), kRightSettingsButton(1226, 178, 22, 22);
 const QRect kViewport(320, 100, 660, 480);
@@ -258,7 +258,7 @@ TEST_F(UserPathsProgram, FillUnitCellOfALargeIntermetallicDrawsTheCellAndEndsCle
     EXPECT_GT(differingPixels(cell.before, cell.after, kViewport), 5000) << "nothing was filled: " << cell.filled;
 }
 
-TEST_F(UserPathsProgram, AnImageRenderedToAPngFileOpensAgainAsItsDocument)
+TEST_F(UserPathsProgram, AnImageRenderedToAPngFileOfATypedWidthOpensAgainAsItsDocument)
 {
     const fs::path dir = app_test::scratchDirectory("user-paths-render");
     const fs::path image = dir / "caffeine.png";
@@ -278,6 +278,19 @@ TEST_F(UserPathsProgram, AnImageRenderedToAPngFileOpensAgainAsItsDocument)
         pause(0.5);
         xdotool({"key", "Return"});
         pause(2);
+        // Ctrl+A held as a person holds it selects the width's text: the digits typed replace it.
+        clickAt(kImageWidthField.x(), kImageWidthField.y());
+        pause(1);
+        xdotool({"keydown", "ctrl"});
+        pause(0.4);
+        xdotool({"key", "a"});
+        pause(0.4);
+        xdotool({"keyup", "ctrl"});
+        pause(0.5);
+        xdotool({"type", "--delay", "100", "640"});
+        pause(0.5);
+        xdotool({"key", "Return"});
+        pause(1.5);
         clickAt(kRenderImageButton.x(), kRenderImageButton.y());
         (void)app_test::waitForLog("Image was successfully written to file.", 1, 30);
         pause(1);
@@ -285,7 +298,9 @@ TEST_F(UserPathsProgram, AnImageRenderedToAPngFileOpensAgainAsItsDocument)
     app_test::expectCleanRun(result);
     ASSERT_TRUE(found) << "no window";
     ASSERT_TRUE(fs::is_regular_file(image)) << "no image written; the window: " << dir / "window.png";
-    EXPECT_FALSE(app_test::loadImage(image).isNull()) << "not a picture";
+    const QImage written = app_test::loadImage(image);
+    EXPECT_FALSE(written.isNull()) << "not a picture";
+    EXPECT_EQ(written.width(), 640) << "the typed width did not replace the field's text";
 
     // Opened as the user opens any file: the program reads the document out of its own image.
     found = runDriven(image.string(), [] {}, result);
