@@ -120,7 +120,10 @@ void VulkanWindow::scheduleNextFrame()
 
 bool VulkanWindow::inputWaiting() const
 {
-    return viewportController != nullptr && viewportController->inputQueued();
+    // A hidden or minimised window draws no interface frame, which the queue waits for: its
+    // exposure wakes the frames again.
+    return viewportController != nullptr && viewportController->inputQueued() && isExposed()
+           && !windowStates().testFlag(Qt::WindowMinimized);
 }
 
 void VulkanWindow::onFrameEnded()
