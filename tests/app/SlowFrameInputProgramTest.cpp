@@ -3,7 +3,8 @@
 // draws: input that arrives during a frame is handled after it, in order and with the modifiers
 // held at its own moment. A drag quicker than a frame turns the view, a quick Ctrl+Z undoes it
 // (and chooses no tool), a File click during a frame opens the menu, Ctrl+S with Ctrl let go
-// before S saves, and Ctrl+S as fast as xdotool types it saves again.
+// before S saves, Ctrl+S as fast as xdotool types it saves again, and a dock tab dragged in one
+// burst moves without clicking the view it is let go over.
 #include "AppTestSupport.h"
 #include "DrivenProgramFixture.h"
 #include "MenuTestSupport.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRect>
 
 #include <chrono>
 #include <filesystem>
@@ -136,4 +138,60 @@ TEST_F(SlowFrameInputProgram, InputDuringLongFramesIsHandledAfterThemInOrder)
     EXPECT_TRUE(savedAfterDialog) << "the save did not write " << saved;
     EXPECT_TRUE(savedAgain) << "xdotool key ctrl+s did not save again";
     EXPECT_FALSE(dialogAfterFastKeys) << "the second save asked for a name";
+}
+
+namespace {
+
+// The first rows of the atom list at the window's right edge are tinted blue while selected.
+bool atomListShowsSelection(const QImage& image, const Geometry& g)
+{
+    const QRect rows(g.x + 1250, g.y + 240, 30, 10);
+    long red = 0, blue = 0;
+    for (int y = rows.top(); y <= rows.bottom(); ++y)
+        for (int x = rows.left(); x <= rows.right(); ++x) {
+            red += qRed(image.pixel(x, y));
+            blue += qBlue(image.pixel(x, y));
+        }
+    return blue > red + 30L * rows.width() * rows.height();
+}
+
+} // namespace
+
+// The Inspector's tab dragged onto the view in one burst, during one frame: the press, the moves
+// and the release reach the interface over successive frames, so the tab moves and the release
+// over the view is no click in it (which would clear the selection).
+TEST_F(SlowFrameInputProgram, AQuickDragOfADockTabMovesItAndKeepsTheSelection)
+{
+    const fs::path scratch = app_test::scratchDirectory("slow-frame-dock-tab");
+    const fs::path grid = scratch / "grid.cif";
+    app_test::writeCarbonGridCif(grid, "grid", 14, 1.6);
+    const fs::path selected = scratch / "selected.png", dragged = scratch / "dragged.png";
+    app_test::DrivenRunOptions options;
+    options.environment = {{"LP_NUM_THREADS", "1"}};
+    options.timeoutSeconds = 180;
+    bool found = false;
+    Geometry window;
+    const app_test::ChildResult result = app_test::runDrivenProgram({grid.string()}, 10, [&](const Geometry& g) {
+        window = g;
+        const int x = g.x + 800, y = g.y + 450;
+        app_test::clickInWindow(g, QPoint(800, 450));   // the view takes the keyboard
+        pause(3);
+        xdotool({"key", "ctrl+a"});
+        pause(5);
+        app_test::photograph(selected);
+        xdotool({"mousemove", number(g.x + 86), number(g.y + 460)});   // the Inspector's tab
+        pause(3);
+        xdotool({"mousedown", "1", "mousemove", number(g.x + 120), number(g.y + 470), "mousemove", number(g.x + 400),
+                 number(y), "mousemove", number(x), number(y), "mouseup", "1"});
+        pause(9);
+        app_test::photograph(dragged);
+    }, found, options);
+    ASSERT_TRUE(found) << "no window geometry";
+    app_test::expectCleanRun(result);
+    const QImage before = app_test::loadImage(selected), after = app_test::loadImage(dragged);
+    ASSERT_FALSE(before.isNull() || after.isNull());
+    ASSERT_TRUE(atomListShowsSelection(before, window)) << "Ctrl+A selected nothing: " << selected;
+    EXPECT_GT(app_test::differingPixels(before, after, QRect(window.x + 36, window.y + 450, 90, 20)), 100)
+        << "the tab did not move: " << dragged;
+    EXPECT_TRUE(atomListShowsSelection(after, window)) << "the tab's release clicked the view: " << dragged;
 }
