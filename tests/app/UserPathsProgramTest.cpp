@@ -39,7 +39,7 @@ void clickAt(int x, int y)
     xdotool({"click", "1"});
 }
 
-// Ctrl with a key, released before Ctrl: the shortcuts act on the release of their key.
+// Ctrl with a key, as a person types it: the shortcut acts on the press of its key.
 void ctrlKey(const char* key, bool shift = false)
 {
     if (shift)
