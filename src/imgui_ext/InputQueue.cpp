@@ -272,6 +272,23 @@ std::size_t PendingInputEvents()
     return found == all.byContext.end() ? 0 : found->second.events.size();
 }
 
+bool ForecastMouseCapture()
+{
+    const ImGuiContext* context = ImGui::GetCurrentContext();
+    if (context == nullptr)
+        return false;
+    if (context->WantCaptureMouseNextFrame != -1)
+        return context->WantCaptureMouseNextFrame != 0;
+    const ImGuiIO& io = context->IO;
+    // The earliest held button decides whether the mouse is the GUI's (it was pressed over it).
+    int earliest = -1;
+    for (int i = 0; i < IM_ARRAYSIZE(io.MouseDown); ++i)
+        if (io.MouseDown[i] && (earliest == -1 || io.MouseClickedTime[i] < io.MouseClickedTime[earliest]))
+            earliest = i;
+    const bool available = earliest == -1 || io.MouseDownOwned[earliest];
+    return (available && (context->HoveredWindow != nullptr || earliest != -1)) || ImGui::GetTopMostPopupModal() != nullptr;
+}
+
 bool IsKeyDown(Key key)
 {
     if (ImGui::GetCurrentContext() == nullptr || key == Key::None || key >= Key::Count)

@@ -58,6 +58,12 @@ void DiscardInputEvents(ImGuiContext* context);
 // Events waiting in the current context's queue.
 std::size_t PendingInputEvents();
 
+// What the next NewFrame sets io.WantCaptureMouse to if no other input comes: this frame's
+// CaptureMouseFromApp, else what this frame's hovered window, held buttons and modal popup make
+// of it by 1.86's rule. Called after the frame's windows are drawn, it tells where the next mouse
+// event goes a frame before io says it (io's value still follows the previous frame's request).
+bool ForecastMouseCapture();
+
 // Whether the key is held in the current frame's input state.
 bool IsKeyDown(Key key);
 

@@ -94,7 +94,8 @@ void VulkanWindow::onTick()
         return;
     if (framesOnDemand(*context) && context->hooks.timedRedrawDue && context->hooks.timedRedrawDue())
         pacing.owe();
-    if (!framesOnDemand(*context) || pacing.wantsFrame(FramePacing::Clock::now(), shellWorkPending(*context))) {
+    if (!framesOnDemand(*context) || inputWaiting()
+        || pacing.wantsFrame(FramePacing::Clock::now(), shellWorkPending(*context))) {
         scheduleFrame();
         return;
     }
@@ -112,8 +113,17 @@ void VulkanWindow::scheduleFrame()
 
 void VulkanWindow::scheduleNextFrame()
 {
-    if (!framesOnDemand(*context) || pacing.wantsFrame(FramePacing::Clock::now(), shellWorkPending(*context)))
+    if (!framesOnDemand(*context) || inputWaiting()
+        || pacing.wantsFrame(FramePacing::Clock::now(), shellWorkPending(*context)))
         scheduleFrame();
+}
+
+bool VulkanWindow::inputWaiting() const
+{
+    // A hidden or minimised window draws no interface frame, which the queue waits for: its
+    // exposure wakes the frames again.
+    return viewportController != nullptr && viewportController->inputQueued() && isExposed()
+           && !windowStates().testFlag(Qt::WindowMinimized);
 }
 
 void VulkanWindow::onFrameEnded()
@@ -157,9 +167,21 @@ void VulkanWindow::setWindowCursor(Qt::CursorShape shape, bool setByUi)
     setCursor(QCursor(shape));
 }
 
-bool VulkanWindow::routeInput(QEvent* event, bool keyboard)
+bool VulkanWindow::queueInput(QEvent* event)
 {
-    return viewportController != nullptr && viewportController->routeInput(event, keyboard);
+    if (viewportController == nullptr)
+        return false;
+    viewportController->queueInput(*event);
+    event->accept();
+    return true;
+}
+
+void VulkanWindow::routeQueuedInput()
+{
+    // Routed input wakes the frames from its handling on: the frames it owes (a menu it opens
+    // shows a frame later) count from now, not from its arrival during a long frame.
+    if (viewportController != nullptr && viewportController->routeQueuedInput())
+        pacing.wake(FramePacing::Clock::now());
 }
 
 void VulkanWindow::firstExpose()
@@ -209,18 +231,19 @@ bool VulkanWindow::event(QEvent* e)
     const bool hasDevice = context->device != VK_NULL_HANDLE;
     const bool hasSwapchain = context->physicalDevice != nullptr && context->swapchain.handle != VK_NULL_HANDLE;
     switch (e->type()) {
+    // Input is routed before a frame, in order, once the frame in flight is over (routeQueuedInput).
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::Wheel:
-        if (routeInput(e, false))
-            return true;
-        return QWindow::event(e);
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-        if (routeInput(e, true))
+        if (queueInput(e))
             return true;
+        return QWindow::event(e);
+    case QEvent::FocusOut:
+        (void)queueInput(e);   // forgets the modifiers held
         return QWindow::event(e);
     case QEvent::Paint:
     case QEvent::UpdateRequest: {
@@ -232,6 +255,8 @@ bool VulkanWindow::event(QEvent* e)
             QCoreApplication::exit(0);
             return true;
         }
+        if (!context->frameSubmission.inFlight())
+            routeQueuedInput();
         const bool blocked = blockSignals(true);
         runFrame(*context);
         if (rendererState(*context) == RendererState::SwapchainRecreated)

@@ -1,5 +1,5 @@
 // The program's only top-level window: a QWindow with a Vulkan surface that runs one frame per
-// paint or update request, brings the renderer up on its first expose, routes input to the
+// paint or update request, brings the renderer up on its first expose, queues input for the
 // viewport's actions and turns the close button into the exit confirmation.
 #pragma once
 #include <QWindow>  // QWindow
@@ -54,7 +54,11 @@ protected:
 private:
     // After a frame: the next one, unless frames on demand have nothing to show.
     void scheduleNextFrame();
-    bool routeInput(QEvent* event, bool keyboard);
+    // Hands a mouse, wheel, key or focus-loss event to the viewport's queue; false without one.
+    bool queueInput(QEvent* event);
+    // Routes what the queue may route before this frame (no frame is in flight).
+    void routeQueuedInput();
+    bool inputWaiting() const;
     void firstExpose();
 };
 

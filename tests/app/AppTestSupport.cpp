@@ -59,6 +59,26 @@ void writeRecordingProgram(const fs::path& dir, const std::string& name, const f
     fs::permissions(script, fs::perms::owner_all, fs::perm_options::add);
 }
 
+void writeCarbonGridCif(const std::filesystem::path& path, const std::string& name, int side, double step)
+{
+    std::string text = "data_" + name + "\n_symmetry_space_group_name_H-M 'P 1'\n";
+    for (const char* axis : {"a", "b", "c"})
+        text += std::string("_cell_length_") + axis + " " + std::to_string(step * side) + "\n";
+    for (const char* angle : {"alpha", "beta", "gamma"})
+        text += std::string("_cell_angle_") + angle + " 90\n";
+    text += "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+    char line[64];
+    int label = 0;
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            for (int k = 0; k < side; ++k) {
+                std::snprintf(line, sizeof line, "C%d C %.5f %.5f %.5f\n", ++label, double(i) / side, double(j) / side,
+                              double(k) / side);
+                text += line;
+            }
+    writeFile(path, text);
+}
+
 std::vector<std::string> splitTerminated(const std::string& text, char separator)
 {
     std::vector<std::string> pieces;

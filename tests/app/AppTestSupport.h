@@ -18,6 +18,10 @@ std::filesystem::path scratchDirectory(const std::string& name);
 void writeFile(const std::filesystem::path& path, const std::string& content);
 std::string readFile(const std::filesystem::path& path);
 
+// A P 1 CIF (data block `name`) of carbon atoms on a cubic grid: side³ atoms `step` Å apart in a
+// cell of side × step Å, so that the grid is periodic.
+void writeCarbonGridCif(const std::filesystem::path& path, const std::string& name, int side, double step);
+
 // The pieces of a text that each end with the separator (a trailing rest is dropped).
 std::vector<std::string> splitTerminated(const std::string& text, char separator);
 

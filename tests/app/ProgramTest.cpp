@@ -237,24 +237,8 @@ namespace {
 // each in bond range: on the software GPU its frames take tens of seconds after the first image.
 fs::path writeDenseCell()
 {
-    const int side = 58;
-    std::string text = "data_dense\n_symmetry_space_group_name_H-M 'P 1'\n";
-    for (const char* axis : {"a", "b", "c"})
-        text += std::string("_cell_length_") + axis + " " + std::to_string(0.9 * side) + "\n";
-    for (const char* angle : {"alpha", "beta", "gamma"})
-        text += std::string("_cell_angle_") + angle + " 90\n";
-    text += "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
-    char line[64];
-    int label = 0;
-    for (int i = 0; i < side; ++i)
-        for (int j = 0; j < side; ++j)
-            for (int k = 0; k < side; ++k) {
-                std::snprintf(line, sizeof line, "C%d C %.5f %.5f %.5f\n", ++label, double(i) / side, double(j) / side,
-                              double(k) / side);
-                text += line;
-            }
     const fs::path path = app_test::scratchDirectory("dense") / "dense.cif";
-    app_test::writeFile(path, text);
+    app_test::writeCarbonGridCif(path, "dense", 58, 0.9);
     return path;
 }
 

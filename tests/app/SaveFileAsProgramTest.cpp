@@ -24,21 +24,10 @@
 
 namespace fs = std::filesystem;
 using app_test::pause;
+using app_test::saveDialogShown;
 using app_test::xdotool;
 
 namespace {
-
-// Whether a shown window titled "Save File..." is on the display.
-bool saveDialogShown()
-{
-    FILE* search = ::popen("xdotool search --onlyvisible --name '^Save File' 2>/dev/null", "r");
-    if (search == nullptr)
-        return false;
-    char line[64] = {};
-    const bool found = std::fgets(line, sizeof line, search) != nullptr;
-    ::pclose(search);
-    return found;
-}
 
 // An XYZ grid of carbon atoms 1.5 Å apart.
 std::string carbonGrid(int side)

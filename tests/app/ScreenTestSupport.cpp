@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -57,6 +58,17 @@ void answerYesToExitQuestion()
         xdotool({"keyup", key});
         pause(0.8);
     }
+}
+
+bool saveDialogShown()
+{
+    FILE* search = ::popen("xdotool search --onlyvisible --name '^Save File' 2>/dev/null", "r");
+    if (search == nullptr)
+        return false;
+    char line[64] = {};
+    const bool found = std::fgets(line, sizeof line, search) != nullptr;
+    ::pclose(search);
+    return found;
 }
 
 void saveFileAs(const std::filesystem::path& file, bool confirmReplace)

@@ -37,6 +37,9 @@ QImage photographAtRest(const std::filesystem::path& file);
 // one step left.
 void answerYesToExitQuestion();
 
+// Whether a shown window titled "Save File..." is on the display.
+bool saveDialogShown();
+
 // File › Save File As… (the menu's place in a fresh layout, the window at the screen's corner),
 // then the name typed into the dialog; `confirmReplace` answers "Yes" to replacing a file.
 void saveFileAs(const std::filesystem::path& file, bool confirmReplace);

@@ -41,7 +41,7 @@ void clickAt(int x, int y)
     xdotool({"click", "1"});
 }
 
-// Ctrl with a key, released before Ctrl: the shortcuts act on the release of their key.
+// Ctrl with a key, as a person types it: the shortcut acts on the press of its key.
 void ctrlKey(const char* key, bool shift = false)
 {
     if (shift)
@@ -65,7 +65,7 @@ const QPoint kDisplayMenu(216, 20), kShowBondsItem(227, 492);
 const QPoint kBuildMenu(278, 20), kFillUnitCellItem(294, 252);
 const QPoint kBondAnglesTab(1179, 86);
 // File › Export… › Render Image to File…, and in its window (centred on the main window) the
-// file name's "…" button and "Render Image".
+// file name's "…" button, the width field and "Render Image".
 const QPoint kFileMenu(23, 20), kExportItem(40, 236), kRenderImageItem(250, 236);
 const QPoint kChooseImageFile(894, 220), kRenderImageButton(707, 741);
 const QPoint kImageWidthField(611, 260), kImageHeightField(611, 301);
@@ -351,19 +351,35 @@ TEST_F(UserPathsProgram, AWideRenderedImageKeepsItsSpheresRound)
     EXPECT_NEAR(ratio, 1.0, 0.08) << box.width() << " × " << box.height() << " px: the sphere is squashed";
 }
 
-TEST_F(UserPathsProgram, AnImageRenderedToAPngFileOpensAgainAsItsDocument)
+TEST_F(UserPathsProgram, AnImageRenderedToAPngFileOfATypedWidthOpensAgainAsItsDocument)
 {
     const fs::path dir = app_test::scratchDirectory("user-paths-render");
     const fs::path image = dir / "caffeine.png";
     const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_molecular/caffeine.cif";
     app_test::ChildResult result;
     bool found = runDriven(cif, [&] {
-        renderImageToFile(image, dir / "window.png", [] {});
+        renderImageToFile(image, dir / "window.png", [] {
+            // Ctrl+A held as a person holds it selects the width's text: the digits typed replace it.
+            clickAt(kImageWidthField.x(), kImageWidthField.y());
+            pause(1);
+            xdotool({"keydown", "ctrl"});
+            pause(0.4);
+            xdotool({"key", "a"});
+            pause(0.4);
+            xdotool({"keyup", "ctrl"});
+            pause(0.5);
+            xdotool({"type", "--delay", "100", "640"});
+            pause(0.5);
+            xdotool({"key", "Return"});
+            pause(1.5);
+        });
     }, result);
     app_test::expectCleanRun(result);
     ASSERT_TRUE(found) << "no window";
     ASSERT_TRUE(fs::is_regular_file(image)) << "no image written; the window: " << dir / "window.png";
-    EXPECT_FALSE(app_test::loadImage(image).isNull()) << "not a picture";
+    const QImage written = app_test::loadImage(image);
+    EXPECT_FALSE(written.isNull()) << "not a picture";
+    EXPECT_EQ(written.width(), 640) << "the typed width did not replace the field's text";
 
     // Opened as the user opens any file: the program reads the document out of its own image.
     found = runDriven(image.string(), [] {}, result);

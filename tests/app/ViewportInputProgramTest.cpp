@@ -101,7 +101,7 @@ TEST_F(ViewportInputProgram, DragTurnsTheViewUndoRestoresItAndF3SwitchesTheProje
         const QPoint start = inWindow(g, 60, 50);
         dragWith("1", start, start + QPoint(160, 60));
         shootAtRest(g, s.dragged, 3);
-        // Z is released before Ctrl: the shortcuts act on the release of their key.
+        // Ctrl+Z: the shortcut acts on the press of Z, with Ctrl held then.
         // The undo's viewport message has faded out and gone by the photograph: frames
         // stop while nothing happens, so this also checks the frames its end asks for.
         xdotool({"keydown", "ctrl", "key", "z", "keyup", "ctrl"});

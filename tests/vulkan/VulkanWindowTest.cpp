@@ -166,7 +166,9 @@ struct RecordingAction : Tolmerand::UI::InputAction {
 
 } // namespace
 
-TEST(VulkanWindow, InputRoutesDecideWhichActionsAreAsked)
+// The window takes every input event into the viewport's queue; routed before a frame (here
+// without a GUI, so all at once) each meets only the actions of its open channels.
+TEST(VulkanWindow, InputIsQueuedAndRoutesDecideWhichActionsAreAsked)
 {
     namespace UI = Tolmerand::UI;
     VulkanTestHost host;
@@ -184,21 +186,27 @@ TEST(VulkanWindow, InputRoutesDecideWhichActionsAreAsked)
 
     controller.inputChannels = {static_cast<uint8_t>(UI::InputChannel::GuiKeyInput)};
     QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
-    host.window->event(&key);
+    EXPECT_TRUE(host.window->event(&key));
+    EXPECT_EQ(ui->calls, 0) << "routed before a frame";
+    EXPECT_TRUE(controller.inputQueued());
+    EXPECT_TRUE(controller.routeQueuedInput());
     EXPECT_EQ(scene->calls, 0);
     EXPECT_EQ(ui->calls, 1);
 
-    // No mouse channel open: straight to QWindow, the button states stay untouched.
+    // No mouse channel open: no action is asked, the button states stay untouched.
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     host.window->event(&press);
+    controller.routeQueuedInput();
     EXPECT_EQ(mouse->calls, 0);
     EXPECT_FALSE(controller.buttonStates.at(0));
 
     controller.inputChannels.insert(static_cast<uint8_t>(UI::InputChannel::SceneMouseInput));
     EXPECT_TRUE(host.window->event(&press));
+    controller.routeQueuedInput();
     EXPECT_EQ(mouse->calls, 1);
     EXPECT_TRUE(controller.buttonStates.at(0));
     EXPECT_FALSE(controller.buttonStates.at(2));
+    EXPECT_FALSE(controller.inputQueued());
     host.window->viewportController = nullptr;
 }
 

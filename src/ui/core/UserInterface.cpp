@@ -634,6 +634,8 @@ void UserInterface::drawFrame(float width, float height, float minTabWidth)
         return;
     layers.drawLayers();
     drawNotifications(*this);
+    // The next routed mouse event goes where this frame's hover sends it.
+    guiWantsMouse = ImGuiExt::ForecastMouseCapture();
     ImGuiExt::RequestCaretBlinkFrame();
     if (const double wait = ImGuiExt::TakeFrameWait(); wait >= 0.0)
         redrawIn(wait);

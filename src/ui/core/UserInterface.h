@@ -82,7 +82,7 @@ struct UserInterface final : Vulkan::FrameUi {
     std::unordered_map<UiImageId, UiImage> images;
     std::map<UiFontId, ImFont*> fonts;  // owned by the GUI's font atlas; absent when its file is missing
     std::string iniPath;                // "UI.ini" in the user directory
-    bool guiWantsMouse = false;         // copied from Dear ImGui every frame (the previous frame's)
+    bool guiWantsMouse = false;         // Dear ImGui's wish for the mouse: copied at a frame's start, forecast at its end
     bool guiWantsKeyboard = false;
     std::mutex textureMutex;            // the GUI textures of `images` and of the render views
     ImGuiContext* imgui = nullptr;

@@ -2,7 +2,12 @@
 
 #include <algorithm>        // std::sort, std::find_if
 #include <QLoggingCategory> // qCWarning
+#include <QKeyEvent>        // QKeyEvent: the modifiers a queued key holds
 #include <QMouseEvent>      // QMouseEvent, QWheelEvent (their button masks)
+#include <imgui.h>          // ImGui::GetFrameCount
+
+#include "imgui_ext/InputQueue.h"           // ImGuiExt::PendingInputEvents
+#include "ui/core/UserInterface.h"          // UserInterface::imgui
 
 #include "base/Logging.h"                   // logCategoryApp
 #include "ui/viewport/ImGuiKeyInputAction.h"    // ImGuiKeyInputAction
@@ -116,7 +121,88 @@ void InputController::addInputAction(std::unique_ptr<InputAction> action)
                   [](const auto& a, const auto& b) { return a->priority < b->priority; });
 }
 
-bool InputController::routeInput(QEvent* event, bool) { return routeInputEvent(*this, event); }
+namespace {
+
+// The modifier a modifier key holds; none for other keys.
+Qt::KeyboardModifiers modifierOfKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Control: return Qt::ControlModifier;
+    case Qt::Key_Shift: return Qt::ShiftModifier;
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr: return Qt::AltModifier;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R: return Qt::MetaModifier;
+    default: return Qt::NoModifier;
+    }
+}
+
+} // namespace
+
+void InputController::queueInput(const QEvent& event)
+{
+    if (event.type() == QEvent::FocusOut) {
+        heldModifiers_ = knownModifiers_ = 0;   // the releases go to another window
+        return;
+    }
+    if (!isKeyEvent(&event) && !isMouseEvent(&event))
+        return;
+    if (queuedInput_.size() >= kMaxQueuedInput)
+        return;
+    std::unique_ptr<QEvent> copy(event.clone());
+    if (isKeyEvent(&event)) {
+        // The modifiers as the key events so far leave them: a fast sequence can reach the
+        // window before the display's modifier state follows it. A modifier whose key has not
+        // been seen since the window got the keyboard is as the display reports it.
+        auto* key = static_cast<QKeyEvent*>(copy.get());
+        const Qt::KeyboardModifiers modifier = modifierOfKey(key->key());
+        if (modifier != Qt::NoModifier && !key->isAutoRepeat()) {
+            const Qt::KeyboardModifiers held = Qt::KeyboardModifiers::fromInt(heldModifiers_);
+            heldModifiers_ = (event.type() == QEvent::KeyPress ? (held | modifier) : (held & ~modifier)).toInt();
+            knownModifiers_ |= modifier.toInt();
+        }
+        const Qt::KeyboardModifiers known = Qt::KeyboardModifiers::fromInt(knownModifiers_);
+        const Qt::KeyboardModifiers wanted =
+            (key->modifiers() & ~known) | (Qt::KeyboardModifiers::fromInt(heldModifiers_) & known);
+        // A modifier key's event answers its stored modifiers with its own flag flipped.
+        key->setModifiers(wanted);
+        key->setModifiers(wanted ^ (key->modifiers() ^ wanted));
+    }
+    queuedInput_.push_back(std::move(copy));
+}
+
+bool InputController::routeQueuedInput() { return routeQueuedInputEvents(*this); }
+
+bool routeQueuedInputEvents(InputController& c)
+{
+    if (c.queuedInput_.empty() || c.routingQueue_)
+        return false;
+    const bool withGui = c.ui != nullptr && c.ui->imgui != nullptr;
+    if (withGui) {
+        ImGui::SetCurrentContext(c.ui->imgui);
+        // The GUI has not yet taken in what was routed before.
+        if (ImGuiExt::PendingInputEvents() > 0 || ImGui::GetFrameCount() == c.routedAtGuiFrame_)
+            return false;
+        c.routedAtGuiFrame_ = ImGui::GetFrameCount();
+    }
+    c.routingQueue_ = true;
+    bool movesOnly = true;
+    bool routed = false;
+    while (!c.queuedInput_.empty()) {
+        const bool move = c.queuedInput_.front()->type() == QEvent::MouseMove;
+        if (withGui && routed && !(move && movesOnly))
+            break;
+        // Out of the queue before it is routed: a listener's nested event loop may queue more.
+        const std::unique_ptr<QEvent> event = std::move(c.queuedInput_.front());
+        c.queuedInput_.pop_front();
+        (void)routeInputEvent(c, event.get());
+        routed = true;
+        movesOnly = movesOnly && move;
+    }
+    c.routingQueue_ = false;
+    return routed;
+}
 
 void InputController::tick() { tickTimedActions(*this); }
 

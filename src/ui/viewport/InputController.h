@@ -4,7 +4,9 @@
 // Layering: ui/viewport/ may use ui/, render/ and what they use.
 #pragma once
 #include <atomic>         // std::atomic
+#include <cstddef>        // std::size_t
 #include <cstdint>        // uint8_t
+#include <deque>          // std::deque
 #include <functional>     // std::function
 #include <memory>         // std::unique_ptr, std::shared_ptr
 #include <mutex>          // std::mutex
@@ -43,9 +45,11 @@ public:
     // pointer is released and the mistake logged. Not from inside a routing pass.
     void addInputAction(std::unique_ptr<InputAction> action);
 
-    // WindowInput: routeInputEvent, tickTimedActions and the end of a UI frame (empties
-    // dragEndedButtons).
-    bool routeInput(QEvent* event, bool keyboard) override;
+    // WindowInput: the queue of events waiting for routing (routeQueuedInputEvents),
+    // tickTimedActions and the end of a UI frame (empties dragEndedButtons).
+    void queueInput(const QEvent& event) override;
+    bool routeQueuedInput() override;
+    bool inputQueued() const override { return !queuedInput_.empty(); }
     void tick() override;
     void clearFrameFlags() override;
 
@@ -75,9 +79,19 @@ public:
     std::vector<std::unique_ptr<InputAction>> actions; // ascending priority
     std::mutex actionsMutex;                           // held for the whole of each routing pass
 
+    // Events the queue holds at most; later ones are dropped until frames have taken some (a
+    // window whose interface draws no frames cannot grow it without bound).
+    static constexpr std::size_t kMaxQueuedInput = 16384;
+
 private:
     friend bool routeInputEvent(InputController& controller, QEvent* event);
     friend void tickTimedActions(InputController& controller);
+    friend bool routeQueuedInputEvents(InputController& controller);
+    std::deque<std::unique_ptr<QEvent>> queuedInput_;
+    int heldModifiers_ = 0;       // Qt::KeyboardModifiers held by the queued key events so far
+    int knownModifiers_ = 0;      // those whose key was seen since the window got the keyboard
+    int routedAtGuiFrame_ = -1;   // the GUI frame count when the queue last routed
+    bool routingQueue_ = false;   // inside routeQueuedInputEvents (a nested event loop must not re-enter)
     // The thread inside a routing pass, if any: a pass that a listener's nested event loop
     // starts on that thread must not wait for the mutex it already holds.
     std::atomic<std::thread::id> routingThread_{};
@@ -90,6 +104,14 @@ private:
 bool routeInputEvent(InputController& controller, QEvent* event);
 // Offers the timer tick (a null event) to the enabled Timed actions; skipped inside a pass.
 void tickTimedActions(InputController& controller);
+// Routes queued events in their order, each only once the GUI has taken in the events before it:
+// nothing while the GUI's input queue still holds events or no GUI frame has run since the last
+// routing; then either a run of consecutive moves (a drag's steps, applied in one GUI frame) or
+// one other event (a press, release, wheel turn or key), so that what decides an event's way
+// (the hovered view, the GUI's wish for the mouse or keyboard, a text field's focus) is what
+// the events before it made. Without a GUI everything queued is routed at once. True when any
+// event was routed.
+bool routeQueuedInputEvents(InputController& controller);
 
 // Builds the action list once the GUI exists (the renderer bring-up's last step): points the
 // window at the controller, lists the actions in their priority order and fills the bindings'

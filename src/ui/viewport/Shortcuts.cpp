@@ -29,7 +29,7 @@ namespace Tolmerand::UI {
 
 namespace {
 
-constexpr double kDoublePress = 0.5;   // seconds between two releases
+constexpr double kDoublePress = 0.5;   // seconds between two presses
 
 QKeyEvent* asKeyEvent(QEvent* event)
 {
@@ -70,36 +70,72 @@ EditKeyAction::EditKeyAction(ShortcutHost* host, std::uint32_t priority)
 {
 }
 
+namespace {
+
+// While a GUI text field takes text it keeps its own keys: typing and its editing and moving keys,
+// and with Ctrl select all, copy, paste, cut, undo, redo and the word moves. Keys with Alt or
+// Meta and the function keys are never its.
+bool textFieldKey(const QKeyEvent* event)
+{
+    if (with(event, Qt::AltModifier) || with(event, Qt::MetaModifier))
+        return false;
+    const int key = event->key();
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
+        return false;
+    if (!with(event, Qt::ControlModifier))
+        return true;
+    switch (key) {
+    case Qt::Key_A:
+    case Qt::Key_C:
+    case Qt::Key_V:
+    case Qt::Key_X:
+    case Qt::Key_Y:
+    case Qt::Key_Z:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Insert: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
 bool EditKeyAction::handleEvent(QEvent* raw)
 {
     QKeyEvent* event = asKeyEvent(raw);
     if (event == nullptr || host == nullptr)
         return false;
-    const std::weak_ptr<Structure> structure = host->activeStructure();
-    if (event->type() == QEvent::KeyRelease) {
-        if (event->isAutoRepeat() || !host->sceneViewportFocused())
-            return handleApplicationShortcuts(*this, event);
-        const bool ctrlShift = with(event, Qt::ControlModifier) && with(event, Qt::ShiftModifier);
-        if (ctrlShift && host->hasStructures() && event->key() == Qt::Key_G) {
-            event->accept();
-            host->enqueue(GrowSelectionEvent{structure});
-            return true;
-        }
-        if (ctrlShift && host->hasStructures() && event->key() == Qt::Key_R) {
-            event->accept();
-            host->enqueue(ReduceSelectionEvent{structure});
-            return true;
-        }
-        return handleApplicationShortcuts(*this, event);
-    }
-    if (event->isAutoRepeat() || !host->sceneViewportFocused())
+    // Every key acts on its press, with the modifiers held at that moment: a modifier let go
+    // before the key, or keys as fast as a script types them, change nothing.
+    if (event->type() != QEvent::KeyPress || event->isAutoRepeat())
         return false;
+    if (host->guiWantsTextInput() && textFieldKey(event))
+        return false;
+    if (!host->sceneViewportFocused())
+        return handleApplicationShortcuts(*this, event);
+    const std::weak_ptr<Structure> structure = host->activeStructure();
+    const bool ctrlShift = with(event, Qt::ControlModifier) && with(event, Qt::ShiftModifier);
+    if (ctrlShift && host->hasStructures() && event->key() == Qt::Key_G) {
+        event->accept();
+        host->enqueue(GrowSelectionEvent{structure});
+        return true;
+    }
+    if (ctrlShift && host->hasStructures() && event->key() == Qt::Key_R) {
+        event->accept();
+        host->enqueue(ReduceSelectionEvent{structure});
+        return true;
+    }
     const bool ctrl = exactly(event, Qt::ControlModifier);
     bool handled = true;
     switch (event->key()) {
     case Qt::Key_A:
-        handled = ctrl && !host->guiWantsTextInput();
-        if (handled)
+        if ((handled = ctrl))
             host->dispatcher().trigger(SelectAllEvent{structure});
         break;
     case Qt::Key_B:
@@ -145,15 +181,17 @@ bool EditKeyAction::handleEvent(QEvent* raw)
             host->enqueue(ReduceStructureEvent{structure});
         break;
     case Qt::Key_Delete:
-        if ((handled = mods(event) == Qt::NoModifier && !host->guiWantsTextInput()))
+        if ((handled = mods(event) == Qt::NoModifier))
             host->enqueue(DeleteSelectionEvent{structure});
         break;
     default:
         handled = false;
     }
-    if (handled)
+    if (handled) {
         event->accept();
-    return handled;
+        return true;
+    }
+    return handleApplicationShortcuts(*this, event);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -398,7 +436,7 @@ bool ShortcutAction::press(QKeyEvent* event)
         host->enqueue(DeleteSelectionEvent{s});
         return true;
     }
-    return false;
+    return toolKey(event);
 }
 
 void ShortcutAction::clearPenStrokes()
@@ -424,17 +462,23 @@ bool ShortcutAction::release(QKeyEvent* event)
 {
     if (event->isAutoRepeat())
         return false;
+    const int key = event->key();
+    const bool none = mods(event) == Qt::NoModifier;
+    const bool wasd = key == Qt::Key_W || key == Qt::Key_A || key == Qt::Key_S || key == Qt::Key_D;
+    const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+    if ((wasd && (none || exactly(event, Qt::ShiftModifier)))
+        || (arrow && (none || with(event, Qt::ControlModifier) || with(event, Qt::ShiftModifier))))
+        host->dispatcher().trigger(RecordUndoStepEvent{.structure = host->activeStructure(),
+                                                       .kind = static_cast<std::uint16_t>(SnapshotKind::Cameras)});
+    return false;
+}
+
+bool ShortcutAction::toolKey(QKeyEvent* event)
+{
     const std::weak_ptr<Structure> s = host->activeStructure();
     const int key = event->key();
     const bool none = mods(event) == Qt::NoModifier;
     const bool onlyShift = exactly(event, Qt::ShiftModifier);
-    const bool ctrl = with(event, Qt::ControlModifier);
-    const bool shift = with(event, Qt::ShiftModifier);
-    const bool wasd = key == Qt::Key_W || key == Qt::Key_A || key == Qt::Key_S || key == Qt::Key_D;
-    const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
-    if ((wasd && (none || onlyShift)) || (arrow && (none || ctrl || shift)))
-        host->dispatcher().trigger(RecordUndoStepEvent{.structure = s, .kind = static_cast<std::uint16_t>(SnapshotKind::Cameras)});
-
     if (key == Qt::Key_V && (none || onlyShift)) {
         event->accept();
         host->enqueue(CycleAlignmentEvent{s, kNullCameraEntity, static_cast<std::uint8_t>(onlyShift ? 1 : 0)});
@@ -475,11 +519,11 @@ bool ShortcutAction::release(QKeyEvent* event)
     case Qt::Key_P:
         if (!none)
             return false;
-        if (now - lastPRelease <= kDoublePress)
+        if (now - lastPPress <= kDoublePress)
             clearPenStrokes();
         else
             tool(MouseToolId::DrawOnScreen);
-        lastPRelease = now;
+        lastPPress = now;
         break;
     case Qt::Key_I:
         if (!none)
@@ -505,11 +549,11 @@ bool ShortcutAction::release(QKeyEvent* event)
     case Qt::Key_X:
         if (!none)
             return false;
-        if (now - lastXRelease <= kDoublePress)
+        if (now - lastXPress <= kDoublePress)
             host->enqueue(ResetViewEvent{.structure = s, .camera = kNullCameraEntity, .notify = 1});
         else
             host->enqueue(ResetZoomEvent{.structure = s, .notify = 1});
-        lastXRelease = now;
+        lastXPress = now;
         break;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:

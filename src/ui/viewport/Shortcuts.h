@@ -1,6 +1,6 @@
-// The keyboard of the main window: edit keys on press, application shortcuts and the ten structure
-// bookmarks on release, camera keys while held (one camera undo step on release) and the tool
-// keys, double presses of X and P measured between releases.
+// The keyboard of the main window: edit keys, application shortcuts, the ten structure bookmarks
+// and the tool keys act on the key's press with the modifiers held then; camera keys move while
+// held (one camera undo step on release); double presses of X and P are measured between presses.
 #pragma once
 
 #include <cstdint>   // priorities
@@ -32,7 +32,8 @@ public:
     virtual void saveCurrentDocument() {}
 };
 
-// Priority 10: edit keys on press; on release two selection commands, else the application shortcuts.
+// Priority 10, key presses: a GUI text field's own keys pass on to it; with a scene viewport focused
+// the selection and edit keys; else (or when none took the key) the application shortcuts.
 class EditKeyAction final : public InputAction {
 public:
     explicit EditKeyAction(ShortcutHost* host, std::uint32_t priority = 10);
@@ -42,22 +43,23 @@ public:
     std::weak_ptr<Structure> structureBookmarks[10];   // never keep a structure alive
 };
 
-// Key releases only: window, file, undo, display shortcuts and the bookmarks.
+// Key presses: window, file, undo, display shortcuts and the bookmarks.
 bool handleApplicationShortcuts(EditKeyAction& action, QKeyEvent* event);
 
-// Priority 60: camera keys on press, camera undo steps, tool keys and view resets on release.
+// Priority 60: camera keys, tool keys and view resets on press, camera undo steps on release.
 class ShortcutAction final : public InputAction {
 public:
     explicit ShortcutAction(ShortcutHost* host, std::uint32_t priority = 60);
     bool handleEvent(QEvent* event) override;
 
     ShortcutHost* const host;
-    double lastXRelease = 0.0;
-    double lastPRelease = 0.0;
+    double lastXPress = 0.0;
+    double lastPPress = 0.0;
 
 private:
     bool press(QKeyEvent* event);
     bool release(QKeyEvent* event);
+    bool toolKey(QKeyEvent* event);
     void clearPenStrokes();
 };
 

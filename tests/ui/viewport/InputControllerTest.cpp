@@ -4,15 +4,18 @@
 #include "ui/viewport/InputController.h"
 
 #include <gtest/gtest.h>
-#include <QMouseEvent>  // QMouseEvent, QWheelEvent, QKeyEvent
+#include <imgui.h>
+#include <QMouseEvent>  // QMouseEvent, QWheelEvent, QKeyEvent, QFocusEvent
 
 #include "MouseHostFixture.h"
+#include "imgui_ext/InputQueue.h"
 #include "ui/core/UserInterface.h"
 #include "vulkan/VulkanContext.h"
 #include "vulkan/VulkanWindow.h"
 
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace UI = Tolmerand::UI;
@@ -220,7 +223,7 @@ TEST(CreateInputActions, ListsEveryActionAndDrivesTheBindingsTools)
     EXPECT_NE(controller.bindings[2].tools[1], nullptr);
 
     // A left drag through the routing turns the camera and leaves one camera undo step; the tool
-    // key T, released mid-drag, takes effect after the button's release.
+    // key T, pressed mid-drag, takes effect after the button's release.
     using viewporttest::mouse;
     QMouseEvent press = mouse(QEvent::MouseButtonPress, 100, 100);
     UI::routeInputEvent(controller, &press);
@@ -228,7 +231,7 @@ TEST(CreateInputActions, ListsEveryActionAndDrivesTheBindingsTools)
         QMouseEvent move = mouse(QEvent::MouseMove, 100 + 10 * step, 100, Qt::NoButton, Qt::LeftButton);
         UI::routeInputEvent(controller, &move);
     }
-    QKeyEvent toolKey(QEvent::KeyRelease, Qt::Key_T, Qt::NoModifier);
+    QKeyEvent toolKey(QEvent::KeyPress, Qt::Key_T, Qt::NoModifier);
     EXPECT_TRUE(UI::routeInputEvent(controller, &toolKey));
     EXPECT_EQ(controller.bindings[0].currentTool, 2u);
     QMouseEvent release = mouse(QEvent::MouseButtonRelease, 130, 100, Qt::LeftButton, Qt::NoButton);
@@ -246,4 +249,90 @@ TEST(CreateInputActions, ListsEveryActionAndDrivesTheBindingsTools)
     host.endFrame();
     ASSERT_EQ(host.take("forward").size(), 1u);
     EXPECT_FLOAT_EQ(host.take("forward")[0].a, 4.0f);
+}
+
+// The queue the window hands its input to: events wait while the GUI has not yet taken in the
+// ones before them, and then come one press, release or key per GUI frame (a run of moves
+// together), each key with the modifiers the keys before it left held, also where the display's
+// own modifier state lags behind a fast sequence.
+TEST(QueuedInput, RoutesOneEventPerGuiFrameWithTheModifiersOfItsMoment)
+{
+    UI::UserInterface ui;
+    ui.imgui = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(800, 600);
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    UI::InputController controller;
+    controller.ui = &ui;
+    std::vector<std::string> routed;
+    std::vector<std::uint32_t> priorities;
+    for (const auto& [priority, eventClass] : {std::pair{10u, InputEventClass::SceneKeyboard}, std::pair{20u, InputEventClass::SceneMouseButtons}}) {
+        auto probe = std::make_unique<Probe>(priority, eventClass, priorities);
+        probe->onEvent = [&routed](QEvent* e) {
+            std::string name = e->type() == QEvent::MouseMove ? "move" : e->type() == QEvent::MouseButtonPress ? "press"
+                             : e->type() == QEvent::MouseButtonRelease ? "release" : "";
+            if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+                const auto* key = static_cast<QKeyEvent*>(e);
+                name = std::string(e->type() == QEvent::KeyPress ? "down " : "up ") + (key->key() == Qt::Key_Control ? "Ctrl" : "S")
+                       + (key->modifiers().testFlag(Qt::ControlModifier) ? " with Ctrl" : "");
+            }
+            routed.push_back(name);
+        };
+        controller.addInputAction(std::move(probe));
+    }
+    const auto guiFrame = [] {
+        ImGuiExt::ApplyInputEvents();
+        ImGui::NewFrame();
+        ImGui::Render();
+    };
+    guiFrame();
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, none = Qt::NoModifier;
+    for (int i = 0; i < 2; ++i)
+        controller.queueInput(mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton));
+    controller.queueInput(mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton));
+    for (int i = 0; i < 2; ++i)
+        controller.queueInput(mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton));
+    controller.queueInput(mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton));
+    // Ctrl, then S reported without it (the display's state lagging), Ctrl up, then S up
+    // reported with it: the order of the keys decides.
+    controller.queueInput(QKeyEvent(QEvent::KeyPress, Qt::Key_Control, ctrl));
+    controller.queueInput(QKeyEvent(QEvent::KeyPress, Qt::Key_S, none));
+    controller.queueInput(QKeyEvent(QEvent::KeyRelease, Qt::Key_Control, none));
+    controller.queueInput(QKeyEvent(QEvent::KeyRelease, Qt::Key_S, ctrl));
+    std::vector<std::vector<std::string>> frames;
+    for (int frame = 0; frame < 12 && controller.inputQueued(); ++frame) {
+        routed.clear();
+        EXPECT_TRUE(controller.routeQueuedInput());
+        EXPECT_FALSE(controller.routeQueuedInput()) << "a second routing before the GUI frame";
+        frames.push_back(routed);
+        // An event the GUI still has to take in holds the queue back for a frame.
+        if (frame == 0) {
+            ImGuiExt::AddMouseButtonEvent(ImGuiMouseButton_Middle, true);
+            ImGuiExt::AddMouseButtonEvent(ImGuiMouseButton_Middle, false);
+            guiFrame();
+            EXPECT_FALSE(controller.routeQueuedInput());
+        }
+        guiFrame();
+    }
+    const std::vector<std::vector<std::string>> expected = {
+        {"move", "move"}, {"press"}, {"move", "move"}, {"release"},
+        {"down Ctrl with Ctrl"}, {"down S with Ctrl"}, {"up Ctrl"}, {"up S"}};
+    EXPECT_EQ(frames, expected);
+
+    // A focus loss forgets a held modifier whose release went to another window.
+    controller.queueInput(QKeyEvent(QEvent::KeyPress, Qt::Key_Control, ctrl));
+    controller.queueInput(QFocusEvent(QEvent::FocusOut));
+    controller.queueInput(QKeyEvent(QEvent::KeyPress, Qt::Key_S, none));
+    routed.clear();
+    for (int frame = 0; frame < 4 && controller.inputQueued(); ++frame) {
+        controller.routeQueuedInput();
+        guiFrame();
+    }
+    EXPECT_EQ(routed, (std::vector<std::string>{"down Ctrl with Ctrl", "down S"}));
+    ImGuiExt::DiscardInputEvents(ui.imgui);
+    ImGui::DestroyContext(ui.imgui);
+    ui.imgui = nullptr;
 }

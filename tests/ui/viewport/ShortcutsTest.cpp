@@ -1,4 +1,4 @@
-// The keyboard: camera keys and their undo steps, double releases of X and P, tool keys, the
+// The keyboard: camera keys and their undo steps, double presses of X and P, tool keys, the
 // bookmarks and the application shortcuts (every one a menu shows), with synthetic Qt key events.
 #include "ui/viewport/Shortcuts.h"
 
@@ -40,7 +40,7 @@ struct Keys {
 struct ShortcutsTest : ::testing::Test {
     viewporttest::FakeHost host;
     ShortcutAction shortcuts{&host};
-    EditKeyAction edit{&host};
+    EditKeyAction editKeys{&host};
     Keys keys;
 
     void SetUp() override
@@ -54,15 +54,20 @@ struct ShortcutsTest : ::testing::Test {
         QKeyEvent event(type, code, modifiers, QString(), repeat);
         return shortcuts.handleEvent(&event);
     }
+    bool press(int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        return key(QEvent::KeyPress, code, modifiers);
+    }
     bool release(int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         return key(QEvent::KeyRelease, code, modifiers);
     }
-    bool editRelease(int code, Qt::KeyboardModifiers modifiers)
+    bool edit(QInputEvent::Type type, int code, Qt::KeyboardModifiers modifiers)
     {
-        QKeyEvent event(QEvent::KeyRelease, code, modifiers);
-        return edit.handleEvent(&event);
+        QKeyEvent event(type, code, modifiers);
+        return editKeys.handleEvent(&event);
     }
+    bool editPress(int code, Qt::KeyboardModifiers modifiers) { return edit(QEvent::KeyPress, code, modifiers); }
 };
 
 }  // namespace
@@ -101,14 +106,15 @@ TEST_F(ShortcutsTest, CameraKeyEventsReachTheCamera)
     EXPECT_EQ(r.seen, expected);
 }
 
-TEST_F(ShortcutsTest, DoubleReleasesOfXAndP)
+TEST_F(ShortcutsTest, DoublePressesOfXAndP)
 {
     host.clock = 10.0;
-    EXPECT_TRUE(release(Qt::Key_X));
+    EXPECT_TRUE(press(Qt::Key_X));
+    EXPECT_FALSE(release(Qt::Key_X));
     host.clock = 10.4;
-    EXPECT_TRUE(release(Qt::Key_X));
+    EXPECT_TRUE(press(Qt::Key_X));
     host.clock = 10.7;   // 0.3 s after the second: again a double
-    EXPECT_TRUE(release(Qt::Key_X));
+    EXPECT_TRUE(press(Qt::Key_X));
     host.endFrame();
     ASSERT_EQ(keys.zooms.size(), 1u);
     EXPECT_EQ(keys.zooms[0].fitMode, 1);
@@ -118,15 +124,15 @@ TEST_F(ShortcutsTest, DoubleReleasesOfXAndP)
     EXPECT_EQ(keys.views[0].clearModified, 0);
     EXPECT_EQ(keys.views[0].storeAsInitial, 0);
 
-    // P: a single release chooses the pen; a double clears the strokes and keeps the tool.
+    // P: a single press chooses the pen; a double clears the strokes and keeps the tool.
     CameraEntity camera = host.structure->viewManager.createView();
     camera.structure->registry.get<Scene::CameraOSDDrawingComponent>(camera.entity).strokes.push_back({0.1f, 0.1f, 4.0f, 0xFF0000FFu});
     host.clock = 20.0;
-    EXPECT_TRUE(release(Qt::Key_P));
+    EXPECT_TRUE(press(Qt::Key_P));
     EXPECT_EQ(host.tools.currentTool, static_cast<std::uint32_t>(MouseToolId::DrawOnScreen));
     EXPECT_EQ(host.take("undo").size(), 0u);
     host.clock = 20.3;
-    EXPECT_TRUE(release(Qt::Key_P));
+    EXPECT_TRUE(press(Qt::Key_P));
     EXPECT_TRUE(camera.structure->registry.get<Scene::CameraOSDDrawingComponent>(camera.entity).strokes.empty());
     EXPECT_EQ(host.tools.currentTool, static_cast<std::uint32_t>(MouseToolId::DrawOnScreen));
     EXPECT_EQ(host.take("undo").size(), 1u);   // clearing strokes is undoable
@@ -144,26 +150,26 @@ TEST_F(ShortcutsTest, ToolKeys)
                          Case{Qt::Key_I, Qt::NoModifier, MouseToolId::Measure},
                          Case{Qt::Key_E, Qt::NoModifier, MouseToolId::ExpandAtoms},
                          Case{Qt::Key_Delete, Qt::ShiftModifier, MouseToolId::DeleteObjects}}) {
-        EXPECT_TRUE(release(c.key, c.modifiers)) << c.key;
+        EXPECT_TRUE(press(c.key, c.modifiers)) << c.key;
         EXPECT_EQ(host.tools.currentTool, static_cast<std::uint32_t>(c.tool)) << c.key;
     }
-    EXPECT_FALSE(release(Qt::Key_Q, Qt::ControlModifier));
+    EXPECT_FALSE(press(Qt::Key_Q, Qt::ControlModifier));
 }
 
 TEST_F(ShortcutsTest, Bookmarks)
 {
-    EXPECT_TRUE(editRelease(Qt::Key_3, Qt::AltModifier));
+    EXPECT_TRUE(editPress(Qt::Key_3, Qt::AltModifier));
     EXPECT_EQ(keys.notes.back(), "Bookmark #3 set");
-    EXPECT_TRUE(editRelease(Qt::Key_3, Qt::AltModifier));
+    EXPECT_TRUE(editPress(Qt::Key_3, Qt::AltModifier));
     EXPECT_EQ(keys.notes.back(), "Bookmark #3 removed");
-    EXPECT_TRUE(editRelease(Qt::Key_3, Qt::AltModifier));
+    EXPECT_TRUE(editPress(Qt::Key_3, Qt::AltModifier));
     std::shared_ptr<Structure> first = host.structure;
     host.structure = host.list.addNewStructure(StructureCreationFlags::NoDefaults).lock();   // another one is active
-    EXPECT_TRUE(editRelease(Qt::Key_3, Qt::AltModifier));
+    EXPECT_TRUE(editPress(Qt::Key_3, Qt::AltModifier));
     EXPECT_EQ(keys.notes.back(), "Bookmark #3 set");   // replaced, not removed
-    EXPECT_EQ(edit.structureBookmarks[3].lock(), host.structure);
+    EXPECT_EQ(editKeys.structureBookmarks[3].lock(), host.structure);
 
-    EXPECT_TRUE(editRelease(Qt::Key_3, Qt::ControlModifier));
+    EXPECT_TRUE(editPress(Qt::Key_3, Qt::ControlModifier));
     ASSERT_EQ(host.activated.size(), 1u);
     EXPECT_EQ(host.activated[0], host.structure);
     host.activated.clear();
@@ -173,7 +179,7 @@ TEST_F(ShortcutsTest, Bookmarks)
     host.structure = first;
     host.list.structures.pop_back();
     ASSERT_TRUE(closed.expired());
-    EXPECT_FALSE(editRelease(Qt::Key_3, Qt::ControlModifier));
+    EXPECT_FALSE(editPress(Qt::Key_3, Qt::ControlModifier));
     EXPECT_TRUE(host.activated.empty());
 }
 
@@ -420,5 +426,64 @@ TEST(MenuShortcuts, EveryShortcutAMenuShowsDoesWhatItsItemDoes)
             EXPECT_EQ(host.saves, 0) << row.item;
             EXPECT_EQ(posted.names, std::vector<std::string>{row.posts}) << row.item << " (" << row.shortcut << ")";
         }
+    }
+}
+
+// Keys in the order a person or a script lets them go, each with the modifiers held at its own
+// moment, through the two key actions in the program's order: a shortcut acts on its key's press
+// (Ctrl let go before S still saves; a quick Ctrl+Z undoes and never chooses the Zoom tool by its
+// release), and a GUI text field keeps its own editing keys while Ctrl+S still saves.
+TEST(KeyPresses, ShortcutsActOnThePressAndTextFieldsKeepTheirEditingKeys)
+{
+    struct Key {
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, none = Qt::NoModifier;
+    struct Case {
+        const char* what;
+        bool textField;
+        std::vector<Key> keys;
+        int saves;
+        std::vector<std::string> posted;
+    };
+    const Case cases[] = {
+        {"Ctrl let go 20 ms before S", false,
+         {{QEvent::KeyPress, Qt::Key_Control, ctrl}, {QEvent::KeyPress, Qt::Key_S, ctrl},
+          {QEvent::KeyRelease, Qt::Key_Control, none}, {QEvent::KeyRelease, Qt::Key_S, none}},
+         1, {}},
+        {"a quick Ctrl+Z", false,
+         {{QEvent::KeyPress, Qt::Key_Control, ctrl}, {QEvent::KeyPress, Qt::Key_Z, ctrl},
+          {QEvent::KeyRelease, Qt::Key_Control, none}, {QEvent::KeyRelease, Qt::Key_Z, none}},
+         0, {"Undo"}},
+        {"Ctrl+A, Ctrl+Z and Delete in a text field", true,
+         {{QEvent::KeyPress, Qt::Key_A, ctrl}, {QEvent::KeyRelease, Qt::Key_A, ctrl},
+          {QEvent::KeyPress, Qt::Key_Z, ctrl}, {QEvent::KeyRelease, Qt::Key_Z, ctrl},
+          {QEvent::KeyPress, Qt::Key_Delete, none}, {QEvent::KeyRelease, Qt::Key_Delete, none}},
+         0, {}},
+        {"Ctrl+S in a text field", true, {{QEvent::KeyPress, Qt::Key_S, ctrl}, {QEvent::KeyRelease, Qt::Key_S, ctrl}}, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SavingHost host;
+        host.textInput = c.textField;
+        EditKeyAction edit{&host};
+        ShortcutAction shortcuts{&host};
+        MouseButtonBinding& tools = host.tools;
+        setMouseTool(tools, static_cast<std::uint32_t>(MouseToolId::RotateCamera));
+        PostedEvents posted;
+        posted.watch<UndoEvent>(host.d, "Undo");
+        posted.watch<SelectAllEvent>(host.d, "SelectAll");
+        posted.watch<DeleteSelectionEvent>(host.d, "DeleteSelection");
+        posted.watch<CameraPanDownEvent>(host.d, "PanDown");
+        for (const Key& k : c.keys) {
+            QKeyEvent event(k.type, k.key, k.modifiers);
+            if (!edit.handleEvent(&event) && !c.textField)   // the GUI takes a text field's keys
+                (void)shortcuts.handleEvent(&event);
+        }
+        host.endFrame();
+        EXPECT_EQ(host.saves, c.saves) << c.what;
+        EXPECT_EQ(posted.names, c.posted) << c.what;
+        EXPECT_EQ(tools.currentTool, static_cast<std::uint32_t>(MouseToolId::RotateCamera)) << c.what;
     }
 }
