@@ -7,14 +7,19 @@
 #include "base/Notifications.h"  // addNotification
 #include "ecs/TaskThreads.h"     // tryStartThread
 
-bool startPoolJob(std::function<void()> job, int priority)
+bool threadCanStart()
 {
-    // A pool thread takes the same default stack as this probe. The probe costs a thread's start
-    // and join, small beside a file's read.
     std::thread probe;
     if (!entt::internal::tryStartThread(probe, [] {}))
         return false;
     probe.join();
+    return true;
+}
+
+bool startPoolJob(std::function<void()> job, int priority)
+{
+    if (!threadCanStart())
+        return false;
     QThreadPool::globalInstance()->start(std::move(job), priority);
     return true;
 }

@@ -5,6 +5,11 @@
 #include <functional>  // the job
 #include <string>      // the file's path
 
+// Whether a thread can be made now, probed by making one (with the default stack a pool thread
+// takes too) and joining it: the cost of a thread's start, small beside a file's read or a run of
+// frame data. Any thread.
+[[nodiscard]] bool threadCanStart();
+
 // Hands `job` to the global pool at `priority` when a thread can be made for it, probed by making
 // one first; false, with `job` not run, when none can be (too little memory or address space, the
 // thread limit). Any thread.
