@@ -23,6 +23,7 @@
 #include <sys/wait.h>
 
 #include "base/Notifications.h"  // the message when nothing could open the target
+#include "ecs/TaskThreads.h"      // tryStartThread
 
 namespace {
 
@@ -86,7 +87,8 @@ void runOpener(const QString& program, const QStringList& arguments, const QProc
     std::vector<std::string> variables;
     for (const QString& variable : environment.toStringList())
         variables.push_back(variable.toStdString());
-    std::thread([texts = std::move(texts), variables = std::move(variables), target] {
+    std::thread opener;
+    const bool started = entt::internal::tryStartThread(opener, [texts = std::move(texts), variables = std::move(variables), target] {
         std::vector<char*> argv, envp;
         for (const std::string& t : texts)
             argv.push_back(const_cast<char*>(t.c_str()));
@@ -113,7 +115,12 @@ void runOpener(const QString& program, const QStringList& arguments, const QProc
         while (waited < 0 && errno == EINTR);
         if (waited == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
             reportNotOpened(target);
-    }).detach();
+    });
+    if (!started) {
+        reportNotOpened(target);   // no thread could be made to wait for the opener
+        return;
+    }
+    opener.detach();
 }
 
 } // namespace

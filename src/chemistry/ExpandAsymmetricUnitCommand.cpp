@@ -6,8 +6,10 @@
 #include <mutex>          // std::unique_lock
 #include <shared_mutex>   // std::shared_lock
 #include <unordered_set>  // resolved sites
+#include <utility>        // std::move
 #include <vector>         // record lists
 
+#include "base/Notifications.h"             // addNotification
 #include "chemistry/HybridizationDetermination.h"  // determineHybridization
 #include "chemistry/MoleculeList.h"          // detectMolecules
 #include "chemistry/PeriodicConnectivity.h"  // buildPeriodicConnectivity, periodicBondsByAtom
@@ -36,7 +38,20 @@ bool expandAsymmetricUnit(Structure& structure)
 
 bool ExpandAsymmetricUnitCommand::execute(Structure& structure)
 {
-    return isValidPeriodicCell(structure) && expandAsymmetricUnit(structure);
+    if (!isValidPeriodicCell(structure))
+        return false;
+    outOfMemory = !unitCellExpansionFits(structure);
+    return !outOfMemory && expandAsymmetricUnit(structure);
+}
+
+void warnUnitCellLeftOut()
+{
+    Toast toast;
+    toast.type = ToastType::Warning;
+    toast.text = "There is not enough memory for the unit cell of this structure: it was opened with its asymmetric "
+                 "unit only.";
+    toast.flags = kToastSticky;
+    addNotification(std::move(toast));
 }
 
 // ---- Attached hydrogens ----------------------------------------------------------------------

@@ -18,7 +18,14 @@ bool expandAsymmetricUnit(Structure& structure);
 // cell, else true.
 bool clearResolvedAttachedHydrogens(Structure& structure);
 
+// False without a valid periodic cell, and when the unit cell would not fit in memory: then
+// nothing is changed and `outOfMemory` is set.
 class ExpandAsymmetricUnitCommand final : public StructureCommand {
 public:
-    bool execute(Structure& structure) override;   // false without a valid periodic cell
+    bool execute(Structure& structure) override;
+    bool outOfMemory = false;
 };
+
+// Tells the user, in a sticky warning, that a structure was opened with its asymmetric unit only
+// because its unit cell did not fit in memory.
+void warnUnitCellLeftOut();

@@ -14,6 +14,7 @@
 #include <unordered_map>  // the occupied bins
 #include <vector>         // the batch of copies
 
+#include "base/MemoryHeadroom.h"              // memoryFits
 #include "scene/PoolResortCommands.h"        // sortPoolsIfRequested
 #include "scene/contexts/UnitCellContext.h"  // isDisplacementIsotropic
 #include "crystal/WyckoffAssignment.h"       // assignWyckoffPositions, updateFractionalCoordinates
@@ -430,6 +431,19 @@ double occupancyShare(const WyckoffMatcher& matcher, std::size_t g, const Vec3d&
 }
 
 }  // namespace
+
+// What one unit-cell atom costs: its entity and components with its share of the connectivity
+// table and molecules built after it (a displayed atom with bonds and frame data costs about 5 KB).
+constexpr double kBytesPerUnitCellAtom = 1000.0;
+
+bool unitCellExpansionFits(Structure& structure)
+{
+    sortPoolsIfRequested(structure);
+    const std::size_t sites = structure.entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms).size();
+    const Scene::UnitCellContext* cell = getUnitCellContext(structure);
+    const std::size_t operations = cell != nullptr ? std::max<std::size_t>(1, cell->spaceGroupData.operations.size()) : 1;
+    return memoryFits(static_cast<double>(sites) * static_cast<double>(operations) * kBytesPerUnitCellAtom);
+}
 
 bool expandUnitCellAtoms(Structure& structure)
 {

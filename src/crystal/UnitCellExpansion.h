@@ -45,6 +45,11 @@ bool deriveAsymmetricUnit(Structure& structure);
 // The derived tables are expandAsymmetricUnit's (chemistry/ExpandAsymmetricUnitCommand.h).
 [[nodiscard]] bool expandUnitCellAtoms(Structure& structure);
 
+// Whether the unit-cell atoms of the expansion (at most one per site and symmetry operation) fit in
+// the memory the process may still take. The program has no exceptions to catch a failed
+// allocation with, so an expansion asks first.
+[[nodiscard]] bool unitCellExpansionFits(Structure& structure);
+
 class DeriveAsymmetricUnitCommand final : public StructureCommand {
 public:
     bool execute(Structure& structure) override;   // false without a valid periodic cell

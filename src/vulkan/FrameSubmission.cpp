@@ -2,6 +2,7 @@
 
 #include <QVulkanDeviceFunctions>  // vkWaitForFences, vkQueueWaitIdle
 
+#include "ecs/TaskThreads.h"          // tryStartThread
 #include "vulkan/CommandPools.h"   // queueSubmit
 #include "vulkan/VulkanContext.h"
 
@@ -15,6 +16,7 @@ FrameSubmission::~FrameSubmission()
 
 void FrameSubmission::hand(VulkanContext& context, const HandedFrame& frame, std::function<void()> ended)
 {
+    bool started = true;
     {
         std::lock_guard lock(mutex_);
         frame_ = frame;
@@ -24,8 +26,14 @@ void FrameSubmission::hand(VulkanContext& context, const HandedFrame& frame, std
         over_ = false;
         if (!thread_.joinable()) {
             quit_ = false;
-            thread_ = std::thread([this, &context] { run(context); });
+            started = entt::internal::tryStartThread(thread_, [this, &context] { run(context); });
         }
+    }
+    if (!started) {
+        // No thread could be made (too little memory or address space): this frame is submitted
+        // here, holding the GUI thread for its length, and the next frame tries again.
+        submitHanded(context);
+        return;
     }
     condition_.notify_all();
 }
@@ -72,12 +80,22 @@ void FrameSubmission::stop(VkFence& fence)
 void FrameSubmission::run(VulkanContext& context)
 {
     for (;;) {
-        HandedFrame frame;
         {
             std::unique_lock lock(mutex_);
             condition_.wait(lock, [this] { return quit_ || handed_; });
             if (!handed_)
                 return;
+        }
+        submitHanded(context);
+    }
+}
+
+void FrameSubmission::submitHanded(VulkanContext& context)
+{
+    {
+        HandedFrame frame;
+        {
+            std::lock_guard lock(mutex_);
             frame = frame_;
         }
         VkSubmitInfo2 batches[2] = {

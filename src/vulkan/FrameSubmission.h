@@ -55,6 +55,7 @@ public:
 
 private:
     void run(VulkanContext& context);
+    void submitHanded(VulkanContext& context);   // the handed frame, on the calling thread
 
     std::mutex mutex_;
     std::condition_variable condition_;

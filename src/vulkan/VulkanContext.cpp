@@ -6,9 +6,11 @@
 #include <thread>                  // std::thread
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
 
+#include "ecs/TaskThreads.h"         // tryStartThread
 #include "vulkan/FrameDriver.h"
 #include "vulkan/FrameUi.h"
 #include "vulkan/resources/RenderTarget.h"
+#include "vulkan/VulkanLog.h"           // logCategoryVulkan
 #include "vulkan/VulkanResult.h"
 #include "vulkan/VulkanWindow.h"
 
@@ -24,6 +26,34 @@ VulkanContext::VulkanContext()
     renderTargetSize.context = this;
     recordingThread.context = this;
 }
+
+namespace {
+
+// The recording thread and the UI worker, both or neither. When one cannot be made (too little
+// memory or address space, the thread limit) the frames are recorded on the render thread, as
+// with threaded recording turned off, and the log says why.
+bool startRecordingThreads(VulkanContext& context, FrameUi* ui)
+{
+    std::thread recording;
+    if (!entt::internal::tryStartThread(recording, [control = &context.recordingThread] { recordingThreadMain(control); })) {
+        qCWarning(logCategoryVulkan(), "No thread could be made for recording: frames are recorded on the render thread.");
+        return false;
+    }
+    recording.detach();
+    if (ui == nullptr)
+        return true;
+    std::thread worker;
+    if (!entt::internal::tryStartThread(worker, [ui] { ui->runWorker(); })) {
+        qCWarning(logCategoryVulkan(), "No thread could be made for the interface worker: frames are recorded on "
+                                         "the render thread.");
+        stopWorker(context.recordingThread);
+        return false;
+    }
+    worker.detach();
+    return true;
+}
+
+}  // namespace
 
 void initializeVulkanContext(VulkanContext& context, GpuInstance& gpu, PhysicalDeviceRecord* chosen,
                              const VulkanSettings& settings, VulkanWindow* window, FrameRenderer* renderer,
@@ -48,12 +78,9 @@ void initializeVulkanContext(VulkanContext& context, GpuInstance& gpu, PhysicalD
     context.renderTargetSize.height = 1080;
     context.renderTargetSize.adaptive = settings.enableAdaptiveResize;
     initFrameStatistics(context.frameStatistics);
-    context.threadedRecording = settings.enableThreadedRecording;
+    context.threadedRecording = settings.enableThreadedRecording && startRecordingThreads(context, ui);
     if (context.threadedRecording) {
         addDeviceCapability(context, DeviceCapability::ThreadedRecording);
-        std::thread(recordingThreadMain, &context.recordingThread).detach();
-        if (ui != nullptr)
-            std::thread([ui] { ui->runWorker(); }).detach();
     } else {
         context.recordingThread.finished = true;
         if (ui != nullptr)

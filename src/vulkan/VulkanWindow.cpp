@@ -8,12 +8,12 @@
 #include <QMimeData>       // QMimeData
 #include <QMouseEvent>     // QCloseEvent, QDropEvent
 #include <QPlatformSurfaceEvent> // QPlatformSurfaceEvent
-#include <QThreadPool>     // QThreadPool
 #include <QTimer>          // QTimer
 #include <QUrl>            // QUrl
 #include <QVulkanInstance> // QVulkanInstance
 
 #include "base/MemoryHeadroom.h"  // returnFreedMemoryIfNoted
+#include "base/PoolJobs.h"        // startFileJob
 #include "settings/RendererSettings.h"  // rendererSettings, the "Render on Demand" feature
 #include "vulkan/DeviceBringUp.h"
 #include "vulkan/FrameDriver.h"
@@ -294,7 +294,7 @@ bool VulkanWindow::event(QEvent* e)
                     continue;
                 const std::string path = url.toLocalFile().toUtf8().toStdString();
                 auto open = context->hooks.openFile;
-                QThreadPool::globalInstance()->start([open, path] { open(path); });
+                [[maybe_unused]] const bool started = startFileJob(path, [open, path] { open(path); });  // else said
             }
         }
         return QWindow::event(e);

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,40 +15,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using OutOfRangeValuesProgram = app_test::DrivenProgramTest;
-
-// The shown message boxes of the program (a refused file, a file read with remarks).
-std::vector<std::string> messageBoxes()
-{
-    std::vector<std::string> ids;
-    FILE* search = ::popen("xdotool search --onlyvisible --name 'Fatal Error!|Warning!' 2>/dev/null", "r");
-    if (search == nullptr)
-        return ids;
-    char line[64] = {};
-    while (std::fgets(line, sizeof line, search) != nullptr) {
-        std::string id(line);
-        while (!id.empty() && (id.back() == '\n' || id.back() == '\r'))
-            id.pop_back();
-        if (!id.empty())
-            ids.push_back(id);
-    }
-    ::pclose(search);
-    return ids;
-}
-
-// Answers each box with its default button, as a user reading them one by one would.
-void answerMessageBoxes()
-{
-    for (int round = 0; round < 6; ++round) {
-        const std::vector<std::string> boxes = messageBoxes();
-        if (boxes.empty() && round > 0)
-            return;
-        for (const std::string& id : boxes) {
-            app_test::xdotool({"windowfocus", "--sync", QString::fromStdString(id)});
-            app_test::xdotool({"key", "--window", QString::fromStdString(id), "Return"});
-        }
-        app_test::pause(1.5);
-    }
-}
 
 } // namespace
 
@@ -71,7 +36,7 @@ TEST_F(OutOfRangeValuesProgram, RefusedFilesNameTheLineAndTheRestIsShown)
     const app_test::ChildResult result = app_test::runDrivenProgram(
         {xyz.string(), poscar.string(), cif.string()}, 12,
         [&](const app_test::Geometry&) {
-            answerMessageBoxes();
+            app_test::answerMessageBoxes();
             picture = app_test::photographAtRest(shot);
         },
         found);
@@ -90,11 +55,6 @@ TEST_F(OutOfRangeValuesProgram, RefusedFilesNameTheLineAndTheRestIsShown)
 
     // The CIF's sodium atoms are drawn: the view holds more than its background.
     ASSERT_FALSE(picture.isNull());
-    const app_test::Box view = app_test::viewImageArea(picture);
-    ASSERT_GT(view.width(), 100);
-    int drawn = 0;
-    for (int y = view.top; y <= view.bottom; ++y)
-        for (int x = view.left; x <= view.right; ++x)
-            drawn += app_test::isViewBackground(picture.pixel(x, y)) ? 0 : 1;
-    EXPECT_GT(drawn, 500) << shot;
+    ASSERT_GT(app_test::viewImageArea(picture).width(), 100) << shot;
+    EXPECT_GT(app_test::drawnViewPixels(picture), 500) << shot;
 }

@@ -108,6 +108,16 @@ bool isViewBackground(QRgb pixel)
     return near(qRed(pixel)) && near(qGreen(pixel)) && near(qBlue(pixel));
 }
 
+int drawnViewPixels(const QImage& image)
+{
+    const Box view = viewImageArea(image);
+    int drawn = 0;
+    for (int y = view.top; y <= view.bottom; ++y)
+        for (int x = view.left; x <= view.right; ++x)
+            drawn += isViewBackground(image.pixel(x, y)) ? 0 : 1;
+    return drawn;
+}
+
 void Box::add(int x, int y)
 {
     left = std::min(left, x);
@@ -195,6 +205,43 @@ bool windowGeometry(int pid, Geometry& g)
     return g.width > 0 && g.height > 0;
 }
 
+// The shown message boxes of the program (a refused file, a file read with remarks).
+namespace {
+
+std::vector<std::string> messageBoxes()
+{
+    std::vector<std::string> ids;
+    FILE* search = ::popen("xdotool search --onlyvisible --name 'Fatal Error!|Warning!' 2>/dev/null", "r");
+    if (search == nullptr)
+        return ids;
+    char line[64] = {};
+    while (std::fgets(line, sizeof line, search) != nullptr) {
+        std::string id(line);
+        while (!id.empty() && (id.back() == '\n' || id.back() == '\r'))
+            id.pop_back();
+        if (!id.empty())
+            ids.push_back(id);
+    }
+    ::pclose(search);
+    return ids;
+}
+
+} // namespace
+
+void answerMessageBoxes()
+{
+    for (int round = 0; round < 6; ++round) {
+        const std::vector<std::string> boxes = messageBoxes();
+        if (boxes.empty() && round > 0)
+            return;
+        for (const std::string& id : boxes) {
+            xdotool({"windowfocus", "--sync", QString::fromStdString(id)});
+            xdotool({"key", "--window", QString::fromStdString(id), "Return"});
+        }
+        pause(1.5);
+    }
+}
+
 ChildResult runDrivenProgram(const std::vector<std::string>& args, double settleSeconds,
                              const std::function<void(const Geometry&)>& drive, bool& found,
                              const DrivenRunOptions& options)
@@ -203,10 +250,16 @@ ChildResult runDrivenProgram(const std::vector<std::string>& args, double settle
     std::thread driver;
     std::vector<std::string> all = {"--software-GPU"};
     all.insert(all.end(), args.begin(), args.end());
+    std::string program = quorvinPath();
+    if (options.addressSpaceBytes > 0) {
+        // prlimit sets the limit and becomes the program (exec), so the process id stays its own.
+        all.insert(all.begin(), {"--as=" + std::to_string(options.addressSpaceBytes), "--", program});
+        program = "/usr/bin/prlimit";
+    }
     std::map<std::string, std::string> environment = options.environment;
     environment["VK_ICD_FILENAMES"] = "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json";
     const ChildResult result = runProgram(
-        quorvinPath(), all, environment, {}, options.timeoutSeconds, [&](int pid) {
+        program, all, environment, {}, options.timeoutSeconds, [&](int pid) {
             driver = std::thread([pid, settleSeconds, &drive, &found, &options] {
                 if (windowsOfProcess(pid, 60, false) == 0)
                     return;

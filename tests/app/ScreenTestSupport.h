@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QStringList>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -49,6 +50,8 @@ int differingPixels(const QImage& a, const QImage& b, const QRect& area);
 
 // A fresh installation's view background (0.8 grey); the interface around it is darker.
 bool isViewBackground(QRgb pixel);
+// The pixels of the view's image area (viewImageArea) that are not its background: what it draws.
+int drawnViewPixels(const QImage& image);
 
 struct Box {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
@@ -59,6 +62,10 @@ struct Box {
 // The view image: the rows and columns holding many background pixels (antialiased interface
 // text has a few of that grey, never a long line of them).
 Box viewImageArea(const QImage& image);
+
+// Answers each shown message box of the program ("Fatal Error!", "Warning!": a refused file, a
+// file read with remarks) with its default button, as a user reading them one by one would.
+void answerMessageBoxes();
 
 // Where a window is on the screen.
 struct Geometry {
@@ -81,6 +88,8 @@ struct DrivenRunOptions {
     int timeoutSeconds = 180;
     // Runs once the window was asked to close, e.g. to answer the question about unsaved changes.
     std::function<void()> afterClose;
+    // The program's address-space limit (RLIMIT_AS, set by prlimit before it starts); 0: none.
+    std::uint64_t addressSpaceBytes = 0;
 };
 
 // Runs the program with `args` on the software GPU. Once its window is up and `settleSeconds`

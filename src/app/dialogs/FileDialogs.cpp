@@ -11,12 +11,11 @@
 #include "base/AtomicFile.h"     // writeFileAtomically
 #include "base/Logging.h"        // logCategoryApp
 #include "base/Notifications.h"  // addNotification
+#include "base/PoolJobs.h"       // startFileJob
 
 #include <QFile>
 #include <QImageWriter>
 #include <QLoggingCategory>
-#include <QRunnable>
-#include <QThreadPool>
 
 // ---------------------------------------------------------------------------------------------
 // dialog classes
@@ -265,9 +264,10 @@ void startOpenFileRunnables(Application& app, const QStringList& paths)
     const auto order = std::make_shared<ShowingOrder>(static_cast<std::size_t>(paths.size()));
     for (qsizetype i = 0; i < paths.size(); ++i) {
         OpenFileEvent event{paths[i].toStdString(), 0, order, static_cast<std::size_t>(i)};
-        QThreadPool::globalInstance()->start(
-            QRunnable::create([&app, gate = app.openFileGate, event = std::move(event)] {
+        const std::string path = event.path;
+        if (!startFileJob(path, [&app, gate = app.openFileGate, event = std::move(event)] {
                 openFileOnWorker(app, gate, event);
-            }));
+            }))
+            order->markDone(static_cast<std::size_t>(i));   // the files after it are still shown
     }
 }

@@ -8,17 +8,17 @@
 #include "app/Application.h"      // Application
 #include "actions/ShowingOrder.h"  // ShowingOrder
 #include "base/FatalError.h"  // showFatalError, showWarning
+#include "base/PoolJobs.h"    // startFileJob
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMetaObject>
-#include <QRunnable>
 #include <QThread>
-#include <QThreadPool>
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <utility>
@@ -135,16 +135,16 @@ void startFileRunnables(const FileEventTarget& target, const QStringList& files,
     if (target.dispatcher == nullptr || !target.gate)
         return;
     for (const QString& file : files) {
-        QThreadPool::globalInstance()->start(
-            QRunnable::create([dispatcher = target.dispatcher, gate = target.gate,
-                               event = makeEvent(file.toStdString())]() mutable {
-                std::shared_lock lock(gate->mutex);
-                if (gate->open)
-                    dispatcher->trigger(std::move(event));
-                else
-                    giveUpPlace(event);
-            }),
-            0);
+        auto event = std::make_shared<decltype(makeEvent(std::string()))>(makeEvent(file.toStdString()));
+        const bool started = startFileJob(event->path, [dispatcher = target.dispatcher, gate = target.gate, event] {
+            std::shared_lock lock(gate->mutex);
+            if (gate->open)
+                dispatcher->trigger(std::move(*event));
+            else
+                giveUpPlace(*event);
+        });
+        if (!started)
+            giveUpPlace(*event);   // the files after it are still shown
     }
 }
 

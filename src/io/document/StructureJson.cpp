@@ -140,7 +140,11 @@ bool LoadDocumentCommand::structureFromJson(Structure& structure)
         || !read(PolyhedraJsonReader(source, &atoms.createdAtoms), "polyhedra")
         || !read(VectorsJsonReader(source, &atoms.createdAtoms), "vectors"))
         return false;
-    [[maybe_unused]] const bool expanded = ExpandAsymmetricUnitCommand().execute(structure);  // false without a cell
+    // False without a cell. A unit cell too large for memory leaves the document's sites, said so.
+    ExpandAsymmetricUnitCommand expand;
+    [[maybe_unused]] const bool expanded = expand.execute(structure);
+    if (expand.outOfMemory)
+        warnUnitCellLeftOut();
     return true;
 }
 

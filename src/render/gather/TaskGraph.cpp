@@ -12,6 +12,7 @@
 
 #include "base/Logging.h"                   // logWarning
 #include "base/MemoryHeadroom.h"            // memoryFits
+#include "base/PoolJobs.h"                  // threadCanStart
 #include "base/Notifications.h"             // addNotification
 #include "render/gather/AtomGathering.h"    // atoms and displacement ellipsoids
 #include "render/gather/BondGathering.h"    // bonds
@@ -300,6 +301,12 @@ void TaskGraph::start(BufferSlotId id)
         return; // a change arriving while the node is queued or running does not restart it
     if (node->reading) {
         node->restartPending = true;
+        return;
+    }
+    // A runnable handed to the pool when it cannot make a thread would stay queued for ever, and
+    // the view's teardown would wait for it: the node stays idle and the next change tries again.
+    if (!threadCanStart()) {
+        logWarning(LogCategory::Vulkan, "Frame data not made: no thread could be made for it.");
         return;
     }
     node->structure = std::move(structure);

@@ -1,7 +1,6 @@
 #include "ui/mainframe/MenuPosters.h"
 
-#include <QRunnable>    // the open task
-#include <QThreadPool>  // Qt's global pool
+#include "base/PoolJobs.h"  // startFileJob
 
 #include "actions/events/AppEvents.h"          // SetMsaaSamplesEvent, ShowSettingsEvent, …
 #include "actions/events/BuildCommandsEvents.h" // GrowStructureEvent, CompleteFragmentsEvent, …
@@ -162,8 +161,8 @@ void postResetView(MainFrameContext& context)
 void postOpenFile(MainFrameContext& context, const std::string& path)
 {
     entt::dispatcher* dispatcher = &context.actions.dispatcher;
-    QThreadPool::globalInstance()->start(
-        [dispatcher, copy = path] { dispatcher->trigger(OpenFileEvent{copy, 0, {}, 0}); }, 0);
+    [[maybe_unused]] const bool started =   // a refusal is said by startFileJob
+        startFileJob(path, [dispatcher, copy = path] { dispatcher->trigger(OpenFileEvent{copy, 0, {}, 0}); });
 }
 
 } // namespace Tolmerand::UI

@@ -366,7 +366,10 @@ void buildAsymmetricUnit(DiamondBuild& b, const Scene::UnitCellContext& cell)
     sortPoolsIfRequested(s);
     // Without a periodic cell both commands leave the sites as the file gave them.
     [[maybe_unused]] const bool assigned = AssignWyckoffPositionsCommand().execute(s);
-    [[maybe_unused]] const bool expanded = ExpandAsymmetricUnitCommand().execute(s);
+    ExpandAsymmetricUnitCommand expand;
+    [[maybe_unused]] const bool expanded = expand.execute(s);
+    if (expand.outOfMemory)
+        warnUnitCellLeftOut();
     for (const ImportFlag flag : {ImportFlag::AsymmetricUnitAtoms, ImportFlag::FractionalCoordinatesFinal,
              ImportFlag::UnitCell, ImportFlag::UnitCellAtoms})
         b.reader.setFlag(flag);

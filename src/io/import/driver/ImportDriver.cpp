@@ -44,7 +44,7 @@ std::string& appendImportFailureReason(std::string& message, ImportFailure failu
     case ImportFailure::UnknownFormat:
         return message += " because the format is unknown.";
     case ImportFailure::OutOfMemory:
-        return message += " because there is not enough memory to read it.";
+        return message += " because there is not enough memory to open it.";
     case ImportFailure::None:
         break;
     }
@@ -253,10 +253,18 @@ ImportOutcome importFile(FileImporter& importer, StructureList& target, const st
         }
     }
     std::size_t ordinal = 0;
+    std::size_t refused = 0;
     for (StructurePtr& owned : result.structures()) {
         Structure* raw = owned.release();
         std::shared_ptr<Structure> structure(raw, StructureDeleter{});
-        runPostImportSteps(*structure, outcome.flags, importer.viewDefaults, file);
+        if (!runPostImportSteps(*structure, outcome.flags, importer.viewDefaults, file)) {
+            // Its unit cell does not fit in memory: this structure is refused, the others open.
+            ++refused;
+            chosen->addWarning("There is not enough memory for the unit cell of a structure of the file: it is not "
+                               "opened.");
+            outcome.warningsReport = formatWarningReport(*chosen);
+            continue;
+        }
         if (!hasImportFlag(outcome.flags, ImportFlag::DisplayedAtomsChosen) && isValidPeriodicCell(*structure)
             && initialSupercellTooLarge(importer.viewDefaults.initialStructure, unitCellAtomCount(*structure))) {
             chosen->addWarning(fmt::format("The 2×2×2 supercell would have more than {} atoms: the unit cell is shown "
@@ -289,5 +297,10 @@ ImportOutcome importFile(FileImporter& importer, StructureList& target, const st
         ++ordinal;
     }
     result.reset();
+    if (refused > 0 && outcome.structures.empty()) {
+        ImportOutcome none = failed(ImportFailure::OutOfMemory, outcome.format);
+        none.warningsReport = outcome.warningsReport;
+        return none;
+    }
     return outcome;
 }

@@ -84,10 +84,12 @@ void deriveAsymmetricUnit(Structure& structure, const ImportFlags& flags)
         runStep(LargeDisplacementCommand(0.5), structure);
 }
 
-// The unit cell from the asymmetric unit.
-void expandToUnitCell(Structure& structure)
+// The unit cell from the asymmetric unit; false when it does not fit in memory.
+bool expandToUnitCell(Structure& structure)
 {
-    runStep(ExpandAsymmetricUnitCommand(), structure);
+    ExpandAsymmetricUnitCommand expand;
+    [[maybe_unused]] const bool changed = expand.execute(structure);   // false without a cell too
+    return !expand.outOfMemory;
 }
 
 // The initial display by "Default.View.InitialStructure".
@@ -114,16 +116,18 @@ void orientReferenceAxes(Structure& structure)
     EntityHandle(&structure, axes.front()).setTag("Reference Axes");
 }
 
-// The steps of a file with a unit cell and a space group.
-void runPeriodicSteps(Structure& structure, const ImportFlags& flags, const ImportViewDefaults& defaults)
+// The steps of a file with a unit cell and a space group; false when its unit cell does not fit
+// in memory.
+bool runPeriodicSteps(Structure& structure, const ImportFlags& flags, const ImportViewDefaults& defaults)
 {
     deriveAsymmetricUnit(structure, flags);
-    if (!hasImportFlag(flags, ImportFlag::UnitCellAtoms))
-        expandToUnitCell(structure);
+    if (!hasImportFlag(flags, ImportFlag::UnitCellAtoms) && !expandToUnitCell(structure))
+        return false;
     if (!hasImportFlag(flags, ImportFlag::DisplayedAtomsChosen))
         showInitialStructure(structure, defaults);
     if (!hasImportFlag(flags, ImportFlag::ReferenceAxes))
         orientReferenceAxes(structure);
+    return true;
 }
 
 // Reference axes, the cell box, its edge letters and lattice vectors as the defaults ask.
@@ -172,7 +176,7 @@ void setUnitCellObjectsStep(UnitCellObjectsStep step)
     gUnitCellObjects.store(step);
 }
 
-void runPostImportSteps(Structure& structure, const ImportFlags& flags, const ImportViewDefaults& defaults,
+bool runPostImportSteps(Structure& structure, const ImportFlags& flags, const ImportViewDefaults& defaults,
     const std::filesystem::path& path)
 {
     const auto has = [&flags](ImportFlag flag) { return hasImportFlag(flags, flag); };
@@ -184,8 +188,8 @@ void runPostImportSteps(Structure& structure, const ImportFlags& flags, const Im
         makeLabelsUnique(structure);
     if (has(ImportFlag::AsymmetricUnitAtoms) && !has(ImportFlag::FractionalCoordinatesFinal))
         refreshFractionalCoordinates(structure);
-    if (has(ImportFlag::UnitCell) && has(ImportFlag::SpaceGroup))
-        runPeriodicSteps(structure, flags, defaults);
+    if (has(ImportFlag::UnitCell) && has(ImportFlag::SpaceGroup) && !runPeriodicSteps(structure, flags, defaults))
+        return false;
     if (!has(ImportFlag::UnitCellObjects))
         createUnitCellObjects(structure, defaults);
     if (!has(ImportFlag::View))
@@ -199,4 +203,5 @@ void runPostImportSteps(Structure& structure, const ImportFlags& flags, const Im
         nameBonds(structure);
     // What was imported is not an unsaved change.
     setStructureModified(structure, false);
+    return true;
 }

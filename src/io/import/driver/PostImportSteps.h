@@ -14,6 +14,8 @@
 using UnitCellObjectsStep = void (*)(Structure& structure, const ImportViewDefaults& defaults);
 void setUnitCellObjectsStep(UnitCellObjectsStep step);
 
-// Runs the steps in their fixed order on a structure that no other thread can see yet.
-void runPostImportSteps(Structure& structure, const ImportFlags& flags, const ImportViewDefaults& defaults,
+// Runs the steps in their fixed order on a structure that no other thread can see yet. False, with
+// the remaining steps not run, when the structure's unit cell does not fit in memory: the caller
+// refuses that structure.
+[[nodiscard]] bool runPostImportSteps(Structure& structure, const ImportFlags& flags, const ImportViewDefaults& defaults,
     const std::filesystem::path& path);

@@ -92,7 +92,7 @@ TEST(ImportDriver, AFileLargerThanTheMemoryIsRefused)
     EXPECT_EQ(list.structureCount(), 0u);
     std::string message = "The file cannot be opened";
     EXPECT_EQ(appendImportFailureReason(message, outcome.failure),
-              "The file cannot be opened because there is not enough memory to read it.");
+              "The file cannot be opened because there is not enough memory to open it.");
     fs::remove(path);
 }
 
