@@ -78,7 +78,7 @@ void ImGuiLayerExitConfirmation::draw()
         // closed it: ask again rather than drop the close request.
         logInfo(LogCategory::Ui, "Exit question closed by another popup: asking again");
         closeRequested = false;
-        firstDraw = true;
+        openRequested = true;   // the next draw opens it again (the window list clears firstDraw)
         return;
     }
     if (closeRequested)
