@@ -14,6 +14,7 @@
 #include "base/AppDirectories.h"         // appDirectories, formatByteSize
 #include "base/FatalError.h"             // showFatalError, showWarning
 #include "base/FileTaskPool.h"           // checkPipelineCacheFile
+#include "base/Logging.h"                // logInfo
 #include "app/dialogs/ReleaseNotesDialog.h"  // openReleaseNotesDialog
 #include "io/import/driver/FileImporter.h"          // ImportViewDefaults
 #include "render_text/FontCache.h"           // FontCache, the discovered label fonts
@@ -353,6 +354,7 @@ void Application::wirePlatformHooks(AppContext& context)
     // the question is asked.
     hooks.requestExit = [this, &documents = context.documents] {
         if (documents.hasUnsavedChanges()) {
+            logInfo(LogCategory::App, "Close requested with unsaved changes: asking");
             enqueue<ShowExitDialogEvent>();
             return;
         }

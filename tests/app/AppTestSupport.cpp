@@ -360,8 +360,6 @@ fs::path programLogPath()
     return fs::path(config ? config : "") / "Quorvin" / "Logs" / "Quorvin.log";
 }
 
-namespace {
-
 std::size_t occurrences(const std::string& text, const std::string& part)
 {
     std::size_t count = 0;
@@ -369,8 +367,6 @@ std::size_t occurrences(const std::string& text, const std::string& part)
         ++count;
     return count;
 }
-
-} // namespace
 
 bool waitForLog(const fs::path& log, const std::string& part, std::size_t count, int timeoutSeconds)
 {

@@ -74,6 +74,8 @@ std::filesystem::path programLogPath();
 // Waits until the log holds `count` lines with `part` (every line reaches the file at once);
 // the log is programLogPath() unless another is named.
 bool waitForLog(const std::string& part, std::size_t count, int timeoutSeconds);
+// How many times `part` occurs in `text` (without overlaps).
+std::size_t occurrences(const std::string& text, const std::string& part);
 bool waitForLog(const std::filesystem::path& log, const std::string& part, std::size_t count, int timeoutSeconds);
 
 // User plus system CPU time of a process, in seconds.

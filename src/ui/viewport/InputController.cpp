@@ -170,6 +170,7 @@ void InputController::queueInput(const QEvent& event)
         key->setModifiers(wanted ^ (key->modifiers() ^ wanted));
     }
     queuedInput_.push_back(std::move(copy));
+    ++queuedCount_;
 }
 
 bool InputController::routeQueuedInput() { return routeQueuedInputEvents(*this); }
@@ -196,6 +197,7 @@ bool routeQueuedInputEvents(InputController& c)
         // Out of the queue before it is routed: a listener's nested event loop may queue more.
         const std::unique_ptr<QEvent> event = std::move(c.queuedInput_.front());
         c.queuedInput_.pop_front();
+        ++c.routedCount_;
         (void)routeInputEvent(c, event.get());
         routed = true;
         movesOnly = movesOnly && move;

@@ -50,6 +50,10 @@ public:
     void queueInput(const QEvent& event) override;
     bool routeQueuedInput() override;
     bool inputQueued() const override { return !queuedInput_.empty(); }
+    // How many events were ever queued and how many of them were routed: everything queued
+    // before a moment has been routed once routedCount() reaches that moment's queuedCount().
+    std::uint64_t queuedCount() const { return queuedCount_; }
+    std::uint64_t routedCount() const { return routedCount_; }
     void tick() override;
     void clearFrameFlags() override;
 
@@ -90,6 +94,8 @@ private:
     std::deque<std::unique_ptr<QEvent>> queuedInput_;
     int heldModifiers_ = 0;       // Qt::KeyboardModifiers held by the queued key events so far
     int knownModifiers_ = 0;      // those whose key was seen since the window got the keyboard
+    std::uint64_t queuedCount_ = 0;
+    std::uint64_t routedCount_ = 0;
     int routedAtGuiFrame_ = -1;   // the GUI frame count when the queue last routed
     bool routingQueue_ = false;   // inside routeQueuedInputEvents (a nested event loop must not re-enter)
     // The thread inside a routing pass, if any: a pass that a listener's nested event loop

@@ -1,5 +1,6 @@
 // The exit and save confirmations drawn headless: quitting without a question when nothing is
-// modified, Escape as "No" and as "Cancel", and a second save request for one document refused.
+// modified, Escape as "No" and as "Cancel", an exit question pushed aside by another popup asked
+// again, and a second save request for one document refused.
 #include "ui/mainframe/ImGuiLayerExitConfirmation.h"
 #include "ui/mainframe/ImGuiLayerSaveFileConfirmation.h"
 #include "ui/mainframe/MainWindowServices.h"
@@ -75,6 +76,37 @@ TEST(ConfirmationPopup, ExitWithAModifiedDocumentAsksAndEscapeKeepsTheProgram)
     f.deliver();
     EXPECT_EQ(f.recorder.count<QuitEvent>(), 0);
     EXPECT_EQ(f.layers.size(), 0u);
+}
+
+TEST(ConfirmationPopup, AnExitQuestionThatAnotherPopupPushedAsideIsAskedAgain)
+{
+    Gui gui;
+    Frame f;
+    f.recorder.bind<QuitEvent>(f.dispatcher);
+    markModified(f.documents.addDocument());
+    auto made = std::make_unique<ImGuiLayerExitConfirmation>(&f.layers, f.context);
+    ImGuiLayerExitConfirmation* question = made.get();
+    f.layers.addPendingLayer(std::move(made));
+    gui.frame(f.layers);
+    // Later in that frame a menu opens at the same level, which closes the question.
+    ImGui::NewFrame();
+    f.layers.drawLayers();
+    ImGui::OpenPopup("a menu");
+    ImGui::Render();
+    for (int i = 0; i < 3; ++i)
+        gui.frame(f.layers);
+    f.deliver();
+    EXPECT_EQ(f.layers.size(), 1u);
+    EXPECT_EQ(f.recorder.count<QuitEvent>(), 0);
+    const ImGuiWindow* window = ImGui::FindWindowByName("Exit Quorvin?###appExit");
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->Active);
+    const std::optional<ImVec2> yes = question->buttonCentre("Yes");
+    ASSERT_TRUE(yes.has_value());
+    gui.click(f.layers, *yes);
+    gui.frame(f.layers);
+    f.deliver();
+    EXPECT_EQ(f.recorder.count<QuitEvent>(), 1);
 }
 
 TEST(ConfirmationPopup, SaveCancelLeavesTheDocumentOpenAndASecondRequestIsRefused)
