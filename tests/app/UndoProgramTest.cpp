@@ -245,7 +245,7 @@ TEST_F(UndoProgram, InspectorEditsAndTurnsAreUndoneToTheOpeningViewAndRedoneToTh
 TEST_F(UndoProgram, AnUndoneAndRedoneIsoValueRedrawsTheSurface)
 {
     const fs::path scratch = scratchDirectory("undo-surface");
-    const std::string cube = std::string(QUORVIN_SOURCE_DIR) + "/data/examples/caffeine_density.cube";
+    const std::string cube = std::string(QUORVIN_TEST_DATA_DIR) + "/cube/caffeine_density.cube";
     int changed = -1, undone = -1, redone = -1, area = 0;
     bool driven = false;
     DrivenRunOptions options;
