@@ -140,10 +140,10 @@ std::string_view separator(std::uint8_t type)
     }
 }
 
-void computeBondAngles(BondAngleWork& work, std::vector<BondAngleRow>& out)
+void computeBondAngles(BondAngleWork& work, std::vector<BondAngleRow>& out, std::size_t expected)
 {
-    if (out.capacity() < 131072)
-        out.reserve(131072);
+    if (out.capacity() < expected)
+        out.reserve(expected);
     for (;;) {
         BondIndexRange range;
         {
@@ -236,8 +236,12 @@ void updateBondAngleList(BondAngleJob& job)
         std::vector<std::vector<BondAngleRow>> perTask(tasks);
         std::vector<std::future<void>> running;
         running.reserve(tasks);
+        // About four angles a bond on a task's share; more is only address space held for nothing
+        // by a small structure.
+        const std::size_t expected = std::min<std::uint64_t>(131072, 4 * n / tasks + 1024);
         for (std::uint64_t t = 0; t < tasks; ++t)
-            running.push_back(entt::internal::startTask([&work, &perTask, t] { computeBondAngles(work, perTask[t]); }));
+            running.push_back(entt::internal::startTask(
+                [&work, &perTask, t, expected] { computeBondAngles(work, perTask[t], expected); }));
         for (std::future<void>& f : running)
             f.wait();
         rows.reserve(4 * n);

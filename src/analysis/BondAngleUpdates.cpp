@@ -44,6 +44,8 @@ void BondAngleUpdates::update(const std::shared_ptr<Structure>& structure)
         updateBondAngleList(structure->bondAngleJob);
         return;
     }
+    if (running_.size() >= kBondAngleUpdatesAtOnce)
+        return;
     // Edits on the GUI thread take the structure lock exclusively; the update reads under the
     // shared lock and drops rows whose entities went meanwhile, and the edit marks the list
     // dirty again, so the next frame computes it once more.

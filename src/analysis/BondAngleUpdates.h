@@ -14,6 +14,11 @@ class Structure;
 // Above this many bonds the list is computed off the GUI thread (about 2·10⁶ pair tests below).
 inline constexpr std::uint64_t kBondAngleBondsOnGuiThread = 2000;
 
+// Updates off the GUI thread at one time. Each takes a thread and a worker thread per processor
+// with their stacks and row buffers: a file of hundreds of structures, each with its list out of
+// date after the open, started them all at once and took gigabytes of address space for a moment.
+inline constexpr std::size_t kBondAngleUpdatesAtOnce = 2;
+
 class BondAngleUpdates {
 public:
     explicit BondAngleUpdates(std::uint64_t bondsOnGuiThread = kBondAngleBondsOnGuiThread)
@@ -23,8 +28,8 @@ public:
     ~BondAngleUpdates();   // waits for the running updates
 
     // GUI thread, once per structure at the end of a frame, with no structure lock held. Nothing
-    // happens while the list is up to date or an update of the structure still runs (its flag
-    // stays set, so a later frame starts the next one).
+    // happens while the list is up to date, an update of the structure still runs, or
+    // kBondAngleUpdatesAtOnce others run (its flag stays set, so a later frame starts it).
     void update(const std::shared_ptr<Structure>& structure);
     // Waits for every running update. GUI thread.
     void waitAll();

@@ -1,5 +1,5 @@
 // Process entry point of Quorvin.
-#include <malloc.h>  // mallopt, M_ARENA_MAX
+#include <malloc.h>  // mallopt, M_ARENA_MAX, M_MMAP_THRESHOLD
 
 #include <cstdlib>   // std::getenv
 
@@ -13,10 +13,17 @@ namespace {
 // large structure held for nothing. Set before the static objects are made, as the arena limit
 // is fixed when the second thread first allocates; a MALLOC_ARENA_MAX in the environment is
 // left to decide.
+//
+// Blocks of 4 MiB and more get mappings of their own: with the default sliding threshold a block
+// of up to 32 MiB (a view's 3840 × 2160 image on the software GPU) came from an arena heap, which
+// reserves 64 MiB of address space each, so that every view cost about 100 MB of it instead of
+// its 34, and an address-space limit was met three times as early.
 __attribute__((constructor(101))) void limitMallocArenas()
 {
     if (std::getenv("MALLOC_ARENA_MAX") == nullptr)
         mallopt(M_ARENA_MAX, 2);
+    if (std::getenv("MALLOC_MMAP_THRESHOLD_") == nullptr)
+        mallopt(M_MMAP_THRESHOLD, 4 << 20);
 }
 
 }  // namespace

@@ -66,6 +66,46 @@ bool canShowDialogs()
 
 namespace {
 
+// The UTF-8 text as xmessage shows it: it takes its argument as Latin-1 bytes, so the title's en
+// dash arrived as "â\200\223". Latin-1 characters become their byte, dashes a hyphen, curly quotes
+// straight ones, the ellipsis three dots, anything else (and a broken sequence) '?'.
+std::string latin1ForXmessage(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        bool whole = length != 0 && i + length <= utf8.size();
+        char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+        for (std::size_t k = 1; whole && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + k]);
+            whole = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (!whole) {   // a stray byte: one mark, then on with the next byte
+            out += '?';
+            ++i;
+            continue;
+        }
+        i += length;
+        // Latin-1 is Unicode's first 256 code points; the C1 controls would show as escapes.
+        if (code < 0x80 || (code >= 0xA0 && code < 0x100))
+            out += static_cast<char>(code);
+        else if (code == U'\u2013' || code == U'\u2014' || code == U'\u2212')
+            out += '-';
+        else if (code == U'\u2018' || code == U'\u2019')
+            out += '\'';
+        else if (code == U'\u201C' || code == U'\u201D')
+            out += '"';
+        else if (code == U'\u2026')
+            out += "...";
+        else
+            out += '?';
+    }
+    return out;
+}
+
 // Starts the program found on the search path and waits for it; false when it could not start.
 // posix_spawnp shares the parent's memory until the exec instead of copying it, so this works
 // also when a fork of a large process would be refused.
@@ -91,7 +131,7 @@ void showDialogProgram(const std::string& text)
         return;
     if (spawnAndWait("zenity", {"--error", "--no-markup", "--title", kFatalTitle, "--text", text.c_str()}))
         return;
-    const std::string message = std::string(kFatalTitle) + "\n\n" + text;
+    const std::string message = latin1ForXmessage(std::string(kFatalTitle) + "\n\n" + text);
     (void)spawnAndWait("xmessage", {"-center", message.c_str()});
 }
 

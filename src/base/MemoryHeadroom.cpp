@@ -56,20 +56,26 @@ void outOfMemory()
 
 } // namespace
 
-std::uint64_t memoryHeadroomBytes()
+MemoryHeadroom memoryHeadroom()
 {
-    std::uint64_t headroom = std::numeric_limits<std::uint64_t>::max();
+    MemoryHeadroom headroom{std::numeric_limits<std::uint64_t>::max(), std::numeric_limits<std::uint64_t>::max()};
     std::uint64_t available = 0, swap = 0;
     if (procValue("/proc/meminfo", "MemAvailable:", available)) {
         (void)procValue("/proc/meminfo", "SwapFree:", swap);
-        headroom = available + swap;
+        headroom.memory = available + swap;
     }
     rlimit limit {};
     std::uint64_t used = 0;
     if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
         && procValue("/proc/self/status", "VmSize:", used))
-        headroom = std::min<std::uint64_t>(headroom, limit.rlim_cur > used ? limit.rlim_cur - used : 0);
+        headroom.addressSpace = limit.rlim_cur > used ? limit.rlim_cur - used : 0;
     return headroom;
+}
+
+std::uint64_t memoryHeadroomBytes()
+{
+    const MemoryHeadroom headroom = memoryHeadroom();
+    return std::min(headroom.memory, headroom.addressSpace);
 }
 
 bool memoryFits(double bytes)

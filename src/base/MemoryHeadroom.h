@@ -5,9 +5,17 @@
 
 #include <cstdint>  // byte counts
 
-// Bytes the process may still allocate: the smaller of the system's available memory and swap
-// (MemAvailable + SwapFree) and what its address-space limit (RLIMIT_AS) leaves beside the present
-// virtual size. UINT64_MAX when neither can be read. Any thread; reads /proc each call.
+// What the process may still take, in two parts: memory, the system's available memory and swap
+// (MemAvailable + SwapFree), and address space, what its address-space limit (RLIMIT_AS) leaves
+// beside the present virtual size. A part that cannot be read, or an unlimited address space, is
+// UINT64_MAX. Reserved pages that are never written (a view image nothing has drawn into yet) take
+// address space only. Any thread; reads /proc each call.
+struct MemoryHeadroom {
+    std::uint64_t memory = 0;
+    std::uint64_t addressSpace = 0;
+};
+[[nodiscard]] MemoryHeadroom memoryHeadroom();
+// The smaller of the two parts.
 [[nodiscard]] std::uint64_t memoryHeadroomBytes();
 
 // Whether `bytes` more fit in memoryHeadroomBytes().

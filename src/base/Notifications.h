@@ -20,6 +20,7 @@ struct Toast
     std::uint32_t flags = 0;  // kToastSticky or none
     std::string windowId;     // "###Notification{serial}", set when added
     bool open = true;         // cleared when the user clicks the toast away
+    std::uint32_t repeats = 0; // identical warnings or errors added right after it (set when added)
 };
 
 // The Persistent flag: the toast never expires and shows no countdown.
@@ -27,8 +28,12 @@ inline constexpr std::uint32_t kToastSticky = 1;
 
 // Appends the toast (creation time, window id and open flag set here; a toast with a duration of
 // 0 and no flags, and every error, becomes persistent). A toast without type, title and text is ignored and uses
-// no serial number. Any thread.
+// no serial number. A warning or error equal in type, title and text to the newest toast, while that
+// one is still open, is not appended: the newest counts it in `repeats` and is shown afresh, and the
+// log takes the first and then a count at each power of ten and when the run ends. Any thread.
 void addNotification(Toast toast);
+// The text a toast shows: its text, with "(repeated N times)" once it was repeated.
+std::string toastShownText(const Toast& toast);
 // Called after every toast added (on the adding thread): the shell asks for a frame with it, so
 // that a toast added while no frame is due (by a worker, with no input) shows at once.
 void setNotificationWake(void (*wake)());

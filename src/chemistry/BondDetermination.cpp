@@ -620,8 +620,11 @@ BondCandidateList searchBondCandidates(std::span<const std::uint32_t> atoms,
     const SearchRun run{input, &grid};
 
     std::vector<std::vector<BondCandidate>> outputs(plan.tasks);
-    runOnWorkers(plan.tasks, [&run, &input, &outputs](std::size_t t) {
-        outputs[t].reserve(2097152);
+    // A task finds about three pairs an atom on its share of the rows; reserving more than that
+    // for a small structure only takes address space, which is short near a limit.
+    const std::size_t expected = std::min<std::uint64_t>(2097152, 4 * n / std::max(plan.tasks, 1u) + 1024);
+    runOnWorkers(plan.tasks, [&run, &input, &outputs, expected](std::size_t t) {
+        outputs[t].reserve(expected);
         const SearchRun* const outer = currentRun;   // a section nested in another run's part
         currentRun = &run;
         findBondCandidates(input, outputs[t]);
@@ -639,7 +642,8 @@ BondCandidateList searchBondCandidates(std::span<const std::uint32_t> atoms,
 }
 
 bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atoms,
-                    const Scene::BondDeterminationSettings& settings, ExistingBonds existing, PeriodicTables tables)
+                    const Scene::BondDeterminationSettings& settings, ExistingBonds existing, PeriodicTables tables,
+                    const BondAdmission& admit)
 {
     if (existing == ExistingBonds::Replace) {
         const std::vector<entt::entity> bonds = structure.entityLists.copyOf(&EntityLists::allBonds);
@@ -721,6 +725,8 @@ bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atom
             rebuildConnectivity(structure, settings);
         return false;
     }
+    if (admit && !admit(candidates.size()))
+        return false;
     // createBond(atomA, atomB, type, Create) for each candidate in order, as one bulk operation.
     structure.bondManager->createBonds(candidates);
     if (tables == PeriodicTables::Rebuild)
@@ -731,12 +737,12 @@ bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atom
 }
 
 bool determineBondsOfStructure(Structure& structure, const Scene::BondDeterminationSettings& settings,
-                               ExistingBonds existing, PeriodicTables tables)
+                               ExistingBonds existing, PeriodicTables tables, const BondAdmission& admit)
 {
     const std::vector<entt::entity> list = structure.entityLists.copyOf(&EntityLists::allAtoms);
     std::vector<std::uint32_t> atoms;
     atoms.reserve(list.size());
     for (const entt::entity e : list)
         atoms.push_back(entt::to_integral(e));
-    return determineBonds(structure, atoms, settings, existing, tables);
+    return determineBonds(structure, atoms, settings, existing, tables, admit);
 }

@@ -134,12 +134,17 @@ enum class PeriodicTables : std::uint8_t {
     Rebuild = 1,
 };
 
+// Asked with the number of bonds to make once they are known, before the first is made: false
+// makes none (an open refuses a structure whose bonds would not fit in memory).
+using BondAdmission = std::function<bool(std::size_t bonds)>;
+
 // True when at least one bond was created. The caller holds no structure lock and owns the
 // structure's atoms for the time. The atoms over the partner bound are noted in the structure's
 // bond manager (noteImplausibleAtoms, noteNearestOnlyAtoms).
 bool determineBonds(Structure& structure, const std::vector<std::uint32_t>& atoms,
-                    const Scene::BondDeterminationSettings& settings, ExistingBonds existing, PeriodicTables tables);
+                    const Scene::BondDeterminationSettings& settings, ExistingBonds existing, PeriodicTables tables,
+                    const BondAdmission& admit = {});
 
 // determineBonds over the structure's scene atoms.
 bool determineBondsOfStructure(Structure& structure, const Scene::BondDeterminationSettings& settings,
-                               ExistingBonds existing, PeriodicTables tables);
+                               ExistingBonds existing, PeriodicTables tables, const BondAdmission& admit = {});

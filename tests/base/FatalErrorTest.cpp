@@ -66,8 +66,11 @@ TEST(FatalError, KdeDesktopUsesKdialogAndOthersFallBackToXmessage)
         GTEST_SKIP() << "a real zenity would be chosen before xmessage";
     FakeDialogs fakes;
     const fs::path xmessage = fakes.add("xmessage");
-    showFatalError("text");
-    const std::vector<std::string> expected = {"-center", "Quorvin – Fatal Error!\n\ntext"};
+    // xmessage reads its argument as Latin-1: the title's en dash becomes a hyphen, Latin-1
+    // letters their one byte, what Latin-1 lacks a plain stand-in, a broken sequence '?'.
+    showFatalError("Café 2×2×2 – “quoted” ‘x’ … 日 \xC3");
+    const std::vector<std::string> expected = {
+        "-center", "Quorvin - Fatal Error!\n\nCaf\xE9 2\xD7" "2\xD7" "2 - \"quoted\" 'x' ... ? ?"};
     EXPECT_EQ(app_test::recordedArguments(xmessage), expected);
 }
 

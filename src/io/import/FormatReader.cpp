@@ -87,6 +87,7 @@ void FormatReader::clearMessages()
 {
     errors_.clear();
     warnings_.clear();
+    refusedForMemory_ = 0;
 }
 
 ImportResult appendReaderError(FormatReader& reader, std::string_view message)

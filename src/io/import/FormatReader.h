@@ -131,6 +131,10 @@ public:
     // Byte 0 of the XYZ and Turbomole readers is assigned, not only set.
     void assignFlag(ImportFlag flag, bool value) { flags_[flagIndex(flag)] = value ? 1 : 0; }
     void assignFlag(std::size_t byte, bool value) { flags_[byte] = value ? 1 : 0; }
+    // Structures of the file the reader left unmade because they would not fit in memory; the
+    // import driver tells them in one message with its own refusals. Cleared with the messages.
+    void noteStructureRefusedForMemory() { ++refusedForMemory_; }
+    std::size_t structuresRefusedForMemory() const { return refusedForMemory_; }
 
 protected:
     virtual uint32_t optionKey() const { return 0; }
@@ -143,6 +147,7 @@ private:
     std::vector<std::string> errors_;
     std::vector<std::string> warnings_;
     ImportFlags flags_{};
+    std::size_t refusedForMemory_ = 0;
 };
 
 // Appends a non-empty message to the reader's errors and answers an absent result.

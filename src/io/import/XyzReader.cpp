@@ -8,6 +8,7 @@
 #include <mutex>   // std::unique_lock
 
 #include "io/import/ReaderText.h"   // toValidUtf8
+#include "io/import/driver/OpenMemoryEstimate.h" // OpenMemoryBudget
 #include "io/import/TextParsing.h"  // nextTrimmedLine, nextRawLine, splitFields, parseNumber
 #include "io/import/ValueChecks.h"  // outOfRangeMessage
 #include "kernel/crystal/PlausibleValues.h" // isPlausibleCartesian
@@ -69,6 +70,21 @@ void createGradient(Structure& structure, entt::entity atom, const double origin
     EntityHandle(&structure, atom).addChild(vector.entity);
 }
 
+// Passes over the comment line and the `count` atom lines of a frame; false when the text ends
+// (or an empty line comes) before them, as a read of the frame would fail.
+bool skipFrame(std::string_view& cursor, uint64_t count, std::size_t& lineNumber)
+{
+    (void)nextTrimmedLine(cursor);
+    ++lineNumber;
+    for (uint64_t i = 0; i < count; ++i) {
+        std::string_view line;
+        if (!nextRawLine(cursor, line) || line.empty())
+            return false;
+        ++lineNumber;
+    }
+    return true;
+}
+
 }  // namespace
 
 ImportResult XyzReader::parse(std::istream& in, StructureList& target, const std::filesystem::path& /*path*/,
@@ -82,6 +98,7 @@ ImportResult XyzReader::parse(std::istream& in, StructureList& target, const std
 
     std::string_view cursor = text;
     std::size_t lineNumber = 0;   // of the line read last, for the messages
+    OpenMemoryBudget memory;      // what the frames taken so far will still need
     while (!cursor.empty()) {
         std::string_view countLine;
         bool found = false;
@@ -107,10 +124,18 @@ ImportResult XyzReader::parse(std::istream& in, StructureList& target, const std
                 return appendReaderError(*this, kCountError);
             break;
         }
-        if (structures.size() == kMaxFrames) {
+        if (structures.size() + structuresRefusedForMemory() == kMaxFrames) {
             addWarning(fmt::format("The file has more than {:d} frames; the frames after them have been ignored.",
                 kMaxFrames));
             break;
+        }
+        // A frame whose structure would not fit beside the frames before it is passed over unmade;
+        // the import driver tells how many.
+        if (!memory.admitUnread(count)) {
+            noteStructureRefusedForMemory();
+            if (!skipFrame(cursor, count, lineNumber))
+                return appendReaderError(*this, kAtomError);
+            continue;
         }
         Structure* raw = createStructure(target.creationRecord, "", StructureCreationFlags::None);
         if (raw == nullptr)

@@ -55,7 +55,7 @@ void drawToastBody(const Toast& toast, float width, ToastClock::time_point now, 
     } else {
         // No type and no title: the message alone, without countdown or separator.
         if (!toast.text.empty())
-            ImGui::TextUnformatted(toast.text.c_str());
+            ImGui::TextUnformatted(toastShownText(toast).c_str());
         ImGui::PopTextWrapPos();
         return;
     }
@@ -68,7 +68,7 @@ void drawToastBody(const Toast& toast, float width, ToastClock::time_point now, 
     }
     if (!toast.text.empty()) {
         ImGui::Separator();
-        ImGui::TextUnformatted(toast.text.c_str());
+        ImGui::TextUnformatted(toastShownText(toast).c_str());
     }
     ImGui::PopTextWrapPos();
 }

@@ -42,6 +42,20 @@ namespace {
 constexpr std::uint32_t kPoolDescriptors = 1024;
 constexpr std::uint32_t kPoolSets = 3072;
 
+// The GUI's own allocations (draw lists, windows, the font atlas, the plots). Its default
+// allocator is malloc, whose null it writes through (a SIGSEGV in ImDrawList::PrimReserve once
+// memory is spent); operator new instead calls the failed-allocation handler, which shows the
+// box before the process ends.
+void* allocateGuiMemory(std::size_t bytes, void*)
+{
+    return ::operator new(bytes);
+}
+
+void releaseGuiMemory(void* block, void*)
+{
+    ::operator delete(block);
+}
+
 struct LoaderData {
     QVulkanInstance* instance;
     VkDevice device;
@@ -250,6 +264,7 @@ bool UserInterface::initialize(Vulkan::VulkanContext& vulkan)
     // 4.–5. The GUI context and its configuration.
     if (imgui == nullptr) {
         IMGUI_CHECKVERSION();
+        ImGui::SetAllocatorFunctions(allocateGuiMemory, releaseGuiMemory);
         imgui = ImGui::CreateContext();
         if (imgui == nullptr)
             return false;

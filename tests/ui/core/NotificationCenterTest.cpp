@@ -3,6 +3,10 @@
 #include "ui/core/NotificationCenter.h"
 
 #include <optional>
+#include <vector>
+
+#include <QtGlobal>
+#include <QString>
 #include <utility>
 #include <string>
 
@@ -172,6 +176,61 @@ TEST_F(Notifications, WindowNamesCountOnlyListedToasts)
     std::size_t count = 0;
     withNotifications([&](std::vector<Toast>& list) { count = list.size(); });
     EXPECT_EQ(count, 2u);
+}
+
+// A guard that fails for each of hundreds of structures gives the same warning hundreds of times
+// in a row: it shows once with a count, and the log takes its first line, a count at 1, 10 and
+// 100 repeats and the last count when the run ends. Other toasts, and a warning the user closed,
+// are listed as before.
+std::vector<std::string> gLogged;
+void keepNotificationLines(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (message.startsWith("Notification:"))
+        gLogged.push_back(message.toStdString());
+}
+
+TEST_F(Notifications, AWarningRepeatedInARowShowsOnceWithItsCount)
+{
+    const std::string undo = "There is not enough memory for the undo step of this change.";
+    gLogged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepNotificationLines);
+    for (int i = 0; i < 678; ++i)
+        addNotification(toast(0, ToastType::Warning, undo));
+    const Toast repeated = newest();
+    addNotification(toast(0, ToastType::Error, "Settings could not be saved."));
+    addNotification(toast(0, ToastType::Error, "Settings could not be saved."));
+    for (int i = 0; i < 2; ++i)
+        addNotification(toast(3000, ToastType::Success, "File saved."));
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(repeated.repeats, 677u);
+    EXPECT_EQ(toastShownText(repeated), undo + " (repeated 677 times)");
+    std::vector<std::string> shown;
+    withNotifications([&](std::vector<Toast>& list) {
+        for (const Toast& t : list)
+            shown.push_back(toastShownText(t));
+    });
+    const std::vector<std::string> expectedShown = {undo + " (repeated 677 times)",
+                                                    "Settings could not be saved. (repeated 1 time)", "File saved.",
+                                                    "File saved."};
+    EXPECT_EQ(shown, expectedShown);
+    const std::string line = "Notification: " + undo;
+    const std::vector<std::string> expectedLog = {
+        line, line + " (repeated 1 time)", line + " (repeated 10 times)", line + " (repeated 100 times)",
+        line + " (repeated 677 times)", "Notification: Settings could not be saved.",
+        "Notification: Settings could not be saved. (repeated 1 time)", "Notification: File saved.",
+        "Notification: File saved."};
+    EXPECT_EQ(gLogged, expectedLog);
+
+    // Closed by the user: the next one is a toast of its own again.
+    clearNotifications();
+    addNotification(toast(0, ToastType::Warning, undo));
+    withNotifications([](std::vector<Toast>& list) { list.back().open = false; });
+    addNotification(toast(0, ToastType::Warning, undo));
+    std::size_t count = 0;
+    withNotifications([&](std::vector<Toast>& list) { count = list.size(); });
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(newest().repeats, 0u);
 }
 
 TEST_F(Notifications, NewestSitsInTheCornerOlderOnesAbove)

@@ -14,6 +14,7 @@
 #include "chemistry/PeriodicConnectivity.h"  // overcrowdedCellMessage
 #include "crystal/FillCellRangeCommand.h"  // kMaximumFillAtoms
 #include "io/import/driver/PostImportCommand.h"  // initialSupercellTooLarge
+#include "io/import/driver/OpenMemoryEstimate.h"  // OpenMemoryBudget
 #include "io/import/driver/PostImportSteps.h"  // runPostImportSteps
 #include "scene/contexts/StructureContexts.h"  // isValidPeriodicCell
 #include "scene/Structure.h"            // Structure
@@ -253,16 +254,20 @@ ImportOutcome importFile(FileImporter& importer, StructureList& target, const st
         }
     }
     std::size_t ordinal = 0;
-    std::size_t refused = 0;
+    // Each structure is checked in turn beside what the ones before it will still take; those that
+    // do not fit are refused, the others open, and the refusals are told once.
+    OpenMemoryBudget budget;
+    for (const StructurePtr& read : result.structures())
+        budget.promise(read->atomManager.counter);
+    std::size_t cellsRefused = 0;
+    std::size_t refused = chosen->structuresRefusedForMemory();
     for (StructurePtr& owned : result.structures()) {
         Structure* raw = owned.release();
         std::shared_ptr<Structure> structure(raw, StructureDeleter{});
-        if (!runPostImportSteps(*structure, outcome.flags, importer.viewDefaults, file)) {
-            // Its unit cell does not fit in memory: this structure is refused, the others open.
-            ++refused;
-            chosen->addWarning("There is not enough memory for the unit cell of a structure of the file: it is not "
-                               "opened.");
-            outcome.warningsReport = formatWarningReport(*chosen);
+        budget.release(structure->atomManager.counter);
+        const PostImportOutcome steps = runPostImportSteps(*structure, outcome.flags, importer.viewDefaults, file, budget);
+        if (steps != PostImportOutcome::Done) {
+            ++(steps == PostImportOutcome::UnitCellTooLarge ? cellsRefused : refused);
             continue;
         }
         if (!hasImportFlag(outcome.flags, ImportFlag::DisplayedAtomsChosen) && isValidPeriodicCell(*structure)
@@ -297,6 +302,18 @@ ImportOutcome importFile(FileImporter& importer, StructureList& target, const st
         ++ordinal;
     }
     result.reset();
+    if (cellsRefused > 0)
+        chosen->addWarning(cellsRefused == 1
+            ? std::string("There is not enough memory for the unit cell of a structure of the file: it is not opened.")
+            : fmt::format("There is not enough memory for the unit cells of {:d} structures of the file: they are not "
+                          "opened.", cellsRefused));
+    if (refused > 0)
+        chosen->addWarning(refused == 1
+            ? std::string("There is not enough memory for a structure of the file: it is not opened.")
+            : fmt::format("There is not enough memory for {:d} structures of the file: they are not opened.", refused));
+    if (cellsRefused + refused > 0)
+        outcome.warningsReport = formatWarningReport(*chosen);
+    refused += cellsRefused;
     if (refused > 0 && outcome.structures.empty()) {
         ImportOutcome none = failed(ImportFailure::OutOfMemory, outcome.format);
         none.warningsReport = outcome.warningsReport;

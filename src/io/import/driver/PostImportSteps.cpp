@@ -156,11 +156,34 @@ void addDefaultLights(Structure& structure)
     sortPoolsIfRequested(structure);
 }
 
-// Bonds, replacing any, without rebuilding the connectivity table.
-void determineBonds(Structure& structure)
+std::size_t listSize(Structure& structure, EntityLists::List EntityLists::*list)
 {
+    sortPoolsIfRequested(structure);
+    std::lock_guard guard(structure.entityLists.structureMutex);
+    return (structure.entityLists.*list).size();
+}
+
+// Bonds, replacing any, without rebuilding the connectivity table, once they and the view fit in
+// memory beside what the open promised; false when they do not (no bond made).
+bool determineBonds(Structure& structure, OpenMemoryBudget& budget)
+{
+    const std::size_t atoms = listSize(structure, &EntityLists::allAtoms);
+    bool asked = false;
+    bool fits = true;
     determineBondsOfStructure(structure, getBondDeterminationSettings(structure), ExistingBonds::Replace,
-                              PeriodicTables::Keep);
+                              PeriodicTables::Keep, [&](std::size_t bonds) {
+                                  asked = true;
+                                  fits = budget.admit(atoms, bonds, bonds);
+                                  return fits;
+                              });
+    // No bond to make (a lone atom, atoms far apart): the view alone is asked about.
+    return asked ? fits : budget.admit(atoms, 0, 0);
+}
+
+// The bonds the file gave: the view of the atoms and those bonds.
+bool admitGivenBonds(Structure& structure, OpenMemoryBudget& budget)
+{
+    return budget.admit(listSize(structure, &EntityLists::allAtoms), listSize(structure, &EntityLists::allBonds), 0);
 }
 
 // Bond names, keeping names the file gave.
@@ -176,8 +199,8 @@ void setUnitCellObjectsStep(UnitCellObjectsStep step)
     gUnitCellObjects.store(step);
 }
 
-bool runPostImportSteps(Structure& structure, const ImportFlags& flags, const ImportViewDefaults& defaults,
-    const std::filesystem::path& path)
+PostImportOutcome runPostImportSteps(Structure& structure, const ImportFlags& flags, const ImportViewDefaults& defaults,
+    const std::filesystem::path& path, OpenMemoryBudget& budget)
 {
     const auto has = [&flags](ImportFlag flag) { return hasImportFlag(flags, flag); };
     giveView(structure);
@@ -189,7 +212,7 @@ bool runPostImportSteps(Structure& structure, const ImportFlags& flags, const Im
     if (has(ImportFlag::AsymmetricUnitAtoms) && !has(ImportFlag::FractionalCoordinatesFinal))
         refreshFractionalCoordinates(structure);
     if (has(ImportFlag::UnitCell) && has(ImportFlag::SpaceGroup) && !runPeriodicSteps(structure, flags, defaults))
-        return false;
+        return PostImportOutcome::UnitCellTooLarge;
     if (!has(ImportFlag::UnitCellObjects))
         createUnitCellObjects(structure, defaults);
     if (!has(ImportFlag::View))
@@ -197,11 +220,11 @@ bool runPostImportSteps(Structure& structure, const ImportFlags& flags, const Im
     addDefaultLights(structure);
     if (!has(ImportFlag::LabelsFinal))
         makeLabelsUnique(structure);
-    if (!has(ImportFlag::Bonds))
-        determineBonds(structure);
+    if (!(has(ImportFlag::Bonds) ? admitGivenBonds(structure, budget) : determineBonds(structure, budget)))
+        return PostImportOutcome::OpenTooLarge;
     if (!has(ImportFlag::BondNames))
         nameBonds(structure);
     // What was imported is not an unsaved change.
     setStructureModified(structure, false);
-    return true;
+    return PostImportOutcome::Done;
 }

@@ -96,6 +96,63 @@ TEST(ImportDriver, AFileLargerThanTheMemoryIsRefused)
     fs::remove(path);
 }
 
+// `frames` frames of a carbon grid of `atoms` atoms 1.5 Å apart (three bonds an atom).
+std::string carbonGridFrames(int frames, int atoms)
+{
+    const int side = static_cast<int>(std::ceil(std::cbrt(static_cast<double>(atoms))));
+    std::string text;
+    for (int f = 0; f < frames; ++f) {
+        text += fmt::format("{}\nframe {}\n", atoms, f + 1);
+        for (int i = 0; i < atoms; ++i)
+            text += fmt::format("C {:.1f} {:.1f} {:.1f}\n", 1.5 * (i % side), 1.5 * (i / side % side),
+                                1.5 * (i / side / side));
+    }
+    return text;
+}
+
+// Each structure of an open is checked before it is made and again before its bonds, beside what
+// the ones before it will still take (frame data, undo snapshot, view images): those that do not
+// fit are refused, told once with their number, and the others open.
+TEST(ImportDriver, StructuresThatDoNotFitAreRefusedWithOneMessageAndTheOthersOpen)
+{
+    struct Case {
+        const char* what;
+        int frames, atoms;
+        std::uint64_t headroomMiB;
+        std::size_t fewest, most;   // structures opened
+    };
+    const Case cases[] = {
+        // 35 MB of view images each: a few dozen of 200 fit.
+        {"many small frames", 200, 100, 1536, 10, 60},
+        // Refused before its atoms are made.
+        {"one frame too large to read", 1, 300000, 600, 0, 0},
+        // Its atoms fit, its 300,000 bonds with their frame data do not.
+        {"one frame whose bonds do not fit", 1, 100000, 800, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string path = writeFile("frames.xyz", carbonGridFrames(c.frames, c.atoms));
+        StructureList list;
+        ImportOutcome outcome;
+        {
+            const test_support::AddressSpaceLimit limit(c.headroomMiB << 20);
+            ASSERT_TRUE(limit.active());
+            outcome = importPath(list, path);
+        }
+        const std::size_t opened = outcome.structures.size();
+        EXPECT_GE(opened, c.fewest) << c.what;
+        EXPECT_LE(opened, c.most) << c.what;
+        EXPECT_EQ(list.structureCount(), opened) << c.what;
+        EXPECT_EQ(outcome.failure, opened == 0 ? ImportFailure::OutOfMemory : ImportFailure::None) << c.what;
+        const std::size_t refused = static_cast<std::size_t>(c.frames) - opened;
+        const std::string message =
+            refused == 1 ? std::string("There is not enough memory for a structure of the file: it is not opened.")
+                         : fmt::format("There is not enough memory for {} structures of the file: they are not opened.",
+                                       refused);
+        EXPECT_EQ(outcome.warningsReport, "Warning:\n- " + message + "\n") << c.what;
+        fs::remove(path);
+    }
+}
+
 TEST(ImportDriver, FormatChoice)
 {
     {

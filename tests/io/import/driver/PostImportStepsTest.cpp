@@ -23,7 +23,8 @@ TEST(PostImportSteps, PeriodicFileGetsDisplayLabelsAndBonds)
     Structure& s = run.at();
     ImportViewDefaults defaults;
     defaults.initialStructure = 3;
-    EXPECT_TRUE(runPostImportSteps(s, run.reader.flags(), defaults, "POSCAR"));
+    OpenMemoryBudget budget;
+    EXPECT_EQ(runPostImportSteps(s, run.reader.flags(), defaults, "POSCAR", budget), PostImportOutcome::Done);
     sortPoolsIfRequested(s);
     EXPECT_EQ(s.entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms).size(), 8u);
     EXPECT_EQ(s.entityLists.copyOf(&EntityLists::allUnitCellAtoms).size(), 8u);
@@ -75,7 +76,9 @@ TEST(PostImportSteps, SitesFromTheFileWithLargeDisplacementsBecomeSpheres)
             site.setIsotropicDisplacement(0.8);
             site.setStyle(AtomStyle::Ellipsoid);
         }
-        EXPECT_TRUE(runPostImportSteps(s, flagsOf(c.flags), unitCellDisplay(), "test.cif"));
+        OpenMemoryBudget budget;
+        EXPECT_EQ(runPostImportSteps(s, flagsOf(c.flags), unitCellDisplay(), "test.cif", budget),
+                  PostImportOutcome::Done);
         EXPECT_EQ(styleOf(s, site.entity), c.style);
         const auto cell = periodictest::list(s, &EntityLists::allUnitCellAtoms);
         const auto scene = periodictest::list(s, &EntityLists::allAtoms);
@@ -98,7 +101,9 @@ TEST(PostImportSteps, ReferenceAxesFollowTheLattice)
             std::unique_lock hold(s.lock);
             s.registry.emplace<Scene::AxesComponent>(axes);
         }
-        EXPECT_TRUE(runPostImportSteps(s, skip ? flagsOf({5, 7, 9, 24}) : flagsOf({5, 7, 9}), unitCellDisplay(), "test.cif"));
+        OpenMemoryBudget budget;
+        EXPECT_EQ(runPostImportSteps(s, skip ? flagsOf({5, 7, 9, 24}) : flagsOf({5, 7, 9}), unitCellDisplay(), "test.cif", budget),
+                  PostImportOutcome::Done);
         EXPECT_EQ(EntityHandle(&s, axes).getTag(), skip ? "" : "Reference Axes");
         std::shared_lock hold(s.lock);
         const auto* type = s.registry.try_get<Scene::AxesTypeComponent>(axes);
@@ -113,7 +118,9 @@ TEST(PostImportSteps, ViewIsResetUnlessTheFileGaveIt)
         Structure& s = doc.add();
         s.atomManager.createAtom(6, {5, 5, 5}, "C", AtomKind::SceneAtom);
         s.atomManager.createAtom(6, {7, 5, 5}, "C", AtomKind::SceneAtom);
-        EXPECT_TRUE(runPostImportSteps(s, skip ? flagsOf({22}) : ImportFlags{}, unitCellDisplay(), "two.xyz"));
+        OpenMemoryBudget budget;
+        EXPECT_EQ(runPostImportSteps(s, skip ? flagsOf({22}) : ImportFlags{}, unitCellDisplay(), "two.xyz", budget),
+                  PostImportOutcome::Done);
         const entt::entity camera = getActiveCamera(s);
         ASSERT_NE(camera, entt::null);
         const std::array<float, 3> look = CameraEntity(&s, camera).getLookAt();
