@@ -13,7 +13,8 @@
 #include <string>
 
 #include <malloc.h>        // malloc_trim
-#include <unistd.h>        // pause
+#include <fcntl.h>         // open
+#include <unistd.h>        // pause, read, close
 #include <sys/resource.h>  // getrlimit
 
 namespace {
@@ -88,6 +89,53 @@ void installOutOfMemoryHandler()
     if (gReserve == nullptr)
         gReserve = std::malloc(std::size_t{8} << 20);
     std::set_new_handler(outOfMemory);
+}
+
+namespace {
+
+// The kilobytes after `key` in a /proc file, read into a buffer on the stack with open and read:
+// no allocation, as inside a signal handler. False when the file or key cannot be read.
+bool procKilobytesNoAlloc(const char* file, const char* key, std::uint64_t& kilobytes)
+{
+    char text[4096];
+    const int fd = ::open(file, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const ssize_t length = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (length <= 0)
+        return false;
+    text[length] = '\0';
+    const char* at = std::strstr(text, key);
+    if (at == nullptr)
+        return false;
+    at += std::strlen(key);
+    while (*at == ' ' || *at == '\t')
+        ++at;
+    kilobytes = 0;
+    for (; *at >= '0' && *at <= '9'; ++at)
+        kilobytes = kilobytes * 10 + static_cast<std::uint64_t>(*at - '0');
+    return true;
+}
+
+bool memoryAllButSpent()
+{
+    constexpr std::uint64_t kShortKilobytes = 64 * 1024;
+    rlimit limit {};
+    std::uint64_t size = 0;
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        && procKilobytesNoAlloc("/proc/self/status", "VmSize:", size) && limit.rlim_cur / 1024 < size + kShortKilobytes)
+        return true;
+    std::uint64_t available = 0;
+    return procKilobytesNoAlloc("/proc/meminfo", "MemAvailable:", available) && available < kShortKilobytes;
+}
+
+} // namespace
+
+void reportOutOfMemoryIfShort()
+{
+    if (std::get_new_handler() == outOfMemory && memoryAllButSpent())
+        outOfMemory();
 }
 
 namespace {

@@ -27,6 +27,13 @@ struct MemoryHeadroom {
 // start-up.
 void installOutOfMemoryHandler();
 
+// For the fatal-signal handler: a SIGSEGV while memory or address space is all but spent (less
+// than 64 MiB of either left) is most likely a null from malloc written through by code that does
+// not check it (the GPU driver's threads allocate with malloc): it is reported as the failed
+// allocation is, in the box, before SIGABRT. Reads /proc with open and read only; returns at once
+// when neither is short or the handler is not installed.
+void reportOutOfMemoryIfShort();
+
 // Gives the pages of freed heap memory back to the system. The allocator keeps them otherwise, so
 // that what a large structure's open or upload freed (temporaries, a host copy of GPU data) would
 // stay in the resident set. Costs a walk of the free lists, so it is done when the window is

@@ -1,6 +1,7 @@
 #include "base/SignalHandler.h"
 
 #include "base/AtomicFile.h"  // ignoreFileSizeSignal
+#include "base/MemoryHeadroom.h"  // reportOutOfMemoryIfShort
 
 #include <csignal>
 #include <cstdlib>  // std::abort
@@ -69,6 +70,10 @@ void formatNumber(int value, char* out)
 
 void signalHandler(int signal)
 {
+    // A null from malloc written through where memory is spent: the user learns why in the box of
+    // a failed allocation. That path is not safe in a handler, but the process ends either way.
+    if (signal == SIGSEGV)
+        reportOutOfMemoryIfShort();
     char line[160] = "Quorvin signal handler received signal ";
     char number[16];
     formatNumber(signal, number);

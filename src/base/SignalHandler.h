@@ -2,7 +2,8 @@
 // backtrace (not for SIGTERM), then an abort, so that the process always ends by SIGABRT.
 #pragma once
 
-// Does not return. Uses only what is safe inside a signal handler.
+// Does not return. Uses only what is safe inside a signal handler, except for a SIGSEGV while
+// memory is all but spent, which shows the out-of-memory box first (reportOutOfMemoryIfShort).
 [[noreturn]] void signalHandler(int signal);
 
 // Installs signalHandler for SIGINT, SIGILL, SIGABRT, SIGFPE, SIGSEGV and SIGTERM, and ignores

@@ -6,6 +6,7 @@
 #include "base/SignalHandler.h"
 
 #include "app/AppTestSupport.h"
+#include "common/AddressSpaceLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,31 @@ TEST(FatalErrorDeathTest, FailedAllocationShowsTheReasonInABoxThenAborts)
     const std::vector<std::string> expected = {"--error", "--no-markup", "--title", "Quorvin – Fatal Error!",
                                                "--text", text};
     EXPECT_EQ(app_test::recordedArguments(zenity), expected);
+}
+
+// A null from malloc written through by code that does not check it (the GPU driver's threads)
+// ends in a SIGSEGV: with the address space all but spent it shows the box of a failed
+// allocation; with room left it is reported as the crash it is, without a box.
+TEST(FatalErrorDeathTest, ASegmentationFaultWithMemorySpentShowsTheOutOfMemoryBox)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    setenv("DISPLAY", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : ":99", 1);
+    for (const bool spent : {true, false}) {
+        FakeDialogs fakes;
+        const fs::path zenity = fakes.add("zenity");
+        EXPECT_EXIT(
+            {
+                std::signal(SIGABRT, SIG_DFL);
+                installOutOfMemoryHandler();
+                installSignalHandlers();
+                const test_support::AddressSpaceLimit limit(spent ? std::uint64_t{16} << 20 : std::uint64_t{1} << 30);
+                std::raise(SIGSEGV);
+            },
+            testing::KilledBySignal(SIGABRT),
+            spent ? "ran out of memory: an allocation failed(.|\n)*received signal SIGABRT" : "received signal SIGSEGV")
+            << spent;
+        EXPECT_EQ(fs::exists(zenity), spent);
+    }
 }
 
 TEST(SignalHandlerDeathTest, FatalSignalsReportABacktraceAndEndBySigabrt)

@@ -257,14 +257,11 @@ ImportOutcome importFile(FileImporter& importer, StructureList& target, const st
     // Each structure is checked in turn beside what the ones before it will still take; those that
     // do not fit are refused, the others open, and the refusals are told once.
     OpenMemoryBudget budget;
-    for (const StructurePtr& read : result.structures())
-        budget.promise(read->atomManager.counter);
     std::size_t cellsRefused = 0;
     std::size_t refused = chosen->structuresRefusedForMemory();
     for (StructurePtr& owned : result.structures()) {
         Structure* raw = owned.release();
         std::shared_ptr<Structure> structure(raw, StructureDeleter{});
-        budget.release(structure->atomManager.counter);
         const PostImportOutcome steps = runPostImportSteps(*structure, outcome.flags, importer.viewDefaults, file, budget);
         if (steps != PostImportOutcome::Done) {
             ++(steps == PostImportOutcome::UnitCellTooLarge ? cellsRefused : refused);

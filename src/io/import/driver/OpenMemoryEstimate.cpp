@@ -1,8 +1,6 @@
 // The figures of an open's estimate and the account of one open.
 #include "io/import/driver/OpenMemoryEstimate.h"
 
-#include <algorithm>  // std::max
-
 #include "base/MemoryHeadroom.h"  // memoryHeadroom
 
 namespace {
@@ -30,7 +28,7 @@ constexpr double kSnapshotBondBytes = 50.0;
 constexpr double kViewImageBytes = 3840.0 * 2160.0 * 4.0 + 256.0 * 256.0 * 4.0 + 1024.0 * 1024.0;
 // Kept free beside every estimate for what asks nobody: the interface's draw lists, the GPU
 // driver's threads and its copies while it draws, Qt.
-constexpr double kOpenFloorBytes = 512.0 * 1024.0 * 1024.0;
+constexpr double kOpenFloorBytes = 768.0 * 1024.0 * 1024.0;
 
 // The model of a structure while it is read and bonded.
 double modelBytes(std::uint64_t atoms, std::uint64_t bonds)
@@ -61,10 +59,10 @@ bool OpenMemoryBudget::fits(const Bytes& more) const
         && !(promised_.addressSpace + more.addressSpace + kOpenFloorBytes > static_cast<double>(headroom.addressSpace));
 }
 
-void OpenMemoryBudget::add(const Bytes& bytes, double sign)
+void OpenMemoryBudget::add(const Bytes& bytes)
 {
-    promised_.memory = std::max(0.0, promised_.memory + sign * bytes.memory);
-    promised_.addressSpace = std::max(0.0, promised_.addressSpace + sign * bytes.addressSpace);
+    promised_.memory += bytes.memory;
+    promised_.addressSpace += bytes.addressSpace;
 }
 
 bool OpenMemoryBudget::admitUnread(std::uint64_t atoms)
@@ -72,18 +70,8 @@ bool OpenMemoryBudget::admitUnread(std::uint64_t atoms)
     const Bytes view = viewBytes(atoms, 0);
     if (!fits(plus(view, modelBytes(atoms, 0))))
         return false;
-    add(view, 1.0);
+    add(view);
     return true;
-}
-
-void OpenMemoryBudget::promise(std::uint64_t atoms)
-{
-    add(viewBytes(atoms, 0), 1.0);
-}
-
-void OpenMemoryBudget::release(std::uint64_t atoms)
-{
-    add(viewBytes(atoms, 0), -1.0);
 }
 
 bool OpenMemoryBudget::admit(std::uint64_t atoms, std::uint64_t bonds, std::uint64_t bondsToMake)
@@ -91,6 +79,6 @@ bool OpenMemoryBudget::admit(std::uint64_t atoms, std::uint64_t bonds, std::uint
     const Bytes view = viewBytes(atoms, bonds);
     if (!fits(plus(view, kBondBytes * static_cast<double>(bondsToMake))))
         return false;
-    add(view, 1.0);
+    add(view);
     return true;
 }

@@ -15,12 +15,9 @@ public:
     // A structure of `atoms` not made yet (a reader about to make them): whether its model and
     // view fit beside what is promised; when they do, its view is promised.
     [[nodiscard]] bool admitUnread(std::uint64_t atoms);
-    // Promises the view of a structure read with `atoms`, or takes that promise back.
-    void promise(std::uint64_t atoms);
-    void release(std::uint64_t atoms);
-    // A structure of `atoms` and `bonds`, of which `bondsToMake` are still to be made, with no
-    // promise of its own: whether they and its view fit beside what is promised; when they do,
-    // its view is promised.
+    // A structure of `atoms` and `bonds`, of which `bondsToMake` are still to be made: whether they
+    // and its view fit beside what is promised; when they do, its view is promised. Structures
+    // are asked about in the file's order, so that the first ones open when not all fit.
     [[nodiscard]] bool admit(std::uint64_t atoms, std::uint64_t bonds, std::uint64_t bondsToMake);
 
     // Bytes, in memory and in address space.
@@ -32,7 +29,7 @@ public:
 private:
     // Whether `more` fits beside the promise and the floor.
     bool fits(const Bytes& more) const;
-    void add(const Bytes& bytes, double sign);
+    void add(const Bytes& bytes);
 
     Bytes promised_;
 };
