@@ -133,7 +133,7 @@ void AtomicData::replaceOverrides(const std::array<Override, 128>& overrides)
                                                                  overrides[z].color.b, 1.0f};
         clearElementMap(radiusOverrides_);
         for (std::size_t z = 0; z < overrides.size(); ++z)
-            if (overrides[z].hasRadius)   // an imported design file's radii are taken as they are
+            if (overrides[z].hasRadius)   // the page takes a design file's radii as they are: bounded here
                 radiusOverrides_[static_cast<std::uint8_t>(z)] = boundedAtomRadius(overrides[z].radius);
     }
     saveAtomOverrides(*this);
