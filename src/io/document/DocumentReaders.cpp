@@ -22,10 +22,11 @@ namespace {
 // No default view, no default lights: the document carries its own.
 constexpr StructureCreationFlags kDocumentStructureFlags = StructureCreationFlags::NoDefaults;
 
-// Loads one structure object into a new structure appended to `made`. Null on success, else
-// what could not be read, in a user's words.
+// Loads one structure object (number `index` of the document, from 0) into a new structure
+// appended to `made`; each part whose values were brought into range becomes one warning of
+// `reader`. Null on success, else what could not be read, in a user's words.
 const char* loadStructure(const json& object, const StreamedSections* streamed, StructureList& target,
-    std::vector<StructurePtr>& made)
+    std::vector<StructurePtr>& made, FormatReader& reader, std::size_t index)
 {
     if (!object.is_object())
         return kNotAStructureRecord;
@@ -35,9 +36,11 @@ const char* loadStructure(const json& object, const StreamedSections* streamed, 
     made.emplace_back(structure);
     LoadDocumentCommand load(&object);
     load.streamed = streamed;
-    if (load.execute(*structure))
-        return nullptr;
-    return load.failedPart != nullptr ? load.failedPart : "structure";
+    if (!load.execute(*structure))
+        return load.failedPart != nullptr ? load.failedPart : "structure";
+    for (const char* part : load.partsBroughtIntoRange)
+        reader.addWarning(documentStructureWarning(index, part));
+    return nullptr;
 }
 
 // The whole stream in one read when its size is known (a file), which spares the copies of
@@ -112,8 +115,8 @@ ImportResult DocumentReader::readRoot(const json& root, StructureList& target, c
         std::int64_t owner = 0;
         for (const json& object : *structures) {
             const std::int64_t index = owner++;
-            if (const char* failed =
-                    loadStructure(object, streamed != nullptr ? streamed->sectionsOf(index) : nullptr, target, made))
+            if (const char* failed = loadStructure(object, streamed != nullptr ? streamed->sectionsOf(index) : nullptr,
+                                                   target, made, *this, static_cast<std::size_t>(index)))
                 return appendReaderError(*this, documentStructureError(static_cast<std::size_t>(index), failed));  // `made` destroys them
         }
         std::int64_t index = 0;
@@ -123,7 +126,8 @@ ImportResult DocumentReader::readRoot(const json& root, StructureList& target, c
             std::lock_guard guard(target.listMutex);
             target.activeIndex = static_cast<std::uint64_t>(index);
         }
-    } else if (const char* failed = loadStructure(root, streamed != nullptr ? streamed->sectionsOf(-1) : nullptr, target, made)) {
+    } else if (const char* failed = loadStructure(root, streamed != nullptr ? streamed->sectionsOf(-1) : nullptr,
+                                                  target, made, *this, 0)) {
         return appendReaderError(*this, documentStructureError(0, failed));
     }
     readFileObject(root, target);
@@ -161,6 +165,12 @@ std::string documentStructureError(std::size_t index, const char* part)
                            "its place.", index + 1);
     return fmt::format("Structure {:d} of the Quorvin file is damaged: a value in its {:s} is missing, of the "
                        "wrong kind or out of range.", index + 1, part);
+}
+
+std::string documentStructureWarning(std::size_t index, const char* part)
+{
+    return fmt::format("Structure {:d} of the Quorvin file holds a value in its {:s} beyond what can be shown: it "
+                       "was brought into range.", index + 1, part);
 }
 
 void registerDocumentReaders()

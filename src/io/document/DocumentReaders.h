@@ -69,6 +69,9 @@ inline constexpr const char* kDocumentRootError =
 inline constexpr const char* kDocumentListError = "The Quorvin file is damaged: its list of structures is no list.";
 inline constexpr const char* kNotAStructureRecord = "no structure record";
 std::string documentStructureError(std::size_t index, const char* part);
+// The warning of a structure that was read with a value beyond what the program can show (an
+// atom radius of 1e30, a camera at 1e308) brought into range; `part` as for the error.
+std::string documentStructureWarning(std::size_t index, const char* part);
 
 // "Quorvin": {"format": "1.0", "program": "Quorvin", "version": …}, replacing what was there.
 void writeFileHeader(nlohmann::json& object);

@@ -92,12 +92,13 @@ bool LoadDocumentCommand::execute(Structure& structure)
 bool LoadDocumentCommand::structureFromJson(Structure& structure)
 {
     // Each section in turn; the first that fails names what the user is told is damaged.
-    const auto read = [&](StructureCommand&& reader, const char* part) {
+    const auto run = [&](StructureCommand& reader, const char* part) {
         if (reader.execute(structure))
             return true;
         failedPart = part;
         return false;
     };
+    const auto read = [&](StructureCommand&& reader, const char* part) { return run(reader, part); };
     if (!read(MetadataJsonReader(source), "metadata"))
         return false;
     UnitCellJsonReader unitCell(source);
@@ -105,10 +106,15 @@ bool LoadDocumentCommand::structureFromJson(Structure& structure)
         failedPart = unitCell.damagedPart;
         return false;
     }
-    if (!read(AxesJsonReader(source), "axes") || !read(BoxesJsonReader(source), "boxes")
-        || !read(ViewsJsonReader(source), "views") || !read(LightsJsonReader(source), "lights")
-        || !read(LabelsJsonReader(source), "labels") || !read(LinesJsonReader(source), "lines")
-        || !read(SurfacesJsonReader(source), "surfaces"))
+    if (!read(AxesJsonReader(source), "axes") || !read(BoxesJsonReader(source), "boxes"))
+        return false;
+    ViewsJsonReader views(source);
+    if (!run(views, "views"))
+        return false;
+    if (views.broughtIntoRange)
+        partsBroughtIntoRange.push_back("views");
+    if (!read(LightsJsonReader(source), "lights") || !read(LabelsJsonReader(source), "labels")
+        || !read(LinesJsonReader(source), "lines") || !read(SurfacesJsonReader(source), "surfaces"))
         return false;
     AuAtomsJsonReader auAtoms(source);
     if (!auAtoms.execute(structure)) {
@@ -126,6 +132,10 @@ bool LoadDocumentCommand::structureFromJson(Structure& structure)
         failedPart = "atoms";
         return false;
     }
+    if (auAtoms.broughtIntoRange)
+        partsBroughtIntoRange.push_back("atoms of the asymmetric unit");
+    if (atoms.broughtIntoRange)
+        partsBroughtIntoRange.push_back("atoms");
     if (auAtoms.createdAtoms.empty() && !atoms.createdAtoms.empty())
         // Without a cell the command derives nothing; the document is read either way.
         [[maybe_unused]] const bool derived = DeriveAsymmetricUnitCommand().execute(structure);

@@ -7,6 +7,7 @@
 
 #include <array>                       // the paste shift
 #include <cstdint>                     // switches
+#include <vector>                      // parts brought into range
 
 #include <nlohmann/json.hpp>           // nlohmann::json
 
@@ -47,6 +48,9 @@ public:
     // After a failure: the part of the structure that could not be read, in a user's words
     // ("bonds", "unit cell", …); null when every section was read.
     const char* failedPart = nullptr;
+    // The parts whose values beyond what can be shown (a radius of 1e30, a camera at 1e308) were
+    // brought into range, each once, in reading order; the reader names each in one warning.
+    std::vector<const char*> partsBroughtIntoRange;
 };
 
 // Merges a copied selection into a structure, shifted so that it does not cover the original.

@@ -129,9 +129,12 @@ ImportResult PngReader::parse(std::istream& in, StructureList& target, const std
     std::istringstream embedded{std::string(document)};
     const std::unique_ptr<FormatReader> inner = makeDocumentReader();
     ImportResult result = inner->read(embedded, target, path, ReaderOptionMap{});
-    // The driver treats the embedded document exactly like a ".qvn" file.
+    // The driver treats the embedded document exactly like a ".qvn" file, whose warnings (a
+    // value brought into range) the user reads as well.
     for (std::size_t byte = 0; byte < inner->flags().size(); ++byte)
         assignFlag(byte, inner->flags()[byte] != 0);
+    for (const std::string& warning : inner->warnings())
+        addWarning(warning);
     if (!result.present())
         return ImportResult::failure();  // the document reader's messages go with it
     return result;

@@ -4,16 +4,19 @@
 
 #include <fmt/format.h>  // the out-of-range messages
 
+#include <array>   // positions
 #include <cmath>   // std::isfinite
 #include <mutex>   // std::unique_lock
+#include <string>  // names
+#include <vector>  // the sites read
 
-#include "kernel/crystal/LinearAlgebra.h"     // multiplyMatrix3
+#include "kernel/crystal/LinearAlgebra.h"     // Mat3d, multiplyMatrix3
 #include "scene/PoolResortCommands.h"    // sortPoolsIfRequested
 #include "kernel/crystal/SpaceGroupData.h"    // setSpaceGroup
 #include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "io/import/ReaderText.h"      // utf8Prefix, toValidUtf8
 #include "io/import/TextParsing.h"     // nextTrimmedLine, toUpperCopy, parseNumber, elementFromSymbol
-#include "io/import/ValueChecks.h"     // outOfRangeMessage
+#include "io/import/ValueChecks.h"     // outOfRangeMessage, convertedPositionMessage, readNumberAsWritten
 #include "kernel/crystal/PlausibleValues.h" // isPlausibleCellLength, isPlausibleFractional
 #include "scene/atoms/AtomEntity.h"    // AtomEntity setters
 #include "scene/contexts/CellParametersText.h" // cellParametersText
@@ -53,9 +56,18 @@ bool hasAtomShape(std::string_view u)
     if (!run([](char c) { return (c >= 'A' && c <= 'Z') || isDigit(c) || c == '+' || c == '-'; }) || !space())
         return false;
     const auto number = [](char c) { return isDigit(c) || c == '+' || c == '-' || c == '.'; };
-    // A number with its exponent ("1E30"): without it such a line was no atom line and its atom
-    // vanished without a word.
+    // A number with its exponent ("1E30"), or one that is none ("NAN", "INF", "-INFINITY"):
+    // without them such a line was no atom line and its atom vanished without a word.
     const auto field = [&] {
+        const std::size_t start = i;
+        while (i < u.size() && (u[i] == '+' || u[i] == '-'))
+            ++i;
+        for (const std::string_view word : {"INFINITY", "INF", "NAN"})
+            if (u.substr(i, word.size()) == word && (i + word.size() == u.size() || isCWhiteSpace(u[i + word.size()]))) {
+                i += word.size();
+                return true;
+            }
+        i = start;
         if (!run(number))
             return false;
         if (i + 1 < u.size() && u[i] == 'E' && number(u[i + 1])) {
@@ -146,6 +158,52 @@ int spaceGroupOfLine(std::string_view u)
     return -1;
 }
 
+// An atom line as read; its atom is made when the cell is known.
+struct PendingSite
+{
+    uint8_t element = 0;
+    std::array<double, 3> fractional{};
+    std::string name;
+    float occupancy = 1.0f;
+    float u = 0.0f;   // isotropic displacement, Å²; 0 none
+    int charge = 0;
+};
+
+// The atoms of the lines in their order, numbered from 1 by `counter`; a site whose position
+// lies beyond the Cartesian bound is left out with a warning.
+void createSites(FormatReader& reader, Structure& structure, const std::vector<PendingSite>& sites, const Mat3d& cell,
+                 int32_t& counter)
+{
+    for (const PendingSite& site : sites) {
+        const Vec3d p = multiplyMatrix3(cell, Vec3d{site.fractional[0], site.fractional[1], site.fractional[2]});
+        // Fractions within their bound still reach 1e12 Å in a cell of 1e6 Å.
+        if (const std::string refused =
+                convertedPositionMessage(fmt::format("Atom '{:s}'", trimView(site.name)), {p.x, p.y, p.z});
+            !refused.empty()) {
+            reader.addWarning(refused + " The atom is left out.");
+            continue;
+        }
+        AtomEntity atom = structure.atomManager.createAtom(site.element, {p.x, p.y, p.z}, site.name,
+                                                           AtomKind::AsymmetricUnitAtom);
+        if (atom.isNull())
+            continue;
+        std::unique_lock hold(structure.lock);
+        atom.setSiteId(static_cast<uint32_t>(++counter));
+        atom.setFractionalCoordinate(site.fractional);
+        atom.setCoordinate({p.x, p.y, p.z});
+        if (site.occupancy != 1.0f)
+            atom.setOccupancy(site.occupancy);
+        if (site.u > 0.0f) {
+            atom.setIsotropicDisplacement(site.u);
+            atom.setStyle(site.element == 1 ? AtomStyle::Ellipsoid : AtomStyle::EllipsoidWithLines);
+            reader.setFlag(ImportFlag::Displacements);
+        }
+        atom.setTotalCharge(static_cast<float>(site.charge));
+        atom.updateModelMatrix();
+    }
+    sortPoolsIfRequested(structure);
+}
+
 }  // namespace
 
 ImportResult PowderCellReader::parse(std::istream& in, StructureList& target, const std::filesystem::path& /*path*/,
@@ -162,6 +220,7 @@ ImportResult PowderCellReader::parse(std::istream& in, StructureList& target, co
     std::string_view cursor = text;
     double cell[6] = {};
     bool cellRead = false;
+    std::vector<PendingSite> sites;   // made once the cell is known: it may follow them
     int spaceGroup = 0;
     std::string title;
     while (!cursor.empty()) {
@@ -203,8 +262,12 @@ ImportResult PowderCellReader::parse(std::istream& in, StructureList& target, co
             int charge = 0;
             double x[3] = {};
             double occupancy = 1.0, b = 0.0;
-            if (!parseElementField(f[0], element, charge) || !parseNumber(f[1], x[0]) || !parseNumber(f[2], x[1])
-                || !parseNumber(f[3], x[2]) || (f.size() > 4 && !parseNumber(f[4], occupancy))
+            // A coordinate no structure holds is named below, not called malformed.
+            const auto coordinate = [](std::string_view text, double& value) {
+                return parseNumber(text, value) || readNumberAsWritten(text, value);
+            };
+            if (!parseElementField(f[0], element, charge) || !coordinate(f[1], x[0]) || !coordinate(f[2], x[1])
+                || !coordinate(f[3], x[2]) || (f.size() > 4 && !parseNumber(f[4], occupancy))
                 || (f.size() > 5 && !parseNumber(f[5], b)))
                 return appendReaderError(*this, kAtomError);
             const float u = static_cast<float>(b) * kBToU;
@@ -221,21 +284,7 @@ ImportResult PowderCellReader::parse(std::istream& in, StructureList& target, co
             }
             if (!placeable)
                 continue;
-            AtomEntity atom =
-                structure->atomManager.createAtom(element, {x[0], x[1], x[2]}, name, AtomKind::AsymmetricUnitAtom);
-            if (atom.isNull())
-                continue;
-            std::unique_lock hold(structure->lock);
-            atom.setSiteId(static_cast<uint32_t>(++siteCounter_));
-            atom.setFractionalCoordinate({x[0], x[1], x[2]});
-            if (static_cast<float>(occupancy) != 1.0f)
-                atom.setOccupancy(static_cast<float>(occupancy));
-            if (u > 0.0f) {
-                atom.setIsotropicDisplacement(u);
-                atom.setStyle(element == 1 ? AtomStyle::Ellipsoid : AtomStyle::EllipsoidWithLines);
-                setFlag(ImportFlag::Displacements);
-            }
-            atom.setTotalCharge(static_cast<float>(charge));
+            sites.push_back({element, {x[0], x[1], x[2]}, name, static_cast<float>(occupancy), u, charge});
             setFlag(ImportFlag::LabelsFinal);
             setFlag(ImportFlag::AsymmetricUnitAtoms);
             continue;
@@ -261,18 +310,7 @@ ImportResult PowderCellReader::parse(std::istream& in, StructureList& target, co
     if (!std::isfinite(volume) || volume < 1e-8f || !isValidPeriodicCell(*structure))
         return appendReaderError(*this, "Invalid cell parameters found.");
 
-    sortPoolsIfRequested(*structure);
-    const EntityLists::List atoms = structure->entityLists.copyOf(&EntityLists::allAsymmetricUnitAtoms);
-    const Mat3d& m = context->cellMatrices.orthogonalisation;
-    std::unique_lock hold(structure->lock);
-    for (const entt::entity e : atoms) {
-        AtomEntity atom(structure.get(), e);
-        const std::array<double, 3> f = atom.getFractionalCoordinate();
-        const Vec3d p = multiplyMatrix3(m, Vec3d{f[0], f[1], f[2]});
-        atom.setCoordinate({p.x, p.y, p.z});
-        atom.updateModelMatrix();
-    }
-    hold.unlock();
+    createSites(*this, *structure, sites, context->cellMatrices.orthogonalisation, siteCounter_);
     setFlag(ImportFlag::UnitCell);
     setFlag(ImportFlag::SpaceGroup);
     std::vector<StructurePtr> structures;

@@ -24,8 +24,8 @@
 #include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext, isDisplacementIsotropic
 #include "io/import/ReaderText.h"        // toValidUtf8
 #include "io/import/TextParsing.h"       // readLine helpers, parseNumber, elementFromSymbol
-#include "io/import/ValueChecks.h"       // outOfRangeMessage
-#include "kernel/crystal/PlausibleValues.h" // isPlausibleFractional, isPlausibleCellLength
+#include "io/import/ValueChecks.h"       // outOfRangeMessage, convertedPositionMessage
+#include "kernel/crystal/PlausibleValues.h" // the bounds of coordinates and cells, cellFault
 #include "scene/atoms/AtomComponents.h"  // Scene::OccupancyComponent, WyckoffPositionComponent
 #include "scene/atoms/AtomEntity.h"      // AtomEntity
 #include "scene/contexts/CellParametersText.h" // cellParametersText
@@ -43,6 +43,7 @@ struct ShelxParseState
     std::vector<double> fvar;
     int32_t latt = 1;
     int32_t part = 0;   // PART of the atoms that follow: alternatives of a disordered part
+    Mat3d toCartesian;   // of the cell read, for the bound on the atoms' positions
     bool cellRead = false;
     bool zerrRead = false;
     bool lattRead = false;
@@ -231,6 +232,9 @@ bool ShelxReader::parseCell(ShelxParseState& state, std::string_view text)
         }
     }
     std::copy(v, v + 6, state.cell);
+    Scene::UnitCellContext cell;
+    setUnitCellFromParameters(cell, v[0], v[1], v[2], v[3], v[4], v[5]);
+    state.toCartesian = cell.cellMatrices.orthogonalisation;
     state.cellRead = true;
     setFlag(7);
     return true;
@@ -336,6 +340,18 @@ bool ShelxReader::parseAtom(Structure& structure, ShelxParseState& state, std::s
     if (!state.cellRead) {
         addError("Error while parsing atom instructions: CELL data has not been read.");
         return false;
+    }
+    // Fractions within their bound still reach 1e12 Å in a cell of 1e6 Å. A cell that encloses
+    // no volume has no positions to test; it is refused as a whole later.
+    const double* c = state.cell;
+    if (cellFault(c[0], c[1], c[2], c[3], c[4], c[5]) == CellFault::None) {
+        const Vec3d p = multiplyMatrix3(state.toCartesian, Vec3d{x[0], x[1], x[2]});
+        if (const std::string refused = convertedPositionMessage(
+                fmt::format("{:s}, the atom '{:s}'", lineWhere(lineNumber), toValidUtf8(name)), {p.x, p.y, p.z});
+            !refused.empty()) {
+            addWarning(refused + " The atom is left out.");
+            return true;
+        }
     }
     bool anisotropic = false, isotropic = false;
     double u[6] = {};

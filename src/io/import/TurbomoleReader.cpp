@@ -3,7 +3,7 @@
 
 #include "io/import/volumetric/CubeFile.h"     // kBohrToAngstrom
 #include "io/import/TextParsing.h"  // nextTrimmedLine, splitFields, parseNumber, elementFromSymbol
-#include "io/import/ValueChecks.h"  // outOfRangeMessage
+#include "io/import/ValueChecks.h"  // outOfRangeMessage, kBohrCartesianRuleText
 #include "kernel/crystal/PlausibleValues.h" // isPlausibleCartesian
 #include "scene/Structure.h"        // Structure, createStructure
 #include "scene/StructureList.h"    // StructureList::creationRecord
@@ -91,11 +91,12 @@ ImportResult TurbomoleReader::parse(std::istream& in, StructureList& target, con
         if (f.count < 4 || !parseNumber(f.fields[0], p[0]) || !parseNumber(f.fields[1], p[1])
             || !parseNumber(f.fields[2], p[2]))
             return appendReaderError(*this, "Error while reading the atom coordinates.");
+        // The file's numbers are bohr: the message gives the bound in bohr beside the one in Å.
         for (int k = 0; k < 3; ++k) {
             p[k] *= kBohrToAngstrom;
             if (!isPlausibleCartesian(p[k]))
                 return appendReaderError(*this, outOfRangeMessage(lineWhere(lineNumber),
-                    std::string(1, static_cast<char>('x' + k)) + " coordinate", f.fields[k], kCartesianRuleText));
+                    std::string(1, static_cast<char>('x' + k)) + " coordinate", f.fields[k], kBohrCartesianRuleText));
         }
         structure->atomManager.createAtom(elementFromSymbol(f.fields[3]), {p[0], p[1], p[2]}, "", AtomKind::SceneAtom);
         anyAtom = true;

@@ -20,7 +20,7 @@
 #include "io/import/volumetric/GridSurface.h"      // createGridSurface, kMaxGridPoints
 #include "io/import/ReaderText.h"       // toValidUtf8, countFitsIn
 #include "io/import/TextParsing.h"      // nextTrimmedLine, splitFields, splitWords, parseNumber
-#include "io/import/ValueChecks.h"      // outOfRangeMessage
+#include "io/import/ValueChecks.h"      // outOfRangeMessage, convertedPositionMessage
 #include "kernel/crystal/PlausibleValues.h" // the bounds of coordinates, cell lengths and scales
 #include "scene/atoms/AtomEntity.h"     // AtomEntity
 #include "scene/contexts/CellParametersText.h" // cellParametersText
@@ -123,9 +123,10 @@ bool readScaleFactor(VaspParse& p)
     const LineFields f = splitFields(line);
     if (f.count == 0 || !parseNumber(f.fields[0], p.factor))
         return p.fail("Invalid scale factor.");
-    // A negative factor is a volume: at most that of a cell of the longest edges.
+    // A negative factor is a volume: at most that of a cell of the longest edges. A factor of 0
+    // (or −0) scales nothing: refused, not read as 1.
     const bool plausible = p.factor < 0 ? -p.factor <= kMaxCellLength * kMaxCellLength * kMaxCellLength
-                                        : p.factor == 0 || isPlausibleLengthScale(p.factor);
+                                        : isPlausibleLengthScale(p.factor);
     if (!plausible)
         return p.outOfRange("scale factor", f.fields[0], kLengthScaleRuleText);
     return true;
@@ -150,7 +151,7 @@ bool readLattice(VaspParse& p)
     return true;
 }
 
-// A negative factor is the wanted cell volume; 0 leaves the vectors as read. A left-handed
+// A negative factor is the wanted cell volume (0 is refused when read). A left-handed
 // lattice gets c turned round, and Direct z coordinates follow it.
 void applyScaleAndHandedness(VaspParse& p)
 {
@@ -374,6 +375,11 @@ bool readPositions(VaspParse& p)
             frac[2] = -frac[2];
         }
         const Vec3d position = multiplyMatrix3(m, Vec3d{frac[0], frac[1], frac[2]});
+        // Fractions within their bound still reach 1e12 Å in a cell of 1e6 Å.
+        if (const std::string refused =
+                convertedPositionMessage(lineWhere(p.lineNumber), {position.x, position.y, position.z});
+            !refused.empty())
+            return p.fail(refused);
         const int64_t groupStart = species == 0 ? 0 : p.ends[species - 1];
         const std::string label =
             p.unnamedGroups ? fmt::format("Q{:d}_{:d}", species + 1, atomIndex - groupStart + 1) : std::string();

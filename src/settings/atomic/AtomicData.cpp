@@ -8,6 +8,7 @@
 #include "settings/SettingsAccessors.h"  // getSettingColorRgb, settingGroupKeys, …
 #include "base/Logging.h"        // logWarning
 #include "settings/SettingsStore.h"      // settings
+#include "kernel/crystal/PlausibleValues.h" // boundedAtomRadius, kMaxAtomRadius
 
 #include <fmt/format.h>
 #include "settings/toml/Toml.h"       // toml::parse, toml::table
@@ -132,8 +133,8 @@ void AtomicData::replaceOverrides(const std::array<Override, 128>& overrides)
                                                                  overrides[z].color.b, 1.0f};
         clearElementMap(radiusOverrides_);
         for (std::size_t z = 0; z < overrides.size(); ++z)
-            if (overrides[z].hasRadius)
-                radiusOverrides_[static_cast<std::uint8_t>(z)] = overrides[z].radius;
+            if (overrides[z].hasRadius)   // the page takes a design file's radii as they are: bounded here
+                radiusOverrides_[static_cast<std::uint8_t>(z)] = boundedAtomRadius(overrides[z].radius);
     }
     saveAtomOverrides(*this);
 }
@@ -167,7 +168,14 @@ void AtomicData::loadOverridesFromSettings()
         const auto z = elementOfSettingsKey(key);
         if (!z)
             continue;
-        radii[*z] = getSettingDouble(store, "AtomRadii", key, defaultDisplayRadius(*z));
+        // The file is the user's to edit: a radius beyond what the atom's properties accept is
+        // brought into range here, where it comes in, so that no structure or document holds it.
+        const double radius = getSettingDouble(store, "AtomRadii", key, defaultDisplayRadius(*z));
+        radii[*z] = boundedAtomRadius(radius);
+        if (!(radius >= 0.0 && radius <= kMaxAtomRadius))
+            logWarning(LogCategory::App, fmt::format("The radius {:g} of '{:s}' in the settings group \"AtomRadii\" is "
+                                                     "out of range (0 to {:g} Å): {:g} Å is used.",
+                                                     radius, key, kMaxAtomRadius, radii[*z]));
     }
     std::unique_lock guard(lock);
     colorOverrides_ = std::move(colors);

@@ -2,6 +2,7 @@
 #include "io/document/DocumentReaders.h"
 
 #include <chrono>
+#include <cmath>
 #include <sstream>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct ReadOutcome
     bool ok = false;
     std::size_t structures = 0;
     std::string error;
+    std::vector<std::string> warnings;
 };
 
 ReadOutcome readWith(DocumentReader& reader, const std::string& bytes, StructureList& list)
@@ -36,6 +38,7 @@ ReadOutcome readWith(DocumentReader& reader, const std::string& bytes, Structure
     out.structures = result.structures().size();
     if (!reader.errors().empty())
         out.error = reader.errors().front();
+    out.warnings = reader.warnings();
     return out;
 }
 
@@ -386,40 +389,54 @@ TEST(DocumentReaders, StreamedSectionsReadAsTheWholeDocument)
     }
 }
 
-// A value no structure holds is a damaged value, named by the part that holds it: an atom radius of
-// −1 or 1e30, a coordinate of 1e30, a camera at 1e308, a cell of 1e308 Å; a space group or cell
-// angles the atoms of the asymmetric unit cannot be placed by are named as such, not as the atoms.
+// A position or cell no structure holds is a damaged value, named by the part that holds it: a
+// coordinate of 1e30, fractions a million cells out, a cell of 1e308 Å, of 1e-300 Å or of angles
+// that enclose no volume; a space group or cell angles the atoms of the asymmetric unit cannot be
+// placed by are named as such, not as the atoms. A radius or camera beyond what can be shown is
+// brought into range with one warning naming its part, and a radius of −1 reads as 0 silently.
 TEST(DocumentReaders, DamagedValuesNameTheirPart)
 {
-    const auto viewAt = [](const std::string& position) {
+    const auto viewAt = [](const std::string& position, const std::string& ortho = "10") {
         return R"("views": [{"position": )" + position
-               + R"(, "lookAt": [0, 0, 0], "originRot": [0, 0, 0], "rotation": [0, 0, 0, 1], "ortho": 10}])";
+               + R"(, "lookAt": [0, 0, 0], "originRot": [0, 0, 0], "rotation": [0, 0, 0, 1], "ortho": )" + ortho
+               + "}]";
     };
     const std::string au = R"("auAtoms": [{"type": 8, "abc": [0, 0, 0]}])";
+    const std::string cell = R"("unitCell": {"dimensions": [4, 4, 4], "angles": [90, 90, 90], "spaceGroupID": 1}, )";
+    const auto cellOf = [&](const std::string& dimensions, const std::string& angles) {
+        return R"("unitCell": {"dimensions": )" + dimensions + R"(, "angles": )" + angles + R"(, "spaceGroupID": 1}, )"
+               + au;
+    };
     struct Case
     {
         std::string structure;
-        const char* part;   // nullptr: read
+        const char* part;     // nullptr: read
+        const char* warned;   // the part of the one warning; nullptr: none
     };
     const Case cases[] = {
-        {R"("atoms": [{"type": 8, "xyz": [0, 0, 0], "radius": -1}])", "atoms"},
-        {R"("atoms": [{"type": 8, "xyz": [0, 0, 0], "radius": 1e30}])", "atoms"},
-        {R"("atoms": [{"type": 8, "xyz": [1e30, 0, 0]}])", "atoms"},
-        {R"("atoms": [{"type": 8, "xyz": [1e6, 0, 0], "radius": 10000}])", nullptr},
-        {viewAt("[0, 0, 20]"), nullptr},
-        {viewAt("[0, 0, 1e308]"), "views"},
-        {viewAt("[1e7, 0, 20]"), "views"},
-        {R"("unitCell": {"dimensions": [1e308, 4, 4], "angles": [90, 90, 90], "spaceGroupID": 1}, )" + au,
-         "cell lengths"},
-        {R"("unitCell": {"dimensions": [4, 4, 4], "angles": [90, 90], "spaceGroupID": 1}, )" + au, "cell angles"},
-        {R"("unitCell": {"dimensions": [4, 4, 4], "angles": [0, 0, 0], "spaceGroupID": 1}, )" + au, "cell angles"},
-        {R"("unitCell": {"dimensions": [4, 4, 4], "angles": [90, 90, 90]}, )" + au, "space group"},
-        {R"("unitCell": {"dimensions": [4, 4, 4], "angles": [90, 90, 90], "spaceGroupID": 231}, )" + au,
-         "space group"},
-        {au, "unit cell"},
-        {R"("unitCell": {"dimensions": [4, 4, 4], "angles": [90, 90, 90], "spaceGroupID": 1}, )"
-             R"("auAtoms": [{"type": 8, "abc": [1e30, 0, 0]}])",
+        {R"("atoms": [{"type": 8, "xyz": [0, 0, 0], "radius": -1}])", nullptr, nullptr},
+        {R"("atoms": [{"type": 8, "xyz": [0, 0, 0], "radius": 1e30}, {"type": 8, "xyz": [1, 0, 0], "radius": 2e4}])",
+         nullptr, "atoms"},
+        {R"("atoms": [{"type": 8, "xyz": [1e6, 0, 0], "radius": 10000}])", nullptr, nullptr},
+        {cell + R"("auAtoms": [{"type": 8, "abc": [0, 0, 0], "radius": 1e30}])", nullptr,
          "atoms of the asymmetric unit"},
+        {R"("atoms": [{"type": 8, "xyz": [1e30, 0, 0]}])", "atoms", nullptr},
+        {cell + R"("atoms": [{"type": 8, "symOp": 0, "abc": [999999, 0, 0]}])", "atoms", nullptr},
+        {viewAt("[0, 0, 20]"), nullptr, nullptr},
+        {viewAt("[0, 0, 1e308]"), nullptr, "views"},
+        {viewAt("[1e7, 0, 20]"), nullptr, "views"},
+        {viewAt("[0, 0, 20]", "1e30"), nullptr, "views"},
+        {cellOf("[1e308, 4, 4]", "[90, 90, 90]"), "cell lengths", nullptr},
+        {cellOf("[1e-300, 1e-300, 1e-300]", "[90, 90, 90]"), "cell lengths", nullptr},
+        {cellOf("[4, 4, 4]", "[90, 90]"), "cell angles", nullptr},
+        {cellOf("[4, 4, 4]", "[0, 0, 0]"), "cell angles", nullptr},
+        {cellOf("[4, 4, 4]", "[120, 120, 120]"), "cell angles", nullptr},
+        {R"("unitCell": {"dimensions": [4, 4, 4], "angles": [90, 90, 90]}, )" + au, "space group", nullptr},
+        {R"("unitCell": {"dimensions": [4, 4, 4], "angles": [90, 90, 90], "spaceGroupID": 231}, )" + au,
+         "space group", nullptr},
+        {au, "unit cell", nullptr},
+        {cell + R"("auAtoms": [{"type": 8, "abc": [1e30, 0, 0]}])", "atoms of the asymmetric unit", nullptr},
+        {cell + R"("auAtoms": [{"type": 8, "abc": [999999, 0, 0]}])", "atoms of the asymmetric unit", nullptr},
     };
     for (const Case& c : cases) {
         StructureList list;
@@ -431,5 +448,44 @@ TEST(DocumentReaders, DamagedValuesNameTheirPart)
                                                                      "value in its ") + c.part
                                                              + " is missing, of the wrong kind or out of range.";
         EXPECT_EQ(out.error, expected) << text;
+        const std::vector<std::string> warnings =
+            c.warned == nullptr ? std::vector<std::string>{}
+                                : std::vector<std::string>{std::string("Structure 1 of the Quorvin file holds a value "
+                                                                       "in its ") + c.warned
+                                                           + " beyond what can be shown: it was brought into range."};
+        EXPECT_EQ(out.warnings, warnings) << text;
     }
+}
+
+// What a value beyond what can be shown becomes: the largest radius the atom's properties accept,
+// a camera at the bound of positions; the document is written back with those values.
+TEST(DocumentReaders, ValuesBroughtIntoRangeAreShownAndWrittenBounded)
+{
+    StructureList list;
+    JqvnReader reader;
+    std::istringstream in(R"({"structures": [{"atoms": [{"type": 8, "xyz": [0, 0, 0], "radius": 1e30},
+        {"type": 8, "xyz": [2, 0, 0], "radius": -1}], "views": [{"position": [0, -1e39, 1e308], "lookAt": [0, 0, 0],
+        "originRot": [0, 0, 0], "rotation": [0, 0, 0, 1], "ortho": 1e30}]}]})");
+    ImportResult result = reader.read(in, list, "doc", {});
+    ASSERT_TRUE(result.present());
+    ASSERT_EQ(result.structures().size(), 1u);
+    EXPECT_EQ(reader.warnings().size(), 2u);   // the views and the atoms, once each
+    Structure& s = *result.structures().front();
+    refreshLists(s);
+    const json written = writeObject(s);
+    ASSERT_EQ(written["atoms"].size(), 2u);
+    EXPECT_DOUBLE_EQ(written["atoms"][0]["radius"].get<double>(), 10000.0);
+    EXPECT_DOUBLE_EQ(written["atoms"][1]["radius"].get<double>(), 0.0);
+    ASSERT_EQ(written["views"].size(), 1u);
+    const json& view = written["views"][0];
+    EXPECT_FLOAT_EQ(view["position"][1].get<float>(), -1e6f);
+    EXPECT_FLOAT_EQ(view["position"][2].get<float>(), 1e6f);
+    EXPECT_TRUE(std::isfinite(view["ortho"].get<float>()));
+
+    // Written back, the document reads without a word.
+    std::istringstream again(dumpJson(json{{"structures", json::array({written})}}, 0));
+    JqvnReader second;
+    StructureList other;
+    ASSERT_TRUE(second.read(again, other, "doc", {}).present()) << (second.errors().empty() ? "" : second.errors()[0]);
+    EXPECT_TRUE(second.warnings().empty()) << ::testing::PrintToString(second.warnings());
 }

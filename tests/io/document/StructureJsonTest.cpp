@@ -185,7 +185,7 @@ TEST(AtomJson, ClampsAndDefaults)
 {
     StructureList list;
     TestStructure structure = loadObject(list, json::parse(R"({"atoms": [
-        {"type": 200, "xyz": [1, 2, 3], "style": 9, "hybrid": 3.0, "attH": 12, "occupancy": 1.5, "radius": 0},
+        {"type": 200, "xyz": [1, 2, 3], "style": 9, "hybrid": 3.0, "attH": 12, "occupancy": 1.5, "radius": -1},
         {"type": 6, "xyz": [0, 0, 0], "radius": 1.23456, "nuclearCharge": 6, "ellipsoid": [0]},
         {"type": 8, "xyz": [0, 0, 1], "ellipsoid": [0.02]}]})"));
     ASSERT_NE(structure, nullptr);
@@ -197,7 +197,7 @@ TEST(AtomJson, ClampsAndDefaults)
     EXPECT_EQ(a.getHybridization(), 0);
     EXPECT_EQ(a.getAttachedHydrogens(), 8);
     EXPECT_FLOAT_EQ(a.getOccupancy(), 1.0f);
-    EXPECT_FLOAT_EQ(a.getRadius(), 0.0f);   // a negative radius is a damaged value (DocumentReaders)
+    EXPECT_FLOAT_EQ(a.getRadius(), 0.0f);
     EXPECT_EQ(a.getColor(), (ColorRgba{1, 1, 1, 1}));  // white, not the element colour
     EXPECT_FALSE(structure->registry.all_of<Scene::AtomDisplacementComponent>(atoms[1]));
     EXPECT_TRUE(structure->registry.all_of<Scene::AtomDisplacementComponent>(atoms[2]));

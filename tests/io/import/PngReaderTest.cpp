@@ -43,6 +43,14 @@ TEST(PngReader, EmbeddedDocumentOpensAsQvn)
     // The document reader's flags, as for a ".qvn" file: the view and the axes are the file's.
     EXPECT_EQ(run.reader.flags()[22], 1);
     EXPECT_EQ(run.reader.flags()[24], 1);
+    EXPECT_TRUE(run.reader.warnings().empty());
+
+    // And its warnings: a radius beyond what can be shown is said so for the image as well.
+    const json atom = {{"type", 6}, {"xyz", {0.0, 0.0, 0.0}}, {"radius", 1e30}};
+    ReaderRun<PngReader> bounded(
+        pngWithDocument(encodeQvn(json{{"structures", json::array({json{{"atoms", json::array({atom})}}})}})));
+    ASSERT_TRUE(bounded.ok()) << bounded.firstError();
+    EXPECT_EQ(bounded.reader.warnings(), std::vector<std::string>{documentStructureWarning(0, "atoms")});
 }
 
 TEST(PngReader, WhichDocumentChunkIsRead)

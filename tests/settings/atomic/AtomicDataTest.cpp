@@ -101,6 +101,48 @@ TEST_F(AtomicDataTest, UnknownColourKeyIsReportedAndDroppedAtTheNextSave)
     EXPECT_EQ(getSettingString(store, "AtomColors", "Fe", {}), "#0000ff");
 }
 
+// A radius the user wrote into "AtomRadii", or that an imported design file gave, is brought
+// into what the atom's properties accept where it comes in: no structure, and so no document,
+// ever holds one beyond it.
+TEST_F(AtomicDataTest, RadiusOverridesAreBoundedWhereTheyComeIn)
+{
+    SettingsStore& store = settings();
+    const struct
+    {
+        const char* symbol;
+        std::uint8_t z;
+        const char* written;   // as in the settings file
+        double radius;
+        bool warned;
+    } cases[] = {
+        {"C", 6, "0.5", 0.5, false},
+        {"Fe", 26, "1e30", 10000.0, true},
+        {"O", 8, "-1", 0.0, true},
+        {"N", 7, "10000", 10000.0, false},
+    };
+    for (const auto& c : cases)
+        setSettingString(store, "AtomRadii", c.symbol, c.written);
+    AtomicData data;
+    {
+        LogCapture log;
+        data.loadOverridesFromSettings();
+        for (const auto& c : cases)
+            EXPECT_EQ(log.contains(std::string("of '") + c.symbol + "' in the settings group \"AtomRadii\" is out of "
+                                   "range"),
+                      c.warned)
+                << c.symbol;
+    }
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(data.atomRadius(c.z), c.radius) << c.symbol;
+
+    std::array<AtomicData::Override, 128> overrides{};
+    overrides[1].hasRadius = true;
+    overrides[1].radius = 1e30;
+    data.replaceOverrides(overrides);
+    EXPECT_DOUBLE_EQ(data.atomRadius(1), 10000.0);
+    EXPECT_DOUBLE_EQ(getSettingDouble(store, "AtomRadii", "H", 0.0), 10000.0);
+}
+
 TEST_F(AtomicDataTest, ReplacingOverridesRewritesTheSettingsGroups)
 {
     AtomicData data;

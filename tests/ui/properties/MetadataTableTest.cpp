@@ -150,4 +150,37 @@ TEST_F(MetadataWindowTest, ShowsTheActiveStructuresRowsFromARealFile)
     EXPECT_TRUE(window.filteredRows.empty());
 }
 
+// COD 2104737's depositor comments hold a line that begins "_atom_site_aniso loop and adding …":
+// a line of a text field, not a tag of the file, so no row of the tab is keyed by it, and the
+// comments are one row whose value holds the line.
+TEST_F(MetadataWindowTest, TextFieldLinesAreNoKeysOfTheTab)
+{
+    ImGuiLayerStack layers;
+    ImGuiLayerMetadata window(&layers, actions);
+    frame([&] {});
+    std::shared_ptr<Document> document = addDocument();
+    FileImporter importer;
+    createFileImporter(importer, false);
+    (void)importFile(importer, *document->structures, std::string(QUORVIN_TEST_DATA_DIR) + "/cif/2104737_Si.cif", {},
+                     kFormatDetect, ImportKind::Structure);
+    ASSERT_FALSE(document->structures->structures.empty());
+    ASSERT_TRUE(documents.setCurrent(document, document->structures->structures.front()));
+    for (int i = 0; i < 3; ++i) {
+        ImGui::NewFrame();
+        window.draw();
+        ImGui::Render();
+    }
+    ASSERT_FALSE(window.rows.empty());
+    std::string comments;
+    for (const auto& [key, value] : window.rows) {
+        // Every _atom_site tag of the file stands in a loop, which gives no rows.
+        EXPECT_FALSE(key.starts_with("_atom_site")) << key << " = " << value;
+        if (key == "_cod_depositor_comments")
+            comments = value;
+    }
+    EXPECT_EQ(comments, "Moving _atom_site_aniso_U_* data items from the _atom_site loop to the\n"
+                        "_atom_site_aniso loop and adding the _atom_site_aniso_label data item.\n\n"
+                        "Antanas Vaitkus,\n2017-01-29");
+}
+
 } // namespace

@@ -17,7 +17,7 @@
 #include "scene/atoms/AtomEntity.h"    // AtomEntity
 #include "scene/Structure.h"           // Structure
 #include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, getUnitCellContext
-#include "kernel/crystal/PlausibleValues.h" // isPlausibleCartesian, isPlausibleFractional
+#include "kernel/crystal/PlausibleValues.h" // position bounds, boundedAtomRadius
 
 using nlohmann::json;
 
@@ -25,10 +25,6 @@ namespace {
 
 // ---------------------------------------------------------------------------------------------
 // Writing
-
-// The largest atom radius a document may hold, in Å: the largest the atom's properties accept,
-// so that every document the program writes reads back.
-constexpr double kMaxAtomRadius = 10000.0;
 
 double roundRadius(double radius) { return roundDecimals(static_cast<double>(static_cast<float>(radius)), 3); }
 
@@ -151,12 +147,12 @@ bool readAtomFields(const AtomMembers& m, AtomFields& f, bool anyIsotropic)
     if (m.color != nullptr && !colorRgbaFromJson(*m.color, f.color))
         return false;
     if (m.radius != nullptr && m.radius->is_number()) {
-        // A radius below 0 or beyond any atom's (1e30 draws one sphere over the whole view) is a
-        // damaged value, not one to clamp.
+        // max(value, 0); a radius beyond what the atom's properties accept (1e30 would draw one
+        // sphere over the whole view) is brought into range as well, and the reader says so: the
+        // program itself may have written it, and it never makes the document unreadable.
         const double radius = m.radius->get<double>();
-        if (!(radius >= 0.0 && radius <= kMaxAtomRadius))
-            return false;
-        f.radius = static_cast<float>(radius);
+        f.radius = static_cast<float>(boundedAtomRadius(radius));
+        f.broughtIntoRange = !(radius <= kMaxAtomRadius);
     }
     if (m.style != nullptr && m.style->is_number_integer())
         f.style = static_cast<int>(clampedInteger(m.style, 0, 7));
@@ -287,8 +283,9 @@ void setSceneAtoms(Structure& structure, const Scene::UnitCellContext* cell, std
 }
 
 // "atoms" for load (fractional mode allowed) and paste (xyz + shift), from the elements' records.
+// `broughtIntoRange` is set when an element read had a value brought into range.
 bool readSceneAtoms(Structure& structure, std::span<const AtomRecord> records, bool paste,
-    const std::array<double, 3>& shift, std::vector<entt::entity>& created)
+    const std::array<double, 3>& shift, std::vector<entt::entity>& created, bool& broughtIntoRange)
 {
     const bool periodic = !paste && isValidPeriodicCell(structure);
     const Scene::UnitCellContext* cell = getUnitCellContext(structure);
@@ -311,7 +308,8 @@ bool readSceneAtoms(Structure& structure, std::span<const AtomRecord> records, b
         }
         std::array<double, 3> position{};
         if (isFractional) {
-            if (!r.symOpInteger || static_cast<std::size_t>(r.symOp & 0xFF) >= operationCount || !r.abcRead) {
+            if (!r.symOpInteger || static_cast<std::size_t>(r.symOp & 0xFF) >= operationCount || !r.abcRead
+                || !isPlausibleCartesian(toCartesian(*cell, r.abc))) {
                 ok = false;
                 break;
             }
@@ -323,6 +321,7 @@ bool readSceneAtoms(Structure& structure, std::span<const AtomRecord> records, b
             for (int k = 0; k < 3; ++k)
                 position[k] = r.xyz[k] + shift[k];
         }
+        broughtIntoRange = broughtIntoRange || r.f.broughtIntoRange;
         read.push_back(&r);
         fractional.push_back(isFractional ? 1 : 0);
         elements.push_back(static_cast<std::uint8_t>(r.f.z));
@@ -364,12 +363,13 @@ bool sectionRecords(const json* section, std::vector<AtomRecord>& out)
 }
 
 bool readSceneAtoms(Structure& structure, const json* section, bool paste, const std::array<double, 3>& shift,
-    std::vector<entt::entity>& created)
+    std::vector<entt::entity>& created, bool& broughtIntoRange)
 {
     if (section == nullptr)
         return true;
     std::vector<AtomRecord> records;
-    return sectionRecords(section, records) && readSceneAtoms(structure, records, paste, shift, created);
+    return sectionRecords(section, records)
+           && readSceneAtoms(structure, records, paste, shift, created, broughtIntoRange);
 }
 
 }  // namespace
@@ -464,7 +464,8 @@ bool AuAtomsJsonReader::execute(Structure& structure)
         }
         const AtomMembers m = findAtomMembers(object);
         std::array<double, 3> abc{};
-        if (m.abc == nullptr || !vec3dFromJson(*m.abc, abc) || !isPlausibleFractional(abc[0], abc[1], abc[2])) {
+        if (m.abc == nullptr || !vec3dFromJson(*m.abc, abc) || !isPlausibleFractional(abc[0], abc[1], abc[2])
+            || !isPlausibleCartesian(toCartesian(*cell, abc))) {
             ok = false;
             break;
         }
@@ -473,6 +474,7 @@ bool AuAtomsJsonReader::execute(Structure& structure)
             ok = false;
             break;
         }
+        broughtIntoRange = broughtIntoRange || f.broughtIntoRange;
         std::uint32_t id = ++running;
         if (idsGiven) {
             std::int64_t given = 0;
@@ -530,11 +532,14 @@ bool AuAtomsJsonReader::execute(Structure& structure)
 bool AtomsJsonReader::execute(Structure& structure)
 {
     if (records != nullptr)
-        return readSceneAtoms(structure, std::span<const AtomRecord>(*records), false, {0.0, 0.0, 0.0}, createdAtoms);
-    return readSceneAtoms(structure, find("atoms"), false, {0.0, 0.0, 0.0}, createdAtoms);
+        return readSceneAtoms(structure, std::span<const AtomRecord>(*records), false, {0.0, 0.0, 0.0}, createdAtoms,
+                              broughtIntoRange);
+    return readSceneAtoms(structure, find("atoms"), false, {0.0, 0.0, 0.0}, createdAtoms, broughtIntoRange);
 }
 
 bool PastedAtomsJsonReader::execute(Structure& structure)
 {
-    return readSceneAtoms(structure, find("atoms"), true, shift, createdAtoms);
+    // A pasted selection comes from the program's own copy; its radii are bounded as they read.
+    bool broughtIntoRange = false;
+    return readSceneAtoms(structure, find("atoms"), true, shift, createdAtoms, broughtIntoRange);
 }

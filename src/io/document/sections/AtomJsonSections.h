@@ -25,6 +25,7 @@ struct AtomFields
     int ellipsoidCount = 0;  // 0 none, 1 or 6 values
     double uij[6] = {0, 0, 0, 0, 0, 0};
     Scene::AtomDisorderComponent disorder;   // an empty group: none
+    bool broughtIntoRange = false;   // a value beyond what can be shown (a radius of 1e30) was bounded
 };
 
 // One element of "atoms" read without the structure: what making its atom needs, whichever way
@@ -75,6 +76,7 @@ public:
     using JsonSectionReader::JsonSectionReader;
     bool execute(Structure& structure) override;
     std::vector<entt::entity> createdAtoms;
+    bool broughtIntoRange = false;  // an element had a value beyond what can be shown, now bounded
 };
 
 class AtomsJsonReader : public JsonSectionReader
@@ -83,6 +85,7 @@ public:
     using JsonSectionReader::JsonSectionReader;
     bool execute(Structure& structure) override;
     std::vector<entt::entity> createdAtoms;  // element i: the atom of array element i
+    bool broughtIntoRange = false;  // an element had a value beyond what can be shown, now bounded
     // When set, the section's elements as records (the source's "atoms" key is then not read).
     const std::vector<AtomRecord>* records = nullptr;
 };

@@ -12,7 +12,7 @@
 #include "scene/contexts/CellParametersText.h" // cellParametersText
 #include "scene/Structure.h"             // Structure
 #include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, getUnitCellContext
-#include "kernel/crystal/PlausibleValues.h" // isPlausibleCellLength
+#include "kernel/crystal/PlausibleValues.h" // cellFault
 
 using nlohmann::json;
 
@@ -122,17 +122,14 @@ bool UnitCellJsonReader::execute(Structure& structure)
     if (cell->contains("spaceGroupID") && !readCodePart(*cell, "spaceGroupSubID", 99, sub))
         return false;
 
-    // Step 4's bounds, tested on the numbers before anything reaches the structure; a length of
-    // 1e308 Å is as damaged as a negative one.
-    damagedPart = "cell lengths";
-    if (!(isPlausibleCellLength(dims[0]) && isPlausibleCellLength(dims[1]) && isPlausibleCellLength(dims[2])))
-        return false;
-    damagedPart = "cell angles";
-    const double sums[4] = {angles[0] + angles[1] + angles[2], angles[0] + angles[1] - angles[2],
-        angles[0] - angles[1] + angles[2], -angles[0] + angles[1] + angles[2]};
-    for (double s : sums)
-        if (!(s >= 0.0 && s < 360.0))
-            return false;
+    // Step 4's bounds, tested on the numbers before anything reaches the structure, by the rule
+    // every reader of a cell applies: a length of 1e308 Å is as damaged as a negative one, and a
+    // cell of 1e-300 Å or of angles 120°, 120°, 120° encloses no volume.
+    switch (cellFault(dims[0], dims[1], dims[2], angles[0], angles[1], angles[2])) {
+    case CellFault::Lengths: damagedPart = "cell lengths"; return false;
+    case CellFault::Angles: damagedPart = "cell angles"; return false;
+    case CellFault::None: break;
+    }
     damagedPart = "unit cell";
     std::array<double, 3> dimsEsd{}, anglesEsd{};
     if (!readUncertainties(*cell, "dimensionsESD", dimsEsd) || !readUncertainties(*cell, "anglesESD", anglesEsd))

@@ -1,13 +1,13 @@
 // "views".
 #include "io/document/sections/ViewsJsonSections.h"
 
-#include <algorithm>  // std::clamp
+#include <algorithm>  // std::clamp, std::all_of, std::fill
 #include <cmath>      // std::atan, std::sqrt
 #include <vector>     // pen points
 
 #include "scene/JsonEncoding.h"        // colours, rounding, tag and note, saturatingCast
 #include "io/document/sections/ViewCamera.h"    // camera maths, float vectors
-#include "kernel/crystal/PlausibleValues.h"       // isPlausibleCartesian
+#include "kernel/crystal/PlausibleValues.h"       // isPlausibleCartesian, kMaxCartesianCoordinate
 #include "scene/camera/CameraEntity.h" // CameraEntity
 #include "scene/Components.h"          // camera and active flags
 #include "scene/Structure.h"           // Structure
@@ -74,22 +74,35 @@ struct ViewRecord
     float lineWidth = 4.0f;
     ColorRgba lineColor{1.0f, 0.0f, 0.0f, 1.0f};
     std::vector<Scene::CameraOSDPoint> points;
+    bool broughtIntoRange = false;   // a camera value beyond what can be shown was bounded
 };
+
+// A camera coordinate within the bound every position keeps (1e308 reads as infinity, which
+// shows nothing); NaN, which has no side to be brought to, becomes 0. True when it changed.
+bool boundCameraCoordinate(float& x)
+{
+    if (isPlausibleCartesian(x))
+        return false;
+    const float bound = static_cast<float>(kMaxCartesianCoordinate);
+    x = std::isnan(x) ? 0.0f : std::clamp(x, -bound, bound);
+    return true;
+}
 
 bool parseView(const json& o, ViewRecord& v)
 {
     if (!floats(o, "position", 3, v.position) || !floats(o, "lookAt", 3, v.lookAt) || !floats(o, "originRot", 3, v.center)
         || !floats(o, "rotation", 4, v.rotation))
         return false;
-    // A camera beyond any coordinate a structure holds (1e308 reads as infinity) shows nothing:
-    // a damaged value, as is a rotation that is no number.
-    if (!isPlausibleCartesian(v.position[0], v.position[1], v.position[2])
-        || !isPlausibleCartesian(v.lookAt[0], v.lookAt[1], v.lookAt[2])
-        || !isPlausibleCartesian(v.center[0], v.center[1], v.center[2]))
-        return false;
-    for (const float q : v.rotation)
-        if (!std::isfinite(q))
-            return false;
+    // A camera beyond what can be shown is brought into range, never a reason to refuse the
+    // document: its points into the bound of positions, a rotation that is no number to none
+    // (the camera keeps its default, as for a zero quaternion).
+    for (float* point : {v.position, v.lookAt, v.center})
+        for (int k = 0; k < 3; ++k)
+            v.broughtIntoRange = boundCameraCoordinate(point[k]) || v.broughtIntoRange;
+    if (!std::all_of(v.rotation, v.rotation + 4, [](float q) { return std::isfinite(q); })) {
+        std::fill(v.rotation, v.rotation + 4, 0.0f);
+        v.broughtIntoRange = true;
+    }
     v.gamma = clampedFloat(o, "gamma", 1.0f, 0.5f, 2.0f);
     if (const json* w = number(o, "outlineWidth")) {
         // A negative width wraps to a large unsigned value, hence the widest outline.
@@ -112,9 +125,10 @@ bool parseView(const json& o, ViewRecord& v)
         const json* ortho = number(o, "ortho");
         if (ortho == nullptr)
             return false;
-        const float f = ortho->get<float>();
-        if (!std::isnan(f) && !isPlausibleCartesian(f))
-            return false;   // a view wider than any structure
+        float f = ortho->get<float>();
+        // A view wider than any structure is as wide as the bound of positions.
+        if (!std::isnan(f))
+            v.broughtIntoRange = boundCameraCoordinate(f) || v.broughtIntoRange;
         v.ortho = std::isnan(f) || f < 0.01f ? 0.01f : f;
     }
     v.lineWidth = clampedFloat(o, "lineWidth", 4.0f, 0.1f, 64.0f);
@@ -289,6 +303,7 @@ bool ViewsJsonReader::execute(Structure& structure)
         ViewRecord view;
         if (!parseView(object, view))
             return false;
+        broughtIntoRange = broughtIntoRange || view.broughtIntoRange;
         CameraEntity camera = structure.viewManager.createView();
         if (camera.isNull())
             return false;

@@ -20,4 +20,5 @@ class ViewsJsonReader : public JsonSectionReader
 public:
     using JsonSectionReader::JsonSectionReader;
     bool execute(Structure& structure) override;
+    bool broughtIntoRange = false;  // a camera value beyond what can be shown was bounded
 };

@@ -34,8 +34,8 @@
 #include "io/import/cif/CifSyntax.h"      // parseValueWithEsd, findLoopColumn
 #include "io/import/ReaderText.h"     // toValidUtf8
 #include "io/import/TextParsing.h"    // splitTokens, parseNumber, toUpperCopy
-#include "io/import/ValueChecks.h"    // outOfRangeMessage
-#include "kernel/crystal/PlausibleValues.h" // isPlausibleFractional, isPlausibleCellLength
+#include "io/import/ValueChecks.h"    // outOfRangeMessage, convertedPositionMessage
+#include "kernel/crystal/PlausibleValues.h" // the bounds of coordinates and cells, cellFault
 #include "scene/atoms/AtomEntity.h"   // AtomEntity setters
 #include "settings/IntegerParsing.h"  // parseInt32
 #include "settings/atomic/AtomicData.h"      // parseInt32
@@ -178,6 +178,7 @@ private:
     bool readAnisotropicSites(CifDataBlock& block, const CifLoop& loop, bool bValues);
     bool resolveSpaceGroupAndCell(CifDataBlock& block, Structure& structure);
     bool settingOfListedOperations(CifDataBlock& block);
+    void leaveOutDistantSites(const Mat3d& orthogonalisation);
     void removeEquivalentSites(const std::vector<SymmetryOperation>& operations, const Mat3d& orthogonalisation);
     void createAtoms(Structure& structure);
 
@@ -859,15 +860,11 @@ bool CifParseSession::resolveSpaceGroupAndCell(CifDataBlock& block, Structure& s
     cell.alpha = block.alpha * kDegree;
     cell.beta = block.beta * kDegree;
     cell.gamma = block.gamma * kDegree;
-    {
-        CellVolume probe;
-        cellVolumeWithUncertainty(cell, probe);
-        if (!std::isfinite(probe.volume) || probe.volume < 1e-8) {
-            addError(fmt::format("The cell of structure '{:s}' is degenerate: a = {:g} Å, b = {:g} Å, c = {:g} Å, "
-                                 "\u03B1 = {:g}\u00B0, \u03B2 = {:g}\u00B0, \u03B3 = {:g}\u00B0 enclose no volume.",
-                                 name, block.a, block.b, block.c, block.alpha, block.beta, block.gamma));
-            return false;
-        }
+    if (cellFault(block.a, block.b, block.c, block.alpha, block.beta, block.gamma) != CellFault::None) {
+        addError(fmt::format("The cell of structure '{:s}' is degenerate: a = {:g} Å, b = {:g} Å, c = {:g} Å, "
+                             "\u03B1 = {:g}\u00B0, \u03B2 = {:g}\u00B0, \u03B3 = {:g}\u00B0 enclose no volume.",
+                             name, block.a, block.b, block.c, block.alpha, block.beta, block.gamma));
+        return false;
     }
     const bool ownOperations = operationsListed_ && !settingOfListedOperations(block);
     if (!block.spaceGroupKnown) {
@@ -913,6 +910,24 @@ bool CifParseSession::resolveSpaceGroupAndCell(CifDataBlock& block, Structure& s
         return false;
     }
     return true;
+}
+
+// Fractions within their bound still lie 1e12 Å away in a cell of 1e6 Å: the position is held to
+// the bound of Cartesian coordinates as well, once the cell is known.
+void CifParseSession::leaveOutDistantSites(const Mat3d& orthogonalisation)
+{
+    const std::string name = currentBlockName();
+    for (CifSite& site : sites_) {
+        if (site.removed)
+            continue;
+        const Vec3d p = multiplyMatrix3(orthogonalisation, Vec3d{site.fractional[0], site.fractional[1], site.fractional[2]});
+        const std::string refused =
+            convertedPositionMessage(fmt::format("Atom site '{:s}' in structure '{:s}'", site.label, name), {p.x, p.y, p.z});
+        if (refused.empty())
+            continue;
+        addWarning(refused + " The atom site is left out.");
+        site.removed = true;
+    }
 }
 
 void CifParseSession::createAtoms(Structure& structure)
@@ -996,6 +1011,7 @@ bool CifParseSession::buildBlock(CifDataBlock& block)
     reader_.typeByLabel.clear();
     reader_.anisoByLabel.clear();
 
+    leaveOutDistantSites(getUnitCellContext(structure)->cellMatrices.orthogonalisation);
     // Sites of different elements at one place (a mixed site) are all kept, each with its
     // occupancy; only symmetry copies of one site go.
     removeEquivalentSites(getUnitCellContext(structure)->spaceGroupData.operations,

@@ -1,6 +1,6 @@
 // The CIF scanner. It reads the text line by line; values of tags alone on their line are read
-// ahead and then the same lines are scanned again as ordinary lines, as the format's existing
-// readers do (a text-field line that begins with "_" is therefore seen as a tag line as well).
+// ahead and then the same lines are scanned again as ordinary lines, except a text field, which
+// the scan passes over whole: its lines are one value, whatever they begin with ("_", "loop_").
 // A loop is read as a stream of tokens instead, since its values may run several packets to a
 // line or one packet over several lines; the line scan resumes at the token that ends the loop.
 //
@@ -105,6 +105,20 @@ std::string readMultiLineValue(LineCursor cursor)  // a copy: the caller re-read
         value = std::string(trimView(std::string_view(value).substr(1, value.size() - 2)));
     }
     return value;
+}
+
+// Passes over the text field whose opening ";" line the cursor has just read: the cursor then
+// stands behind the line that closes it. False, with the cursor unmoved, when no line closes it.
+bool skipTextField(LineCursor& cursor)
+{
+    LineCursor ahead = cursor;
+    std::string_view line;
+    while (ahead.next(line))
+        if (!line.empty() && line.front() == ';') {
+            cursor = ahead;
+            return true;
+        }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -451,6 +465,14 @@ bool scanCif(std::string_view text, CifScanHandler& handler)
             continue;
         }
 
+        if (line.front() == ';') {
+            // Left open, the field is taken to end at its line: what follows is read as before.
+            const std::size_t opened = cursor.line - 1;
+            if (!skipTextField(cursor))
+                handler.addWarning(fmt::format("The text field on line {:d} in structure '{:s}' is never closed.",
+                                               opened, handler.currentBlockName()));
+            continue;
+        }
         if (line.front() != '_')
             continue;
 

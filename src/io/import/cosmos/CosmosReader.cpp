@@ -22,7 +22,7 @@
 #include "io/import/cosmos/CosmosSpaceGroupTable.h" // findCosmosSpaceGroup
 #include "io/import/ReaderText.h"           // toValidUtf8
 #include "io/import/TextParsing.h"          // readLine, trimInPlace, splitFields, parseNumber, parseInt
-#include "io/import/ValueChecks.h"          // outOfRangeMessage
+#include "io/import/ValueChecks.h"          // outOfRangeMessage, convertedPositionMessage, readNumberAsWritten
 #include "kernel/crystal/PlausibleValues.h" // the bounds of coordinates and cell lengths
 #include "scene/atoms/AtomEntity.h"         // AtomEntity setters
 #include "scene/contexts/CellParametersText.h" // cellParametersText
@@ -98,15 +98,24 @@ struct AtomFields
     std::string_view xyz[3];
 };
 
-// Element number (one to three digits) at token i, three runs of number characters after it, and a
-// label before it. Every part of the patterns is bounded by white space, so each is a whole token.
+// A coordinate: a run of number characters, or a number written otherwise ("1E30", "NaN", "Inf").
+// Without the second kind such a line fitted no atom pattern as intended, and a pattern found
+// elsewhere on it (in its bond group) made an atom of element 0 at the origin instead.
+bool isCoordinateToken(std::string_view text)
+{
+    double value = 0.0;
+    return allOf(text, isNumberChar) || readNumberAsWritten(text, value);
+}
+
+// Element number (one to three digits) at token i, three coordinates after it, and a label
+// before it. Every part of the patterns is bounded by white space, so each is a whole token.
 bool elementAndCoordinatesAt(const std::vector<Token>& t, std::size_t i)
 {
     if (i < 1 || i + 3 >= t.size())
         return false;
     const std::string_view e = t[i].text;
-    return e.size() <= 3 && allOf(e, isDigit) && allOf(t[i + 1].text, isNumberChar)
-        && allOf(t[i + 2].text, isNumberChar) && allOf(t[i + 3].text, isNumberChar);
+    return e.size() <= 3 && allOf(e, isDigit) && isCoordinateToken(t[i + 1].text)
+        && isCoordinateToken(t[i + 2].text) && isCoordinateToken(t[i + 3].text);
 }
 
 // Pattern A: label, element, x, y, z, a run of letters and at least one white-space character
@@ -271,8 +280,9 @@ ImportResult CosmosReader::parse(std::istream& in, StructureList& target, const 
             double x[3] = {};
             if (!parseInt32(a.element, element) || element > 118)
                 return appendReaderError(*this, kAtomError);
+            // A number no structure holds is named with the bound below, not called malformed.
             for (std::size_t k = 0; k < 3; ++k)
-                if (!parseNumber(a.xyz[k], x[k]))
+                if (!parseNumber(a.xyz[k], x[k]) && !readNumberAsWritten(a.xyz[k], x[k]))
                     return appendReaderError(*this, kAtomError);
 
             std::array<std::int32_t, kPartnersPerAtom> list{};
@@ -287,15 +297,18 @@ ImportResult CosmosReader::parse(std::istream& in, StructureList& target, const 
                 }
             }
 
+            // Fractions after a CELL line, Cartesian Å without one; either way the position made
+            // from them must be one a structure holds.
+            const bool fractional = hasImportFlag(flags(), ImportFlag::UnitCell);
+            const std::string where = fmt::format("Atom '{:s}'", toValidUtf8(a.label));
+            for (std::size_t k = 0; k < 3; ++k)
+                if (fractional ? !isPlausibleFractional(x[k]) : !isPlausibleCartesian(x[k]))
+                    return appendReaderError(*this, outOfRangeMessage(where, fmt::format("{:c}-coordinate", "xyz"[k]),
+                        a.xyz[k], fractional ? kFractionalRuleText : kCartesianRuleText));
             const std::array<double, 3> position{m.at(0, 0) * x[0] + m.at(0, 1) * x[1] + m.at(0, 2) * x[2],
                 m.at(1, 1) * x[1] + m.at(1, 2) * x[2], m.at(2, 2) * x[2]};
-            for (std::size_t k = 0; k < 3; ++k) {
-                const bool fraction = isPlausibleFractional(x[k]);
-                if (!fraction || !isPlausibleCartesian(position[k]))
-                    return appendReaderError(*this, outOfRangeMessage(fmt::format("Atom '{:s}'", toValidUtf8(a.label)),
-                        fmt::format("{:c}-coordinate", "xyz"[k]), a.xyz[k],
-                        fraction ? kCartesianRuleText : kFractionalRuleText));
-            }
+            if (const std::string refused = convertedPositionMessage(where, position); !refused.empty())
+                return appendReaderError(*this, refused);
             AtomEntity atom = structure->atomManager.createAtom(static_cast<std::uint8_t>(element), position,
                 toValidUtf8(a.label), AtomKind::SceneAtom);
             if (!atom.isNull()) {

@@ -17,6 +17,7 @@
 
 #include "chemistry/BondManager.h"               // BondManager, BondEntity
 #include "kernel/crystal/LinearAlgebra.h"        // Mat3f
+#include "kernel/crystal/PlausibleValues.h"      // isPlausibleCartesian, boundedAtomRadius
 #include "scene/PoolResortCommands.h"     // sortPoolsIfRequested
 #include "scene/contexts/UnitCellContext.h" // Scene::UnitCellContext
 #include "scene/JsonEncoding.h"           // unpackRgba8
@@ -40,9 +41,11 @@ std::array<float, 3> floats3At(const DiamondItem<N>& item, std::size_t offset)
     return {diamondField<float>(item, offset), diamondField<float>(item, offset + 4), diamondField<float>(item, offset + 8)};
 }
 
-bool finite3(const std::array<float, 3>& v)
+// A point or offset of the drawing, in Å, by the bound every position keeps: a line to 1e30 Å
+// is as unusable as one to infinity.
+bool plausible3(const std::array<float, 3>& v)
 {
-    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+    return isPlausibleCartesian(v[0], v[1], v[2]);
 }
 
 bool isLiveAtom(Structure& s, entt::entity e)
@@ -211,7 +214,7 @@ void buildDiamondPolyhedra(DiamondBuild& b)
     std::unique_lock hold(s.lock);
     for (const entt::entity e : vertexAtoms) {
         AtomEntity atom(&s, e);
-        atom.setRadius(atom.getRadius() * factor);
+        atom.setRadius(boundedAtomRadius(atom.getRadius() * factor));
         atom.updateModelMatrix();
     }
 }
@@ -295,7 +298,7 @@ void buildDiamondLinesAndPlanes(DiamondBuild& b)
         for (std::size_t i = 0; i < lines.blocks.size(); ++i) {
             const DiamondItem<110>& block = lines.blocks[i];
             const std::array<float, 3> start = floats3At(block, 14), end = floats3At(block, 26);
-            if (!finite3(start) || !finite3(end)) {
+            if (!plausible3(start) || !plausible3(end)) {
                 lines.entities.push_back(entt::null);
                 continue;
             }
@@ -317,7 +320,7 @@ void buildDiamondLinesAndPlanes(DiamondBuild& b)
             const DiamondItem<110>& block = planes.blocks[i];
             const std::vector<std::array<float, 3>> corners{floats3At(block, 14), floats3At(block, 26), floats3At(block, 38),
                 floats3At(block, 50)};
-            if (!std::all_of(corners.begin(), corners.end(), finite3)) {
+            if (!std::all_of(corners.begin(), corners.end(), plausible3)) {
                 planes.entities.push_back(entt::null);
                 continue;
             }
@@ -487,7 +490,7 @@ entt::entity attachedLabel(DiamondBuild& b, entt::entity object, const std::arra
         setPivot(label, diamondField<std::uint16_t>(item, 66));
         label.setPosition(static_cast<float>(position[0]), static_cast<float>(position[1]), static_cast<float>(position[2]));
         const std::array<float, 3> offset = floats3At(item, 8);
-        if (finite3(offset))
+        if (plausible3(offset))
             s.setLabelOffset(label.entity, offset[0], offset[1], offset[2]);
     }
     if (label.entity != object)
@@ -614,10 +617,10 @@ void buildDiamondCameraAndAxes(DiamondBuild& b)
         // Look-at point and rotation centre first, so that the height rule measures the eye
         // against the new look-at point; a distance that is no number keeps the eye where it is.
         camera.modify([&](Scene::CameraData& r) {
-            if (finite3(target)) {
+            if (plausible3(target)) {
                 for (int k = 0; k < 3; ++k)
                     r.lookAt[k] = r.rotationCenter[k] = target[static_cast<std::size_t>(k)];
-                if (std::isfinite(distance))
+                if (isPlausibleCartesian(distance))
                     for (int k = 0; k < 3; ++k)
                         r.position[k] = target[static_cast<std::size_t>(k)] + (k == 2 ? distance : 0.0f);
             }
@@ -644,7 +647,7 @@ void buildDiamondCameraAndAxes(DiamondBuild& b)
         const float horizontal = b.settingF(88), vertical = b.settingF(92);
         camera.modify([&](Scene::CameraData& r) {
             float shift[3] = {0.0f, 0.0f, 0.0f};
-            if (std::isfinite(horizontal) && std::fabs(horizontal) >= 1e-8f) {
+            if (isPlausibleCartesian(horizontal) && std::fabs(horizontal) >= 1e-8f) {
                 // (−v) × (0, 1, 0) for the view vector v that points from the look-at point to the eye.
                 const float sx = r.viewVector[2], sz = -r.viewVector[0];
                 const float n = std::sqrt(sx * sx + sz * sz);
@@ -653,7 +656,7 @@ void buildDiamondCameraAndAxes(DiamondBuild& b)
                     shift[2] += horizontal * sz / n;
                 }
             }
-            if (std::isfinite(vertical) && std::fabs(vertical) >= 1e-8f)
+            if (isPlausibleCartesian(vertical) && std::fabs(vertical) >= 1e-8f)
                 shift[1] += vertical;
             for (int k = 0; k < 3; ++k) {
                 r.position[k] += shift[k];

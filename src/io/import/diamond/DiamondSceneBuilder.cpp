@@ -14,6 +14,7 @@
 
 #include "kernel/crystal/CellParameters.h"           // cellVolumeWithUncertainty
 #include "kernel/crystal/DisplacementTensor.h"       // equivalentIsotropicDisplacement
+#include "kernel/crystal/PlausibleValues.h"          // the bounds of positions and radii
 #include "scene/tables/CellTupleIndex.h"      // rebuildCellTupleIndex
 #include "scene/PoolResortCommands.h"         // sortPoolsIfRequested
 #include "kernel/crystal/SpaceGroupData.h"           // setSpaceGroup
@@ -275,8 +276,10 @@ void applyDesign(const DiamondBuild& b, AtomEntity atom, const DiamondAtomDesign
         atom.setColor(color);
         const float radius = b.atomStyle == 3 ? design.spaceFillingRadius : design.radius;
         atom.setStyle(b.atomStyle == 3 ? AtomStyle::SpaceFilling : AtomStyle::Sphere);
+        // A design's radius is taken within what the atom's properties accept (1e30 would draw
+        // one sphere over the whole view).
         if (std::isfinite(radius))
-            atom.setRadius(radius);
+            atom.setRadius(boundedAtomRadius(radius));
     }
     if (hide)
         atom.setVisible(false);
@@ -455,8 +458,10 @@ bool buildSceneAtoms(DiamondBuild& b, const Scene::UnitCellContext& cell)
                     }
                 }
         }
-        // Far-off images (from huge file coordinates) have no cell index to go in.
-        const bool placeable = std::fabs(placed.x) < 1e6 && std::fabs(placed.y) < 1e6 && std::fabs(placed.z) < 1e6;
+        // Far-off images (from huge file coordinates) are no atoms of this crystal, by the bounds
+        // every reader keeps; fractions within theirs may still lie 1e12 Å away.
+        const Vec3d c = periodic ? multiplyMatrix3(toCartesian, placed) : placed;
+        const bool placeable = isPlausibleFractional(placed.x, placed.y, placed.z) && isPlausibleCartesian(c.x, c.y, c.z);
         AtomEntity atom = source != entt::null && placeable ? s.atomManager.cloneAtom(source, AtomKind::SceneAtom)
                                                             : AtomEntity(&s, entt::null);
         d.sceneAtomEntities.push_back(atom.entity);
@@ -465,7 +470,6 @@ bool buildSceneAtoms(DiamondBuild& b, const Scene::UnitCellContext& cell)
         {
             std::unique_lock hold(s.lock);
             atom.setFractionalCoordinate({placed.x, placed.y, placed.z});
-            const Vec3d c = periodic ? multiplyMatrix3(toCartesian, placed) : placed;
             atom.setCoordinate({c.x, c.y, c.z});
         }
         const std::int64_t design = diamondField<std::uint32_t>(item, 8);

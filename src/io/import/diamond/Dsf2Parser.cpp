@@ -12,6 +12,7 @@
 #include <cstring>    // std::memcpy
 #include <string>     // texts
 
+#include "kernel/crystal/PlausibleValues.h"          // isPlausibleCellLength
 #include "kernel/crystal/SymmetryOperation.h"        // transformPoint
 #include "io/import/diamond/DiamondReader.h"          // DiamondReader, windows1252ToUtf8
 #include "io/import/diamond/DiamondSceneBuilder.h"    // buildSceneFromDsf2
@@ -106,13 +107,14 @@ bool allFinite(const float* values, int count)
     return true;
 }
 
-// The cell: a record with a parameter that is no finite number is skipped.
+// The cell: a record with a parameter that is no finite number, or a length beyond the bound of
+// a cell length (1e30 Å is no more a cell than infinity), is skipped.
 void readCell(Bytes r, DiamondSceneData& data, ImportFlags& flags)
 {
     float v[12];
     for (int i = 0; i < 12; ++i)
         v[i] = f32At(r, 12 + 4 * static_cast<std::uint64_t>(i));
-    if (!allFinite(v, 6))
+    if (!allFinite(v, 6) || !isPlausibleCellLength(v[0]) || !isPlausibleCellLength(v[1]) || !isPlausibleCellLength(v[2]))
         return;
     for (int i = 0; i < 12; ++i)
         data.cell[i] = std::isfinite(v[i]) ? static_cast<double>(v[i]) : 0.0;

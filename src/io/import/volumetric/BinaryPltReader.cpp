@@ -6,6 +6,10 @@
 
 #include "io/import/volumetric/GridReaderSupport.h"  // checkedGridPointCount, gridResult
 #include "io/import/TextParsing.h"        // transposeGridIndex
+#include "io/import/ValueChecks.h"        // outOfRangeMessage
+#include "kernel/crystal/PlausibleValues.h" // isPlausibleCartesian
+
+#include <fmt/format.h>  // the refused value
 
 namespace {
 
@@ -51,6 +55,13 @@ ImportResult BinaryPltReader::parse(std::istream& in, StructureList& target, con
         r[k] = f32At(bytes, 20 + 4 * k);
     if (!(r[0] < r[1]) || !(r[2] < r[3]) || !(r[4] < r[5]))
         return appendReaderError(*this, kInvalid);
+    // The ranges are the grid's Cartesian extent (Å), by the bound every position keeps.
+    for (std::size_t k = 0; k < 6; ++k)
+        if (!isPlausibleCartesian(r[k]))
+            return appendReaderError(*this, outOfRangeMessage(fmt::format("Header bytes {:d} to {:d}", 20 + 4 * k,
+                                                                          23 + 4 * k),
+                                                              "grid range", fmt::format("{:g}", r[k]),
+                                                              kCartesianRuleText));
 
     GridSurfaceData data;
     data.counts = {nx, ny, nz};

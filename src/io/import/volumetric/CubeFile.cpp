@@ -4,8 +4,9 @@
 #include <fmt/format.h>  // the incomplete-grid warning
 
 #include "io/import/TextParsing.h"  // nextRawLine, splitFields, parseNumber
-#include "io/import/ValueChecks.h"  // outOfRangeMessage
+#include "io/import/ValueChecks.h"  // outOfRangeMessage, kBohrCartesianRuleText
 #include "kernel/crystal/PlausibleValues.h" // isPlausibleCartesian
+#include "io/import/volumetric/GridReaderSupport.h" // gridCornerMessage
 #include "settings/IntegerParsing.h"  // parseInt32
 
 namespace {
@@ -38,15 +39,15 @@ bool readXyz(const LineFields& f, int first, std::array<double, 3>& out)
     return true;
 }
 
-// The first of three positions (in Å) beyond the bound of a Cartesian coordinate, refused with
-// its line; an empty text when all are within it.
+// The first of three components (in Å) beyond the bound of a Cartesian coordinate, refused with
+// its line and the bohr value as written; an empty text when all are within it.
 std::string implausiblePosition(const std::array<double, 3>& position, const LineFields& f, int first,
                                 std::size_t lineNumber, std::string_view what)
 {
     for (int i = 0; i < 3; ++i)
         if (!isPlausibleCartesian(position[static_cast<std::size_t>(i)]))
             return outOfRangeMessage(lineWhere(lineNumber), what, f.fields[static_cast<std::size_t>(first + i)],
-                                     kCartesianRuleText);
+                                     kBohrCartesianRuleText);
     return {};
 }
 
@@ -94,9 +95,16 @@ CubeParseOutcome parseCubeText(std::string_view text, CubeData& out)
         out.counts[axis] = points;
         for (std::size_t k = 0; k < 3; ++k)
             out.steps[axis][k] = step[k] * kBohrToAngstrom;
+        if (const std::string refused = implausiblePosition(out.steps[axis], f, 1, 4 + axis, "step vector component");
+            !refused.empty())
+            return fail(refused);
         if (axis < 2 && cursor.empty())
             return fail(kGridError);
     }
+    // Steps within the bound still place the grid's far corner beyond it when there are many.
+    if (const std::string refused = gridCornerMessage("Lines 3 to 6", out.origin, out.counts, out.steps);
+        !refused.empty())
+        return fail(refused);
 
     // The header alone must not decide the allocation: bound the point count by 32 bits and by
     // what the rest of the file can hold before the grid is allocated.

@@ -2,6 +2,10 @@
 #include "io/import/volumetric/GridReaderSupport.h"
 
 #include "io/import/ReaderText.h"  // countFitsIn
+#include "io/import/ValueChecks.h"  // outOfRangeMessage
+#include "kernel/crystal/PlausibleValues.h" // isPlausibleCartesian
+
+#include <fmt/format.h>  // the corner's value
 #include "scene/Structure.h"       // createStructure, creation flags
 #include "scene/StructureList.h"   // StructureList::creationRecord
 
@@ -44,4 +48,21 @@ bool parseUnsigned(std::string_view text, uint32_t& value)
     }
     value = static_cast<uint32_t>(v);
     return true;
+}
+
+std::string gridCornerMessage(std::string_view where, const std::array<double, 3>& origin,
+                              const std::array<double, 3>& points, const std::array<std::array<double, 3>, 3>& steps)
+{
+    for (int corner = 0; corner < 8; ++corner) {
+        std::array<double, 3> p = origin;
+        for (std::size_t axis = 0; axis < 3; ++axis)
+            if ((corner >> axis) & 1)
+                for (std::size_t k = 0; k < 3; ++k)
+                    p[k] += (points[axis] - 1.0) * steps[axis][k];
+        for (std::size_t k = 0; k < 3; ++k)
+            if (!isPlausibleCartesian(p[k]))
+                return outOfRangeMessage(where, "grid corner component", fmt::format("{:.6g} Å", p[k]),
+                                         kCartesianRuleText);
+    }
+    return {};
 }

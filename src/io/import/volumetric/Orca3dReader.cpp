@@ -6,6 +6,8 @@
 
 #include "io/import/volumetric/GridReaderSupport.h"  // checkedGridPointCount, gridResult, parseUnsigned
 #include "io/import/TextParsing.h"        // nextRawLine, trimView, parseNumber
+#include "io/import/ValueChecks.h"        // outOfRangeMessage
+#include "kernel/crystal/PlausibleValues.h" // isPlausibleCartesian
 
 namespace {
 
@@ -39,6 +41,19 @@ bool threeNumbers(std::string_view line, std::array<double, 3>& out)
     return true;
 }
 
+// The first of the line's three numbers beyond the bound of a Cartesian coordinate (Å), refused
+// with its line and the value as written; empty when all are within it.
+std::string implausibleComponent(std::string_view line, const std::array<double, 3>& values, std::size_t lineNumber,
+                                 std::string_view what)
+{
+    std::string_view f[3];
+    threeFields(line, f);
+    for (std::size_t k = 0; k < 3; ++k)
+        if (!isPlausibleCartesian(values[k]))
+            return outOfRangeMessage(lineWhere(lineNumber), what, f[k], kCartesianRuleText);
+    return {};
+}
+
 }  // namespace
 
 ImportResult Orca3dReader::parse(std::istream& in, StructureList& target, const std::filesystem::path& /*path*/,
@@ -55,7 +70,9 @@ ImportResult Orca3dReader::parse(std::istream& in, StructureList& target, const 
     uint64_t stored = 0;
     std::string_view raw;
     std::string line;
+    std::size_t lineNumber = 0;
     while (nextRawLine(cursor, raw)) {
+        ++lineNumber;
         line.assign(trimView(raw));
         std::replace(line.begin(), line.end(), '\t', ' ');
         switch (state) {
@@ -83,14 +100,23 @@ ImportResult Orca3dReader::parse(std::istream& in, StructureList& target, const 
         case State::Origin:
             if (!threeNumbers(line, data.origin))
                 return appendReaderError(*this, kInvalid);
+            if (const std::string refused = implausibleComponent(line, data.origin, lineNumber, "origin component");
+                !refused.empty())
+                return appendReaderError(*this, refused);
             state = State::Steps;
             break;
         case State::Steps: {
             std::array<double, 3> s{};
             if (!threeNumbers(line, s))
                 return appendReaderError(*this, kInvalid);
+            if (const std::string refused = implausibleComponent(line, s, lineNumber, "step"); !refused.empty())
+                return appendReaderError(*this, refused);
             for (std::size_t k = 0; k < 3; ++k)
                 data.steps[k][k] = s[k];
+            // Steps within the bound still place the far corner beyond it when there are many.
+            if (const std::string refused = gridCornerMessage("Lines 2 to 4", data.origin, data.counts, data.steps);
+                !refused.empty())
+                return appendReaderError(*this, refused);
             state = State::Values;
             break;
         }

@@ -4,6 +4,8 @@
 
 #include "io/import/volumetric/GridReaderSupport.h"  // checkedGridPointCount, gridResult, parseUnsigned
 #include "io/import/TextParsing.h"        // nextTrimmedLine, splitFields, splitFieldsUpTo, parseNumber
+#include "io/import/ValueChecks.h"        // outOfRangeMessage
+#include "kernel/crystal/PlausibleValues.h" // isPlausibleCartesian
 #include "settings/IntegerParsing.h"      // parseInt32
 
 namespace {
@@ -49,6 +51,11 @@ ImportResult PltReader::parse(std::istream& in, StructureList& target, const std
     for (int k = 0; k < 6; ++k)
         if (!parseNumber(ranges.fields[static_cast<std::size_t>(k)], v[k]))
             return appendReaderError(*this, kInvalid);
+    // The ranges are the grid's Cartesian extent (Å), by the bound every position keeps.
+    for (std::size_t k = 0; k < 6; ++k)
+        if (!isPlausibleCartesian(v[k]))
+            return appendReaderError(*this, outOfRangeMessage(lineWhere(3), "grid range", ranges.fields[k],
+                                                              kCartesianRuleText));
     if (!(v[0] < v[1]) || !(v[2] < v[3]) || !(v[4] < v[5]))
         return appendReaderError(*this, kInvalid);
     data.origin = {v[4], v[2], v[0]};

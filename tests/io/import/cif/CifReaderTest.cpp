@@ -160,16 +160,26 @@ TEST(CifReader, MetadataValues)
     EXPECT_EQ(metadata(s, "_refine_special_details"), "C=O and \u03B1 \u00B3");
 }
 
-TEST(CifReader, TextFieldLinesAreScannedAgain)
+TEST(CifReader, TextFieldLinesStayOneValue)
 {
-    // A text-field line that begins with "_" is also read as a tag line (kept on purpose: the
-    // format's readers have always done so), so it can override a cell tag.
-    const std::string text = cifBlock("T", "_space_group_IT_number 1\n_shelx_res_file\n;\n_cell_length_a 7\n;\n" +
+    // Lines of a text field are the field's value, whatever they begin with: no tag, loop or
+    // block of theirs reaches the structure or its metadata.
+    const std::string text = cifBlock("T", "_space_group_IT_number 1\n_shelx_res_file\n;\n_cell_length_a 7\n"
+                                           "loop_\n_atom_site_aniso_label\ndata_inner\n;\n_chemical_name_common salt\n" +
                                                atomLoop("C1 C 0 0 0\n"));
     CifRun run(text);
-    ASSERT_EQ(run.count(), 1u);
-    EXPECT_DOUBLE_EQ(getUnitCellContext(run.at(0))->cellParameters.a, 7.0);
-    EXPECT_EQ(metadata(run.at(0), "_shelx_res_file"), "_cell_length_a 7");
+    ASSERT_EQ(run.count(), 1u) << (run.reader.errors().empty() ? "" : run.reader.errors()[0]);
+    EXPECT_DOUBLE_EQ(getUnitCellContext(run.at(0))->cellParameters.a, 5.0);
+    EXPECT_EQ(metadata(run.at(0), "_shelx_res_file"), "_cell_length_a 7\nloop_\n_atom_site_aniso_label\ndata_inner");
+    EXPECT_EQ(metadata(run.at(0), "_atom_site_aniso_label"), "<none>");
+    EXPECT_EQ(metadata(run.at(0), "_chemical_name_common"), "salt");   // the scan goes on behind the field
+    EXPECT_TRUE(run.reader.warnings().empty()) << ::testing::PrintToString(run.reader.warnings());
+
+    // A field never closed is read as before, line by line, and said so.
+    CifRun open(cifBlock("U", "_space_group_IT_number 1\n_publ_section_title\n;\nA title\n" + atomLoop("C1 C 0 0 0\n")));
+    ASSERT_EQ(open.count(), 1u);
+    EXPECT_TRUE(open.hasWarning("The text field on line 7 in structure 'U' is never closed."))
+        << (open.reader.warnings().empty() ? "" : open.reader.warnings()[0]);
 }
 
 TEST(CifReader, SpaceGroupDecisions)

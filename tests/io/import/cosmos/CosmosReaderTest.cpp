@@ -174,7 +174,8 @@ TEST(CosmosReader, AtomLines)
         {"C1 6 0.1 0.2", nullptr},
         {"C1 6 0.1 - 0.3", nullptr},                            // "-" does not read as a number
         {"C1 6 0.1 0.2 0.3x", nullptr},
-        {"C1 6 0 0 1e1", nullptr},                              // "e" is no number character
+        {"C1 6 0 0 1e1", "C1", 6, 10.0},                        // a number with its exponent
+        {"C1 6 0 0 1e1x", nullptr},
     };
     for (const Case& c : cases) {
         CooRun run(kHeader + "ATOMS 1\n" + c.line + "\n");

@@ -459,6 +459,53 @@ TEST(DiamondSceneBuilder, LinesAndPlanes)
     EXPECT_EQ(plane.getColor(), (ColorRgba{0, 1, 0, 1}));
 }
 
+// The bounds every reader keeps: a design radius of 1e30, and a vertex factor that would take a
+// radius past the largest one, give the largest the atom's properties accept; a scene atom 1e7 Å
+// away (its fractions within their bound, in a cell of 1e5 Å) and a line to 1e30 Å are left out.
+TEST(DiamondSceneBuilder, ValuesBeyondTheSharedBoundsAreBoundedOrLeftOut)
+{
+    AtomItem typed = at(11, "Na1", 0, 0, 0);
+    typed.type = 0;
+    DisplaySettings settings;
+    {
+        Dsf2Run run(p1({typed}) + atomTypeRecord(0) + atomDesignsRecord({atomDesign(1e30f, 1.0f, 0x000000FF, 1, 1.0f)})
+                    + sceneAtomsRecord({{0}}) + displaySettingsRecord(settings));
+        ASSERT_TRUE(run.ok()) << run.error();
+        const auto atoms = run.atoms();
+        ASSERT_EQ(atoms.size(), 1u);
+        std::shared_lock hold(run.s().lock);
+        EXPECT_DOUBLE_EQ(atoms[0].getRadius(), 10000.0);
+    }
+    {
+        std::vector<AtomItem> items = {at(22, "Ti1", 0.5f, 0.5f, 0.5f), at(8, "O1", 0.7f, 0.5f, 0.5f),
+            at(8, "O2", 0.3f, 0.5f, 0.5f), at(8, "O3", 0.5f, 0.7f, 0.5f)};
+        for (AtomItem& item : items)
+            item.type = 0;
+        settings.radiusFactor = 3.0f;
+        Dsf2Run run(cellRecord(10, 10, 10) + spaceGroupRecord(100) + kIdentityOp
+                    + atomsRecord({items[0], items[1], items[2], items[3]}) + atomTypeRecord(0)
+                    + atomDesignsRecord({atomDesign(5000.0f, 1.0f, 0x000000FF, 1, 1.0f)})
+                    + sceneAtomsRecord({{0}, {1}, {2}, {3}}) + polyhedronRecord(0, {1, 2, 3})
+                    + displaySettingsRecord(settings));
+        ASSERT_TRUE(run.ok()) << run.error();
+        const auto atoms = run.atoms();
+        ASSERT_EQ(atoms.size(), 4u);
+        std::shared_lock hold(run.s().lock);
+        EXPECT_DOUBLE_EQ(atoms[0].getRadius(), 5000.0);    // the centre
+        EXPECT_DOUBLE_EQ(atoms[1].getRadius(), 10000.0);   // 5000 × 3, bounded
+    }
+    {
+        Dsf2Run run(cellRecord(1e5f, 1e5f, 1e5f) + spaceGroupRecord(100) + kIdentityOp
+                    + atomsRecord({at(6, "C1", 0, 0, 0)}) + sceneAtomsRecord({{0}, {0, 100, 0, 0}})
+                    + lineRecord(416, "Far", {0, 0, 0, 1e30f, 0, 0}) + lineRecord(416, "Near", {0, 0, 0, 1, 0, 0}));
+        ASSERT_TRUE(run.ok()) << run.error();
+        EXPECT_EQ(run.atoms().size(), 1u);
+        const auto lines = run.list_(&EntityLists::allLines);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(LineEntity(&run.s(), lines[0]).getTag(), "Near");
+    }
+}
+
 // =====================================================================================================
 // Labels, camera and reference axes
 // =====================================================================================================
