@@ -124,11 +124,15 @@ bool readScaleFactor(VaspParse& p)
     if (f.count == 0 || !parseNumber(f.fields[0], p.factor))
         return p.fail("Invalid scale factor.");
     // A negative factor is a volume: at most that of a cell of the longest edges. A factor of 0
-    // (or −0) scales nothing: refused, not read as 1.
+    // (or −0) leaves the vectors as read, which the user is told: the file says otherwise.
     const bool plausible = p.factor < 0 ? -p.factor <= kMaxCellLength * kMaxCellLength * kMaxCellLength
-                                        : isPlausibleLengthScale(p.factor);
+                                        : p.factor == 0 || isPlausibleLengthScale(p.factor);
     if (!plausible)
         return p.outOfRange("scale factor", f.fields[0], kLengthScaleRuleText);
+    if (p.factor == 0)
+        p.reader.addWarning(fmt::format("{:s}: the scale factor \"{:s}\" scales nothing; the lattice vectors are "
+                                        "taken as read.",
+                                        lineWhere(p.lineNumber), f.fields[0]));
     return true;
 }
 
@@ -151,7 +155,7 @@ bool readLattice(VaspParse& p)
     return true;
 }
 
-// A negative factor is the wanted cell volume (0 is refused when read). A left-handed
+// A negative factor is the wanted cell volume; 0 leaves the vectors as read. A left-handed
 // lattice gets c turned round, and Direct z coordinates follow it.
 void applyScaleAndHandedness(VaspParse& p)
 {

@@ -222,7 +222,10 @@ TEST_F(ImageSequenceListenerTest, RestoringPutsBackTheSavedCameraOnce)
     setCameraZ(40.0f);
     app->dispatcher.trigger(event);
     EXPECT_EQ(cameraZ(), 40.0f);
-    EXPECT_EQ(notifications().size(), 2u);
+    // Both failures are told: the second as a repeat of the first, which is still open.
+    const std::vector<Toast> toasts = notifications();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].repeats, 1u);
 }
 
 TEST_F(ImageSequenceListenerTest, SimulatedFramesMoveTheCameraWithoutFilesOrToasts)

@@ -85,13 +85,18 @@ TEST(OutOfRangeValues, PoscarRefusesScalesLatticesAndPositions)
         // Fractions within their bound, a position of 1.5e6 Å.
         {poscar("1", lattice, "300000 0 0"),
          "Line 9: the Cartesian x-coordinate \"1.5e+06 Å\" is out of range " + kCartesianRule},
-        // A scale of 0 scales nothing: refused, not read as 1.
-        {poscar("0", lattice, "0 0 0"), "Line 2: the scale factor \"0\" is out of range " + kScaleRule},
-        {poscar("-0", lattice, "0 0 0"), "Line 2: the scale factor \"-0\" is out of range " + kScaleRule},
     });
     ReaderRun<VaspReader> fine(poscar("2", lattice, "0.5 0.5 0.5"));
     ASSERT_TRUE(fine.ok()) << fine.firstError();
     EXPECT_NEAR(fine.atoms()[0].getCoordinate()[0], 5.0, 1e-9);
+    // A scale of 0 leaves the vectors as read, with a warning that says so.
+    for (const std::string zero : {"0", "-0"}) {
+        ReaderRun<VaspReader> unscaled(poscar(zero, lattice, "0.5 0.5 0.5"));
+        ASSERT_TRUE(unscaled.ok()) << unscaled.firstError();
+        EXPECT_NEAR(unscaled.atoms()[0].getCoordinate()[0], 2.5, 1e-9) << zero;
+        EXPECT_EQ(unscaled.firstWarning(), "Line 2: the scale factor \"" + zero +
+                                               "\" scales nothing; the lattice vectors are taken as read.");
+    }
 }
 
 TEST(OutOfRangeValues, ShelxLeavesTheAtomOutAndRefusesTheCell)
