@@ -7,7 +7,7 @@
 #include "scene/bonds/BondType.h"       // BondType
 #include "scene/Components.h"           // Scene::TagComponent
 #include "scene/Structure.h"            // Structure
-#include "ecs/TaskThreads.h"  // startTask
+#include "threads/ThreadStart.h"  // startTask
 
 #include <fmt/format.h>
 
@@ -237,7 +237,7 @@ void updateBondAngleList(BondAngleJob& job)
         std::vector<std::future<void>> running;
         running.reserve(tasks);
         for (std::uint64_t t = 0; t < tasks; ++t)
-            running.push_back(entt::internal::startTask([&work, &perTask, t] { computeBondAngles(work, perTask[t]); }));
+            running.push_back(startTask([&work, &perTask, t] { computeBondAngles(work, perTask[t]); }));
         for (std::future<void>& f : running)
             f.wait();
         rows.reserve(4 * n);

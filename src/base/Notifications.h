@@ -29,6 +29,9 @@ inline constexpr std::uint32_t kToastSticky = 1;
 // 0 and no flags, and every error, becomes persistent). A toast without type, title and text is ignored and uses
 // no serial number. Any thread.
 void addNotification(Toast toast);
+// Adds a warning that stays until the user closes it (logged like every warning), with `title`
+// over its text when not empty. Any thread.
+void addStickyWarning(std::string text, std::string title = {});
 // Called after every toast added (on the adding thread): the shell asks for a frame with it, so
 // that a toast added while no frame is due (by a worker, with no input) shows at once.
 void setNotificationWake(void (*wake)());
