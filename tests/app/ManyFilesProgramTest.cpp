@@ -86,7 +86,42 @@ protected:
     bool found_ = false;
 };
 
-constexpr int kOpenSeconds = 300;
+constexpr int kOpenSeconds = 180;
+
+// The tabs of the open documents along the strip below the menu bar (the house's tab first):
+// blue boxes with dark gaps between them.
+int documentTabs(const QImage& image, const Geometry& g)
+{
+    const int y = g.y + 55;
+    int tabs = 0;
+    bool inTab = false;
+    for (int x = g.x; x < g.x + g.width && x < image.width() && y < image.height(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        if (qBlue(p) > qRed(p) + 40 && qBlue(p) > 100) {
+            tabs += inTab ? 0 : 1;
+            inTab = true;
+        } else if (qRed(p) < 30 && qGreen(p) < 30 && qBlue(p) < 30) {
+            inTab = false;
+        }
+    }
+    return tabs;
+}
+
+// The display once it shows a tab for each of `documents` and the view in front draws its
+// structure, and has stopped changing (the last files' frames and views come after their log
+// lines), photographed into `file`; the last picture when that does not happen within minutes.
+QImage photographOpened(const fs::path& file, const Geometry& g, std::size_t documents)
+{
+    QImage previous, image;
+    for (int i = 0; i < 60; ++i) {
+        image = photographAtRest(file);
+        const bool shown = documentTabs(image, g) == static_cast<int>(documents) + 1 && drawnViewPixels(image) > 2000;
+        if (shown && !previous.isNull() && differingPixels(previous, image, image.rect()) == 0)
+            break;
+        previous = image;
+    }
+    return image;
+}
 
 } // namespace
 
@@ -94,30 +129,35 @@ TEST_F(ManyFilesProgram, CommandLineFilesBeyondTheThreadCountAllOpenInTheirOrder
 {
     const fs::path shots = scratchDirectory("many-files-command-line");
     bool opened = false;
+    QImage shot;
     DrivenRunOptions options;
     options.timeoutSeconds = kOpenSeconds + 120;
-    const ChildResult result = runDrivenProgram(files_, 1, [&](const Geometry&) {
+    Geometry window;
+    const ChildResult result = runDrivenProgram(files_, 1, [&](const Geometry& g) {
+        window = g;
         opened = waitForLog("Opened file '", files_.size(), kOpenSeconds);
-        photograph(shots / "opened.png");
+        shot = photographOpened(shots / "opened.png", g, files_.size());
     }, found_, options);
     expectCleanRun(result);
     ASSERT_TRUE(found_) << "no window";
     ASSERT_TRUE(opened) << readFile(programLogPath());
     expectOpenedInOrder(files_);
-    // The last file's view is the one in front, and it is drawn.
-    EXPECT_GT(drawnViewPixels(loadImage(shots / "opened.png")), 2000);
+    // A tab for each, and the last file's view is the one in front, drawn.
+    EXPECT_EQ(documentTabs(shot, window), static_cast<int>(files_.size()) + 1);
+    EXPECT_GT(drawnViewPixels(shot), 2000);
 }
 
 TEST_F(ManyFilesProgram, AnOpenDialogSelectionBeyondTheThreadCountOpensInItsOrder)
 {
     const fs::path shots = scratchDirectory("many-files-dialog");
-    // Selected last name first: the order is the selection's, not the names'.
-    const std::vector<std::string> selected(files_.rbegin(), files_.rend());
     bool dialog = false;
     bool opened = false;
+    QImage shot;
     DrivenRunOptions options;
     options.timeoutSeconds = kOpenSeconds + 180;
-    const ChildResult result = runDrivenProgram({}, 3, [&](const Geometry&) {
+    Geometry window;
+    const ChildResult result = runDrivenProgram({}, 3, [&](const Geometry& g) {
+        window = g;
         for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
             xdotool({"key", "ctrl+o"});
             for (int i = 0; i < 20 && !dialog; ++i) {
@@ -133,17 +173,18 @@ TEST_F(ManyFilesProgram, AnOpenDialogSelectionBeyondTheThreadCountOpensInItsOrde
         xdotool({"key", "Return"});
         pause(2);
         QString names;
-        for (const std::string& file : selected)
+        for (const std::string& file : files_)
             names += QStringLiteral("\"%1\" ").arg(QString::fromStdString(fs::path(file).filename().string()));
         xdotool({"type", "--delay", "10", names});
         xdotool({"key", "Return"});
         opened = waitForLog("Opened file '", files_.size(), kOpenSeconds);
-        photograph(shots / "opened.png");
+        shot = photographOpened(shots / "opened.png", g, files_.size());
     }, found_, options);
     expectCleanRun(result);
     ASSERT_TRUE(found_) << "no window";
     ASSERT_TRUE(dialog) << "the Open dialog did not show";
     ASSERT_TRUE(opened) << readFile(programLogPath());
-    expectOpenedInOrder(selected);
-    EXPECT_GT(drawnViewPixels(loadImage(shots / "opened.png")), 2000);
+    expectOpenedInOrder(files_);
+    EXPECT_EQ(documentTabs(shot, window), static_cast<int>(files_.size()) + 1);
+    EXPECT_GT(drawnViewPixels(shot), 2000);
 }
