@@ -89,8 +89,9 @@ void BM_GatherAtomsAndBonds(benchmark::State& state)
 }
 
 // The whole frame-data graph of a view (24 nodes, atoms and bonds split over the pool) on a
-// global thread pool of 1 or 8 threads: start every node, wait for all. One untimed run first:
-// this is the view gathering its structure again, as after every change.
+// frame-data pool of 1 or 8 threads (it follows the size of Qt's global pool): start every node,
+// wait for all. One untimed run first: this is the view gathering its structure again, as after
+// every change.
 void BM_FrameDataGraph(benchmark::State& state)
 {
     Fixture& f = fixture(state.range(0));

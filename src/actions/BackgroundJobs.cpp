@@ -1,5 +1,5 @@
 #include "actions/BackgroundJobs.h"
-#include "ecs/TaskThreads.h"  // startTask
+#include "threads/ThreadStart.h"  // startTask
 
 #include <chrono>   // a finished job's future
 #include <utility>  // std::move
@@ -14,7 +14,7 @@ void BackgroundJobs::start(std::function<void(const std::atomic<bool>& cancelled
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     std::lock_guard lock(mutex_);
     reapFinished();
-    jobs_.push_back({cancelled, entt::internal::startTask([work = std::move(work), cancelled] { work(*cancelled); })});
+    jobs_.push_back({cancelled, startTask([work = std::move(work), cancelled] { work(*cancelled); })});
 }
 
 void BackgroundJobs::cancelAll()

@@ -7,7 +7,7 @@
 #include "scene/bonds/BondType.h"       // BondType
 #include "scene/Components.h"           // Scene::TagComponent
 #include "scene/Structure.h"            // Structure
-#include "ecs/TaskThreads.h"  // startTask
+#include "threads/ThreadStart.h"  // startTask
 
 #include <fmt/format.h>
 
@@ -240,8 +240,8 @@ void updateBondAngleList(BondAngleJob& job)
         // by a small structure.
         const std::size_t expected = std::min<std::uint64_t>(131072, 4 * n / tasks + 1024);
         for (std::uint64_t t = 0; t < tasks; ++t)
-            running.push_back(entt::internal::startTask(
-                [&work, &perTask, t, expected] { computeBondAngles(work, perTask[t], expected); }));
+            running.push_back(
+                startTask([&work, &perTask, t, expected] { computeBondAngles(work, perTask[t], expected); }));
         for (std::future<void>& f : running)
             f.wait();
         rows.reserve(4 * n);

@@ -6,7 +6,7 @@
 
 #include "analysis/BondAngleList.h"   // updateBondAngleList
 #include "scene/Structure.h"          // Structure, its bond-angle job
-#include "ecs/TaskThreads.h"  // startTask
+#include "threads/ThreadStart.h"  // startTask
 
 BondAngleUpdates::~BondAngleUpdates()
 {
@@ -50,7 +50,7 @@ void BondAngleUpdates::update(const std::shared_ptr<Structure>& structure)
     // shared lock and drops rows whose entities went meanwhile, and the edit marks the list
     // dirty again, so the next frame computes it once more.
     Structure* raw = structure.get();
-    running_.push_back({structure, entt::internal::startTask([raw, this] {
+    running_.push_back({structure, startTask([raw, this] {
                             updateBondAngleList(raw->bondAngleJob);
                             if (wake)
                                 wake();

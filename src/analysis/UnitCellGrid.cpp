@@ -5,7 +5,7 @@
 #include "scene/atoms/AtomEntity.h"    // AtomEntity
 #include "scene/Structure.h"           // Structure
 #include "scene/contexts/StructureContexts.h" // getUnitCellContext
-#include "ecs/TaskThreads.h"  // startTask
+#include "threads/ThreadStart.h"  // startTask
 
 #include <algorithm>
 #include <cmath>
@@ -140,7 +140,7 @@ void runGridSlices(const std::vector<GridSlice>& slices, const std::function<voi
     std::vector<std::future<void>> tasks;
     tasks.reserve(slices.size());
     for (std::size_t t = 0; t < slices.size(); ++t)
-        tasks.push_back(entt::internal::startTask([&body, t] { body(t); }));
+        tasks.push_back(startTask([&body, t] { body(t); }));
     for (std::future<void>& task : tasks)
         task.wait();
 }

@@ -15,6 +15,8 @@
 #include "base/FatalError.h"             // showFatalError, showWarning
 #include "base/FileTaskPool.h"           // checkPipelineCacheFile
 #include "base/Logging.h"                // logInfo
+#include "base/PoolJobs.h"               // fileJobPool
+#include "threads/JobPool.h"             // dropQueued, waitForDone
 #include "app/dialogs/ReleaseNotesDialog.h"  // openReleaseNotesDialog
 #include "io/import/driver/FileImporter.h"          // ImportViewDefaults
 #include "render_text/FontCache.h"           // FontCache, the discovered label fonts
@@ -398,6 +400,10 @@ Application::~Application()
         std::unique_lock lock(openFileGate->mutex);
         openFileGate->open = false;
     }
+    // No file job may outlive the application it opens into: the queued ones are dropped, and
+    // the running ones give up at their next look at the quit flag.
+    fileJobPool().dropQueued();
+    fileJobPool().waitForDone();
     // The detached worker threads use the context: stop them before any member goes.
     stopWorkerThreads(vulkan);
     bondAngleUpdates.waitAll();

@@ -23,7 +23,7 @@
 #include <sys/wait.h>
 
 #include "base/Notifications.h"  // the message when nothing could open the target
-#include "ecs/TaskThreads.h"      // tryStartThread
+#include "threads/ThreadStart.h"      // tryStartThread
 
 namespace {
 
@@ -88,7 +88,7 @@ void runOpener(const QString& program, const QStringList& arguments, const QProc
     for (const QString& variable : environment.toStringList())
         variables.push_back(variable.toStdString());
     std::thread opener;
-    const bool started = entt::internal::tryStartThread(opener, [texts = std::move(texts), variables = std::move(variables), target] {
+    const bool started = tryStartThread(opener, [texts = std::move(texts), variables = std::move(variables), target] {
         std::vector<char*> argv, envp;
         for (const std::string& t : texts)
             argv.push_back(const_cast<char*>(t.c_str()));

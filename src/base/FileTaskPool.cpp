@@ -1,7 +1,7 @@
 #include "base/FileTaskPool.h"
 
 #include "base/AppDirectories.h"  // isRegularFile, appDirectories
-#include "ecs/TaskThreads.h"  // startTask
+#include "threads/ThreadStart.h"  // startTask
 
 #include <chrono>
 #include <cstdio>
@@ -14,7 +14,7 @@ const FileContent& emptyContent()
     return empty;
 }
 
-bool isReady(const entt::internal::TaskResult<FileContent>& future)
+bool isReady(const TaskResult<FileContent>& future)
 {
     return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
@@ -71,7 +71,7 @@ bool FileTaskPool::load(const std::string& path)
         pending_.erase(it);
     }
     contents_.erase(path);
-    pending_.emplace(path, entt::internal::startValueTask([path] { return readFile(path); }));
+    pending_.emplace(path, startValueTask([path] { return readFile(path); }));
     return true;
 }
 

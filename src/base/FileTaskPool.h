@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ecs/TaskThreads.h"  // TaskResult
+#include "threads/ThreadStart.h"  // TaskResult
 
 struct FileContent
 {
@@ -49,7 +49,7 @@ public:
 private:
     std::mutex pendingMutex_;
     std::mutex contentsMutex_;
-    std::unordered_map<std::string, entt::internal::TaskResult<FileContent>> pending_;
+    std::unordered_map<std::string, TaskResult<FileContent>> pending_;
     std::unordered_map<std::string, FileContent> contents_;
     mutable std::mutex missingMutex_;
     std::vector<std::string> missingFiles_;

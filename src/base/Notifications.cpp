@@ -119,6 +119,16 @@ void addNotification(Toast toast)
         wake();
 }
 
+void addStickyWarning(std::string text, std::string title)
+{
+    Toast toast;
+    toast.type = ToastType::Warning;
+    toast.title = std::move(title);
+    toast.text = std::move(text);
+    toast.flags = kToastSticky;
+    addNotification(std::move(toast));
+}
+
 void setNotificationWake(void (*wake)()) { wakeOnAdd.store(wake); }
 
 void withNotifications(const std::function<void(std::vector<Toast>&)>& fn)

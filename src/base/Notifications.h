@@ -34,6 +34,9 @@ inline constexpr std::uint32_t kToastSticky = 1;
 void addNotification(Toast toast);
 // The text a toast shows: its text, with "(repeated N times)" once it was repeated.
 std::string toastShownText(const Toast& toast);
+// Adds a warning that stays until the user closes it (logged like every warning), with `title`
+// over its text when not empty. Any thread.
+void addStickyWarning(std::string text, std::string title = {});
 // Called after every toast added (on the adding thread): the shell asks for a frame with it, so
 // that a toast added while no frame is due (by a worker, with no input) shows at once.
 void setNotificationWake(void (*wake)());

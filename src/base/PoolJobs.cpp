@@ -1,32 +1,44 @@
 #include "base/PoolJobs.h"
 
-#include <QThreadPool>  // Qt's global pool
-#include <thread>       // the probe
+#include <QThreadPool>  // the program's thread count
+#include <algorithm>    // std::max
 #include <utility>      // std::move
 
 #include "base/Notifications.h"  // addNotification
-#include "ecs/TaskThreads.h"     // tryStartThread
+#include "threads/JobPool.h"     // JobPool
 
-bool threadCanStart()
+namespace {
+
+// Qt's global pool runs none of the program's jobs; its size stays the program's thread count.
+unsigned programThreadCount()
 {
-    std::thread probe;
-    if (!entt::internal::tryStartThread(probe, [] {}))
-        return false;
-    probe.join();
-    return true;
+    return static_cast<unsigned>(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
 }
 
-bool startPoolJob(std::function<void()> job, int priority)
+JobPool& sized(JobPool& pool)
 {
-    if (!threadCanStart())
-        return false;
-    QThreadPool::globalInstance()->start(std::move(job), priority);
-    return true;
+    pool.setMostThreads(programThreadCount());
+    return pool;
 }
 
-bool startFileJob(const std::string& path, std::function<void()> job, int priority)
+} // namespace
+
+// Both never destroyed: a job still running while the process ends must find its pool as it was.
+JobPool& fileJobPool()
 {
-    if (startPoolJob(std::move(job), priority))
+    static JobPool* const pool = new JobPool(programThreadCount());
+    return sized(*pool);
+}
+
+JobPool& frameDataPool()
+{
+    static JobPool* const pool = new JobPool(programThreadCount());
+    return sized(*pool);
+}
+
+bool startFileJob(const std::string& path, std::function<void()> job)
+{
+    if (fileJobPool().start(std::move(job)))
         return true;
     // Logged with the notification.
     Toast toast;

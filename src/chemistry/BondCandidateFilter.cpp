@@ -12,7 +12,7 @@
 #include <utility>        // std::exchange
 
 #include "chemistry/BondRule.h"               // elementBondTable, electronegativityTable
-#include "chemistry/ParallelRanges.h"         // runIndexRanges
+#include "threads/ParallelRanges.h"         // runIndexRanges
 #include "scene/atoms/AtomEntity.h"           // positions
 #include "settings/BondDeterminationSettings.h"  // thrHBondAngle
 #include "scene/Structure.h"                  // Structure

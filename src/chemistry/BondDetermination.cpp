@@ -22,8 +22,8 @@
 #include "chemistry/DisorderKeys.h"          // DisorderKeys, areDisorderAlternatives
 #include "chemistry/BondManager.h"           // createBonds
 #include "chemistry/MoleculeList.h"          // detectMolecules
-#include "chemistry/ParallelRanges.h"        // parallelForRanges, parallelForChunks
-#include "chemistry/WorkerPool.h"            // runOnWorkers
+#include "threads/ParallelRanges.h"        // parallelForRanges, parallelForChunks
+#include "threads/WorkerPool.h"            // runOnWorkers
 #include "chemistry/PeriodicConnectivity.h"  // buildPeriodicConnectivity
 #include "scene/PoolResortCommands.h"        // sortPoolsIfRequested
 #include "scene/atoms/AtomEntity.h"          // positions and elements

@@ -11,7 +11,7 @@
 #include <utility>                        // std::exchange
 
 #include "chemistry/BondDetermination.h"  // BondCandidate, the worker count
-#include "chemistry/ParallelRanges.h"     // parallelForRanges
+#include "threads/ParallelRanges.h"     // parallelForRanges
 #include "scene/atoms/AtomEntity.h"       // atom positions and colours
 #include "scene/bonds/BondComponents.h"   // bond components
 #include "scene/Components.h"             // shared components

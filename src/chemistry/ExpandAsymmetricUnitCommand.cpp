@@ -9,7 +9,7 @@
 #include <utility>        // std::move
 #include <vector>         // record lists
 
-#include "base/Notifications.h"             // addNotification
+#include "base/Notifications.h"             // addStickyWarning
 #include "chemistry/HybridizationDetermination.h"  // determineHybridization
 #include "chemistry/MoleculeList.h"          // detectMolecules
 #include "chemistry/PeriodicConnectivity.h"  // buildPeriodicConnectivity, periodicBondsByAtom
@@ -46,12 +46,8 @@ bool ExpandAsymmetricUnitCommand::execute(Structure& structure)
 
 void warnUnitCellLeftOut()
 {
-    Toast toast;
-    toast.type = ToastType::Warning;
-    toast.text = "There is not enough memory for the unit cell of this structure: it was opened with its asymmetric "
-                 "unit only.";
-    toast.flags = kToastSticky;
-    addNotification(std::move(toast));
+    addStickyWarning("There is not enough memory for the unit cell of this structure: it was opened with its "
+                     "asymmetric unit only.");
 }
 
 // ---- Attached hydrogens ----------------------------------------------------------------------

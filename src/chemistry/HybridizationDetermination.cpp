@@ -22,7 +22,7 @@
 #include "chemistry/BondRule.h"                      // bondValenceR0Table
 #include "chemistry/ElementClassification.h"         // elementPeriod, elementGroup, isLanthanide, isActinide
 #include "chemistry/BondDetermination.h"             // bondWorkerThreads
-#include "chemistry/ParallelRanges.h"                // parallelForChunks
+#include "threads/ParallelRanges.h"                // parallelForChunks
 #include "chemistry/PeriodicConnectivity.h"          // PeriodicBondRecord
 #include "kernel/shapes/ReferenceShape.h"   // referenceShapesForCoordination
 #include "scene/Structure.h"                         // Structure

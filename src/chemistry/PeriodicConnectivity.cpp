@@ -24,7 +24,7 @@
 #include "chemistry/BondRule.h"               // bondTypeForPair, tables
 #include "chemistry/CationMarks.h"            // CationMarks
 #include "chemistry/DisorderKeys.h"           // DisorderKeys, areDisorderAlternatives
-#include "chemistry/ParallelRanges.h"         // parallelForRanges
+#include "threads/ParallelRanges.h"         // parallelForRanges
 #include "kernel/crystal/LinearAlgebra.h"     // determinant3d
 #include "kernel/crystal/NearestInteger.h"    // nearestInteger
 #include "scene/atoms/AtomEntity.h"           // elements, fractional positions

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <thread>
 
-#include "chemistry/ParallelRanges.h"   // IndexRange, runIndexRanges
+#include "threads/ParallelRanges.h"   // IndexRange, runIndexRanges
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "ecs/Entity.h"          // entt::entity, entt::entt_traits, entt::null
 #include "ecs/PageMemory.h"      // entt::internal::page_allocator
-#include "ecs/ParallelRanges.h"  // entt::internal::parallel_ranges
+#include "threads/ParallelRanges.h"  // parallelForRanges
 
 namespace entt {
 
@@ -91,7 +91,7 @@ public:
         // The page allocator leaves the new entries unwritten, so the threads fault them in.
         packed_.resize(first + n);
         positions_.resize(first + n);
-        internal::parallel_ranges(n, threads, 65536, [&](size_type begin, size_type end) {
+        parallelForRanges(n, threads, 65536, [&](std::size_t, size_type begin, size_type end) {
             for (size_type k = begin; k < end; ++k) {
                 const auto index = static_cast<std::uint32_t>(first + k);
                 const entity e = entt_traits::construct(index, 0);

@@ -15,7 +15,7 @@
 
 #include "ecs/Entity.h"    // entt::entity, entt::null
 #include "ecs/PageMemory.h" // entt::internal::page_allocator
-#include "ecs/ParallelRanges.h" // entt::internal::parallel_ranges
+#include "threads/ParallelRanges.h" // parallelForRanges
 #include "ecs/TypeInfo.h"  // entt::id_type
 
 namespace entt {
@@ -182,7 +182,7 @@ protected:
         // (runs of one page counted once), and they are allocated here in ascending order.
         std::mutex found;
         std::size_t reach = 0;  // one past the highest index
-        internal::parallel_ranges(n, threads, 65536, [&](std::size_t begin, std::size_t end) {
+        parallelForRanges(n, threads, 65536, [&](std::size_t, std::size_t begin, std::size_t end) {
             std::size_t most = 0;
             for (size_type k = begin; k < end; ++k)
                 most = std::max<std::size_t>(most, std::size_t{to_entity(ents[k])} + 1);
@@ -191,7 +191,7 @@ protected:
         });
         if (coverIndices(reach)) return first;
         std::vector<std::size_t> fresh;
-        internal::parallel_ranges(n, threads, 65536, [&](std::size_t begin, std::size_t end) {
+        parallelForRanges(n, threads, 65536, [&](std::size_t, std::size_t begin, std::size_t end) {
             std::vector<std::size_t> mine;
             for (size_type k = begin; k < end; ++k) {
                 const std::size_t page = to_entity(ents[k]) >> pageShift;
@@ -204,7 +204,7 @@ protected:
         fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
         for (const std::size_t page : fresh)
             sparse_[page] = std::make_unique_for_overwrite<std::uint32_t[]>(pageSize);
-        internal::parallel_ranges(fresh.size(), threads, 16, [&](std::size_t begin, std::size_t end) {
+        parallelForRanges(fresh.size(), threads, 16, [&](std::size_t, std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) std::fill_n(sparse_[fresh[i]].get(), pageSize, npos);
         });
         return first;

@@ -123,7 +123,7 @@ public:
         bool oneByOne = owner_ != nullptr && !construct_.empty();
         if (!oneByOne) {
             std::atomic<bool> present{false};
-            internal::parallel_ranges(n, threads, 65536, [&](std::size_t begin, std::size_t end) {
+            parallelForRanges(n, threads, 65536, [&](std::size_t, std::size_t begin, std::size_t end) {
                 for (size_type k = begin; k < end && !present.load(std::memory_order_relaxed); ++k)
                     if (findIndex(ents[k]) != npos) present.store(true, std::memory_order_relaxed);
             });
@@ -140,7 +140,7 @@ public:
         if constexpr (!is_flag) ensurePage(first + n - 1);
         const std::uint32_t at = prepareAppend(ents, n, threads);
         // At least a page of work per thread: smaller runs cost more to start than they save.
-        internal::parallel_ranges(n, threads, 16384, [&](std::size_t begin, std::size_t end) {
+        parallelForRanges(n, threads, 16384, [&](std::size_t, std::size_t begin, std::size_t end) {
             if constexpr (!is_flag) {
                 for (std::size_t k = begin; k < end; ++k) {
                     T* slot = &elementAt(first + k);

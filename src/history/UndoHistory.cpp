@@ -7,7 +7,7 @@
 #include <type_traits>    // std::is_same_v, std::type_identity
 
 #include "base/MemoryHeadroom.h"             // noteLargeFree
-#include "base/Notifications.h"              // addNotification
+#include "base/Notifications.h"              // addStickyWarning
 #include "chemistry/MoleculeList.h"           // detectMolecules
 #include "chemistry/PeriodicConnectivity.h"   // buildPeriodicConnectivity
 #include "scene/tables/CellTupleIndex.h"      // rebuildCellTupleIndex
@@ -672,14 +672,10 @@ namespace {
 
 void reportUnrecordedStep(bool initialStep)
 {
-    Toast toast;
-    toast.type = ToastType::Warning;
-    toast.text = initialStep ? "There is not enough memory for the undo history of this structure: it was opened, "
-                               "but its changes cannot be undone."
-                             : "There is not enough memory for the undo step of this change: the change was made, "
-                               "and Undo goes back to the state before it.";
-    toast.flags = kToastSticky;
-    addNotification(std::move(toast));
+    addStickyWarning(initialStep ? "There is not enough memory for the undo history of this structure: it was opened, "
+                                   "but its changes cannot be undone."
+                                 : "There is not enough memory for the undo step of this change: the change was made, "
+                                   "and Undo goes back to the state before it.");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <future>     // the workers
 #include <vector>     // the workers
 
-#include "ecs/TaskThreads.h"  // startTask
+#include "threads/ThreadStart.h"  // startTask
 
 namespace Tolmerand::Msdf {
 
@@ -49,7 +49,7 @@ bool Workload::finish(int threadCount) const
     // A worker that cannot be made runs its share here (every chunk is claimed from `next`).
     std::vector<std::future<void>> workers;
     for (int t = 1; t < threads; ++t)
-        workers.push_back(entt::internal::startTask([&run, t] { run(t); }));
+        workers.push_back(startTask([&run, t] { run(t); }));
     run(0);
     for (std::future<void>& worker : workers)
         worker.wait();

@@ -182,13 +182,24 @@ std::vector<std::uint8_t> loadCachedFontAtlas(const std::string& path, std::int3
     QImage image;
     if (!reader.read(&image) || image.width() != width || image.height() != height)
         return {};
-    image = image.convertToFormat(QImage::Format_RGBA8888);
-    if (image.isNull())
-        return {};
+    // Converted here, not by QImage::convertToFormat: that splits a large image over Qt's global
+    // pool and waits for it, and this runs on the GUI thread while the renderer is made, where
+    // nothing may wait for a pool it does not own. The reader gives RGB32 or ARGB32 for the
+    // 8-bit PNGs written here; any other format goes pixel by pixel.
+    const bool packed = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     std::vector<std::uint8_t> pixels(row * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(pixels.data() + row * static_cast<std::size_t>(y), image.constScanLine(y), row);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* out = pixels.data() + row * static_cast<std::size_t>(y);
+        const QRgb* line = packed ? reinterpret_cast<const QRgb*>(image.constScanLine(y)) : nullptr;
+        for (int x = 0; x < width; ++x, out += 4) {
+            const QRgb pixel = line != nullptr ? line[x] : image.pixel(x, y);
+            out[0] = static_cast<std::uint8_t>(qRed(pixel));
+            out[1] = static_cast<std::uint8_t>(qGreen(pixel));
+            out[2] = static_cast<std::uint8_t>(qBlue(pixel));
+            out[3] = static_cast<std::uint8_t>(qAlpha(pixel));   // 255 in RGB32
+        }
+    }
     return pixels;
 }
 

@@ -22,7 +22,7 @@
 #include "scene/atoms/AtomComponents.h"
 #include "scene/Components.h"
 #include "scene/Structure.h"
-#include "ecs/TaskThreads.h"  // startTask
+#include "threads/ThreadStart.h"  // startTask
 
 EntityLists::EntityLists(Structure* owner) : owner(owner), structureMutex(&owner->lock)
 {
@@ -111,7 +111,7 @@ void runJobs(const std::vector<Job>& jobs, unsigned workers)
     std::vector<std::future<void>> helpers;
     helpers.reserve(threads - 1);
     for (unsigned t = 1; t < threads; ++t)
-        helpers.push_back(entt::internal::startTask(work));
+        helpers.push_back(startTask(work));
     work();
     for (std::future<void>& helper : helpers)
         helper.wait();

@@ -2,7 +2,7 @@
 
 #include "base/AppDirectories.h"  // appDirectories, DirectoryKind
 #include "base/Logging.h" // logWarning
-#include "base/Notifications.h"   // addNotification (an unreadable settings file)
+#include "base/Notifications.h"   // addStickyWarning (an unreadable settings file)
 #include "settings/SettingsAccessors.h" // settingsFileMutex
 #include "settings/SettingsSaving.h"    // noteSettingsChanged
 
@@ -262,12 +262,7 @@ std::string tellKeptFile(const std::string& path, const std::string& backup, std
     const std::string text = fmt::format("The {:s} \"{:s}\" could not be read and was kept as \"{:s}\". {:s}", kind,
                                          path, backup, consequence);
     logWarning(LogCategory::App, text);
-    Toast toast;
-    toast.type = ToastType::Warning;
-    toast.title = "Settings";
-    toast.text = text;
-    toast.flags = kToastSticky;
-    addNotification(std::move(toast));
+    addStickyWarning(text, "Settings");
     return backup;
 }
 

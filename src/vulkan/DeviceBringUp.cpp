@@ -14,7 +14,7 @@
 #include <QVulkanFunctions>        // QVulkanFunctions
 #include <QWindow>                 // QWindow
 
-#include "ecs/TaskThreads.h"            // startTask
+#include "threads/ThreadStart.h"            // startTask
 #include "vulkan/CommandPools.h"
 #include "vulkan/FrameRenderer.h"     // FrameRenderer::init
 #include "vulkan/FrameUi.h"           // FrameUi::initialize
@@ -484,8 +484,8 @@ bool createSwapchainAndPipelineCache(BringUp& b)
     bool swapchainOk = false;
     bool cacheOk = false;
     if (context.threadedRecording) {
-        std::future<void> swapchainTask = entt::internal::startTask([&] { swapchainOk = createSwapchain(context); });
-        std::future<void> cacheTaskDone = entt::internal::startTask([&] { cacheOk = cacheTask(); });
+        std::future<void> swapchainTask = startTask([&] { swapchainOk = createSwapchain(context); });
+        std::future<void> cacheTaskDone = startTask([&] { cacheOk = cacheTask(); });
         swapchainTask.wait();
         cacheTaskDone.wait();
     } else {

@@ -2,7 +2,7 @@
 
 #include <QVulkanDeviceFunctions>  // vkWaitForFences, vkQueueWaitIdle
 
-#include "ecs/TaskThreads.h"          // tryStartThread
+#include "threads/ThreadStart.h"          // tryStartThread
 #include "vulkan/CommandPools.h"   // queueSubmit
 #include "vulkan/VulkanContext.h"
 
@@ -26,7 +26,7 @@ void FrameSubmission::hand(VulkanContext& context, const HandedFrame& frame, std
         over_ = false;
         if (!thread_.joinable()) {
             quit_ = false;
-            started = entt::internal::tryStartThread(thread_, [this, &context] { run(context); });
+            started = tryStartThread(thread_, [this, &context] { run(context); });
         }
     }
     if (!started) {

@@ -6,7 +6,7 @@
 #include <thread>                  // std::thread
 #include <QVulkanDeviceFunctions>  // QVulkanDeviceFunctions
 
-#include "ecs/TaskThreads.h"         // tryStartThread
+#include "threads/ThreadStart.h"         // tryStartThread
 #include "vulkan/FrameDriver.h"
 #include "vulkan/FrameUi.h"
 #include "vulkan/resources/RenderTarget.h"
@@ -35,7 +35,7 @@ namespace {
 bool startRecordingThreads(VulkanContext& context, FrameUi* ui)
 {
     std::thread recording;
-    if (!entt::internal::tryStartThread(recording, [control = &context.recordingThread] { recordingThreadMain(control); })) {
+    if (!tryStartThread(recording, [control = &context.recordingThread] { recordingThreadMain(control); })) {
         qCWarning(logCategoryVulkan(), "No thread could be made for recording: frames are recorded on the render thread.");
         return false;
     }
@@ -43,7 +43,7 @@ bool startRecordingThreads(VulkanContext& context, FrameUi* ui)
     if (ui == nullptr)
         return true;
     std::thread worker;
-    if (!entt::internal::tryStartThread(worker, [ui] { ui->runWorker(); })) {
+    if (!tryStartThread(worker, [ui] { ui->runWorker(); })) {
         qCWarning(logCategoryVulkan(), "No thread could be made for the interface worker: frames are recorded on "
                                          "the render thread.");
         stopWorker(context.recordingThread);

@@ -60,15 +60,21 @@ void answerYesToExitQuestion()
     }
 }
 
-bool saveDialogShown()
+bool windowShown(const std::string& titleStart)
 {
-    FILE* search = ::popen("xdotool search --onlyvisible --name '^Save File' 2>/dev/null", "r");
+    const std::string command = "xdotool search --onlyvisible --name '^" + titleStart + "' 2>/dev/null";
+    FILE* search = ::popen(command.c_str(), "r");
     if (search == nullptr)
         return false;
     char line[64] = {};
     const bool found = std::fgets(line, sizeof line, search) != nullptr;
     ::pclose(search);
     return found;
+}
+
+bool saveDialogShown()
+{
+    return windowShown("Save File");
 }
 
 void saveFileAs(const std::filesystem::path& file, bool confirmReplace)

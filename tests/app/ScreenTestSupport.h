@@ -38,6 +38,8 @@ QImage photographAtRest(const std::filesystem::path& file);
 // one step left.
 void answerYesToExitQuestion();
 
+// Whether a shown window whose title begins with `titleStart` (plain text) is on the display.
+bool windowShown(const std::string& titleStart);
 // Whether a shown window titled "Save File..." is on the display.
 bool saveDialogShown();
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -138,6 +140,32 @@ TEST(FontAtlasFile, RoundTripAndRefusedFiles)
         EXPECT_EQ(rgba[4 * p + 1], rgb[3 * p + 1]) << p;
         EXPECT_EQ(rgba[4 * p + 2], rgb[3 * p + 2]) << p;
         EXPECT_EQ(rgba[4 * p + 3], 255) << p;
+    }
+    // PNGs of other layouts (written by hand into the cache) arrive as the same tight RGBA rows.
+    const struct {
+        const char* name;
+        QImage::Format format;
+    } layouts[] = {{"alpha", QImage::Format_ARGB32}, {"grey", QImage::Format_Grayscale8},
+                   {"palette", QImage::Format_Indexed8}};
+    for (const auto& layout : layouts) {
+        QImage image(w, h, layout.format);
+        if (layout.format == QImage::Format_Indexed8)
+            image.setColorTable({qRgb(10, 20, 30), qRgb(200, 100, 50)});
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (layout.format == QImage::Format_Indexed8)
+                    image.setPixel(x, y, static_cast<uint>((x + y) % 2));
+                else
+                    image.setPixel(x, y, qRgba(x * 40, y * 80, 7 * x + y, 40 + 50 * y));
+            }
+        const std::string other = QDir(dir.path()).filePath(QStringLiteral("Font_%1.png").arg(layout.name)).toStdString();
+        ASSERT_TRUE(image.save(QString::fromStdString(other), "PNG")) << layout.name;
+        const QImage expected = QImage(QString::fromStdString(other)).convertToFormat(QImage::Format_RGBA8888);
+        const std::vector<std::uint8_t> loaded = Vk::loadCachedFontAtlas(other, w, h);
+        ASSERT_EQ(loaded.size(), static_cast<std::size_t>(w * h * 4)) << layout.name;
+        for (int y = 0; y < h; ++y)
+            EXPECT_EQ(std::memcmp(loaded.data() + 4 * w * y, expected.constScanLine(y), 4 * w), 0)
+                << layout.name << ", row " << y;
     }
     // Another size counts as absent, as does a missing file.
     EXPECT_TRUE(Vk::loadCachedFontAtlas(path, w - 1, h).empty());

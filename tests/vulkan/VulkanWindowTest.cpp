@@ -7,11 +7,12 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QThreadPool>
 #include <QUrl>
 
 #include <imgui.h>
 
+#include "base/PoolJobs.h"    // fileJobPool
+#include "threads/JobPool.h"  // waitForDone
 #include "ui/core/ImGuiLayer.h"
 #include "ui/viewport/InputController.h"
 
@@ -219,7 +220,7 @@ TEST(VulkanWindow, DropsOpenLocalFilesOnPoolThreads)
     data.setUrls({QUrl::fromLocalFile("/tmp/a.cif"), QUrl::fromLocalFile("/tmp/b.cif"), QUrl("https://example.org/c.cif")});
     QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
     host.window->event(&drop);
-    QThreadPool::globalInstance()->waitForDone();
+    fileJobPool().waitForDone();
     EXPECT_EQ(opened.load(), 2);
 }
 

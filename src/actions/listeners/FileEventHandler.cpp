@@ -11,7 +11,7 @@
 #include "actions/events/AppEvents.h"    // ShowStructureEvent
 #include "base/AppDirectories.h"     // appDirectories (the manual)
 #include "base/Logging.h"            // logWarning
-#include "base/Notifications.h"      // addNotification, Toast
+#include "base/Notifications.h"      // addNotification, addStickyWarning, Toast
 #include "documents/Document.h"      // Document
 #include "documents/DocumentList.h"  // DocumentList
 #include "scene/PoolResortCommands.h"   // sortPoolsIfRequested
@@ -59,13 +59,12 @@ std::string failureText(std::string head, const ImportOutcome& outcome)
     return head;
 }
 
-void addToast(ToastType type, std::string text, std::uint32_t durationMs, bool sticky)
+void addToast(ToastType type, std::string text, std::uint32_t durationMs)
 {
     Toast toast;
     toast.type = type;
     toast.text = std::move(text);
     toast.durationMs = durationMs;
-    toast.flags = sticky ? kToastSticky : 0;
     addNotification(std::move(toast));
 }
 
@@ -285,7 +284,7 @@ void FileEventHandler::onOpenFile(const OpenFileEvent& event)
     }
     if (outcome.structures.empty()) {
         // An empty document in the list would show nothing and say nothing: warn instead.
-        addToast(ToastType::Warning, fmt::format("No structures found in file {:s}.", event.path), 0, true);
+        addStickyWarning(fmt::format("No structures found in file {:s}.", event.path));
         return;
     }
 
@@ -361,9 +360,9 @@ void FileEventHandler::onImportStructureFile(ImportStructureFileEvent& event)
                      ? fmt::format("Successfully imported one new structure from file {:s}.", event.path)
                      : fmt::format("Successfully imported {:d} new structures from file {:s}.", moved.size(),
                                    event.path),
-                 3000, false);
+                 3000);
     } else {
-        addToast(ToastType::Warning, fmt::format("No structures found in file {:s}.", event.path), 0, true);
+        addStickyWarning(fmt::format("No structures found in file {:s}.", event.path));
     }
     retainScratchList(scratch->structures, std::move(moved));
 }
@@ -479,7 +478,7 @@ void FileEventHandler::onImportVolumetricData(ImportVolumetricDataEvent& event)
         addToast(ToastType::Success,
                  count == 1 ? fmt::format("Successfully imported one new surface from file {:s}.", event.path)
                             : fmt::format("Successfully imported {:d} new surfaces from file {:s}.", count, event.path),
-                 3000, false);
+                 3000);
     }
 }
 

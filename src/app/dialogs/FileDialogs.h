@@ -91,7 +91,7 @@ struct OpenFileGate
     bool open = true;
 };
 
-// Starts one openFileOnWorker runnable per path on Qt's global thread pool; the files are shown
+// Starts one openFileOnWorker job per path on the file-job pool; the files are shown
 // in the order of `paths`, however their reads end.
 void startOpenFileRunnables(Application& app, const QStringList& paths);
 // The runnable's body: triggers OpenFileEvent at once, also while the renderer is still being

@@ -43,7 +43,7 @@ struct FileEventTarget
 };
 FileEventTarget fileEventTarget(Application& app);
 
-// Accept handlers (GUI thread): one runnable on Qt's global pool per file, in the given order,
+// Accept handlers (GUI thread): one job on the file-job pool per file, in the given order,
 // each triggering its event on a worker with the path as UTF-8 and the format; opened files are
 // shown in the order given, however their reads end. No files, nothing.
 void acceptOpenStructureFiles(const FileEventTarget& target, const QStringList& files, FormatId format);

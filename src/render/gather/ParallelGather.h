@@ -1,5 +1,5 @@
-// Splits one gathering run over helpers of Qt's global thread pool: large structures must gather
-// on every core, while each kind is still a single task node.
+// Splits one gathering run over helpers on the frame-data pool (base/PoolJobs.h): large
+// structures must gather on every core, while each kind is still a single task node.
 #pragma once
 
 #include <algorithm>           // std::min
@@ -7,7 +7,6 @@
 #include <condition_variable>  // std::condition_variable
 #include <cstddef>             // std::size_t
 #include <cstring>             // std::memcpy
-#include <deque>               // std::deque
 #include <functional>          // std::function
 #include <memory>              // std::shared_ptr
 #include <mutex>               // std::mutex
@@ -15,9 +14,9 @@
 #include <utility>             // std::move
 #include <vector>              // std::vector
 
-#include <QThreadPool>  // QThreadPool
-
+#include "base/PoolJobs.h"                 // frameDataPool
 #include "render/gather/InstanceRecord.h"  // InstanceRecord
+#include "threads/JobPool.h"               // JobPool
 
 namespace Tolmerand::Vulkan {
 
@@ -48,8 +47,8 @@ struct GatherLayout {
 
 namespace detail {
 
-// Runs task(i) for every i in [0, count) on the calling thread and on up to `helpers` runnables
-// of Qt's global pool. The calling thread claims indices too and never waits for a helper that
+// Runs task(i) for every i in [0, count) on the calling thread and on up to `helpers` jobs of
+// the frame-data pool. The calling thread claims indices too and never waits for a helper that
 // has not started, so the run cannot deadlock however busy the pool is.
 struct IndexJob {
     std::size_t count = 0;
@@ -75,50 +74,17 @@ struct IndexJob {
     }
 };
 
-// Jobs on their way to pool runnables. A runnable takes one from here under this std::mutex
-// rather than in its captures: the pool hands runnables over under Qt's own locks, which thread
-// checkers do not see, and taking the job under this lock shows that its set-up came first.
-// Each start adds one entry and its runnable removes one; which job a runnable gets does not
-// matter, as a job whose indices are all claimed returns at once.
-struct IndexJobQueue {
-    std::mutex mutex;
-    std::deque<std::shared_ptr<IndexJob>> jobs;
-
-    // Never destroyed: a runnable still queued at exit may run while the pool shuts down,
-    // after function statics made later than the pool are gone.
-    static IndexJobQueue& instance()
-    {
-        static IndexJobQueue* const queue = new IndexJobQueue;
-        return *queue;
-    }
-    void push(const std::shared_ptr<IndexJob>& job, std::size_t copies)
-    {
-        std::lock_guard lock(mutex);
-        jobs.insert(jobs.end(), copies, job);
-    }
-    std::shared_ptr<IndexJob> take()
-    {
-        std::lock_guard lock(mutex);
-        if (jobs.empty())
-            return nullptr;
-        std::shared_ptr<IndexJob> job = std::move(jobs.front());
-        jobs.pop_front();
-        return job;
-    }
-};
-
 inline void runIndices(std::size_t count, std::size_t helpers, std::function<void(std::size_t)> task)
 {
     auto job = std::make_shared<IndexJob>();
     job->count = count;
     job->task = std::move(task);
-    QThreadPool* pool = QThreadPool::globalInstance();
-    IndexJobQueue::instance().push(job, helpers);
+    JobPool& pool = frameDataPool();
+    // A helper the pool refuses is not needed: the calling thread claims what nobody else does.
+    // One that starts after the last index was claimed returns at once.
     for (std::size_t i = 0; i < helpers; ++i)
-        pool->start([] {
-            if (const std::shared_ptr<IndexJob> next = IndexJobQueue::instance().take())
-                next->run();
-        });
+        if (!pool.start([job] { job->run(); }))
+            break;
     job->run();
     std::unique_lock lock(job->mutex);
     job->finishedChanged.wait(lock, [&] { return job->finished == job->count; });
@@ -149,7 +115,7 @@ inline void growFaulted(std::vector<InstanceRecord>& output, std::size_t size, s
 } // namespace detail
 
 // Runs `work` over [0, count) in chunks of kParallelChunkSize, on the calling thread and on up
-// to (pool size − 1) helper runnables, and leaves the results in `output` in input order. False
+// to (pool size − 1) helper jobs, and leaves the results in `output` in input order. False
 // (with an empty output) when any chunk answered false. A run of one chunk writes straight into
 // `output`.
 // `scratch`, when given, keeps the per-chunk vectors between runs: a structure gathered every
@@ -161,9 +127,8 @@ bool runInParallel(std::size_t count, std::vector<T>& output, const ChunkWork<T>
                    std::vector<std::vector<T>>* scratch = nullptr)
 {
     static_assert(std::is_trivially_copyable_v<T>);
-    QThreadPool* pool = QThreadPool::globalInstance();
     const std::size_t chunks = chunkCount(count);
-    const int threads = pool->maxThreadCount();
+    const unsigned threads = frameDataPool().mostThreads();
     if (chunks == 1 || threads <= 1) {
         if (scratch)
             scratch->clear();
@@ -174,7 +139,7 @@ bool runInParallel(std::size_t count, std::vector<T>& output, const ChunkWork<T>
     std::vector<std::vector<T>>& results = scratch ? *scratch : local;
     results.resize(chunks);
     std::vector<char> ok(chunks, 0);
-    const std::size_t helpers = std::min<std::size_t>(chunks - 1, static_cast<std::size_t>(threads - 1));
+    const std::size_t helpers = std::min<std::size_t>(chunks - 1, std::size_t{threads - 1});
     detail::runIndices(chunks, helpers, [&](std::size_t chunk) {
         const std::size_t begin = chunk * kParallelChunkSize;
         // Filled on this thread's stack: the vectors of neighbouring chunks share cache lines,
@@ -204,7 +169,7 @@ bool runInParallel(std::size_t count, std::vector<T>& output, const ChunkWork<T>
 }
 
 // Runs `gather` over [0, count) in chunks of kParallelChunkSize, on the calling thread and on up
-// to (pool size − 1) helper runnables, and leaves the records in `output` in input order, the
+// to (pool size − 1) helper jobs, and leaves the records in `output` in input order, the
 // same as one run over the whole range. False (with an empty output) when any chunk answered
 // false. A run of one chunk, or on a pool of one thread, writes straight into `output`.
 // With `layout`, each chunk first writes in place where the previous run's records of that
@@ -214,9 +179,8 @@ bool runInParallel(std::size_t count, std::vector<T>& output, const ChunkWork<T>
 inline bool gatherInParallel(std::size_t count, std::vector<InstanceRecord>& output, const ChunkGather& gather,
                              GatherLayout* layout = nullptr)
 {
-    QThreadPool* pool = QThreadPool::globalInstance();
     const std::size_t chunks = chunkCount(count);
-    const int threads = pool->maxThreadCount();
+    const unsigned threads = frameDataPool().mostThreads();
     GatherLayout local;
     GatherLayout& kept = layout ? *layout : local;
     if (chunks == 1 || threads <= 1) {
@@ -232,7 +196,7 @@ inline bool gatherInParallel(std::size_t count, std::vector<InstanceRecord>& out
         previousTotal += n;
     if (previousTotal != output.size())
         kept.counts.clear();
-    const std::size_t helpers = std::min<std::size_t>(chunks - 1, static_cast<std::size_t>(threads - 1));
+    const std::size_t helpers = std::min<std::size_t>(chunks - 1, std::size_t{threads - 1});
     // No layout to follow (a first gathering): each chunk expects one record per entity, what
     // atoms and most bonds give, and writes in place there. Otherwise every record of a first
     // gathering is written twice, to its chunk's vector and then to the output, both on fresh

@@ -8,12 +8,11 @@
 
 #include <fmt/format.h>  // the message
 
-#include <QThreadPool>  // QThreadPool
-
 #include "base/Logging.h"                   // logWarning
 #include "base/MemoryHeadroom.h"            // memoryFits
-#include "base/PoolJobs.h"                  // threadCanStart
-#include "base/Notifications.h"             // addNotification
+#include "base/PoolJobs.h"                  // frameDataPool
+#include "threads/JobPool.h"                // JobPool
+#include "base/Notifications.h"             // addStickyWarning
 #include "render/gather/AtomGathering.h"    // atoms and displacement ellipsoids
 #include "render/gather/BondGathering.h"    // bonds
 #include "render/BufferSlotMap.h"    // BufferSlotMap
@@ -29,7 +28,6 @@ namespace Tolmerand::Vulkan {
 TaskNode::TaskNode(VulkanContext* owner, BufferSlotId nodeId, bool isOpaque, std::vector<InstanceRecord>* out)
     : context(owner), id(nodeId), opaque(isOpaque ? 1 : 0), output(out)
 {
-    setAutoDelete(false);
 }
 
 namespace {
@@ -91,12 +89,8 @@ bool frameDataFits(TaskNode& node)
     if (!node.memoryRefused) {
         node.memoryRefused = true;
         logWarning(LogCategory::Vulkan, fmt::format("Frame data of {} records refused: there is not enough memory.", records));
-        Toast toast;
-        toast.type = ToastType::Warning;
-        toast.text = fmt::format("There is not enough memory for the frame data of this view: {} are not drawn.",
-                                 kindWords(node.id));
-        toast.flags = kToastSticky;
-        addNotification(std::move(toast));
+        addStickyWarning(fmt::format("There is not enough memory for the frame data of this view: {} are not drawn.",
+                                     kindWords(node.id)));
     }
     return false;
 }
@@ -274,7 +268,7 @@ TaskGraph::~TaskGraph()
     std::lock_guard lock(nodesMutex);
     for (const auto& node : nodes) {
         // A node still in the pool's queue is taken back; it never ran, so it is idle again.
-        if (QThreadPool::globalInstance()->tryTake(node.get())) {
+        if (frameDataPool().tryTake(node.get())) {
             std::lock_guard nodeLock(node->mutex);
             node->state = TaskState::Idle;
             gPendingWork.fetch_sub(1);
@@ -303,16 +297,19 @@ void TaskGraph::start(BufferSlotId id)
         node->restartPending = true;
         return;
     }
-    // A runnable handed to the pool when it cannot make a thread would stay queued for ever, and
-    // the view's teardown would wait for it: the node stays idle and the next change tries again.
-    if (!threadCanStart()) {
-        logWarning(LogCategory::Vulkan, "Frame data not made: no thread could be made for it.");
-        return;
-    }
+    const TaskState before = node->state;
     node->structure = std::move(structure);
     node->state = TaskState::Queued;
     gPendingWork.fetch_add(1);
-    QThreadPool::globalInstance()->start(node.get(), 0);
+    // The graph's destructor takes a queued node back or waits for it, so the job may hold it bare.
+    TaskNode* const queued = node.get();
+    if (frameDataPool().start([queued] { queued->run(); }, queued))
+        return;
+    // The pool has no thread and could make none: the node stays as it was and the next change
+    // tries again.
+    node->state = before;
+    gPendingWork.fetch_sub(1);
+    logWarning(LogCategory::Vulkan, "Frame data not made: no thread could be made for it.");
 }
 
 void TaskGraph::startAll()

@@ -1,6 +1,6 @@
 // The frame-data task graph of a render view: 24 task nodes (opaque and transparent for each
-// ObjectKind) that turn the structure's registry into instance records on Qt's global thread
-// pool, and the operations with which the GUI thread starts them, waits for them and hands them
+// ObjectKind) that turn the structure's registry into instance records on the frame-data pool
+// (base/PoolJobs.h), and the operations with which the GUI thread starts them, waits for them and hands them
 // their structure. Nodes have no dependencies on each other: each reads the registry for itself
 // and writes only the CPU vector of the view's buffer slot with its own id.
 #pragma once
@@ -12,8 +12,6 @@
 #include <mutex>          // std::mutex, std::recursive_mutex
 #include <unordered_map>  // nodesById
 #include <vector>         // std::vector
-
-#include <QRunnable>  // QRunnable
 
 #include "render/gather/BondGathering.h"   // PendingBondPlane
 #include "render/gather/InstanceRecord.h"  // InstanceRecord
@@ -34,14 +32,16 @@ enum class TaskState : std::int32_t { Idle = 0, Queued = 1, Running = 2, Failed 
 // so that a large selection reuses its pages).
 using InputFunction = std::function<std::vector<std::uint32_t>(const std::weak_ptr<Structure>&, std::vector<std::uint32_t>)>;
 
-// One node. The pool never deletes a node (auto-delete off): the graph owns it.
-class TaskNode : public QRunnable {
+// One node, owned by its graph: the pool's job only runs it.
+class TaskNode {
 public:
     TaskNode(VulkanContext* context, BufferSlotId id, bool opaque, std::vector<InstanceRecord>* output);
+    TaskNode(const TaskNode&) = delete;
+    TaskNode& operator=(const TaskNode&) = delete;
     // Runs the input function (when set) on a copy of `structure`, then the body; ends in
     // state 5 (done) or 4 (failed). Returns at once when the node is already running.
-    void run() override;
-    ~TaskNode() override;
+    virtual void run();
+    virtual ~TaskNode();
 
     struct OutputSize {
         std::size_t bytes = 0;
@@ -136,10 +136,10 @@ public:
     // runs a node of a destroyed graph.
     ~TaskGraph() override;
 
-    // Queues the node with this id on the global pool (priority 0) when it is idle, failed or
-    // done, with the graph's input as its structure. Unknown ids and queued or running nodes
-    // are left alone; a node whose output is being uploaded is started when the upload ends.
-    // Takes no graph lock.
+    // Queues the node with this id on the frame-data pool when it is idle, failed or done, with
+    // the graph's input as its structure. Unknown ids and queued or running nodes are left
+    // alone; a node whose output is being uploaded is started when the upload ends; a node the
+    // pool refuses (no thread for it) stays as it was. Takes no graph lock.
     void start(BufferSlotId id);
     // Starts every node.
     void startAll();

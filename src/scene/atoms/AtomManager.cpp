@@ -6,7 +6,7 @@
 #include <tuple>           // the per-batch storages
 #include <unordered_map>   // distinct sources
 
-#include "ecs/ParallelRanges.h"   // entt::internal::parallel_ranges
+#include "threads/ParallelRanges.h"   // parallelForRanges
 #include "scene/atoms/AtomComponents.h"
 #include "scene/Components.h"
 #include "scene/Structure.h"
@@ -212,7 +212,7 @@ void AtomManager::createAtoms(std::span<const std::uint8_t> elements, std::span<
         e, count, [&](std::size_t n) { return Scene::AtomRadiusComponent{looks[elements[n]].radius}; }, threads);
     registry.storage<Scene::MassComponent>().emplace_generated(
         e, count, [&](std::size_t n) { return Scene::MassComponent{looks[elements[n]].mass}; }, threads);
-    entt::internal::parallel_ranges(count, threads, 16384, [&](std::size_t first, std::size_t end) {
+    parallelForRanges(count, threads, 16384, [&](std::size_t, std::size_t first, std::size_t end) {
         for (std::size_t n = first; n < end; ++n)
             AtomEntity(owner, e[n]).updateModelMatrix();
     });

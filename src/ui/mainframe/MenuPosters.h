@@ -63,7 +63,7 @@ void postSetProjection(MainFrameContext& context, SetProjectionEvent event);
 // and the reset is recorded as a camera undo step.
 void postResetView(MainFrameContext& context);
 
-// Starts a task on Qt's global thread pool that triggers OpenFileEvent {path, 0} on that
+// Starts a task on the file-job pool (base/PoolJobs.h) that triggers OpenFileEvent {path, 0} on that
 // worker, so the file loads there; returns at once.
 void postOpenFile(MainFrameContext& context, const std::string& path);
 

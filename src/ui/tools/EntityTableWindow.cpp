@@ -5,7 +5,7 @@
 #include "scene/EntityHandle.h"           // EntityHandle
 #include "scene/Structure.h"              // Structure
 #include "imgui_ext/ExtraWidgets.h"    // BeginItemTooltip
-#include "ecs/TaskThreads.h"  // startTask
+#include "threads/ThreadStart.h"  // startTask
 
 #include <imgui.h>
 
@@ -102,7 +102,7 @@ void EntityTableWindow::sortIfNeeded(Structure& shown)
         return;
     }
     sortGeneration_ = rowsGeneration_;
-    sortFuture_ = entt::internal::startValueTask(std::move(work));
+    sortFuture_ = startValueTask(std::move(work));
 }
 
 // ---- rows and selection ---------------------------------------------------------------------------

@@ -11,7 +11,7 @@
 #include <string_view>  // labels
 #include <vector>       // rows
 
-#include "ecs/TaskThreads.h"             // TaskResult
+#include "threads/ThreadStart.h"             // TaskResult
 #include "scene/EntityLists.h"           // EntityLists::List
 #include "imgui_ext/MultiSelect.h"    // MultiSelectIO
 #include "ui/tools/TableWindowFrame.h"   // TableWindowFrame
@@ -76,7 +76,7 @@ private:
 
     // One sort at a time runs on a worker, so that lists rebuilt every frame keep one copy of
     // their sort data in flight; a sort made for rows since rebuilt is dropped when it ends.
-    entt::internal::TaskResult<std::vector<entt::entity>> sortFuture_;
+    TaskResult<std::vector<entt::entity>> sortFuture_;
     std::uint64_t rowsGeneration_ = 0;    // counts rebuilds of rows
     std::uint64_t sortGeneration_ = 0;    // the rows the running sort was made for
 };

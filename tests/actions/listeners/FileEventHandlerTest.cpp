@@ -8,6 +8,8 @@
 #include "actions/events/FileEvents.h"
 #include "app/AppContext.h"
 #include "app/dialogs/FileDialogs.h"
+#include "base/PoolJobs.h"    // fileJobPool, frameDataPool
+#include "threads/JobPool.h"  // start, waitForDone
 #include "scene/atoms/AtomEntity.h"
 #include "scene/KindComponents.h"
 #include "scene/contexts/StructureContexts.h"
@@ -16,7 +18,10 @@
 #include "history/UndoHistory.h"
 #include "actions/events/DocumentEvents.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <atomic>
@@ -98,7 +103,7 @@ TEST_F(FileEventHandlerTest, CommandLineFilesLoadOnWorkersWithoutWaitingForTheRe
     app->dispatcher.sink<OpenFileEvent>().connect<&OpenRecorder::onOpen>(recorder);
     ASSERT_EQ(app->vulkan.rendererState.load(), Tolmerand::Vulkan::RendererState::None);
     startOpenFileRunnables(*app, {"a.cif", "b.res"});
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    ASSERT_TRUE(fileJobPool().waitForDone(std::chrono::milliseconds(5000)));
     EXPECT_EQ(recorder.paths, (std::set<std::string>{"a.cif", "b.res"}));
     EXPECT_FALSE(recorder.threads.contains(std::this_thread::get_id()));
     app->dispatcher.disconnect(&recorder);
@@ -108,7 +113,7 @@ TEST_F(FileEventHandlerTest, CommandLineFilesLoadOnWorkersWithoutWaitingForTheRe
     app->dispatcher.sink<OpenFileEvent>().connect<&OpenRecorder::onOpen>(late);
     app->vulkan.quitRequested.store(1);
     startOpenFileRunnables(*app, {"late.cif"});
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    ASSERT_TRUE(fileJobPool().waitForDone(std::chrono::milliseconds(5000)));
     EXPECT_TRUE(late.paths.empty());
     app->dispatcher.disconnect(&late);
 }
@@ -133,7 +138,7 @@ TEST_F(FileEventHandlerTest, TheApplicationWaitsForAListenerStillLoading)
     ASSERT_TRUE(listener.entered);
     app.reset();  // waits for the listener: it must not touch a destroyed application
     EXPECT_TRUE(listener.finished);
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    ASSERT_TRUE(fileJobPool().waitForDone(std::chrono::milliseconds(5000)));
 }
 
 namespace {
@@ -200,7 +205,7 @@ TEST_F(FileEventHandlerTest, ReadFilesWaitForTheRendererBeforeTheyAreShown)
     ASSERT_TRUE(waitForWaiters(2));
     EXPECT_EQ(services.pendingJobs(WindowKind::LoadingPopup), 2) << "the popup counts both meanwhile";
     release(false);
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    ASSERT_TRUE(fileJobPool().waitForDone(std::chrono::milliseconds(5000)));
     EXPECT_TRUE(context->documents.structureEntries().empty());
     EXPECT_TRUE(services.errors.empty());
     EXPECT_EQ(recentFiles(), recent);
@@ -217,7 +222,7 @@ TEST_F(FileEventHandlerTest, ReadFilesWaitForTheRendererBeforeTheyAreShown)
     EXPECT_TRUE(context->documents.structureEntries().empty()) << "not before the renderer";
     EXPECT_TRUE(services.errors.empty());
     release(true);
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    ASSERT_TRUE(fileJobPool().waitForDone(std::chrono::milliseconds(5000)));
     const std::vector<DocumentStructureRef> all = context->documents.allStructures();
     ASSERT_EQ(all.size(), 1u);
     EXPECT_TRUE(services.hasRenderView(all[0].structure));
@@ -255,6 +260,56 @@ TEST_F(FileEventHandlerTest, TheFilesOfOneRequestAreShownInTheirOrderWhateverWay
     openFileOnWorker(*app, app->openFileGate, OpenFileEvent{"never.cif", 0, dropped, 0});
     EXPECT_TRUE(dropped->awaitTurnFor(1, std::chrono::milliseconds(0)));
     app->vulkan.quitRequested.store(0);
+}
+
+// More files than the pool has threads: each read file waits for the renderer and for the files
+// before it, and meanwhile the frame data (and the GUI thread that waits for them) still get
+// their threads, as the font atlas and the first frames need. All are shown, in their order.
+TEST_F(FileEventHandlerTest, MoreFilesThanThreadsAreAllShownInTheirOrderWhileTheFrameDataRun)
+{
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(2);
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    QStringList files;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 5; ++i) {
+        const QString path = QDir(scratch.path()).filePath(QStringLiteral("water_%1.xyz").arg(i));
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(kWater), path));
+        files.append(path);
+        expected.push_back(path.toStdString());
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool renderer = false;
+    int waiting = 0;
+    services.rendererWait = [&] {
+        std::unique_lock lock(mutex);
+        ++waiting;
+        changed.notify_all();
+        return changed.wait_for(lock, std::chrono::seconds(30), [&] { return renderer; });
+    };
+    startOpenFileRunnables(*app, files);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return waiting > 0; }));
+    }
+    std::atomic<bool> gathered{false};
+    ASSERT_TRUE(frameDataPool().start([&] { gathered = true; }));
+    EXPECT_TRUE(frameDataPool().waitForDone(std::chrono::milliseconds(5000))) << "frame data wait for the files";
+    EXPECT_TRUE(gathered);
+    {
+        std::lock_guard lock(mutex);
+        renderer = true;
+        changed.notify_all();
+    }
+    ASSERT_TRUE(fileJobPool().waitForDone(std::chrono::milliseconds(60000)));
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    std::vector<std::string> listed;
+    for (const DocumentEntry& entry : context->documents.structureEntries())
+        listed.push_back(entry.pathText);
+    EXPECT_EQ(listed, expected);
+    EXPECT_TRUE(services.errors.empty()) << services.errors.front();
 }
 
 TEST_F(FileEventHandlerTest, AnOpenedFileIsListedWithItsInitialStepAndActivatedFramesLater)

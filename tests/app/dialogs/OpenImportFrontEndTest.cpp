@@ -5,6 +5,8 @@
 #include "base/DesktopOpener.h"
 #include "base/Notifications.h"
 #include "app/dialogs/OpenImportFrontEnd.h"
+#include "base/PoolJobs.h"    // fileJobPool
+#include "threads/JobPool.h"  // waitForDone
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QThread>
 #include <QTimer>
 
@@ -124,7 +125,7 @@ struct FrontEnd : ::testing::Test
         dispatcher.sink<OpenFileEvent>().connect<&RecordingListener::onOpen>(listener);
         dispatcher.sink<ImportVolumetricDataEvent>().connect<&RecordingListener::onVolumetric>(listener);
     }
-    void TearDown() override { QThreadPool::globalInstance()->waitForDone(); }
+    void TearDown() override { fileJobPool().waitForDone(); }
 
     fs::path dir;
     std::atomic<std::int32_t> quitFlag{0};
@@ -223,13 +224,13 @@ TEST_F(FrontEnd, TheSelectedFilterGivesTheFormat)
     EXPECT_EQ(open->windowTitle(), QStringLiteral("Open Structure..."));
     const std::size_t before = listener.count();
     open->reject();
-    QThreadPool::globalInstance()->waitForDone();
+    fileJobPool().waitForDone();
     EXPECT_EQ(listener.count(), before);
 
     // A closed gate (the Application going away) stops the runnables before they trigger.
     target.gate->open = false;
     acceptOpenStructureFiles(target, {QString::fromStdString(grid.string())}, 0);
-    QThreadPool::globalInstance()->waitForDone();
+    fileJobPool().waitForDone();
     EXPECT_EQ(listener.count(), before);
 }
 

@@ -5,7 +5,7 @@
 #include <utility>   // std::move
 #include <vector>    // the starting atoms
 
-#include "base/Notifications.h"        // addNotification
+#include "base/Notifications.h"        // addStickyWarning
 #include "chemistry/FragmentCompletion.h"  // CompleteFragmentsCommand
 #include "scene/tables/CellTupleIndex.h" // rebuildCellTupleIndex
 #include "crystal/FillCellRangeCommand.h"  // FillCellRangeCommand, estimateFill
@@ -73,12 +73,8 @@ bool PostImportCommand::execute(Structure& structure)
     if (fill.outOfMemory) {
         // Refused before it began (no exceptions to catch a failed allocation with): the structure
         // opens with its cell and sites, and the user learns why nothing is shown.
-        Toast toast;
-        toast.type = ToastType::Warning;
-        toast.text = "There is not enough memory for the atoms of the first view: the structure was opened "
-                     "without them.";
-        toast.flags = kToastSticky;
-        addNotification(std::move(toast));
+        addStickyWarning("There is not enough memory for the atoms of the first view: the structure was opened "
+                         "without them.");
         return true;
     }
     if (mode == AsymmetricUnitCompleteFragments || mode == UnitCellCompleteFragments

@@ -1,13 +1,14 @@
-// The worker threads of the bonding code's parallel sections: started on first use and kept for
-// the process, so that a section costs a wake-up rather than a thread start. The calling thread
-// takes parts of its own section as well, so a section never waits for a worker to come free,
-// sections may nest inside parts, and parts that no worker took in time run on the caller.
+// The worker threads of the program's parallel sections (bonds, charges, bulk storage writes):
+// started on first use and kept for the process, so that a section costs a wake-up rather than a
+// thread start. The calling thread takes parts of its own section as well, so a section never
+// waits for a worker to come free, sections may nest inside parts, and parts that no worker took
+// in time run on the caller.
 #pragma once
 
 #include <cstddef>      // std::size_t
 #include <functional>   // the part body
 
-// The most pool workers: bondWorkerThreads() is at most 16, the calling thread being one of them.
+// The most pool workers: with the calling thread, 16 threads share a section at most.
 inline constexpr unsigned kMostPoolWorkers = 15;
 
 // body(k) once for each k in [0, parts), on the calling thread and at most parts − 1 pool

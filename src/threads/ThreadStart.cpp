@@ -1,10 +1,8 @@
 // Compiled with exceptions (src/CMakeLists.txt), unlike the rest of the program: this is the one
-// place that catches what std::async throws when it cannot make a thread.
-#include "ecs/TaskThreads.h"
+// place that catches what std::async and std::thread throw when they cannot make a thread.
+#include "threads/ThreadStart.h"
 
 #include <system_error>  // std::system_error
-
-namespace entt::internal {
 
 std::future<void> startTask(std::function<void()> work)
 {
@@ -30,5 +28,3 @@ bool tryStartThread(std::thread& thread, std::function<void()> work)
         return false;
     }
 }
-
-}  // namespace entt::internal

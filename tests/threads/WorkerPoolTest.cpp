@@ -1,7 +1,7 @@
-// The bonding code's worker pool: every part runs once, on a small set of threads that persists
+// The worker pool of the parallel sections: every part runs once, on a small set of threads that persists
 // from one section to the next, also when sections nest inside parts and several callers share
 // the workers at once.
-#include "chemistry/WorkerPool.h"
+#include "threads/WorkerPool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "chemistry/WorkerPool.h"
+#include "threads/WorkerPool.h"
 
 #include <algorithm>            // std::min
 #include <condition_variable>   // waking workers, the end of a section
@@ -7,7 +7,7 @@
 #include <thread>               // the workers
 #include <vector>               // the workers
 
-#include "ecs/TaskThreads.h"   // tryStartThread
+#include "threads/ThreadStart.h"   // tryStartThread
 
 namespace {
 
@@ -48,7 +48,7 @@ public:
         // takes every part nobody else takes.
         while (workers_.size() < helpers) {
             std::thread worker;
-            if (!entt::internal::tryStartThread(worker, [this] { serve(); }))
+            if (!tryStartThread(worker, [this] { serve(); }))
                 break;
             workers_.push_back(std::move(worker));
         }

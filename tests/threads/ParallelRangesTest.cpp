@@ -1,6 +1,6 @@
-// The work splitters of the bonding code: every index is handed out once, whatever the count,
+// The work splitters over the worker pool: every index is handed out once, whatever the count,
 // the chunk and the number of threads.
-#include "chemistry/ParallelRanges.h"
+#include "threads/ParallelRanges.h"
 
 #include <gtest/gtest.h>
 

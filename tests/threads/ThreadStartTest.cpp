@@ -1,5 +1,5 @@
 // Work on threads of its own, and on the calling thread when no thread can be made.
-#include "ecs/TaskThreads.h"
+#include "threads/ThreadStart.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,7 @@
 
 namespace {
 
-using entt::internal::startTask;
-using entt::internal::startValueTask;
-
-TEST(TaskThreads, WorkRunsOnItsOwnThreadWhenOneCanBeMadeAndOnTheCallerOtherwise)
+TEST(ThreadStart, WorkRunsOnItsOwnThreadWhenOneCanBeMadeAndOnTheCallerOtherwise)
 {
     const std::thread::id caller = std::this_thread::get_id();
     std::thread::id ranOn;
@@ -31,7 +28,7 @@ TEST(TaskThreads, WorkRunsOnItsOwnThreadWhenOneCanBeMadeAndOnTheCallerOtherwise)
     std::atomic<bool> release{false};
     std::atomic<int> inlineRuns{0};
     std::vector<std::future<void>> started;
-    entt::internal::TaskResult<int> answer;
+    TaskResult<int> answer;
     {
         const test_support::AddressSpaceLimit limit(std::uint64_t{1} << 20);
         ASSERT_TRUE(limit.active());

@@ -2,6 +2,8 @@
 // the program when no thread can be made (too little memory or address space, the thread limit):
 // the program is built without exceptions, so the std::system_error that std::async throws then
 // would abort it. Such work runs on the calling thread instead, before startTask returns.
+//
+// threads/ is the bottom library: it uses nothing of the program, and every library may use it.
 #pragma once
 
 #include <functional>   // std::function
@@ -12,14 +14,13 @@
 #include <type_traits>  // std::invoke_result_t
 #include <utility>      // std::move
 
-namespace entt::internal {
-
 // Runs `work` on a new thread; the future's destructor waits for it, as std::async's does. When
 // no thread can be made, `work` has run on the calling thread and the future is ready.
 [[nodiscard]] std::future<void> startTask(std::function<void()> work);
 
 // Starts a thread running `work` into `thread`; false, with `work` not run and `thread` left as
-// it was, when no thread can be made. For long-lived workers whose caller can go on without them.
+// it was, when no thread can be made. The one place that learns whether a thread started: pools
+// start their workers through it.
 [[nodiscard]] bool tryStartThread(std::thread& thread, std::function<void()> work);
 
 // A value computed by startValueTask: wait, wait_for and valid as std::future's; get once.
@@ -55,5 +56,3 @@ template<typename F>
     std::future<void> done = startTask([value, shared] { value->emplace((*shared)()); });
     return TaskResult<R>(std::move(value), std::move(done));
 }
-
-}  // namespace entt::internal

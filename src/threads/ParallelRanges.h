@@ -1,5 +1,5 @@
-// Splitting an index range over worker threads for the bonding code: the parts run on the pool's
-// workers and the calling thread (WorkerPool.h), which returns once all are done. Parts are
+// Splitting an index range over worker threads: the parts run on the pool's workers and the
+// calling thread (WorkerPool.h), which returns once all are done. Parts are
 // contiguous and in index order, so per-part outputs concatenated in part order keep the serial
 // order whichever thread ran them.
 #pragma once
@@ -9,7 +9,7 @@
 #include <cstddef>    // std::size_t
 #include <vector>     // parts
 
-#include "chemistry/WorkerPool.h"   // runOnWorkers
+#include "threads/WorkerPool.h"  // runOnWorkers
 
 struct IndexRange {
     std::size_t first = 0;
