@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>                      // members
+#include <string_view>                  // the previous name
 
 #include "scene/StructureCommand.h"     // StructureCommand
 #include "ecs/Entity.h"                 // entt::entity
@@ -25,6 +26,13 @@ bool updateBondName(Structure& structure, entt::entity bond, bool overwrite);
 
 // updateBondName for every bond of the bond list; the AND of the answers (true without bonds).
 bool nameBonds(Structure& structure, bool overwrite);
+
+// What follows a new name of `entity`, whose name was `previousName`: when it is a scene atom,
+// each of its bonds whose name is the one built from the previous name gets the one built from
+// the new name (a name the user gave or a file held stays); when it is an atom or a bond, the
+// tables built from names (the bond-angle list, the BVS rows) are marked out of date. The caller
+// holds no structure lock.
+void followEntityRename(Structure& structure, entt::entity entity, std::string_view previousName);
 
 // nameBonds.
 class BondNamesCommand final : public StructureCommand {

@@ -5,6 +5,11 @@
 // its sphere as wide as it is tall. Then every step is redone: the tab is unmarked (the saved
 // state), and the document saved again equals the first. On the density cube example an
 // iso-value typed into the Inspector is undone and redone, and the surface drawn follows.
+// An Inspector edit is a change of the document: File › Close File and the exit ask about it,
+// and after a save they do not. On paracetamol the structure and then the atom N3 are renamed in
+// the Inspector's Name rows: each rename is one undo step, and every list that shows the names
+// (the Inspector's, the Atoms list, the BVS window's atom and bond rows) follows the rename, its
+// undo and its redo.
 #include "AppTestSupport.h"
 #include "DrivenProgramFixture.h"
 #include "ScreenTestSupport.h"
@@ -14,6 +19,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -156,6 +163,128 @@ void typeIsoValue(const Geometry& g, const char* value)
 
 using UndoProgram = DrivenProgramTest;
 
+// Photographs the display, the pointer at rest, until `done` holds for the picture and, when
+// `steady` names areas, for two pictures in a row that agree within them (a name typed key by key
+// shows in steps) or `seconds` pass; answers the last picture.
+QImage photographUntil(const fs::path& file, const std::function<bool(const QImage&)>& done,
+                       const std::vector<QRect>& steady = {}, double seconds = 90)
+{
+    QImage image = photographAtRest(file), previous;
+    const auto agrees = [&] {
+        return std::all_of(steady.begin(), steady.end(),
+                           [&](const QRect& area) { return differingPixels(previous, image, area) == 0; });
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!(done(image) && (steady.empty() || (!previous.isNull() && agrees())))
+           && std::chrono::steady_clock::now() < end) {
+        pause(0.5);
+        previous = image;
+        photograph(file);
+        image = loadImage(file);
+    }
+    return image;
+}
+
+bool waitForFile(const fs::path& file, double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!fs::exists(file) && std::chrono::steady_clock::now() < end)
+        pause(0.5);
+    return fs::exists(file);
+}
+
+// The share of the pixels along the window's middle row that differ between two pictures: a
+// modal question dims the whole window behind it.
+double dimmedShare(const QImage& a, const QImage& b, const Geometry& g)
+{
+    const int y = g.y + g.height / 2;
+    int changed = 0, total = 0;
+    for (int x = g.x; x < g.x + g.width && x < a.width() && x < b.width(); ++x, ++total)
+        changed += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return total == 0 ? 0.0 : static_cast<double>(changed) / total;
+}
+
+// The programs of these tests on a screen that holds the whole window, with the windows docked at
+// its right (the Atoms list, the BVS window).
+class InspectorEditProgram : public DrivenProgramTest {
+protected:
+    InspectorEditProgram() { screen_ = "1920x1080x24"; }
+};
+
+constexpr QPoint kFileMenu(23, 20);
+constexpr QPoint kCloseFile(40, 268);
+constexpr QPoint kExit(40, 300);
+// The Name row of the structure tab, and of the atom tab with its General section open.
+constexpr QPoint kStructureName(235, 564);
+constexpr QPoint kAtomName(235, 662);
+// What shows a name: the view's tab (the structure), the Inspector's list, the Atoms list's fourth
+// row (N3 of paracetamol), the BVS window's atom and its bond rows.
+constexpr QRect kViewTab(396, 77, 120, 20);
+constexpr QRect kInspectorList(44, 511, 320, 22);
+constexpr QRect kAtomsListRow(1247, 308, 50, 16);
+constexpr QRect kBvsAtom(1247, 612, 340, 20);
+constexpr QRect kBvsBonds(1247, 731, 105, 71);
+
+// A point inside the Ca sphere (the left one) of CaF2's opening view.
+QPoint leftSphere(const QImage& start, const Box& view)
+{
+    const int middle = (view.top + view.bottom) / 2;
+    int left = view.left;
+    while (left < view.right && isViewBackground(start.pixel(left, middle)))
+        ++left;
+    return QPoint(left + 120, middle);
+}
+
+// The median of the blue pixels of the view: inside paracetamol's one nitrogen atom (the blue
+// arrow of the axes is far smaller).
+QPoint bluePixels(const QImage& image, const Box& view)
+{
+    std::vector<int> xs, ys;
+    for (int y = view.top; y <= view.bottom; ++y)
+        for (int x = view.left; x <= view.right; ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qBlue(p) > 160 && qRed(p) < 90 && qGreen(p) < 120) {
+                xs.push_back(x);
+                ys.push_back(y);
+            }
+        }
+    if (xs.size() < 50)
+        return QPoint(-1, -1);
+    std::nth_element(xs.begin(), xs.begin() + xs.size() / 2, xs.end());
+    std::nth_element(ys.begin(), ys.begin() + ys.size() / 2, ys.end());
+    return QPoint(xs[xs.size() / 2], ys[ys.size() / 2]);
+}
+
+// On CaF2's opening view: Ca picked, then its Radius "+" pressed below the folded General and
+// Properties sections; `edited` once the file tab shows the unsaved mark. False without a view.
+bool editCalciumRadius(const Geometry& g, const fs::path& file, int presses, QImage& start, QImage& edited)
+{
+    start = photographAtRest(file);
+    const Box view = viewImageArea(start);
+    if (view.width() < 200)
+        return false;
+    click(g, leftSphere(start, view) - QPoint(g.x, g.y));
+    click(g, kGeneralHeader);
+    click(g, kPropertiesHeader);
+    for (int i = 0; i < presses; ++i)
+        click(g, kRadiusPlus);
+    fs::path shot = file;
+    shot.replace_filename(file.stem().string() + "-edited.png");
+    edited = photographUntil(shot, [&](const QImage& now) {
+        return differingPixels(start, now, kFileTab.translated(g.x, g.y)) > 0;
+    });
+    return true;
+}
+
+void typeName(const Geometry& g, QPoint field, const char* name)
+{
+    click(g, field);
+    chord({"ctrl"}, "a");
+    xdotool({"type", "--delay", "120", name});
+    pause(0.5);
+    xdotool({"key", "Return"});
+}
+
 } // namespace
 
 TEST_F(UndoProgram, InspectorEditsAndTurnsAreUndoneToTheOpeningViewAndRedoneToTheSavedDocument)
@@ -284,4 +413,174 @@ TEST_F(UndoProgram, AnUndoneAndRedoneIsoValueRedrawsTheSurface)
     EXPECT_GT(changed, area / 20) << "the typed iso-value did not change the surface";
     EXPECT_LT(undone, area / 100) << "undone, the view still differs from the opening one";
     EXPECT_LT(redone, area / 100) << "redone, the view differs from the edited one";
+}
+
+TEST_F(InspectorEditProgram, AnInspectorEditMakesCloseFileAndTheExitAskAndASaveMakesThemGoOn)
+{
+    const fs::path scratch = scratchDirectory("inspector-edit-close");
+    const fs::path saved = scratch / "fluorite.qvn";
+    const std::string file = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_inorganic/CaF2_fluorite.cif";
+    int tabAfterEdit = -1;
+    double closeDimmed = -1.0;
+    bool closedAfterSave = false, driven = false;
+    DrivenRunOptions options;
+    options.timeoutSeconds = 300;   // a question nobody answers keeps the program until then
+    bool found = false;
+    ChildResult result = runDrivenProgram({file}, 12, [&](const Geometry& g) {
+        QImage start, edited;
+        if (!editCalciumRadius(g, scratch / "start.png", 2, start, edited))   // 0.46 to 0.48 Å
+            return;
+        tabAfterEdit = differingPixels(start, edited, kFileTab.translated(g.x, g.y));
+
+        // File › Close File asks; Escape is its Cancel.
+        click(g, kFileMenu);
+        click(g, kCloseFile);
+        const QImage asked = photographUntil(scratch / "close-asked.png",
+                                             [&](const QImage& now) { return dimmedShare(edited, now, g) > 0.6; });
+        closeDimmed = dimmedShare(edited, asked, g);
+        chord({}, "Escape");
+        (void)photographUntil(scratch / "close-cancelled.png",
+                              [&](const QImage& now) { return dimmedShare(edited, now, g) < 0.1; });
+
+        // Saved, the document closes at once, without a question.
+        saveFileAs(saved, false);
+        if (!waitForFile(saved, 60))
+            return;
+        click(g, kFileMenu);
+        click(g, kCloseFile);
+        const QImage closed = photographUntil(scratch / "closed.png",
+                                              [&](const QImage& now) { return viewImageArea(now).width() < 200; });
+        closedAfterSave = viewImageArea(closed).width() < 200;
+        driven = true;
+    }, found, options);
+    ASSERT_TRUE(found) << result.err;
+    EXPECT_GT(tabAfterEdit, 0) << "the tab shows no unsaved mark after the Radius edit";
+    EXPECT_GT(closeDimmed, 0.6) << "Close File dropped the edited document without a question";
+    ASSERT_TRUE(driven) << "the drive did not reach the saved document";
+    expectCleanRun(result);
+    EXPECT_TRUE(closedAfterSave) << "Close File did not close the saved document";
+    EXPECT_EQ(occurrences(readFile(programLogPath()), "Exit question shown"), 0u) << "nothing was left unsaved";
+
+    // The saved document opened again and edited: File › Exit asks; with the question dismissed,
+    // a save (Ctrl+S, into the same file) lets the next close go on without a question.
+    const auto writtenBefore = fs::last_write_time(saved);
+    std::size_t questionsBeforeSave = 0, questionsAtEnd = 0;
+    bool reopenedDriven = false;
+    result = runDrivenProgram({saved.string()}, 12, [&](const Geometry& g) {
+        QImage start, edited;
+        if (!editCalciumRadius(g, scratch / "reopened.png", 1, start, edited))
+            return;
+        click(g, kFileMenu);
+        click(g, kExit);
+        if (!waitForLog("Exit question shown", 1, 60))
+            return;
+        pause(1);   // input counts once the question has been drawn
+        chord({}, "Escape");   // the question goes, the program stays
+        if (!waitForLog("Exit question answered: Escape", 1, 60))
+            return;
+        questionsBeforeSave = occurrences(readFile(programLogPath()), "Exit question shown");
+        moveTo(g, QPoint(800, 200));
+        chord({"ctrl"}, "s");
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (fs::last_write_time(saved) == writtenBefore && std::chrono::steady_clock::now() < end)
+            pause(0.5);
+        reopenedDriven = fs::last_write_time(saved) != writtenBefore;
+    }, found, options);
+    questionsAtEnd = occurrences(readFile(programLogPath()), "Exit question shown");
+    ASSERT_TRUE(found) << result.err;
+    ASSERT_TRUE(reopenedDriven) << "the reopened document was not asked about or not saved again";
+    expectCleanRun(result);
+    EXPECT_EQ(questionsBeforeSave, 1u);
+    EXPECT_EQ(questionsAtEnd, 1u) << "the exit asked again after the save";
+}
+
+TEST_F(InspectorEditProgram, RenamesAreUndoStepsThatEveryListFollows)
+{
+    const fs::path scratch = scratchDirectory("inspector-rename");
+    const fs::path saved = scratch / "renamed.jqvn";
+    const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_molecular/paracetamol.cif";
+    struct Shots {
+        QImage start, inspected, renamed, undone, undoneTwice, redone;
+    } shot;
+    Geometry window;
+    bool driven = false;
+    DrivenRunOptions options;
+    options.timeoutSeconds = 300;
+    options.afterClose = answerYesToExitQuestion;
+    bool found = false;
+    const ChildResult result = runDrivenProgram({cif}, 12, [&](const Geometry& g) {
+        window = g;
+        const auto at = [&](const QRect& r) { return r.translated(g.x, g.y); };
+        const auto same = [&](const QImage& a, const QImage& b, const QRect& r) { return differingPixels(a, b, at(r)) == 0; };
+        shot.start = photographAtRest(scratch / "start.png");
+        const Box view = viewImageArea(shot.start);
+        const QPoint nitrogen = bluePixels(shot.start, view);
+        if (view.width() < 200 || nitrogen.x() < 0)
+            return;
+        const QPoint inView(view.left + 40 - g.x, view.top + 40 - g.y);
+        const std::vector<QRect> names = {at(kViewTab), at(kInspectorList), at(kAtomsListRow), at(kBvsAtom),
+                                          at(kBvsBonds)};
+
+        typeName(g, kStructureName, "acetaminophen");
+        (void)photographUntil(scratch / "structure-renamed.png",
+                              [&](const QImage& now) { return !same(shot.start, now, kViewTab); });
+        click(g, nitrogen - QPoint(g.x, g.y));
+        shot.inspected = photographUntil(
+            scratch / "inspected.png",
+            [&](const QImage& now) { return !same(shot.start, now, kBvsBonds) && !same(shot.start, now, kInspectorList); },
+            names);
+        typeName(g, kAtomName, "N9");
+        shot.renamed = photographUntil(
+            scratch / "renamed.png",
+            [&](const QImage& now) { return !same(shot.inspected, now, kBvsBonds) && !same(shot.inspected, now, kAtomsListRow); },
+            names);
+
+        moveTo(g, inView);
+        chord({"ctrl"}, "z");
+        shot.undone = photographUntil(
+            scratch / "undone.png", [&](const QImage& now) { return same(shot.inspected, now, kBvsBonds); }, names);
+        moveTo(g, inView);
+        chord({"ctrl"}, "z");
+        shot.undoneTwice = photographUntil(
+            scratch / "undone-twice.png", [&](const QImage& now) { return same(shot.start, now, kViewTab); }, names);
+        moveTo(g, inView);
+        chord({"ctrl", "shift"}, "z");
+        moveTo(g, inView);
+        chord({"ctrl", "shift"}, "z");
+        shot.redone = photographUntil(
+            scratch / "redone.png",
+            [&](const QImage& now) { return same(shot.renamed, now, kBvsBonds) && same(shot.renamed, now, kViewTab); },
+            names);
+        saveFileAs(saved, false);
+        driven = waitForFile(saved, 60);
+    }, found, options);
+    ASSERT_TRUE(found) << result.err;
+    ASSERT_TRUE(driven) << "the drive did not reach the saved document";
+    expectCleanRun(result);
+
+    const struct {
+        const char* name;
+        QRect area;
+    } lists[] = {{"the Inspector's list", kInspectorList}, {"the Atoms list", kAtomsListRow},
+                 {"the BVS window's atom", kBvsAtom}, {"the BVS window's bonds", kBvsBonds}};
+    const auto at = [&](const QRect& r) { return r.translated(window.x, window.y); };
+    for (const auto& list : lists) {
+        const QRect area = at(list.area);
+        EXPECT_GT(differingPixels(shot.inspected, shot.renamed, area), 0) << list.name << " kept the old name";
+        EXPECT_EQ(differingPixels(shot.inspected, shot.undone, area), 0) << list.name << " after the undo";
+        EXPECT_EQ(differingPixels(shot.renamed, shot.redone, area), 0) << list.name << " after the redo";
+    }
+    // The first undo takes back the atom's name alone; the second the structure's.
+    EXPECT_GT(differingPixels(shot.start, shot.renamed, at(kViewTab)), 0) << "the structure was not renamed";
+    EXPECT_EQ(differingPixels(shot.renamed, shot.undone, at(kViewTab)), 0) << "the first undo took the structure's name too";
+    EXPECT_EQ(differingPixels(shot.start, shot.undoneTwice, at(kViewTab)), 0) << "the second undo kept the structure's name";
+    EXPECT_EQ(differingPixels(shot.start, shot.undoneTwice, at(kFileTab)), 0) << "undone to the opening state, still unsaved";
+    EXPECT_EQ(differingPixels(shot.renamed, shot.redone, at(kViewTab)), 0) << "redo did not bring the structure's name back";
+
+    // The document saved after the redo holds both names, and the bonds named after the atom.
+    const std::string text = readFile(saved);
+    EXPECT_NE(text.find("\"acetaminophen\""), std::string::npos);
+    EXPECT_NE(text.find("\"N9\""), std::string::npos);
+    for (const char* bond : {"\"N9\u2013H31\"", "\"C10\u2013N9\"", "\"C4\u2013N9\""})
+        EXPECT_NE(text.find(bond), std::string::npos) << bond << ": the bond did not follow its atom";
 }

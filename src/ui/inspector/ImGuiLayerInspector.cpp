@@ -260,11 +260,12 @@ void ImGuiLayerInspector::drawEntitySection(Structure& structure, EntityTab& tab
     const entt::entity entity = asEntity(target.index);
     showHeading(tab.title);
     ImGui::Indent();
-    if (header != nullptr)
-        drawInspectorHeader(*header, structure, entity, HeaderLinks{context.actions, target.structure});
     editStep.beforeTab(structure);
+    const bool toggled =
+        header != nullptr && drawInspectorHeader(*header, structure, entity, HeaderLinks{context.actions, target.structure});
     tab.draw(structure, entity);
-    editStep.afterTab(target.structure.lock(), tab.commit(structure, entity));
+    const bool edited = tab.commit(structure, entity);
+    editStep.afterTab(target.structure.lock(), toggled || edited);
     ImGui::Unindent();
 }
 

@@ -233,10 +233,11 @@ entt::entity unitCellAtomOf(Structure& structure, entt::entity atom)
     return placeIn(structure, &EntityLists::allUnitCellAtoms, AtomEntity(&structure, atom).getAtomId());
 }
 
-void drawInspectorHeader(HeaderKind kind, Structure& structure, entt::entity entity, const HeaderLinks& links)
+bool drawInspectorHeader(HeaderKind kind, Structure& structure, entt::entity entity, const HeaderLinks& links)
 {
     const std::string word = kindWord(kind);
     EntityHandle handle(&structure, entity);
+    bool changed = false;
     if (kind == HeaderKind::Light) {
         bool enabled = false;
         if (structure.isValidEntity(entity)) {
@@ -244,14 +245,22 @@ void drawInspectorHeader(HeaderKind kind, Structure& structure, entt::entity ent
             const Scene::LightDataComponent* data = LightEntity(handle).getDataNoLock();
             enabled = data != nullptr && data->enabled != 0;
         }
-        visibilityToggleButton([&] { toggleLightEnabled(structure, entity); }, "lightEnabled", enabled,
-                               enabled ? "Enabled" : "Disabled");
+        visibilityToggleButton(
+            [&] {
+                toggleLightEnabled(structure, entity);
+                changed = true;
+            },
+            "lightEnabled", enabled, enabled ? "Enabled" : "Disabled");
         ImGui::Dummy(ImVec2(0.0f, 2.0f));
-        return;
+        return changed && entity != entt::null;
     }
     const bool visible = structure.isEntityOfKind<Scene::VisibleComponent>(entity);
-    visibilityToggleButton([&] { toggleHeaderVisibility(kind, structure, entity); }, word + "Visibility", visible,
-                           visible ? "Visible" : "Hidden");
+    visibilityToggleButton(
+        [&] {
+            toggleHeaderVisibility(kind, structure, entity);
+            changed = true;
+        },
+        word + "Visibility", visible, visible ? "Visible" : "Hidden");
     if (hasFocusButton(kind)) {
         ImGui::SameLine();
         focusButton(
@@ -272,14 +281,19 @@ void drawInspectorHeader(HeaderKind kind, Structure& structure, entt::entity ent
     if (hasLightingToggle(kind)) {
         ImGui::SameLine();
         const bool lit = structure.isEntityOfKind<Scene::EnableLightingComponent>(entity);
-        sunToggleButton([&] { toggleHeaderLighting(kind, structure, entity); }, word + "Lighting", lit,
-                        lit ? "Lighting enabled" : "Lighting disabled");
+        sunToggleButton(
+            [&] {
+                toggleHeaderLighting(kind, structure, entity);
+                changed = true;
+            },
+            word + "Lighting", lit, lit ? "Lighting enabled" : "Lighting disabled");
     }
     if (kind == HeaderKind::Atom)
         drawAtomLinks(structure, entity, links);
     else
         drawParentLink(structure, entity, links);
     ImGui::Dummy(ImVec2(0.0f, 2.0f));
+    return changed && entity != entt::null;
 }
 
 } // namespace Tolmerand::UI

@@ -27,8 +27,10 @@ struct HeaderLinks {
     std::weak_ptr<Structure> target;
 };
 
-// Draws the header of `entity` as `kind`, then a 2-pixel spacer. The caller holds no structure lock.
-void drawInspectorHeader(HeaderKind kind, Structure& structure, entt::entity entity, const HeaderLinks& links);
+// Draws the header of `entity` as `kind`, then a 2-pixel spacer. Answers whether a click changed
+// the entity as the rows do (its visibility or lighting, a light switched on or off), which is an
+// edit of the document; a selection is none. The caller holds no structure lock.
+bool drawInspectorHeader(HeaderKind kind, Structure& structure, entt::entity entity, const HeaderLinks& links);
 
 // Where the focus button turns the view, Cartesian Å; none for a kind without a focus button or a
 // null entity. A box is focused at its centre, origin + length / 2 (converted from the lattice

@@ -197,7 +197,7 @@ AxesEntityTab::AxesEntityTab() : EntityTab("Properties", 5, "AxesEntityTab")
         "inputAxesSystem"));
 
     using Vec2Base = TypedPropertyRow<Vec2f>;
-    addRow(std::make_unique<Vec2Row>(
+    auto position = std::make_unique<Vec2Row>(
         "Position (2D)", "objPosition2D",
         [](Vec2Base* row, Structure& s, Entity e) {
             const auto p = readAxes(s, e, std::pair<float, float>{0, 0}, [](const AxesEntity& a) { return a.getScreenPosition(); });
@@ -222,10 +222,8 @@ AxesEntityTab::AxesEntityTab() : EntityTab("Properties", 5, "AxesEntityTab")
             if (changed) {
                 writeAxesScreenPosition(s, e, x, y);
                 requestAxesUpdate(s, e, 1);
-                row->modified = true;
+                markChanged(row);
             }
-            // Every frame, so that a pending rebuild request of the axes, whoever made it, re-sorts.
-            row->edited = true;
         },
         [](Vec2Base*, Structure& s, Entity e) {
             if (e != entt::null && EntityHandle(&s, e).getUpdateRequest() == 1)
@@ -237,7 +235,10 @@ AxesEntityTab::AxesEntityTab() : EntityTab("Properties", 5, "AxesEntityTab")
                 requestAxesUpdate(s, e, 1);
             row->edited = true;
         },
-        "The spatial position of the reference axes on the screen.", "inputPosition2D"));
+        "The spatial position of the reference axes on the screen.", "inputPosition2D");
+    // Committed every frame, so that a pending rebuild request of the axes, whoever made it, re-sorts.
+    position->commitsEveryFrame = true;
+    addRow(std::move(position));
 
     using ColorsBase = TypedPropertyRow<AxesColors>;
     addRow(std::make_unique<AxesColorsRow>(

@@ -80,13 +80,15 @@ void EntityTab::draw(Structure& structure, entt::entity target)
 }
 
 int drawListCombo(const std::string& listTitle, const std::string& selectedLabel, const std::vector<ListEntry>& entries,
-                  const std::function<void(const ListEntry&)>& entryTooltip)
+                  const std::function<void(const ListEntry&)>& entryTooltip, const std::function<void()>& onOpen)
 {
     int clicked = -1;
     const std::string comboId = fmt::format("##{:s}List", listTitle);
     const std::size_t cut = selectedLabel.find("##");
     const std::string preview = selectedLabel.substr(0, cut);
     if (ImGui::BeginCombo(comboId.c_str(), preview.c_str(), 0)) {
+        if (onOpen && ImGui::IsWindowAppearing())
+            onOpen();
         for (std::size_t k = 0; k < entries.size(); ++k) {
             if (ImGui::Selectable(entries[k].label.c_str(), false))
                 clicked = static_cast<int>(k);
@@ -100,6 +102,42 @@ int drawListCombo(const std::string& listTitle, const std::string& selectedLabel
     return clicked;
 }
 
+namespace {
+
+std::string entryLabel(const std::string& name, std::size_t position)
+{
+    return fmt::format("{:s}##Entry{:d}", name, position + 1);
+}
+
+} // namespace
+
+void EntityTab::rebuildListCache(Structure& structure, const std::vector<entt::entity>& entities)
+{
+    listCache.clear();
+    listCache.reserve(entities.size());
+    selectedEntry = kNoEntry;
+    for (std::size_t k = 0; k < entities.size(); ++k) {
+        ListEntry entry{entryLabel(EntityHandle(&structure, entities[k]).getTag(), k),
+                        static_cast<std::uint32_t>(entities[k])};
+        if (entities[k] == entity) {
+            selectedLabel = entry.label;
+            selectedEntry = k;
+        }
+        listCache.push_back(std::move(entry));
+    }
+}
+
+void EntityTab::followInspectedName(Structure& structure)
+{
+    if (selectedEntry >= listCache.size() || listCache[selectedEntry].entity != static_cast<std::uint32_t>(entity))
+        return;
+    std::string label = entryLabel(EntityHandle(&structure, entity).getTag(), selectedEntry);
+    if (label == listCache[selectedEntry].label)
+        return;
+    listCache[selectedEntry].label = label;
+    selectedLabel = std::move(label);
+}
+
 void EntityTab::drawList(Structure& structure, const std::vector<entt::entity>& entities,
                          const std::function<void(entt::entity)>& onSelect)
 {
@@ -108,18 +146,12 @@ void EntityTab::drawList(Structure& structure, const std::vector<entt::entity>& 
     drawText(listTitle);
     ImGui::Indent();
     ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x);
-    if (listCache.size() != entities.size()) {
-        listCache.clear();
-        listCache.reserve(entities.size());
-        for (std::size_t k = 0; k < entities.size(); ++k) {
-            ListEntry entry{fmt::format("{:s}##Entry{:d}", EntityHandle(&structure, entities[k]).getTag(), k + 1),
-                            static_cast<std::uint32_t>(entities[k])};
-            if (entities[k] == entity)
-                selectedLabel = entry.label;
-            listCache.push_back(std::move(entry));
-        }
-    }
-    const int clicked = drawListCombo(listTitle, selectedLabel, listCache);
+    if (listCache.size() != entities.size())
+        rebuildListCache(structure, entities);
+    else
+        followInspectedName(structure);
+    const int clicked =
+        drawListCombo(listTitle, selectedLabel, listCache, {}, [&] { rebuildListCache(structure, entities); });
     if (clicked >= 0) {
         const entt::entity chosen = static_cast<entt::entity>(listCache[static_cast<std::size_t>(clicked)].entity);
         clearEntityListCache(0);

@@ -39,7 +39,8 @@ public:
     virtual void refresh(Structure& structure, entt::entity entity);
     virtual void draw(Structure& structure, entt::entity entity);
     // The entity drop-down; the labels are formatted only when the cache is rebuilt (the number of
-    // entities changed, an entry was picked, or the owner cleared it).
+    // entities changed, an entry was picked, the owner cleared it, or the drop-down opens, so that
+    // it lists the names of the moment). The preview follows the inspected entity's name.
     virtual void drawList(Structure& structure, const std::vector<entt::entity>& entities,
                           const std::function<void(entt::entity)>& onSelect);
     // Commits every row, drawn or not; answers whether any row had a change waiting.
@@ -60,12 +61,21 @@ public:
     std::string listTitle;
     std::string selectedLabel;
     std::vector<ListEntry> listCache;
+    std::size_t selectedEntry = kNoEntry;   // the inspected entity's place in listCache
     bool hasList = false;
+
+    static constexpr std::size_t kNoEntry = ~std::size_t{0};
+
+private:
+    void rebuildListCache(Structure& structure, const std::vector<entt::entity>& entities);
+    // The inspected entity's entry and the preview given its present name.
+    void followInspectedName(Structure& structure);
 };
 
 // The combo of a cached list: preview `selectedLabel`, entries never drawn as selected, the entry
-// equal to the preview focused. Answers the position of the clicked entry, or -1.
+// equal to the preview focused. `onOpen` runs in the frame the drop-down opens, before its
+// entries are drawn, and may rebuild them. Answers the position of the clicked entry, or -1.
 int drawListCombo(const std::string& listTitle, const std::string& selectedLabel, const std::vector<ListEntry>& entries,
-                  const std::function<void(const ListEntry&)>& entryTooltip = {});
+                  const std::function<void(const ListEntry&)>& entryTooltip = {}, const std::function<void()>& onOpen = {});
 
 } // namespace Tolmerand::UI

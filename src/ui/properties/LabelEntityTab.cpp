@@ -101,21 +101,20 @@ Vec3fValue positionOf(Structure& s, Entity e)
     });
 }
 
-// The Position (2D), Position (3D) and Offset rows: drawn while the type fits, marked edited
-// at load and in every drawn frame so that their apply keeps their visibility and re-sorts while
-// an image of the label is pending.
+// The Position (2D), Position (3D) and Offset rows: drawn while the type fits, committed in
+// every frame so that their apply keeps their visibility and re-sorts while an image of the
+// label is pending; only a changed value is an edit.
 std::unique_ptr<PropertyRow> placementRow(const char* label, const char* objectId, const char* description,
                                           const char* inputId, int which)
 {
     using Base = TypedPropertyRow<Vec3fValue>;
     const auto fits = [which](std::int32_t type) { return which == 0 ? type == 0 : type != 0; };
-    return std::make_unique<Vec3Row>(
+    auto placement = std::make_unique<Vec3Row>(
         label, objectId,
         [which](Base* row, Structure& s, Entity e) {
             row->selfDrawn = true;
             row->snapshot = which == 2 ? readLabel(s, e, Vec3fValue{}, [](const LabelEntity& l) { return l.getOffsetF(); })
                                        : positionOf(s, e);
-            row->edited = true;
         },
         [which, fits](Base* row, Structure& s, Entity e) {
             row->shown = fits(typeOf(s, e));
@@ -144,7 +143,7 @@ std::unique_ptr<PropertyRow> placementRow(const char* label, const char* objectI
                         l.setPosition(static_cast<float>(xy[0]), static_cast<float>(xy[1]), p[2]);
                         requestImage(l);
                     });
-                    row->modified = true;
+                    markChanged(row);
                 }
             } else {
                 Vec3fValue v = which == 2 ? readLabel(s, e, Vec3fValue{}, [](const LabelEntity& l) { return l.getOffsetF(); })
@@ -163,12 +162,11 @@ std::unique_ptr<PropertyRow> placementRow(const char* label, const char* objectI
                             l.setOffset(d[0], d[1], d[2]);
                         requestImage(l);
                     });
-                    row->modified = true;
+                    markChanged(row);
                 }
             }
             ImGui::SameLine();
             ImGui::Dummy(ImVec2(deleteButtonWidth(), 0.0f));
-            row->edited = true;
         },
         [fits](Base* row, Structure& s, Entity e) {
             if (e != entt::null && EntityHandle(&s, e).getUpdateRequest() == 1)
@@ -187,6 +185,8 @@ std::unique_ptr<PropertyRow> placementRow(const char* label, const char* objectI
             row->edited = true;
         },
         description, inputId);
+    placement->commitsEveryFrame = true;
+    return placement;
 }
 
 // A float field of the label data with its input or slider; `store` applies the setter's clamp.

@@ -8,7 +8,7 @@
 #include "actions/events/ResultEvents.h"    // NotificationEvent
 #include "scene/Structure.h"                // Structure
 #include "scene/StructureList.h"            // the document's structures
-#include "scene/contexts/StructureContexts.h" // isValidPeriodicCell
+#include "scene/contexts/StructureContexts.h" // isValidPeriodicCell, setStructureModified
 #include "history/UndoHistory.h"      // UndoHistory, SnapshotKind
 
 namespace Tolmerand::UI {
@@ -92,6 +92,8 @@ bool hasPeriodicCell(Structure& structure)
 
 void recordUndoStepIfIdle(Structure& structure, SnapshotKind kind)
 {
+    // Before the snapshot, so that the step carries the flag its restore gives back.
+    setStructureModified(structure, true);
     UndoHistory& history = *structure.undoHistory;
     std::uint32_t busy = 0;
     {
@@ -122,6 +124,9 @@ void RowEditStep::afterTab(const std::shared_ptr<Structure>& structure, bool cha
 {
     if (!changed || !structure)
         return;
+    // The document is changed from the frame of the edit on, as a command marks it, although
+    // the step waits for the widget to be let go.
+    setStructureModified(*structure, true);
     const std::shared_ptr<Structure> earlier = waiting_.lock();
     if (earlier && earlier != structure)
         recordUndoStepIfIdle(*earlier, SnapshotKind::WholeStructure);

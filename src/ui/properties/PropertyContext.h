@@ -55,19 +55,22 @@ bool holdsStyle(const nlohmann::json& value, std::string_view key);
 // isValidPeriodicCell read under the shared structure lock.
 bool hasPeriodicCell(Structure& structure);
 
-// Records an undo step {kind, advance, not as the import state} unless the history reports itself
-// busy. The caller holds no structure lock.
+// Marks the structure changed and records an undo step {kind, advance, not as the import state}
+// unless the history reports itself busy. The caller holds no structure lock.
 void recordUndoStepIfIdle(Structure& structure, SnapshotKind kind);
 
 // Makes each edit through a tab's rows one whole-structure undo step, recorded after the change
 // (so that redo brings it back) and only once the widget that made it is let go: a drag in a
 // colour picker, a held "+" or typing into a field change the value frame after frame, and they
-// are one edit. A row whose own follow-up recorded a step needs none from here.
+// are one edit (a text edit ends with Return or when the field loses the keyboard). A row whose
+// own follow-up recorded a step needs none from here. The structure is marked changed in the
+// frame of the edit, and the step carries that flag.
 class RowEditStep {
 public:
     // Before a tab's draw: notes how many steps the history had recorded.
     void beforeTab(Structure& structure);
-    // After the tab's commit; `changed`: a row had a change waiting for it.
+    // After the tab's commit; `changed`: a row had a change waiting for it (then the structure
+    // is marked changed).
     void afterTab(const std::shared_ptr<Structure>& structure, bool changed);
     // Once per frame after the tabs: records the waiting step when no widget is held any more,
     // or at once when the Inspector now shows another structure.

@@ -35,7 +35,9 @@ public:
     bool shown = true;         // drawn with label and buttons
     bool valid = true;
     bool modified = false;     // changed since the last refresh: Undo is offered
-    bool edited = false;       // a change waits for the next commit
+    bool edited = false;       // a change waits for the next commit: the tab reports an edit
+    bool commitsEveryFrame = false;  // the follow-up runs at every commit (the row follows the
+                                     // model, e.g. its visibility), which is no edit by itself
     bool undoEnabled = true;
     bool clearButton = false;  // text rows only
     bool readOnly = false;     // the read-only marker replaces Undo

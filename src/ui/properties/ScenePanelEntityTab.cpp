@@ -103,6 +103,7 @@ std::unique_ptr<TextRow> fieldRow(const char* label, const char* objectId, const
             if (changed) {
                 writeField(s, field, std::move(text));
                 row->modified = true;
+                row->edited = true;
             }
             hoverTooltip(row->description);
         },
@@ -133,7 +134,7 @@ ScenePanelEntityTab::ScenePanelEntityTab(const PropertyContext& ctx)
             bool on = (packed >> 24) != 0;
             if (ImGui::Checkbox("##hasColor", &on)) {
                 enableTabColor(s, on, ImGui::GetColorU32(ImGuiCol_TabActive));
-                row->modified = true;
+                row->modified = row->edited = true;
             }
             hoverTooltip("Enables/Disables a custom window tab color.");
             ImGui::SameLine();
@@ -146,7 +147,7 @@ ScenePanelEntityTab::ScenePanelEntityTab(const PropertyContext& ctx)
                                       ImGuiColorEditFlags_NoSidePreview)) {
                 const std::uint32_t chosen = ImGui::ColorConvertFloat4ToU32(ImVec4(values[0], values[1], values[2], 1.0f));
                 setPackedTabColor(s, (chosen & 0x00FFFFFFu) | (on ? 0xFF000000u : 0u));
-                row->modified = true;
+                row->modified = row->edited = true;
             }
             ImGui::EndDisabled();
             ImGui::PopItemWidth();

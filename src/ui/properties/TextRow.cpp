@@ -3,6 +3,7 @@
 #include <fmt/format.h>                  // button IDs
 #include <imgui.h>                       // widgets
 
+#include "chemistry/BondNameCommand.h"   // followEntityRename
 #include "scene/EntityHandle.h"          // tags and notes (they take the structure lock themselves)
 #include "ui/core/Widgets.h"                  // deleteButton, iconButton, readOnlyMarker, hoverTooltip
 #include "imgui_ext/WrappedTextInput.h" // ImGuiExt::InputTextMultilineWrapped, the note
@@ -42,12 +43,14 @@ void TextRow::clearText(Structure& structure, entt::entity entity)
 {
     clear(this, structure, entity);
     modified = !snapshot.empty();
+    edited = true;
 }
 
 void TextRow::undo(Structure& structure, entt::entity entity)
 {
     revert(this, structure, entity);
     modified = false;
+    edited = true;
 }
 
 void TextRow::draw(Structure& structure, entt::entity entity)
@@ -82,6 +85,16 @@ namespace {
 
 void doNothing(TextRow*, Structure&, entt::entity) {}
 
+// Every change of a name goes here: the names built from it (an atom's bonds) and the lists that
+// show names follow.
+void rename(Structure& s, entt::entity e, const std::string& name)
+{
+    EntityHandle handle(&s, e);
+    const std::string previous = handle.getTag();
+    handle.setTag(name);   // an empty name removes it
+    followEntityRename(s, e, previous);
+}
+
 const TextRow& namePrototype()
 {
     static const TextRow prototype(
@@ -90,13 +103,14 @@ const TextRow& namePrototype()
             EntityHandle handle(&s, e);
             std::string text = handle.getTag();
             if (inputStringWithHint("##objName", "Insert name here\xE2\x80\xA6", text)) {
-                handle.setTag(text);   // an emptied field removes the name
+                rename(s, e, text);   // an emptied field removes the name
                 row->modified = true;
+                row->edited = true;
             }
             hoverTooltip("The name of the object.");
         },
-        doNothing, [](TextRow* row, Structure& s, entt::entity e) { EntityHandle(&s, e).setTag(row->snapshot); },
-        [](TextRow*, Structure& s, entt::entity e) { EntityHandle(&s, e).removeTag(); }, "The name of the object.",
+        doNothing, [](TextRow* row, Structure& s, entt::entity e) { rename(s, e, row->snapshot); },
+        [](TextRow*, Structure& s, entt::entity e) { rename(s, e, std::string()); }, "The name of the object.",
         "inputName", kEditableTextFlags);
     return prototype;
 }
@@ -114,6 +128,7 @@ const TextRow& notePrototype()
             if (ImGuiExt::InputTextMultilineWrapped("##objNote", text, size, ImGuiInputTextFlags_AllowTabInput)) {
                 handle.setNote(text);
                 row->modified = true;
+                row->edited = true;
             }
             hoverTooltip("A user-defined note or tag attached to this object.");
         },

@@ -45,16 +45,18 @@ public:
     void draw(Structure& structure, entt::entity entity) override;
     void commit(Structure& structure, entt::entity entity) override
     {
-        if (!edited)
+        if (!edited && !commitsEveryFrame)
             return;
         edited = false;
         apply(this, structure, entity);
     }
-    // The Undo button's action: the snapshot written back, Undo no longer offered.
+    // The Undo button's action: the snapshot written back, Undo no longer offered; a change like
+    // any other, so it is an edit.
     void undo(Structure& structure, entt::entity entity)
     {
         revert(this, structure, entity);
         modified = false;
+        edited = true;
     }
 
     T snapshot{};

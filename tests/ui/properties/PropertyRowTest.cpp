@@ -183,7 +183,7 @@ TEST_F(PropertyRowTest, TabSectionsAreUpperCasedOpenAndCollapsedRowsStillCommit)
     EXPECT_EQ(r.applies, 1);
 }
 
-TEST_F(PropertyRowTest, EntityListLabelsAreCachedUntilTheCountChanges)
+TEST_F(PropertyRowTest, EntityListLabelsFollowRenamesAndAreFormattedOnlyWhenRebuilt)
 {
     EntityTab tab("Properties", 99, "TestTab");
     tab.addSection("General");
@@ -198,12 +198,39 @@ TEST_F(PropertyRowTest, EntityListLabelsAreCachedUntilTheCountChanges)
     EXPECT_EQ(tab.listCache[0].label, "Same##Entry1");
     EXPECT_EQ(tab.listCache[1].label, "Same##Entry2");   // equal names, distinct IDs
     EXPECT_EQ(tab.selectedLabel, "Same##Entry2");
+
+    // The inspected entity renamed (its Name row, an undo): the preview shows the new name.
     EntityHandle(structure.get(), b).setTag("Renamed");
     drawTab(tab, *structure, b, false, {a, b});
-    EXPECT_EQ(tab.listCache[1].label, "Same##Entry2");   // not until the cache is rebuilt
+    EXPECT_EQ(tab.listCache[1].label, "Renamed##Entry2");
+    EXPECT_EQ(tab.selectedLabel, "Renamed##Entry2");
+    // Another one renamed: its entry is formatted again once the drop-down opens.
+    EntityHandle(structure.get(), a).setTag("Other");
+    drawTab(tab, *structure, b, false, {a, b});
+    EXPECT_EQ(tab.listCache[0].label, "Same##Entry1") << "formatted again in a frame the list stays shut";
+    const ImGuiID combo = ImGui::FindWindowByName("Host")->GetID("##List of ThingsList");
+    bool opened = false;
+    for (float y = 2.0f; y < 200.0f && !opened; y += 3.0f) {
+        ImGuiExt::AddMousePosEvent(300.0f, y);
+        drawTab(tab, *structure, b, false, {a, b});
+        if (GImGui->HoveredId != combo)
+            continue;
+        ImGuiExt::AddMouseButtonEvent(0, true);
+        drawTab(tab, *structure, b, false, {a, b});
+        ImGuiExt::AddMouseButtonEvent(0, false);
+        drawTab(tab, *structure, b, false, {a, b});
+        opened = true;
+    }
+    ASSERT_TRUE(opened) << "the drop-down was not found";
+    EXPECT_EQ(tab.listCache[0].label, "Other##Entry1");
+    EXPECT_EQ(tab.selectedLabel, "Renamed##Entry2");
+    ImGuiExt::AddKeyEvent(ImGuiExt::Key::Escape, true);
+    drawTab(tab, *structure, b, false, {a, b});
+    ImGuiExt::AddKeyEvent(ImGuiExt::Key::Escape, false);
+    drawTab(tab, *structure, b, false, {a, b});
+
     const entt::entity c = structure->createEntity();
     drawTab(tab, *structure, b, false, {a, b, c});
-    EXPECT_EQ(tab.listCache[1].label, "Renamed##Entry2");
     EXPECT_EQ(tab.listCache[2].label, "##Entry3");        // no name: an empty entry
 
     // No caption, or no list flag: no list at all.

@@ -360,7 +360,7 @@ StylePanelEntityTab::StylePanelEntityTab() : EntityTab("Styles", 15, "StylePanel
                 for (int i = 0; i < 6; ++i) {
                     if (ImGui::Selectable(kBackgroundTypes[i].name, i == shown)) {
                         setBackgroundGradient(s, static_cast<std::uint8_t>(kBackgroundTypes[i].value));   // redraws at once
-                        row->modified = true;
+                        markChanged(row);
                     }
                     if (i == shown)
                         ImGui::SetItemDefaultFocus();

@@ -185,7 +185,7 @@ void drawOutline(TypedPropertyRow<OutlineValue>* row, Structure& s, Entity e)
     int width = current.width;
     if (ImGui::SliderInt("##outlineWidth", &width, 0, 3, "%d px")) {
         setViewOutlineWidth(s, e, width);
-        row->modified = true;
+        row->modified = row->edited = true;
     }
     hoverTooltip("Sets the width of the contour lines in pixels.");
     ImGui::SameLine(0.0f, ImGui::GetStyle().ItemInnerSpacing.x);
@@ -197,7 +197,7 @@ void drawOutline(TypedPropertyRow<OutlineValue>* row, Structure& s, Entity e)
     if (ImGui::ColorEdit3("##outlineColor", rgb,
                           ImGuiColorEditFlags_NoAlpha | ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoSidePreview)) {
         writeOutlineColor(s, e, ColorRgb{rgb[0], rgb[1], rgb[2]});
-        row->modified = true;
+        row->modified = row->edited = true;
     }
     hoverTooltip("Sets the outline color. Black provides the best contrast for an illustrative look.");
 }
@@ -220,9 +220,8 @@ void drawFieldOfView(TypedPropertyRow<float>* row, Structure& s, Entity e)
     hoverTooltip(row->description);
     if (changed) {
         setViewFieldOfView(s, e, degrees);
-        row->modified = true;
+        row->modified = row->edited = true;
     }
-    row->edited = true;   // the commit tests the projection every frame
 }
 
 std::array<float, 3> readPosition(Structure& s, Entity e) { return CameraEntity(&s, e).getPosition(); }
@@ -233,7 +232,7 @@ void drawFixedAspect(TypedPropertyRow<OptionalValue<float>>* row, Structure& s, 
     bool fixed = view.hasFixedAspectRatio();
     if (ImGui::Checkbox("##hasFixedAspect", &fixed)) {
         view.setFixedAspect(fixed);
-        row->modified = true;
+        row->modified = row->edited = true;
     }
     hoverTooltip(row->description);
     ImGui::SameLine();
@@ -255,7 +254,7 @@ void drawFixedAspect(TypedPropertyRow<OptionalValue<float>>* row, Structure& s, 
     float ratio = 0.0f;
     if (left && parseAspectText(edit, ratio) && ratio > 0.0f && ratio != stored) {
         applyAspectRatio(s, e, ratio);
-        row->modified = true;
+        row->modified = row->edited = true;
     }
 }
 
@@ -296,7 +295,7 @@ ViewEntityTab::ViewEntityTab(const PropertyContext& context)
             const std::int32_t chosen = drawChoiceCombo("##cvdType", kColorFilters, current);
             if (chosen != current) {
                 view.setColorFilter(chosen);
-                row->modified = true;
+                row->modified = row->edited = true;
             }
         },
         [](IntBase*, Structure&, Entity) {},
@@ -337,7 +336,7 @@ ViewEntityTab::ViewEntityTab(const PropertyContext& context)
             const std::int32_t chosen = drawChoiceCombo("##projectionType", kProjections, current);
             if (chosen != current) {
                 view.setProjectionType(chosen);
-                row->modified = true;
+                row->modified = row->edited = true;
             }
         },
         [](IntBase*, Structure&, Entity) {},
@@ -346,16 +345,11 @@ ViewEntityTab::ViewEntityTab(const PropertyContext& context)
             row->edited = true;
         },
         "Sets the projection type of the view.", "inputProjectionType"));
-    addRow(std::make_unique<FloatRow>(
-        "Field of View", "objFOV",
-        [](FloatBase* row, Structure& s, Entity e) {
-            row->snapshot = readFieldOfView(s, e);
-            row->edited = true;
-        },
+    auto fieldOfView = std::make_unique<FloatRow>(
+        "Field of View", "objFOV", [](FloatBase* row, Structure& s, Entity e) { row->snapshot = readFieldOfView(s, e); },
         drawFieldOfView,
         [](FloatBase* row, Structure& s, Entity e) {
             row->shown = isPerspective(s, e);   // the row appears with the perspective projection
-            row->edited = true;
         },
         [](FloatBase* row, Structure& s, Entity e) {
             setViewFieldOfView(s, e, row->snapshot);
@@ -363,7 +357,9 @@ ViewEntityTab::ViewEntityTab(const PropertyContext& context)
         },
         "Controls the angular width of the visible scene, influencing depth perception through scaling and spatial "
         "relationships.",
-        "inputFOV"));
+        "inputFOV");
+    fieldOfView->commitsEveryFrame = true;   // the commit follows the projection
+    addRow(std::move(fieldOfView));
     using VecBase = TypedPropertyRow<Vec3fValue>;
     addRow(std::make_unique<Vec3Row>(
         "Position", "objPosition", [](VecBase* row, Structure& s, Entity e) { row->snapshot = readPosition(s, e); },
