@@ -9,6 +9,7 @@
 
 #include "actions/ActionContext.h"             // ActionContext::enqueue
 #include "actions/events/AppEvents.h"          // BvsAtomUpdateEvent, InspectTarget
+#include "kernel/crystal/PlausibleValues.h"     // boundedAtomRadius: the radius a document or file may hold
 #include "scene/Structure.h"                   // Structure
 #include "scene/atoms/AtomComponents.h"        // the optional components
 #include "scene/atoms/AtomStyleJson.h"         // atomStyleToJson, atomStyleFromJson
@@ -239,7 +240,7 @@ void writeAtomRadius(Structure& structure, entt::entity atom, float radius)
     if (!live(structure, atom))
         return;
     AtomEntity handle(&structure, atom);
-    handle.setRadius(std::clamp(radius, 0.0f, 10000.0f));
+    handle.setRadius(static_cast<float>(boundedAtomRadius(radius)));
     handle.updateModelMatrix();
 }
 
