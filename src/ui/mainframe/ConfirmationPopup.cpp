@@ -97,6 +97,12 @@ void ConfirmationPopup::drawPopup(const std::function<void()>& body)
 {
     takeOpenRequest();
     if (firstDraw) {
+        // Opened at the level of another question, it would push that one aside, which would
+        // then push this one aside in turn: it waits until the other has been answered.
+        if (ImGui::GetTopMostPopupModal() != nullptr) {
+            openRequested = true;   // the window list clears firstDraw after this draw
+            return;
+        }
         firstDraw = false;
         ImGui::OpenPopup(popupId_);
         guard_.restart();

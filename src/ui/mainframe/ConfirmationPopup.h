@@ -73,7 +73,8 @@ protected:
                       const char* popupId, const char* logName);
     // Opens the popup on the first draw (and after an open request while it is not open), draws
     // `body` while it is open, and asks to be removed once `answer` has closed it. A popup that
-    // closed unanswered (another opened at its level) is opened again at the next draw.
+    // closed unanswered (another opened at its level) is opened again at the next draw; while
+    // another modal question is open, the opening waits for it to be answered.
     void drawPopup(const std::function<void()>& body);
     // An open request while the popup is not open makes this draw a first one (drawPopup calls
     // it; a popup that looks at firstDraw before drawPopup calls it first).

@@ -238,6 +238,54 @@ TEST(ConfirmationPopup, AQuestionThatAnotherPopupPushedAsideIsAskedAgain)
     }
 }
 
+// Two questions asked in one frame (the reset question and the save question of a close) are
+// asked one after the other: neither pushes the other aside, and each is answered.
+TEST(ConfirmationPopup, TwoQuestionsAskedAtOnceAreAskedInTurn)
+{
+    Gui gui;
+    Frame f;
+    const std::vector<Question> all = questions();
+    struct Asked {
+        const Question* question;
+        ConfirmationPopup* popup;
+        bool answered = false;
+    };
+    std::vector<Asked> asked;
+    for (const Question* q : {&all[1], &all[2]}) {
+        std::unique_ptr<ConfirmationPopup> made = q->make(f);
+        asked.push_back({q, made.get()});
+        f.layers.addPendingLayer(std::move(made));
+    }
+    const auto active = [](const Question& q) {
+        const ImGuiWindow* window = ImGui::FindWindowByName(q.popupId);
+        return window != nullptr && window->Active;
+    };
+    for (int turn = 0; turn < 2; ++turn) {
+        Asked* shown = nullptr;
+        for (int i = 0; i < 4; ++i) {
+            gui.frame(f.layers);
+            int open = 0;
+            for (Asked& a : asked)
+                if (!a.answered && active(*a.question)) {
+                    ++open;
+                    if (shown == nullptr && i > 0)
+                        shown = &a;
+                    EXPECT_TRUE(shown == nullptr || shown == &a) << "the questions took turns at frame " << i;
+                }
+            EXPECT_LE(open, 1) << "turn " << turn << " frame " << i;
+        }
+        ASSERT_NE(shown, nullptr) << "no question on screen in turn " << turn;
+        const std::optional<ImVec2> yes = shown->popup->buttonCentre("Yes");
+        ASSERT_TRUE(yes.has_value());
+        gui.click(f.layers, *yes);
+        gui.frame(f.layers);
+        f.deliver();
+        EXPECT_EQ(shown->question->confirmed(f), 1) << shown->question->name;
+        shown->answered = true;
+    }
+    EXPECT_EQ(f.layers.size(), 0u);
+}
+
 // Keys and clicks made before a question was on screen reach the GUI after it opened when frames
 // lag: none of them answers it, not even a press whose release comes after it appeared; the same
 // input made once it is on screen does.
