@@ -8,6 +8,10 @@
 
 #include <system_error>
 
+#include <linux/magic.h>  // the kernel's pseudo file systems
+#include <sys/stat.h>     // stat
+#include <sys/vfs.h>      // statfs
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -190,6 +194,22 @@ bool isRegularFile(const fs::path& path)
     std::error_code ec;
     const bool regular = fs::is_regular_file(path, ec);
     return regular && !ec;
+}
+
+bool isStoredRegularFile(const fs::path& path)
+{
+    struct stat st {};
+    struct statfs volume {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::statfs(path.c_str(), &volume) != 0)
+        return false;
+    switch (static_cast<unsigned long>(volume.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC: return false;
+    default: return true;
+    }
 }
 
 std::string formatByteSize(std::uint64_t bytes)

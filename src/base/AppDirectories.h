@@ -82,5 +82,10 @@ bool registerAppDirectories(const std::string& programDirectory, AppDirectories&
 DirectoryEntry makeDirectoryEntry(const std::filesystem::path& path);
 // True when the path names a regular file; every file-system error answers false.
 bool isRegularFile(const std::filesystem::path& path);
+// True when the path names a regular file whose bytes are kept on a file system, not made up by
+// the kernel as they are read (/proc, /sys, debugfs, tracefs, securityfs report regular files of
+// which a read can block for ever or take what another reader was waiting for): a file that may
+// be opened and read where a hang would hold the program up. Every error answers false.
+bool isStoredRegularFile(const std::filesystem::path& path);
 // "1023 B", "1.00 KiB", "1.00 MiB", "1.00 GiB" (1024-based).
 std::string formatByteSize(std::uint64_t bytes);

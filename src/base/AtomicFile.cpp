@@ -31,6 +31,10 @@ namespace {
 constexpr int kMaxLinkHops = 40;
 // Room left in a file name for the temporary's prefix and suffix (NAME_MAX is 255).
 constexpr std::size_t kMaxNameInTemporary = 200;
+// What tells this program's temporaries from a user's files beside the target: ".NAME" then this
+// marker then mkostemp's six letters or digits. A user's ".NAME.backup" or ".NAME.notes1" is never
+// one (the earlier ".NAME.XXXXXX" could not be told from them, so such leftovers stay).
+constexpr std::string_view kTemporaryMarker = ".quorvin-save-";
 
 FileWriteResult failure(std::string path, int error)
 {
@@ -119,8 +123,8 @@ void syncFolder(const std::string& folder)
     ::close(fd);
 }
 
-// Whether `entry` is a name mkostemp made from `prefix` (".NAME."): the prefix and then exactly six
-// letters or digits, nothing else.
+// Whether `entry` is a name mkostemp made from `prefix` (".NAME" and the marker): the prefix and
+// then exactly six letters or digits, nothing else.
 bool isTemporaryName(std::string_view entry, std::string_view prefix)
 {
     if (entry.size() != prefix.size() + 6 || entry.substr(0, prefix.size()) != prefix)
@@ -209,8 +213,9 @@ FileWriteResult writeFileAtomically(const std::string& path, std::string_view by
         name.resize(kMaxNameInTemporary);
     // A save killed before its rename left its temporary; this save removes it, first, so that
     // its room on the disk is free for the new one.
-    removeStaleTemporaries(folder, "." + name + ".", started);
-    std::string temporary = (fs::path(folder) / ("." + name + ".XXXXXX")).string();
+    const std::string prefix = "." + name + std::string(kTemporaryMarker);
+    removeStaleTemporaries(folder, prefix, started);
+    std::string temporary = (fs::path(folder) / (prefix + "XXXXXX")).string();
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return failure(path, errno);

@@ -27,9 +27,11 @@ struct FileWriteOptions
 // Replaces the file at `path` by `bytes`. A symbolic link is followed (also through a chain of
 // links): the file it names is replaced and the link stays; an existing file keeps its
 // permission bits (and owner, where the process may set it), a new one gets 0666 less the umask.
-// The temporary has a unique name beside the target, the data and the folder are synced, and a
-// target that exists but is no regular file (a folder, a device) or may not be written is
-// refused. Any thread; two writers of one path at once leave one of the two contents, never a mix.
+// The temporary has a unique name beside the target (".NAME.quorvin-save-" and six letters or
+// digits), the data and the folder are synced, and a target that exists but is no regular file
+// (a folder, a device) or may not be written is refused. Before writing, the temporaries of NAME
+// that a killed save left (older than 2 s, of this user, locked by no writer) are removed; no
+// other file is. Any thread; two writers of one path at once leave one of the two contents, never a mix.
 // With SIGXFSZ ignored (ignoreFileSizeSignal) a file-size limit is a failure with EFBIG.
 [[nodiscard]] FileWriteResult writeFileAtomically(const std::string& path, std::string_view bytes,
                                                   const FileWriteOptions& options = {});

@@ -1,5 +1,6 @@
 #include "imgui_ext/InputQueue.h"
 
+#include <algorithm>      // std::min
 #include <bitset>         // std::bitset
 #include <cstring>        // std::strlen
 #include <imgui.h>        // ImGuiIO
@@ -20,6 +21,7 @@ struct InputEvent {
     float y = 0.0f;
     int index = 0;            // mouse button, Key value or code point
     bool down = false;
+    std::uint64_t source = 0; // the platform's number of the input it stands for
 };
 
 struct Queue {
@@ -27,6 +29,8 @@ struct Queue {
     bool accepting = true;
     int keyboardCapture = -1;           // SetNextFrameWantCaptureKeyboard: -1 none, else 0 or 1
     bool navigationCaptureOff = false;  // this layer set ImGuiConfigFlags_NavNoCaptureKeyboard
+    std::uint64_t source = 0;           // SetInputEventSource: carried by the events added now
+    std::uint64_t oldestApplied = kNoInputEventSource;  // of the last ApplyInputEvents
 };
 
 struct Queues {
@@ -54,6 +58,7 @@ void push(const InputEvent& event)
     if (!queue.accepting || queue.events.size() >= kMaxQueuedEvents)
         return;
     queue.events.push_back(event);
+    queue.events.back().source = queue.source;
 }
 
 void mapNavigationKeys(ImGuiIO& io)
@@ -157,6 +162,11 @@ void SetAppAcceptingEvents(bool accepting)
     changeCurrentQueue([accepting](Queue& queue) { queue.accepting = accepting; });
 }
 
+void SetInputEventSource(std::uint64_t number)
+{
+    changeCurrentQueue([number](Queue& queue) { queue.source = number; });
+}
+
 void SetNextFrameWantCaptureKeyboard(bool want)
 {
     changeCurrentQueue([want](Queue& queue) { queue.keyboardCapture = want ? 1 : 0; });
@@ -253,6 +263,10 @@ void ApplyInputEvents()
         if (stop)
             break;
     }
+    std::uint64_t oldest = kNoInputEventSource;
+    for (std::size_t i = 0; i < applied; ++i)
+        oldest = std::min(oldest, events[i].source);
+    found->second.oldestApplied = oldest;
     events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(applied));
 }
 
@@ -270,6 +284,15 @@ std::size_t PendingInputEvents()
     std::lock_guard lock(all.mutex);
     const auto found = all.byContext.find(context);
     return found == all.byContext.end() ? 0 : found->second.events.size();
+}
+
+std::uint64_t OldestInputEventSourceOfFrame()
+{
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    Queues& all = queues();
+    std::lock_guard lock(all.mutex);
+    const auto found = all.byContext.find(context);
+    return found == all.byContext.end() ? kNoInputEventSource : found->second.oldestApplied;
 }
 
 bool ForecastMouseCapture()

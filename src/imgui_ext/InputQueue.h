@@ -4,7 +4,7 @@
 // Layering: imgui_ext/ uses only Dear ImGui and the standard library.
 #pragma once
 #include <cstddef>  // std::size_t
-#include <cstdint>  // uint16_t
+#include <cstdint>  // uint16_t, uint64_t, UINT64_MAX
 
 struct ImGuiContext;
 
@@ -57,6 +57,16 @@ void ApplyInputEvents();
 void DiscardInputEvents(ImGuiContext* context);
 // Events waiting in the current context's queue.
 std::size_t PendingInputEvents();
+
+// Where the events come from: the platform numbers the user's input events in the order they
+// were made and, before it adds what one of them becomes, names its number here; every event
+// added from then on carries that number (0 before the first call). A later number is input
+// made later, whatever number of frames the events take to be applied.
+void SetInputEventSource(std::uint64_t number);
+// The smallest number carried by an event that the last ApplyInputEvents applied (the current
+// frame's input), or kNoInputEventSource when it applied none.
+inline constexpr std::uint64_t kNoInputEventSource = UINT64_MAX;
+std::uint64_t OldestInputEventSourceOfFrame();
 
 // What the next NewFrame sets io.WantCaptureMouse to if no other input comes: this frame's
 // CaptureMouseFromApp, else what this frame's hovered window, held buttons and modal popup make

@@ -23,17 +23,6 @@ using app_test::xdotool;
 
 namespace {
 
-// The share of the pixels along the window's middle row that differ between two pictures.
-double changedShareOfMiddleRow(const QImage& a, const QImage& b, const Geometry& g)
-{
-    const int y = g.y + g.height / 2;
-    int changed = 0, total = 0;
-    for (int x = g.x; x < g.x + g.width && x < a.width() && x < b.width(); ++x, ++total)
-        if (a.pixel(x, y) != b.pixel(x, y))
-            ++changed;
-    return total == 0 ? 0.0 : static_cast<double>(changed) / total;
-}
-
 using ExitQuestionProgram = app_test::DrivenProgramTest;
 
 } // namespace
@@ -85,5 +74,5 @@ TEST_F(ExitQuestionProgram, KeysTypedBeforeTheCloseDoNotAnswerTheQuestionAndYesE
     const QImage questionImage(QString::fromStdString(question.string()));
     ASSERT_FALSE(beforeImage.isNull());
     ASSERT_FALSE(questionImage.isNull());
-    EXPECT_GT(changedShareOfMiddleRow(beforeImage, questionImage, window), 0.6) << "no question on screen: " << question;
+    EXPECT_GT(app_test::changedShareOfMiddleRow(beforeImage, questionImage, window), 0.6) << "no question on screen: " << question;
 }

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using app_test::pause;
@@ -188,17 +189,22 @@ TEST_F(SaveFileAsProgram, AFullDiskIsReportedAndKeepsTheFileBothFormsReopen)
 }
 
 // A save killed before its rename left a hidden temporary beside the document; the next save of
-// that document removes it, and leaves a file of another pattern.
+// that document removes it, and leaves the user's own hidden files beside it, also those of the
+// shape the program's temporaries once had (a dot, the name, a dot and six letters or digits).
 TEST_F(SaveFileAsProgram, TheNextSaveRemovesALeftoverTemporary)
 {
     const fs::path scratch = app_test::scratchDirectory("save-stale-temporary");
     const fs::path target = scratch / "fluorite.jqvn";
-    const fs::path stale = scratch / ".fluorite.jqvn.Kq3Zx9";
-    const fs::path other = scratch / ".fluorite.jqvn.notmine";
-    for (const fs::path& file : {stale, other}) {
-        app_test::writeFile(file, std::string(100000, 'x'));
+    const fs::path stale = scratch / ".fluorite.jqvn.quorvin-save-Kq3Zx9";
+    std::vector<fs::path> users;
+    for (const char* name : {".fluorite.jqvn.backup", ".fluorite.jqvn.notes1", ".fluorite.jqvn.v2copy",
+                             ".fluorite.jqvn.Kq3Zx9", ".fluorite.jqvn.notmine"})
+        users.push_back(scratch / name);
+    for (const fs::path& file : users)
+        app_test::writeFile(file, "the user's own");
+    app_test::writeFile(stale, std::string(100000, 'x'));
+    for (const fs::path& file : fs::directory_iterator(scratch))
         fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::minutes(10));
-    }
     const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_inorganic/CaF2_fluorite.cif";
     bool found = false;
     const app_test::ChildResult result = app_test::runDrivenProgram(
@@ -207,5 +213,6 @@ TEST_F(SaveFileAsProgram, TheNextSaveRemovesALeftoverTemporary)
     EXPECT_FALSE(result.timedOut) << result.err;
     EXPECT_GT(test_support::atomsInDocumentFile(target, true), 0);
     EXPECT_FALSE(fs::exists(stale));
-    EXPECT_TRUE(fs::exists(other));
+    for (const fs::path& file : users)
+        EXPECT_EQ(app_test::readFile(file), "the user's own") << file;
 }

@@ -161,6 +161,16 @@ std::string output(const QString& program, const QStringList& args)
 
 } // namespace
 
+double changedShareOfMiddleRow(const QImage& a, const QImage& b, const Geometry& g)
+{
+    const int y = g.y + g.height / 2;
+    int changed = 0, total = 0;
+    for (int x = g.x; x < g.x + g.width && x < a.width() && x < b.width(); ++x, ++total)
+        if (a.pixel(x, y) != b.pixel(x, y))
+            ++changed;
+    return total == 0 ? 0.0 : static_cast<double>(changed) / total;
+}
+
 void clickInWindow(const Geometry& g, QPoint p)
 {
     xdotool({"mousemove", QString::number(g.x + p.x()), QString::number(g.y + p.y())});

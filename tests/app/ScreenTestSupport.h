@@ -50,6 +50,11 @@ void saveFileAs(const std::filesystem::path& file, bool confirmReplace);
 // Pixels that differ between two images of one size within the area (clipped to the images).
 int differingPixels(const QImage& a, const QImage& b, const QRect& area);
 
+struct Geometry;
+// The share of the pixels along the window's middle row that differ between two pictures of the
+// display (a modal question dims the whole window behind it).
+double changedShareOfMiddleRow(const QImage& a, const QImage& b, const Geometry& g);
+
 // A fresh installation's view background (0.8 grey); the interface around it is darker.
 bool isViewBackground(QRgb pixel);
 // The pixels of the view's image area (viewImageArea) that are not its background: what it draws.

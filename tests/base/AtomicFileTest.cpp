@@ -176,10 +176,11 @@ TEST(AtomicFile, WritersOfOneFileAtOnceLeaveOneWholeContent)
     EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"shared.jqvn"});
 }
 
-// A save killed before its rename leaves its temporary ".NAME.XXXXXX" beside the file. The next
-// save of that file removes it, and nothing else: not a name of another pattern or another file,
-// not a link or a folder of the pattern, not a temporary changed just now or one a live writer
-// still holds locked.
+// A save killed before its rename leaves its temporary ".NAME.quorvin-save-XXXXXX" beside the file.
+// The next save of that file removes it, and nothing else: not a user's file of any near shape
+// (the earlier ".NAME.XXXXXX" among them: a ".backup" or ".notes1" of the user cannot be told
+// from one), not another file's temporary, not a link or a folder of the pattern, not a temporary
+// changed just now or one a live writer still holds locked.
 TEST(AtomicFile, TheNextSaveRemovesOnlyTheStaleTemporariesOfItsFile)
 {
     const fs::path dir = app_test::scratchDirectory("atomic-stale");
@@ -190,27 +191,35 @@ TEST(AtomicFile, TheNextSaveRemovesOnlyTheStaleTemporariesOfItsFile)
         if (old)
             fs::last_write_time(dir / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
     };
-    place(".quartz.qvn.a1B2c3", true);    // stale: removed
-    place(".quartz.qvn.Zz9Yy8", true);    // stale: removed
-    place(".quartz.qvn.a1B2c", true);     // five characters
-    place(".quartz.qvn.a1B2c3d", true);   // seven
-    place(".quartz.qvn.a1B-c3", true);    // no letter or digit
-    place(".quartz.qv.a1B2c3", true);     // another file's
-    place("quartz.qvn.a1B2c3", true);     // not hidden
-    place(".quartz.qvn.Fresh1", false);   // changed just now
-    place(".quartz.qvn.Locked", true);    // a live writer's
-    fs::create_directory(dir / ".quartz.qvn.Folder");
-    fs::create_symlink(dir / "quartz.qv.a1B2c3", dir / ".quartz.qvn.Link12");
-    fs::last_write_time(dir / ".quartz.qvn.Locked", fs::file_time_type::clock::now() - std::chrono::hours(1));
-    const int held = ::open((dir / ".quartz.qvn.Locked").c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string ours = ".quartz.qvn.quorvin-save-";
+    place(ours + "a1B2c3", true);     // stale: removed
+    place(ours + "Zz9Yy8", true);     // stale: removed
+    // A user's files.
+    const std::vector<std::string> users = {
+        ".quartz.qvn.backup", ".quartz.qvn.notes1", ".quartz.qvn.v2copy", ".quartz.qvn.a1B2c3",
+        ".quartz.qvn.a1B2c", ".quartz.qvn.a1B2c3d", ".quartz.qvn.a1B-c3", "quartz.qvn.backup",
+        ours + "a1B2c", ours + "a1B2c3d", ours + "a1B-c3", ours.substr(1) + "a1B2c3",
+        ".quartz.qvn.quorvin-save.a1B2c3", ".quartz.qvn.quorvin-saveXa1B2c3",
+    };
+    for (const std::string& name : users)
+        place(name, true);
+    place(".quartz.qv.quorvin-save-a1B2c3", true);   // another file's
+    place(ours + "Fresh1", false);                   // changed just now
+    place(ours + "Locked", true);                    // a live writer's
+    fs::create_directory(dir / (ours + "Folder"));
+    fs::create_symlink(dir / ".quartz.qv.quorvin-save-a1B2c3", dir / (ours + "Link12"));
+    const int held = ::open((dir / (ours + "Locked")).c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
     ASSERT_TRUE(writeFileAtomically(target.string(), "the new document"));
     ::close(held);
     EXPECT_EQ(app_test::readFile(target), "the new document");
-    EXPECT_EQ(entriesOf(dir),
-              (std::vector<std::string>{".quartz.qv.a1B2c3", ".quartz.qvn.Folder", ".quartz.qvn.Fresh1",
-                                        ".quartz.qvn.Link12", ".quartz.qvn.Locked", ".quartz.qvn.a1B-c3",
-                                        ".quartz.qvn.a1B2c", ".quartz.qvn.a1B2c3d", "quartz.qvn", "quartz.qvn.a1B2c3"}));
+    std::vector<std::string> kept = users;
+    kept.insert(kept.end(), {".quartz.qv.quorvin-save-a1B2c3", ours + "Fresh1", ours + "Locked", ours + "Folder",
+                             ours + "Link12", "quartz.qvn"});
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(entriesOf(dir), kept);
+    for (const std::string& name : users)
+        EXPECT_EQ(app_test::readFile(dir / name), "left over") << name;
 }

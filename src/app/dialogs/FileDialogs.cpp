@@ -8,6 +8,8 @@
 #include "actions/ShowingOrder.h"  // ShowingOrder
 
 #include "app/Application.h"         // Application
+#include "app/dialogs/NameOnlyFileIconProvider.h"  // nameOnlyFileIconProvider
+#include "base/AppDirectories.h" // isStoredRegularFile
 #include "base/AtomicFile.h"     // writeFileAtomically
 #include "base/Logging.h"        // logCategoryApp
 #include "base/Notifications.h"  // addNotification
@@ -26,6 +28,9 @@ void setUpDialog(QFileDialog& dialog)
 {
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setOption(QFileDialog::DontUseNativeDialog, false);
+    // Qt's dialog types its entries by reading those whose name says nothing (a /proc file can
+    // block it for ever); this provider never opens one.
+    dialog.setIconProvider(&nameOnlyFileIconProvider());
 }
 
 QStringList toQStringList(const std::vector<std::string>& texts)
@@ -121,6 +126,12 @@ void acceptLoadFile(const QStringList& selected, const LoadFileDialogRequest& re
         return;  // nothing chosen, nothing read
     const QString path = selected.first();
     if (request.onChosen && !request.onChosen(path.toStdString())) {
+        notify(request.notify, ToastType::Error, "File could not be loaded.");
+        return;
+    }
+    // Read here on the GUI thread: a pipe, a device or a kernel file could block it for ever.
+    if (!isStoredRegularFile(path.toStdString())) {
+        qCWarning(logCategoryApp()).noquote() << "Not opened, because it is not a regular file:" << path;
         notify(request.notify, ToastType::Error, "File could not be loaded.");
         return;
     }

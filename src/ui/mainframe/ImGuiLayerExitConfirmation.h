@@ -1,9 +1,6 @@
 // The exit confirmation: quits at once when no document has unsaved changes, else asks first;
-// only "Yes" enqueues the quit event. Only input made once the question is on screen answers it,
-// and a popup that another one pushed aside comes back: the request is never dropped unanswered.
+// only "Yes" enqueues the quit event.
 #pragma once
-
-#include <cstdint>  // input counts
 
 #include "actions/ActionServices.h"           // WindowKind
 #include "ui/mainframe/ConfirmationPopup.h"  // ConfirmationPopup
@@ -23,10 +20,6 @@ public:
 private:
     bool anyUnsavedChanges();
     bool confirmed_ = false;
-    // The input queued when the question was first drawn, and whether all of it had reached the
-    // interface by the previous draw (keys and clicks from before then answer nothing).
-    std::uint64_t inputBeforeQuestion_ = 0;
-    bool earlierInputTakenIn_ = false;
 };
 
 } // namespace Tolmerand::UI

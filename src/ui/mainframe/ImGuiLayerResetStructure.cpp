@@ -7,7 +7,8 @@ namespace Tolmerand::UI {
 
 ImGuiLayerResetStructure::ImGuiLayerResetStructure(ImGuiLayerStack* owner, MainFrameContext& context,
                                                    std::weak_ptr<Structure> target)
-    : ConfirmationPopup(owner, context, kResetStructureWindowKind, 101, "Reset Structure?###resetStructure")
+    : ConfirmationPopup(owner, context, kResetStructureWindowKind, 101, "Reset Structure?###resetStructure",
+                        "Reset question")
     , structure(std::move(target))
 {
 }
@@ -21,13 +22,15 @@ void ImGuiLayerResetStructure::draw()
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (ImGui::GetContentRegionAvail().x - 168.0f) / 2);
         if (button("Yes", ImVec2(80, 0))) {
             context_.enqueue<ResetStructureEvent>(ResetStructureEvent{structure});
-            ImGui::CloseCurrentPopup();
+            answer("Yes");
         }
         if (wasFirst || ImGui::IsWindowAppearing())
             ImGui::SetItemDefaultFocus();
         ImGui::SameLine(0, 8);
-        if (button("No", ImVec2(80, 0)) || released(ImGui::GetKeyIndex(ImGuiKey_Escape)))
-            ImGui::CloseCurrentPopup();
+        if (button("No", ImVec2(80, 0)))
+            answer("No");
+        else if (released(ImGui::GetKeyIndex(ImGuiKey_Escape)))
+            answer("Escape");
     });
 }
 

@@ -24,7 +24,7 @@ std::string saveFileMessage(const std::string& displayName)
 
 ImGuiLayerSaveFileConfirmation::ImGuiLayerSaveFileConfirmation(ImGuiLayerStack* owner, MainFrameContext& context,
                                                                std::weak_ptr<Document> target)
-    : ConfirmationPopup(owner, context, kSaveFileConfirmationWindowKind, 99, kPopupId), document(std::move(target))
+    : ConfirmationPopup(owner, context, kSaveFileConfirmationWindowKind, 99, kPopupId, "Save question"), document(std::move(target))
 {
 }
 
@@ -43,19 +43,20 @@ void ImGuiLayerSaveFileConfirmation::draw()
             // A document that was not saved (no file chosen, a write error) stays open.
             if (context_.saveDocument && context_.saveDocument(document))
                 context_.enqueue<CloseFileEvent>(CloseFileEvent{document, 1});
-            ImGui::CloseCurrentPopup();
+            answer("Yes");
         }
         if (wasFirst || ImGui::IsWindowAppearing())
             ImGui::SetItemDefaultFocus();
         ImGui::SameLine(0, buttons.gap);
-        if (button("No", ImVec2(buttons.width, 0))
-            || (ImGui::IsWindowFocused() && released(kKeyIndexN))) {
+        const bool no = button("No", ImVec2(buttons.width, 0));
+        if (no || (ImGui::IsWindowFocused() && released(kKeyIndexN))) {
             context_.enqueue<CloseFileEvent>(CloseFileEvent{document, 1});
-            ImGui::CloseCurrentPopup();
+            answer(no ? "No" : "N");
         }
         ImGui::SameLine(0, buttons.gap);
-        if (button("Cancel", ImVec2(buttons.width, 0)) || released(ImGui::GetKeyIndex(ImGuiKey_Escape)))
-            ImGui::CloseCurrentPopup();
+        const bool cancel = button("Cancel", ImVec2(buttons.width, 0));
+        if (cancel || released(ImGui::GetKeyIndex(ImGuiKey_Escape)))
+            answer(cancel ? "Cancel" : "Escape");
     });
 }
 

@@ -6,7 +6,7 @@
 #include <QMouseEvent>      // QMouseEvent, QWheelEvent (their button masks)
 #include <imgui.h>          // ImGui::GetFrameCount
 
-#include "imgui_ext/InputQueue.h"           // ImGuiExt::PendingInputEvents
+#include "imgui_ext/InputQueue.h"           // ImGuiExt::PendingInputEvents, SetInputEventSource
 #include "ui/core/UserInterface.h"          // UserInterface::imgui
 
 #include "base/Logging.h"                   // logCategoryApp
@@ -198,6 +198,8 @@ bool routeQueuedInputEvents(InputController& c)
         const std::unique_ptr<QEvent> event = std::move(c.queuedInput_.front());
         c.queuedInput_.pop_front();
         ++c.routedCount_;
+        if (withGui)
+            ImGuiExt::SetInputEventSource(c.routedCount_);
         (void)routeInputEvent(c, event.get());
         routed = true;
         movesOnly = movesOnly && move;

@@ -50,8 +50,10 @@ public:
     void queueInput(const QEvent& event) override;
     bool routeQueuedInput() override;
     bool inputQueued() const override { return !queuedInput_.empty(); }
-    // How many events were ever queued and how many of them were routed: everything queued
-    // before a moment has been routed once routedCount() reaches that moment's queuedCount().
+    // How many events were ever queued and how many of them were routed. The queued events are
+    // numbered from 1 in their order, so that everything queued before a moment has been routed
+    // once routedCount() reaches that moment's queuedCount(); what the GUI gets of an event
+    // carries its number (ImGuiExt::SetInputEventSource), which tells a frame's input from earlier.
     std::uint64_t queuedCount() const { return queuedCount_; }
     std::uint64_t routedCount() const { return routedCount_; }
     void tick() override;

@@ -3,6 +3,7 @@
 
 #include "base/Notifications.h"
 
+#include "PipeProbe.h"
 #include "app/AppTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,28 @@ TEST(FileDialogs, LoadReportsAFailedImportAsFailure)
     EXPECT_EQ(takeToasts(), (std::vector<std::pair<ToastType, std::string>>{
                                 {ToastType::Error, "File could not be loaded."},
                                 {ToastType::Error, "File could not be loaded."}}));
+}
+
+// The load dialog reads its file on the GUI thread: a pipe, a device or a file of /proc (which may
+// block a read for ever) is refused unopened, as a failure to load.
+TEST(FileDialogs, LoadRefusesWhatIsNoStoredFileWithoutOpeningIt)
+{
+    clearNotifications();
+    const fs::path dir = app_test::scratchDirectory("load-unstored");
+    const fs::path pipe = dir / "preset.json";
+    ASSERT_TRUE(app_test::makePipe(pipe));
+    int loads = 0;
+    LoadFileDialogRequest request;
+    request.notify = true;
+    request.onLoaded = [&](std::vector<char>) { ++loads; return true; };
+    const bool free = app_test::runWithoutOpeningPipe(pipe, [&] {
+        for (const fs::path& path : {pipe, fs::path("/dev/null"), fs::path("/proc/self/status")})
+            acceptLoadFile({QString::fromStdString(path.string())}, request);
+    });
+    EXPECT_TRUE(free) << "the pipe was opened";
+    EXPECT_EQ(loads, 0);
+    EXPECT_EQ(takeToasts(), (std::vector<std::pair<ToastType, std::string>>(
+                                3, {ToastType::Error, "File could not be loaded."})));
 }
 
 TEST(FileDialogs, SaveWritesAllBytesOrKeepsTheOldFile)
