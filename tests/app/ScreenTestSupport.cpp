@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -104,8 +105,22 @@ int differingPixels(const QImage& a, const QImage& b, const QRect& area)
 
 bool isViewBackground(QRgb pixel)
 {
-    const auto near = [](int value) { return value >= 200 && value <= 208; };
-    return near(qRed(pixel)) && near(qGreen(pixel)) && near(qBlue(pixel));
+    // The default "Spherical Gradient" runs from the first colour (0.8 grey) in the middle to
+    // the second at the corners: a background pixel lies on the line between the two.
+    constexpr double first[3] = {204.0, 204.0, 204.0};
+    constexpr double second[3] = {139.0, 144.0, 148.0};
+    const double seen[3] = {static_cast<double>(qRed(pixel)), static_cast<double>(qGreen(pixel)),
+                            static_cast<double>(qBlue(pixel))};
+    double along = 0.0, length = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        along += (seen[i] - first[i]) * (second[i] - first[i]);
+        length += (second[i] - first[i]) * (second[i] - first[i]);
+    }
+    const double t = std::clamp(along / length, 0.0, 1.0);
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(seen[i] - (first[i] + t * (second[i] - first[i]))) > 4.0)
+            return false;
+    return true;
 }
 
 int drawnViewPixels(const QImage& image)

@@ -48,7 +48,8 @@ void saveFileAs(const std::filesystem::path& file, bool confirmReplace);
 // Pixels that differ between two images of one size within the area (clipped to the images).
 int differingPixels(const QImage& a, const QImage& b, const QRect& area);
 
-// A fresh installation's view background (0.8 grey); the interface around it is darker.
+// A fresh installation's view background (its grey spherical gradient); the interface around
+// it is darker.
 bool isViewBackground(QRgb pixel);
 // The pixels of the view's image area (viewImageArea) that are not its background: what it draws.
 int drawnViewPixels(const QImage& image);
