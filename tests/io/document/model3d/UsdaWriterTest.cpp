@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/TextLines.h"
+#include "io/document/model3d/Model3dFiles.h"
 #include "io/document/model3d/Model3dFixture.h"
 
 using namespace model3dtest;
@@ -94,4 +95,45 @@ TEST(UsdaWriter, RepeatedNamesStayUniqueAgainstExistingSuffixes)
     const std::string text(bytes.begin(), bytes.end());
     for (const char* prim : {"\"C\"", "\"C_2\"", "\"C_2_2\"", "\"C_3\"", "\"_\""})
         EXPECT_EQ(testtext::occurrences(text, std::string("def Sphere ") + prim + "\n"), 1u) << prim;
+}
+
+TEST(UsdaWriter, ConePrimAndAMeshPrimPerCopy)
+{
+    Model3dScene scene;
+    scene.colours = {{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.5f, 1.0f, 0.5f}};
+    Model3dShape cone;
+    cone.kind = Model3dShapeKind::Cone;
+    cone.name = "Head";
+    cone.scale[0] = cone.scale[1] = 0.25f;
+    cone.scale[2] = 0.5f;
+    scene.shapes.push_back(cone);
+    Model3dMesh triangle;
+    triangle.colour = 1;
+    triangle.name = "Face";
+    triangle.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    triangle.normals = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+    triangle.indices = {0, 1, 2};
+    triangle.offsets = {{0, 0, 0}, {0, 0, 3}};
+    scene.meshes.push_back(triangle);
+    std::vector<char> bytes;
+    ASSERT_EQ(writeUsda(scene, bytes), Model3dStatus::Ok);
+    const std::vector<UsdPrim> prims = usdPrims(std::string(bytes.begin(), bytes.end()));
+    ASSERT_EQ(prims.size(), 3u);
+    EXPECT_EQ(prims[0].type, "Cone");
+    EXPECT_NE(prims[0].body.find("double height = 0.5\n"), std::string::npos);
+    EXPECT_NE(prims[0].body.find("double radius = 0.25\n"), std::string::npos);
+    EXPECT_EQ(prims[0].body.find("doubleSided"), std::string::npos);
+    for (int i : {1, 2}) {
+        const UsdPrim& mesh = prims[static_cast<std::size_t>(i)];
+        EXPECT_EQ(mesh.type, "Mesh");
+        EXPECT_EQ(usdNumbers(mesh, "int[] faceVertexCounts"), (std::vector<double>{3}));
+        EXPECT_EQ(usdNumbers(mesh, "int[] faceVertexIndices"), (std::vector<double>{0, 1, 2}));
+        EXPECT_EQ(usdNumbers(mesh, "point3f[] points"), (std::vector<double>{0, 0, 0, 1, 0, 0, 0, 1, 0}));
+        EXPECT_EQ(usdNumbers(mesh, "normal3f[] normals"), (std::vector<double>{0, 0, 1, 0, 0, 1, 0, 0, 1}));
+        EXPECT_EQ(usdNumbers(mesh, "float[] primvars:displayOpacity"), (std::vector<double>{0.5}));
+        EXPECT_NE(mesh.body.find("uniform bool doubleSided = 1"), std::string::npos);
+    }
+    EXPECT_EQ(prims[1].name, "Face");
+    EXPECT_EQ(prims[2].name, "Face_2");
+    EXPECT_NE(prims[2].body.find("double3 xformOp:translate = (0, 0, 3)"), std::string::npos);
 }
