@@ -143,13 +143,36 @@ void Box::add(int x, int y)
 
 Box viewImageArea(const QImage& image)
 {
-    std::vector<int> rows(static_cast<std::size_t>(image.height())), columns(static_cast<std::size_t>(image.width()));
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (isViewBackground(image.pixel(x, y))) {
-                ++rows[static_cast<std::size_t>(y)];
-                ++columns[static_cast<std::size_t>(x)];
+    // Only runs of background pixels count: antialiased interface text has greys of the
+    // gradient's range, but never many of them in a row or a column.
+    constexpr int kRun = 16;
+    const int width = image.width(), height = image.height();
+    std::vector<char> background(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            background[static_cast<std::size_t>(y) * width + x] = isViewBackground(image.pixel(x, y)) ? 1 : 0;
+    const auto at = [&](int x, int y) { return background[static_cast<std::size_t>(y) * width + x] != 0; };
+    std::vector<int> rows(static_cast<std::size_t>(height)), columns(static_cast<std::size_t>(width));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0, run = 0; x <= width; ++x) {
+            if (x < width && at(x, y)) {
+                ++run;
+                continue;
             }
+            if (run >= kRun)
+                rows[static_cast<std::size_t>(y)] += run;
+            run = 0;
+        }
+    for (int x = 0; x < width; ++x)
+        for (int y = 0, run = 0; y <= height; ++y) {
+            if (y < height && at(x, y)) {
+                ++run;
+                continue;
+            }
+            if (run >= kRun)
+                columns[static_cast<std::size_t>(x)] += run;
+            run = 0;
+        }
     Box area;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)

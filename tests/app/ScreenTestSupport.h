@@ -60,8 +60,8 @@ struct Box {
     int width() const { return right - left + 1; }
     int height() const { return bottom - top + 1; }
 };
-// The view image: the rows and columns holding many background pixels (antialiased interface
-// text has a few of that grey, never a long line of them).
+// The view image: the rows and columns holding many background pixels in long runs
+// (antialiased interface text has a few of its greys, never a long line of them).
 Box viewImageArea(const QImage& image);
 
 // Answers each shown message box of the program ("Fatal Error!", "Warning!": a refused file, a
