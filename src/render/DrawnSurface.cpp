@@ -142,6 +142,9 @@ bool drawnSurfaces(Structure& structure, std::vector<DrawnSurface>& out, std::ui
         {
             std::shared_lock hold(structure.lock);
             n = surface.getGridSize();
+            // A grid far larger than its data (a hostile file) would cost memory for zeros alone.
+            if (surface.getGridPointCount() > surface.getData().size() && surface.getGridPointCount() > kMaxReservedGridPoints)
+                continue;
             values = surfaceGridValues(structure, entity, n, false);
             placement = surfacePlacement(surface);
         }

@@ -35,7 +35,8 @@ struct DrawnSurface {
 };
 
 // The visible drawable surfaces (drawableSurfaces) with their levels, in list order; the surfaces
-// switch of the view is the caller's. False (and `out` emptied) as soon as the triangles of all
+// switch of the view is the caller's. A grid of more than kMaxReservedGridPoints points that its
+// data do not fill is left out. False (and `out` emptied) as soon as the triangles of all
 // levels times their repetitions would pass `maxTriangles`. The caller holds no structure lock.
 [[nodiscard]] bool drawnSurfaces(Structure& structure, std::vector<DrawnSurface>& out, std::uint64_t maxTriangles);
 

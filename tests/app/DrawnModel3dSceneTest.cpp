@@ -158,14 +158,19 @@ TEST(DrawnModel3dScene, CellBoxLineAndVectorsOfParacetamolFollowTheSwitches)
     StructureList list;
     const std::shared_ptr<Structure> s = importReal(list, "cif/cod_molecular/paracetamol.cif");
     ASSERT_TRUE(s);
-    ImportViewDefaults defaults;
-    defaults.createUnitCellBox = true;
-    defaults.createUnitCellVectors = true;
-    defaults.createUnitCellLabels = false;
-    UnitCellAxesCommand(defaults).execute(*s);
+    // The unit-cell objects of the program's import step (made here when no step is wired).
+    if (s->entityLists.copyOf(&EntityLists::allVectors).empty()) {
+        ImportViewDefaults defaults;
+        defaults.createUnitCellBox = true;
+        defaults.createUnitCellVectors = true;
+        defaults.createUnitCellLabels = false;
+        UnitCellAxesCommand(defaults).execute(*s);
+    }
     const LineEntity line = s->lineManager.createLine({0.0, 0.0, 0.0}, {2.0, 0.0, 0.0}, {0.1f, 0.8f, 0.2f, 1.0f}, 0.05f);
     sortPoolsIfRequested(*s);
     const std::string lineName = tagOf(*s, line.entity);
+    ASSERT_EQ(s->entityLists.copyOf(&EntityLists::allVectors).size(), 3u);
+    ASSERT_EQ(s->entityLists.copyOf(&EntityLists::allBoxes).size(), 1u);
 
     Glb glb = glbOf(s);
     std::vector<model3dtest::UsdPrim> prims = usdOf(s);

@@ -94,16 +94,6 @@ void appendWord(std::vector<char>& out, std::uint32_t value)
     out.insert(out.end(), bytes, bytes + 4);
 }
 
-const char* shapeName(Model3dShapeKind kind)
-{
-    switch (kind) {
-    case Model3dShapeKind::Sphere: return "Sphere";
-    case Model3dShapeKind::Cylinder: return "Cylinder";
-    case Model3dShapeKind::Cone: return "Cone";
-    }
-    return "Shape";
-}
-
 // The bytes the binary chunk gives a mesh (positions, normals, 32-bit indices, each padded).
 std::uint64_t meshBinaryBytes(const Model3dMesh& mesh)
 {
@@ -149,7 +139,7 @@ Model3dStatus writeGlb(const Model3dScene& scene, std::vector<char>& out, std::u
         fmt::format_to(std::back_inserter(meshes),
                        "{}{{\"name\":\"{}{}\",\"primitives\":[{{\"attributes\":{{\"POSITION\":{},\"NORMAL\":{}}},"
                        "\"indices\":{},\"material\":{},\"mode\":4}}]}}",
-                       meshCount ? "," : "", shapeName(shape.kind), shape.colour, m.position, m.normal, m.indices,
+                       meshCount ? "," : "", toString(shape.kind), shape.colour, m.position, m.normal, m.indices,
                        shape.colour);
         meshOf[key] = meshCount++;
     }

@@ -28,6 +28,16 @@ const char* toString(Model3dStatus status)
     return "?";
 }
 
+const char* toString(Model3dShapeKind kind)
+{
+    switch (kind) {
+    case Model3dShapeKind::Sphere: return "Sphere";
+    case Model3dShapeKind::Cylinder: return "Cylinder";
+    case Model3dShapeKind::Cone: return "Cone";
+    }
+    return "Sphere";
+}
+
 float srgbToLinear(float channel)
 {
     if (!(channel > 0.0f))   // negative and NaN

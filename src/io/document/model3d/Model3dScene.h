@@ -25,6 +25,8 @@ enum class Model3dShapeKind : std::uint8_t {
     Cone = 2,      // its base of radius 1 at z = −0.5, its apex at z = 0.5
 };
 inline constexpr std::size_t kModel3dShapeKinds = 3;
+// "Sphere", "Cylinder", "Cone": the names of the GLB's shared meshes and the USD prim types.
+[[nodiscard]] const char* toString(Model3dShapeKind kind);
 
 // A unit shape placed by scale, then rotation, then translation (Å, the structure's Cartesian
 // frame).

@@ -54,16 +54,6 @@ using Text = fmt::memory_buffer;
 
 void append(Text& text, std::string_view piece) { text.append(piece.data(), piece.data() + piece.size()); }
 
-const char* primType(Model3dShapeKind kind)
-{
-    switch (kind) {
-    case Model3dShapeKind::Sphere: return "Sphere";
-    case Model3dShapeKind::Cylinder: return "Cylinder";
-    case Model3dShapeKind::Cone: return "Cone";
-    }
-    return "Sphere";
-}
-
 // The prim's colour (linear), its opacity when below 1, and both sides drawn when translucent:
 // the renderer draws translucent objects without culling.
 void appendColour(Text& text, const ColorRgba& colour)
@@ -82,7 +72,7 @@ void appendShape(Text& text, const Model3dShape& shape, const std::string& name,
 {
     const fmt::appender to(text);
     const bool sphere = shape.kind == Model3dShapeKind::Sphere;
-    fmt::format_to(to, "\n    def {} \"{}\"\n    {{\n", primType(shape.kind), name);
+    fmt::format_to(to, "\n    def {} \"{}\"\n    {{\n", toString(shape.kind), name);
     // A round sphere is its radius; an ellipsoid is the unit sphere scaled. A cylinder or cone
     // keeps its radius and height as attributes and its axis along z.
     bool scaled = false;

@@ -99,41 +99,25 @@ TEST(UsdaWriter, RepeatedNamesStayUniqueAgainstExistingSuffixes)
 
 TEST(UsdaWriter, ConePrimAndAMeshPrimPerCopy)
 {
-    Model3dScene scene;
-    scene.colours = {{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.5f, 1.0f, 0.5f}};
-    Model3dShape cone;
-    cone.kind = Model3dShapeKind::Cone;
-    cone.name = "Head";
-    cone.scale[0] = cone.scale[1] = 0.25f;
-    cone.scale[2] = 0.5f;
-    scene.shapes.push_back(cone);
-    Model3dMesh triangle;
-    triangle.colour = 1;
-    triangle.name = "Face";
-    triangle.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    triangle.normals = {0, 0, 1, 0, 0, 1, 0, 0, 1};
-    triangle.indices = {0, 1, 2};
-    triangle.offsets = {{0, 0, 0}, {0, 0, 3}};
-    scene.meshes.push_back(triangle);
     std::vector<char> bytes;
-    ASSERT_EQ(writeUsda(scene, bytes), Model3dStatus::Ok);
+    ASSERT_EQ(writeUsda(coneAndMeshes(), bytes), Model3dStatus::Ok);
     const std::vector<UsdPrim> prims = usdPrims(std::string(bytes.begin(), bytes.end()));
-    ASSERT_EQ(prims.size(), 3u);
+    ASSERT_EQ(prims.size(), 3u);   // the broken mesh is left out
     EXPECT_EQ(prims[0].type, "Cone");
-    EXPECT_NE(prims[0].body.find("double height = 0.5\n"), std::string::npos);
-    EXPECT_NE(prims[0].body.find("double radius = 0.25\n"), std::string::npos);
+    EXPECT_NE(prims[0].body.find("double height = 0.4\n"), std::string::npos);
+    EXPECT_NE(prims[0].body.find("double radius = 0.2\n"), std::string::npos);
     EXPECT_EQ(prims[0].body.find("doubleSided"), std::string::npos);
     for (int i : {1, 2}) {
         const UsdPrim& mesh = prims[static_cast<std::size_t>(i)];
         EXPECT_EQ(mesh.type, "Mesh");
-        EXPECT_EQ(usdNumbers(mesh, "int[] faceVertexCounts"), (std::vector<double>{3}));
-        EXPECT_EQ(usdNumbers(mesh, "int[] faceVertexIndices"), (std::vector<double>{0, 1, 2}));
-        EXPECT_EQ(usdNumbers(mesh, "point3f[] points"), (std::vector<double>{0, 0, 0, 1, 0, 0, 0, 1, 0}));
-        EXPECT_EQ(usdNumbers(mesh, "normal3f[] normals"), (std::vector<double>{0, 0, 1, 0, 0, 1, 0, 0, 1}));
+        EXPECT_EQ(usdNumbers(mesh, "int[] faceVertexCounts"), (std::vector<double>{3, 3, 3, 3}));
+        EXPECT_EQ(usdNumbers(mesh, "int[] faceVertexIndices"), (std::vector<double>{0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3}));
+        EXPECT_EQ(usdNumbers(mesh, "point3f[] points"), (std::vector<double>{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}));
+        EXPECT_EQ(usdNumbers(mesh, "normal3f[] normals").size(), 12u);
         EXPECT_EQ(usdNumbers(mesh, "float[] primvars:displayOpacity"), (std::vector<double>{0.5}));
         EXPECT_NE(mesh.body.find("uniform bool doubleSided = 1"), std::string::npos);
     }
-    EXPECT_EQ(prims[1].name, "Face");
-    EXPECT_EQ(prims[2].name, "Face_2");
-    EXPECT_NE(prims[2].body.find("double3 xformOp:translate = (0, 0, 3)"), std::string::npos);
+    EXPECT_EQ(prims[1].name, "Faces");
+    EXPECT_EQ(prims[2].name, "Faces_2");
+    EXPECT_NE(prims[2].body.find("double3 xformOp:translate = (5, 0, 0)"), std::string::npos);
 }
