@@ -16,7 +16,7 @@ void main()
 {
     const vec3 colour = vColour.rgb;
     const vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-    outNormal = vec4(n * 0.5 + 0.5, (vFlags & kFlagLighting) != 0u ? 1.0 : 2.0 / 3.0);
+    outNormal = encodeSceneNormal(n, (vFlags & kFlagLighting) != 0u);
     outColour = vec4(colour, 1.0);
     outEntity = vEntity;
 }

@@ -4,6 +4,7 @@
 // The result is (1 − occlusion × intensity) ^ exponent in the R8 target.
 // Define AO_PERSPECTIVE for the perspective variant.
 #extension GL_EXT_scalar_block_layout : require
+#include "SceneNormal.glsl"
 layout(local_size_x = 16, local_size_y = 16) in;
 
 layout(set = 0, binding = 9, std140) uniform SampleKernel {
@@ -62,12 +63,12 @@ void main()
     const vec2 uv = (vec2(p) + 0.5) * pc.texel;
     const float depth = textureLod(depthImage, uv, 0.0).r;
     const vec4 encoded = textureLod(normalImage, uv, 0.0);
-    if (depth <= 0.0 || encoded.a <= 0.0) {
+    if (depth <= 0.0 || sceneCoverage(encoded) <= 0.0) {
         imageStore(occlusionImage, ivec2(p), vec4(1.0));
         return;
     }
     const vec3 position = viewPosition(uv, depth);
-    const vec3 normal = normalize(encoded.xyz * 2.0 - 1.0);
+    const vec3 normal = decodeSceneNormal(encoded);
     const uint k = (p.y & 3u) * 4u + (p.x & 3u);
     const uint r = kernel.rotations[k >> 2][k & 3u];
     const vec2 rotation = unpackHalf2x16(r);

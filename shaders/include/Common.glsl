@@ -7,6 +7,8 @@
 #extension GL_EXT_scalar_block_layout : require
 #extension GL_EXT_shader_explicit_arithmetic_types_int64 : require
 
+#include "SceneNormal.glsl"
+
 // The 108-byte per-instance record: entity, packed colour, column-major transform whose
 // column 0 row 3 holds the flag word (render flags in bits 16 to 23), and a 3 × 3 block.
 struct InstanceRecord {

@@ -36,7 +36,8 @@ layout(push_constant, scalar) uniform CompositePush {
     uint64_t highlight;
     uint64_t picking;
     uint64_t emblem;
-    uint flags;     // bit 0 the view's first switch, bit 1 ambient occlusion present
+    uint flags;     // bit 0 the view's first switch, bit 1 ambient occlusion present, bit 2 a clear
+                    // background (both of its colours have alpha 0)
     ivec2 cursor;   // pixels from the top-left corner, −1 when outside
     uvec2 size;
     uvec2 extent;   // the attachments' extent
@@ -115,20 +116,27 @@ void main()
     const vec4 base = texelFetch(colourImage, p, 0);
     const float depth = texelFetch(depthImage, p, 0).r;
     const uint entity = texelFetch(entityImage, p, 0).r;
-    vec3 colour = base.rgb;
-    // Coverage: objects are opaque; empty pixels keep the background's alpha (0 for a clear
-    // background), and transparent layers add theirs.
-    float coverage = encoded.a > 0.0 ? 1.0 : base.a;
-    if (encoded.a > 0.0) {
-        const vec3 normal = normalize(encoded.xyz * 2.0 - 1.0);
-        const bool lit = encoded.a > 0.8;
+    // The opaque part as straight colour and coverage. Empty pixels keep the background's
+    // (written premultiplied: 0 alpha for a clear background, 1 otherwise). Over a clear
+    // background an edge pixel's colour is the objects' own times their coverage: divided back,
+    // it keeps its colour and its coverage becomes the alpha. Over any other the resolve has
+    // blended the background in, and the pixel counts as covered (lit only when wholly covered).
+    const float objects = sceneCoverage(encoded);
+    const bool clearBackground = (pc.flags & 4u) != 0u;
+    float coverage = base.a;
+    vec3 colour = base.a > 0.0 ? base.rgb / base.a : vec3(0.0);
+    if (objects > 0.0) {
+        coverage = clearBackground ? objects : 1.0;
+        const vec3 own = clearBackground ? base.rgb / objects : base.rgb;
+        const bool lit = (clearBackground ? encoded.a / objects : encoded.a) > 0.8;
         float ambientFactor = 1.0;
         if ((pc.flags & 2u) != 0u)
             ambientFactor = textureLod(occlusionImage, uv * vec2(pc.extent) / vec2(max(pc.scaledExtent, uvec2(1u))), 0.0).r;
         if (lit)
-            colour = shade(base.rgb, normal, viewPositionAt(inverseProjection, uv, depth), perspective, ambientFactor);
+            colour = shade(own, decodeSceneNormal(encoded), viewPositionAt(inverseProjection, uv, depth), perspective,
+                           ambientFactor);
         else
-            colour = base.rgb * ambientFactor;
+            colour = own * ambientFactor;
     }
 #ifndef COMPOSITE_EXPORT
     if ((switches & 2u) != 0u && entity != 0xFFFFFFFFu && entity == pc.picked.x)
@@ -136,6 +144,8 @@ void main()
 #endif
     if (entity != 0xFFFFFFFFu && entity == pc.picked.y)
         colour = mix(colour, highlightRef.data.inspectionColor.rgb, highlightRef.data.inspectionColor.a * 0.5);
+    // Premultiplied from here on: transparent layers are blended over it with their own alpha.
+    vec3 premultiplied = clamp(colour, 0.0, 1.0) * coverage;
 
     if (kLayers) {
         // Transparent layers: gather the pixel's list, keep the nearest kMaxLayers, blend far to near.
@@ -186,7 +196,7 @@ void main()
             vec3 fragmentColour = c.rgb;
             if ((fragmentFlags & kFlagLighting) != 0u)
                 fragmentColour = shade(c.rgb, unpackNormal(f.y), viewPositionAt(inverseProjection, uv, layerDepth[k]), perspective, 1.0);
-            colour = mix(colour, fragmentColour, c.a);
+            premultiplied = mix(premultiplied, fragmentColour, c.a);
             coverage += c.a * (1.0 - coverage);
         }
     }
@@ -205,7 +215,13 @@ void main()
         picking.words[4] = pc.capacity > 0u ? storeHeader.stored : 0u;
     }
 #endif
+    vec3 straight = coverage > 0.0 ? premultiplied / coverage : vec3(0.0);
     if ((pc.flags & 1u) != 0u && emblemCovers(p))
-        colour = mix(colour, vec3(1.0) - colour, 0.35);
-    imageStore(composed, p, vec4(clamp(colour, 0.0, 1.0), coverage));
+        straight = mix(straight, vec3(1.0) - straight, 0.35);
+#ifdef COMPOSITE_EXPORT
+    // Premultiplied for the export's view output, which smooths edges with their coverage.
+    imageStore(composed, p, vec4(clamp(straight, 0.0, 1.0) * coverage, coverage));
+#else
+    imageStore(composed, p, vec4(clamp(straight, 0.0, 1.0), coverage));
+#endif
 }

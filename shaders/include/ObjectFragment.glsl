@@ -1,6 +1,6 @@
-// Shading of the object passes. Opaque pass: attachment 0 the view-space normal (alpha 1 lit,
-// 2/3 unlit, 0 = no object), attachment 1 the colour, attachment 2 the entity id; lighting,
-// ambient occlusion and highlights are applied by the composite pass. Transparent pass: the
+// Shading of the object passes. Opaque pass: attachment 0 the view-space normal and the
+// coverage (encodeSceneNormal; all 0 = no object), attachment 1 the colour, attachment 2 the
+// entity id; lighting, ambient occlusion and highlights are applied by the composite pass. Transparent pass: the
 // fragment goes into the store and nothing is written to the attachments.
 #include "Common.glsl"
 #include "ObjectPush.glsl"
@@ -27,7 +27,7 @@ void writeObjectFragment(vec3 normal, vec4 colour)
                       vFlags);
         discard;
     }
-    outNormal = vec4(normal * 0.5 + 0.5, (vFlags & kFlagLighting) != 0u ? 1.0 : 2.0 / 3.0);
+    outNormal = encodeSceneNormal(normal, (vFlags & kFlagLighting) != 0u);
     outColour = vec4(colour.rgb, 1.0);
     outEntity = vEntity;
 }

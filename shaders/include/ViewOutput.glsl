@@ -33,16 +33,18 @@ layout(push_constant, scalar) uniform ViewOutputPush {
     uint labelCount;
 } pc;
 
-vec3 composedAt(vec2 uv) { return textureLod(composedImage, uv, 0.0).rgb; }
+vec4 composedAt(vec2 uv) { return textureLod(composedImage, uv, 0.0); }
 
-// FXAA 3.11-style edge blur along the local luma gradient; `centre` is the composed colour at uv.
-vec3 fxaa(vec2 uv, vec2 texel, vec3 centre)
+// FXAA 3.11-style edge blur along the local luma gradient; `centre` is the composed pixel at uv.
+// Alpha is filtered with the colour: the export's premultiplied edges against a clear
+// background keep their coverage (and their own colour once divided by it).
+vec4 fxaa(vec2 uv, vec2 texel, vec4 centre)
 {
-    const float lumaNW = luminance(composedAt(uv + vec2(-1.0, -1.0) * texel));
-    const float lumaNE = luminance(composedAt(uv + vec2(1.0, -1.0) * texel));
-    const float lumaSW = luminance(composedAt(uv + vec2(-1.0, 1.0) * texel));
-    const float lumaSE = luminance(composedAt(uv + vec2(1.0, 1.0) * texel));
-    const float lumaM = luminance(centre);
+    const float lumaNW = luminance(composedAt(uv + vec2(-1.0, -1.0) * texel).rgb);
+    const float lumaNE = luminance(composedAt(uv + vec2(1.0, -1.0) * texel).rgb);
+    const float lumaSW = luminance(composedAt(uv + vec2(-1.0, 1.0) * texel).rgb);
+    const float lumaSE = luminance(composedAt(uv + vec2(1.0, 1.0) * texel).rgb);
+    const float lumaM = luminance(centre.rgb);
     const float lumaMin = min(lumaM, min(min(lumaNW, lumaNE), min(lumaSW, lumaSE)));
     const float lumaMax = max(lumaM, max(max(lumaNW, lumaNE), max(lumaSW, lumaSE)));
     if (lumaMax - lumaMin < max(pc.fxaaLumaMin, lumaMax * pc.fxaaLumaMax))
@@ -51,9 +53,9 @@ vec3 fxaa(vec2 uv, vec2 texel, vec3 centre)
     const float reduce = max((lumaNW + lumaNE + lumaSW + lumaSE) * 0.25 * pc.fxaaMulReduce, pc.fxaaMinReduce);
     const float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
     dir = clamp(dir * scale, vec2(-pc.fxaaMaxSpan), vec2(pc.fxaaMaxSpan)) * texel;
-    const vec3 a = 0.5 * (composedAt(uv + dir * (1.0 / 3.0 - 0.5)) + composedAt(uv + dir * (2.0 / 3.0 - 0.5)));
-    const vec3 b = a * 0.5 + 0.25 * (composedAt(uv - dir * 0.5) + composedAt(uv + dir * 0.5));
-    const float lumaB = luminance(b);
+    const vec4 a = 0.5 * (composedAt(uv + dir * (1.0 / 3.0 - 0.5)) + composedAt(uv + dir * (2.0 / 3.0 - 0.5)));
+    const vec4 b = a * 0.5 + 0.25 * (composedAt(uv - dir * 0.5) + composedAt(uv + dir * 0.5));
+    const float lumaB = luminance(b.rgb);
     return (lumaB < lumaMin || lumaB > lumaMax) ? a : b;
 }
 
@@ -135,7 +137,13 @@ void main()
     const vec2 uv = source / imageSize;
     // One read of the pixel serves the plain copy, FXAA's centre and the coverage.
     const vec4 composed = textureLod(composedImage, uv, 0.0);
-    vec3 colour = pc.switches[5] != 0 ? fxaa(uv, 1.0 / imageSize, composed.rgb) : composed.rgb;
+    const vec4 filtered = pc.switches[5] != 0 ? fxaa(uv, 1.0 / imageSize, composed) : composed;
+#ifdef VIEW_OUTPUT_EXPORT
+    // The export's composed image is premultiplied: its picture is straight colour and alpha.
+    vec3 colour = filtered.a > 0.0 ? filtered.rgb / filtered.a : vec3(0.0);
+#else
+    vec3 colour = filtered.rgb;
+#endif
     const ivec2 q = ivec2(source);
     const bvec2 outlined = outlines(q, uvec2(pc.inspected, pc.picked));
     if (outlined.x)
@@ -151,5 +159,5 @@ void main()
     const float inverseGamma = uintBitsToFloat(view.tail[kInverseGamma]);
     if (inverseGamma > 0.0 && inverseGamma != 1.0)
         colour = pow(colour, vec3(inverseGamma));
-    imageStore(outputImage, p, vec4(colour, composed.a));
+    imageStore(outputImage, p, vec4(colour, filtered.a));
 }

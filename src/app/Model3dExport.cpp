@@ -7,6 +7,7 @@
 #include <QMimeData>        // the clipboard's formats
 #include <QUrl>             // the file's address
 
+#include "app/DrawnModel3dScene.h"  // writeDrawnModel3d
 #include "base/AtomicFile.h"     // writeFileAtomically, logWriteFailure
 #include "base/Notifications.h"  // addNotification
 #include "scene/Structure.h"         // Structure
@@ -27,7 +28,7 @@ Model3dStatus writeOf(const std::weak_ptr<Structure>& weak, Model3dFormat format
     const std::shared_ptr<Structure> structure = weak.lock();
     if (!structure)
         return Model3dStatus::NoStructure;
-    const Model3dStatus status = writeModel3d(*structure, format, bytes);
+    const Model3dStatus status = writeDrawnModel3d(structure, format, bytes);
     if (status == Model3dStatus::TooLarge)
         reportTooLarge();
     return status;

@@ -149,7 +149,7 @@ void updateFrameData(SceneRenderer& renderer, RenderView& view)
             std::shared_lock hold(structure->lock);
             const entt::registry& registry = structure->registry;
             for (const entt::entity e : polyhedra)
-                if (registry.valid(e) && !registry.all_of<Scene::DeletedComponent>(e) && Structure::hasValidHull(registry, e))
+                if (polyhedronHasFaces(registry, e))
                     kept.push_back(static_cast<std::uint32_t>(e));
         }
         auto& records = view.polyhedronFaces.records;

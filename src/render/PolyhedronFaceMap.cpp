@@ -8,6 +8,7 @@
 #include "render/FrameDataHelpers.h"  // entityRenderFlagsNoLock
 #include "scene/Components.h"         // flags, ColorComponent, CoordinateComponent
 #include "scene/polyhedra/PolyhedronEntity.h" // PolyhedronEntity
+#include "scene/EntityLists.h"        // EntityLists::allPolyhedra
 #include "scene/Structure.h"          // Structure
 #include "vulkan/VulkanContext.h"     // hasDeviceCapability
 
@@ -29,11 +30,6 @@ void padTo4(std::vector<std::uint8_t>& bytes)
         bytes.push_back(0);
 }
 
-struct FaceVertex {
-    float p[3];
-    float n[3];
-};
-
 } // namespace
 
 void PolyhedronFaceMap::release()
@@ -48,71 +44,76 @@ void PolyhedronFaceMap::release()
     transparentFlat.clear();
 }
 
+PolyhedronFaceFans buildPolyhedronFaceFans(const Scene::PolyhedronHullComponent* hull, bool flat)
+{
+    PolyhedronFaceFans fans;
+    std::vector<float>& vertices = fans.vertices;
+    std::vector<std::uint32_t>& indices = fans.indices;
+    vertices.reserve(6 * 256);
+    indices.reserve(256);
+    if (hull == nullptr || hull->status != Scene::HullStatus::Built)
+        return fans;
+    const std::size_t hullSize = hull->vertices.size();
+    bool first = true;
+    for (const Scene::HullFace& face : hull->faces) {
+        const std::size_t m = face.indices.size();
+        if (m < 3)
+            continue;
+        bool inRange = true; // a hull from a file may name vertices it does not have
+        for (const std::uint16_t index : face.indices)
+            inRange = inRange && index < hullSize;
+        if (!inRange)
+            continue;
+        if (!first)
+            indices.push_back(kFaceRestart);
+        first = false;
+        const auto push = [&](const float (&p)[3], const float (&n)[3]) {
+            vertices.insert(vertices.end(), {p[0], p[1], p[2], n[0], n[1], n[2]});
+        };
+        const auto vertex = [&](const std::array<float, 3>& at) {
+            const float p[3] = {at[0], at[1], at[2]};
+            float n[3] = {face.normal[0], face.normal[1], face.normal[2]};
+            if (!flat) {
+                const float l2 = p[0] * p[0] + p[1] * p[1] + p[2] * p[2];
+                const float s = l2 >= 1e-8f ? 1.0f / std::sqrt(l2) : 1.0f;
+                n[0] = p[0] * s, n[1] = p[1] * s, n[2] = p[2] * s;
+            }
+            push(p, n);
+        };
+        const auto a = static_cast<std::uint32_t>(vertices.size() / 6);
+        if (m == 3 || m == 4) {
+            for (const std::uint16_t index : face.indices)
+                vertex(hull->vertices[index]);
+            if (m == 3)
+                indices.insert(indices.end(), {a, a + 1, a + 2});
+            else
+                indices.insert(indices.end(), {a, a + 1, a + 2, kFaceRestart, a, a + 2, a + 3});
+            continue;
+        }
+        // Five or more: a fan around the mean position, which carries the face normal.
+        float centre[3] = {0, 0, 0};
+        for (const std::uint16_t index : face.indices)
+            for (int r = 0; r < 3; ++r)
+                centre[r] += hull->vertices[index][r];
+        for (float& c : centre)
+            c /= static_cast<float>(m);
+        const float normal[3] = {face.normal[0], face.normal[1], face.normal[2]};
+        push(centre, normal);
+        for (const std::uint16_t index : face.indices)
+            vertex(hull->vertices[index]);
+        vertex(hull->vertices[face.indices[0]]);
+        for (std::uint32_t i = 0; i < m + 2; ++i)
+            indices.push_back(a + i);
+    }
+    return fans;
+}
+
 PolyhedronFaceBytes buildPolyhedronFaceBytes(const PolyhedronFaceInput& in)
 {
     PolyhedronFaceBytes out;
-    std::vector<FaceVertex> vertices;
-    std::vector<std::uint32_t> indices; // the restart marker is 0xFFFFFFFF until narrowed
-    vertices.reserve(256);
-    indices.reserve(256);
-    constexpr std::uint32_t kRestart = 0xFFFFFFFFu;
-    const Scene::PolyhedronHullComponent* hull = in.hull;
-    if (hull != nullptr && hull->status == Scene::HullStatus::Built) {
-        const std::size_t hullSize = hull->vertices.size();
-        bool first = true;
-        for (const Scene::HullFace& face : hull->faces) {
-            const std::size_t m = face.indices.size();
-            if (m < 3)
-                continue;
-            bool inRange = true; // a hull from a file may name vertices it does not have
-            for (const std::uint16_t index : face.indices)
-                inRange = inRange && index < hullSize;
-            if (!inRange)
-                continue;
-            if (!first)
-                indices.push_back(kRestart);
-            first = false;
-            const auto vertex = [&](const std::array<float, 3>& p) {
-                FaceVertex v{{p[0], p[1], p[2]}, {face.normal[0], face.normal[1], face.normal[2]}};
-                if (!in.flat) {
-                    const float l2 = p[0] * p[0] + p[1] * p[1] + p[2] * p[2];
-                    if (l2 >= 1e-8f) {
-                        const float s = 1.0f / std::sqrt(l2);
-                        v.n[0] = p[0] * s, v.n[1] = p[1] * s, v.n[2] = p[2] * s;
-                    } else {
-                        v.n[0] = p[0], v.n[1] = p[1], v.n[2] = p[2];
-                    }
-                }
-                return v;
-            };
-            const std::uint32_t a = static_cast<std::uint32_t>(vertices.size());
-            if (m == 3 || m == 4) {
-                for (const std::uint16_t index : face.indices)
-                    vertices.push_back(vertex(hull->vertices[index]));
-                if (m == 3) {
-                    indices.insert(indices.end(), {a, a + 1, a + 2});
-                } else {
-                    indices.insert(indices.end(), {a, a + 1, a + 2, kRestart, a, a + 2, a + 3});
-                }
-                continue;
-            }
-            // Five or more: a fan around the mean position, which carries the face normal.
-            FaceVertex centre{{0, 0, 0}, {face.normal[0], face.normal[1], face.normal[2]}};
-            for (const std::uint16_t index : face.indices)
-                for (int r = 0; r < 3; ++r)
-                    centre.p[r] += hull->vertices[index][r];
-            for (int r = 0; r < 3; ++r)
-                centre.p[r] /= static_cast<float>(m);
-            vertices.push_back(centre);
-            for (const std::uint16_t index : face.indices)
-                vertices.push_back(vertex(hull->vertices[index]));
-            vertices.push_back(vertex(hull->vertices[face.indices[0]]));
-            for (std::uint32_t i = 0; i < m + 2; ++i)
-                indices.push_back(a + i);
-        }
-    }
-
-    out.vertexCount = static_cast<std::uint32_t>(vertices.size());
+    const PolyhedronFaceFans fans = buildPolyhedronFaceFans(in.hull, in.flat);
+    const std::vector<std::uint32_t>& indices = fans.indices;
+    out.vertexCount = static_cast<std::uint32_t>(fans.vertices.size() / 6);
     out.indexCount = static_cast<std::uint32_t>(indices.size());
     std::vector<std::uint8_t>& bytes = out.bytes;
     bytes.reserve(1024);
@@ -134,7 +135,7 @@ PolyhedronFaceBytes buildPolyhedronFaceBytes(const PolyhedronFaceInput& in)
     if (uint8) {
         out.indexType = VK_INDEX_TYPE_UINT8_EXT;
         for (const std::uint32_t i : indices)
-            put(bytes, static_cast<std::uint8_t>(i == kRestart ? 0xFFu : i));
+            put(bytes, static_cast<std::uint8_t>(i == kFaceRestart ? 0xFFu : i));
     } else if (uint32) {
         out.indexType = VK_INDEX_TYPE_UINT32;
         for (const std::uint32_t i : indices)
@@ -142,25 +143,44 @@ PolyhedronFaceBytes buildPolyhedronFaceBytes(const PolyhedronFaceInput& in)
     } else {
         out.indexType = VK_INDEX_TYPE_UINT16;
         for (const std::uint32_t i : indices)
-            put(bytes, static_cast<std::uint16_t>(i == kRestart ? 0xFFFFu : i));
+            put(bytes, static_cast<std::uint16_t>(i == kFaceRestart ? 0xFFFFu : i));
     }
     padTo4(bytes);
     out.vertexOffset = static_cast<std::uint32_t>(bytes.size());
-    for (const FaceVertex& v : vertices) {
-        if (in.float16) {
-            for (const float f : v.p)
-                put(bytes, toHalf(f));
-            for (const float f : v.n)
-                put(bytes, toHalf(f));
-        } else {
-            for (const float f : v.p)
-                put(bytes, f);
-            for (const float f : v.n)
-                put(bytes, f);
-        }
+    for (const float f : fans.vertices) {
+        if (in.float16)
+            put(bytes, toHalf(f));
+        else
+            put(bytes, f);
     }
     padTo4(bytes);
     return out;
+}
+
+bool polyhedronHasFaces(const entt::registry& registry, entt::entity entity)
+{
+    return registry.valid(entity) && !registry.all_of<Scene::DeletedComponent>(entity)
+        && Structure::hasValidHull(registry, entity);
+}
+
+std::vector<DrawnPolyhedronFaces> drawnPolyhedronFaces(Structure& structure)
+{
+    const EntityLists::List polyhedra = structure.entityLists.copyOf(&EntityLists::allPolyhedra);
+    std::vector<DrawnPolyhedronFaces> drawn;
+    std::shared_lock hold(structure.lock);
+    const entt::registry& registry = structure.registry;
+    for (const entt::entity entity : polyhedra) {
+        if (!polyhedronHasFaces(registry, entity) || !registry.all_of<Scene::VisibleComponent>(entity))
+            continue;
+        const PolyhedronEntity polyhedron(&structure, entity);
+        DrawnPolyhedronFaces& faces = drawn.emplace_back();
+        faces.entity = entity;
+        faces.colour = polyhedron.getColor();
+        faces.position = polyhedron.getPositionF();
+        faces.fans = buildPolyhedronFaceFans(&registry.get<Scene::PolyhedronHullComponent>(entity),
+                                             registry.all_of<Scene::FlatShadingComponent>(entity));
+    }
+    return drawn;
 }
 
 bool gatherPolyhedronFaces(PolyhedronFaceMap& map, Structure& structure, const std::vector<std::uint32_t>& polyhedra)

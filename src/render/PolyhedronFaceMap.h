@@ -4,13 +4,16 @@
 // or flat shading).
 #pragma once
 
+#include <array>          // positions
 #include <cstdint>        // uint32_t, uint8_t
 #include <memory>         // std::unique_ptr
 #include <mutex>          // std::mutex
 #include <unordered_map>  // records
 #include <vector>         // draw lists, bytes
 
+#include "ecs/EcsFwd.h"                 // entt::registry, entt::entity
 #include "scene/atoms/AtomComponents.h" // Scene::PolyhedronHullComponent
+#include "settings/Color.h"             // ColorRgba
 #include "vulkan/resources/GpuBufferClasses.h"  // ExternalDataBuffer
 
 class Structure;
@@ -69,6 +72,33 @@ struct PolyhedronFaceInput {
     bool float16 = false;      // DeviceCapability ShaderFloat16
 };
 PolyhedronFaceBytes buildPolyhedronFaceBytes(const PolyhedronFaceInput& in);
+
+// The faces of a built hull as they are drawn: triangle fans separated by kFaceRestart, each
+// vertex six floats (the position relative to the polyhedron's centre, then the normal: the
+// face's with flat shading, else the vertex's direction from the centre). Faces with fewer than
+// three vertices or naming vertices the hull lacks are left out; no hull or an unbuilt one gives
+// nothing.
+inline constexpr std::uint32_t kFaceRestart = 0xFFFFFFFFu;
+struct PolyhedronFaceFans {
+    std::vector<float> vertices;
+    std::vector<std::uint32_t> indices;
+};
+PolyhedronFaceFans buildPolyhedronFaceFans(const Scene::PolyhedronHullComponent* hull, bool flat);
+
+// Whether the views keep a face record for the entity: valid, not deleted, with a valid hull.
+// The caller holds the structure lock.
+bool polyhedronHasFaces(const entt::registry& registry, entt::entity entity);
+
+// The faces the views draw (polyhedra with a face record that are visible), in list order, on
+// the processor; the polyhedra switch of the view is the caller's. The caller holds no
+// structure lock.
+struct DrawnPolyhedronFaces {
+    entt::entity entity = entt::null;
+    ColorRgba colour;
+    std::array<float, 3> position{};
+    PolyhedronFaceFans fans;
+};
+std::vector<DrawnPolyhedronFaces> drawnPolyhedronFaces(Structure& structure);
 
 // Creates missing records, rebuilds the dirty or requested ones and refills the four lists.
 // GUI thread; the caller holds faceMapMutex and no structure lock. True when every buffer

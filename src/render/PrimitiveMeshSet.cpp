@@ -281,7 +281,7 @@ void addEllipsoidCylinder(PrimitiveMeshSet& set, unsigned s, bool float16, std::
 
 void addCone(PrimitiveMeshSet& set, unsigned s, bool float16, std::uint32_t id)
 {
-    constexpr float kRadius = 0.70710677f;
+    constexpr float kRadius = kConeBaseRadius;
     ShapeMesh mesh;
     std::vector<float> normals;
     std::vector<float> circle;

@@ -58,6 +58,11 @@ public:
     std::uint32_t cylinderSegments = 0;  // segment counts of meshes 8 (bits 24-31) … 11 (bits 0-7)
 };
 
+// The unit shapes the instance records place: the sphere of radius 1 at the origin, the cylinder
+// of radius 1 around z from −0.5 to 0.5, and the cone with its base of this radius at z = −0.5
+// and its apex at z = 0.5.
+inline constexpr float kConeBaseRadius = 0.70710677f;
+
 // The one set of the process.
 PrimitiveMeshSet& primitiveMeshSet();
 

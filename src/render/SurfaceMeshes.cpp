@@ -92,21 +92,13 @@ void recordExtractionRun(VulkanContext& context, VkCommandBuffer cb, SurfaceExtr
 void copyMatrices(SurfaceRenderRecord& record, const SurfaceEntity& surface)
 {
     std::shared_lock hold(surface.structure->lock);
-    const auto& r = surface.structure->registry;
-    if (const auto* m = r.try_get<Scene::ModelMatrixComponent>(surface.entity))
-        std::memcpy(record.modelMatrix, m->m, sizeof(record.modelMatrix));
-    const std::array<std::int8_t, 8> repeat = surface.getRepeat();
+    const SurfacePlacement placement = surfacePlacement(surface);
+    std::memcpy(record.modelMatrix, placement.modelMatrix, sizeof(record.modelMatrix));
+    std::memcpy(record.gridMatrix, placement.gridMatrix, sizeof(record.gridMatrix));
+    std::memcpy(record.cellVectors, placement.cellVectors, sizeof(record.cellVectors));
     record.repeat = 0;
     for (int i = 0; i < 6; ++i)
-        record.repeat |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(repeat[i])) << (8 * i);
-    const std::array<std::uint32_t, 3> n = surface.getGridSize();
-    for (int column = 0; column < 3; ++column) {
-        const float scale = n[column] > 1 ? static_cast<float>(n[column] - 1) : 0.0f;
-        for (int row = 0; row < 3; ++row) {
-            record.gridMatrix[3 * column + row] = record.modelMatrix[4 * column + row] * scale;
-            record.cellVectors[3 * column + row] = record.modelMatrix[4 * column + row] * static_cast<float>(n[column]);
-        }
-    }
+        record.repeat |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(placement.repeat[i])) << (8 * i);
 }
 
 std::int32_t updateRequest(Structure& structure, entt::entity entity)
@@ -156,6 +148,49 @@ void fillSurfaceParameterBlock(std::uint8_t out[156], const SurfaceParameterReco
     std::memcpy(out + 84, r.modelMatrix, 64);
     putWord(out, 148, r.renderFlags);
     putWord(out, 152, r.entity);
+}
+
+SurfacePlacement surfacePlacement(const SurfaceEntity& surface)
+{
+    SurfacePlacement placement;
+    const auto& r = surface.structure->registry;
+    if (const auto* m = r.try_get<Scene::ModelMatrixComponent>(surface.entity))
+        std::memcpy(placement.modelMatrix, m->m, sizeof(placement.modelMatrix));
+    const std::array<std::int8_t, 8> repeat = surface.getRepeat();
+    std::copy(repeat.begin(), repeat.begin() + 6, placement.repeat);
+    const std::array<std::uint32_t, 3> n = surface.getGridSize();
+    for (int column = 0; column < 3; ++column) {
+        const float scale = n[column] > 1 ? static_cast<float>(n[column] - 1) : 0.0f;
+        for (int row = 0; row < 3; ++row) {
+            placement.gridMatrix[3 * column + row] = placement.modelMatrix[4 * column + row] * scale;
+            placement.cellVectors[3 * column + row] = placement.modelMatrix[4 * column + row] * static_cast<float>(n[column]);
+        }
+    }
+    return placement;
+}
+
+std::vector<float> surfaceGridValues(const Structure& structure, entt::entity entity, const std::array<std::uint32_t, 3>& n,
+                                     bool warn)
+{
+    // The values are stored with k fastest; the extraction indexes x (the first step vector)
+    // fastest. Data shorter than the grid leave zeros; longer data are cut.
+    const std::uint64_t points = std::uint64_t{n[0]} * n[1] * n[2];
+    std::vector<float> values(static_cast<std::size_t>(points), 0.0f);
+    const auto* data = structure.registry.try_get<Scene::SurfaceVolumetricDataComponent>(entity);
+    if (data == nullptr || points == 0)
+        return values;
+    if (warn && data->values.size() != points)
+        qCWarning(logCategoryVulkan(), "Surface data hold %zu values for a grid of %llu points.", data->values.size(),
+                  static_cast<unsigned long long>(points));
+    const std::size_t available = std::min<std::size_t>(data->values.size(), values.size());
+    const std::uint64_t nx = n[0], ny = n[1], nz = n[2];
+    for (std::size_t source = 0; source < available; ++source) {
+        const std::uint64_t k = source % nz;
+        const std::uint64_t j = (source / nz) % ny;
+        const std::uint64_t i = source / (nz * ny);
+        values[static_cast<std::size_t>(i + nx * (j + ny * k))] = static_cast<float>(data->values[source]);
+    }
+    return values;
 }
 
 std::vector<entt::entity> drawableSurfaces(Structure& structure)
@@ -224,25 +259,10 @@ void uploadSurfaceVolumes(SurfaceExtraction& extraction, SurfaceBufferMap& surfa
         }
         record.ready = 0;
         record.volume.dirty = true;
-        // The values are stored with k fastest; the extraction indexes x (the first step
-        // vector) fastest. Data shorter than the grid leave zeros; longer data are cut.
-        std::vector<float> values(static_cast<std::size_t>(points), 0.0f);
+        std::vector<float> values;
         {
             std::shared_lock hold(structure.lock);
-            const auto* data = structure.registry.try_get<Scene::SurfaceVolumetricDataComponent>(entity);
-            if (data != nullptr) {
-                if (data->values.size() != points)
-                    qCWarning(logCategoryVulkan(), "Surface data hold %zu values for a grid of %llu points.",
-                              data->values.size(), static_cast<unsigned long long>(points));
-                const std::size_t available = std::min<std::size_t>(data->values.size(), values.size());
-                const std::uint64_t nx = n[0], ny = n[1], nz = n[2];
-                for (std::size_t source = 0; source < available; ++source) {
-                    const std::uint64_t k = source % nz;
-                    const std::uint64_t j = (source / nz) % ny;
-                    const std::uint64_t i = source / (nz * ny);
-                    values[static_cast<std::size_t>(i + nx * (j + ny * k))] = static_cast<float>(data->values[source]);
-                }
-            }
+            values = surfaceGridValues(structure, entity, n, true);
         }
         const bool written = record.volume.hasProperty(BufferProperty::HostVisible)
             ? record.volume.write(values.data(), bytes)

@@ -8,6 +8,7 @@
 // Layering: render/ may use vulkan/, never the reverse.
 #pragma once
 
+#include <array>          // grid sizes
 #include <cstdint>        // fixed-width fields
 #include <memory>         // std::unique_ptr
 #include <unordered_map>  // std::unordered_map
@@ -17,6 +18,7 @@
 #include "vulkan/resources/GpuBufferClasses.h"  // SurfaceVolumeBuffer, SurfaceParameterBuffer, SurfaceVertexBuffer
 
 class Structure;
+class SurfaceEntity;
 
 namespace Tolmerand::Vulkan {
 
@@ -73,6 +75,23 @@ struct SurfaceDispatchInfo {
 // The surfaces of the structure that can be drawn: surface entities not deleted, with a grid
 // of non-zero size and volumetric values, in list order.
 std::vector<entt::entity> drawableSurfaces(Structure& structure);
+
+// Where a surface is drawn: its model matrix (column-major; its 3 × 3 block maps grid steps to
+// Å), that block scaled to the whole grid (grid fractions to Å), the shift of one repetition
+// along each axis (n steps, column by column) and the repetition ranges (from, to per axis;
+// a repetition i runs from ≤ i < to). The caller holds the structure lock.
+struct SurfacePlacement {
+    float modelMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float gridMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    float cellVectors[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::int8_t repeat[6] = {0, 1, 0, 1, 0, 1};
+};
+SurfacePlacement surfacePlacement(const SurfaceEntity& surface);
+// The grid values of a surface as the extraction reads them (x fastest), n[0]·n[1]·n[2] of them:
+// the stored values (k fastest) reordered, zeros past the data, data past the grid cut (with a
+// warning in the log when `warn`). The caller holds the structure lock.
+std::vector<float> surfaceGridValues(const Structure& structure, entt::entity entity, const std::array<std::uint32_t, 3>& n,
+                                     bool warn);
 // Creates missing records and uploads every volume whose size changed (or whose rebuild was
 // requested); values beyond the data are zero, grids beyond the device's storage range skipped.
 void uploadSurfaceVolumes(SurfaceExtraction& extraction, SurfaceBufferMap& surfaces, Structure& structure,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -110,8 +111,22 @@ int differingPixels(const QImage& a, const QImage& b, const QRect& area)
 
 bool isViewBackground(QRgb pixel)
 {
-    const auto near = [](int value) { return value >= 200 && value <= 208; };
-    return near(qRed(pixel)) && near(qGreen(pixel)) && near(qBlue(pixel));
+    // The default "Spherical Gradient" runs from the first colour (0.8 grey) in the middle to
+    // the second at the corners: a background pixel lies on the line between the two.
+    constexpr double first[3] = {204.0, 204.0, 204.0};
+    constexpr double second[3] = {139.0, 144.0, 148.0};
+    const double seen[3] = {static_cast<double>(qRed(pixel)), static_cast<double>(qGreen(pixel)),
+                            static_cast<double>(qBlue(pixel))};
+    double along = 0.0, length = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        along += (seen[i] - first[i]) * (second[i] - first[i]);
+        length += (second[i] - first[i]) * (second[i] - first[i]);
+    }
+    const double t = std::clamp(along / length, 0.0, 1.0);
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(seen[i] - (first[i] + t * (second[i] - first[i]))) > 4.0)
+            return false;
+    return true;
 }
 
 int drawnViewPixels(const QImage& image)
@@ -134,13 +149,36 @@ void Box::add(int x, int y)
 
 Box viewImageArea(const QImage& image)
 {
-    std::vector<int> rows(static_cast<std::size_t>(image.height())), columns(static_cast<std::size_t>(image.width()));
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (isViewBackground(image.pixel(x, y))) {
-                ++rows[static_cast<std::size_t>(y)];
-                ++columns[static_cast<std::size_t>(x)];
+    // Only runs of background pixels count: antialiased interface text has greys of the
+    // gradient's range, but never many of them in a row or a column.
+    constexpr int kRun = 16;
+    const int width = image.width(), height = image.height();
+    std::vector<char> background(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            background[static_cast<std::size_t>(y) * width + x] = isViewBackground(image.pixel(x, y)) ? 1 : 0;
+    const auto at = [&](int x, int y) { return background[static_cast<std::size_t>(y) * width + x] != 0; };
+    std::vector<int> rows(static_cast<std::size_t>(height)), columns(static_cast<std::size_t>(width));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0, run = 0; x <= width; ++x) {
+            if (x < width && at(x, y)) {
+                ++run;
+                continue;
             }
+            if (run >= kRun)
+                rows[static_cast<std::size_t>(y)] += run;
+            run = 0;
+        }
+    for (int x = 0; x < width; ++x)
+        for (int y = 0, run = 0; y <= height; ++y) {
+            if (y < height && at(x, y)) {
+                ++run;
+                continue;
+            }
+            if (run >= kRun)
+                columns[static_cast<std::size_t>(x)] += run;
+            run = 0;
+        }
     Box area;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)

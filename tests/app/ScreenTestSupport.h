@@ -55,7 +55,8 @@ struct Geometry;
 // display (a modal question dims the whole window behind it).
 double changedShareOfMiddleRow(const QImage& a, const QImage& b, const Geometry& g);
 
-// A fresh installation's view background (0.8 grey); the interface around it is darker.
+// A fresh installation's view background (its grey spherical gradient); the interface around
+// it is darker.
 bool isViewBackground(QRgb pixel);
 // The pixels of the view's image area (viewImageArea) that are not its background: what it draws.
 int drawnViewPixels(const QImage& image);
@@ -66,8 +67,8 @@ struct Box {
     int width() const { return right - left + 1; }
     int height() const { return bottom - top + 1; }
 };
-// The view image: the rows and columns holding many background pixels (antialiased interface
-// text has a few of that grey, never a long line of them).
+// The view image: the rows and columns holding many background pixels in long runs
+// (antialiased interface text has a few of its greys, never a long line of them).
 Box viewImageArea(const QImage& image);
 
 // Answers each shown message box of the program ("Fatal Error!", "Warning!": a refused file, a

@@ -283,20 +283,16 @@ void typeIntoField(QPoint field, const char* digits)
     pause(0.5);
 }
 
-// The box of the pixels that differ from the picture's corner colour within its middle square
+// The box of the pixels that are not the default background within the picture's middle square
 // and a half: the lone atom, drawn round or squashed (the reference axes stand in a corner).
 QRect atomBox(const QImage& image)
 {
-    const QRgb background = image.pixel(2, 2);
     const int half = image.height() * 3 / 4;
     QRect box;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = std::max(0, image.width() / 2 - half); x < std::min(image.width(), image.width() / 2 + half); ++x) {
-            const QRgb p = image.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background))
-                    + std::abs(qBlue(p) - qBlue(background)) > 60)
+        for (int x = std::max(0, image.width() / 2 - half); x < std::min(image.width(), image.width() / 2 + half); ++x)
+            if (!app_test::isViewBackground(image.pixel(x, y)))
                 box |= QRect(x, y, 1, 1);
-        }
     return box;
 }
 

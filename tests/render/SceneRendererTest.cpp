@@ -120,6 +120,71 @@ TEST(ImageExport, RedAtomToPng)
     EXPECT_EQ(QuorvinTest::validationMessages.load(), 0) << QuorvinTest::lastValidationMessage;
 }
 
+// A picture with a transparent background, read back from its PNG: the atom's smoothed edge
+// keeps its coverage as alpha and its own colour (over black it is the picture drawn on black,
+// and divided by its alpha not darker than that), and a half transparent atom is half
+// transparent in its own colour, not blended with the black behind the clear background.
+TEST(ImageExport, TransparentBackgroundKeepsEdgeCoverageAsAlpha)
+{
+    SceneRendererHost f;
+    ASSERT_TRUE(f.bringUp());
+    f.atom = f.addAtom(8, {0.0, 0.0, 0.0});
+    const auto setAlpha = [&](float alpha) {
+        {
+            std::unique_lock hold(f.structure->lock);
+            AtomEntity(f.structure.get(), f.atom).setColor({0.3f, 0.7f, 1.0f, alpha});
+        }
+        f.structure->entityLists.raiseResortLevel(ResortLevel::ResortPools);
+        sortPoolsIfRequested(*f.structure);
+    };
+    setAlpha(1.0f);
+    ASSERT_TRUE(f.open());
+    const auto exported = [&](int background) {
+        f.entry()->redrawRequested = 1;
+        EXPECT_TRUE(f.frames(3));
+        const Vk::ExportImageResult result = Vk::exportImage(f.renderer().exporter, request(f.structure, 256, 256, background, 0));
+        EXPECT_EQ(result.status, Vk::ExportImageStatus::Success);
+        return result.image;
+    };
+    const QString path = QDir::temp().filePath("quorvin-transparent-atom.png");
+    ASSERT_TRUE(exported(2).save(path, "PNG"));
+    const QImage clear = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    const QImage black = exported(1);
+    ASSERT_EQ(clear.size(), QSize(256, 256));
+
+    int edge = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const Rgb c = pixel(clear, x, y);
+            const Rgb b = pixel(black, x, y);
+            // Straight colour times alpha is the colour the same edge gets over black.
+            for (auto [straight, onBlack] : {std::pair{c.r, b.r}, {c.g, b.g}, {c.b, b.b}})
+                ASSERT_NEAR(straight * c.a / 255.0, onBlack, 3.0) << x << "," << y << " alpha " << c.a << " " << path.toStdString();
+            if (c.a < 40 || c.a > 215)
+                continue;
+            ++edge;
+            // Its own colour: blue over green over red as the atom's, and brighter than on black.
+            EXPECT_GT(c.b, c.g) << x << "," << y;
+            EXPECT_GT(c.g, c.r) << x << "," << y;
+            EXPECT_GT(c.b, b.b + 15) << x << "," << y << " alpha " << c.a;
+        }
+    EXPECT_GT(edge, 20) << "no edge pixel of intermediate alpha in " << path.toStdString();
+    EXPECT_EQ(pixel(clear, 0, 0).a, 0);
+    const Rgb opaqueCentre = pixel(clear, 128, 128);
+    EXPECT_EQ(opaqueCentre.a, 255);
+
+    setAlpha(0.5f);
+    const QImage half = exported(2);
+    // Its back and its front are both drawn: 1 − (1 − 0.5)² of the light behind is covered.
+    const Rgb centre = pixel(half, 128, 128);
+    EXPECT_NEAR(centre.a, 191, 3);
+    for (auto [seen, opaque] : {std::pair{centre.r, opaqueCentre.r}, {centre.g, opaqueCentre.g}, {centre.b, opaqueCentre.b}})
+        EXPECT_NEAR(seen, opaque, 12) << "the half transparent atom's colour " << centre.r << " " << centre.g << " "
+                                       << centre.b << " against " << opaqueCentre.r << " " << opaqueCentre.g << " "
+                                       << opaqueCentre.b;
+    EXPECT_EQ(QuorvinTest::validationMessages.load(), 0) << QuorvinTest::lastValidationMessage;
+}
+
 TEST(ImageExport, StatusesOfRefusedRequests)
 {
     SceneRendererHost f;

@@ -1,13 +1,18 @@
 // Surface meshes on lavapipe: volume upload and its sizing, marching cubes through the counting
 // and generating runs, vertex-buffer sizing by vertex format, appearance refresh without compute
-// work, and the guards against grids larger than the device or data shorter than the grid.
+// work, the guards against grids larger than the device or data shorter than the grid, and the
+// processor's copy of the extraction (DrawnSurface) against what the GPU made.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <set>
 
 #include "../vulkan/VulkanTestHost.h"
 #include "RenderFixture.h"
+#include "render/DrawnSurface.h"
 #include "render/SurfaceMeshes.h"
 #include "scene/surfaces/SurfaceEntity.h"
 #include "vulkan/pipelines/ComputePipeline.h"
@@ -294,4 +299,66 @@ TEST_F(SurfaceMeshesTest, HostileGridsAreBoundedAndShortDataZeroFilled)
     EXPECT_EQ(none.vertexCount, 0u);
     EXPECT_FLOAT_EQ(none.modelMatrix[0] + none.modelMatrix[5] + none.modelMatrix[10] + none.modelMatrix[15], 4.0f);
     EXPECT_FLOAT_EQ(none.gridMatrix[0] + none.gridMatrix[4] + none.gridMatrix[8], 3.0f);
+}
+
+// The processor's copy of the extraction (DrawnSurface, for the 3D model export) makes the
+// triangles the GPU made, level by level, vertex by vertex and normal by normal, in the same
+// order within each triangle; it shares the vertices of a cut grid edge between its cells.
+TEST_F(SurfaceMeshesTest, ProcessorTrianglesAreTheExtractedOnes)
+{
+    // Both levels: beyond 4.5 from the centre (positive) and within 2.5 of it (negative).
+    const entt::entity e = makeSurface({10, 10, 10}, [](std::uint32_t i, std::uint32_t j, std::uint32_t k) {
+        return distanceFromCentre(i, j, k) - 3.5;
+    });
+    f.edit([&](entt::registry& r, Scene::SceneContext&) { SurfaceEntity::setIsoValue(r, e, 1.0f); });
+    Vk::removeDeviceCapability(host.context, Vk::DeviceCapability::ShaderFloat16);
+    ASSERT_TRUE(makePipelines());
+    ASSERT_TRUE(update());
+    const Vk::SurfaceRenderRecord& r = record(e);
+    const std::vector<std::uint32_t> block = read<std::uint32_t>(record(e).parameters, 8);
+    const std::vector<float> gpu = read<float>(record(e).vertices, std::size_t{r.vertexCount} * 6);
+    ASSERT_GT(block[0], 0u);
+    ASSERT_GT(block[4], 0u);
+
+    std::vector<Vk::DrawnSurface> drawn;
+    ASSERT_TRUE(Vk::drawnSurfaces(*f.structure, drawn, 1u << 20));
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].shifts, (std::vector<std::array<float, 3>>{{0.0f, 0.0f, 0.0f}}));
+    const auto key = [](const float* p) {
+        return std::array<long, 3>{std::lround(p[0] * 1e4), std::lround(p[1] * 1e4), std::lround(p[2] * 1e4)};
+    };
+    for (int level = 0; level < 2; ++level) {
+        SCOPED_TRACE(level == 0 ? "positive" : "negative");
+        const Vk::SurfaceLevelMesh& mesh = drawn[0].levels[level];
+        const std::uint32_t count = block[4 * level];
+        ASSERT_EQ(mesh.indices.size(), count);
+        EXPECT_LT(mesh.positions.size() / 3, count / 3) << "shared vertices";
+        std::multiset<std::array<std::array<long, 3>, 3>> triangles;
+        for (std::size_t t = 0; t < mesh.indices.size(); t += 3)
+            triangles.insert({key(&mesh.positions[3 * mesh.indices[t]]), key(&mesh.positions[3 * mesh.indices[t + 1]]),
+                              key(&mesh.positions[3 * mesh.indices[t + 2]])});
+        std::map<std::array<long, 3>, std::array<float, 3>> normals;
+        for (std::size_t v = 0; v < mesh.positions.size(); v += 3)
+            normals[key(&mesh.positions[v])] = {mesh.normals[v], mesh.normals[v + 1], mesh.normals[v + 2]};
+        const std::uint32_t first = level == 0 ? 0 : block[0];
+        for (std::uint32_t t = first; t < first + count; t += 3) {
+            std::array<std::array<long, 3>, 3> triangle;
+            for (std::uint32_t k = 0; k < 3; ++k) {
+                const float* vertex = &gpu[6 * (t + k)];
+                const float world[3] = {vertex[0] * 9.0f, vertex[1] * 9.0f, vertex[2] * 9.0f};   // fractions of 9 steps
+                triangle[k] = key(world);
+                const auto normal = normals.find(triangle[k]);
+                ASSERT_NE(normal, normals.end()) << "GPU vertex " << t + k;
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(normal->second[static_cast<std::size_t>(c)], vertex[3 + c], 1e-4f) << t + k;
+            }
+            const auto found = triangles.find(triangle);
+            ASSERT_NE(found, triangles.end()) << "GPU triangle " << t / 3;
+            triangles.erase(found);
+        }
+        EXPECT_TRUE(triangles.empty());
+    }
+    // A budget below the surface's triangles refuses it.
+    EXPECT_FALSE(Vk::drawnSurfaces(*f.structure, drawn, (block[0] + block[4]) / 3 - 1));
+    EXPECT_TRUE(drawn.empty());
 }

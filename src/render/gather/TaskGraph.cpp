@@ -151,6 +151,40 @@ std::vector<InstanceRecord>& beginBody(TaskNode& node)
 
 } // namespace
 
+bool gatherShapeKind(ObjectKind kind, const std::weak_ptr<Structure>& target, const std::vector<std::uint32_t>& input,
+                     std::vector<InstanceRecord>& out, bool opaque)
+{
+    switch (kind) {
+    case ObjectKind::BoxEdges: return gatherBoxEdges(target, input, out, opaque);
+    case ObjectKind::BoxCorners: return gatherBoxCorners(target, input, out, opaque);
+    case ObjectKind::Lines: return gatherLines(target, input, out);
+    case ObjectKind::PolyhedronEdges: return gatherPolyhedronEdges(target, input, out);
+    case ObjectKind::PolyhedronVertices: return gatherPolyhedronVertices(target, input, out);
+    case ObjectKind::SurfaceBoxEdges: return gatherSurfaceBoxEdges(target, input, out);
+    case ObjectKind::SurfaceBoxCorners: return gatherSurfaceBoxCorners(target, input, out);
+    case ObjectKind::VectorShafts: return gatherVectorShafts(target, input, out);
+    case ObjectKind::VectorHeads: return gatherVectorHeads(target, input, out);
+    case ObjectKind::Atoms:
+    case ObjectKind::DisplacementEllipsoids:
+    case ObjectKind::Bonds: break;
+    }
+    out.clear();
+    return false;
+}
+
+bool gatherDrawnShapes(ObjectKind kind, const std::weak_ptr<Structure>& structure, std::vector<InstanceRecord>& out)
+{
+    out.clear();
+    std::vector<InstanceRecord> pass;
+    for (const bool opaque : {true, false}) {
+        const std::vector<std::uint32_t> input = frameDataInputFunction(kind, opaque)(structure, {});
+        if (!gatherShapeKind(kind, structure, input, pass, opaque))
+            return false;
+        out.insert(out.end(), pass.begin(), pass.end());
+    }
+    return true;
+}
+
 template<ObjectKind Kind>
 bool FrameDataTask<Kind>::body()
 {
@@ -168,18 +202,9 @@ bool FrameDataTask<Kind>::body()
         return gatherInParallel(input.size(), out, [&](std::size_t, std::size_t b, std::size_t e, RecordSink& o) {
             return gatherDisplacementEllipsoids(target, input, o, b, e);
         }, &layout);
-    case ObjectKind::BoxEdges: return gatherBoxEdges(target, input, out, opaque != 0);
-    case ObjectKind::BoxCorners: return gatherBoxCorners(target, input, out, opaque != 0);
-    case ObjectKind::Lines: return gatherLines(target, input, out);
-    case ObjectKind::PolyhedronEdges: return gatherPolyhedronEdges(target, input, out);
-    case ObjectKind::PolyhedronVertices: return gatherPolyhedronVertices(target, input, out);
-    case ObjectKind::SurfaceBoxEdges: return gatherSurfaceBoxEdges(target, input, out);
-    case ObjectKind::SurfaceBoxCorners: return gatherSurfaceBoxCorners(target, input, out);
-    case ObjectKind::VectorShafts: return gatherVectorShafts(target, input, out);
-    case ObjectKind::VectorHeads: return gatherVectorHeads(target, input, out);
-    case ObjectKind::Bonds: break;
+    case ObjectKind::Bonds: return false;
+    default: return gatherShapeKind(Kind, target, input, out, opaque != 0);
     }
-    return false;
 }
 
 bool FrameDataTask<ObjectKind::Bonds>::body()

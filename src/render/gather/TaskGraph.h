@@ -109,6 +109,16 @@ public:
 // The two input functions of a kind (opaque, transparent).
 InputFunction frameDataInputFunction(ObjectKind kind, bool opaque);
 
+// The body of a kind drawn as unit shapes, box edges to vector heads (atoms, ellipsoids and
+// bonds have bodies of their own): replaces `out` by the records of `input`; false for those
+// three kinds and when the structure is gone.
+bool gatherShapeKind(ObjectKind kind, const std::weak_ptr<Structure>& structure, const std::vector<std::uint32_t>& input,
+                     std::vector<InstanceRecord>& out, bool opaque);
+// What a view draws of such a kind, on the calling thread: both nodes' input and body, the
+// opaque records first. The kind's visibility switch is the caller's. False when the structure
+// is gone.
+bool gatherDrawnShapes(ObjectKind kind, const std::weak_ptr<Structure>& structure, std::vector<InstanceRecord>& out);
+
 // The node list shared by task graphs.
 class TaskNodeList {
 public:

@@ -11,7 +11,7 @@ struct CompositePushBlock {
     std::uint64_t highlightBlock = 0;
     std::uint64_t pickingRecords = 0;
     std::uint64_t mask = 0;
-    std::uint32_t flags = 0;          // bit 0 the view flag, bit 1 ambient occlusion
+    std::uint32_t flags = 0;          // bit 0 the view flag, bit 1 ambient occlusion, bit 2 a clear background
     std::uint32_t viewWords[2] = {};  // the view's words 2 and 3
     std::uint32_t width = 0;
     std::uint32_t height = 0;

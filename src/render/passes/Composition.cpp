@@ -289,7 +289,7 @@ void recordComposite(SceneRenderer& renderer, VkCommandBuffer cb, const Composit
     block.highlightBlock = renderer.highlightBlock.deviceAddress;
     block.pickingRecords = renderer.pickingRecords.deviceAddress;
     block.mask = renderer.maskBuffer.deviceAddress;
-    block.flags = (p.viewFlag != 0 ? 1u : 0u) | (occlusion ? 2u : 0u);
+    block.flags = (p.viewFlag != 0 ? 1u : 0u) | (occlusion ? 2u : 0u) | (p.clearBackground ? 4u : 0u);
     block.viewWords[0] = p.viewWords[2];
     block.viewWords[1] = p.viewWords[3];
     block.width = p.width;

@@ -26,6 +26,7 @@ struct CompositeParams {
     std::uint32_t scaledWidth = 0, scaledHeight = 0;  // swapchain extent ÷ the occlusion scale
     std::uint32_t viewWords[4] = {};
     std::uint32_t viewFlag = 0;
+    bool clearBackground = false; // both background colours have alpha 0 (a transparent picture)
     bool exporting = false;
     bool noPicking = false;
     bool layers = true; // false when the view stored no transparent fragment (its lists are empty)

@@ -581,6 +581,7 @@ void recordScenePasses(SceneRenderer& renderer, VkCommandBuffer cb, const ViewPa
     params.scaledHeight = static_cast<std::uint32_t>(info.swapchainHeight / s);
     std::memcpy(params.viewWords, info.viewWords, sizeof(params.viewWords));
     params.viewFlag = info.viewFlag;
+    params.clearBackground = info.backgroundColors[0][3] <= 0.0f && info.backgroundColors[1][3] <= 0.0f;
     params.exporting = info.exporting;
     params.noPicking = info.noPicking;
     params.layers = transparent && storeOn;

@@ -25,6 +25,7 @@
 #include "scene/polyhedra/PolyhedronEntity.h"
 #include "scene/surfaces/SurfaceEntity.h"
 #include "scene/EntityLists.h"
+#include "scene/contexts/StructureContexts.h"
 #include "settings/RendererSettings.h"
 #include "settings/SettingsStore.h"
 
@@ -68,6 +69,58 @@ void redBeforeBlue(SceneRendererHost& f, float redAlpha, double redZ = 3.0)
 }
 
 } // namespace
+
+// Each background type drawn as its name says, at known points of a wide picture (so that
+// "spherical" shows it is round in pixels).
+TEST(ScenePass, BackgroundIsDrawnAsItsTypeSays)
+{
+    constexpr int w = 256, h = 160;
+    const ColorRgba first{0.9f, 0.2f, 0.1f, 1.0f}, second{0.1f, 0.3f, 0.8f, 1.0f};
+    // Where each point lies between the first colour (0) and the second (1).
+    struct Point { const char* name; int x, y; };
+    const Point points[] = {{"top left", 0, 0},          {"top middle", w / 2, 0},   {"bottom right", w - 1, h - 1},
+                            {"middle left", 0, h / 2},    {"centre", w / 2, h / 2},   {"quarter", w / 4, h / 4}};
+    const double diagonal = std::hypot(w / 2.0, h / 2.0);
+    struct Case { int type; const char* name; double t[6]; };
+    const Case cases[] = {
+        {0, "single colour", {0, 0, 0, 0, 0, 0}},
+        {1, "vertical", {0, 0, 1, 0.5, 0.5, 0.25}},
+        {2, "horizontal", {0, 0.5, 1, 0, 0.5, 0.25}},
+        {3, "vertical centred", {1, 1, 1, 0, 0, 0.5}},
+        {4, "horizontal centred", {1, 0, 1, 1, 0, 0.5}},
+        {5, "spherical", {1, (h / 2.0) / diagonal, 1, (w / 2.0) / diagonal, 0, 0.5}},
+        {9, "unknown type", {0, 0, 0, 0, 0, 0}},
+    };
+    SceneRendererHost f;
+    ASSERT_TRUE(f.bringUp());
+    ASSERT_TRUE(f.open(w, h));
+    for (const Case& c : cases) {
+        {
+            std::unique_lock hold(f.structure->lock);
+            Scene::SceneContext& scene = getSceneContext(*f.structure);
+            scene.backgroundType = static_cast<std::uint8_t>(c.type);
+            scene.backgroundFirstColor = first;
+            scene.backgroundSecondColor = second;
+        }
+        Vk::ImageExportRequest r;
+        r.width = w;
+        r.height = h;
+        r.structure = f.structure;
+        const Vk::ExportImageResult picture = Vk::exportImage(f.renderer().exporter, r);
+        ASSERT_EQ(picture.status, Vk::ExportImageStatus::Success) << c.name;
+        for (int i = 0; i < 6; ++i) {
+            const Point& at = points[i];
+            const double t = c.t[i];
+            const QRgb seen = picture.image.pixel(at.x, at.y);
+            const auto expected = [t](float a, float b) { return static_cast<int>(std::lround(255.0 * (a + (b - a) * t))); };
+            EXPECT_NEAR(qRed(seen), expected(first.r, second.r), 3) << c.name << ", " << at.name;
+            EXPECT_NEAR(qGreen(seen), expected(first.g, second.g), 3) << c.name << ", " << at.name;
+            EXPECT_NEAR(qBlue(seen), expected(first.b, second.b), 3) << c.name << ", " << at.name;
+            EXPECT_EQ(qAlpha(seen), 255) << c.name << ", " << at.name;
+        }
+    }
+    EXPECT_EQ(QuorvinTest::validationMessages.load(), 0) << QuorvinTest::lastValidationMessage;
+}
 
 TEST(ScenePass, ViewBlockCarriesTheTailAtItsOffsets)
 {

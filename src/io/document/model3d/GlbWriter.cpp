@@ -6,11 +6,12 @@
 #include <cmath>    // std::isfinite
 #include <cstring>  // std::memcpy
 #include <iterator>  // std::back_inserter
+#include <array>    // mesh offsets
 #include <string>   // the JSON text
 
 #include <fmt/format.h>  // fmt::format_to
 
-#include "io/document/model3d/UnitMesh.h"  // unitSphereMesh, unitCylinderMesh
+#include "io/document/model3d/UnitMesh.h"  // the unit meshes, positionBounds
 
 namespace {
 
@@ -93,34 +94,81 @@ void appendWord(std::vector<char>& out, std::uint32_t value)
     out.insert(out.end(), bytes, bytes + 4);
 }
 
+// The bytes the binary chunk gives a mesh (positions, normals, 32-bit indices, each padded).
+std::uint64_t meshBinaryBytes(const Model3dMesh& mesh)
+{
+    return padded(mesh.positions.size() * sizeof(float)) + padded(mesh.normals.size() * sizeof(float))
+        + padded(mesh.indices.size() * sizeof(std::uint32_t));
+}
+
+bool isDrawableMesh(const Model3dMesh& mesh, std::size_t colours)
+{
+    return mesh.colour < colours && !mesh.indices.empty() && !mesh.offsets.empty() && isConsistentMesh(mesh);
+}
+
 } // namespace
 
 Model3dStatus writeGlb(const Model3dScene& scene, std::vector<char>& out, std::uint64_t limit)
 {
     out.clear();
+    const std::size_t colours = scene.colours.size();
+    // The binary chunk is known before it is built: a model past the limit is refused before
+    // its meshes are copied.
+    std::uint64_t meshBytes = 0;
+    for (const Model3dMesh& mesh : scene.meshes)
+        if (isDrawableMesh(mesh, colours))
+            meshBytes += meshBinaryBytes(mesh);
+    if (meshBytes > limit)
+        return Model3dStatus::TooLarge;
     BinaryLayout binary;
-    const BinaryLayout::Mesh sphere = binary.addMesh(unitSphereMesh());
-    const BinaryLayout::Mesh cylinder = binary.addMesh(unitCylinderMesh());
-    const std::uint64_t fixedBytes = 12 + 8 + 8 + binary.bytes.size();
+    const BinaryLayout::Mesh unit[kModel3dShapeKinds] = {binary.addMesh(unitSphereMesh()), binary.addMesh(unitCylinderMesh()),
+                                                          binary.addMesh(unitConeMesh())};
+    if (12 + 8 + 8 + binary.bytes.size() + meshBytes > limit)
+        return Model3dStatus::TooLarge;
 
     // A mesh per (shape kind, colour) in use: glTF puts the material on the mesh, and each
     // references the same shared accessors.
-    const std::size_t colours = scene.colours.size();
-    std::vector<int> meshOf(2 * colours, -1);
+    std::vector<int> meshOf(kModel3dShapeKinds * colours, -1);
     std::string meshes;
     int meshCount = 0;
     for (const Model3dShape& shape : scene.shapes) {
-        const std::size_t key = 2 * shape.colour + static_cast<std::size_t>(shape.kind);
-        if (shape.colour >= colours || meshOf[key] >= 0)
+        const std::size_t key = kModel3dShapeKinds * shape.colour + static_cast<std::size_t>(shape.kind);
+        if (shape.colour >= colours || static_cast<std::size_t>(shape.kind) >= kModel3dShapeKinds || meshOf[key] >= 0)
             continue;
-        const BinaryLayout::Mesh& m = shape.kind == Model3dShapeKind::Sphere ? sphere : cylinder;
+        const BinaryLayout::Mesh& m = unit[static_cast<std::size_t>(shape.kind)];
         fmt::format_to(std::back_inserter(meshes),
                        "{}{{\"name\":\"{}{}\",\"primitives\":[{{\"attributes\":{{\"POSITION\":{},\"NORMAL\":{}}},"
                        "\"indices\":{},\"material\":{},\"mode\":4}}]}}",
-                       meshCount ? "," : "", shape.kind == Model3dShapeKind::Sphere ? "Sphere" : "Cylinder", shape.colour,
-                       m.position, m.normal, m.indices, shape.colour);
+                       meshCount ? "," : "", toString(shape.kind), shape.colour, m.position, m.normal, m.indices,
+                       shape.colour);
         meshOf[key] = meshCount++;
     }
+    // Each triangle mesh has accessors of its own and a node per offset.
+    std::vector<int> ownMesh(scene.meshes.size(), -1);
+    std::size_t meshNodes = 0;
+    for (std::size_t i = 0; i < scene.meshes.size(); ++i) {
+        const Model3dMesh& mesh = scene.meshes[i];
+        if (!isDrawableMesh(mesh, colours))
+            continue;
+        float min[3], max[3];
+        positionBounds(mesh.positions, min, max);
+        const int p = binary.addView(mesh.positions.data(), mesh.positions.size() * sizeof(float), kArrayBuffer);
+        const int position = binary.addAccessor(p, 5126, mesh.positions.size() / 3, "VEC3", min, max);
+        const int n = binary.addView(mesh.normals.data(), mesh.normals.size() * sizeof(float), kArrayBuffer);
+        const int normal = binary.addAccessor(n, 5126, mesh.normals.size() / 3, "VEC3");
+        const int x = binary.addView(mesh.indices.data(), mesh.indices.size() * sizeof(std::uint32_t), kElementArrayBuffer);
+        const int indices = binary.addAccessor(x, 5125, mesh.indices.size(), "SCALAR");
+        meshes += meshCount ? "," : "";
+        meshes += R"({"name":)";
+        appendEscaped(meshes, mesh.name);
+        fmt::format_to(std::back_inserter(meshes),
+                       ",\"primitives\":[{{\"attributes\":{{\"POSITION\":{},\"NORMAL\":{}}},\"indices\":{},"
+                       "\"material\":{},\"mode\":4}}]}}",
+                       position, normal, indices, mesh.colour);
+        ownMesh[i] = meshCount++;
+        meshNodes += mesh.offsets.size();
+    }
+    const std::uint64_t fixedBytes = 12 + 8 + 8 + binary.bytes.size();
 
     std::string json;
     // About 96 bytes a node; never more than the limit allows.
@@ -130,9 +178,10 @@ Model3dStatus writeGlb(const Model3dScene& scene, std::vector<char>& out, std::u
     json += R"({"name":)";
     appendEscaped(json, scene.name.empty() ? std::string("Structure") : scene.name);
     json += R"(,"rotation":[-0.70710677,0,0,0.70710677])";
-    if (!scene.shapes.empty()) {
+    const std::size_t children = scene.shapes.size() + meshNodes;
+    if (children > 0) {
         json += R"(,"children":[)";
-        for (std::size_t i = 0; i < scene.shapes.size(); ++i)
+        for (std::size_t i = 0; i < children; ++i)
             fmt::format_to(std::back_inserter(json), "{}{}", i ? "," : "", i + 1);
         json += ']';
     }
@@ -140,8 +189,8 @@ Model3dStatus writeGlb(const Model3dScene& scene, std::vector<char>& out, std::u
     for (const Model3dShape& shape : scene.shapes) {
         json += R"(,{"name":)";
         appendEscaped(json, shape.name);
-        const std::size_t key = 2 * shape.colour + static_cast<std::size_t>(shape.kind);
-        if (shape.colour < colours)
+        const std::size_t key = kModel3dShapeKinds * shape.colour + static_cast<std::size_t>(shape.kind);
+        if (shape.colour < colours && static_cast<std::size_t>(shape.kind) < kModel3dShapeKinds)
             fmt::format_to(std::back_inserter(json), ",\"mesh\":{}", meshOf[key]);
         const float* t = shape.translation;
         fmt::format_to(std::back_inserter(json), ",\"translation\":[{},{},{}]", finite(t[0]), finite(t[1]), finite(t[2]));
@@ -154,8 +203,20 @@ Model3dStatus writeGlb(const Model3dScene& scene, std::vector<char>& out, std::u
         if (fixedBytes + json.size() > limit)
             return Model3dStatus::TooLarge;
     }
+    for (std::size_t i = 0; i < scene.meshes.size(); ++i) {
+        if (ownMesh[i] < 0)
+            continue;
+        for (const std::array<float, 3>& offset : scene.meshes[i].offsets) {
+            json += R"(,{"name":)";
+            appendEscaped(json, scene.meshes[i].name);
+            fmt::format_to(std::back_inserter(json), ",\"mesh\":{},\"translation\":[{},{},{}]}}", ownMesh[i],
+                           finite(offset[0]), finite(offset[1]), finite(offset[2]));
+            if (fixedBytes + json.size() > limit)
+                return Model3dStatus::TooLarge;
+        }
+    }
     json += ']';
-    // glTF forbids empty arrays: a model without shapes has neither meshes nor materials.
+    // glTF forbids empty arrays: a model without shapes or meshes has neither meshes nor materials.
     if (meshCount > 0) {
         json += R"(,"meshes":[)";
         json += meshes;
@@ -169,7 +230,8 @@ Model3dStatus writeGlb(const Model3dScene& scene, std::vector<char>& out, std::u
                        "{}{{\"name\":\"Colour{}\",\"pbrMetallicRoughness\":{{\"baseColorFactor\":[{},{},{},{}],"
                        "\"metallicFactor\":0,\"roughnessFactor\":0.5}}{}}}",
                        i ? "," : "", i, srgbToLinear(c.r), srgbToLinear(c.g), srgbToLinear(c.b),
-                       std::clamp(finite(c.a), 0.0f, 1.0f), c.a < 1.0f ? ",\"alphaMode\":\"BLEND\"" : "");
+                       std::clamp(finite(c.a), 0.0f, 1.0f),
+                       c.a < 1.0f ? ",\"alphaMode\":\"BLEND\",\"doubleSided\":true" : "");
     }
     if (colours > 0)
         json += ']';

@@ -1,4 +1,4 @@
-// Format choice and the collect-and-write entry of the 3D model writers.
+// Format choice and the format's writer.
 #include "io/document/model3d/Model3dFormat.h"
 
 #include <cctype>  // std::tolower
@@ -36,14 +36,13 @@ Model3dFormat model3dFormatFor(std::string_view path, std::string_view nameFilte
     return nameFilter == kUsdaNameFilter ? Model3dFormat::Usda : Model3dFormat::Glb;
 }
 
-Model3dStatus writeModel3d(Structure& structure, Model3dFormat format, std::vector<char>& out, std::uint64_t limit)
+std::uint64_t model3dMinimumBytesPerShape(Model3dFormat format)
 {
-    out.clear();
-    Model3dScene scene;
-    const bool usda = format == Model3dFormat::Usda;
-    const Model3dStatus collected =
-        collectModel3dScene(structure, scene, usda ? kUsdaMinimumBytesPerShape : kGlbMinimumBytesPerShape, limit);
-    if (collected != Model3dStatus::Ok)
-        return collected;
-    return usda ? writeUsda(scene, out, limit) : writeGlb(scene, out, limit);
+    return format == Model3dFormat::Usda ? kUsdaMinimumBytesPerShape : kGlbMinimumBytesPerShape;
+}
+
+Model3dStatus writeModel3dScene(const Model3dScene& scene, Model3dFormat format, std::vector<char>& out,
+                                std::uint64_t limit)
+{
+    return format == Model3dFormat::Usda ? writeUsda(scene, out, limit) : writeGlb(scene, out, limit);
 }

@@ -1,5 +1,5 @@
 // The 3D model formats written, where a model goes (a file or the clipboard), the format of a
-// chosen file, and the one entry that collects and writes a structure's model.
+// chosen file, and the writer of a collected scene in a format.
 #pragma once
 
 #include <cstdint>      // enum bases
@@ -7,8 +7,6 @@
 #include <vector>       // the file's bytes
 
 #include "io/document/model3d/Model3dScene.h"  // Model3dStatus, kModel3dMaxBytes
-
-class Structure;
 
 enum class Model3dFormat : std::uint8_t {
     Glb = 0,    // binary glTF 2.0
@@ -35,6 +33,8 @@ const char* model3dExtension(Model3dFormat format);
 // selected name filter's (GLB unless it is the USDA filter).
 Model3dFormat model3dFormatFor(std::string_view path, std::string_view nameFilter);
 
-// Collects the structure's drawn scene and writes it in the format into `out` (replaced).
-[[nodiscard]] Model3dStatus writeModel3d(Structure& structure, Model3dFormat format, std::vector<char>& out,
-                                         std::uint64_t limit = kModel3dMaxBytes);
+// The fewest bytes the format gives a shape: the collectors' early refusal.
+std::uint64_t model3dMinimumBytesPerShape(Model3dFormat format);
+// Writes the scene in the format into `out` (replaced).
+[[nodiscard]] Model3dStatus writeModel3dScene(const Model3dScene& scene, Model3dFormat format, std::vector<char>& out,
+                                              std::uint64_t limit = kModel3dMaxBytes);

@@ -28,6 +28,16 @@ const char* toString(Model3dStatus status)
     return "?";
 }
 
+const char* toString(Model3dShapeKind kind)
+{
+    switch (kind) {
+    case Model3dShapeKind::Sphere: return "Sphere";
+    case Model3dShapeKind::Cylinder: return "Cylinder";
+    case Model3dShapeKind::Cone: return "Cone";
+    }
+    return "Sphere";
+}
+
 float srgbToLinear(float channel)
 {
     if (!(channel > 0.0f))   // negative and NaN
@@ -133,36 +143,6 @@ std::uint32_t packColour(const ColorRgba& c)
     return channel(c.r) | (channel(c.g) << 8) | (channel(c.b) << 16) | (channel(c.a) << 24);
 }
 
-class SceneBuilder {
-public:
-    explicit SceneBuilder(Model3dScene& scene) : scene(scene) {}
-
-    Model3dShape& add(Model3dShapeKind kind, const ColorRgba& colour, std::string name)
-    {
-        const std::uint32_t key = packColour(colour);
-        auto [found, inserted] = colourIndex.try_emplace(key, static_cast<std::uint32_t>(scene.colours.size()));
-        if (inserted)
-            scene.colours.push_back(colour);
-        Model3dShape& shape = scene.shapes.emplace_back();
-        shape.kind = kind;
-        shape.colour = found->second;
-        shape.name = std::move(name);
-        return shape;
-    }
-
-private:
-    Model3dScene& scene;
-    std::unordered_map<std::uint32_t, std::uint32_t> colourIndex;
-};
-
-void place(Model3dShape& shape, const float (&matrix)[16])
-{
-    decomposeColumns(matrix, shape.rotation, shape.scale);
-    shape.translation[0] = matrix[12];
-    shape.translation[1] = matrix[13];
-    shape.translation[2] = matrix[14];
-}
-
 std::string tagOf(const Structure& structure, entt::entity entity)
 {
     const auto* tag = entity != entt::null && structure.registry.valid(entity)
@@ -173,7 +153,7 @@ std::string tagOf(const Structure& structure, entt::entity entity)
 
 // Atoms as the renderer draws them: shown by the shared rule (style, hidden hydrogen atoms) and
 // with a drawn radius; placed by their model matrix, in their colour.
-void collectAtoms(Structure& structure, bool hydrogenHidden, SceneBuilder& builder)
+void collectAtoms(Structure& structure, bool hydrogenHidden, Model3dSceneBuilder& builder)
 {
     for (const entt::entity entity : structure.entityLists.visibleAtoms) {
         const AtomEntity atom(&structure, entity);
@@ -181,7 +161,7 @@ void collectAtoms(Structure& structure, bool hydrogenHidden, SceneBuilder& build
             continue;
         static const Scene::ModelMatrixComponent kIdentity;
         const auto* model = structure.registry.try_get<Scene::ModelMatrixComponent>(entity);
-        place(builder.add(Model3dShapeKind::Sphere, atom.getColor(), tagOf(structure, entity)),
+        placeShape(builder.addShape(Model3dShapeKind::Sphere, atom.getColor(), tagOf(structure, entity)),
               (model ? *model : kIdentity).m);
     }
 }
@@ -191,7 +171,7 @@ void collectAtoms(Structure& structure, bool hydrogenHidden, SceneBuilder& build
 // two halves of the bond's rotation, radius and half length. Dashes and the lines of multiple
 // bonds are written as the one bond they stand for; a bond the renderer builds from its geometry
 // is left out without that geometry, as the renderer leaves it.
-void collectBonds(Structure& structure, bool hydrogenHidden, SceneBuilder& builder)
+void collectBonds(Structure& structure, bool hydrogenHidden, Model3dSceneBuilder& builder)
 {
     const entt::registry& registry = structure.registry;
     const Scene::SceneContext& context = getSceneContext(structure);
@@ -218,7 +198,7 @@ void collectBonds(Structure& structure, bool hydrogenHidden, SceneBuilder& build
             continue;
         const std::string name = tagOf(structure, bond.getAtomA()) + "-" + tagOf(structure, bond.getAtomB());
         if (alike) {
-            place(builder.add(Model3dShapeKind::Cylinder, first, name), bond.getModelMatrix().m);
+            placeShape(builder.addShape(Model3dShapeKind::Cylinder, first, name), bond.getModelMatrix().m);
             continue;
         }
         const double centre[3] = {mid->x, mid->y, mid->z};
@@ -234,12 +214,61 @@ void collectBonds(Structure& structure, bool hydrogenHidden, SceneBuilder& build
             for (int k = 0; k < 3; ++k)
                 matrix[12 + k] = static_cast<float>(centre[k] + offset * d[k]);
             matrix[15] = 1.0f;
-            place(builder.add(Model3dShapeKind::Cylinder, half == 0 ? first : second, name), matrix);
+            placeShape(builder.addShape(Model3dShapeKind::Cylinder, half == 0 ? first : second, name), matrix);
         }
     }
 }
 
 } // namespace
+
+bool isConsistentMesh(const Model3dMesh& mesh)
+{
+    if (mesh.positions.size() % 3 != 0 || mesh.normals.size() != mesh.positions.size() || mesh.indices.size() % 3 != 0)
+        return false;
+    const std::size_t vertices = mesh.positions.size() / 3;
+    return std::all_of(mesh.indices.begin(), mesh.indices.end(), [vertices](std::uint32_t i) { return i < vertices; });
+}
+
+void placeShape(Model3dShape& shape, const float (&matrix)[16])
+{
+    decomposeColumns(matrix, shape.rotation, shape.scale);
+    shape.translation[0] = matrix[12];
+    shape.translation[1] = matrix[13];
+    shape.translation[2] = matrix[14];
+}
+
+Model3dSceneBuilder::Model3dSceneBuilder(Model3dScene& scene) : scene(scene)
+{
+    for (std::size_t i = 0; i < scene.colours.size(); ++i)
+        indices.try_emplace(packColour(scene.colours[i]), static_cast<std::uint32_t>(i));
+}
+
+std::uint32_t Model3dSceneBuilder::colourIndex(const ColorRgba& colour)
+{
+    const auto [found, inserted] = indices.try_emplace(packColour(colour), static_cast<std::uint32_t>(scene.colours.size()));
+    if (inserted)
+        scene.colours.push_back(colour);
+    return found->second;
+}
+
+Model3dShape& Model3dSceneBuilder::addShape(Model3dShapeKind kind, const ColorRgba& colour, std::string name)
+{
+    const std::uint32_t index = colourIndex(colour);
+    Model3dShape& shape = scene.shapes.emplace_back();
+    shape.kind = kind;
+    shape.colour = index;
+    shape.name = std::move(name);
+    return shape;
+}
+
+Model3dMesh& Model3dSceneBuilder::addMesh(const ColorRgba& colour, std::string name)
+{
+    const std::uint32_t index = colourIndex(colour);
+    Model3dMesh& mesh = scene.meshes.emplace_back();
+    mesh.colour = index;
+    mesh.name = std::move(name);
+    return mesh;
+}
 
 Model3dStatus collectModel3dScene(Structure& structure, Model3dScene& scene, std::uint64_t minimumBytesPerShape,
                                   std::uint64_t limit)
@@ -256,7 +285,7 @@ Model3dStatus collectModel3dScene(Structure& structure, Model3dScene& scene, std
     scene.name = context.name;
     const bool hydrogenHidden = !Scene::isShown(context, Scene::VisibilityBit::HydrogenAtoms);
     scene.shapes.reserve(static_cast<std::size_t>(least));
-    SceneBuilder builder(scene);
+    Model3dSceneBuilder builder(scene);
     // The view draws no atoms (no bonds) while their switch is off.
     if (Scene::isShown(context, Scene::VisibilityBit::Atoms))
         collectAtoms(structure, hydrogenHidden, builder);

@@ -1,4 +1,4 @@
-// The unit sphere and cylinder meshes of the GLB writer.
+// The unit sphere, cylinder and cone meshes of the GLB writer.
 #include "io/document/model3d/UnitMesh.h"
 
 #include <algorithm>  // std::min, std::max
@@ -20,19 +20,20 @@ void addTriangle(UnitMesh& mesh, unsigned a, unsigned b, unsigned c)
                         {static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(b), static_cast<std::uint16_t>(c)});
 }
 
-void computeBounds(UnitMesh& mesh)
-{
-    for (int k = 0; k < 3; ++k) {
-        mesh.min[k] = mesh.max[k] = mesh.positions.empty() ? 0.0f : mesh.positions[static_cast<std::size_t>(k)];
-    }
-    for (std::size_t i = 0; i < mesh.positions.size(); i += 3)
-        for (std::size_t k = 0; k < 3; ++k) {
-            mesh.min[k] = std::min(mesh.min[k], mesh.positions[i + k]);
-            mesh.max[k] = std::max(mesh.max[k], mesh.positions[i + k]);
-        }
-}
+void computeBounds(UnitMesh& mesh) { positionBounds(mesh.positions, mesh.min, mesh.max); }
 
 } // namespace
+
+void positionBounds(const std::vector<float>& positions, float (&min)[3], float (&max)[3])
+{
+    for (int k = 0; k < 3; ++k)
+        min[k] = max[k] = positions.size() < 3 ? 0.0f : positions[static_cast<std::size_t>(k)];
+    for (std::size_t i = 0; i + 2 < positions.size(); i += 3)
+        for (std::size_t k = 0; k < 3; ++k) {
+            min[k] = std::min(min[k], positions[i + k]);
+            max[k] = std::max(max[k], positions[i + k]);
+        }
+}
 
 UnitMesh unitSphereMesh(unsigned segments, unsigned rings)
 {
@@ -93,6 +94,37 @@ UnitMesh unitCylinderMesh(unsigned segments)
                 addTriangle(mesh, centre, b, a);
         }
     }
+    computeBounds(mesh);
+    return mesh;
+}
+
+UnitMesh unitConeMesh(unsigned segments)
+{
+    UnitMesh mesh;
+    // Side: the base ring and an apex per segment, so that each side triangle gets the slant
+    // normal of its middle; with radius and height 1 the slant normal is (cos φ, sin φ, 1)/√2.
+    const float slant = static_cast<float>(1.0 / std::sqrt(2.0));
+    for (unsigned s = 0; s <= segments; ++s) {
+        const double phi = 2.0 * kPi * s / segments;
+        const auto x = static_cast<float>(std::cos(phi));
+        const auto y = static_cast<float>(std::sin(phi));
+        addVertex(mesh, x, y, -0.5f, x * slant, y * slant, slant);
+    }
+    for (unsigned s = 0; s < segments; ++s) {
+        const double middle = 2.0 * kPi * (s + 0.5) / segments;
+        const auto apex = static_cast<unsigned>(mesh.positions.size() / 3);
+        addVertex(mesh, 0.0f, 0.0f, 0.5f, static_cast<float>(std::cos(middle)) * slant,
+                  static_cast<float>(std::sin(middle)) * slant, slant);
+        addTriangle(mesh, s, s + 1, apex);
+    }
+    const auto centre = static_cast<unsigned>(mesh.positions.size() / 3);   // the base cap
+    addVertex(mesh, 0.0f, 0.0f, -0.5f, 0.0f, 0.0f, -1.0f);
+    for (unsigned s = 0; s < segments; ++s) {
+        const double phi = 2.0 * kPi * s / segments;
+        addVertex(mesh, static_cast<float>(std::cos(phi)), static_cast<float>(std::sin(phi)), -0.5f, 0.0f, 0.0f, -1.0f);
+    }
+    for (unsigned s = 0; s < segments; ++s)
+        addTriangle(mesh, centre, centre + 1 + (s + 1) % segments, centre + 1 + s);
     computeBounds(mesh);
     return mesh;
 }

@@ -1,4 +1,4 @@
-// The two shared meshes of a GLB model: the unit sphere and the unit cylinder, with normals and
+// The shared meshes of a GLB model: the unit sphere, cylinder and cone, with normals and
 // 16-bit triangle indices, in the frames Model3dShapeKind describes.
 #pragma once
 
@@ -17,3 +17,9 @@ struct UnitMesh {
 UnitMesh unitSphereMesh(unsigned segments = 32, unsigned rings = 16);
 // A closed cylinder of radius 1 around z from −0.5 to 0.5 (side and two flat caps).
 UnitMesh unitCylinderMesh(unsigned segments = 32);
+// A closed cone around z: its base of radius 1 at z = −0.5 (a flat cap), its apex at z = 0.5.
+UnitMesh unitConeMesh(unsigned segments = 32);
+
+// The smallest and largest x, y and z of positions given three floats a vertex (zeros for none):
+// what glTF's POSITION accessors carry.
+void positionBounds(const std::vector<float>& positions, float (&min)[3], float (&max)[3]);

@@ -2,6 +2,7 @@
 #include "io/document/model3d/UsdaWriter.h"
 
 #include <algorithm>      // std::min
+#include <array>          // mesh offsets
 #include <cmath>          // std::isfinite, std::fabs
 #include <string>         // names
 #include <string_view>    // pieces of text
@@ -53,13 +54,27 @@ using Text = fmt::memory_buffer;
 
 void append(Text& text, std::string_view piece) { text.append(piece.data(), piece.data() + piece.size()); }
 
+// The prim's colour (linear), its opacity when below 1, and both sides drawn when translucent:
+// the renderer draws translucent objects without culling.
+void appendColour(Text& text, const ColorRgba& colour)
+{
+    const fmt::appender to(text);
+    fmt::format_to(to, "        color3f[] primvars:displayColor = [({}, {}, {})]\n", srgbToLinear(colour.r),
+                   srgbToLinear(colour.g), srgbToLinear(colour.b));
+    const float alpha = colour.a > 0.0f ? std::min(colour.a, 1.0f) : 0.0f;
+    if (alpha < 1.0f) {
+        fmt::format_to(to, "        float[] primvars:displayOpacity = [{}]\n", alpha);
+        append(text, "        uniform bool doubleSided = 1\n");
+    }
+}
+
 void appendShape(Text& text, const Model3dShape& shape, const std::string& name, const ColorRgba& colour)
 {
     const fmt::appender to(text);
     const bool sphere = shape.kind == Model3dShapeKind::Sphere;
-    fmt::format_to(to, "\n    def {} \"{}\"\n    {{\n", sphere ? "Sphere" : "Cylinder", name);
-    // A round sphere is its radius; an ellipsoid is the unit sphere scaled. A cylinder keeps
-    // its radius and height as attributes and its axis along z.
+    fmt::format_to(to, "\n    def {} \"{}\"\n    {{\n", toString(shape.kind), name);
+    // A round sphere is its radius; an ellipsoid is the unit sphere scaled. A cylinder or cone
+    // keeps its radius and height as attributes and its axis along z.
     bool scaled = false;
     if (sphere) {
         scaled = !uniform(shape.scale);
@@ -82,12 +97,50 @@ void appendShape(Text& text, const Model3dShape& shape, const std::string& name,
     } else {
         append(text, "        uniform token[] xformOpOrder = [\"xformOp:translate\", \"xformOp:orient\"]\n");
     }
-    fmt::format_to(to, "        color3f[] primvars:displayColor = [({}, {}, {})]\n", srgbToLinear(colour.r),
-                   srgbToLinear(colour.g), srgbToLinear(colour.b));
-    const float alpha = colour.a > 0.0f ? std::min(colour.a, 1.0f) : 0.0f;
-    if (alpha < 1.0f)
-        fmt::format_to(to, "        float[] primvars:displayOpacity = [{}]\n", alpha);
+    appendColour(text, colour);
     append(text, "    }\n");
+}
+
+// One Mesh prim: its triangles, vertex normals and points, placed at `offset`. False once the
+// text passes `limit` (checked as the arrays grow, so a huge mesh stops early).
+bool appendMesh(Text& text, const Model3dMesh& mesh, const std::array<float, 3>& offset, const std::string& name,
+                const ColorRgba& colour, std::uint64_t limit)
+{
+    const fmt::appender to(text);
+    fmt::format_to(to, "\n    def Mesh \"{}\"\n    {{\n        int[] faceVertexCounts = [", name);
+    const std::size_t triangles = mesh.indices.size() / 3;
+    for (std::size_t i = 0; i < triangles; ++i) {
+        append(text, i ? ", 3" : "3");
+        if (i % 4096 == 0 && text.size() > limit)
+            return false;
+    }
+    append(text, "]\n        int[] faceVertexIndices = [");
+    for (std::size_t i = 0; i < mesh.indices.size(); ++i) {
+        fmt::format_to(to, "{}{}", i ? ", " : "", mesh.indices[i]);
+        if (i % 4096 == 0 && text.size() > limit)
+            return false;
+    }
+    const auto vectors = [&](const char* declaration, const std::vector<float>& values) {
+        fmt::format_to(to, "]\n        {} = [", declaration);
+        for (std::size_t i = 0; i + 2 < values.size(); i += 3) {
+            fmt::format_to(to, "{}({}, {}, {})", i ? ", " : "", finite(values[i]), finite(values[i + 1]), finite(values[i + 2]));
+            if (i % 4096 == 0 && text.size() > limit)
+                return false;
+        }
+        return true;
+    };
+    if (!vectors("normal3f[] normals", mesh.normals))
+        return false;
+    append(text, "] (\n            interpolation = \"vertex\"\n        )\n");
+    if (!vectors("point3f[] points", mesh.positions))
+        return false;
+    append(text, "]\n        uniform token subdivisionScheme = \"none\"\n");
+    fmt::format_to(to, "        double3 xformOp:translate = ({}, {}, {})\n", finite(offset[0]), finite(offset[1]),
+                   finite(offset[2]));
+    append(text, "        uniform token[] xformOpOrder = [\"xformOp:translate\"]\n");
+    appendColour(text, colour);
+    append(text, "    }\n");
+    return text.size() <= limit;
 }
 
 } // namespace
@@ -117,13 +170,22 @@ Model3dStatus writeUsda(const Model3dScene& scene, std::vector<char>& out, std::
                    "#usda 1.0\n(\n    defaultPrim = \"{0}\"\n    doc = \"Written by Quorvin\"\n"
                    "    metersPerUnit = 1e-10\n    upAxis = \"Z\"\n)\n\ndef Xform \"{0}\"\n{{",
                    root);
-    NameSet names(scene.shapes.size());
+    NameSet names(scene.shapes.size() + scene.meshes.size());
     static const ColorRgba kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+    const auto colourOf = [&](std::uint32_t index) -> const ColorRgba& {
+        return index < scene.colours.size() ? scene.colours[index] : kWhite;
+    };
     for (const Model3dShape& shape : scene.shapes) {
-        const ColorRgba& colour = shape.colour < scene.colours.size() ? scene.colours[shape.colour] : kWhite;
-        appendShape(text, shape, names.unique(shape.name), colour);
+        appendShape(text, shape, names.unique(shape.name), colourOf(shape.colour));
         if (text.size() > limit)
             return Model3dStatus::TooLarge;
+    }
+    for (const Model3dMesh& mesh : scene.meshes) {
+        if (mesh.indices.empty() || !isConsistentMesh(mesh))
+            continue;
+        for (const std::array<float, 3>& offset : mesh.offsets)
+            if (!appendMesh(text, mesh, offset, names.unique(mesh.name), colourOf(mesh.colour), limit))
+                return Model3dStatus::TooLarge;
     }
     append(text, "}\n");
     if (text.size() > limit)

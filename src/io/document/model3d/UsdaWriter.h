@@ -1,5 +1,5 @@
-// The USD text (USDA) writer of a Model3dScene: a Sphere or Cylinder prim per shape under one
-// Xform named after the structure.
+// The USD text (USDA) writer of a Model3dScene: a Sphere, Cylinder or Cone prim per shape and a
+// Mesh prim per mesh copy under one Xform named after the structure.
 #pragma once
 
 #include <cstdint>  // the byte limit
@@ -14,7 +14,8 @@ inline constexpr std::uint64_t kUsdaMinimumBytesPerShape = 160;
 // Replaces `out` by the whole file. Units stay Å: the layer says metersPerUnit = 1e-10, and
 // upAxis "Z" keeps the structure's frame. Prim names are the shapes' names made into USD
 // identifiers, unique among their siblings. Colours are written linear (primvars:displayColor,
-// displayOpacity). TooLarge (and `out` empty) once the file would pass `limit`.
+// displayOpacity); translucent prims are double-sided. Inconsistent meshes are left out.
+// TooLarge (and `out` empty) once the file would pass `limit`.
 [[nodiscard]] Model3dStatus writeUsda(const Model3dScene& scene, std::vector<char>& out,
                                       std::uint64_t limit = kModel3dMaxBytes);
 

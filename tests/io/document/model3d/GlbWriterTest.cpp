@@ -9,61 +9,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "io/document/model3d/Model3dFiles.h"
 #include "io/document/model3d/Model3dFixture.h"
 
 using namespace model3dtest;
 using nlohmann::json;
 
 namespace {
-
-std::uint32_t word(const std::vector<char>& bytes, std::size_t at)
-{
-    std::uint32_t value = 0;
-    std::memcpy(&value, bytes.data() + at, 4);   // little-endian host
-    return value;
-}
-
-struct Glb {
-    json document;
-    std::vector<char> bin;
-};
-
-// Checks the container rules and splits the file; fails the test on a broken container.
-Glb parseGlb(const std::vector<char>& bytes)
-{
-    Glb glb;
-    EXPECT_GE(bytes.size(), 28u);
-    if (bytes.size() < 28)
-        return glb;
-    EXPECT_EQ(word(bytes, 0), 0x46546C67u);
-    EXPECT_EQ(word(bytes, 4), 2u);
-    EXPECT_EQ(word(bytes, 8), bytes.size());
-    const std::uint32_t jsonLength = word(bytes, 12);
-    EXPECT_EQ(word(bytes, 16), 0x4E4F534Au);
-    EXPECT_EQ(jsonLength % 4, 0u);
-    const std::size_t binHeader = 20 + jsonLength;
-    EXPECT_LE(binHeader + 8, bytes.size());
-    const std::uint32_t binLength = word(bytes, binHeader);
-    EXPECT_EQ(word(bytes, binHeader + 4), 0x004E4942u);
-    EXPECT_EQ(binLength % 4, 0u);
-    EXPECT_EQ(binHeader + 8 + binLength, bytes.size());
-    const std::string text(bytes.data() + 20, jsonLength);
-    EXPECT_EQ(text.find_first_not_of(' ', text.find_last_of('}') + 1), std::string::npos);   // space padding
-    glb.document = json::parse(text, nullptr, false);
-    EXPECT_FALSE(glb.document.is_discarded());
-    glb.bin.assign(bytes.begin() + static_cast<std::ptrdiff_t>(binHeader + 8), bytes.end());
-    return glb;
-}
-
-// The floats of a VEC3 float accessor.
-std::vector<float> vec3s(const Glb& glb, int accessor)
-{
-    const json& a = glb.document["accessors"][accessor];
-    const json& view = glb.document["bufferViews"][a["bufferView"].get<int>()];
-    std::vector<float> values(a["count"].get<std::size_t>() * 3);
-    std::memcpy(values.data(), glb.bin.data() + view["byteOffset"].get<std::size_t>(), values.size() * sizeof(float));
-    return values;
-}
 
 Glb writeFixture(Fixture fixture, std::vector<char>& bytes)
 {
@@ -103,7 +55,7 @@ TEST(GlbWriter, ContainerNodesAccessorsAndBuffer)
         // names one of them.
         for (const json& mesh : d["meshes"]) {
             const int position = mesh["primitives"][0]["attributes"]["POSITION"].get<int>();
-            const std::vector<float> p = vec3s(glb, position);
+            const std::vector<float> p = glbFloats(glb, position);
             const json& a = d["accessors"][position];
             const json& indices = d["accessors"][mesh["primitives"][0]["indices"].get<int>()];
             const json& view = d["bufferViews"][indices["bufferView"].get<int>()];
@@ -138,7 +90,7 @@ TEST(GlbWriter, SphereOnTheUnitSphereAndAtomNode)
     EXPECT_FLOAT_EQ(node["scale"][0].get<float>(), radius);
     EXPECT_FALSE(node.contains("rotation"));
     const int position = d["meshes"][node["mesh"].get<int>()]["primitives"][0]["attributes"]["POSITION"].get<int>();
-    const std::vector<float> p = vec3s(glb, position);
+    const std::vector<float> p = glbFloats(glb, position);
     ASSERT_GT(p.size(), 100u);
     for (std::size_t v = 0; v < p.size(); v += 3)
         EXPECT_NEAR(std::sqrt(p[v] * p[v] + p[v + 1] * p[v + 1] + p[v + 2] * p[v + 2]), 1.0f, 1e-6f) << v / 3;
@@ -183,4 +135,52 @@ TEST(GlbWriter, EmptySceneLeavesOutEmptyArrays)
     EXPECT_FALSE(glb.document.contains("meshes"));
     EXPECT_FALSE(glb.document.contains("materials"));
     EXPECT_FALSE(glb.document["nodes"][0].contains("children"));
+}
+
+TEST(GlbWriter, ConesAndMeshesWithTheirCopiesAndTranslucentMaterial)
+{
+    std::vector<char> bytes;
+    ASSERT_EQ(writeGlb(coneAndMeshes(), bytes), Model3dStatus::Ok);
+    const Glb glb = parseGlb(bytes);
+    const json& d = glb.document;
+    ASSERT_TRUE(d.is_object());
+    // The root, the cone and two copies of the tetrahedron; the broken mesh is left out.
+    ASSERT_EQ(d["nodes"].size(), 4u);
+    EXPECT_EQ(d["nodes"][0]["children"].size(), 3u);
+    EXPECT_EQ(d["meshes"].size(), 2u);
+    const json& cone = d["meshes"][d["nodes"][1]["mesh"].get<int>()];
+    EXPECT_EQ(cone["name"], "Cone0");
+    const std::vector<float> p = glbFloats(glb, cone["primitives"][0]["attributes"]["POSITION"].get<int>());
+    for (std::size_t v = 0; v < p.size(); v += 3) {   // the base ring of radius 1 and the apex
+        if (p[v + 2] > 0.0f)
+            EXPECT_FLOAT_EQ(std::hypot(p[v], p[v + 1]) + p[v + 2], 0.5f) << v / 3;
+        else
+            EXPECT_FLOAT_EQ(p[v + 2], -0.5f) << v / 3;
+    }
+    for (const int node : {2, 3}) {
+        EXPECT_EQ(d["nodes"][node]["name"], "Faces");
+        EXPECT_EQ(d["nodes"][node]["mesh"], d["nodes"][2]["mesh"]);
+    }
+    EXPECT_EQ(d["nodes"][3]["translation"], json::array({5.0f, 0.0f, 0.0f}));
+    const json& faces = d["meshes"][d["nodes"][2]["mesh"].get<int>()]["primitives"][0];
+    EXPECT_EQ(glbIndices(glb, faces["indices"].get<int>()), (std::vector<std::uint32_t>{0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3}));
+    EXPECT_EQ(glbFloats(glb, faces["attributes"]["NORMAL"].get<int>()).size(), 12u);
+    const json& position = d["accessors"][faces["attributes"]["POSITION"].get<int>()];
+    EXPECT_EQ(position["min"], json::array({0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(position["max"], json::array({1.0f, 1.0f, 1.0f}));
+    const json& material = d["materials"][faces["material"].get<int>()];
+    EXPECT_EQ(material["alphaMode"], "BLEND");
+    EXPECT_EQ(material["doubleSided"], true);
+    EXPECT_FLOAT_EQ(material["pbrMetallicRoughness"]["baseColorFactor"][3].get<float>(), 0.5f);
+    EXPECT_FALSE(d["materials"][0].contains("doubleSided"));   // the opaque cone's
+}
+
+TEST(GlbWriter, MeshesCountAgainstTheLimit)
+{
+    const Model3dScene scene = coneAndMeshes();
+    std::vector<char> bytes;
+    ASSERT_EQ(writeGlb(scene, bytes), Model3dStatus::Ok);
+    EXPECT_EQ(writeGlb(scene, bytes, bytes.size()), Model3dStatus::Ok);
+    EXPECT_EQ(writeGlb(scene, bytes, 100), Model3dStatus::TooLarge);   // refused before the unit meshes
+    EXPECT_TRUE(bytes.empty());
 }

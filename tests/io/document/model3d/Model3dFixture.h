@@ -1,11 +1,13 @@
 // Small structures built in code for the 3D model writers: one atom, two bonded atoms, a hidden
-// atom beside a visible one, and a bond between atoms of two colours.
+// atom beside a visible one, and a bond between atoms of two colours; and a scene of a cone and
+// triangle meshes built directly.
 #pragma once
 
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "io/document/model3d/Model3dScene.h"
 #include "scene/SceneFixture.h"
 #include "chemistry/BondManager.h"
 #include "scene/atoms/AtomEntity.h"
@@ -72,5 +74,33 @@ struct Model {
         return AtomEntity(structure.get(), first).getRadius() * getSceneContext(*structure).atomScale;
     }
 };
+
+// A cone, and a translucent tetrahedron mesh drawn at two offsets, beside a mesh whose index
+// names a vertex it lacks.
+inline Model3dScene coneAndMeshes()
+{
+    Model3dScene scene;
+    scene.name = "Kinds";
+    scene.colours = {{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.5f, 1.0f, 0.5f}};
+    Model3dShape cone;
+    cone.kind = Model3dShapeKind::Cone;
+    cone.name = "Head";
+    cone.scale[0] = cone.scale[1] = 0.2f;
+    cone.scale[2] = 0.4f;
+    scene.shapes.push_back(cone);
+    Model3dMesh tetrahedron;
+    tetrahedron.colour = 1;
+    tetrahedron.name = "Faces";
+    tetrahedron.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    tetrahedron.normals = {-0.57735f, -0.57735f, -0.57735f, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    tetrahedron.indices = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};
+    tetrahedron.offsets = {{0, 0, 0}, {5, 0, 0}};
+    scene.meshes.push_back(tetrahedron);
+    Model3dMesh broken = tetrahedron;
+    broken.name = "Broken";
+    broken.indices.back() = 4;
+    scene.meshes.push_back(broken);
+    return scene;
+}
 
 } // namespace model3dtest

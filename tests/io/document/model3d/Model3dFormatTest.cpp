@@ -1,4 +1,4 @@
-// The format of a chosen file, and the collect-and-write entry.
+// The format of a chosen file, and the writer of each format.
 #include "io/document/model3d/Model3dFormat.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +23,14 @@ TEST(Model3dFormat, ChosenByExtensionThenFilter)
 TEST(Model3dFormat, WritesEitherFormatAndRefusesPastTheLimit)
 {
     model3dtest::Model model(model3dtest::Fixture::BondedPair);
+    Model3dScene scene;
+    ASSERT_EQ(collectModel3dScene(*model.structure, scene, model3dMinimumBytesPerShape(Model3dFormat::Usda)),
+              Model3dStatus::Ok);
     std::vector<char> bytes;
-    ASSERT_EQ(writeModel3d(*model.structure, Model3dFormat::Glb, bytes), Model3dStatus::Ok);
+    ASSERT_EQ(writeModel3dScene(scene, Model3dFormat::Glb, bytes), Model3dStatus::Ok);
     EXPECT_EQ(std::string(bytes.data(), 4), "glTF");
-    ASSERT_EQ(writeModel3d(*model.structure, Model3dFormat::Usda, bytes), Model3dStatus::Ok);
+    ASSERT_EQ(writeModel3dScene(scene, Model3dFormat::Usda, bytes), Model3dStatus::Ok);
     EXPECT_EQ(std::string(bytes.data(), 9), "#usda 1.0");
-    EXPECT_EQ(writeModel3d(*model.structure, Model3dFormat::Usda, bytes, 400), Model3dStatus::TooLarge);
+    EXPECT_EQ(writeModel3dScene(scene, Model3dFormat::Usda, bytes, 400), Model3dStatus::TooLarge);
     EXPECT_TRUE(bytes.empty());
 }

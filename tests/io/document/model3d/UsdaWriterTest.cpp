@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/TextLines.h"
+#include "io/document/model3d/Model3dFiles.h"
 #include "io/document/model3d/Model3dFixture.h"
 
 using namespace model3dtest;
@@ -94,4 +95,29 @@ TEST(UsdaWriter, RepeatedNamesStayUniqueAgainstExistingSuffixes)
     const std::string text(bytes.begin(), bytes.end());
     for (const char* prim : {"\"C\"", "\"C_2\"", "\"C_2_2\"", "\"C_3\"", "\"_\""})
         EXPECT_EQ(testtext::occurrences(text, std::string("def Sphere ") + prim + "\n"), 1u) << prim;
+}
+
+TEST(UsdaWriter, ConePrimAndAMeshPrimPerCopy)
+{
+    std::vector<char> bytes;
+    ASSERT_EQ(writeUsda(coneAndMeshes(), bytes), Model3dStatus::Ok);
+    const std::vector<UsdPrim> prims = usdPrims(std::string(bytes.begin(), bytes.end()));
+    ASSERT_EQ(prims.size(), 3u);   // the broken mesh is left out
+    EXPECT_EQ(prims[0].type, "Cone");
+    EXPECT_NE(prims[0].body.find("double height = 0.4\n"), std::string::npos);
+    EXPECT_NE(prims[0].body.find("double radius = 0.2\n"), std::string::npos);
+    EXPECT_EQ(prims[0].body.find("doubleSided"), std::string::npos);
+    for (int i : {1, 2}) {
+        const UsdPrim& mesh = prims[static_cast<std::size_t>(i)];
+        EXPECT_EQ(mesh.type, "Mesh");
+        EXPECT_EQ(usdNumbers(mesh, "int[] faceVertexCounts"), (std::vector<double>{3, 3, 3, 3}));
+        EXPECT_EQ(usdNumbers(mesh, "int[] faceVertexIndices"), (std::vector<double>{0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3}));
+        EXPECT_EQ(usdNumbers(mesh, "point3f[] points"), (std::vector<double>{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}));
+        EXPECT_EQ(usdNumbers(mesh, "normal3f[] normals").size(), 12u);
+        EXPECT_EQ(usdNumbers(mesh, "float[] primvars:displayOpacity"), (std::vector<double>{0.5}));
+        EXPECT_NE(mesh.body.find("uniform bool doubleSided = 1"), std::string::npos);
+    }
+    EXPECT_EQ(prims[1].name, "Faces");
+    EXPECT_EQ(prims[2].name, "Faces_2");
+    EXPECT_NE(prims[2].body.find("double3 xformOp:translate = (5, 0, 0)"), std::string::npos);
 }
