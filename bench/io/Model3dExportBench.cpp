@@ -1,6 +1,7 @@
 // Writing the 3D model of a 100,000-atom structure with its bonds (a 1.5 Å grid whose rows
 // alternate carbon and oxygen, so each bond is two coloured halves): the scene collected under
-// the structure lock and then encoded, as GLB and as USDA. The counter gives the file's size.
+// the structure lock and then encoded, as GLB and as USDA (the grid holds no other kind, so this is
+// what Export 3D Model writes of it). The counter gives the file's size.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -8,7 +9,8 @@
 #include <fmt/format.h>
 
 #include "../render/BondedGrid.h"       // fillBondedGrid
-#include "io/document/model3d/Model3dFormat.h"   // writeModel3d
+#include "io/document/model3d/Model3dFormat.h"   // writeModel3dScene, model3dMinimumBytesPerShape
+#include "io/document/model3d/Model3dScene.h"    // collectModel3dScene
 #include "scene/EntityHandle.h"         // EntityHandle::setTag
 #include "scene/EntityLists.h"          // EntityLists::copyOf
 #include "scene/StructureList.h"        // StructureList
@@ -36,7 +38,9 @@ void BM_WriteModel3d(benchmark::State& state)
     const auto format = static_cast<Model3dFormat>(state.range(0));
     std::vector<char> bytes;
     for (auto _ : state) {
-        if (writeModel3d(*grid.structure, format, bytes) != Model3dStatus::Ok) {
+        Model3dScene scene;
+        if (collectModel3dScene(*grid.structure, scene, model3dMinimumBytesPerShape(format)) != Model3dStatus::Ok ||
+            writeModel3dScene(scene, format, bytes) != Model3dStatus::Ok) {
             state.SkipWithError("the model was not written");
             break;
         }
