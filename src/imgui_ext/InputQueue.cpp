@@ -102,6 +102,20 @@ bool& keyState(ImGuiIO& io, Key key)
 
 } // namespace
 
+bool IsTextEntryKey(Key key)
+{
+    switch (key) {
+    case Key::None:
+    case Key::Tab: case Key::LeftArrow: case Key::RightArrow: case Key::UpArrow: case Key::DownArrow:
+    case Key::PageUp: case Key::PageDown: case Key::Home: case Key::End: case Key::Insert: case Key::Delete:
+    case Key::Backspace: case Key::Enter: case Key::Escape: case Key::KeypadEnter:
+    case Key::LeftCtrl: case Key::LeftAlt: case Key::LeftSuper: case Key::RightCtrl: case Key::RightAlt:
+    case Key::RightSuper: case Key::Menu: case Key::ModCtrl: case Key::ModAlt: case Key::ModSuper:
+    case Key::Count: return false;
+    default: return true;
+    }
+}
+
 void AddMousePosEvent(float x, float y) { push({EventType::MousePos, x, y, 0, false}); }
 
 void AddMouseButtonEvent(int button, bool down)
@@ -208,7 +222,12 @@ void ApplyInputEvents()
     applyKeyboardCapture(io, found->second);
     std::vector<InputEvent>& events = found->second.events;
     unsigned buttonsChanged = 0;
+    // While a text field has the keyboard (and no Ctrl, Alt or Super is down) only the text
+    // of the keys that type reaches it: their press and release may share a frame with the
+    // characters, so that a line typed during a slow frame arrives in one.
+    const bool typing = io.WantTextInput && !io.KeyCtrl && !io.KeyAlt && !io.KeySuper;
     bool moved = false;
+    bool editKeyChanged = false;   // a key the field acts on: text after it waits (ImGui reads text first)
     bool wheeled = false;
     bool textAdded = false;
     std::bitset<kKeyCount> keysChanged;
@@ -234,7 +253,8 @@ void ApplyInputEvents()
             break;
         }
         case EventType::MouseWheel:
-            stop = wheeled || buttonsChanged != 0;
+            // Notches in a row add up: a burst scrolls as far in one frame as in many.
+            stop = buttonsChanged != 0;
             if (!stop) {
                 io.MouseWheelH += e.x;
                 io.MouseWheel += e.y;
@@ -245,15 +265,20 @@ void ApplyInputEvents()
             bool& state = keyState(io, static_cast<Key>(e.index));
             if (state == e.down)
                 break;  // no change: never holds the queue back
+            if (typing && IsTextEntryKey(static_cast<Key>(e.index))) {
+                state = e.down;
+                break;
+            }
             stop = keysChanged.test(static_cast<std::size_t>(e.index)) || textAdded || buttonsChanged != 0;
             if (!stop) {
                 state = e.down;
                 keysChanged.set(static_cast<std::size_t>(e.index));
+                editKeyChanged = true;
             }
             break;
         }
         case EventType::Text:
-            stop = buttonsChanged != 0 || moved || wheeled;
+            stop = buttonsChanged != 0 || moved || wheeled || (typing && editKeyChanged);
             if (!stop) {
                 io.AddInputCharacter(static_cast<unsigned int>(e.index));
                 textAdded = true;

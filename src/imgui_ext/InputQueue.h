@@ -28,6 +28,11 @@ enum class Key : std::uint16_t {
     Count
 };
 
+// Whether a key only types while a text field has the keyboard: not a key that edits or leaves
+// the field (Tab, arrows, Home, End, Page keys, Insert, Delete, Backspace, Enter, Escape) and
+// not Ctrl, Alt, Super or Menu. Shift and Space count as typing keys.
+bool IsTextEntryKey(Key key);
+
 // The queue calls work on the current context; without one they do nothing. Events are dropped
 // while the application does not accept them, a key event for Key::None is dropped, and so is a
 // wheel event whose two values are both 0. A queue holds at most kMaxQueuedEvents; later events

@@ -107,6 +107,10 @@ public:
     std::uint64_t extentCopy = 0;
     float extentF[2] = {0, 0};
     HoverCursor hoverCursor;
+    // The hovered and inspected entities the last draw highlighted: a frame that finds them
+    // unchanged leaves the view as it is (a pointer resting on an atom draws nothing more).
+    std::uint32_t drawnHovered = 0xFFFFFFFFu;
+    std::uint32_t drawnInspected = 0xFFFFFFFFu;
 };
 
 inline std::uint64_t packExtent(std::uint32_t width, std::uint32_t height)

@@ -98,3 +98,60 @@ TEST_F(QueueFixture, KeysModifiersWheelAndText)
     EXPECT_EQ(io.InputQueueCharacters[0], 0x00E9);
     EXPECT_EQ(io.InputQueueCharacters[1], 0x20AC);
 }
+
+// What a slow frame lets pile up arrives in one frame where the GUI can take it so: wheel notches
+// add up, and while a text field has the keyboard a typed line (its keys, Shift and Space
+// included) goes in at once, up to a key that edits the field, whose text waits a frame because
+// the field reads the text before the keys.
+TEST_F(QueueFixture, WheelNotchesAddUpAndATypedLineReachesATextFieldInOneFrame)
+{
+    ImGuiIO& io = ImGui::GetIO();
+    for (int i = 0; i < 5; ++i)
+        ImGuiExt::AddMouseWheelEvent(0.0f, -1.0f);
+    ImGuiExt::ApplyInputEvents();
+    EXPECT_EQ(io.MouseWheel, -5.0f);
+    EXPECT_EQ(ImGuiExt::PendingInputEvents(), 0u);
+
+    const auto type = [](Key key, const char* text) {
+        ImGuiExt::AddKeyEvent(key, true);
+        ImGuiExt::AddInputCharactersUTF8(text);
+        ImGuiExt::AddKeyEvent(key, false);
+    };
+    const auto line = [&] {
+        ImGuiExt::AddKeyEvent(Key::LeftShift, true);
+        ImGuiExt::AddKeyEvent(Key::ModShift, true);
+        type(Key::H, "H");
+        ImGuiExt::AddKeyEvent(Key::ModShift, false);
+        ImGuiExt::AddKeyEvent(Key::LeftShift, false);
+        type(Key::I, "i");
+        type(Key::Space, " ");
+        type(Key::I, "i");
+        ImGuiExt::AddKeyEvent(Key::Backspace, true);
+        type(Key::X, "x");
+    };
+    const auto characters = [&] {
+        std::string text;
+        for (int i = 0; i < io.InputQueueCharacters.Size; ++i)
+            text += static_cast<char>(io.InputQueueCharacters[i]);
+        io.InputQueueCharacters.resize(0);
+        return text;
+    };
+    io.WantTextInput = true;
+    line();
+    ImGuiExt::ApplyInputEvents();
+    EXPECT_EQ(characters(), "Hi i");
+    EXPECT_FALSE(io.KeyShift);
+    ImGuiExt::ApplyInputEvents();
+    EXPECT_TRUE(ImGuiExt::IsKeyDown(Key::Backspace));
+    EXPECT_EQ(characters(), "") << "the text after Backspace went in with it";
+    ImGuiExt::ApplyInputEvents();
+    EXPECT_EQ(characters(), "x");
+    ImGuiExt::AddKeyEvent(Key::Backspace, false);
+    ImGuiExt::ApplyInputEvents();
+
+    // With no text field the keys keep their frames: the second I waits for the first's release.
+    io.WantTextInput = false;
+    line();
+    ImGuiExt::ApplyInputEvents();
+    EXPECT_EQ(characters(), "H");
+}

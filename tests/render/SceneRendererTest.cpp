@@ -305,8 +305,8 @@ TEST(Picking, PolyhedronFacesAreDrawnWholeAndPickTheirPolyhedron)
     EXPECT_EQ(QuorvinTest::validationMessages.load(), 0) << QuorvinTest::lastValidationMessage;
 }
 
-// Render on demand: a quiet shown view about once a second, a hovered one every frame, a
-// hidden one never (its request waits until it is shown).
+// Render on demand: a quiet shown view is not drawn again, a change of what is hovered or
+// inspected draws it once, a hidden one never (its request waits until it is shown).
 TEST(FrameRecording, RenderOnDemand)
 {
     SceneRendererHost f;
@@ -339,17 +339,27 @@ TEST(FrameRecording, RenderOnDemand)
     ASSERT_TRUE(f.frames(2));
     EXPECT_GE(recorded() - start, 1u);
 
-    {
+    // A new hovered or inspected object is drawn once, highlighted; a pointer resting on it, or
+    // typing meanwhile, draws nothing more.
+    const auto hover = [&](entt::entity hovered, entt::entity inspected) {
         std::unique_lock hold(f.structure->lock);
-        getSceneContext(*f.structure).hoveredEntity = f.atom;
-    }
-    start = recorded();
-    const std::uint64_t framesBefore = f.renderer().finishedFrames;
-    ASSERT_TRUE(f.frames(10));
-    EXPECT_GE(recorded() - start + 1, f.renderer().finishedFrames - framesBefore);
-    {
-        std::unique_lock hold(f.structure->lock);
-        getSceneContext(*f.structure).hoveredEntity = entt::null;
+        getSceneContext(*f.structure).hoveredEntity = hovered;
+        getSceneContext(*f.structure).currentEntity = inspected;
+    };
+    for (const auto& [hovered, inspected] : {std::pair{f.atom, entt::entity(entt::null)}, std::pair{f.atom, f.atom},
+                                            std::pair{entt::entity(entt::null), f.atom},
+                                            std::pair{entt::entity(entt::null), entt::entity(entt::null)}}) {
+        hover(hovered, inspected);
+        start = recorded();
+        ASSERT_TRUE(f.frames(3));
+        EXPECT_GE(recorded() - start, 1u) << "the changed highlight was not drawn";
+        // The preview that draw may have left out is owed once, within a second.
+        const double changed = Vk::rendererSeconds();
+        QuorvinTest::processUntil([&] { return Vk::rendererSeconds() - changed >= 1.5; }, 10000);
+        EXPECT_LE(recorded() - start, 2u) << "an unchanged highlight was drawn again";
+        start = recorded();
+        ASSERT_TRUE(f.frames(10));
+        EXPECT_EQ(recorded() - start, 0u) << "an unchanged highlight was drawn again";
     }
 
     f.entry()->shown = 0;

@@ -265,7 +265,8 @@ void SceneRenderer::recordFrame(VkCommandBuffer cb)
             }
             draw = redraw != 0;
             if (!draw && list->viewportWindowActive && list->viewportWindowActive(*entry))
-                draw = hovered != entt::null || inspected != entt::null || !onDemand;
+                draw = static_cast<std::uint32_t>(hovered) != view->drawnHovered
+                    || static_cast<std::uint32_t>(inspected) != view->drawnInspected || !onDemand;
         }
         if (draw)
             selected.push_back(entry);
@@ -354,6 +355,8 @@ void SceneRenderer::recordFrame(VkCommandBuffer cb)
         if (targetCovers(context, info.width, info.height) || renderMode == RenderMode::Export) {
             recordViewPasses(*this, cb, info);
             countRecording(view->id);
+            view->drawnHovered = static_cast<std::uint32_t>(scene.hoveredEntity);
+            view->drawnInspected = static_cast<std::uint32_t>(scene.currentEntity);
         }
         entry->redrawRequested = 0;
         {

@@ -72,18 +72,26 @@ bool ImGuiKeyInputAction::handleEvent(QEvent* event)
     ImGui::SetCurrentContext(controller->ui->imgui);
     const auto* key = static_cast<const QKeyEvent*>(event);
     const Qt::KeyboardModifiers modifiers = key->modifiers();
-    ImGuiExt::AddKeyEvent(Key::ModShift, modifiers.testFlag(Qt::ShiftModifier));
-    ImGuiExt::AddKeyEvent(Key::ModCtrl, modifiers.testFlag(Qt::ControlModifier));
-    ImGuiExt::AddKeyEvent(Key::ModAlt, modifiers.testFlag(Qt::AltModifier));
-    ImGuiExt::AddKeyEvent(Key::ModSuper, modifiers.testFlag(Qt::MetaModifier));
     const bool press = event->type() == QEvent::KeyPress;
-    ImGuiExt::AddKeyEvent(guiKeyForQtKey(key->key()), press);
+    const Key guiKey = guiKeyForQtKey(key->key());
+    // A held key stays down for the GUI through its repeats (it repeats by itself where it
+    // wants to): only the repeats' text goes in, so that they never take a frame each.
+    if (!key->isAutoRepeat()) {
+        ImGuiExt::AddKeyEvent(Key::ModShift, modifiers.testFlag(Qt::ShiftModifier));
+        ImGuiExt::AddKeyEvent(Key::ModCtrl, modifiers.testFlag(Qt::ControlModifier));
+        ImGuiExt::AddKeyEvent(Key::ModAlt, modifiers.testFlag(Qt::AltModifier));
+        ImGuiExt::AddKeyEvent(Key::ModSuper, modifiers.testFlag(Qt::MetaModifier));
+        ImGuiExt::AddKeyEvent(guiKey, press);
+    }
     if (press && !key->text().isEmpty())
         ImGuiExt::AddInputCharactersUTF8(key->text().toUtf8().constData());
     const ImGuiIO& io = ImGui::GetIO();
     const bool wanted = io.WantCaptureKeyboard || io.WantTextInput;
     if (wanted)
         event->accept();
+    // Typing into a text field: the next keys go to the same field, in this frame.
+    if (io.WantTextInput && ImGuiExt::IsTextEntryKey(guiKey) && (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier)
+        controller->noteEventKeepsRouting();
     return wanted;
 }
 

@@ -150,6 +150,8 @@ void InputController::queueInput(const QEvent& event)
         return;
     if (queuedInput_.size() >= kMaxQueuedInput)
         return;
+    if (event.type() == QEvent::KeyRelease && !static_cast<const QKeyEvent&>(event).isAutoRepeat())
+        dropQueuedRepeats(static_cast<const QKeyEvent&>(event).key());
     std::unique_ptr<QEvent> copy(event.clone());
     if (isKeyEvent(&event)) {
         // The modifiers as the key events so far leave them: a fast sequence can reach the
@@ -173,6 +175,19 @@ void InputController::queueInput(const QEvent& event)
     ++queuedCount_;
 }
 
+void InputController::dropQueuedRepeats(int key)
+{
+    // A key let go stops acting at once: the repeats it made while it was held and that no frame
+    // has taken yet are the system's, not the user's, and would keep it turning long after.
+    // Each keeps its place (emptied), so the events keep the numbers of their order.
+    for (std::unique_ptr<QEvent>& queued : queuedInput_)
+        if (queued != nullptr && isKeyEvent(queued.get())) {
+            const auto* k = static_cast<const QKeyEvent*>(queued.get());
+            if (k->isAutoRepeat() && k->key() == key)
+                queued.reset();
+        }
+}
+
 bool InputController::routeQueuedInput() { return routeQueuedInputEvents(*this); }
 
 bool routeQueuedInputEvents(InputController& c)
@@ -188,11 +203,18 @@ bool routeQueuedInputEvents(InputController& c)
         c.routedAtGuiFrame_ = ImGui::GetFrameCount();
     }
     c.routingQueue_ = true;
-    bool movesOnly = true;
     bool routed = false;
+    bool lastWasMove = false;
+    bool lastKeptWay = true;
     while (!c.queuedInput_.empty()) {
+        if (c.queuedInput_.front() == nullptr) {   // a repeat dropped at its key's release
+            c.queuedInput_.pop_front();
+            ++c.routedCount_;
+            continue;
+        }
         const bool move = c.queuedInput_.front()->type() == QEvent::MouseMove;
-        if (withGui && routed && !(move && movesOnly))
+        // A move changes what is hovered, which the GUI learns only in its next frame.
+        if (withGui && routed && (!lastKeptWay || (lastWasMove && !move)))
             break;
         // Out of the queue before it is routed: a listener's nested event loop may queue more.
         const std::unique_ptr<QEvent> event = std::move(c.queuedInput_.front());
@@ -200,9 +222,14 @@ bool routeQueuedInputEvents(InputController& c)
         ++c.routedCount_;
         if (withGui)
             ImGuiExt::SetInputEventSource(c.routedCount_);
+        c.eventKeepsRouting_ = false;
         (void)routeInputEvent(c, event.get());
         routed = true;
-        movesOnly = movesOnly && move;
+        lastWasMove = move;
+        // Nothing acts on a key repeat's release (the GUI keeps the key down, shortcuts act on
+        // presses), so it never holds the run back.
+        const bool repeatRelease = event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event.get())->isAutoRepeat();
+        lastKeptWay = move || repeatRelease || c.eventKeepsRouting_;
     }
     c.routingQueue_ = false;
     return routed;

@@ -58,6 +58,11 @@ public:
     std::uint64_t routedCount() const { return routedCount_; }
     void tick() override;
     void clearFrameFlags() override;
+    // Called by an action while it handles an event that changes nothing the way of the next
+    // events depends on (a camera step of a key, a key repeat or a wheel notch over a view; a
+    // typing key in a text field): the routing pass goes on with the next queued event in the
+    // same frame, so that a burst is applied at once and the scene drawn once for it.
+    void noteEventKeepsRouting() { eventKeepsRouting_ = true; }
 
     // What the scene actions and the tools reach of the program (null until createInputActions
     // is given one), then the four button bindings: left (the chosen tool), left (inspect), right
@@ -93,12 +98,15 @@ private:
     friend bool routeInputEvent(InputController& controller, QEvent* event);
     friend void tickTimedActions(InputController& controller);
     friend bool routeQueuedInputEvents(InputController& controller);
+    // Empties the queued auto-repeats of the key (its release arrived); routing passes over them.
+    void dropQueuedRepeats(int key);
     std::deque<std::unique_ptr<QEvent>> queuedInput_;
     int heldModifiers_ = 0;       // Qt::KeyboardModifiers held by the queued key events so far
     int knownModifiers_ = 0;      // those whose key was seen since the window got the keyboard
     std::uint64_t queuedCount_ = 0;
     std::uint64_t routedCount_ = 0;
     int routedAtGuiFrame_ = -1;   // the GUI frame count when the queue last routed
+    bool eventKeepsRouting_ = false; // noteEventKeepsRouting during the event being routed
     bool routingQueue_ = false;   // inside routeQueuedInputEvents (a nested event loop must not re-enter)
     // The thread inside a routing pass, if any: a pass that a listener's nested event loop
     // starts on that thread must not wait for the mutex it already holds.
@@ -112,13 +120,15 @@ private:
 bool routeInputEvent(InputController& controller, QEvent* event);
 // Offers the timer tick (a null event) to the enabled Timed actions; skipped inside a pass.
 void tickTimedActions(InputController& controller);
-// Routes queued events in their order, each only once the GUI has taken in the events before it:
-// nothing while the GUI's input queue still holds events or no GUI frame has run since the last
-// routing; then either a run of consecutive moves (a drag's steps, applied in one GUI frame) or
-// one other event (a press, release, wheel turn or key), so that what decides an event's way
-// (the hovered view, the GUI's wish for the mouse or keyboard, a text field's focus) is what
-// the events before it made. Without a GUI everything queued is routed at once. True when any
-// event was routed.
+// Routes queued events in their order, each only once the GUI has taken in the events before it
+// that change its way: nothing while the GUI's input queue still holds events or no GUI frame
+// has run since the last routing; then a run of events that leave the way of the next as it was
+// (consecutive moves, a drag's steps; the camera steps of keys, key repeats and wheel notches;
+// typing keys in a text field), ended by a move followed by another kind or by an event that
+// may change the way (a press, a release, a shortcut, a key the GUI takes otherwise), so that
+// what decides an event's way (the hovered view, the GUI's wish for the mouse or keyboard, a
+// text field's focus) is what the events before it made. Without a GUI everything queued is
+// routed at once. True when any event was routed.
 bool routeQueuedInputEvents(InputController& controller);
 
 // Builds the action list once the GUI exists (the renderer bring-up's last step): points the

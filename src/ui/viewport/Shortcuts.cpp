@@ -24,6 +24,7 @@
 #include "history/UndoHistory.h"           // SnapshotKind
 #include "settings/RendererSettings.h"           // RendererFeature
 #include "ui/viewport/MouseButtonBinding.h"      // setMouseTool
+#include "ui/viewport/InputController.h"         // InputController::noteEventKeepsRouting
 
 namespace Tolmerand::UI {
 
@@ -422,6 +423,8 @@ bool ShortcutAction::press(QKeyEvent* event)
     }
     if (camera) {
         event->accept();
+        if (controller != nullptr)
+            controller->noteEventKeepsRouting();   // a camera step: the keys after it go in this frame too
         return false;   // the GUI and later actions still see the key
     }
     if (event->isAutoRepeat())
@@ -467,9 +470,12 @@ bool ShortcutAction::release(QKeyEvent* event)
     const bool wasd = key == Qt::Key_W || key == Qt::Key_A || key == Qt::Key_S || key == Qt::Key_D;
     const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
     if ((wasd && (none || exactly(event, Qt::ShiftModifier)))
-        || (arrow && (none || with(event, Qt::ControlModifier) || with(event, Qt::ShiftModifier))))
+        || (arrow && (none || with(event, Qt::ControlModifier) || with(event, Qt::ShiftModifier)))) {
         host->dispatcher().trigger(RecordUndoStepEvent{.structure = host->activeStructure(),
                                                        .kind = static_cast<std::uint16_t>(SnapshotKind::Cameras)});
+        if (controller != nullptr)
+            controller->noteEventKeepsRouting();
+    }
     return false;
 }
 

@@ -251,13 +251,11 @@ TEST(CreateInputActions, ListsEveryActionAndDrivesTheBindingsTools)
     EXPECT_FLOAT_EQ(host.take("forward")[0].a, 4.0f);
 }
 
-// The queue the window hands its input to: events wait while the GUI has not yet taken in the
-// ones before them, and then come one press, release or key per GUI frame (a run of moves
-// together), each key with the modifiers the keys before it left held, also where the display's
-// own modifier state lags behind a fast sequence.
-TEST(QueuedInput, RoutesOneEventPerGuiFrameWithTheModifiersOfItsMoment)
+namespace {
+
+// The GUI context the queue waits for, with its font built, made current in `ui`.
+ImGuiIO& startGui(UI::UserInterface& ui)
 {
-    UI::UserInterface ui;
     ui.imgui = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
@@ -265,6 +263,19 @@ TEST(QueuedInput, RoutesOneEventPerGuiFrameWithTheModifiersOfItsMoment)
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    return io;
+}
+
+} // namespace
+
+// The queue the window hands its input to: events wait while the GUI has not yet taken in the
+// ones before them, and then come one press, release or key per GUI frame (a run of moves
+// together), each key with the modifiers the keys before it left held, also where the display's
+// own modifier state lags behind a fast sequence.
+TEST(QueuedInput, RoutesOneEventPerGuiFrameWithTheModifiersOfItsMoment)
+{
+    UI::UserInterface ui;
+    startGui(ui);
     UI::InputController controller;
     controller.ui = &ui;
     std::vector<std::string> routed;
@@ -332,6 +343,100 @@ TEST(QueuedInput, RoutesOneEventPerGuiFrameWithTheModifiersOfItsMoment)
         guiFrame();
     }
     EXPECT_EQ(routed, (std::vector<std::string>{"down Ctrl with Ctrl", "down S"}));
+    ImGuiExt::DiscardInputEvents(ui.imgui);
+    ImGui::DestroyContext(ui.imgui);
+    ui.imgui = nullptr;
+}
+
+namespace {
+
+struct RotationCount {
+    int right = 0;
+    void onRight(CameraRotateRightEvent&) { ++right; }
+};
+
+} // namespace
+
+// A burst that a slow frame let pile up goes through in one routing pass as far as it changes
+// nothing the next events' way depends on: wheel notches over the view and a held arrow's
+// repeats (camera steps), then the press after them, whose release waits for the GUI to take the
+// press in. A key let go takes its repeats still queued with it, and typing keys reach a text
+// field together, up to the Return that ends the edit.
+TEST(QueuedInput, ABurstOfCameraStepsOrTypingGoesThroughInOneFrame)
+{
+    auto owned = std::make_unique<viewporttest::FakeHost>();
+    viewporttest::FakeHost& host = *owned;
+    Tolmerand::Vulkan::VulkanContext context;
+    UI::UserInterface ui(&context);
+    ImGuiIO& io = startGui(ui);
+    Tolmerand::Vulkan::VulkanWindow window(&context);
+    UI::InputController controller;
+    UI::createInputActions(controller, context, ui, window, std::move(owned));
+    host.chosenTools = &controller.bindings[0];
+    RotationCount rotations;
+    host.d.sink<CameraRotateRightEvent>().connect<&RotationCount::onRight>(rotations);
+    const auto guiFrame = [] {
+        ImGuiExt::ApplyInputEvents();
+        ImGui::NewFrame();
+        ImGui::Render();
+    };
+    const auto key = [](QEvent::Type type, int code, bool repeat, const QString& text = {}) {
+        return QKeyEvent(type, code, Qt::NoModifier, text, repeat);
+    };
+    const auto holdRight = [&](int repeats) {
+        controller.queueInput(key(QEvent::KeyPress, Qt::Key_Right, false));
+        for (int i = 0; i < repeats; ++i) {
+            controller.queueInput(key(QEvent::KeyRelease, Qt::Key_Right, true));
+            controller.queueInput(key(QEvent::KeyPress, Qt::Key_Right, true));
+        }
+    };
+    const auto pending = [&] { return controller.queuedCount() - controller.routedCount(); };
+    guiFrame();
+
+    const QWheelEvent notch(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, -120), Qt::NoButton,
+                            Qt::NoModifier, Qt::NoScrollPhase, false);
+    for (int i = 0; i < 10; ++i)
+        controller.queueInput(notch);
+    holdRight(4);
+    controller.queueInput(viewporttest::mouse(QEvent::MouseButtonPress, 100, 100));
+    controller.queueInput(viewporttest::mouse(QEvent::MouseButtonRelease, 100, 100, Qt::LeftButton, Qt::NoButton));
+    EXPECT_TRUE(controller.routeQueuedInput());
+    host.endFrame();
+    EXPECT_EQ(host.take("backward").size(), 10u);
+    EXPECT_EQ(rotations.right, 5);
+    EXPECT_EQ(pending(), 1u) << "the release went with the press, or the press waited";
+    for (int frame = 0; frame < 4 && controller.inputQueued(); ++frame) {
+        guiFrame();
+        controller.routeQueuedInput();
+    }
+    EXPECT_EQ(pending(), 0u);
+
+    // Right let go while its repeats wait: one turn, its release's undo step, no more.
+    guiFrame();
+    holdRight(6);
+    controller.queueInput(key(QEvent::KeyRelease, Qt::Key_Right, false));
+    host.recorded.clear();
+    EXPECT_TRUE(controller.routeQueuedInput());
+    host.endFrame();
+    EXPECT_EQ(rotations.right, 6);
+    EXPECT_EQ(host.take("undo").size(), 1u);
+    EXPECT_EQ(pending(), 0u);
+
+    // A text field has the keyboard: "ab" and the Return go in one pass, the key after waits.
+    for (int frame = 0; frame < 4; ++frame)
+        guiFrame();
+    io.WantTextInput = true;
+    host.textInput = true;
+    for (const auto& [code, text] : {std::pair{Qt::Key_A, "a"}, std::pair{Qt::Key_B, "b"}}) {
+        controller.queueInput(key(QEvent::KeyPress, code, false, QString::fromLatin1(text)));
+        controller.queueInput(key(QEvent::KeyRelease, code, false));
+    }
+    controller.queueInput(key(QEvent::KeyPress, Qt::Key_Return, false, QStringLiteral("\r")));
+    controller.queueInput(key(QEvent::KeyPress, Qt::Key_C, false, QStringLiteral("c")));
+    EXPECT_TRUE(controller.routeQueuedInput());
+    EXPECT_EQ(pending(), 1u);
+    EXPECT_EQ(rotations.right, 6) << "a typed key reached the scene";
+
     ImGuiExt::DiscardInputEvents(ui.imgui);
     ImGui::DestroyContext(ui.imgui);
     ui.imgui = nullptr;
