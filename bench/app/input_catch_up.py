@@ -2,10 +2,10 @@
 # How long the program takes to catch up with a burst of input while its view is slow to draw:
 # a carbon grid (22³ = 10,648 atoms by default) on the software GPU, then for each case a burst
 # and at once a click on File; the figure is the time from the click until the open menu is on
-# the screen (photographed every 0.1 s). Cases: a click alone; Right held 3 s and 5 s; forty
-# wheel notches; ten notches; a line of 40 characters typed into the Inspector's Name row with
-# the pointer resting on an atom of the view. Give several builds to measure them in one run,
-# in turn, on the same machine.
+# the screen (photographed every 0.1 s). Cases: a click alone; Right held 3 s and 5 s; a line of
+# 40 characters typed into the Inspector's Name row with the pointer resting on an atom of the
+# view; forty wheel notches; ten notches. Give several builds to measure them in one run, in
+# turn, on the same machine.
 #
 #   xvfb-run -a -s "-screen 0 1920x1080x24" bench/app/input_catch_up.py OUT BUILD [BUILD…] [--side N]
 import argparse, os, shutil, subprocess, sys, time
@@ -31,21 +31,24 @@ def shot(path):
     subprocess.run(["import", "-window", "root", path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def menu_open(path):
-    # The open File menu: many white text rows in the columns below the File title.
-    out = subprocess.run(["convert", path, "-crop", "150x420+0+50", "-threshold", "70%", "-format", "%[fx:mean]", "info:"],
-                         capture_output=True, text=True).stdout
+def differing(a, b, crop):
+    # Pixels that differ between two screenshots within the crop ("WxH+X+Y").
+    out = subprocess.run(["compare", "-metric", "AE", "-extract", crop, a, b, "null:"], capture_output=True, text=True).stderr
     try:
-        return float(out) > 0.02
-    except ValueError:
-        return False
+        return float(out.split()[0])
+    except (ValueError, IndexError):
+        return 0.0
 
 
-def wait_menu(path, limit):
+# The open File menu covers most of the panels below its title.
+UNDER_FILE = "190x250+2+50"
+
+
+def wait_menu(path, closed, limit):
     start = time.time()
     while time.time() - start < limit:
         shot(path)
-        if menu_open(path):
+        if differing(path, closed, UNDER_FILE) > 190 * 250 / 3:
             return time.time() - start
         time.sleep(0.1)
     return None
@@ -91,14 +94,17 @@ def run(build, label):
     xdo("mousemove", *view, "click", "1")
     settle(pic)
 
+    closed = os.path.join(args.out, label + "-closed.png")
+
     def case(name, burst):
         xdo("mousemove", *view)
         settle(pic)
+        shutil.copy(pic, closed)
         t0 = time.time()
         burst()
         burst_seconds = time.time() - t0
         xdo("mousemove", 23, 20, "mousedown", "1", "mouseup", "1")
-        seconds = wait_menu(pic, args.limit)
+        seconds = wait_menu(pic, closed, args.limit)
         shown = "not within %.0f s" % args.limit if seconds is None else "%.1f s" % seconds
         print(f"{label:>10}  {name:<28} burst {burst_seconds:4.1f} s  menu after the click: {shown}", flush=True)
         xdo("key", "Escape")
@@ -121,9 +127,10 @@ def run(build, label):
     case("click alone", lambda: None)
     case("Right held 3 s", lambda: held(3))
     case("Right held 5 s", lambda: held(5))
+    # Before the wheel turns, which zoom out until the pointer rests on no atom.
+    case("a typed line over an atom", typed)
     case("40 wheel notches", lambda: xdo("click", "--repeat", "40", "--delay", "15", "5"))
     case("10 wheel notches", lambda: xdo("click", "--repeat", "10", "--delay", "15", "4"))
-    case("a typed line over an atom", typed)
     p.kill()
     p.wait()
 
