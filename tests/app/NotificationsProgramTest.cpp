@@ -46,8 +46,10 @@ QImage shotWhen(const fs::path& file, const std::function<bool(const QImage&)>& 
     return photographUntil(file, done, 60);
 }
 
-// The middle of the dock space, where the views are, on a window `width` wide.
+// The middle of the dock space, where the views are, and the left column (sidebar and panels) of
+// a window `width` wide.
 QRect middleOf(int width, const QImage& screen) { return QRect(width / 4, 40, width * 2 / 5, screen.height() - 40); }
+QRect leftOf(int width, const QImage& screen) { return QRect(0, 40, width / 5, screen.height() - 40); }
 
 using NotificationsProgram = DrivenProgramTest;
 
@@ -84,10 +86,14 @@ TEST_F(NotificationsProgram, ATimedNoticeGoesByItselfAndAnErrorNamingTheManualSt
         xdotool({"key", "Return"});
         xdotool({"mousemove", "5", "1000"});
         savedNotice = waitForLog("Notification: File successfully saved.", 1, 60);
-        // Photographed as soon as the notice is drawn: it stands for 5 s only.
+        // Photographed as soon as the notice is drawn and the save's own changes to the panels
+        // (the file's name) are: the notice stands for 5 s only, counting down.
+        QImage previous;
         (void)waitUntil(10, [&] {
+            previous = withNotice;
             withNotice = photographNow(dir / "saved.png");
-            return differingPixels(beforeSave, withNotice, middleOf(g.width, withNotice)) > 2000;
+            return differingPixels(beforeSave, withNotice, middleOf(g.width, withNotice)) > 2000
+                && !previous.isNull() && differingPixels(previous, withNotice, leftOf(g.width, withNotice)) == 0;
         });
         // The notice's 5 s end without input: the view's middle changes by itself.
         afterNotice = shotWhen(dir / "after.png",
@@ -111,7 +117,7 @@ TEST_F(NotificationsProgram, ATimedNoticeGoesByItselfAndAnErrorNamingTheManualSt
     ASSERT_FALSE(withNotice.isNull() || afterNotice.isNull() || withError.isNull() || laterError.isNull());
 
     // The left column (sidebar and panels) and the middle of the dock space, where the views are.
-    const QRect left(0, 40, width / 5, withNotice.height() - 40);
+    const QRect left = leftOf(width, withNotice);
     const QRect middle = middleOf(width, withNotice);
     // The notice showed and went, so that panels unchanged by it mean something.
     ASSERT_GT(differingPixels(withNotice, afterNotice, middle), 2000)

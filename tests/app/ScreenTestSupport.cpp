@@ -254,6 +254,8 @@ QRect noticeBox(const Box& view)
     return QRect(view.left + view.width() / 2 - 80, view.top + view.height() * 80 / 100, 160, view.height() * 15 / 100);
 }
 
+QRect toolStripBox(const Box& view) { return QRect(view.left, view.top, 70, 250); }
+
 namespace {
 
 std::string output(const QString& program, const QStringList& args)

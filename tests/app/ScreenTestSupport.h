@@ -94,6 +94,8 @@ Box viewImageArea(const QImage& image);
 
 // Where the view's short notice ("Polyhedra: none created.") stands: centred at 85 % of its height.
 QRect noticeBox(const Box& view);
+// Where the view's tool strip stands while the pointer moves over the view: at its top left.
+QRect toolStripBox(const Box& view);
 
 // Answers each shown message box of the program ("Fatal Error!", "Warning!": a refused file, a
 // file read with remarks) with its default button, as a user reading them one by one would;

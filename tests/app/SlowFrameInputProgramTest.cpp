@@ -63,7 +63,16 @@ TEST_F(SlowFrameInputProgram, InputDuringLongFramesIsHandledAfterThemInOrder)
         // within a few milliseconds, during one frame.
         const int x = g.x + 800, y = g.y + 450;
         xdotool({"mousemove", number(x), number(y)});
-        (void)app_test::settle();   // the view's hover is published by the frames of the move
+        // The view's hover is published by the frames of the move, which show its tool strip: a
+        // press routed with the move itself would find no view under the pointer.
+        const QImage start = app_test::loadImage(before);
+        const app_test::Box view = app_test::viewImageArea(start);
+        const QRect strip = app_test::toolStripBox(view);
+        const fs::path hovered = scratch / "hovered.png";
+        (void)app_test::waitUntil(60, [&] {
+            app_test::photograph(hovered);
+            return app_test::differingPixels(start, app_test::loadImage(hovered), strip) > 1000;
+        });
         xdotool({"mousedown", "1", "mousemove", number(x + 40), number(y + 15), "mousemove", number(x + 100),
                  number(y + 40), "mousemove", number(x + 160), number(y + 60), "mouseup", "1"});
         shootAtRest(g, dragged);

@@ -40,9 +40,6 @@ bool atomPoint(const QImage& image, const Box& area, int& px, int& py)
     return best >= 0;
 }
 
-// Where the tool strip stands while the pointer moves over the view: at the image's top left.
-QRect stripArea(const Box& image) { return QRect(image.left, image.top, 70, 250); }
-
 struct Session {
     bool atomFound = false;
     Box image;
@@ -76,7 +73,7 @@ TEST_F(ViewportContextMenuProgram, TheStripFadesARightClickOnAnAtomOpensThatAtom
             // after it; its id is read back meanwhile, then the click.
             // The strip is photographed while it shows, then once its fade has ended.
             xdotool({"mousemove", QString::number(s.atomX), QString::number(s.atomY)});
-            const QRect strip = stripArea(s.image);
+            const QRect strip = toolStripBox(s.image);
             (void)waitUntil(10, [&] {
                 photograph(s.active);
                 return differingPixels(before, loadImage(s.active), strip) > 1000;
@@ -111,7 +108,7 @@ TEST_F(ViewportContextMenuProgram, TheStripFadesARightClickOnAnAtomOpensThatAtom
     // The strip stands at the image's top left while the mouse moves and is gone after.
     const QImage before = loadImage(s.before), active = loadImage(s.active), faded = loadImage(s.faded);
     ASSERT_FALSE(before.isNull() || active.isNull() || faded.isNull());
-    const QRect strip = stripArea(s.image);
+    const QRect strip = toolStripBox(s.image);
     // It showed, so that a faded strip equal to the first picture means something.
     ASSERT_GT(differingPixels(before, active, strip), 1000) << "no tool strip after the movement";
     EXPECT_EQ(differingPixels(before, faded, strip), 0) << "the tool strip stayed";
