@@ -198,6 +198,9 @@ function(quorvin_link_layer target dir)
   endif()
 endfunction()
 
+# The share of the machine a window test takes in CTest's count (see quorvin_test).
+set(QUORVIN_GPU_TEST_PROCESSORS 2 CACHE STRING "CTest slots each window (gpu) test takes")
+
 # quorvin_test(DIR [LABELS ...] [LINKS ...] [SOURCES ...]): one test executable from
 # tests/DIR/*.cpp and the SOURCES (paths below tests/), each GoogleTest case registered with CTest,
 # linked against the library of src/DIR and the LINKS.
@@ -229,14 +232,18 @@ function(quorvin_test dir)
   if(NOT ARG_LABELS)
     set(ARG_LABELS headless)
   endif()
-  # Window tests share one X display: they grab the screen and walk its windows, so
-  # they must not run beside each other.
-  set(serial FALSE)
+  # Window tests grab the screen and walk its windows, so each of their processes runs on an X
+  # server of its own (the launcher is what GoogleTest's module knows as the emulator), and they
+  # run side by side. Each draws on the software GPU, whose threads would starve if every core
+  # ran one: a window test counts for QUORVIN_GPU_TEST_PROCESSORS of CTest's -j slots.
+  set(processors 1)
   if("gpu" IN_LIST ARG_LABELS)
-    set(serial TRUE)
+    set_target_properties(${name} PROPERTIES
+      CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/common/own-display.sh)
+    set(processors ${QUORVIN_GPU_TEST_PROCESSORS})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600 RUN_SERIAL ${serial})
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600 PROCESSORS ${processors})
 endfunction()
 
 # quorvin_bench(DIR [LINKS ...]): one benchmark executable from bench/DIR/*.cpp, linked against

@@ -1,6 +1,8 @@
 #include "AppTestSupport.h"
 
+#include <algorithm>
 #include <chrono>
+#include <deque>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -221,7 +223,10 @@ int windowsOfProcess(int pid, int timeoutSeconds, bool askToClose)
     Display* display = x.openDisplay(nullptr);
     if (!display)
         return 0;
+    const auto previousHandler = x.setErrorHandler != nullptr ? x.setErrorHandler(ignoreXError) : nullptr;
     const std::vector<Window> windows = findAndAsk(x, display, pid, timeoutSeconds, askToClose, nullptr);
+    if (x.setErrorHandler != nullptr)
+        x.setErrorHandler(previousHandler);
     x.closeDisplay(display);
     return static_cast<int>(windows.size());
 }
@@ -413,14 +418,71 @@ double cpuSeconds(int pid)
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-bool waitUntilQuiet(int pid, double share, int timeoutSeconds, int windowSeconds)
+bool waitUntil(double seconds, const std::function<bool()>& done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        const double before = cpuSeconds(pid);
-        std::this_thread::sleep_for(std::chrono::seconds(windowSeconds));
-        if (cpuSeconds(pid) - before < share * windowSeconds)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done())
             return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return done();
+}
+
+namespace {
+
+// Whether a thread of the process is running or waiting for a processor (or for the disk).
+bool anyThreadRunnable(int pid)
+{
+    std::error_code error;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream in(task.path() / "stat");
+        std::string stat;
+        std::getline(in, stat);
+        const std::size_t close = stat.rfind(')');   // the thread's name may hold blanks
+        if (close != std::string::npos && close + 2 < stat.size() && (stat[close + 2] == 'R' || stat[close + 2] == 'D'))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool waitUntilIdle(int pid, double quietSeconds, double seconds)
+{
+    if (pid <= 0)
+        return false;
+    // While a text field is edited the caret's blinks ask for a frame every 0.4 to 0.8 s: a
+    // stretch (longer than the quiet asked for) in which a thread was runnable in only a few
+    // samples counts as settled as well.
+    const double kBlinkStretch = std::max(3.0, quietSeconds + 0.5);
+    constexpr double kBlinkShare = 0.35;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const auto end = start + std::chrono::duration<double>(seconds);
+    auto quietSince = start;
+    std::deque<std::pair<Clock::time_point, bool>> samples;
+    std::size_t busy = 0;
+    while (Clock::now() < end) {
+        if (::kill(pid, 0) != 0)
+            return true;   // ended: nothing more will happen
+        const auto now = Clock::now();
+        const bool runnable = anyThreadRunnable(pid);
+        samples.emplace_back(now, runnable);
+        busy += runnable ? 1 : 0;
+        while (std::chrono::duration<double>(now - samples.front().first).count() > kBlinkStretch) {
+            busy -= samples.front().second ? 1 : 0;
+            samples.pop_front();
+        }
+        if (runnable)
+            quietSince = now;
+        else if (std::chrono::duration<double>(now - quietSince).count() >= quietSeconds)
+            return true;
+        if (std::chrono::duration<double>(now - start).count() >= kBlinkStretch
+            && static_cast<double>(busy) < kBlinkShare * static_cast<double>(samples.size()))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     return false;
 }

@@ -80,10 +80,14 @@ bool waitForLog(const std::filesystem::path& log, const std::string& part, std::
 
 // User plus system CPU time of a process, in seconds.
 double cpuSeconds(int pid);
-// Waits until a stretch of `windowSeconds` passes in which the process uses less than `share` of
-// one core (a large structure goes on drawing its first frames for a while after the first
-// image); false when none does within `timeoutSeconds`.
-bool waitUntilQuiet(int pid, double share, int timeoutSeconds, int windowSeconds = 1);
+// Polls `done` every 0.1 s until it holds or `seconds` pass; answers whether it held.
+bool waitUntil(double seconds, const std::function<bool()>& done);
+// Waits until no thread of the process has been runnable for `quietSeconds` in a row: the frames,
+// jobs and fades that the input started have ended (a large structure goes on drawing its first
+// frames for a while after the first image). A process starved on a loaded machine stays
+// runnable, so it does not pass for idle as a low processor time would. False at the timeout;
+// true once the process has ended.
+bool waitUntilIdle(int pid, double quietSeconds = 1.0, double seconds = 120);
 
 // One QApplication for the process: on the test display when there is one, else on the
 // offscreen platform (chosen by argument, so that child programs do not inherit it).

@@ -43,7 +43,7 @@ constexpr QPoint kAddPolyhedra(330, 308);
 void menuItem(const Geometry& g, QPoint item)
 {
     clickInWindow(g, kBuildMenu);
-    pause(1.5);
+    (void)settle();
     clickInWindow(g, item);
 }
 
@@ -90,19 +90,16 @@ TEST_F(BuildMenuChemistryProgram, GrownBariumTitanateGetsItsTitaniumOctahedron)
     DrivenRunOptions options;
     options.afterClose = answerYesToExitQuestion;
     bool found = false;
-    const ChildResult result = runDrivenProgram({cif}, 12, [&](const Geometry& g) {
+    const ChildResult result = runDrivenProgram({cif}, [&](const Geometry& g) {
         clickInWindow(g, kBuildMenu);
-        pause(1.5);
-        photograph(menu);
+        (void)photographSettled(menu);
         clickInWindow(g, kGrowStructure);
         restPointer(g);
-        pause(4);
-        photograph(grown);
+        (void)photographSettled(grown);
         menuItem(g, kAddPolyhedra);
         restPointer(g);
-        waitForLog("Polyhedra: ", 1, 30);
-        pause(3);
-        photograph(faces);
+        waitForLog("Polyhedra: ", 1, 60);
+        (void)photographSettled(faces);
     }, found, options);
     expectCleanRun(result);
     ASSERT_TRUE(found) << "no window geometry";
@@ -129,14 +126,19 @@ TEST_F(BuildMenuChemistryProgram, AFilledFluoriteCellSaysNoPolyhedraCreated)
     DrivenRunOptions options;
     options.afterClose = answerYesToExitQuestion;
     bool found = false;
-    const ChildResult result = runDrivenProgram({cif}, 12, [&](const Geometry& g) {
+    const ChildResult result = runDrivenProgram({cif}, [&](const Geometry& g) {
         menuItem(g, kFillUnitCell);
         restPointer(g);
-        pause(4);
-        photograph(filled);
+        const QImage before = photographSettled(filled);
         menuItem(g, kAddPolyhedra);
-        pause(0.4);
-        photograph(notice);
+        // The notice is shown for 1.5 s: photographed as soon as it is there.
+        if (!waitForLog("Polyhedra: ", 1, 60))
+            return;
+        const QRect box = noticeBox(viewImageArea(before));
+        (void)waitUntil(10, [&] {
+            photograph(notice);
+            return changedPixels(before, loadImage(notice), box) > 3000;
+        });
     }, found, options);
     expectCleanRun(result);
     ASSERT_TRUE(found) << "no window geometry";
@@ -146,10 +148,7 @@ TEST_F(BuildMenuChemistryProgram, AFilledFluoriteCellSaysNoPolyhedraCreated)
     ASSERT_FALSE(before.isNull() || after.isNull());
     const Box view = viewImageArea(before);
     ASSERT_GT(view.width(), 200) << "no view image";
-    // The notice stands centred at 85 % of the view's height.
-    const QRect noticeBox(view.left + view.width() / 2 - 80, view.top + view.height() * 80 / 100, 160,
-                          view.height() * 15 / 100);
-    EXPECT_GT(changedPixels(before, after, noticeBox), 3000) << "no notice over the view";
+    EXPECT_GT(changedPixels(before, after, noticeBox(view)), 3000) << "no notice over the view";
 }
 
 namespace {
@@ -225,18 +224,15 @@ TEST_F(BuildMenuChemistryProgram, TheIronPerchlorateRefinementKeepsItsLabelsAndI
     DrivenRunOptions options;
     options.afterClose = answerYesToExitQuestion;
     bool found = false;
-    const ChildResult result = runDrivenProgram({res}, 12, [&](const Geometry& g) {
+    const ChildResult result = runDrivenProgram({res}, [&](const Geometry& g) {
         saveFileAs(opened, false);
-        pause(1);
         menuItem(g, kFillUnitCell);
         restPointer(g);
-        pause(3);
+        (void)settle();
         menuItem(g, kCompleteFragments);
         restPointer(g);
-        pause(3);
-        photograph(picture);
+        (void)photographSettled(picture);
         saveFileAs(completed, false);
-        pause(1);
     }, found, options);
     expectCleanRun(result);
     ASSERT_TRUE(found) << "no window geometry";

@@ -16,7 +16,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -183,38 +182,23 @@ void drag(int x0, int y0, int x1, int y1, double stepSeconds = 0.15)
     }
     pause(0.5);
     xdotool({"mouseup", "1"});
-    pause(1.5);
+    (void)app_test::settle();
 }
 
 // A photograph once the pointer has rested away from the dock space's splitters and tabs.
 QImage shoot(const fs::path& file)
 {
     moveTo(5, 1000);
-    pause(2);
-    app_test::photograph(file);
-    return app_test::loadImage(file);
+    return app_test::photographSettled(file);
 }
 
 app_test::ChildResult runDriven(const std::function<void()>& drive, const std::string& file = {})
 {
-    std::thread driver;
-    std::vector<std::string> args = {"--software-GPU"};
+    std::vector<std::string> args;
     if (!file.empty())
         args.push_back(file);
-    const app_test::ChildResult result = app_test::runProgram(
-        app_test::quorvinPath(), args, {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}},
-        {}, 180, [&](int pid) {
-            driver = std::thread([pid, &drive] {
-                if (app_test::windowsOfProcess(pid, 60, false) == 0)
-                    return;
-                pause(10);   // the first frames on lavapipe
-                drive();
-                app_test::windowsOfProcess(pid, 5, true);
-            });
-        });
-    if (driver.joinable())
-        driver.join();
-    return result;
+    bool found = false;
+    return app_test::runDrivenProgram(args, [&](const app_test::Geometry&) { drive(); }, found);
 }
 
 void click(int x, int y)
@@ -228,23 +212,22 @@ void click(int x, int y)
 bool openPowderPattern(const fs::path& shots)
 {
     std::vector<app_test::Span> titles, lines;
-    for (int i = 0; i < 10 && titles.size() < 7; ++i) {
-        titles = app_test::menuTitles(shoot(shots / "bar.png"));
-        if (titles.size() < 7)
-            pause(2);
-    }
+    moveTo(5, 1000);
+    (void)app_test::photographUntil(shots / "bar.png", [&](const QImage& bar) {
+        titles = app_test::menuTitles(bar);
+        return titles.size() >= 7;
+    }, 60);
     if (titles.size() < 7)
         return false;
     click(titles[6].middle(), 20);
-    for (int i = 0; i < 10 && lines.size() < 5; ++i) {
-        pause(1);
-        app_test::photograph(shots / "menu.png");
-        lines = app_test::menuLines(app_test::loadImage(shots / "menu.png"), titles[6].first);
-    }
+    (void)app_test::photographUntil(shots / "menu.png", [&](const QImage& menu) {
+        lines = app_test::menuLines(menu, titles[6].first);
+        return lines.size() >= 5;
+    }, 60);
     if (lines.size() < 5)
         return false;
     click(titles[6].first + 40, lines[4].middle());
-    pause(4);
+    (void)app_test::settle();
     return true;
 }
 

@@ -18,7 +18,6 @@
 namespace fs = std::filesystem;
 using app_test::Geometry;
 using app_test::occurrences;
-using app_test::pause;
 using app_test::xdotool;
 
 namespace {
@@ -41,8 +40,8 @@ TEST_F(ExitQuestionProgram, KeysTypedBeforeTheCloseDoNotAnswerTheQuestionAndYesE
     options.timeoutSeconds = 180;
     options.afterClose = [&] {
         (void)app_test::waitForLog("Exit question shown", 1, 60);
-        pause(8);   // every key typed before the close has been handled by now
-        app_test::photograph(question);
+        // Every key typed before the close has been handled once the program is idle.
+        (void)app_test::photographSettled(question);
         const std::string log = app_test::readFile(app_test::programLogPath());
         shownBeforeYes = occurrences(log, "Exit question shown");
         answeredBeforeYes = occurrences(log, "Exit question answered");
@@ -50,15 +49,14 @@ TEST_F(ExitQuestionProgram, KeysTypedBeforeTheCloseDoNotAnswerTheQuestionAndYesE
     };
     bool found = false;
     Geometry window;
-    const app_test::ChildResult result = app_test::runDrivenProgram({grid.string()}, 10, [&](const Geometry& g) {
+    const app_test::ChildResult result = app_test::runDrivenProgram({grid.string()}, [&](const Geometry& g) {
         window = g;
         app_test::clickInWindow(g, QPoint(800, 450));   // the view takes the keyboard
-        pause(3);
+        (void)app_test::settle();
         xdotool({"key", "ctrl+a"});
-        pause(4);
+        (void)app_test::settle();
         xdotool({"key", "Delete"});   // an unsaved change
-        pause(6);
-        app_test::photograph(before);
+        (void)app_test::photographSettled(before);
         // Each of these would dismiss the question were it on screen; the close follows at once.
         xdotool({"key", "Escape", "Return", "space", "Escape"});
     }, found, options);

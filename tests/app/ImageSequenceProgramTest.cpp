@@ -13,7 +13,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -38,15 +37,15 @@ constexpr QPoint kRenderButton(855, 803);
 // Clicks a number field, clears it with End and backspaces, types `value` and leaves the field.
 void typeInto(const Geometry& g, QPoint field, const char* value)
 {
-    clickInWindow(g, field);
-    pause(0.5);
+    clickInWindow(g, field);   // the keys below are handled after the click, in order
+    pause(0.3);
     xdotool({"key", "End"});
     for (int i = 0; i < 8; ++i)
         xdotool({"key", "BackSpace"});
     xdotool({"type", "--delay", "60", value});
     pause(0.3);
     xdotool({"key", "Tab"});
-    pause(0.8);
+    (void)settle();
 }
 
 std::vector<fs::path> imagesIn(const fs::path& folder)
@@ -70,40 +69,33 @@ TEST_F(ImageSequenceProgram, ThirtyFramesWriteThirtyImagesOfAFullTurn)
     const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_inorganic/ZnS_wurtzite.cif";
     bool windowFound = false;
     std::size_t counted = 0;
-    const ChildResult result = runDrivenProgram({cif}, 10, [&](const Geometry& g) {
+    const ChildResult result = runDrivenProgram({cif}, [&](const Geometry& g) {
         clickInWindow(g, kFileMenu);
-        pause(1);
+        (void)settle();
         clickInWindow(g, kExportItem);
-        pause(1);
+        (void)settle();
         // Along the item's row into the submenu, then down to the item.
         xdotool({"mousemove", QString::number(g.x + kSequenceItem.x()), QString::number(g.y + kExportItem.y())});
         pause(0.4);
         clickInWindow(g, kSequenceItem);
-        pause(2);
-        photograph(dir / "dialog.png");
+        (void)photographSettled(dir / "dialog.png");
         clickInWindow(g, kFolderButton);
-        pause(3);
+        if (!waitForWindow("Open Output Folder"))
+            return;
         xdotool({"type", "--delay", "20", QString::fromStdString(frames.string())});
-        pause(0.5);
+        (void)settle();
         xdotool({"key", "Return"});
-        pause(2);
+        (void)settle();
         typeInto(g, kWidthField, "160");
         typeInto(g, kFpsField, "30");
         typeInto(g, kSpeedField, "360");
-        photograph(dir / "settings.png");
+        (void)photographSettled(dir / "settings.png");
         clickInWindow(g, kRenderButton);
-        // The images come one per frame; the folder is read once it has stopped growing.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        std::size_t last = 0;
-        int still = 0;
-        while (std::chrono::steady_clock::now() < end && still < 6) {
-            pause(0.5);
-            const std::size_t now = imagesIn(frames).size();
-            still = now == last && now > 0 ? still + 1 : 0;
-            last = now;
-        }
-        photograph(dir / "done.png");
-        counted = last;
+        // The images come one per frame; the folder is read once the thirty are there and the
+        // program is idle (a thirty-first would have come by then).
+        (void)waitUntil(180, [&] { return imagesIn(frames).size() >= 30; });
+        (void)photographSettled(dir / "done.png");
+        counted = imagesIn(frames).size();
     }, windowFound);
     ASSERT_TRUE(windowFound) << result.err;
     expectCleanRun(result);

@@ -24,7 +24,6 @@
 namespace fs = std::filesystem;
 using app_test::Geometry;
 using app_test::pause;
-using app_test::photograph;
 using app_test::xdotool;
 
 namespace {
@@ -90,28 +89,27 @@ TEST_F(InterfaceProgram, ARestingPointerGetsItsTooltipAndAFillRedrawsTheView)
     const fs::path before = shots / "before.png", after = shots / "after.png", filled = shots / "filled.png";
     QRect beside;
     bool found = false;
-    const app_test::ChildResult result = app_test::runDrivenProgram({fluorite()}, 12, [&](const Geometry& g) {
+    const app_test::ChildResult result = app_test::runDrivenProgram({fluorite()}, [&](const Geometry& g) {
         // The pointer first rests on the sidebar's empty middle, where nothing has a tooltip.
         moveTo(g.x + 18, g.y + g.height / 2);
-        pause(2);
-        photograph(before);
+        const QImage start = app_test::photographSettled(before);
         // Then on the Open button (the second from the top), and stays there.
         const int x = g.x + 18, y = g.y + kMenuBarHeight + 4 + 36 + 4 + 18;
         moveTo(x, y);
-        pause(1.0);
-        photograph(after);
         beside = QRect(g.x + 40, y - 10, 220, 70);
+        (void)app_test::photographUntil(after, [&](const QImage& now) {
+            return app_test::differingPixels(start, now, beside) > 300;
+        }, 30);
         // The fill, chosen with the pointer, which then rests on the sidebar again.
         app_test::clickInWindow(g, kBuildMenu);
-        pause(1.5);
+        (void)app_test::settle();
         app_test::clickInWindow(g, kFillUnitCell);
         pause(0.5);
         moveTo(g.x + 18, g.y + g.height / 2);
-        pause(6);
-        photograph(filled);
+        (void)app_test::photographSettled(filled);
         // Undone, the fill leaves nothing unsaved: the window closes without asking.
         xdotool({"keydown", "ctrl", "key", "z", "keyup", "ctrl"});
-        pause(3);
+        (void)app_test::settle();
     }, found);
     app_test::expectCleanRun(result);
     ASSERT_TRUE(found) << "no window geometry";
@@ -131,24 +129,22 @@ TEST_F(InterfaceProgram, TheSidebarFollowsTheInterfaceScale)
     const fs::path scaled = shots / "scaled.png", reset = shots / "rescaled.png";
     Geometry window;
     bool found = false;
-    const app_test::ChildResult result = app_test::runDrivenProgram({fluorite()}, 12, [&](const Geometry& g) {
+    const app_test::ChildResult result = app_test::runDrivenProgram({fluorite()}, [&](const Geometry& g) {
         window = g;
         moveTo(g.x + g.width / 2, g.y + g.height / 2);
-        pause(1);
-        photograph(scaled);
+        (void)app_test::photographSettled(scaled);
         // Window › UI Scaling… › 175%, through the menus of the 1.5 scale; the pointer goes
         // along the item into the submenu, then down to its item.
         app_test::clickInWindow(g, kWindowMenu);
-        pause(1);
+        (void)app_test::settle();
         moveTo(g, kScalingItem);
-        pause(1);
+        (void)app_test::settle();
         moveTo(g, kScalingSubmenu);
-        pause(0.5);
+        (void)app_test::settle();
         app_test::clickInWindow(g, kScale175);
-        pause(3);
+        (void)app_test::settle();
         moveTo(g.x + g.width / 2, g.y + g.height - 100);
-        pause(1);
-        photograph(reset);
+        (void)app_test::photographSettled(reset);
     }, found);
     app_test::expectCleanRun(result);
     ASSERT_TRUE(found) << "no window geometry";
@@ -173,11 +169,10 @@ TEST_F(InterfaceProgram, AStructuresTabColourTintsItsViewportTab)
     app_test::writeFile(file, document.dump());
     Geometry window;
     bool found = false;
-    const app_test::ChildResult result = app_test::runDrivenProgram({file.string()}, 12, [&](const Geometry& g) {
+    const app_test::ChildResult result = app_test::runDrivenProgram({file.string()}, [&](const Geometry& g) {
         window = g;
         moveTo(g.x + 18, g.y + g.height / 2);
-        pause(1);
-        photograph(shot);
+        (void)app_test::photographSettled(shot);
     }, found);
     app_test::expectCleanRun(result);
     ASSERT_TRUE(found) << "no window geometry";

@@ -9,7 +9,6 @@
 #include <QImage>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -67,15 +66,11 @@ TEST(MainWindowScreenshot, AnOpenedCifIsDrawnInTheDockedViewport)
                 // screen shows it once that frame is presented, so the screen is looked at until
                 // the structure is on it alone (another test's window on the shared display may
                 // lie over it for a while).
-                if (app_test::waitForLog("First image of", 1, 90)) {
-                    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-                    do {
+                if (app_test::waitForLog("First image of", 1, 90))
+                    shown = app_test::waitUntil(30, [&] {
                         app_test::photograph(shot);
-                        shown = structureAloneShown(app_test::loadImage(shot));
-                        if (!shown)
-                            app_test::pause(0.5);
-                    } while (!shown && std::chrono::steady_clock::now() < deadline);
-                }
+                        return structureAloneShown(app_test::loadImage(shot));
+                    });
                 app_test::windowsOfProcess(pid, 5, true);
             });
         });

@@ -11,7 +11,6 @@
 
 #include <QPoint>
 
-#include <chrono>
 #include <functional>
 #include <cstdlib>
 #include <regex>
@@ -55,16 +54,15 @@ std::vector<std::string> openerCall(const fs::path& record, const std::function<
 {
     fs::remove(record);
     act();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < end) {
-        if (fs::exists(record)) {
-            const std::vector<std::string> args = recordedArguments(record);
-            if (!args.empty() && args.front() != "--help")
-                return args;
-        }
-        pause(0.2);
-    }
-    return {};
+    std::vector<std::string> args;
+    (void)waitUntil(30, [&] {
+        args = fs::exists(record) ? recordedArguments(record) : std::vector<std::string>{};
+        return !args.empty() && args.front() != "--help";
+    });
+    if (args.empty() || args.front() == "--help")
+        return {};
+    (void)settle();
+    return args;
 }
 
 using ManualAndExamplesProgram = DrivenProgramTest;
@@ -87,19 +85,17 @@ TEST_F(ManualAndExamplesProgram, EveryManualRoadOpensTheShippedManualAndTheExamp
     // The density's surface counts as a change: the exit question's focus rests on "No", one
     // step left is "Yes".
     options.afterClose = [&dir] {
-        pause(3);
-        photograph(dir / "question.png");
-        xdotool({"key", "Left"});
-        pause(0.5);
-        xdotool({"key", "space"});
+        if (waitForLog("Exit question shown", 1, 60))
+            (void)photographSettled(dir / "question.png");
+        answerYesToExitQuestion();
     };
     bool windowFound = false;
-    const ChildResult result = runDrivenProgram({}, 8, [&](const Geometry&) {
+    const ChildResult result = runDrivenProgram({}, [&](const Geometry&) {
         xdotool({"mousemove", "700", "400"});
         roads.f1 = openerCall(record, [] { xdotool({"key", "F1"}); });
         roads.menu = openerCall(record, [] {
             click(kHelpMenu);
-            pause(1);
+            (void)settle();
             click(kOpenManualItem);
         });
         roads.sidebar = openerCall(record, [] { click(kManualButton); });
@@ -108,18 +104,18 @@ TEST_F(ManualAndExamplesProgram, EveryManualRoadOpensTheShippedManualAndTheExamp
             // item opened its file.
             for (int attempt = 0; attempt < 3 && !waitForLog("Opened file '", i + 1, 1); ++attempt) {
                 click(kFileMenu);
-                pause(1);
+                (void)settle();
                 click(kExamplesItem);
-                pause(1);
+                (void)settle();
                 // Along the item's row into the submenu, then down to the example.
                 xdotool({"mousemove", QString::number(kFirstExample.x()), QString::number(kExamplesItem.y())});
                 pause(0.4);
                 click(kFirstExample + QPoint(0, kItemHeight * static_cast<int>(i)));
                 waitForLog("Opened file '", i + 1, 10);
             }
-            pause(2);
+            (void)settle();
         }
-        photograph(dir / "last.png");
+        (void)photographSettled(dir / "last.png");
     }, windowFound, options);
     ASSERT_TRUE(windowFound) << result.err;
     EXPECT_FALSE(result.timedOut) << result.err;

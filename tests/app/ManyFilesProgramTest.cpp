@@ -49,12 +49,8 @@ protected:
     {
         const fs::path cache = programLogPath().parent_path().parent_path() / "Cache";
         bool written = false;
-        const ChildResult result = runDrivenProgram({}, 1, [&](const Geometry&) {
-            for (int i = 0; i < 240 && !written; ++i) {
-                written = fontAtlasCached(cache);
-                if (!written)
-                    pause(0.5);
-            }
+        const ChildResult result = runDrivenProgram({}, [&](const Geometry&) {
+            written = waitUntil(120, [&] { return fontAtlasCached(cache); });
         }, found_);
         expectCleanRun(result);
         ASSERT_TRUE(written) << "no font atlas in " << cache;
@@ -112,15 +108,10 @@ int documentTabs(const QImage& image, const Geometry& g)
 // lines), photographed into `file`; the last picture when that does not happen within minutes.
 QImage photographOpened(const fs::path& file, const Geometry& g, std::size_t documents)
 {
-    QImage previous, image;
-    for (int i = 0; i < 60; ++i) {
-        image = photographAtRest(file);
-        const bool shown = documentTabs(image, g) == static_cast<int>(documents) + 1 && drawnViewPixels(image) > 2000;
-        if (shown && !previous.isNull() && differingPixels(previous, image, image.rect()) == 0)
-            break;
-        previous = image;
-    }
-    return image;
+    xdotool({"mousemove", "5", "5"});
+    return photographUntil(file, [&](const QImage& image) {
+        return documentTabs(image, g) == static_cast<int>(documents) + 1 && drawnViewPixels(image) > 2000;
+    });
 }
 
 } // namespace
@@ -133,7 +124,7 @@ TEST_F(ManyFilesProgram, CommandLineFilesBeyondTheThreadCountAllOpenInTheirOrder
     DrivenRunOptions options;
     options.timeoutSeconds = kOpenSeconds + 120;
     Geometry window;
-    const ChildResult result = runDrivenProgram(files_, 1, [&](const Geometry& g) {
+    const ChildResult result = runDrivenProgram(files_, [&](const Geometry& g) {
         window = g;
         opened = waitForLog("Opened file '", files_.size(), kOpenSeconds);
         shot = photographOpened(shots / "opened.png", g, files_.size());
@@ -156,22 +147,16 @@ TEST_F(ManyFilesProgram, AnOpenDialogSelectionBeyondTheThreadCountOpensInItsOrde
     DrivenRunOptions options;
     options.timeoutSeconds = kOpenSeconds + 180;
     Geometry window;
-    const ChildResult result = runDrivenProgram({}, 3, [&](const Geometry& g) {
+    const ChildResult result = runDrivenProgram({}, [&](const Geometry& g) {
         window = g;
-        for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
-            xdotool({"key", "ctrl+o"});
-            for (int i = 0; i < 20 && !dialog; ++i) {
-                pause(0.5);
-                dialog = windowShown("Open Structure");
-            }
-        }
+        xdotool({"key", "ctrl+o"});
+        dialog = waitForWindow("Open Structure");
         if (!dialog)
             return;
-        pause(1);
         // Into the files' folder, then every file by name, in the order to open them.
         xdotool({"type", "--delay", "20", QString::fromStdString(fs::path(files_.front()).parent_path().string() + "/")});
         xdotool({"key", "Return"});
-        pause(2);
+        (void)settle();   // the dialog lists the folder
         QString names;
         for (const std::string& file : files_)
             names += QStringLiteral("\"%1\" ").arg(QString::fromStdString(fs::path(file).filename().string()));

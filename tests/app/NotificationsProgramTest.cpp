@@ -14,6 +14,7 @@
 #include <QRect>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -32,12 +33,23 @@ void click(int x, int y)
 constexpr int kHelpX = 645, kHelpY = 20;
 constexpr int kOpenManualX = 690, kOpenManualY = 60;
 
-// A photograph without touching the pointer: any input would ask for frames itself.
-QImage shot(const fs::path& file)
+// A photograph without touching the pointer (any input would ask for frames itself), once what
+// was asked for is drawn.
+QImage shot(const fs::path& file) { return photographSettled(file); }
+QImage photographNow(const fs::path& file)
 {
     photograph(file);
     return loadImage(file);
 }
+QImage shotWhen(const fs::path& file, const std::function<bool(const QImage&)>& done)
+{
+    return photographUntil(file, done, 60);
+}
+
+// The middle of the dock space, where the views are, and the left column (sidebar and panels) of
+// a window `width` wide.
+QRect middleOf(int width, const QImage& screen) { return QRect(width / 4, 40, width * 2 / 5, screen.height() - 40); }
+QRect leftOf(int width, const QImage& screen) { return QRect(0, 40, width / 5, screen.height() - 40); }
 
 using NotificationsProgram = DrivenProgramTest;
 
@@ -60,32 +72,41 @@ TEST_F(NotificationsProgram, ATimedNoticeGoesByItselfAndAnErrorNamingTheManualSt
     bool found = false, savedNotice = false, errorNotice = false;
     QImage withNotice, afterNotice, beforeError, withError, laterError;
     int width = 0;
-    const ChildResult result = runDrivenProgram({cif}, 8, [&](const Geometry& g) {
+    const ChildResult result = runDrivenProgram({cif}, [&](const Geometry& g) {
         width = g.width;
+        const QImage beforeSave = shot(dir / "before.png");
         // File › Save File As…, the name typed into the dialog.
         click(23, 20);
-        pause(1.5);
+        (void)settle();
         click(50, 212);
-        pause(3);
+        if (!waitForWindow("Save File"))
+            return;
         xdotool({"type", "--delay", "20", QString::fromStdString(saved.string())});
-        pause(0.5);
+        (void)settle();
         xdotool({"key", "Return"});
         xdotool({"mousemove", "5", "1000"});
-        savedNotice = waitForLog("Notification: File successfully saved.", 1, 20);
-        pause(0.5);
-        withNotice = shot(dir / "saved.png");
-        pause(9);   // past the notice's 5 s, without input
-        afterNotice = shot(dir / "after.png");
+        savedNotice = waitForLog("Notification: File successfully saved.", 1, 60);
+        // Photographed as soon as the notice is drawn and the save's own changes to the panels
+        // (the file's name) are: the notice stands for 5 s only, counting down.
+        QImage previous;
+        (void)waitUntil(10, [&] {
+            previous = withNotice;
+            withNotice = photographNow(dir / "saved.png");
+            return differingPixels(beforeSave, withNotice, middleOf(g.width, withNotice)) > 2000
+                && !previous.isNull() && differingPixels(previous, withNotice, leftOf(g.width, withNotice)) == 0;
+        });
+        // The notice's 5 s end without input: the view's middle changes by itself.
+        afterNotice = shotWhen(dir / "after.png",
+                               [&](const QImage& now) { return differingPixels(withNotice, now, middleOf(g.width, now)) > 2000; });
 
         beforeError = afterNotice;
         click(kHelpX, kHelpY);
-        pause(1);
+        (void)settle();
         click(kOpenManualX, kOpenManualY);
         xdotool({"mousemove", "5", "1000"});
-        errorNotice = waitForLog("No program could open", 1, 20);
-        pause(1);
+        errorNotice = waitForLog("No program could open", 1, 60);
         withError = shot(dir / "error.png");
-        pause(12);
+        pause(12);   // far longer than the timed notice lasted
         laterError = shot(dir / "error-later.png");
     }, found, options);
     ASSERT_TRUE(found) << result.err;
@@ -96,13 +117,14 @@ TEST_F(NotificationsProgram, ATimedNoticeGoesByItselfAndAnErrorNamingTheManualSt
     ASSERT_FALSE(withNotice.isNull() || afterNotice.isNull() || withError.isNull() || laterError.isNull());
 
     // The left column (sidebar and panels) and the middle of the dock space, where the views are.
-    const QRect left(0, 40, width / 5, withNotice.height() - 40);
-    const QRect middle(width / 4, 40, width * 2 / 5, withNotice.height() - 40);
-    EXPECT_GT(differingPixels(withNotice, afterNotice, middle), 2000)
+    const QRect left = leftOf(width, withNotice);
+    const QRect middle = middleOf(width, withNotice);
+    // The notice showed and went, so that panels unchanged by it mean something.
+    ASSERT_GT(differingPixels(withNotice, afterNotice, middle), 2000)
         << "the timed notice went by itself: " << (dir / "saved.png") << " " << (dir / "after.png");
     EXPECT_LT(differingPixels(withNotice, afterNotice, left), 50) << "no notice over the panels";
 
-    EXPECT_GT(differingPixels(beforeError, laterError, middle), 2000)
+    ASSERT_GT(differingPixels(beforeError, laterError, middle), 2000)
         << "the error is still shown: " << (dir / "error-later.png");
     EXPECT_LT(differingPixels(withError, laterError, middle), 100) << "unchanged, without a countdown";
     const std::string manual = fs::canonical(fs::path(QUORVIN_PROGRAM_DIR) / "Documentation" / "Quorvin_Manual.pdf").string();

@@ -31,21 +31,19 @@ namespace {
 // The shown window titled "Open Structure...", waited for up to 30 s; empty when none came.
 std::string openDialog()
 {
-    for (int i = 0; i < 300; ++i) {
+    std::string id;
+    (void)app_test::waitUntil(30, [&] {
         FILE* search = ::popen("xdotool search --onlyvisible --name '^Open Structure' 2>/dev/null", "r");
         char line[64] = {};
-        const bool found = search != nullptr && std::fgets(line, sizeof line, search) != nullptr;
+        if (search != nullptr && std::fgets(line, sizeof line, search) != nullptr)
+            id = line;
         if (search != nullptr)
             ::pclose(search);
-        if (found) {
-            std::string id(line);
-            while (!id.empty() && (id.back() == '\n' || id.back() == '\r'))
-                id.pop_back();
-            return id;
-        }
-        pause(0.1);
-    }
-    return {};
+        while (!id.empty() && (id.back() == '\n' || id.back() == '\r'))
+            id.pop_back();
+        return !id.empty();
+    });
+    return id;
 }
 
 // Ctrl+O in the main window, then the keyboard to the dialog (the test display has no window
@@ -56,7 +54,7 @@ std::string showOpenDialog(int pid)
     xdotool({"key", "ctrl+o"});
     const std::string dialog = openDialog();
     if (!dialog.empty()) {
-        pause(1);
+        (void)app_test::waitUntilIdle(pid);   // the dialog drawn and listening
         xdotool({"windowfocus", "--sync", QString::fromStdString(dialog)});
     }
     return dialog;
@@ -125,7 +123,7 @@ TEST_F(OpenDialogProgram, ShowingAFolderWithAPipeOpensNoneOfItsEntries)
         app_test::quorvinPath(), {"--software-GPU"}, {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}},
         {}, 240, [&](int pid) {
             driver = std::thread([&, pid] {
-                const auto quiet = [pid] { return app_test::waitUntilQuiet(pid, 0.2, 60, 2); };
+                const auto quiet = [pid] { return app_test::waitUntilIdle(pid, 2.0); };
                 if (app_test::windowsOfProcess(pid, 60, false) == 0 || !quiet()) {
                     app_test::windowsOfProcess(pid, 5, true);
                     return;
@@ -133,10 +131,11 @@ TEST_F(OpenDialogProgram, ShowingAFolderWithAPipeOpensNoneOfItsEntries)
                 dialogShown = !showOpenDialog(pid).empty();
                 if (dialogShown) {
                     enterInDialog(folder.string() + "/");
-                    for (int i = 0; i < 300 && listed.listings == 0; ++i, pause(0.1))
+                    (void)app_test::waitUntil(30, [&] {
                         readOpens(watch, listed);
+                        return listed.listings > 0;
+                    });
                     quiet();   // the dialog has typed its entries
-                    pause(1);
                     readOpens(watch, listed);
                     app_test::photograph(shot);
                     // The pipe chosen by its name: the open refuses it.

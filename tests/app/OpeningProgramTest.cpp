@@ -62,16 +62,14 @@ TEST_F(OpeningProgram, CommandLineFilesOpenInTheirOrderAndEachViewIsFramed)
                                             realCif("7202757_SiO2_P1_identical-labels.cif"),
                                             realCif("9014915_biachellaite_P3.cif")};
     bool found = false;
-    const ChildResult result = runDrivenProgram(files, 10, [&](const Geometry& g) {
+    const ChildResult result = runDrivenProgram(files, [&](const Geometry& g) {
         (void)waitForLog("Opened file '", 4, 90);
         xdotool({"mousemove", QString::number(g.x + 5), QString::number(g.y + g.height - 5)});
-        pause(4);
-        photograph(shots / "opened.png");
+        (void)photographSettled(shots / "opened.png");
         // Wurtzite's viewport tab, the first: its view was not drawn before.
         clickInWindow(g, kFirstViewportTab);
         xdotool({"mousemove", QString::number(g.x + 5), QString::number(g.y + g.height - 5)});
-        pause(4);
-        photograph(shots / "wurtzite.png");
+        (void)photographSettled(shots / "wurtzite.png");
     }, found);
     expectCleanRun(result);
     ASSERT_TRUE(found) << "no window geometry";

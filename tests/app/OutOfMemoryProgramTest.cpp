@@ -90,8 +90,7 @@ TEST_F(OutOfMemoryProgram, StructuresBeyondTheMemoryAreRefusedWithOneMessageAndT
         app_test::DrivenRunOptions options;
         options.addressSpaceBytes = c.limitGiB << 30;
         options.timeoutSeconds = 180;
-        const app_test::ChildResult result = app_test::runDrivenProgram(
-            {file.string()}, 2,
+        const app_test::ChildResult result = app_test::runDrivenProgram({file.string()},
             [&](const app_test::Geometry&) {
                 told = app_test::waitForLog("There is not enough memory for", 1, 120);
                 app_test::answerMessageBoxes();
@@ -148,8 +147,7 @@ TEST_F(OutOfMemoryProgram, AStructureTooLargeForMemoryIsRefusedAndTheOtherStaysO
     // Enough for the program on the software GPU, not for the large unit cell (about 5.8 GB).
     options.addressSpaceBytes = std::uint64_t{5} << 30;
     options.timeoutSeconds = 120;
-    const app_test::ChildResult result = app_test::runDrivenProgram(
-        {small.string(), large.string()}, 4,
+    const app_test::ChildResult result = app_test::runDrivenProgram({small.string(), large.string()},
         [&](const app_test::Geometry&) {
             told = app_test::waitForLog("There is not enough memory", 1, 60);
             app_test::answerMessageBoxes();

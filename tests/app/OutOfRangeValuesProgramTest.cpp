@@ -34,8 +34,7 @@ TEST_F(OutOfRangeValuesProgram, RefusedFilesNameTheLineAndTheRestIsShown)
     const fs::path shot = scratch / "shown.png";
     bool found = false;
     QImage picture;
-    const app_test::ChildResult result = app_test::runDrivenProgram(
-        {xyz.string(), poscar.string(), cif.string()}, 12,
+    const app_test::ChildResult result = app_test::runDrivenProgram({xyz.string(), poscar.string(), cif.string()},
         [&](const app_test::Geometry&) {
             app_test::answerMessageBoxes();
             picture = app_test::photographAtRest(shot);
@@ -114,8 +113,7 @@ TEST_F(OutOfRangeValuesProgram, ADocumentOfRadiiBeyondTheBoundsOpensAndAFarCifSi
     for (const auto& run : runs) {
         bool found = false, logged = false;
         QImage warning, picture;
-        const app_test::ChildResult result = app_test::runDrivenProgram(
-            {run.file.string()}, 1,
+        const app_test::ChildResult result = app_test::runDrivenProgram({run.file.string()},
             [&](const app_test::Geometry&) {
                 logged = app_test::waitForLog(run.message, 1, 120);
                 warning = app_test::photographAtRest(scratch / ("warning-" + std::string(run.shot)));

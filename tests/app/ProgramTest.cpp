@@ -137,8 +137,8 @@ TEST(Program, RemovingTheDesktopEntryNeverOpensTheMainWindow)
 // is far above the program's own use (about 1 % of a core here) so that a loaded machine passes,
 // and far below the two cores it used while it drew frames without end. The measured window
 // begins after the first image was shown and the frames of start-up (the tool strip fading out,
-// the toasts) have ended, which on a loaded machine takes seconds longer than on an idle one:
-// once a second passes below the bound.
+// the toasts) have ended: once no thread of the program was runnable for a few seconds (a
+// starved program on a loaded machine stays runnable, where its processor time would fall).
 TEST(Program, IdleWithAStructureOpenUsesAlmostNoProcessorTime)
 {
     if (!haveDisplay())
@@ -152,7 +152,7 @@ TEST(Program, IdleWithAStructureOpenUsesAlmostNoProcessorTime)
         runProgram(quorvinPath(), {"--software-GPU", file}, softwareGpu(), {}, 150, [&](int pid) {
             watcher = std::thread([pid, &used, &shown, &quiet] {
                 shown = waitForLog("First image of", 1, 60);
-                quiet = shown && app_test::waitUntilQuiet(pid, kBound, 60);
+                quiet = shown && app_test::waitUntilIdle(pid, 4.0, 120);
                 if (quiet) {
                     const double before = app_test::cpuSeconds(pid);
                     std::this_thread::sleep_for(std::chrono::seconds(4));
@@ -165,7 +165,7 @@ TEST(Program, IdleWithAStructureOpenUsesAlmostNoProcessorTime)
     ASSERT_FALSE(result.timedOut) << result.err;
     EXPECT_EQ(result.code, 0) << result.err;
     ASSERT_TRUE(shown) << "the structure was never shown\n" << app_test::readFile(logPath());
-    ASSERT_TRUE(quiet) << "no second below the bound within a minute of the first image";
+    ASSERT_TRUE(quiet) << "the frames of start-up did not end within two minutes of the first image";
     EXPECT_LT(used, kBound) << "share of one core while idle";
 }
 
@@ -215,7 +215,7 @@ TEST(Program, ClosesWithinTwoSecondsWithTwentyStructuresOpen)
     const app_test::ChildResult result = runProgram(quorvinPath(), args, softwareGpu(), {}, 180, [&](int pid) {
         closer = std::thread([pid, &hidden, &asked, &settled] {
             settled = waitForLog("Opened file", 20, 90) && waitForLog("First image of", 1, 60)
-                && app_test::waitUntilQuiet(pid, 0.25, 60);
+                && app_test::waitUntilIdle(pid, 4.0, 120);
             hidden = app_test::closeAndTimeUntilHidden(pid, 5, 30);
             asked = std::chrono::steady_clock::now() - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                           std::chrono::duration<double>(std::max(hidden, 0.0)));
@@ -224,7 +224,7 @@ TEST(Program, ClosesWithinTwoSecondsWithTwentyStructuresOpen)
     const auto ended = std::chrono::steady_clock::now();
     closer.join();
     ASSERT_FALSE(result.timedOut) << result.err;
-    ASSERT_TRUE(settled) << "not all read and shown, or no quiet second within a minute\n" << app_test::readFile(logPath());
+    ASSERT_TRUE(settled) << "not all read and shown, or the frames of start-up did not end\n" << app_test::readFile(logPath());
     EXPECT_EQ(result.code, 0) << result.err;
     ASSERT_GE(hidden, 0.0) << "the window was still shown 30 s after WM_DELETE_WINDOW";
     EXPECT_LT(hidden, 2.0) << "from WM_DELETE_WINDOW to the window gone";

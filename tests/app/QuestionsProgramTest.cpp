@@ -75,7 +75,7 @@ TEST_F(QuestionsProgram, KeysTypedBeforeTheResetAndSaveQuestionsAnswerNeither)
         {{"VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"}, {"LP_NUM_THREADS", "1"}}, {}, 420,
         [&](int pid) {
             driver = std::thread([&, pid] {
-                const auto quiet = [pid] { return app_test::waitUntilQuiet(pid, 0.2, 120, 2); };
+                const auto quiet = [pid] { return app_test::waitUntilIdle(pid, 2.0); };
                 seen.settled = app_test::windowsOfProcess(pid, 60, false) > 0
                                && app_test::waitForLog("First image of", 1, 120) && quiet()
                                && app_test::windowGeometry(pid, window) && app_test::focusFirstWindow(pid);

@@ -63,31 +63,25 @@ TEST_F(SaveFileAsProgram, TheDialogOfALargeStructureOpensAtOnce)
             driver = std::thread([&, pid] {
                 if (app_test::windowsOfProcess(pid, 60, false) == 0 || !app_test::waitForLog("First image of", 1, 120))
                     return;
-                // Under a fifth of a core over 2 s: a large structure goes on drawing its first
-                // frames for a while after the first image.
-                app_test::waitUntilQuiet(pid, 0.2, 90, 2);
+                // A large structure goes on drawing its first frames for a while after the first
+                // image.
+                (void)app_test::waitUntilIdle(pid, 2.0);
                 (void)app_test::focusFirstWindow(pid);
-                // Each move gets a frame of its own before the click, so that the item is hovered.
+                // Each move gets its frames before the click, so that the item is hovered.
                 xdotool({"mousemove", "23", "20"});
-                pause(2);
+                (void)app_test::waitUntilIdle(pid);
                 xdotool({"click", "1"});
-                pause(2);
+                (void)app_test::waitUntilIdle(pid);
                 xdotool({"mousemove", "50", "212"});
-                pause(2);
+                (void)app_test::waitUntilIdle(pid);
                 const auto clicked = std::chrono::steady_clock::now();
                 xdotool({"click", "1"});
-                while (std::chrono::steady_clock::now() - clicked < std::chrono::seconds(30)) {
-                    if (saveDialogShown()) {
-                        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - clicked).count();
-                        break;
-                    }
-                    pause(0.1);
-                }
+                if (app_test::waitUntil(30, saveDialogShown))
+                    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - clicked).count();
                 if (seconds >= 0) {
-                    pause(1);
+                    (void)app_test::waitUntilIdle(pid);   // the dialog drawn and listening
                     xdotool({"key", "Escape"});
-                    pause(1.5);
-                    cancelled = !saveDialogShown();
+                    cancelled = app_test::waitUntil(30, [] { return !saveDialogShown(); });
                 }
                 app_test::windowsOfProcess(pid, 5, true);
             });
@@ -132,11 +126,11 @@ TEST_F(SaveFileAsProgram, AFullDiskIsReportedAndKeepsTheFileBothFormsReopen)
     app_test::DrivenRunOptions options;
     options.timeoutSeconds = 240;
     bool found = false;
-    const app_test::ChildResult result = app_test::runDrivenProgram({cif}, 12, [&](const app_test::Geometry&) {
+    const app_test::ChildResult result = app_test::runDrivenProgram({cif}, [&](const app_test::Geometry&) {
         app_test::saveFileAs(refused, disk.mounted());
-        app_test::photograph(shots / "refused.png");
+        (void)app_test::photographSettled(shots / "refused.png");
         app_test::saveFileAs(text, false);
-        app_test::photograph(shots / "saved.png");
+        (void)app_test::photographSettled(shots / "saved.png");
         app_test::saveFileAs(binary, false);
         // The dialog's file is the document's own now: a change and Ctrl+S write there again
         // without asking for a name.
@@ -144,13 +138,15 @@ TEST_F(SaveFileAsProgram, AFullDiskIsReportedAndKeepsTheFileBothFormsReopen)
         xdotool({"mousemove", "640", "400"});
         pause(0.5);
         xdotool({"key", "F2"});
-        pause(2);
+        (void)app_test::settle();
         xdotool({"keydown", "ctrl", "key", "s", "keyup", "ctrl"});
-        pause(3);
+        // Either the file is written again or a dialog asks for a name.
+        (void)app_test::waitUntil(60, [&] { return fs::last_write_time(binary) != saved || saveDialogShown(); });
+        (void)app_test::settle();
         askedAgain = saveDialogShown();
         if (askedAgain) {
             xdotool({"key", "Escape"});
-            pause(1);
+            (void)app_test::settle();
         }
         rewritten = fs::last_write_time(binary) != saved;
         driven = true;
@@ -207,8 +203,7 @@ TEST_F(SaveFileAsProgram, TheNextSaveRemovesALeftoverTemporary)
         fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::minutes(10));
     const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_inorganic/CaF2_fluorite.cif";
     bool found = false;
-    const app_test::ChildResult result = app_test::runDrivenProgram(
-        {cif}, 12, [&](const app_test::Geometry&) { app_test::saveFileAs(target, false); }, found);
+    const app_test::ChildResult result = app_test::runDrivenProgram({cif}, [&](const app_test::Geometry&) { app_test::saveFileAs(target, false); }, found);
     ASSERT_TRUE(found);
     EXPECT_FALSE(result.timedOut) << result.err;
     EXPECT_GT(test_support::atomsInDocumentFile(target, true), 0);

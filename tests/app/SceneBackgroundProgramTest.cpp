@@ -26,8 +26,7 @@ TEST_F(SceneBackgroundProgram, TheDefaultSphericalBackgroundDarkensTowardsTheCor
     bool found = false;
     bool drawn = false;
     QImage picture;
-    const app_test::ChildResult result = app_test::runDrivenProgram(
-        {water}, 5,
+    const app_test::ChildResult result = app_test::runDrivenProgram({water},
         [&](const app_test::Geometry&) {
             drawn = app_test::waitForLog("First image of", 1, 120);
             picture = app_test::photographAtRest(shot);

@@ -12,12 +12,10 @@
 #include <QImage>
 #include <QPoint>
 
-#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -40,33 +38,22 @@ constexpr QPoint kCreateUnitCellBox(323, 435);
 void hover(const Geometry& g, QPoint p)
 {
     xdotool({"mousemove", QString::number(g.x + p.x()), QString::number(g.y + p.y())});
-    pause(1);
+    (void)settle();
 }
 
-// File › Export… › the item, then the file's name typed into the save dialog.
-void exportFromFileMenu(const Geometry& g, QPoint item, const fs::path& file)
+// File › Export… › the item, then the file's name typed into the save dialog of that title.
+void exportFromFileMenu(const Geometry& g, QPoint item, const char* dialogTitle, const fs::path& file)
 {
     clickInWindow(g, kFileMenu);
-    pause(1.5);
+    (void)settle();
     hover(g, kExportSubmenu);
     hover(g, kExportSubmenuEntry);
     clickInWindow(g, item);
-    pause(3);
+    if (!waitForWindow(dialogTitle))
+        return;
     xdotool({"type", "--delay", "20", QString::fromStdString(file.string())});
-    pause(0.5);
+    (void)settle();
     xdotool({"key", "Return"});
-}
-
-bool waitForFile(const fs::path& file, int timeoutSeconds)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    std::error_code error;
-    while (!(fs::exists(file, error) && fs::file_size(file, error) > 0)) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return true;
 }
 
 std::vector<char> readBytes(const fs::path& file)
@@ -102,18 +89,18 @@ TEST_F(SceneExportProgram, ModelExportedFromTheMenuHoldsTheAddedPolyhedronAndBox
     options.timeoutSeconds = 240;
     options.afterClose = answerYesToExitQuestion;   // the polyhedron and the box are unsaved changes
     bool found = false, drawn = false, polyhedra = false, saved = false;
-    const ChildResult result = runDrivenProgram({res}, 5, [&](const Geometry& g) {
+    const ChildResult result = runDrivenProgram({res}, [&](const Geometry& g) {
         drawn = waitForLog("First image of", 1, 120);
         clickInWindow(g, kBuildMenu);
-        pause(1.5);
+        (void)settle();
         clickInWindow(g, kAddPolyhedra);
         polyhedra = waitForLog("Polyhedra: 1 created.", 1, 60);
         clickInWindow(g, kBuildMenu);
-        pause(1.5);
+        (void)settle();
         clickInWindow(g, kCreateUnitCellBox);
-        pause(1.5);
-        exportFromFileMenu(g, kExport3dModel, model);
-        saved = waitForLog("Notification: File successfully saved.", 1, 60) && waitForFile(model, 30);
+        (void)settle();
+        exportFromFileMenu(g, kExport3dModel, "Export 3D Model", model);
+        saved = waitForLog("Notification: File successfully saved.", 1, 60) && waitUntil(30, [&] { return fileWritten(model); });
     }, found, options);
     ASSERT_TRUE(found);
     ASSERT_TRUE(drawn) << "the structure was never shown";
@@ -140,10 +127,10 @@ TEST_F(SceneExportProgram, TransparentPictureKeepsItsEdgesInTheirOwnColour)
     const fs::path picture = scratchDirectory("transparent-program") / "water.png";
     const std::string water = std::string(QUORVIN_TEST_DATA_DIR) + "/xyz/water.xyz";
     bool found = false, drawn = false, saved = false;
-    const ChildResult result = runDrivenProgram({water}, 5, [&](const Geometry& g) {
+    const ChildResult result = runDrivenProgram({water}, [&](const Geometry& g) {
         drawn = waitForLog("First image of", 1, 120);
-        exportFromFileMenu(g, kExportTransparentImage, picture);
-        saved = waitForLog("Notification: Image was successfully written to file.", 1, 60) && waitForFile(picture, 30);
+        exportFromFileMenu(g, kExportTransparentImage, "Save Image", picture);
+        saved = waitForLog("Notification: Image was successfully written to file.", 1, 60) && waitUntil(30, [&] { return fileWritten(picture); });
     }, found);
     ASSERT_TRUE(found);
     ASSERT_TRUE(drawn) << "the structure was never shown";

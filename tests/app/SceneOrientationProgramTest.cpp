@@ -167,7 +167,7 @@ void clickAt(int x, int y, const char* button)
     xdotool({"mousedown", button});
     pause(0.3);
     xdotool({"mouseup", button});
-    pause(1.5);
+    (void)settle();
 }
 
 struct Session {
@@ -196,7 +196,7 @@ TEST_F(SceneOrientationProgram, LabelsReadUprightAndTheAxesGlyphPointsAsTheScene
     // The labels are unsaved changes.
     options.afterClose = answerYesToExitQuestion;
     bool found = false;
-    const ChildResult result = runDrivenProgram({cif}, 12, [&](const Geometry&) {
+    const ChildResult result = runDrivenProgram({cif}, [&](const Geometry&) {
         const QImage start = photographAtRest(s.start);
         s.view = viewImageArea(start);
         if (s.view.width() < 200 || s.view.height() < 200)
@@ -212,7 +212,7 @@ TEST_F(SceneOrientationProgram, LabelsReadUprightAndTheAxesGlyphPointsAsTheScene
         if (white.count > 50) {
             const int hx = static_cast<int>(white.cx()), hy = static_cast<int>(white.cy());
             clickAt(hx, hy, "3");
-            photograph(shots / "atom-menu.png");
+            (void)photographSettled(shots / "atom-menu.png");
             // "Create Label" is the sixth row below the menu's top edge.
             const int top = popupTop(loadImage(shots / "atom-menu.png"), hx + 210, hy);
             if (top >= 0) {
@@ -221,8 +221,7 @@ TEST_F(SceneOrientationProgram, LabelsReadUprightAndTheAxesGlyphPointsAsTheScene
             }
         }
         xdotool({"mousemove", "5", "5"});
-        pause(2);
-        photograph(s.labelled);
+        (void)photographSettled(s.labelled);
         // A click on empty space gives the view the keyboard; V then steps through the
         // six axis directions.
         clickAt(s.view.left + s.view.width() / 10, s.view.top + s.view.height() / 3, "1");
@@ -234,22 +233,20 @@ TEST_F(SceneOrientationProgram, LabelsReadUprightAndTheAxesGlyphPointsAsTheScene
             xdotool({"keydown", "v"});
             pause(0.3);
             xdotool({"keyup", "v"});
-            pause(2.5);
+            (void)settle();
             xdotool({"mousemove", "6", "5"});
-            pause(3.2);   // the tool strip has faded
             s.views.push_back(shots / ("view-" + std::to_string(i) + ".png"));
-            photograph(s.views.back());
+            (void)photographSettled(s.views.back());   // the tool strip has faded
         }
         // An on-screen label from the background menu, a quarter in from the top left.
         s.onScreenAt = QPoint(s.view.left + s.view.width() / 5, s.view.top + s.view.height() / 4);
         clickAt(s.onScreenAt.x(), s.onScreenAt.y(), "3");
-        photograph(shots / "background-menu.png");
+        (void)photographSettled(shots / "background-menu.png");
         const int top = popupTop(loadImage(shots / "background-menu.png"), s.onScreenAt.x() + 170, s.onScreenAt.y() + 5);
         if (top >= 0)
             clickAt(s.onScreenAt.x() + 60, top + 91, "1");   // "Add On-Screen Label…", the fourth row
         xdotool({"mousemove", "5", "5"});
-        pause(2);
-        photograph(s.onScreen);
+        (void)photographSettled(s.onScreen);
         // A right-button rectangle, photographed before the release.
         s.dragFrom = QPoint(s.view.left + s.view.width() / 2, s.view.top + s.view.height() / 2);
         s.dragTo = s.dragFrom + QPoint(160, 90);
@@ -262,10 +259,9 @@ TEST_F(SceneOrientationProgram, LabelsReadUprightAndTheAxesGlyphPointsAsTheScene
             xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
             pause(0.1);
         }
-        pause(2);
-        photograph(s.dragging);
+        (void)photographSettled(s.dragging);
         xdotool({"mouseup", "3"});
-        pause(1);
+        (void)settle();
     }, found, options);
     ASSERT_FALSE(result.timedOut) << result.err;
     ASSERT_GT(s.view.width(), 200) << "no view image on the screen";

@@ -1,6 +1,7 @@
 #include "ScreenTestSupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <signal.h>  // kill(pid, 0): whether the process still runs
 
 namespace app_test {
 
@@ -30,6 +33,23 @@ void xdotool(const QStringList& args) { (void)QProcess::execute(QStringLiteral("
 
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
+bool fileWritten(const std::filesystem::path& file)
+{
+    std::error_code error;
+    return std::filesystem::file_size(file, error) > 0 && !error;
+}
+
+namespace {
+
+// One driven program at a time per test process: the drive runs while runDrivenProgram waits.
+std::atomic<int> drivenPid{0};
+
+} // namespace
+
+int drivenProcess() { return drivenPid.load(); }
+
+bool settle(double quietSeconds) { return waitUntilIdle(drivenProcess(), quietSeconds); }
+
 void photograph(const std::filesystem::path& file)
 {
     (void)std::system(("import -window root '" + file.string() + "'").c_str());
@@ -42,22 +62,55 @@ QImage loadImage(const std::filesystem::path& file)
     return image;
 }
 
+// The longest stretch the program rests between frames that time alone asks for: the tool strip
+// fades 2.5 s after a movement, a toast stands 2 or 3 s. A picture waits for a rest longer than
+// that, so that what was going to change by itself has changed.
+constexpr double kTimedFramesRest = 3.5;
+
+QImage photographSettled(const std::filesystem::path& file, double seconds)
+{
+    return photographUntil(file, [](const QImage&) { return true; }, seconds);
+}
+
+QImage photographUntil(const std::filesystem::path& file, const std::function<bool(const QImage&)>& done,
+                       double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    QImage previous, image;
+    for (;;) {
+        (void)settle(kTimedFramesRest);
+        photograph(file);
+        previous = image;
+        image = loadImage(file);
+        if ((!previous.isNull() && image == previous && done(image)) || std::chrono::steady_clock::now() >= end)
+            return image;
+        pause(0.2);
+    }
+}
+
 QImage photographAtRest(const std::filesystem::path& file)
 {
     xdotool({"mousemove", "5", "5"});
-    pause(2);
-    photograph(file);
-    return loadImage(file);
+    return photographSettled(file);
 }
 
 void answerYesToExitQuestion()
 {
-    pause(2);
+    // The question logs its showing and its answer; keys count once it has been drawn. A program
+    // that asks nothing ends.
+    const auto questionOpen = [] {
+        const std::string log = readFile(programLogPath());
+        return occurrences(log, "Exit question shown") > occurrences(log, "Exit question answered");
+    };
+    const int pid = drivenProcess();
+    if (!waitUntil(60, [&] { return questionOpen() || ::kill(pid, 0) != 0; }) || !questionOpen())
+        return;
+    (void)settle();
     for (const char* key : {"Left", "space"}) {
         xdotool({"keydown", key});
         pause(0.4);
         xdotool({"keyup", key});
-        pause(0.8);
+        (void)settle();
     }
 }
 
@@ -73,6 +126,11 @@ bool windowShown(const std::string& titleStart)
     return found;
 }
 
+bool waitForWindow(const std::string& titleStart, double seconds)
+{
+    return waitUntil(seconds, [&] { return windowShown(titleStart); }) && (settle(), true);
+}
+
 bool saveDialogShown()
 {
     return windowShown("Save File");
@@ -83,19 +141,23 @@ void saveFileAs(const std::filesystem::path& file, bool confirmReplace)
     xdotool({"mousemove", "23", "20"});
     pause(0.5);
     xdotool({"click", "1"});
-    pause(1.5);
+    (void)settle();
     xdotool({"mousemove", "50", "212"});
     pause(0.5);
     xdotool({"click", "1"});
-    pause(3);
+    if (!waitForWindow("Save File"))
+        return;
     xdotool({"type", "--delay", "20", QString::fromStdString(file.string())});
-    pause(0.5);
+    (void)settle();
     xdotool({"key", "Return"});
+    (void)settle();
     if (confirmReplace) {
-        pause(1.5);
         xdotool({"key", "alt+y"});   // "… already exists. Do you want to replace it?"
+        (void)settle();
     }
-    pause(3);
+    // The dialog gone, the file written (or refused) and its frames drawn.
+    (void)waitUntil(60, [] { return !saveDialogShown(); });
+    (void)settle();
 }
 
 int differingPixels(const QImage& a, const QImage& b, const QRect& area)
@@ -186,6 +248,13 @@ Box viewImageArea(const QImage& image)
                 area.add(x, y);
     return area;
 }
+
+QRect noticeBox(const Box& view)
+{
+    return QRect(view.left + view.width() / 2 - 80, view.top + view.height() * 80 / 100, 160, view.height() * 15 / 100);
+}
+
+QRect toolStripBox(const Box& view) { return QRect(view.left, view.top, 70, 250); }
 
 namespace {
 
@@ -284,19 +353,25 @@ std::vector<std::string> messageBoxes()
 
 void answerMessageBoxes()
 {
+    (void)waitUntil(10, [] { return !messageBoxes().empty(); });
     for (int round = 0; round < 6; ++round) {
         const std::vector<std::string> boxes = messageBoxes();
-        if (boxes.empty() && round > 0)
+        if (boxes.empty())
             return;
+        // Return typed on the keyboard, as a person answers: keys sent to the box's window
+        // alone (XSendEvent) once left the program drawing frames without end.
         for (const std::string& id : boxes) {
             xdotool({"windowfocus", "--sync", QString::fromStdString(id)});
-            xdotool({"key", "--window", QString::fromStdString(id), "Return"});
+            xdotool({"key", "Return"});
         }
-        pause(1.5);
+        // The next box, if any, comes once the answered one is gone.
+        if (!boxes.empty())
+            (void)waitUntil(10, [&] { return messageBoxes() != boxes; });
+        (void)settle();
     }
 }
 
-ChildResult runDrivenProgram(const std::vector<std::string>& args, double settleSeconds,
+ChildResult runDrivenProgram(const std::vector<std::string>& args,
                              const std::function<void(const Geometry&)>& drive, bool& found,
                              const DrivenRunOptions& options)
 {
@@ -314,10 +389,13 @@ ChildResult runDrivenProgram(const std::vector<std::string>& args, double settle
     environment["VK_ICD_FILENAMES"] = "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json";
     const ChildResult result = runProgram(
         program, all, environment, {}, options.timeoutSeconds, [&](int pid) {
-            driver = std::thread([pid, settleSeconds, &drive, &found, &options] {
+            driver = std::thread([pid, &drive, &found, &options] {
                 if (windowsOfProcess(pid, 60, false) == 0)
                     return;
-                pause(settleSeconds);
+                drivenPid = pid;
+                // The import, the first frame data, the first frames and the start-up toasts
+                // have ended.
+                (void)waitUntilIdle(pid, kTimedFramesRest);
                 Geometry window;
                 found = windowGeometry(pid, window);
                 if (found) {
@@ -327,6 +405,7 @@ ChildResult runDrivenProgram(const std::vector<std::string>& args, double settle
                 windowsOfProcess(pid, 5, true);
                 if (options.afterClose)
                     options.afterClose();
+                drivenPid = 0;
             });
         });
     if (driver.joinable())

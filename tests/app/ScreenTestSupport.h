@@ -27,12 +27,30 @@ bool haveTool(const char* name);
 const char* drivenDisplayMissing();
 // Runs xdotool with the arguments and waits for it.
 void xdotool(const QStringList& args);
+// Only to let the pointer rest before a press, or to space keys as a person types them: no
+// check may depend on a pause being long enough (wait for what it looks for instead).
 void pause(double seconds);
+// Whether the file exists and holds something.
+bool fileWritten(const std::filesystem::path& file);
+
+// The program runDrivenProgram is driving while its drive and afterClose run; 0 otherwise.
+int drivenProcess();
+// waitUntilIdle for the driven program.
+bool settle(double quietSeconds = 1.0);
+
 // A screenshot of the whole display into the file.
 void photograph(const std::filesystem::path& file);
 QImage loadImage(const std::filesystem::path& file);
-// Rests the pointer in the display's top-left corner, lets the frames of the movement end and
-// photographs the display into the file; answers the picture.
+// Once the driven program has rested for longer than the frames that time alone asks for (a
+// fading tool strip, a toast), photographs the display until two pictures in a row agree (what
+// was presented reached the screen) or `seconds` pass; answers the last picture.
+QImage photographSettled(const std::filesystem::path& file, double seconds = 120);
+// Photographs the display as photographSettled does until `done` holds for the settled picture or
+// `seconds` pass; answers the last picture.
+QImage photographUntil(const std::filesystem::path& file, const std::function<bool(const QImage&)>& done,
+                       double seconds = 120);
+// Rests the pointer in the display's top-left corner and photographs the display into the file
+// once the frames of the movement ended (photographSettled); answers the picture.
 QImage photographAtRest(const std::filesystem::path& file);
 // Answers the question about unsaved changes at the close with "Yes": its focus rests on "No",
 // one step left.
@@ -40,6 +58,9 @@ void answerYesToExitQuestion();
 
 // Whether a shown window whose title begins with `titleStart` (plain text) is on the display.
 bool windowShown(const std::string& titleStart);
+// Waits up to `seconds` for such a window, then for the driven program to settle (its first
+// frames drawn, so that keys typed into it count).
+bool waitForWindow(const std::string& titleStart, double seconds = 60);
 // Whether a shown window titled "Save File..." is on the display.
 bool saveDialogShown();
 
@@ -71,8 +92,14 @@ struct Box {
 // (antialiased interface text has a few of its greys, never a long line of them).
 Box viewImageArea(const QImage& image);
 
+// Where the view's short notice ("Polyhedra: none created.") stands: centred at 85 % of its height.
+QRect noticeBox(const Box& view);
+// Where the view's tool strip stands while the pointer moves over the view: at its top left.
+QRect toolStripBox(const Box& view);
+
 // Answers each shown message box of the program ("Fatal Error!", "Warning!": a refused file, a
-// file read with remarks) with its default button, as a user reading them one by one would.
+// file read with remarks) with its default button, as a user reading them one by one would;
+// waits up to 10 s for the first.
 void answerMessageBoxes();
 
 // Where a window is on the screen.
@@ -100,11 +127,11 @@ struct DrivenRunOptions {
     std::uint64_t addressSpaceBytes = 0;
 };
 
-// Runs the program with `args` on the software GPU. Once its window is up and `settleSeconds`
-// have passed (import, first frame data and first frames on lavapipe), gives the window the
-// keyboard (the test display has no window manager), runs `drive` with its geometry and asks it
-// to close; `found` tells whether the geometry was found and `drive` ran.
-ChildResult runDrivenProgram(const std::vector<std::string>& args, double settleSeconds,
+// Runs the program with `args` on the software GPU. Once its window is up and the program has
+// settled (import, first frame data and first frames on lavapipe), gives the window the keyboard
+// (the test display has no window manager), runs `drive` with its geometry and asks it to close;
+// `found` tells whether the geometry was found and `drive` ran.
+ChildResult runDrivenProgram(const std::vector<std::string>& args,
                              const std::function<void(const Geometry&)>& drive, bool& found,
                              const DrivenRunOptions& options = {});
 

@@ -15,10 +15,9 @@
 #include <QImage>
 #include <QRect>
 
-#include <chrono>
 #include <filesystem>
-#include <functional>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using app_test::Geometry;
@@ -30,26 +29,13 @@ namespace {
 QString number(int value) { return QString::number(value); }
 
 // The pointer rests over the left column, so that hover looks the same in each picture; the
-// frames a move asks for are over by the photograph.
+// photograph waits for the frames the input asked for (seconds each here) to end.
 void shootAtRest(const Geometry& g, const fs::path& file)
 {
     xdotool({"mousemove", number(g.x + 60), number(g.y + 500)});
     pause(0.3);
     xdotool({"mousemove", number(g.x + 61), number(g.y + 500)});
-    pause(5);
-    app_test::photograph(file);
-}
-
-// Polls `done` every 0.2 s for up to `seconds`.
-bool within(double seconds, const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        pause(0.2);
-    }
-    return done();
+    (void)app_test::photographSettled(file);
 }
 
 using SlowFrameInputProgram = app_test::DrivenProgramTest;
@@ -71,13 +57,22 @@ TEST_F(SlowFrameInputProgram, InputDuringLongFramesIsHandledAfterThemInOrder)
     options.timeoutSeconds = 240;
     options.afterClose = [] { app_test::answerYesToExitQuestion(); };   // only if a save was lost
     bool found = false;
-    const app_test::ChildResult result = app_test::runDrivenProgram({grid.string()}, 10, [&](const Geometry& g) {
+    const app_test::ChildResult result = app_test::runDrivenProgram({grid.string()}, [&](const Geometry& g) {
         shootAtRest(g, before);
         // A drag in one burst over the view: press, three moves and the release reach the window
         // within a few milliseconds, during one frame.
         const int x = g.x + 800, y = g.y + 450;
         xdotool({"mousemove", number(x), number(y)});
-        pause(3);   // the view's hover is published by the frames of the move
+        // The view's hover is published by the frames of the move, which show its tool strip: a
+        // press routed with the move itself would find no view under the pointer.
+        const QImage start = app_test::loadImage(before);
+        const app_test::Box view = app_test::viewImageArea(start);
+        const QRect strip = app_test::toolStripBox(view);
+        const fs::path hovered = scratch / "hovered.png";
+        (void)app_test::waitUntil(60, [&] {
+            app_test::photograph(hovered);
+            return app_test::differingPixels(start, app_test::loadImage(hovered), strip) > 1000;
+        });
         xdotool({"mousedown", "1", "mousemove", number(x + 40), number(y + 15), "mousemove", number(x + 100),
                  number(y + 40), "mousemove", number(x + 160), number(y + 60), "mouseup", "1"});
         shootAtRest(g, dragged);
@@ -91,34 +86,37 @@ TEST_F(SlowFrameInputProgram, InputDuringLongFramesIsHandledAfterThemInOrder)
         xdotool({"mousemove", number(g.x + 23), number(g.y + 20), "mousedown", "1"});
         pause(0.3);
         xdotool({"mouseup", "1"});
-        pause(7);
-        app_test::photograph(menu);
+        (void)app_test::photographUntil(menu, [](const QImage& shot) {
+            const std::vector<app_test::Span> titles = app_test::menuTitles(shot);
+            return !titles.empty() && app_test::menuLines(shot, titles.front().first).size() >= 8;
+        });
         xdotool({"key", "Escape"});
-        pause(3);
+        (void)app_test::settle();
 
         // Ctrl let go 20 ms before S: File › Save File asks for a name (the structure came from a CIF).
         xdotool({"keydown", "ctrl", "keydown", "s"});
         pause(0.02);
         xdotool({"keyup", "ctrl"});
         xdotool({"keyup", "s"});
-        dialogAfterLateCtrl = within(20, app_test::saveDialogShown);
+        dialogAfterLateCtrl = app_test::waitForWindow("Save File");
         if (!dialogAfterLateCtrl)
             return;
-        pause(1);
         xdotool({"type", "--delay", "20", QString::fromStdString(saved.string())});
-        pause(0.5);
+        (void)app_test::settle();
         xdotool({"key", "Return"});
-        savedAfterDialog = within(20, [&] { return fs::exists(saved) && fs::file_size(saved) > 0; });
+        savedAfterDialog = app_test::waitUntil(60, [&] { return app_test::fileWritten(saved); });
         if (!savedAfterDialog)
             return;
         // A change, then Ctrl+S as fast as xdotool types it writes the document's own file again.
         const fs::file_time_type first = fs::last_write_time(saved);
         xdotool({"mousemove", number(x), number(y)});
-        pause(1);
+        (void)app_test::settle();
         xdotool({"key", "F2"});
-        pause(3);
+        (void)app_test::settle();
         xdotool({"key", "ctrl+s"});
-        savedAgain = within(20, [&] { return fs::last_write_time(saved) != first; });
+        savedAgain = app_test::waitUntil(60, [&] { return fs::last_write_time(saved) != first; });
+        // The save is done: a dialog it asked for would be up by now.
+        (void)app_test::settle();
         dialogAfterFastKeys = app_test::saveDialogShown();
     }, found, options);
     ASSERT_TRUE(found) << "no window geometry";
@@ -128,7 +126,8 @@ TEST_F(SlowFrameInputProgram, InputDuringLongFramesIsHandledAfterThemInOrder)
                  undoneImage = app_test::loadImage(undone), menuImage = app_test::loadImage(menu);
     ASSERT_FALSE(beforeImage.isNull() || draggedImage.isNull() || undoneImage.isNull() || menuImage.isNull());
     const QRect screen = beforeImage.rect();
-    EXPECT_GT(app_test::differingPixels(beforeImage, draggedImage, screen), 2000) << "the quick drag did not turn the view";
+    // The drag reached the view, so that an undone view equal to the first one means something.
+    ASSERT_GT(app_test::differingPixels(beforeImage, draggedImage, screen), 2000) << "the quick drag did not turn the view";
     // The view back as it was, and the tool strip unchanged: Z's release chose no Zoom tool.
     EXPECT_EQ(app_test::differingPixels(beforeImage, undoneImage, screen), 0) << "the quick Ctrl+Z did not undo the drag";
     const std::vector<app_test::Span> titles = app_test::menuTitles(menuImage);
@@ -171,27 +170,26 @@ TEST_F(SlowFrameInputProgram, AQuickDragOfADockTabMovesItAndKeepsTheSelection)
     options.timeoutSeconds = 180;
     bool found = false;
     Geometry window;
-    const app_test::ChildResult result = app_test::runDrivenProgram({grid.string()}, 10, [&](const Geometry& g) {
+    const app_test::ChildResult result = app_test::runDrivenProgram({grid.string()}, [&](const Geometry& g) {
         window = g;
         const int x = g.x + 800, y = g.y + 450;
         app_test::clickInWindow(g, QPoint(800, 450));   // the view takes the keyboard
-        pause(3);
+        (void)app_test::settle();
         xdotool({"key", "ctrl+a"});
-        pause(5);
-        app_test::photograph(selected);
+        (void)app_test::photographSettled(selected);
         xdotool({"mousemove", number(g.x + 86), number(g.y + 460)});   // the Inspector's tab
-        pause(3);
+        (void)app_test::settle();
         xdotool({"mousedown", "1", "mousemove", number(g.x + 120), number(g.y + 470), "mousemove", number(g.x + 400),
                  number(y), "mousemove", number(x), number(y), "mouseup", "1"});
-        pause(9);
-        app_test::photograph(dragged);
+        (void)app_test::photographSettled(dragged);
     }, found, options);
     ASSERT_TRUE(found) << "no window geometry";
     app_test::expectCleanRun(result);
     const QImage before = app_test::loadImage(selected), after = app_test::loadImage(dragged);
     ASSERT_FALSE(before.isNull() || after.isNull());
     ASSERT_TRUE(atomListShowsSelection(before, window)) << "Ctrl+A selected nothing: " << selected;
-    EXPECT_GT(app_test::differingPixels(before, after, QRect(window.x + 36, window.y + 450, 90, 20)), 100)
+    // The drag reached the tab, so that a kept selection means the release clicked nothing.
+    ASSERT_GT(app_test::differingPixels(before, after, QRect(window.x + 36, window.y + 450, 90, 20)), 100)
         << "the tab did not move: " << dragged;
     EXPECT_TRUE(atomListShowsSelection(after, window)) << "the tab's release clicked the view: " << dragged;
 }

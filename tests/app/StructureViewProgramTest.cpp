@@ -56,7 +56,7 @@ constexpr QPoint kSupercell222(550, 614);
 void menuItem(const Geometry& g, QPoint menu, QPoint item)
 {
     clickInWindow(g, menu);
-    pause(1.5);
+    (void)settle();
     clickInWindow(g, item);
 }
 
@@ -164,24 +164,21 @@ TEST_F(StructureViewProgram, RutileGetsOneSolidOctahedronStripedOnlyWhenSelected
     // The fill and the polyhedra are unsaved changes.
     options.afterClose = answerYesToExitQuestion;
     bool found = false;
-    const ChildResult result = runDrivenProgram({cif}, 12, [&](const Geometry& g) {
+    const ChildResult result = runDrivenProgram({cif}, [&](const Geometry& g) {
         menuItem(g, kBuildMenu, kFillUnitCell);
         restPointer(g);
-        pause(3);
-        photograph(filled);
+        (void)photographSettled(filled);
         menuItem(g, kBuildMenu, kAddPolyhedra);
         restPointer(g);
-        pause(3);
-        photograph(faces);
+        (void)photographSettled(faces);
         menuItem(g, kSelectionMenu, kSelectAll);
         restPointer(g);
-        pause(3);
-        photograph(selected);
+        (void)photographSettled(selected);
         menuItem(g, kSelectionMenu, kDeselectAll);
         // A turn from the bar's rotation popup: its X speed dragged up, the popup closed by a
         // click on the view's background.
         clickInWindow(g, kRotationButton);
-        pause(1.5);
+        (void)settle();
         xdotool({"mousemove", QString::number(g.x + kXSpeedSlider.x()), QString::number(g.y + kXSpeedSlider.y())});
         pause(0.7);
         xdotool({"mousedown", "1"});
@@ -194,19 +191,22 @@ TEST_F(StructureViewProgram, RutileGetsOneSolidOctahedronStripedOnlyWhenSelected
         pause(0.5);
         clickInWindow(g, kViewBackground);
         restPointer(g);
-        pause(1.5);
+        // The view turns without end: it is photographed until it shows the turn (the program
+        // never idles while it turns).
         photograph(turning);
-        pause(1);
-        photograph(turned);
-        // Opening Render Image to File stops the turn.
+        const QImage first = loadImage(turning);
+        (void)waitUntil(60, [&] {
+            photograph(turned);
+            return differingPixels(first, loadImage(turned), first.rect()) > 2000;
+        });
+        // Opening Render Image to File stops the turn: the program idles again.
         menuItem(g, kExportButton, kRenderImageItem);
         restPointer(g);
-        pause(3);
-        photograph(dialog);
-        pause(1.5);
+        (void)photographSettled(dialog);
+        pause(1.5);   // a turning view would have moved on by far more than the check allows
         photograph(still);
         xdotool({"key", "Escape"});
-        pause(1.5);
+        (void)settle();
     }, found, options);
     expectCleanRun(result);
     ASSERT_TRUE(found) << "no window geometry";
@@ -245,20 +245,24 @@ TEST_F(StructureViewProgram, AMoleculeGetsTheNoPolyhedraNoticeAndClosingADocumen
                    later = shots / "later.png";
     bool found = false;
     // The files are shown in the order named, the last one current.
-    const ChildResult result = runDrivenProgram({caffeine, rutile}, 14, [&](const Geometry& g) {
+    const ChildResult result = runDrivenProgram({caffeine, rutile}, [&](const Geometry& g) {
         restPointer(g);
-        pause(2);
-        photograph(both);
+        const QImage start = photographSettled(both);
         // File › Close File closes rutile's document, the current one; the pointer then stays
         // where the item was, and no key is pressed.
         menuItem(g, kFileMenu, kCloseFile);
-        pause(3);
-        photograph(closed);
+        const QImage shown = photographSettled(closed);
         menuItem(g, kBuildMenu, kAddPolyhedra);
-        pause(0.3);
-        photograph(notice);
-        pause(3);
-        photograph(later);
+        // The notice is shown for 1.5 s: photographed as soon as it is there, then once its
+        // frames have ended.
+        if (!waitForLog("Polyhedra: none created.", 1, 60))
+            return;
+        const QRect box = noticeBox(viewImageArea(start));
+        (void)waitUntil(10, [&] {
+            photograph(notice);
+            return changedPixels(shown, loadImage(notice), box).size() > 3000;
+        });
+        (void)photographSettled(later);
     }, found);
     expectCleanRun(result);
     ASSERT_TRUE(found) << "no window geometry";
@@ -271,10 +275,8 @@ TEST_F(StructureViewProgram, AMoleculeGetsTheNoPolyhedraNoticeAndClosingADocumen
     ASSERT_EQ(countPixels(a, scene, isNitrogenBlue), 0) << "rutile's view is not the current one";
     EXPECT_GT(countPixels(b, scene, isNitrogenBlue), 300) << "caffeine's view did not take over after the close";
 
-    // The notice stands centred at 85 % of the view's height for 1.5 s; nothing was made.
-    const QRect noticeBox(view.left + view.width() / 2 - 80, view.top + view.height() * 80 / 100, 160,
-                          view.height() * 15 / 100);
-    EXPECT_GT(changedPixels(d, c, noticeBox).size(), 3000u) << "no notice over the view";
+    // The notice stands over the view for 1.5 s, then goes; nothing was made.
+    EXPECT_GT(changedPixels(d, c, noticeBox(view)).size(), 3000u) << "no notice over the view";
     EXPECT_NE(readFile(programLogPath()).find("Polyhedra: none created."), std::string::npos);
 }
 
@@ -286,15 +288,13 @@ TEST_F(StructureViewProgram, ARockSaltSupercellGetsItsThirteenOctahedra)
     DrivenRunOptions options;
     options.afterClose = answerYesToExitQuestion;
     bool found = false;
-    const ChildResult result = runDrivenProgram({cif}, 12, [&](const Geometry& g) {
+    const ChildResult result = runDrivenProgram({cif}, [&](const Geometry& g) {
         menuItem(g, kFillButton, kSupercell222);
         restPointer(g);
-        pause(4);
-        photograph(filled);
+        (void)photographSettled(filled);
         menuItem(g, kBuildMenu, kAddPolyhedra);
         restPointer(g);
-        pause(4);
-        photograph(faces);
+        (void)photographSettled(faces);
     }, found, options);
     expectCleanRun(result);
     ASSERT_TRUE(found) << "no window geometry";
@@ -319,10 +319,9 @@ TEST_F(StructureViewProgram, AnIntermetallicWithMixedSitesOpensWithEveryBondAndN
     const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_inorganic/2104374_AlCuTa_F-43m.cif";
     const fs::path shot = scratch / "opened.png", saved = scratch / "AlCuTa.jqvn";
     bool found = false;
-    const ChildResult result = runDrivenProgram({cif}, 12, [&](const Geometry& g) {
+    const ChildResult result = runDrivenProgram({cif}, [&](const Geometry& g) {
         restPointer(g);
-        pause(2);
-        photograph(shot);
+        (void)photographSettled(shot);
         saveFileAs(saved, false);
     }, found);
     expectCleanRun(result);

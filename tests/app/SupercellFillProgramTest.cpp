@@ -68,10 +68,9 @@ TEST_F(SupercellFillProgram, ASupercellPastTheFillMaximumOpensTheDialogInsteadOf
     s.popupShot = shots / "popup.png";
     s.after = shots / "after.png";
     bool found = false;
-    const ChildResult result = runDrivenProgram({cif.string()}, 0, [&](const Geometry&) {
+    const ChildResult result = runDrivenProgram({cif.string()}, [&](const Geometry&) {
         if (!waitForLog("First image of", 1, 90))
             return;
-        pause(4);
         const QImage before = photographAtRest(s.before);
         s.image = viewImageArea(before);
         if (s.image.width() < 100 || s.image.height() < 100)
@@ -81,17 +80,15 @@ TEST_F(SupercellFillProgram, ASupercellPastTheFillMaximumOpensTheDialogInsteadOf
         xdotool({"mousemove", QString::number(buttonX), QString::number(buttonY)});
         pause(1);
         xdotool({"click", "1"});
-        for (int i = 0; i < 10 && s.popup.width() < 100; ++i) {
-            pause(1.5);
-            photograph(s.popupShot);
-            const QImage popup = loadImage(s.popupShot);
+        (void)photographUntil(s.popupShot, [&](const QImage& popup) {
             // Right of the tool strip, which the movement shows at the image's left.
             s.popup = Box();
             for (int y = s.image.top; y < s.image.bottom - 2; ++y)
                 for (int x = buttonX - 40; x < s.image.right; ++x)
                     if (popup.pixel(x, y) != before.pixel(x, y))
                         s.popup.add(x, y);
-        }
+            return s.popup.width() >= 100;
+        }, 60);
         if (s.popup.width() >= 100) {
             // Fill Asymmetric Unit, Fill Unit Cell, Fill Cell Range…, the separator,
             // 2 × 2 × 2, 3 × 3 × 3, then 4 × 4 × 4 Supercell.
@@ -99,10 +96,9 @@ TEST_F(SupercellFillProgram, ASupercellPastTheFillMaximumOpensTheDialogInsteadOf
             pause(1);
             xdotool({"click", "1"});
             xdotool({"mousemove", "5", "5"});
-            pause(6);
-            photograph(s.after);
+            (void)photographSettled(s.after);
             xdotool({"key", "Escape"});
-            pause(2);
+            (void)settle();
         }
     }, found);
     ASSERT_FALSE(result.timedOut) << "the program did not end: a fill made the document changed, so it asked\n"

@@ -19,7 +19,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -51,7 +50,7 @@ void moveTo(const Geometry& g, QPoint p)
 }
 
 // Press and release in frames of their own, as a user's click comes on the software GPU.
-void click(const Geometry& g, QPoint p)
+void press(const Geometry& g, QPoint p)
 {
     moveTo(g, p);
     pause(0.4);
@@ -60,11 +59,18 @@ void click(const Geometry& g, QPoint p)
     xdotool({"mousedown", "1"});
     pause(0.25);
     xdotool({"mouseup", "1"});
-    pause(1);
+}
+
+// A press, then the frames it asked for. Not for a press into a text field, whose caret keeps
+// asking for frames: the keys typed there are handled in order after it all the same.
+void click(const Geometry& g, QPoint p)
+{
+    press(g, p);
+    (void)settle();
 }
 
 // Keys held as a person holds them: the modifiers first, let go last.
-void chord(std::initializer_list<const char*> modifiers, const char* key)
+void keys(std::initializer_list<const char*> modifiers, const char* key)
 {
     for (const char* m : modifiers) {
         xdotool({"keydown", m});
@@ -76,7 +82,13 @@ void chord(std::initializer_list<const char*> modifiers, const char* key)
     pause(0.1);
     for (auto m = std::rbegin(modifiers); m != std::rend(modifiers); ++m)
         xdotool({"keyup", *m});
-    pause(0.7);
+}
+
+// The keys, then the frames they asked for.
+void chord(std::initializer_list<const char*> modifiers, const char* key)
+{
+    keys(modifiers, key);
+    (void)settle();
 }
 
 // A colour chosen by dragging along the picker's hue bar from green to blue, then the picker shut.
@@ -92,9 +104,9 @@ void dragColour(const Geometry& g)
         pause(0.4);
     }
     xdotool({"mouseup", "1"});
-    pause(1);
+    (void)settle();
     xdotool({"key", "Escape"});
-    pause(1.5);
+    (void)settle();
 }
 
 struct Extent {
@@ -151,58 +163,27 @@ void typeIsoValue(const Geometry& g, const char* value)
     click(g, kIsoValueBox);
     xdotool({"keydown", "ctrl"});
     pause(0.2);
-    click(g, kIsoValueSlider);
+    press(g, kIsoValueSlider);
     xdotool({"keyup", "ctrl"});
     pause(0.5);
-    chord({"ctrl"}, "a");
+    keys({"ctrl"}, "a");
     xdotool({"type", "--delay", "120", value});
     pause(0.5);
     xdotool({"key", "Return"});
-    pause(2);
+    (void)settle();
 }
 
 using UndoProgram = DrivenProgramTest;
 
-// Photographs the display, the pointer at rest, until `done` holds for the picture and, when
-// `steady` names areas, for two pictures in a row that agree within them (a name typed key by key
-// shows in steps) or `seconds` pass; answers the last picture.
-QImage photographUntil(const fs::path& file, const std::function<bool(const QImage&)>& done,
-                       const std::vector<QRect>& steady = {}, double seconds = 90)
+// Photographs the display, the pointer at rest, until `done` holds for the picture (and two
+// pictures in a row agree: a name typed key by key shows in steps).
+QImage photographAtRestUntil(const fs::path& file, const std::function<bool(const QImage&)>& done)
 {
-    QImage image = photographAtRest(file), previous;
-    const auto agrees = [&] {
-        return std::all_of(steady.begin(), steady.end(),
-                           [&](const QRect& area) { return differingPixels(previous, image, area) == 0; });
-    };
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!(done(image) && (steady.empty() || (!previous.isNull() && agrees())))
-           && std::chrono::steady_clock::now() < end) {
-        pause(0.5);
-        previous = image;
-        photograph(file);
-        image = loadImage(file);
-    }
-    return image;
+    xdotool({"mousemove", "5", "5"});
+    return photographUntil(file, done);
 }
 
-bool waitForFile(const fs::path& file, double seconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!fs::exists(file) && std::chrono::steady_clock::now() < end)
-        pause(0.5);
-    return fs::exists(file);
-}
-
-// The share of the pixels along the window's middle row that differ between two pictures: a
-// modal question dims the whole window behind it.
-double dimmedShare(const QImage& a, const QImage& b, const Geometry& g)
-{
-    const int y = g.y + g.height / 2;
-    int changed = 0, total = 0;
-    for (int x = g.x; x < g.x + g.width && x < a.width() && x < b.width(); ++x, ++total)
-        changed += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    return total == 0 ? 0.0 : static_cast<double>(changed) / total;
-}
+bool waitForFile(const fs::path& file) { return waitUntil(60, [&] { return fileWritten(file); }); }
 
 // The programs of these tests on a screen that holds the whole window, with the windows docked at
 // its right (the Atoms list, the BVS window).
@@ -270,7 +251,7 @@ bool editCalciumRadius(const Geometry& g, const fs::path& file, int presses, QIm
         click(g, kRadiusPlus);
     fs::path shot = file;
     shot.replace_filename(file.stem().string() + "-edited.png");
-    edited = photographUntil(shot, [&](const QImage& now) {
+    edited = photographAtRestUntil(shot, [&](const QImage& now) {
         return differingPixels(start, now, kFileTab.translated(g.x, g.y)) > 0;
     });
     return true;
@@ -278,11 +259,12 @@ bool editCalciumRadius(const Geometry& g, const fs::path& file, int presses, QIm
 
 void typeName(const Geometry& g, QPoint field, const char* name)
 {
-    click(g, field);
-    chord({"ctrl"}, "a");
+    press(g, field);
+    keys({"ctrl"}, "a");
     xdotool({"type", "--delay", "120", name});
     pause(0.5);
     xdotool({"key", "Return"});
+    (void)settle();
 }
 
 } // namespace
@@ -299,7 +281,7 @@ TEST_F(UndoProgram, InspectorEditsAndTurnsAreUndoneToTheOpeningViewAndRedoneToTh
     options.timeoutSeconds = 240;
     options.afterClose = answerYesToExitQuestion;   // only should a fault leave changes unsaved
     bool found = false;
-    const ChildResult result = runDrivenProgram({cif}, 12, [&](const Geometry& g) {
+    const ChildResult result = runDrivenProgram({cif}, [&](const Geometry& g) {
         const QImage start = photographAtRest(scratch / "start.png");
         const Box view = viewImageArea(start);
         if (view.width() < 200)
@@ -381,7 +363,7 @@ TEST_F(UndoProgram, AnUndoneAndRedoneIsoValueRedrawsTheSurface)
     options.timeoutSeconds = 240;
     options.afterClose = answerYesToExitQuestion;
     bool found = false;
-    const ChildResult result = runDrivenProgram({cube}, 12, [&](const Geometry& g) {
+    const ChildResult result = runDrivenProgram({cube}, [&](const Geometry& g) {
         const QImage start = photographAtRest(scratch / "start.png");
         const Box view = viewImageArea(start);
         if (view.width() < 200)
@@ -426,7 +408,7 @@ TEST_F(InspectorEditProgram, AnInspectorEditMakesCloseFileAndTheExitAskAndASaveM
     DrivenRunOptions options;
     options.timeoutSeconds = 300;   // a question nobody answers keeps the program until then
     bool found = false;
-    ChildResult result = runDrivenProgram({file}, 12, [&](const Geometry& g) {
+    ChildResult result = runDrivenProgram({file}, [&](const Geometry& g) {
         QImage start, edited;
         if (!editCalciumRadius(g, scratch / "start.png", 2, start, edited))   // 0.46 to 0.48 Å
             return;
@@ -435,20 +417,20 @@ TEST_F(InspectorEditProgram, AnInspectorEditMakesCloseFileAndTheExitAskAndASaveM
         // File › Close File asks; Escape is its Cancel.
         click(g, kFileMenu);
         click(g, kCloseFile);
-        const QImage asked = photographUntil(scratch / "close-asked.png",
-                                             [&](const QImage& now) { return dimmedShare(edited, now, g) > 0.6; });
-        closeDimmed = dimmedShare(edited, asked, g);
+        const QImage asked = photographAtRestUntil(scratch / "close-asked.png",
+                                             [&](const QImage& now) { return changedShareOfMiddleRow(edited, now, g) > 0.6; });
+        closeDimmed = changedShareOfMiddleRow(edited, asked, g);
         chord({}, "Escape");
-        (void)photographUntil(scratch / "close-cancelled.png",
-                              [&](const QImage& now) { return dimmedShare(edited, now, g) < 0.1; });
+        (void)photographAtRestUntil(scratch / "close-cancelled.png",
+                              [&](const QImage& now) { return changedShareOfMiddleRow(edited, now, g) < 0.1; });
 
         // Saved, the document closes at once, without a question.
         saveFileAs(saved, false);
-        if (!waitForFile(saved, 60))
+        if (!waitForFile(saved))
             return;
         click(g, kFileMenu);
         click(g, kCloseFile);
-        const QImage closed = photographUntil(scratch / "closed.png",
+        const QImage closed = photographAtRestUntil(scratch / "closed.png",
                                               [&](const QImage& now) { return viewImageArea(now).width() < 200; });
         closedAfterSave = viewImageArea(closed).width() < 200;
         driven = true;
@@ -466,7 +448,7 @@ TEST_F(InspectorEditProgram, AnInspectorEditMakesCloseFileAndTheExitAskAndASaveM
     const auto writtenBefore = fs::last_write_time(saved);
     std::size_t questionsBeforeSave = 0, questionsAtEnd = 0;
     bool reopenedDriven = false;
-    result = runDrivenProgram({saved.string()}, 12, [&](const Geometry& g) {
+    result = runDrivenProgram({saved.string()}, [&](const Geometry& g) {
         QImage start, edited;
         if (!editCalciumRadius(g, scratch / "reopened.png", 1, start, edited))
             return;
@@ -474,17 +456,14 @@ TEST_F(InspectorEditProgram, AnInspectorEditMakesCloseFileAndTheExitAskAndASaveM
         click(g, kExit);
         if (!waitForLog("Exit question shown", 1, 60))
             return;
-        pause(1);   // input counts once the question has been drawn
+        (void)settle();   // input counts once the question has been drawn
         chord({}, "Escape");   // the question goes, the program stays
         if (!waitForLog("Exit question answered: Escape", 1, 60))
             return;
         questionsBeforeSave = occurrences(readFile(programLogPath()), "Exit question shown");
         moveTo(g, QPoint(800, 200));
         chord({"ctrl"}, "s");
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (fs::last_write_time(saved) == writtenBefore && std::chrono::steady_clock::now() < end)
-            pause(0.5);
-        reopenedDriven = fs::last_write_time(saved) != writtenBefore;
+        reopenedDriven = waitUntil(60, [&] { return fs::last_write_time(saved) != writtenBefore; });
     }, found, options);
     questionsAtEnd = occurrences(readFile(programLogPath()), "Exit question shown");
     ASSERT_TRUE(found) << result.err;
@@ -508,7 +487,7 @@ TEST_F(InspectorEditProgram, RenamesAreUndoStepsThatEveryListFollows)
     options.timeoutSeconds = 300;
     options.afterClose = answerYesToExitQuestion;
     bool found = false;
-    const ChildResult result = runDrivenProgram({cif}, 12, [&](const Geometry& g) {
+    const ChildResult result = runDrivenProgram({cif}, [&](const Geometry& g) {
         window = g;
         const auto at = [&](const QRect& r) { return r.translated(g.x, g.y); };
         const auto same = [&](const QImage& a, const QImage& b, const QRect& r) { return differingPixels(a, b, at(r)) == 0; };
@@ -518,41 +497,36 @@ TEST_F(InspectorEditProgram, RenamesAreUndoStepsThatEveryListFollows)
         if (view.width() < 200 || nitrogen.x() < 0)
             return;
         const QPoint inView(view.left + 40 - g.x, view.top + 40 - g.y);
-        const std::vector<QRect> names = {at(kViewTab), at(kInspectorList), at(kAtomsListRow), at(kBvsAtom),
-                                          at(kBvsBonds)};
 
         typeName(g, kStructureName, "acetaminophen");
-        (void)photographUntil(scratch / "structure-renamed.png",
+        (void)photographAtRestUntil(scratch / "structure-renamed.png",
                               [&](const QImage& now) { return !same(shot.start, now, kViewTab); });
         click(g, nitrogen - QPoint(g.x, g.y));
-        shot.inspected = photographUntil(
+        shot.inspected = photographAtRestUntil(
             scratch / "inspected.png",
-            [&](const QImage& now) { return !same(shot.start, now, kBvsBonds) && !same(shot.start, now, kInspectorList); },
-            names);
+            [&](const QImage& now) { return !same(shot.start, now, kBvsBonds) && !same(shot.start, now, kInspectorList); });
         typeName(g, kAtomName, "N9");
-        shot.renamed = photographUntil(
+        shot.renamed = photographAtRestUntil(
             scratch / "renamed.png",
-            [&](const QImage& now) { return !same(shot.inspected, now, kBvsBonds) && !same(shot.inspected, now, kAtomsListRow); },
-            names);
+            [&](const QImage& now) { return !same(shot.inspected, now, kBvsBonds) && !same(shot.inspected, now, kAtomsListRow); });
 
         moveTo(g, inView);
         chord({"ctrl"}, "z");
-        shot.undone = photographUntil(
-            scratch / "undone.png", [&](const QImage& now) { return same(shot.inspected, now, kBvsBonds); }, names);
+        shot.undone = photographAtRestUntil(
+            scratch / "undone.png", [&](const QImage& now) { return same(shot.inspected, now, kBvsBonds); });
         moveTo(g, inView);
         chord({"ctrl"}, "z");
-        shot.undoneTwice = photographUntil(
-            scratch / "undone-twice.png", [&](const QImage& now) { return same(shot.start, now, kViewTab); }, names);
+        shot.undoneTwice = photographAtRestUntil(
+            scratch / "undone-twice.png", [&](const QImage& now) { return same(shot.start, now, kViewTab); });
         moveTo(g, inView);
         chord({"ctrl", "shift"}, "z");
         moveTo(g, inView);
         chord({"ctrl", "shift"}, "z");
-        shot.redone = photographUntil(
+        shot.redone = photographAtRestUntil(
             scratch / "redone.png",
-            [&](const QImage& now) { return same(shot.renamed, now, kBvsBonds) && same(shot.renamed, now, kViewTab); },
-            names);
+            [&](const QImage& now) { return same(shot.renamed, now, kBvsBonds) && same(shot.renamed, now, kViewTab); });
         saveFileAs(saved, false);
-        driven = waitForFile(saved, 60);
+        driven = waitForFile(saved);
     }, found, options);
     ASSERT_TRUE(found) << result.err;
     ASSERT_TRUE(driven) << "the drive did not reach the saved document";

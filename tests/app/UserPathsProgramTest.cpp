@@ -27,7 +27,6 @@
 namespace fs = std::filesystem;
 using app_test::differingPixels;
 using app_test::pause;
-using app_test::photograph;
 using app_test::xdotool;
 
 namespace {
@@ -50,14 +49,14 @@ void ctrlKey(const char* key, bool shift = false)
         xdotool({"keydown", "ctrl", "key", key, "keyup", "ctrl"});
 }
 
-// The pointer rests below the viewport, over nothing that reacts to it, for every photograph.
-void shootAtRest(const fs::path& file, double settle)
+// The pointer rests below the viewport, over nothing that reacts to it, for every photograph,
+// taken once the frames of what was driven have ended.
+void shootAtRest(const fs::path& file)
 {
     xdotool({"mousemove", "641", "880"});
     pause(0.3);
     xdotool({"mousemove", "640", "880"});
-    pause(settle);
-    photograph(file);
+    (void)app_test::photographSettled(file);
 }
 
 // Places of the default layout at 1280 × 900.
@@ -113,13 +112,13 @@ bool runDriven(const std::string& file, const std::function<void()>& drive, app_
     bool found = false;
     app_test::DrivenRunOptions options;
     options.timeoutSeconds = 240;
-    result = app_test::runDrivenProgram({file}, 0, [&](const app_test::Geometry&) {
+    result = app_test::runDrivenProgram({file}, [&](const app_test::Geometry&) {
         // The test display has no window manager to place the window; it has the keys already.
         xdotool({"getwindowfocus", "windowmove", "0", "0"});
         // A structure without atoms draws no first image to wait for.
         if (hasAtoms)
             (void)app_test::waitForLog("First image of", 1, 90);
-        pause(8);
+        (void)app_test::settle();
         drive();
     }, found, options);
     return found;
@@ -136,23 +135,22 @@ struct FilledCell {
 };
 
 // Opens the real CIF `file`, photographs it, runs Build › Fill Unit Cell and photographs the
-// filled cell `rounds` times `settle` seconds apart (the last one is `after`), then undoes the
-// fill so the window closes without asking. The pictures go to the scratch folder `scratch`.
-FilledCell fillUnitCell(const std::string& scratch, const std::string& file, int rounds, double settle)
+// filled cell once its frames ended (`after`), then undoes the fill so the window closes without
+// asking. The pictures go to the scratch folder `scratch`.
+FilledCell fillUnitCell(const std::string& scratch, const std::string& file)
 {
     const fs::path shots = app_test::scratchDirectory(scratch);
     const fs::path opened = shots / "opened.png";
     FilledCell cell;
     cell.filled = shots / "filled.png";
     cell.found = runDriven(std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/" + file, [&] {
-        shootAtRest(opened, 2);
+        shootAtRest(opened);
         clickAt(kBuildMenu.x(), kBuildMenu.y());
-        pause(2);
+        (void)app_test::settle();
         clickAt(kFillUnitCellItem.x(), kFillUnitCellItem.y());
-        for (int i = 0; i < rounds; ++i)
-            shootAtRest(cell.filled, settle);
+        shootAtRest(cell.filled);
         ctrlKey("z");
-        pause(4);
+        (void)app_test::settle();
     }, cell.result);
     cell.before = app_test::loadImage(opened);
     cell.after = app_test::loadImage(cell.filled);
@@ -168,20 +166,20 @@ TEST_F(UserPathsProgram, CaffeineListsItsBondAnglesAndRedoSurvivesAnUndoToTheOpe
                    undone = shots / "undone.png", redone = shots / "redone.png";
     app_test::ChildResult result;
     const bool found = runDriven(std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_molecular/caffeine.cif", [&] {
-        shootAtRest(atoms, 2);
+        shootAtRest(atoms);
         clickAt(kBondAnglesTab.x(), kBondAnglesTab.y());
-        shootAtRest(angles, 3);
+        shootAtRest(angles);
         clickAt(kDisplayMenu.x(), kDisplayMenu.y());
-        pause(2);
+        (void)app_test::settle();
         clickAt(kShowBondsItem.x(), kShowBondsItem.y());
-        shootAtRest(hidden, 4);
+        shootAtRest(hidden);
         ctrlKey("z");
-        shootAtRest(undone, 4);
+        shootAtRest(undone);
         ctrlKey("z", true);
-        shootAtRest(redone, 4);
+        shootAtRest(redone);
         // Back at the opening state, the window closes without asking.
         ctrlKey("z");
-        pause(3);
+        (void)app_test::settle();
     }, result);
     app_test::expectCleanRun(result);
     ASSERT_TRUE(found) << "no window";
@@ -194,7 +192,8 @@ TEST_F(UserPathsProgram, CaffeineListsItsBondAnglesAndRedoSurvivesAnUndoToTheOpe
     EXPECT_GT(textRows(a, kRightListRows), 100) << "the Bond Angles tab lists nothing: " << angles;
     EXPECT_GE(brightest(a, kRightCopyButton), brightest(a, kRightSettingsButton) - 20) << "copy button dimmed: " << angles;
 
-    EXPECT_GT(differingPixels(a, h, kViewport), 2000) << "Show Bonds did not hide the bonds";
+    // Hiding reached the view, so that an undone view equal to the first one means something.
+    ASSERT_GT(differingPixels(a, h, kViewport), 2000) << "Show Bonds did not hide the bonds";
     // A few pixels may differ where the viewport's message faded out.
     EXPECT_LT(differingPixels(a, u, kViewport), 100) << "Ctrl+Z did not bring the bonds back: " << undone;
     EXPECT_LT(differingPixels(h, r, kViewport), 100) << "Ctrl+Shift+Z did not hide them again: " << redone;
@@ -212,9 +211,10 @@ TEST_F(UserPathsProgram, CtrlSSavesADocumentToItsOwnFile)
         xdotool({"mousemove", "640", "300"});
         pause(0.5);
         xdotool({"key", "F2"});
-        pause(3);
+        (void)app_test::settle();
         ctrlKey("s");
-        pause(4);
+        (void)app_test::waitUntil(60, [&] { return app_test::readFile(document) != before; });
+        (void)app_test::settle();
     }, result, false);   // the document's active structure is its empty one
     // Saved: the close did not stop at the question about unsaved changes.
     app_test::expectCleanRun(result);
@@ -227,7 +227,7 @@ TEST_F(UserPathsProgram, CtrlSSavesADocumentToItsOwnFile)
 TEST_F(UserPathsProgram, FillUnitCellWithAdjustViewTickedFitsTheViewToTheFilledCell)
 {
     // "Adjust View" is ticked in a fresh installation.
-    const FilledCell cell = fillUnitCell("user-paths-fill", "cod_molecular/caffeine.cif", 1, 8);
+    const FilledCell cell = fillUnitCell("user-paths-fill", "cod_molecular/caffeine.cif");
     app_test::expectCleanRun(cell.result);
     ASSERT_TRUE(cell.found) << "no window";
     const QImage& after = cell.after;
@@ -253,8 +253,9 @@ TEST_F(UserPathsProgram, FillUnitCellWithAdjustViewTickedFitsTheViewToTheFilledC
 // was overwritten: two starts in three aborted or crashed within a minute of the fill.
 TEST_F(UserPathsProgram, FillUnitCellOfALargeIntermetallicDrawsTheCellAndEndsCleanly)
 {
-    // Frames go on while the arrays are gathered and uploaded, in parts, over many frames.
-    const FilledCell cell = fillUnitCell("user-paths-fill-large", "cod_inorganic/2104374_AlCuTa_F-43m.cif", 6, 5);
+    // Frames go on while the arrays are gathered and uploaded, in parts, over many frames; the
+    // filled cell is photographed once they have ended.
+    const FilledCell cell = fillUnitCell("user-paths-fill-large", "cod_inorganic/2104374_AlCuTa_F-43m.cif");
     app_test::expectCleanRun(cell.result);
     ASSERT_TRUE(cell.found) << "no window";
     ASSERT_FALSE(cell.before.isNull() || cell.after.isNull());
@@ -266,9 +267,8 @@ namespace {
 // Replaces the number in one of the dialog's fields.
 void typeIntoField(QPoint field, const char* digits)
 {
-    clickAt(field.x(), field.y());
-    pause(0.3);
-    // One key a time, each given its frame.
+    clickAt(field.x(), field.y());   // the keys below are handled after the click, in order
+    // One key a time, as a person types.
     xdotool({"key", "End"});
     pause(0.15);
     for (int i = 0; i < 6; ++i) {
@@ -280,7 +280,7 @@ void typeIntoField(QPoint field, const char* digits)
         pause(0.15);
     }
     xdotool({"key", "Return"});
-    pause(0.5);
+    (void)app_test::settle();
 }
 
 // The box of the pixels that are not the default background within the picture's middle square
@@ -301,22 +301,24 @@ QRect atomBox(const QImage& image)
 void renderImageToFile(const fs::path& image, const fs::path& window, const std::function<void()>& setUp)
 {
     clickAt(kFileMenu.x(), kFileMenu.y());
-    pause(1);
+    (void)app_test::settle();
     xdotool({"mousemove", QString::number(kExportItem.x()), QString::number(kExportItem.y())});
-    pause(1);
+    (void)app_test::settle();   // the submenu opens on hover
     clickAt(kRenderImageItem.x(), kRenderImageItem.y());
-    pause(2);
+    (void)app_test::settle();
     setUp();
-    photograph(window);
+    (void)app_test::photographSettled(window);
     clickAt(kChooseImageFile.x(), kChooseImageFile.y());
-    pause(4);
+    if (!app_test::waitForWindow("Save Image"))
+        return;
     xdotool({"type", "--delay", "20", QString::fromStdString(image.string())});
-    pause(0.5);
+    (void)app_test::settle();
     xdotool({"key", "Return"});
-    pause(2);
+    (void)app_test::waitUntil(60, [] { return !app_test::windowShown("Save Image"); });
+    (void)app_test::settle();
     clickAt(kRenderImageButton.x(), kRenderImageButton.y());
-    (void)app_test::waitForLog("Image was successfully written to file.", 1, 30);
-    pause(1);
+    (void)app_test::waitForLog("Image was successfully written to file.", 1, 120);
+    (void)app_test::settle();
 }
 
 } // namespace
@@ -357,7 +359,7 @@ TEST_F(UserPathsProgram, AnImageRenderedToAPngFileOfATypedWidthOpensAgainAsItsDo
         renderImageToFile(image, dir / "window.png", [] {
             // Ctrl+A held as a person holds it selects the width's text: the digits typed replace it.
             clickAt(kImageWidthField.x(), kImageWidthField.y());
-            pause(1);
+            pause(0.5);
             xdotool({"keydown", "ctrl"});
             pause(0.4);
             xdotool({"key", "a"});
@@ -367,7 +369,7 @@ TEST_F(UserPathsProgram, AnImageRenderedToAPngFileOfATypedWidthOpensAgainAsItsDo
             xdotool({"type", "--delay", "100", "640"});
             pause(0.5);
             xdotool({"key", "Return"});
-            pause(1.5);
+            (void)app_test::settle();
         });
     }, result);
     app_test::expectCleanRun(result);

@@ -62,7 +62,7 @@ TEST_F(ViewportContextMenuProgram, TheStripFadesARightClickOnAnAtomOpensThatAtom
     s.closed = shots / "closed.png";
     s.viewPopup = shots / "view-popup.png";
     bool found = false;
-    const ChildResult result = runDrivenProgram({cif}, 12, [&](const Geometry&) {
+    const ChildResult result = runDrivenProgram({cif}, [&](const Geometry&) {
         const QImage before = photographAtRest(s.before);
         s.image = viewImageArea(before);
         if (s.image.width() < 100 || s.image.height() < 100)
@@ -71,26 +71,28 @@ TEST_F(ViewportContextMenuProgram, TheStripFadesARightClickOnAnAtomOpensThatAtom
         if (s.atomFound) {
             // Over the atom: the tool strip appears with the movement and has gone 2.5 s
             // after it; its id is read back meanwhile, then the click.
+            // The strip is photographed while it shows, then once its fade has ended.
             xdotool({"mousemove", QString::number(s.atomX), QString::number(s.atomY)});
-            pause(0.7);
-            photograph(s.active);
-            pause(3.3);
-            photograph(s.faded);
+            const QRect strip = toolStripBox(s.image);
+            (void)waitUntil(10, [&] {
+                photograph(s.active);
+                return differingPixels(before, loadImage(s.active), strip) > 1000;
+            });
+            (void)photographUntil(s.faded, [&](const QImage& now) { return differingPixels(before, now, strip) == 0; }, 30);
             xdotool({"mousemove", QString::number(s.atomX + 1), QString::number(s.atomY)});
-            pause(1);
+            (void)settle();   // the viewport publishes its hover
             xdotool({"click", "3"});
-            pause(2);
+            if (waitForLog("Context menu of the", 1, 60))
+                (void)settle();
         }
         // The View button, the bar's first, just below the image's left end: the first
         // click there closes the context menu, the second opens the popup.
         xdotool({"mousemove", QString::number(s.image.left + 20), QString::number(s.image.bottom + 18)});
-        pause(1);
+        (void)settle();
         xdotool({"click", "1"});
-        pause(2);
-        photograph(s.closed);
+        (void)photographSettled(s.closed);
         xdotool({"click", "1"});
-        pause(2);
-        photograph(s.viewPopup);
+        (void)photographSettled(s.viewPopup);
     }, found);
     ASSERT_FALSE(result.timedOut) << result.err;
     EXPECT_TRUE(result.exited) << result.err;
@@ -106,8 +108,9 @@ TEST_F(ViewportContextMenuProgram, TheStripFadesARightClickOnAnAtomOpensThatAtom
     // The strip stands at the image's top left while the mouse moves and is gone after.
     const QImage before = loadImage(s.before), active = loadImage(s.active), faded = loadImage(s.faded);
     ASSERT_FALSE(before.isNull() || active.isNull() || faded.isNull());
-    const QRect strip(s.image.left, s.image.top, 70, 250);
-    EXPECT_GT(differingPixels(before, active, strip), 1000) << "no tool strip after the movement";
+    const QRect strip = toolStripBox(s.image);
+    // It showed, so that a faded strip equal to the first picture means something.
+    ASSERT_GT(differingPixels(before, active, strip), 1000) << "no tool strip after the movement";
     EXPECT_EQ(differingPixels(before, faded, strip), 0) << "the tool strip stayed";
 
     // The View popup stands above its button, over the image's lower left.

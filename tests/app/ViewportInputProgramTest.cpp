@@ -41,7 +41,7 @@ struct Session {
 app_test::ChildResult runDriven(Session& s, const std::function<void(const Geometry&)>& drive)
 {
     const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_inorganic/CaF2_fluorite.cif";
-    return app_test::runDrivenProgram({cif}, 12, [&](const Geometry& g) {
+    return app_test::runDrivenProgram({cif}, [&](const Geometry& g) {
         s.window = g;
         drive(g);
     }, s.found);
@@ -51,15 +51,17 @@ void moveTo(QPoint p) { xdotool({"mousemove", QString::number(p.x()), QString::n
 
 // The pointer rests over the left column for every screenshot, so that hover and the tool strip
 // look the same in each; a small move first keeps frames coming.
-void shootAtRest(const Geometry& g, const fs::path& file, double settle)
+void shootAtRest(const Geometry& g, const fs::path& file)
 {
     const QPoint rest(g.x + g.width * 8 / 100, g.y + g.height / 2);
     moveTo(rest + QPoint(1, 0));
     pause(0.3);
     moveTo(rest);
-    pause(settle);
-    photograph(file);
+    (void)app_test::photographSettled(file);
 }
+
+// Where the tooltip of the pointer at `at` opens: below and to its right.
+QRect tooltipArea(QPoint at, const QImage& screen) { return QRect(at + QPoint(4, 4), QSize(200, 60)).intersected(screen.rect()); }
 
 // A point of the window given in percent of its size.
 QPoint inWindow(const Geometry& g, int percentX, int percentY)
@@ -71,7 +73,7 @@ QPoint inWindow(const Geometry& g, int percentX, int percentY)
 void dragWith(const char* button, QPoint from, QPoint to)
 {
     moveTo(from);
-    pause(1.5);
+    (void)app_test::settle();   // the viewport publishes its hover
     xdotool({"mousedown", button});
     pause(0.3);
     for (int i = 1; i <= 20; ++i) {
@@ -79,7 +81,7 @@ void dragWith(const char* button, QPoint from, QPoint to)
         pause(0.05);
     }
     xdotool({"mouseup", button});
-    pause(1);
+    (void)app_test::settle();
 }
 
 // Each check on a display of its own, with the tools it drives.
@@ -96,21 +98,21 @@ TEST_F(ViewportInputProgram, DragTurnsTheViewUndoRestoresItAndF3SwitchesTheProje
     s.undone = shots / "undone.png";
     s.perspective = shots / "perspective.png";
     const app_test::ChildResult result = runDriven(s, [&](const Geometry& g) {
-        shootAtRest(g, s.before, 2);
+        shootAtRest(g, s.before);
         // Over the image, one frame for the viewport to publish its hover, then the drag.
         const QPoint start = inWindow(g, 60, 50);
         dragWith("1", start, start + QPoint(160, 60));
-        shootAtRest(g, s.dragged, 3);
+        shootAtRest(g, s.dragged);
         // Ctrl+Z: the shortcut acts on the press of Z, with Ctrl held then.
         // The undo's viewport message has faded out and gone by the photograph: frames
         // stop while nothing happens, so this also checks the frames its end asks for.
         xdotool({"keydown", "ctrl", "key", "z", "keyup", "ctrl"});
-        shootAtRest(g, s.undone, 4);
+        shootAtRest(g, s.undone);
         xdotool({"key", "F3"});
-        shootAtRest(g, s.perspective, 5);
+        shootAtRest(g, s.perspective);
         // Undone, the projection leaves nothing unsaved: the window closes without asking.
         xdotool({"keydown", "ctrl", "key", "z", "keyup", "ctrl"});
-        pause(3);
+        (void)app_test::settle();
     });
     app_test::expectCleanRun(result);
     ASSERT_TRUE(s.found) << "no window geometry";
@@ -121,7 +123,8 @@ TEST_F(ViewportInputProgram, DragTurnsTheViewUndoRestoresItAndF3SwitchesTheProje
     // Changes are counted over the whole screen: where the structure lies in the viewport is
     // not this test's business. The tab's unsaved-changes mark alone stays far below the bound.
     const QRect screen = before.rect();
-    EXPECT_GT(differingPixels(before, dragged, screen), 2000) << "the drag did not turn the view";
+    // The drag reached the view, so that an undone view equal to the first one means something.
+    ASSERT_GT(differingPixels(before, dragged, screen), 2000) << "the drag did not turn the view";
     EXPECT_EQ(differingPixels(before, undone, screen), 0) << "Ctrl+Z did not bring the view back";
     EXPECT_GT(differingPixels(undone, perspective, screen), 2000) << "F3 did not switch the projection";
 }
@@ -139,22 +142,25 @@ TEST_F(ViewportInputProgram, RectangleSelectsUndoDeselectsAndHoverDescribesTheAt
     s.perspective = shots / "hovered.png";
     QPoint hoverAt, nearCorner;
     const app_test::ChildResult result = runDriven(s, [&](const Geometry& g) {
-        shootAtRest(g, s.before, 2);
+        shootAtRest(g, s.before);
         // A rectangle over the middle of the viewport, where the structure is framed (the view
         // reaches down to the collapsed bottom strip).
         nearCorner = inWindow(g, 45, 35);
         dragWith("3", inWindow(g, 35, 14), inWindow(g, 92, 65));
-        shootAtRest(g, s.dragged, 3);
+        shootAtRest(g, s.dragged);
         xdotool({"keydown", "ctrl", "key", "z", "keyup", "ctrl"});
-        shootAtRest(g, s.undone, 4);
+        shootAtRest(g, s.undone);
         // Over the structure's middle, still, past the hover delay.
         hoverAt = inWindow(g, 40, 55);
         moveTo(hoverAt + QPoint(1, 0));
         pause(0.3);
         moveTo(hoverAt);
-        pause(3);
-        photograph(s.perspective);
-        shootAtRest(g, shots / "after.png", 1);
+        const QImage deselected = app_test::loadImage(s.undone);
+        const QRect beside = tooltipArea(hoverAt, deselected);
+        (void)app_test::photographUntil(s.perspective, [&](const QImage& now) {
+            return differingPixels(deselected, now, beside) > 500;
+        }, 30);
+        shootAtRest(g, shots / "after.png");
     });
     app_test::expectCleanRun(result);
     ASSERT_TRUE(s.found) << "no window geometry";
@@ -163,13 +169,12 @@ TEST_F(ViewportInputProgram, RectangleSelectsUndoDeselectsAndHoverDescribesTheAt
                  hovered = app_test::loadImage(s.perspective);
     ASSERT_FALSE(before.isNull() || selected.isNull() || deselected.isNull() || hovered.isNull());
     const QRect screen = before.rect();
-    EXPECT_GT(differingPixels(before, selected, screen), 500) << "the rectangle selected nothing";
+    ASSERT_GT(differingPixels(before, selected, screen), 500) << "the rectangle selected nothing";
     // The atom just inside the rectangle's left edge is selected too: the rectangle is taken
     // relative to where the view lies in the window, not to the window's corner.
     const QRect left = QRect(nearCorner - QPoint(20, 20), QSize(40, 40)).intersected(screen);
     EXPECT_GT(differingPixels(before, selected, left), 100) << "the atom near the rectangle's left edge";
     EXPECT_EQ(differingPixels(before, deselected, screen), 0) << "Ctrl+Z did not take the selection back";
     // The tooltip opens below and to the right of the pointer.
-    const QRect beside = QRect(hoverAt + QPoint(4, 4), QSize(200, 60)).intersected(screen);
-    EXPECT_GT(differingPixels(deselected, hovered, beside), 500) << "no tooltip beside the pointer";
+    EXPECT_GT(differingPixels(deselected, hovered, tooltipArea(hoverAt, deselected)), 500) << "no tooltip beside the pointer";
 }

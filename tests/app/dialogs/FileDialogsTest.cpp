@@ -26,7 +26,7 @@ std::vector<std::pair<ToastType, std::string>> takeToasts()
     for (const Toast& toast : notifications()) {
         EXPECT_EQ(toast.durationMs, 5000u);
         EXPECT_TRUE(toast.title.empty());
-        out.emplace_back(toast.type, toast.text);
+        out.emplace_back(toast.type, toastShownText(toast));   // a repeat counts in the newest
     }
     clearNotifications();
     return out;
@@ -85,8 +85,7 @@ TEST(FileDialogs, LoadReportsAFailedImportAsFailure)
     acceptLoadFile({path}, request);
     EXPECT_EQ(loads, 1);  // a refused path is not read
     EXPECT_EQ(takeToasts(), (std::vector<std::pair<ToastType, std::string>>{
-                                {ToastType::Error, "File could not be loaded."},
-                                {ToastType::Error, "File could not be loaded."}}));
+                                {ToastType::Error, "File could not be loaded. (repeated 1 time)"}}));
 }
 
 // The load dialog reads its file on the GUI thread: a pipe, a device or a file of /proc (which may
@@ -107,8 +106,8 @@ TEST(FileDialogs, LoadRefusesWhatIsNoStoredFileWithoutOpeningIt)
     });
     EXPECT_TRUE(free) << "the pipe was opened";
     EXPECT_EQ(loads, 0);
-    EXPECT_EQ(takeToasts(), (std::vector<std::pair<ToastType, std::string>>(
-                                3, {ToastType::Error, "File could not be loaded."})));
+    EXPECT_EQ(takeToasts(), (std::vector<std::pair<ToastType, std::string>>{
+                                {ToastType::Error, "File could not be loaded. (repeated 2 times)"}}));
 }
 
 TEST(FileDialogs, SaveWritesAllBytesOrKeepsTheOldFile)
