@@ -31,9 +31,10 @@ QString number(int value) { return QString::number(value); }
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// Photographs the display into `file` until `done` holds for the picture or `seconds` pass;
-// answers the last picture.
-QImage photographUntil(const fs::path& file, double seconds, const std::function<bool(const QImage&)>& done)
+// Photographs the display into `file`, as fast as the screenshots go and without waiting for the
+// program to rest (the time it takes is the figure), until `done` holds for the picture or
+// `seconds` pass; answers the last picture.
+QImage photographAsSoonAs(const fs::path& file, double seconds, const std::function<bool(const QImage&)>& done)
 {
     const Clock::time_point start = Clock::now();
     while (true) {
@@ -89,21 +90,11 @@ TEST_F(InputCatchUpProgram, AClickOnFileAfterABurstOpensTheMenuWithinAFewFrames)
     bool stoppedAtRelease = false;
     Burst held{"a held Right arrow"}, wheel{"forty wheel notches"}, typed{"a typed line"};
     bool found = false;
-    const app_test::ChildResult result = app_test::runDrivenProgram({grid.string()}, 10, [&](const Geometry& g) {
+    const app_test::ChildResult result = app_test::runDrivenProgram({grid.string()}, [&](const Geometry& g) {
         const auto at = [&](const QRect& r) { return r.translated(g.x, g.y); };
         QPoint view(g.x + 800, g.y + 450);
         const auto pointAt = [&](QPoint p) { xdotool({"mousemove", number(p.x()), number(p.y())}); };
-        const auto settled = [&](const fs::path& file) {
-            // Two pictures a second apart that agree: the frames a move or an edit asked for are over.
-            QImage previous;
-            return photographUntil(file, 60, [&](const QImage& now) {
-                const bool same = !previous.isNull() && app_test::differingPixels(previous, now, now.rect()) == 0;
-                previous = now;
-                if (!same)
-                    pause(1);
-                return same;
-            });
-        };
+        const auto settled = [&](const fs::path& file) { return app_test::photographSettled(file); };
         const auto clickFile = [&] {
             pointAt(QPoint(g.x + kFileMenu.x(), g.y + kFileMenu.y()));
             xdotool({"mousedown", "1"});
@@ -113,13 +104,13 @@ TEST_F(InputCatchUpProgram, AClickOnFileAfterABurstOpensTheMenuWithinAFewFrames)
         const auto menuOpen = [&](const QImage& now) { return fileMenuOpen(closed, now, g); };
         const auto closeMenu = [&](const char* file) {
             xdotool({"key", "Escape"});
-            (void)photographUntil(scratch / file, 60, [&](const QImage& now) { return !menuOpen(now); });
+            (void)photographAsSoonAs(scratch / file, 60, [&](const QImage& now) { return !menuOpen(now); });
         };
         const auto menuAfter = [&](Burst& burst, const QImage& before, const QRect& aim, const char* file) {
             closed = before;
             const Clock::time_point clicked = Clock::now();
             clickFile();
-            const QImage menu = photographUntil(scratch / file, 240, menuOpen);
+            const QImage menu = photographAsSoonAs(scratch / file, 240, menuOpen);
             if (menuOpen(menu))
                 burst.menuSeconds = secondsSince(clicked);
             burst.changed = app_test::differingPixels(before, menu, aim) > 0;
@@ -134,7 +125,7 @@ TEST_F(InputCatchUpProgram, AClickOnFileAfterABurstOpensTheMenuWithinAFewFrames)
         app_test::clickInWindow(g, view - QPoint(g.x, g.y));
         const Clock::time_point tapped = Clock::now();
         xdotool({"key", "Right"});
-        const QImage turned = photographUntil(scratch / "tapped.png", 120, [&](const QImage& now) {
+        const QImage turned = photographAsSoonAs(scratch / "tapped.png", 120, [&](const QImage& now) {
             return app_test::differingPixels(start, now, at(kRightOfView)) > 0;
         });
         if (app_test::differingPixels(start, turned, at(kRightOfView)) == 0)
