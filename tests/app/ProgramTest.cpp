@@ -416,7 +416,8 @@ TEST(Program, ShowsTheGuiFromItsOwnBackendAndWritesTheLayoutFileAtQuit)
             photographer = std::thread([pid, &shot, &photographed] {
                 if (app_test::windowsOfProcess(pid, 60, false) == 0)
                     return;
-                std::this_thread::sleep_for(std::chrono::seconds(2));
+                // Its first frames drawn: the program at rest (a loaded machine takes seconds).
+                (void)app_test::waitUntilIdle(pid, 3.5, 60);
                 const std::string command = "import -window root '" + shot.string() + "' 2>/dev/null";
                 photographed = std::system(command.c_str()) == 0;
                 app_test::windowsOfProcess(pid, 5, true);
