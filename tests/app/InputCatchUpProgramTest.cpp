@@ -36,14 +36,13 @@ double secondsSince(Clock::time_point start) { return std::chrono::duration<doub
 // `seconds` pass; answers the last picture.
 QImage photographAsSoonAs(const fs::path& file, double seconds, const std::function<bool(const QImage&)>& done)
 {
-    const Clock::time_point start = Clock::now();
-    while (true) {
+    QImage image;
+    (void)app_test::waitUntil(seconds, [&] {
         app_test::photograph(file);
-        QImage image = app_test::loadImage(file);
-        if ((!image.isNull() && done(image)) || secondsSince(start) > seconds)
-            return image;
-        pause(0.1);
-    }
+        image = app_test::loadImage(file);
+        return !image.isNull() && done(image);
+    });
+    return image;
 }
 
 // The open File menu covers most of the panels below its title (which a hovered row or a turned
