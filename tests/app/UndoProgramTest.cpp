@@ -9,7 +9,8 @@
 // and after a save they do not. On paracetamol the structure and then the atom N3 are renamed in
 // the Inspector's Name rows: each rename is one undo step, and every list that shows the names
 // (the Inspector's, the Atoms list, the BVS window's atom and bond rows) follows the rename, its
-// undo and its redo.
+// undo and its redo. After a turn of the view with an arrow key, the rename's undo leaves the
+// turn a change of the document (the tab marked, the exit asking) and redo brings the name back.
 #include "AppTestSupport.h"
 #include "DrivenProgramFixture.h"
 #include "ScreenTestSupport.h"
@@ -557,4 +558,65 @@ TEST_F(InspectorEditProgram, RenamesAreUndoStepsThatEveryListFollows)
     EXPECT_NE(text.find("\"N9\""), std::string::npos);
     for (const char* bond : {"\"N9\u2013H31\"", "\"C10\u2013N9\"", "\"C4\u2013N9\""})
         EXPECT_NE(text.find(bond), std::string::npos) << bond << ": the bond did not follow its atom";
+}
+
+// A turn of the view with the arrow key, then a rename in the Inspector: one Ctrl+Z takes the
+// name back and leaves the turned view still a change of the document (its tab marked, the exit
+// asking), and Ctrl+Shift+Z brings the name back.
+TEST_F(InspectorEditProgram, AnUndoneRenameAfterATurnLeavesTheTurnUnsavedAndRedoBringsTheNameBack)
+{
+    const fs::path scratch = scratchDirectory("inspector-rename-after-turn");
+    const std::string cif = std::string(QUORVIN_TEST_DATA_DIR) + "/real/cif/cod_molecular/paracetamol.cif";
+    QImage start, turned, renamed, undone, redone;
+    QRect viewRect;
+    bool driven = false, asked = false;
+    Geometry window;
+    DrivenRunOptions options;
+    options.timeoutSeconds = 300;
+    options.afterClose = answerYesToExitQuestion;
+    bool found = false;
+    const ChildResult result = runDrivenProgram({cif}, [&](const Geometry& g) {
+        window = g;
+        const auto at = [&](const QRect& r) { return r.translated(g.x, g.y); };
+        start = photographAtRest(scratch / "start.png");
+        const Box view = viewImageArea(start);
+        if (view.width() < 200)
+            return;
+        const QPoint inView(view.left + 40 - g.x, view.top + 40 - g.y);
+        viewRect = QRect(view.left, view.top, view.width(), view.height());
+        click(g, inView);   // the view takes the keyboard
+        (void)settle();
+        xdotool({"keydown", "Right"});
+        pause(2.0);
+        xdotool({"keyup", "Right"});
+        turned = photographAtRestUntil(scratch / "turned.png", [&](const QImage& now) {
+            return differingPixels(start, now, at(kFileTab)) > 0 && differingPixels(start, now, viewRect) > 2000;
+        });
+        typeName(g, kStructureName, "renamed");
+        renamed = photographAtRestUntil(scratch / "renamed.png",
+                                        [&](const QImage& now) { return differingPixels(turned, now, at(kViewTab)) > 0; });
+        click(g, inView);   // a click on the empty view first, as a user's
+        chord({"ctrl"}, "z");
+        undone = photographAtRestUntil(scratch / "undone.png",
+                                       [&](const QImage& now) { return differingPixels(turned, now, at(kViewTab)) == 0; });
+        moveTo(g, inView);
+        chord({"ctrl", "shift"}, "z");
+        redone = photographAtRestUntil(scratch / "redone.png",
+                                       [&](const QImage& now) { return differingPixels(renamed, now, at(kViewTab)) == 0; });
+        driven = true;
+        click(g, kFileMenu);
+        click(g, kExit);
+        asked = waitForLog("Exit question shown", 1, 60);
+    }, found, options);
+    ASSERT_TRUE(found) << result.err;
+    ASSERT_TRUE(driven) << "the drive did not reach the view";
+    expectCleanRun(result);
+    const auto at = [&](const QRect& r) { return r.translated(window.x, window.y); };
+    ASSERT_GT(differingPixels(start, turned, at(kFileTab)), 0) << "the turn did not mark the tab";
+    ASSERT_GT(differingPixels(turned, renamed, at(kViewTab)), 0) << "the structure was not renamed";
+    EXPECT_EQ(differingPixels(turned, undone, at(kViewTab)), 0) << "the undo did not take the name back";
+    EXPECT_GT(differingPixels(start, undone, viewRect), 2000) << "the undo took the turn too";
+    EXPECT_EQ(differingPixels(turned, undone, at(kFileTab)), 0) << "the undo cleared the unsaved mark of the turn";
+    EXPECT_EQ(differingPixels(renamed, redone, at(kViewTab)), 0) << "redo did not bring the name back";
+    EXPECT_TRUE(asked) << "the exit did not ask about the turned, renamed structure";
 }

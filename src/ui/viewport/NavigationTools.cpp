@@ -2,7 +2,7 @@
 #include "ui/viewport/NavigationTools.h"
 
 #include <QMouseEvent>    // QMouseEvent
-#include <cmath>          // std::abs
+#include <cmath>          // std::abs, std::lround
 #include <shared_mutex>   // std::shared_lock
 
 #include "actions/events/CameraEvents.h"          // CameraDragEvent, CameraPanEvent, CameraMoveForwardEvent, FocusObjectEvent
@@ -88,16 +88,21 @@ bool CameraDragTool::drag(QMouseEvent* event)
         return false;
     const PixelPosition now = clampToViewportExtent(host(), cursorPixelPosition(event, host().devicePixelRatio()));
     if (!dragging) {
-        if (std::max(std::abs(now.x - lastCursor.x), std::abs(now.y - lastCursor.y)) <= kDragThreshold)
+        const int reach = std::max(std::abs(now.x - lastCursor.x), std::abs(now.y - lastCursor.y));
+        if (reach <= kDragThreshold)
             return false;
-        lastCursor = now;
+        // The motion up to the threshold is not applied, what lies beyond it is: a quick flick
+        // that reaches us as one merged move (a slow frame, a busy machine) still turns the view.
+        const auto crossing = [&](int from, int to) {
+            return from + static_cast<int>(std::lround(static_cast<double>(to - from) * kDragThreshold / reach));
+        };
+        lastCursor = PixelPosition{crossing(lastCursor.x, now.x), crossing(lastCursor.y, now.y)};
         dragging = true;
         setButtonPressed(*binding, true);
         host().dispatcher().trigger(SetCursorShapeEvent{static_cast<std::uint32_t>(cursor_), 0});
-        event->accept();
-        return false;
     }
-    step(now);
+    if (now.x != lastCursor.x || now.y != lastCursor.y)
+        step(now);
     lastCursor = now;
     event->accept();
     return false;

@@ -237,7 +237,7 @@ TEST(CreateInputActions, ListsEveryActionAndDrivesTheBindingsTools)
     QMouseEvent release = mouse(QEvent::MouseButtonRelease, 130, 100, Qt::LeftButton, Qt::NoButton);
     EXPECT_TRUE(UI::routeInputEvent(controller, &release));
     host.endFrame();
-    EXPECT_EQ(host.take("drag").size(), 4u);   // two moves past the threshold, two axes each
+    EXPECT_EQ(host.take("drag").size(), 6u);   // three moves (the first from its threshold crossing), two axes each
     EXPECT_EQ(host.take("undo").size(), 1u);
     EXPECT_EQ(controller.bindings[0].currentTool, 6u);
     EXPECT_TRUE(host.dragEnded.count(0));

@@ -44,20 +44,23 @@ TEST_F(NavigationToolsTest, ThresholdThenRotateStepsAndOneUndoStep)
     moveTo(104, 104);   // 4 pixels: not yet a drag
     auto& rotate = static_cast<RotateTool&>(*binding.current());
     EXPECT_FALSE(rotate.dragging);
-    moveTo(105, 100);   // 5 pixels in x: the drag starts, nothing turns yet
+    moveTo(105, 100);   // 5 pixels in x: the drag starts, only the pixel beyond the threshold turns
     EXPECT_TRUE(rotate.dragging);
-    EXPECT_TRUE(host.take("drag").empty());
+    const auto first = host.take("drag");
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_FLOAT_EQ(first[0].a, 0.36f);
+    EXPECT_FLOAT_EQ(first[1].a, 0.0f);
     EXPECT_EQ(host.pressedButtons.count(0), 1u);
     EXPECT_EQ(host.cursors.back(), 18u);
 
     moveTo(115, 110);   // (+10, +10) on 1000 × 500
-    const auto turns = host.take("drag");
-    ASSERT_EQ(turns.size(), 2u);
-    EXPECT_FLOAT_EQ(turns[0].a, 3.6f);
-    EXPECT_FLOAT_EQ(turns[0].axis[1], -1.0f);
-    EXPECT_FLOAT_EQ(turns[1].a, -7.2f);
-    EXPECT_FLOAT_EQ(turns[1].axis[0], 1.0f);
-    EXPECT_TRUE(turns[0].triggered && turns[1].triggered);
+    const auto turns = host.take("drag");   // every turn so far
+    ASSERT_EQ(turns.size(), 4u);
+    EXPECT_FLOAT_EQ(turns[2].a, 3.6f);
+    EXPECT_FLOAT_EQ(turns[2].axis[1], -1.0f);
+    EXPECT_FLOAT_EQ(turns[3].a, -7.2f);
+    EXPECT_FLOAT_EQ(turns[3].axis[0], 1.0f);
+    EXPECT_TRUE(turns[2].triggered && turns[3].triggered);
 
     EXPECT_TRUE(release(115, 110));
     const auto undo = host.take("undo");
@@ -73,6 +76,30 @@ TEST_F(NavigationToolsTest, ThresholdThenRotateStepsAndOneUndoStep)
     moveTo(12, 12);
     EXPECT_FALSE(release(12, 12));
     EXPECT_EQ(host.take("undo").size(), 1u);
+}
+
+// A quick flick that arrives as one merged move (a slow frame): the part beyond the point where
+// the path crossed the threshold turns the view, and the drag still records its one step.
+TEST_F(NavigationToolsTest, AFlickMergedIntoOneMoveTurnsByWhatLiesBeyondTheThreshold)
+{
+    press(100, 100);
+    moveTo(160, 120);   // crosses 4 pixels at (104, 101)
+    const auto turns = host.take("drag");
+    ASSERT_EQ(turns.size(), 2u);
+    EXPECT_FLOAT_EQ(turns[0].a, 56.0f * 0.36f);
+    EXPECT_FLOAT_EQ(turns[1].a, -19.0f * 0.72f);
+    EXPECT_TRUE(release(160, 120));
+    EXPECT_EQ(host.take("undo").size(), 1u);
+
+    // Zoom follows the same rule in y (it enqueues its step).
+    setMouseTool(binding, static_cast<std::uint32_t>(MouseToolId::ZoomCamera));
+    press(100, 100);
+    moveTo(100, 50);   // up 50: the 46 pixels beyond the threshold move forward
+    host.endFrame();
+    const auto zooms = host.take("forward");
+    ASSERT_EQ(zooms.size(), 1u);
+    EXPECT_FLOAT_EQ(zooms[0].a, 46.0f * 0.2f * 360.0f / 500.0f);
+    release(100, 50);
 }
 
 TEST_F(NavigationToolsTest, ToolSwitchesWaitForTheRelease)
@@ -143,13 +170,14 @@ TEST_F(NavigationToolsTest, PanZoomAndRollSteps)
     camera.setViewportSize(0, 500);   // a width of 0 divides by 1
     setMouseTool(binding, static_cast<std::uint32_t>(MouseToolId::PanCamera));
     press(100, 100);
-    moveTo(110, 100);
+    moveTo(110, 100);   // starts at the crossing (104, 100): 6 pixels pan
     moveTo(120, 100);
     host.endFrame();
     const auto pans = host.take("pan");
-    ASSERT_EQ(pans.size(), 1u);
+    ASSERT_EQ(pans.size(), 2u);
     const float halfWidth = camera.data()->halfWidth;
-    EXPECT_FLOAT_EQ(pans[0].a, 2.0f * halfWidth / 1.0f * -10.0f);
+    EXPECT_FLOAT_EQ(pans[0].a, 2.0f * halfWidth / 1.0f * -6.0f);
+    EXPECT_FLOAT_EQ(pans[1].a, 2.0f * halfWidth / 1.0f * -10.0f);
     release(120, 100);
     host.endFrame();
     EXPECT_EQ(host.take("undo").size(), 1u);
@@ -162,9 +190,10 @@ TEST_F(NavigationToolsTest, PanZoomAndRollSteps)
     moveTo(100, 70);   // reversed: away
     host.endFrame();
     const auto zooms = host.take("forward");
-    ASSERT_EQ(zooms.size(), 2u);
-    EXPECT_NEAR(zooms[0].a, 10.0f * 0.2f * 360.0f / 500.0f, 1e-5f);
-    EXPECT_NEAR(zooms[1].a, -zooms[0].a, 1e-5f);
+    ASSERT_EQ(zooms.size(), 3u);
+    EXPECT_NEAR(zooms[0].a, 6.0f * 0.2f * 360.0f / 500.0f, 1e-5f);   // beyond the threshold
+    EXPECT_NEAR(zooms[1].a, 10.0f * 0.2f * 360.0f / 500.0f, 1e-5f);
+    EXPECT_NEAR(zooms[2].a, -zooms[1].a, 1e-5f);
     EXPECT_FALSE(zooms[0].triggered);   // queued
     release(100, 70);
 
@@ -175,10 +204,11 @@ TEST_F(NavigationToolsTest, PanZoomAndRollSteps)
     moveTo(0, 300);     // W pixels to the left… here 490: 490·0.36
     host.endFrame();
     const auto rolls = host.take("drag");
-    ASSERT_EQ(rolls.size(), 2u);
-    EXPECT_FLOAT_EQ(rolls[0].a, 0.0f);
-    EXPECT_NEAR(rolls[1].a, 490.0f * 0.36f, 1e-4f);
-    EXPECT_FLOAT_EQ(rolls[1].axis[1], 1.0f);
+    ASSERT_EQ(rolls.size(), 3u);
+    EXPECT_NEAR(rolls[0].a, 6.0f * 0.36f, 1e-4f);   // from the crossing at x = 496
+    EXPECT_FLOAT_EQ(rolls[1].a, 0.0f);
+    EXPECT_NEAR(rolls[2].a, 490.0f * 0.36f, 1e-4f);
+    EXPECT_FLOAT_EQ(rolls[2].axis[1], 1.0f);
 }
 
 TEST(MouseWheelAction, StepsDirectionsAndHorizontalScrolling)
