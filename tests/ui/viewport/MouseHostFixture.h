@@ -43,7 +43,10 @@ public:
             static int argc = 1;
             static char name[] = "viewport-test";
             static char* argv[] = {name, nullptr};
-            static QGuiApplication app(argc, argv);
+            // Never destroyed: Qt's input devices outlive a static application at exit and
+            // crash in their destructors.
+            static QGuiApplication* app = new QGuiApplication(argc, argv);
+            (void)app;
         }
         structure = list.addNewStructure(StructureCreationFlags::NoDefaults).lock();
         d.sink<CameraDragEvent>().connect<&FakeHost::onDrag>(*this);

@@ -31,7 +31,10 @@ protected:
             static int argc = 1;
             static char name[] = "inspector-tabs-test";
             static char* argv[] = {name, nullptr};
-            static QGuiApplication app(argc, argv);
+            // Never destroyed: Qt's input devices outlive a static application at exit and
+            // crash in their destructors.
+            static QGuiApplication* app = new QGuiApplication(argc, argv);
+            (void)app;
         }
         context.clipboard = &qtClipboard;
         QGuiApplication::clipboard()->clear();
