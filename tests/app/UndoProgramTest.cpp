@@ -186,6 +186,15 @@ QImage photographAtRestUntil(const fs::path& file, const std::function<bool(cons
 
 bool waitForFile(const fs::path& file) { return waitUntil(60, [&] { return fileWritten(file); }); }
 
+// The rename runs: long drives of typed names, and a renamed document left to the exit question.
+DrivenRunOptions renameRunOptions()
+{
+    DrivenRunOptions options;
+    options.timeoutSeconds = 300;
+    options.afterClose = answerYesToExitQuestion;
+    return options;
+}
+
 // The programs of these tests on a screen that holds the whole window, with the windows docked at
 // its right (the Atoms list, the BVS window).
 class InspectorEditProgram : public DrivenProgramTest {
@@ -484,9 +493,7 @@ TEST_F(InspectorEditProgram, RenamesAreUndoStepsThatEveryListFollows)
     } shot;
     Geometry window;
     bool driven = false;
-    DrivenRunOptions options;
-    options.timeoutSeconds = 300;
-    options.afterClose = answerYesToExitQuestion;
+    const DrivenRunOptions options = renameRunOptions();
     bool found = false;
     const ChildResult result = runDrivenProgram({cif}, [&](const Geometry& g) {
         window = g;
@@ -571,9 +578,7 @@ TEST_F(InspectorEditProgram, AnUndoneRenameAfterATurnLeavesTheTurnUnsavedAndRedo
     QRect viewRect;
     bool driven = false, asked = false;
     Geometry window;
-    DrivenRunOptions options;
-    options.timeoutSeconds = 300;
-    options.afterClose = answerYesToExitQuestion;
+    const DrivenRunOptions options = renameRunOptions();
     bool found = false;
     const ChildResult result = runDrivenProgram({cif}, [&](const Geometry& g) {
         window = g;
