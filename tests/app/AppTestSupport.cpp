@@ -375,13 +375,7 @@ std::size_t occurrences(const std::string& text, const std::string& part)
 
 bool waitForLog(const fs::path& log, const std::string& part, std::size_t count, int timeoutSeconds)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (occurrences(readFile(log), part) >= count)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return waitUntil(timeoutSeconds, [&] { return occurrences(readFile(log), part) >= count; });
 }
 
 bool waitForLog(const std::string& part, std::size_t count, int timeoutSeconds)
