@@ -91,7 +91,7 @@ bool ImGuiKeyInputAction::handleEvent(QEvent* event)
         event->accept();
     // Typing into a text field: the next keys go to the same field, in this frame.
     if (io.WantTextInput && ImGuiExt::IsTextEntryKey(guiKey) && (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier)
-        controller->noteEventKeepsRouting();
+        keepRouting();
     return wanted;
 }
 

@@ -49,6 +49,9 @@ public:
     // `event` is null for Timed actions and never null otherwise. Runs inside the routing pass,
     // so it must neither route another event nor add an action.
     virtual bool handleEvent(QEvent* event) = 0;
+    // The event being handled leaves the way of the next as it was: the routing pass goes on in
+    // this frame (InputController::noteEventKeepsRouting); nothing without a controller.
+    void keepRouting();
 
     InputController* controller = nullptr; // the owning controller (not owned)
     std::uint32_t priority = 0;            // lower values are offered events first; unique

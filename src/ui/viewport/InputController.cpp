@@ -175,6 +175,12 @@ void InputController::queueInput(const QEvent& event)
     ++queuedCount_;
 }
 
+void InputAction::keepRouting()
+{
+    if (controller != nullptr)
+        controller->noteEventKeepsRouting();
+}
+
 void InputController::dropQueuedRepeats(int key)
 {
     // A key let go stops acting at once: the repeats it made while it was held and that no frame

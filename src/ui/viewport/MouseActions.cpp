@@ -7,7 +7,6 @@
 #include "actions/events/CameraEvents.h"   // the wheel's camera events
 #include "scene/camera/SceneRotation.h"    // stepSceneRotation
 #include "settings/RendererSettings.h"     // RendererFeature
-#include "ui/viewport/InputController.h"   // InputController::noteEventKeepsRouting
 
 namespace Tolmerand::UI {
 
@@ -138,8 +137,7 @@ bool MouseWheelAction::handleEvent(QEvent* event)
         else
             host->enqueue(CameraMoveForwardEvent{structure, kNullCameraEntity, step});
         wheel->accept();
-        if (controller != nullptr)
-            controller->noteEventKeepsRouting();   // notches in a row zoom in one frame
+        keepRouting();   // notches in a row zoom in one frame
         return true;
     }
     if (features.hasFeature(RendererFeature::HorizontalScrolling) && turn.x() != 0) {
@@ -148,8 +146,7 @@ bool MouseWheelAction::handleEvent(QEvent* event)
         else
             host->enqueue(CameraPanLeftEvent{structure, kNullCameraEntity, step});
         wheel->accept();
-        if (controller != nullptr)
-            controller->noteEventKeepsRouting();
+        keepRouting();
         return true;
     }
     return false;

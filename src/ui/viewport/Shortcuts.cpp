@@ -24,7 +24,6 @@
 #include "history/UndoHistory.h"           // SnapshotKind
 #include "settings/RendererSettings.h"           // RendererFeature
 #include "ui/viewport/MouseButtonBinding.h"      // setMouseTool
-#include "ui/viewport/InputController.h"         // InputController::noteEventKeepsRouting
 
 namespace Tolmerand::UI {
 
@@ -423,8 +422,7 @@ bool ShortcutAction::press(QKeyEvent* event)
     }
     if (camera) {
         event->accept();
-        if (controller != nullptr)
-            controller->noteEventKeepsRouting();   // a camera step: the keys after it go in this frame too
+        keepRouting();   // a camera step: the keys after it go in this frame too
         return false;   // the GUI and later actions still see the key
     }
     if (event->isAutoRepeat())
@@ -473,8 +471,7 @@ bool ShortcutAction::release(QKeyEvent* event)
         || (arrow && (none || with(event, Qt::ControlModifier) || with(event, Qt::ShiftModifier)))) {
         host->dispatcher().trigger(RecordUndoStepEvent{.structure = host->activeStructure(),
                                                        .kind = static_cast<std::uint16_t>(SnapshotKind::Cameras)});
-        if (controller != nullptr)
-            controller->noteEventKeepsRouting();
+        keepRouting();
     }
     return false;
 }
