@@ -16,7 +16,22 @@ dir=$(mktemp -d "${TMPDIR:-/tmp}/own-display-XXXXXX") || exit 2
 Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3> "$dir/display" 2> "$dir/server.log" &
 server=$!
 stop() {
-    kill "$server" 2> /dev/null
+    # A TERM that reaches the server while it still starts up is lost (it clears what it was
+    # asked when it begins serving clients), and the wait would last for ever: send it again
+    # until the server has ended, and kill it after 5 s.
+    tries=0
+    while kill "$server" 2> /dev/null; do
+        state=$(sed 's/.*) //' "/proc/$server/stat" 2> /dev/null | cut -c1)
+        if [ -z "$state" ] || [ "$state" = Z ]; then
+            break
+        fi
+        tries=$((tries + 1))
+        if [ "$tries" -gt 50 ]; then
+            kill -9 "$server" 2> /dev/null
+            break
+        fi
+        sleep 0.1
+    done
     wait "$server" 2> /dev/null
     rm -rf "$dir"
 }
